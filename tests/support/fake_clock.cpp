@@ -1,0 +1,53 @@
+#include "support/fake_clock.h"
+
+#include <QCoreApplication>
+
+namespace tixo::test {
+
+FakeClock::FakeClock(qint64 startUs) : nowUs_(startUs) { clock::setSource(this); }
+
+FakeClock::~FakeClock() {
+  if (&clock::source() == this) clock::setSource(nullptr);
+}
+
+quint64 FakeClock::schedule(Millis delay, QObject* context, std::function<void()> fn) {
+  const quint64 id = ++nextId_;
+  const qint64 at = monotonicUs_ + std::max<qint64>(0, delay.count()) * 1000;
+  due_.emplace(at, Entry{id, context != nullptr, QPointer<QObject>(context), std::move(fn)});
+  return id;
+}
+
+void FakeClock::cancel(quint64 id) {
+  for (auto it = due_.begin(); it != due_.end(); ++it) {
+    if (it->second.id == id) {
+      due_.erase(it);
+      return;
+    }
+  }
+}
+
+void FakeClock::advance(Millis by) {
+  const qint64 target = monotonicUs_ + by.count() * 1000;
+  spinEventLoop();
+  while (!due_.empty() && due_.begin()->first <= target) {
+    auto node = due_.extract(due_.begin());
+    const qint64 step = node.key() - monotonicUs_;
+    monotonicUs_ = node.key();
+    nowUs_ += step;
+    Entry& entry = node.mapped();
+    if (!entry.hasContext || entry.context) entry.fn();
+    spinEventLoop();
+  }
+  nowUs_ += target - monotonicUs_;
+  monotonicUs_ = target;
+  spinEventLoop();
+}
+
+void spinEventLoop(int times) {
+  for (int i = 0; i < times; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+}  // namespace tixo::test

@@ -1,5 +1,7 @@
-// Test main: a QApplication on the offscreen platform, a fresh data folder for
-// every test case, and the real clock restored after each case.
+// Test main: a QApplication on the offscreen platform in the Asia/Seoul zone,
+// a fresh data folder for every test case, and the real clock restored after
+// each case. The sanitizer options live here too, so that every way of
+// starting a test program (ctest, by hand, as a second client) gets them.
 
 #include "foundation/clock.h"
 
@@ -9,13 +11,38 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+
+extern "C" {
+// Read by the sanitizer runtimes before main.
+const char* __asan_default_options() { return "detect_leaks=1:strict_init_order=1"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// Exit-time allocations of Qt and system libraries only.
+const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n"
+         "leak:libQt6Core\n"
+         "leak:libQt6Gui\n"
+         "leak:libQt6Widgets\n"
+         "leak:libglib-2.0\n"
+         "leak:libgobject-2.0\n"
+         "leak:libgstreamer-1.0\n"
+         "leak:libdbus-1\n";
+}
+}
 
 namespace {
 
 class DataFolderPerTest : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
+    // A second client process uses the data folder its starter made for it.
+    const QByteArray peerDir = qgetenv("TIXO_PEER_DATA_DIR");
+    if (!peerDir.isEmpty()) {
+      qputenv("TIXO_DATA_DIR", peerDir);
+      return;
+    }
     dir_ = std::make_unique<QTemporaryDir>();
     qputenv("TIXO_DATA_DIR", dir_->path().toUtf8());
   }
@@ -33,6 +60,10 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("TZ")) {
+    qputenv("TZ", "Asia/Seoul");  // the zone the date forms are written for
+    tzset();
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new DataFolderPerTest);

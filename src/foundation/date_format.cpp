@@ -1,0 +1,215 @@
+#include "foundation/date_format.h"
+
+#include "foundation/date_format_pattern.h"
+#include "foundation/labels.h"
+#include "foundation/labels_locale.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <exception>
+
+namespace lib_veko_data_foundation {
+namespace {
+
+using tixo::DateTime;
+using namespace std::chrono_literals;
+
+// Korean time, which the chat and admin forms show whatever the machine's zone.
+constexpr auto kKoreanOffset = 9h;
+// The validity of a relation-user invitation code.
+constexpr int kInvitationValidityMinutes = 60;
+
+constexpr QStringView kChatDateThisYear = u"MM월 dd일";
+constexpr QStringView kChatDateOtherYear = u"yyyy년 MM월 dd일";
+constexpr QStringView kAdminFormat = u"yyyy년 M월 d일 a h시m분";
+// Korean names the formats are written in, whatever the application locale.
+constexpr QStringView kKorean = u"ko";
+
+// Whitespace as the date patterns are written: any Unicode blank.
+constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
+
+QString invalid() { return kInvalidDateFormat.toString(); }
+
+QString pad2(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QString amPmLabel(int hour) {
+  return getLocalizedLabel(hour < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+int hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
+
+QString replaceAmPm(QString text) {
+  text.replace(QStringLiteral("AM"), getLocalizedLabel(QStringLiteral("am")));
+  text.replace(QStringLiteral("PM"), getLocalizedLabel(QStringLiteral("pm")));
+  return text;
+}
+
+// The formatter fails only on pattern letters it does not support; the
+// callers' fixed patterns hold none, so this never comes up for them.
+QString formatKorean(const DateTime& t, QStringView pattern) {
+  return tixo::date_pattern::format(t, pattern, kKorean).value_or(QString());
+}
+
+const QRegularExpression& tokenExpression(const QString& token) {
+  // Built once per token: the general label removes at most five fixed tokens.
+  static QHash<QString, QRegularExpression> cache;
+  auto it = cache.find(token);
+  if (it == cache.end()) {
+    const QString source = QStringLiteral("(\\s*[,./-]?\\s*)?(") + QRegularExpression::escape(token) +
+                           QStringLiteral(")(\\s*[년월일年月日]?)(\\s*[,./-]?\\s*)?");
+    it = cache.insert(token, QRegularExpression(source, kUnicode));
+  }
+  return *it;
+}
+
+}  // namespace
+
+CountryFormat countryFormat(QStringView countryCode) {
+  struct Row {
+    QStringView country;
+    CountryFormat format;
+  };
+  static const Row kRows[] = {
+      {u"KR", {9, QStringLiteral("yyyy년 M월 d일 aa h시 m분"), true}},
+      {u"VN", {7, QStringLiteral("d/M/yyyy HH:mm"), false}},
+      {u"MN", {8, QStringLiteral("yyyy-M-d HH:mm"), false}},
+      {u"TH", {7, QStringLiteral("d MMM yyyy HH:mm"), false}},
+      {u"US", {-5, QStringLiteral("MMM d, yyyy hh:mm a"), true}},
+      {u"GB", {0, QStringLiteral("d MMM yyyy HH:mm"), false}},
+      {u"FR", {1, QStringLiteral("d/M/yyyy HH:mm"), false}},
+      {u"JP", {9, QStringLiteral("yyyy年M月d日 HH:mm"), false}},
+  };
+  for (const Row& row : kRows) {
+    if (row.country == countryCode) return row.format;
+  }
+  return CountryFormat{0, QString(), true};
+}
+
+DateTime parseToUtc(const QString& text) {
+  static const QRegularExpression zone(QStringLiteral("(?:Z|[+-]\\d{2}:\\d{2})\\z"));
+  const DateTime parsed = DateTime::parse(text);
+  if (zone.match(text).hasMatch()) return parsed.toUtc();
+  // A text without such a zone is a UTC wall clock: keep its fields as read.
+  const DateTime::Fields f = parsed.fields();
+  const std::optional<DateTime> utc =
+      DateTime::utc(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, f.microsecond);
+  if (!utc) throw tixo::DateTimeParseError("date out of range");
+  return *utc;
+}
+
+QString cleanupSeparators(const QString& pattern) {
+  static const QRegularExpression runs(QStringLiteral("\\s{2,}"), kUnicode);
+  static const QRegularExpression separator(QStringLiteral("\\s*([,./-])\\s*"), kUnicode);
+  static const QRegularExpression leading(QStringLiteral("\\A[,./-]\\s*"), kUnicode);
+  static const QRegularExpression trailing(QStringLiteral("\\s*[,./-]\\z"), kUnicode);
+  QString s = pattern;
+  s.replace(runs, QStringLiteral(" "));
+  s.replace(separator, QStringLiteral(" \\1 "));
+  s = s.trimmed();
+  s.replace(leading, QString());
+  s.replace(trailing, QString());
+  s.replace(runs, QStringLiteral(" "));
+  return s.trimmed();
+}
+
+QString removeTokenWithSeparator(const QString& pattern, const QString& token) {
+  QString s = pattern;
+  s.replace(tokenExpression(token), QStringLiteral(" "));
+  return cleanupSeparators(s);
+}
+
+QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat) {
+  if (text.isNull()) return invalid();
+  try {
+    std::optional<tixo::AppLocale> locale = tixo::app_locale::get();
+    if (!locale) {
+      locale = tixo::app_locale::rootNavigatorLocale();
+      if (!locale) return invalid();
+      tixo::app_locale::set(*locale);
+    }
+    const QString language = locale->language();
+    const CountryFormat row = countryFormat(locale->country());
+
+    QString pattern = row.pattern;
+    if (pattern.isEmpty()) {
+      pattern = defaultFormat.toString();
+      pattern.replace(QStringLiteral("MM"), QStringLiteral("M"));
+      pattern.replace(QStringLiteral("dd"), QStringLiteral("d"));
+      pattern.replace(QStringLiteral("mm"), QStringLiteral("m"));
+    }
+
+    const std::chrono::hours offset(row.offsetHours);
+    const DateTime now = DateTime::nowUtc().atFixedOffset(offset);
+    const DateTime t = parseToUtc(text).atFixedOffset(offset);
+    const DateTime::Fields tf = t.fields();
+    const DateTime::Fields nf = now.fields();
+
+    // The year goes when it is this year's; the whole date goes for today.
+    if (tf.year == nf.year) {
+      pattern = removeTokenWithSeparator(pattern, QStringLiteral("yyyy"));
+      if (tf.month == nf.month && tf.day == nf.day) {
+        for (const char* token : {"M", "MM", "d", "dd"}) {
+          pattern = removeTokenWithSeparator(pattern, QString::fromLatin1(token));
+        }
+        pattern = cleanupSeparators(pattern);
+      }
+    }
+
+    std::optional<QString> formatted = tixo::date_pattern::format(t, pattern, language);
+    if (!formatted) return invalid();
+    QString result = *formatted;
+    if (row.replaceAmPm) result = replaceAmPm(result);
+    return result.trimmed();
+  } catch (const std::exception&) {
+    return invalid();
+  }
+}
+
+QString vekoChatDateFormat(const DateTime& t) {
+  const int thisYear = DateTime::now().add(kKoreanOffset).year();
+  return formatKorean(t, t.year() == thisYear ? kChatDateThisYear : kChatDateOtherYear);
+}
+
+QString vekoChatTimeFormat(const DateTime& t, const std::optional<DateTime>& previous) {
+  const DateTime::Fields f = t.fields();
+  if (previous) {
+    const DateTime::Fields p = previous->fields();
+    if (p.hour == f.hour && p.minute == f.minute) return QStringLiteral("pass");
+  }
+  return amPmLabel(f.hour) + u' ' + QString::number(hour12(f.hour)) + u':' + pad2(f.minute);
+}
+
+QString vekoChatListTimeFormat(const DateTime& t) {
+  const DateTime now = DateTime::now();
+  const DateTime::Fields f = t.fields();
+  const DateTime::Fields n = now.fields();
+  if (f.year != n.year) {
+    return QString::number(f.year) + QStringLiteral(". ") + pad2(f.month) + QStringLiteral(". ") +
+           pad2(f.day);
+  }
+  if (f.day == n.day && f.month == n.month) {
+    return amPmLabel(f.hour) + u' ' + pad2(hour12(f.hour)) + u':' + pad2(f.minute);
+  }
+  if (t.isAfter(now.subtract(24h))) return getLocalizedLabel(QStringLiteral("yesterday"));
+  return pad2(f.month) + QStringLiteral(". ") + pad2(f.day);
+}
+
+DateTime GetDateTimeFromString(const QString& text) {
+  const std::optional<DateTime> parsed = DateTime::tryParse(QStringView(text));
+  return (parsed ? *parsed : DateTime::now()).add(kKoreanOffset);
+}
+
+QString getLocalTimeFormatStringForAdmin(const QString& text) {
+  const std::optional<DateTime> parsed = DateTime::tryParse(QStringView(text));
+  if (!parsed) return invalid();
+  return replaceAmPm(formatKorean(parsed->add(kKoreanOffset), kAdminFormat));
+}
+
+int expiredRemainTime_Detail(const DateTime& start) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::minutes>(DateTime::now() - start);
+  return kInvitationValidityMinutes - int(elapsed.count());
+}
+
+}  // namespace lib_veko_data_foundation

@@ -1,0 +1,28 @@
+#pragma once
+// What an endpoint family gets when it registers: the API router for its
+// routes, the state store for its tables, and the service's options.
+
+#include "http/router.h"
+#include "service_options.h"
+#include "store/state_store.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tixo::service {
+
+// Member order matters on the wire; the service builds its answers with it.
+using Json = nlohmann::ordered_json;
+
+struct ServiceContext {
+  server::Router& router;
+  StateStore& store;
+  const ServiceOptions& options;
+};
+
+// Answers with a JSON value (UTF-8, members in order).
+inline void respondJson(server::HttpExchange& exchange, const Json& value, int status = 200) {
+  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  exchange.respond(status, QByteArray::fromStdString(text));
+}
+
+}  // namespace tixo::service

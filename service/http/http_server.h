@@ -1,0 +1,76 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 that speaks TLS and plain HTTP on one
+// port: the first byte of a connection decides (0x16 opens a TLS handshake).
+// It serves the local service and the tests' fake servers; unlike Qt's own
+// HTTP server it streams bodies to and from disk and lets its user hold back,
+// cut or drop an answer.
+
+#include "http/http_exchange.h"
+#include "http/request_parser.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <functional>
+#include <optional>
+
+namespace tixo::server {
+
+class HttpConnection;
+
+class HttpServer : public QObject {
+  Q_OBJECT
+ public:
+  using Handler = std::function<void(HttpExchange&)>;
+
+  explicit HttpServer(QObject* parent = nullptr);
+  ~HttpServer() override;
+
+  // Called once per complete request. An exception that escapes it becomes a
+  // 500 answer (when no head was sent yet), never an event-loop failure.
+  void setHandler(Handler handler) { handler_ = std::move(handler); }
+
+  // Enables TLS beside plain HTTP on the same port.
+  void setTlsConfiguration(const QSslConfiguration& configuration);
+  bool tlsEnabled() const { return tls_.has_value(); }
+  // A server configuration from a PEM certificate (chain) file and a PEM
+  // private key file; nothing (and *error set) when either does not load.
+  static std::optional<QSslConfiguration> loadTlsConfiguration(const QString& certificatePath,
+                                                               const QString& keyPath,
+                                                               QString* error = nullptr);
+
+  void setLimits(const ParserLimits& limits) { limits_ = limits; }
+  const ParserLimits& limits() const { return limits_; }
+
+  // Listens on 127.0.0.1 only (never another address); 0 picks a free port.
+  bool listen(quint16 port = 0);
+  // Stops accepting; open connections go on until closeAllConnections().
+  void close();
+  bool isListening() const;
+  quint16 port() const;
+  QString errorString() const;
+
+  // Drops every open connection at once.
+  void closeAllConnections();
+  int openConnections() const;
+
+ Q_SIGNALS:
+  void connectionOpened(int connectionId);
+  void connectionClosed(int connectionId);
+
+ private:
+  class Listener;
+  friend class HttpConnection;
+  void accept(qintptr descriptor);
+  void dispatch(HttpExchange& exchange);
+  void forget(HttpConnection* connection);
+
+  Listener* listener_;
+  Handler handler_;
+  std::optional<QSslConfiguration> tls_;
+  ParserLimits limits_;
+  QList<HttpConnection*> connections_;
+  int nextConnectionId_ = 1;
+};
+
+}  // namespace tixo::server

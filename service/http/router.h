@@ -1,0 +1,40 @@
+#pragma once
+// Routes requests by method and path to handlers. Exact paths win over
+// prefixes, longer prefixes over shorter ones. An unknown path is answered 404,
+// a known path asked with another method 405 (with Allow).
+
+#include "http/http_server.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace tixo::server {
+
+class Router {
+ public:
+  using Handler = HttpServer::Handler;
+
+  // method "GET" also answers HEAD; "*" answers any method.
+  void add(QByteArray method, QByteArray path, Handler handler);
+  // Every path that starts with prefix ("/getimage", "/api/edr/").
+  void addPrefix(QByteArray method, QByteArray prefix, Handler handler);
+
+  void dispatch(HttpExchange& exchange) const;
+  // A handler for HttpServer::setHandler; the router must outlive the server's use of it.
+  Handler handler() const;
+
+  bool hasRoute(QByteArrayView method, QByteArrayView path) const;
+
+ private:
+  struct Route {
+    QByteArray method;
+    QByteArray path;
+    bool prefix;
+    Handler handler;
+  };
+  const Route* find(QByteArrayView method, QByteArrayView path, QList<QByteArray>* allowed) const;
+
+  QList<Route> routes_;
+};
+
+}  // namespace tixo::server

@@ -1,0 +1,41 @@
+#include "local_service.h"
+
+#include "families/families.h"
+
+#include <QDir>
+
+namespace tixo::service {
+
+LocalService::LocalService(ServiceOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), api_(this) {}
+
+bool LocalService::start(QString* error) {
+  if (!QDir().mkpath(options_.dataDir)) {
+    *error = QStringLiteral("cannot create the data folder ") + options_.dataDir;
+    return false;
+  }
+  if (!store_.open(QDir(options_.dataDir).filePath(QString::fromLatin1(kStateFileName)), error)) return false;
+
+  const QDir certs(options_.certDir);
+  const auto tls = server::HttpServer::loadTlsConfiguration(
+      certs.filePath(QStringLiteral("server.pem")), certs.filePath(QStringLiteral("server.key")), error);
+  if (!tls) return false;
+  api_.setTlsConfiguration(*tls);
+  server::ParserLimits limits;
+  // Uploads are spooled next to the state, not in a shared temporary folder.
+  limits.spoolDirectory = options_.dataDir;
+  api_.setLimits(limits);
+
+  ServiceContext context{router_, store_, options_};
+  if (!registerAllFamilies(context, error)) return false;
+  api_.setHandler(router_.handler());
+
+  if (!api_.listen(options_.apiPort)) {
+    *error =
+        QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options_.apiPort).arg(api_.errorString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tixo::service

@@ -1,0 +1,35 @@
+#pragma once
+// The local service: the HTTPS API on 127.0.0.1 (TLS and plain HTTP on one
+// port) backed by the SQLite state in its data folder. The socket relay
+// (TCP 22317) and the signaling server (wss 22312) join this object as
+// further listeners beside the API server.
+
+#include "http/http_server.h"
+#include "http/router.h"
+#include "service_options.h"
+#include "store/state_store.h"
+
+#include <QObject>
+
+namespace tixo::service {
+
+// The state file in the data folder.
+inline constexpr char kStateFileName[] = "localservice.db";
+
+class LocalService : public QObject {
+  Q_OBJECT
+ public:
+  explicit LocalService(ServiceOptions options, QObject* parent = nullptr);
+
+  // Opens the state, registers the endpoint families and starts listening.
+  bool start(QString* error);
+  quint16 apiPort() const { return api_.port(); }
+
+ private:
+  ServiceOptions options_;
+  StateStore store_;
+  server::Router router_;
+  server::HttpServer api_;
+};
+
+}  // namespace tixo::service

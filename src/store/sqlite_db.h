@@ -1,0 +1,101 @@
+#pragma once
+// A thin layer over the sqlite3 C library for the store's worker thread.
+//
+// One Database is one connection; it is used only on the store's worker
+// thread. Values go in through sqlite3_bind_* and come out as tixo::Json
+// (text, integer, float or null); statements are prepared once and kept.
+
+#include "foundation/json.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tixo::store {
+
+using Row = tixo::Json;  // a JSON object: column -> text, integer, float or null
+using Rows = std::vector<tixo::Json>;
+
+struct SqlError {
+  int code = 0;  // extended result code; 0 = no error
+  QString message;
+
+  int primary() const { return code & 0xff; }
+  bool failed() const { return code != 0; }
+  // Errors that belong to the row's own values (a constraint, a key of the
+  // wrong type, a value too big): another row of the same chunk may still go in.
+  bool isDataError() const;
+  // The file is not a database or its pages are damaged.
+  bool isDamage() const;
+  QString text() const;  // "message (code n)"
+};
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  bool open(const QString& path, SqlError* error);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  sqlite3* handle() const { return db_; }
+
+  // Runs one statement and steps it to the end, binding params in order.
+  bool exec(std::string_view sql, SqlError* error, std::initializer_list<tixo::Json> params = {});
+  bool exec(std::string_view sql, SqlError* error, const std::vector<const tixo::Json*>& params);
+  // Runs one statement and returns its rows as objects of column -> value.
+  Rows query(std::string_view sql, SqlError* error, std::initializer_list<tixo::Json> params = {});
+  Rows query(std::string_view sql, SqlError* error, const std::vector<const tixo::Json*>& params);
+
+  int changes() const;
+  long long lastInsertRowid() const;
+  bool inTransaction() const;
+  int variableLimit() const;  // the most "?" one statement may hold
+
+  // Prepared statements are kept by their text; a schema change re-prepares
+  // them inside SQLite, a reset of the cache drops them all.
+  void clearStatementCache();
+
+ private:
+  sqlite3_stmt* prepared(std::string_view sql, SqlError* error);
+  SqlError errorFrom(int rc) const;
+  bool bindAll(sqlite3_stmt* stmt, const std::vector<const tixo::Json*>& params, SqlError* error);
+  bool run(sqlite3_stmt* stmt, Rows* rows, SqlError* error);
+
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back when left without commit().
+class Transaction {
+ public:
+  Transaction(Database& db, SqlError* error);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool active() const { return active_; }
+  bool commit(SqlError* error);
+  void rollback();
+
+ private:
+  Database& db_;
+  bool active_ = false;
+};
+
+// Binds one value; texts are bound without copying, so the value must outlive
+// the statement's step.
+int bindValue(sqlite3_stmt* stmt, int index, const tixo::Json& value);
+tixo::Json columnValue(sqlite3_stmt* stmt, int index);
+
+}  // namespace tixo::store

@@ -1,0 +1,482 @@
+#include "store/veko_database_helper.h"
+
+#include "foundation/clock.h"
+#include "foundation/debug_channels.h"
+#include "platform/folders.h"
+#include "state/veko_interface_provider.h"
+#include "store/store_engine.h"
+
+#include <QtConcurrent/QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+#include <exception>
+#include <type_traits>
+
+using tixo::store::ChunkJob;
+using tixo::store::ColumnDef;
+using tixo::store::StoreEngine;
+using tixo::store::TableDef;
+
+namespace {
+
+bool inSubWindow() { return VEKO_INTERFACE_PROVIDER::instance().issubwindow; }
+
+const TableDef* knownTable(const QString& name, const char* operation) {
+  const TableDef* t = tixo::store::findTable(name);
+  if (!t)
+    tixoDebugLOCALDB(QString::fromLatin1(operation) + QStringLiteral(": refused, unknown table [") + name +
+                     u']');
+  return t;
+}
+
+// The first row's columns, checked against the table: every name known,
+// none twice. Nothing when the row cannot be written as it is.
+std::optional<std::vector<const ColumnDef*>> rowColumns(const TableDef& t, const tixo::Json& row,
+                                                        const char* operation) {
+  std::vector<const ColumnDef*> columns;
+  QString why;
+  if (!row.is_object() || row.empty()) {
+    why = QStringLiteral("a row is not a map of columns");
+  } else {
+    for (auto it = row.begin(); it != row.end(); ++it) {
+      const ColumnDef* c = tixo::store::findColumn(t, it.key());
+      if (!c) {
+        why = QStringLiteral("unknown column [") + QString::fromStdString(it.key()) + u']';
+        break;
+      }
+      if (std::find(columns.begin(), columns.end(), c) != columns.end()) {
+        why = QStringLiteral("column named twice [") + QString::fromStdString(it.key()) + u']';
+        break;
+      }
+      columns.push_back(c);
+    }
+  }
+  if (!why.isEmpty()) {
+    tixoDebugLOCALDB(QString::fromLatin1(operation) + QStringLiteral(": refused, table ") +
+                     QString::fromUtf8(t.name) + QStringLiteral(": ") + why);
+    return std::nullopt;
+  }
+  return columns;
+}
+
+// Leaves out the rows whose key an INTEGER PRIMARY KEY column would refuse
+// (one such row fails a whole multi-row statement) and gives the others
+// their key as an integer.
+tixo::store::Rows keepIntegerKeys(const TableDef& t, const ColumnDef& key, tixo::store::Rows rows,
+                                  const char* operation) {
+  if (!t.integerKey || std::string_view(t.integerKey) != key.name) return rows;
+  tixo::store::Rows kept;
+  kept.reserve(rows.size());
+  for (auto& row : rows) {
+    auto it = row.is_object() ? row.find(key.name) : row.end();
+    if (row.is_object() && it == row.end()) {  // another spelling of the key's name
+      for (auto j = row.begin(); j != row.end(); ++j)
+        if (tixo::store::findColumn(TableDef{"", {key}}, j.key())) it = j;
+    }
+    long long value = 0;
+    bool ok = false;
+    if (it != row.end()) {
+      if (it->is_number_integer()) {
+        ok = it->is_number_unsigned() ? it->get<std::uint64_t>() <= std::uint64_t(INT64_MAX) : true;
+        if (ok) value = it->get<long long>();
+      } else if (it->is_string()) {
+        ok = tixo::store::isIntegerText(it->get_ref<const std::string&>(), &value);
+      }
+    }
+    if (!ok) {
+      tixoDebugLOCALDB(QString::fromLatin1(operation) + QStringLiteral(": skipped a row of ") +
+                       QString::fromUtf8(t.name) + QStringLiteral(" whose key ") +
+                       QString::fromUtf8(key.name) + QStringLiteral(" is not an integer: ") +
+                       (it == row.end() ? QStringLiteral("(missing)") : tixo::debug::text(*it)));
+      continue;
+    }
+    *it = value;
+    kept.push_back(std::move(row));
+  }
+  return kept;
+}
+
+}  // namespace
+
+// Callers waiting for the same first open share one future.
+struct VekoDatabaseHelper::OpenWait {
+  QFuture<tixo::store::OpenOutcome> future;
+};
+
+VekoDatabaseHelper& VekoDatabaseHelper::instance() {
+  static VekoDatabaseHelper helper;  // closed when the process ends
+  return helper;
+}
+
+VekoDatabaseHelper::VekoDatabaseHelper() : engine_(std::make_unique<StoreEngine>()) {
+  pool_.setMaxThreadCount(1);
+  pool_.setExpiryTimeout(-1);  // the worker (and its connection's thread) stays for the process
+}
+
+VekoDatabaseHelper::~VekoDatabaseHelper() {
+  pool_.waitForDone();
+  engine_.reset();
+}
+
+template <typename F>
+auto VekoDatabaseHelper::onWorker(F fn) {
+  using R = std::invoke_result_t<F&>;
+  return QtConcurrent::run(&pool_, [fn = std::move(fn)]() mutable -> R {
+    // Nothing may escape the worker: an exception would be lost in the future.
+    try {
+      return fn();
+    } catch (const std::exception& e) {
+      tixoDebugLOCALDB(QStringLiteral("store worker: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+      tixoDebugLOCALDB(QStringLiteral("store worker: unknown exception"));
+    }
+    if constexpr (!std::is_void_v<R>) return R{};
+  });
+}
+
+QString VekoDatabaseHelper::getSafeStoragePath() { return tixo::platform::appSupportDir(); }
+
+QCoro::Task<bool> VekoDatabaseHelper::database() {
+  if (open_) co_return true;
+  if (!opening_) {
+    opening_ = true;
+    openWait_ = std::make_shared<OpenWait>();
+    openWait_->future = onWorker([e = engine_.get(), folder = getSafeStoragePath(), sub = inSubWindow(),
+                                  now = tixo::clock::nowMs()] { return e->openDB(folder, sub, now); });
+  }
+  const std::shared_ptr<OpenWait> wait = openWait_;
+  QFuture<tixo::store::OpenOutcome> future = wait->future;
+  const tixo::store::OpenOutcome outcome = co_await future;
+  if (opening_ && openWait_ == wait) {  // the first caller back does the bookkeeping
+    opening_ = false;
+    openWait_.reset();
+    open_ = outcome.open;
+    if (outcome.resetRan) {
+      // An older schema was reset: the start-up load takes its login variant.
+      auto& provider = VEKO_INTERFACE_PROVIDER::instance();
+      provider.isLoginProcess = true;
+      provider.isDatabaseReset = true;
+      Q_EMIT cacheWasReset();
+    }
+  }
+  co_return open_;
+}
+
+// ---------------------------------------------------------------------------
+// Schema
+
+QCoro::Task<> VekoDatabaseHelper::initNewTables(QString name) {
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker(
+      [e = engine_.get(), n = name.toStdString(), sub = inSubWindow()] { e->initNewTables(n, sub); });
+  co_await job;
+}
+
+QCoro::Task<> VekoDatabaseHelper::runCreator(int creator) {
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), creator, sub = inSubWindow()] {
+    e->runCreator(StoreEngine::Creator(creator), sub);
+  });
+  co_await job;
+}
+
+QCoro::Task<> VekoDatabaseHelper::initializeNaviTable() {
+  return runCreator(int(StoreEngine::Creator::Navi));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeBadgeTable() {
+  return runCreator(int(StoreEngine::Creator::Badge));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeUserPoolTable() {
+  return runCreator(int(StoreEngine::Creator::UserPool));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrMainPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrMain));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrTabPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrTab));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrSectionPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrSection));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrActivityPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrActivity));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrActivityContentPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrActivityContent));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrPermissionPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrPermission));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrUserPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrUser));
+}
+QCoro::Task<> VekoDatabaseHelper::initializeEdrFinalPoolTable() {
+  return runCreator(int(StoreEngine::Creator::EdrFinal));
+}
+
+QCoro::Task<bool> VekoDatabaseHelper::doesTableExist(QString table) {
+  if (inSubWindow()) co_return true;
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return false;
+  auto job = onWorker([e = engine_.get(), t = table.toStdString()] {
+    tixo::store::SqlError error;
+    const bool exists = e->doesTableExist(t, &error);
+    if (error.failed()) tixoDebugLOCALDB(QStringLiteral("doesTableExist(): ") + error.text());
+    return exists;
+  });
+  const bool exists = co_await job;
+  co_return exists;
+}
+
+QCoro::Task<> VekoDatabaseHelper::deleteAllTableRecords(QString table) {
+  if (inSubWindow()) co_return;
+  const TableDef* t = knownTable(table, "deleteAllTableRecords()");
+  if (!t) co_return;
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), n = std::string(t->name)] { e->deleteAllTableRecords(n); });
+  co_await job;
+}
+
+QCoro::Task<> VekoDatabaseHelper::dropTables(bool excludeLoginInfo) {
+  if (inSubWindow()) co_return;
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), excludeLoginInfo] { e->dropTables(excludeLoginInfo); });
+  co_await job;
+}
+
+QCoro::Task<> VekoDatabaseHelper::resetDatabase(bool excludeLoginInfo) {
+  if (inSubWindow()) co_return;  // the main window owns the cache
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), excludeLoginInfo] { e->resetDatabase(excludeLoginInfo); });
+  co_await job;
+  Q_EMIT cacheWasReset();
+}
+
+QCoro::Task<> VekoDatabaseHelper::printDatabaseInfo() {
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get()] { e->printDatabaseInfo(); });
+  co_await job;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+QCoro::Task<qint64> VekoDatabaseHelper::insert(QString table, QString key, Row row) {
+  if (inSubWindow()) co_return -1;
+  const TableDef* t = knownTable(table, "insert()");
+  if (!t || !tixo::store::findColumn(*t, "usercode")) {
+    if (t) tixoDebugLOCALDB(QStringLiteral("insert(): refused, no usercode column in ") + table);
+    co_return -1;
+  }
+  auto columns = rowColumns(*t, row, "insert()");
+  if (!columns) co_return -1;
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return -1;
+  auto job = onWorker([e = engine_.get(), t, k = tixo::Json(key.toStdString()), r = std::move(row),
+                       c = std::move(*columns)] { return e->insert(*t, k, r, c); });
+  const long long result = co_await job;
+  co_return result;
+}
+
+QCoro::Task<qint64> VekoDatabaseHelper::updateUser(Row row) {
+  if (inSubWindow()) co_return -1;
+  const TableDef* t = tixo::store::findTable(std::string_view(tixo::store::table::user));
+  auto columns = rowColumns(*t, row, "updateUser()");
+  if (!columns) co_return -1;
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return -1;
+  auto job = onWorker(
+      [e = engine_.get(), r = std::move(row), c = std::move(*columns)] { return e->updateUser(r, c); });
+  const long long result = co_await job;
+  co_return result;
+}
+
+QCoro::Task<VekoDatabaseHelper::Rows> VekoDatabaseHelper::queryAllRows(QString table, QString orderBy) {
+  const TableDef* t = tixo::store::findTable(table);
+  std::optional<std::string> order;
+  if (t)
+    order = orderBy.isEmpty() ? std::optional<std::string>(std::string())
+                              : tixo::store::canonicalOrderBy(*t, orderBy);
+  if (!t || !order) {
+    tixoDebugLOCALDB(QStringLiteral("ERROR queryAllRows() failed: refused, ") +
+                     (t ? QStringLiteral("unknown ordering [") + orderBy + u']'
+                        : QStringLiteral("unknown table [") + table + u']'));
+    co_return Rows{};
+  }
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) {
+    tixoDebugLOCALDB(QStringLiteral("ERROR queryAllRows() failed: the database is not open"));
+    co_return Rows{};
+  }
+  auto job =
+      onWorker([e = engine_.get(), t, o = *order] { return std::make_shared<Rows>(e->queryAllRows(*t, o)); });
+  std::shared_ptr<Rows> rows = co_await job;
+  if (!rows) co_return Rows{};
+  co_return std::move(*rows);
+}
+
+QCoro::Task<int> VekoDatabaseHelper::writeBatch(int path, QString table, QString keyColumn, Rows rows,
+                                                ChunkOptions options, bool chunked) {
+  const auto jobPath = ChunkJob::Path(path);
+  const char* operation = jobPath == ChunkJob::Path::Upsert ? "upsertBatchRawSQL()" : "insertBatchInChunks()";
+  if (inSubWindow() || rows.empty()) co_return 0;
+  const TableDef* t = knownTable(table, operation);
+  if (!t) co_return 0;
+  const ColumnDef* key = tixo::store::findColumn(*t, keyColumn.toStdString());
+  if (!key) {
+    tixoDebugLOCALDB(QString::fromLatin1(operation) + QStringLiteral(": refused, unknown key column [") +
+                     keyColumn + QStringLiteral("] of ") + table);
+    co_return 0;
+  }
+  auto columns = rowColumns(*t, rows.front(), operation);
+  if (!columns) co_return 0;
+
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) {
+    tixoDebugLOCALDB(jobPath == ChunkJob::Path::Upsert
+                         ? QStringLiteral("VekoDatabaseHelper.upsertBatchRawSQL() DB is Not Open!")
+                         : QStringLiteral("Database is not open."));
+    co_return 0;
+  }
+
+  rows = keepIntegerKeys(*t, *key, std::move(rows), operation);
+  const size_t n = rows.size();
+  const size_t step = chunked ? size_t(kChunkSize) : std::max<size_t>(1, n);
+  int written = 0;
+  size_t done = 0;
+  for (size_t i = 0; i < n; i += step) {
+    ChunkJob job;
+    job.path = jobPath;
+    job.table = t;
+    job.key = key;
+    job.columns = *columns;
+    job.enableUpdate = options.enableUpdate;
+    job.updateCase = options.updateCase;
+    job.total = n;
+    const size_t end = std::min(i + step, n);
+    job.rows.assign(std::make_move_iterator(rows.begin() + qsizetype(i)),
+                    std::make_move_iterator(rows.begin() + qsizetype(end)));
+    if (jobPath == ChunkJob::Path::Raw) tixoDebugLOCALDB(QStringLiteral("@1 insertBatchRawSQL()"));
+    if (jobPath == ChunkJob::Path::Lookup) tixoDebugLOCALDB(QStringLiteral("@1 insertBatch()"));
+    auto chunk = onWorker([e = engine_.get(), j = std::move(job)] { return e->writeChunk(j); });
+    const tixo::store::ChunkOutcome outcome = co_await chunk;
+    written += outcome.written;
+    done += end - i;
+    if (chunked && options.isLoginTime) {
+      const long percent = std::lround(double(done) / double(n) * 100.0);
+      VEKO_INTERFACE_PROVIDER::instance().setProcessingLabel(
+          options.message + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("%)"), true);
+    }
+  }
+  if (chunked)
+    tixoDebugLOCALDB(QStringLiteral("insertBatchInChunks: ALL_DONE ") + QString::number(n) +
+                     QStringLiteral(" records"));
+  co_return written;
+}
+
+QCoro::Task<int> VekoDatabaseHelper::insertBatchInChunks(QString table, QString keyColumn, Rows rows,
+                                                         QString description, ChunkOptions options) {
+  Q_UNUSED(description);  // the caller's own label; the batch does not read it
+  const bool raw = options.force || options.isLoginTime;
+  const int path = int(raw ? ChunkJob::Path::Raw : ChunkJob::Path::Lookup);
+  auto batch =
+      writeBatch(path, std::move(table), std::move(keyColumn), std::move(rows), std::move(options), true);
+  const int written = co_await batch;
+  co_return written;
+}
+
+QCoro::Task<int> VekoDatabaseHelper::upsertBatchRawSQL(QString description, Rows rows, QString table,
+                                                       QString keyColumn) {
+  Q_UNUSED(description);
+  auto batch = writeBatch(int(ChunkJob::Path::Upsert), std::move(table), std::move(keyColumn),
+                          std::move(rows), ChunkOptions{}, false);
+  const int written = co_await batch;
+  co_return written;
+}
+
+QCoro::Task<> VekoDatabaseHelper::deleteRecord(QString table, QString roomcode) {
+  if (inSubWindow()) co_return;
+  const TableDef* t = tixo::store::findTable(table);
+  if (!t || !tixo::store::findColumn(*t, "roomcode")) {
+    tixoDebugLOCALDB(QStringLiteral("deleteRecord 실패: refused, no roomcode column in [") + table + u']');
+    co_return;
+  }
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) {
+    tixoDebugLOCALDB(QStringLiteral("deleteRecord 실패: the database is not open"));
+    co_return;
+  }
+  auto job = onWorker(
+      [e = engine_.get(), t, code = tixo::Json(roomcode.toStdString())] { e->deleteRecord(*t, code); });
+  co_await job;
+}
+
+QCoro::Task<> VekoDatabaseHelper::setNaviCode(QString text) {
+  if (inSubWindow()) co_return;
+  auto write = setNaviCodeForBackground(std::move(text));
+  co_await write;
+}
+
+QCoro::Task<> VekoDatabaseHelper::setNaviCodeForBackground(QString text) {
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), text] { e->setNaviCode(text); });
+  co_await job;
+}
+
+QCoro::Task<QString> VekoDatabaseHelper::getNaviCode() {
+  if (inSubWindow()) co_return QString();
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return QString();
+  auto job = onWorker([e = engine_.get()] { return e->getNaviCode(); });
+  QString code = co_await job;
+  co_return code;
+}
+
+QCoro::Task<> VekoDatabaseHelper::setBadgeCount(qint64 count) {
+  if (inSubWindow()) co_return;
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), count] { e->setBadgeCount(count); });
+  co_await job;
+}
+
+QCoro::Task<qint64> VekoDatabaseHelper::getBadgeCount() {
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return -1;
+  auto job = onWorker([e = engine_.get()] { return e->getBadgeCount(); });
+  const long long count = co_await job;
+  co_return count;
+}
+
+QCoro::Task<> VekoDatabaseHelper::withConnection(std::function<void(tixo::store::Database&)> fn) {
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) co_return;
+  auto job = onWorker([e = engine_.get(), fn = std::move(fn)] { fn(e->connection()); });
+  co_await job;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// VekoDatabaseHelper: the local SQLite cache ("kestil.db" in the
+// application-support folder, schema version 261002).
+//
+// One instance per process. All statements run on one dedicated worker thread
+// over one connection, in the order the calls were made; every operation is a
+// coroutine awaited from the UI thread and completes there. No operation
+// throws: single-row writes give -1, batch writes and deletes log on the
+// local-database channel and return, reads give an empty result.
+//
+// Table, column and ORDER BY texts are checked against the fixed list of the
+// cache's tables (store_schema.h); values are always bound. In the desktop
+// sub window (VEKO_INTERFACE_PROVIDER.issubwindow) nothing is written.
+
+#include "store/sqlite_db.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace tixo::store {
+class StoreEngine;
+}
+
+// Options of VekoDatabaseHelper::insertBatchInChunks, set by name:
+//   VekoChunkOptions().setForce(true).setIsLoginTime(true).setMessage(text)
+struct VekoChunkOptions {
+  bool enableUpdate = true;  // add ON CONFLICT(key) DO UPDATE to the raw statement
+  bool updateCase = false;   // the same, for callers that update known rows
+  bool force = false;        // raw multi-row statement path
+  bool isLoginTime = false;  // raw path, and progress in the processing label
+  QString message;           // text of the processing label before " (n%)"
+
+  VekoChunkOptions& setEnableUpdate(bool v) {
+    enableUpdate = v;
+    return *this;
+  }
+  VekoChunkOptions& setUpdateCase(bool v) {
+    updateCase = v;
+    return *this;
+  }
+  VekoChunkOptions& setForce(bool v) {
+    force = v;
+    return *this;
+  }
+  VekoChunkOptions& setIsLoginTime(bool v) {
+    isLoginTime = v;
+    return *this;
+  }
+  VekoChunkOptions& setMessage(QString v) {
+    message = std::move(v);
+    return *this;
+  }
+};
+
+class VekoDatabaseHelper : public QObject {
+  Q_OBJECT
+ public:
+  using Row = tixo::store::Row;    // column -> text, integer, float or null
+  using Rows = tixo::store::Rows;  // rows of one batch share the first row's columns
+
+  using ChunkOptions = VekoChunkOptions;
+
+  // Rows per transaction of a batch write.
+  static constexpr int kChunkSize = 1000;
+
+  static VekoDatabaseHelper& instance();
+  ~VekoDatabaseHelper() override;
+
+  // --- file, schema and versions ---
+  // Opens the database on first use (moving an older copy, moving a damaged
+  // file aside, creating, upgrading or resetting as the stored version asks)
+  // and answers whether it is open. Later calls answer at once.
+  QCoro::Task<bool> database();
+  static QString getSafeStoragePath();
+
+  QCoro::Task<> initNewTables(QString name);  // a table name or "CHECK_ALL"
+  QCoro::Task<> initializeNaviTable();
+  QCoro::Task<> initializeBadgeTable();
+  QCoro::Task<> initializeUserPoolTable();
+  QCoro::Task<> initializeEdrMainPoolTable();
+  QCoro::Task<> initializeEdrTabPoolTable();
+  QCoro::Task<> initializeEdrSectionPoolTable();
+  QCoro::Task<> initializeEdrActivityPoolTable();
+  QCoro::Task<> initializeEdrActivityContentPoolTable();
+  QCoro::Task<> initializeEdrPermissionPoolTable();
+  QCoro::Task<> initializeEdrUserPoolTable();
+  QCoro::Task<> initializeEdrFinalPoolTable();
+  QCoro::Task<bool> doesTableExist(QString table);
+  QCoro::Task<> deleteAllTableRecords(QString table);
+  QCoro::Task<> dropTables(bool excludeLoginInfo);
+  // Empties, drops and re-creates the cache; veko_user survives when
+  // excludeLoginInfo is true. Emits cacheWasReset() when done.
+  QCoro::Task<> resetDatabase(bool excludeLoginInfo = false);
+  QCoro::Task<> printDatabaseInfo();
+
+  // --- rows ---
+  // Insert-or-update of one veko_user / veko_userpool row keyed by usercode:
+  // the rows changed or the new row id; -1 when nothing was written.
+  QCoro::Task<qint64> insert(QString table, QString key, Row row);
+  QCoro::Task<qint64> updateUser(Row row);
+  // Every row of the table; orderBy is "" or terms such as "msgcode ASC" or
+  // "modifyDate DESC" over the table's own columns. Anything else is refused.
+  QCoro::Task<Rows> queryAllRows(QString table, QString orderBy);
+  // Writes rows in chunks of at most kChunkSize, each in one transaction.
+  // Rows whose key is not an integer (for INTEGER PRIMARY KEY tables) are
+  // left out and logged first; a chunk refused for its rows' values is
+  // retried row by row; a chunk the file refuses (full disk) is not written
+  // at all. Answers the number of rows committed.
+  QCoro::Task<int> insertBatchInChunks(QString table, QString keyColumn, Rows rows, QString description,
+                                       ChunkOptions options = {});
+  // All rows as INSERT ... ON CONFLICT(key) DO UPDATE in one transaction.
+  QCoro::Task<int> upsertBatchRawSQL(QString description, Rows rows, QString table, QString keyColumn);
+  QCoro::Task<> deleteRecord(QString table, QString roomcode);
+
+  // The pending navigation target (row 0 of veko_navigation).
+  QCoro::Task<> setNaviCode(QString text);
+  QCoro::Task<> setNaviCodeForBackground(QString text);
+  QCoro::Task<QString> getNaviCode();
+  // The stored badge count (row 0 of veko_badge): -1 when missing.
+  QCoro::Task<> setBadgeCount(qint64 count);
+  QCoro::Task<qint64> getBadgeCount();
+
+  // Diagnostics and tests: runs fn with the open connection on the worker.
+  QCoro::Task<> withConnection(std::function<void(tixo::store::Database&)> fn);
+
+ Q_SIGNALS:
+  // The cache was emptied and rebuilt (resetDatabase, or an older schema
+  // reset when the file was opened). Holders of pools mirrored from the cache
+  // (reactions, schedules) clear them here.
+  void cacheWasReset();
+
+ private:
+  VekoDatabaseHelper();
+  template <typename F>
+  auto onWorker(F fn);
+  QCoro::Task<> runCreator(int creator);
+  QCoro::Task<int> writeBatch(int path, QString table, QString keyColumn, Rows rows, ChunkOptions options,
+                              bool chunked);
+
+  QThreadPool pool_;  // one thread: statements run one at a time, in order
+  std::unique_ptr<tixo::store::StoreEngine> engine_;
+  bool open_ = false;
+  bool opening_ = false;
+  struct OpenWait;
+  std::shared_ptr<OpenWait> openWait_;
+};

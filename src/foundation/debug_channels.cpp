@@ -1,5 +1,7 @@
 #include "foundation/debug_channels.h"
 
+#include "foundation/json_write.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -45,12 +47,7 @@ bool channelFlag(Channel channel) {
   return *info.flag;
 }
 
-QString text(double d) {
-  // Whole numbers keep a ".0", as the original runtime prints doubles.
-  QString s = QString::number(d, 'g', 17);
-  if (std::isfinite(d) && !s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
-  return s;
-}
+QString text(double d) { return QString::fromStdString(doubleText(d)); }
 
 QString text(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QStringLiteral("null");
@@ -59,10 +56,7 @@ QString text(const QVariant& v) {
   return v.toString();
 }
 
-QString text(const nlohmann::ordered_json& j) {
-  if (j.is_string()) return QString::fromStdString(j.get_ref<const std::string&>());
-  return QString::fromStdString(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-}
+QString text(const nlohmann::ordered_json& j) { return valueText(j); }
 
 void emitLine(Channel channel, const QString& message, const QString* description) {
   QString line = tag(channel);

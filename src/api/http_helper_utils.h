@@ -1,0 +1,44 @@
+#pragma once
+// Helpers shared by the client classes: the changed-since date conversion and
+// the gzip answer reader of the box, chat and schedule clients.
+
+#include "api/http_types.h"
+#include "foundation/json_view.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tixo::api::http_helper_utils {
+
+// An ISO-8601 date or date-time (basic or extended, optional time, fraction
+// and zone; a blank may stand for the "T"; no zone means local time) written
+// in the machine's local time as "yyyy-MM-dd HH:mm:ss.mmm", plus three more
+// digits when the microseconds are not zero, without a zone. The empty text
+// when it does not parse. Never fails.
+QString syncServerTimeZone(const QString& text);
+
+// Steps 1-3 of the gzip answer readers: the body unpacked when it starts with
+// the gzip magic (the Content-Encoding header is not consulted), else kept as
+// it is, then decoded as strict UTF-8 whatever charset the answer declares.
+struct UnpackedAnswer {
+  std::optional<QString> text;
+  QString error;  // why it failed, when there is no text
+};
+UnpackedAnswer unpackGzipAnswer(const QByteArray& body);
+
+// The gzip answer reader of the box, chat and schedule clients: unpacks as
+// above and parses the text as JSON. On any failure it prints
+// "❌ 응답 디코딩 실패: " and the reason on the console only (the debug
+// report does not see it) and returns nothing.
+std::optional<JsonDocument> decodeGzipResponse(const HttpResult& answer);
+
+// The same reader, with the failure line on the general debug channel so that
+// it reaches the debug report (HttpHelper's gzip reads use this one).
+std::optional<JsonDocument> decodeGzipResponseLogged(const HttpResult& answer);
+
+// A line on standard output only, never offered to the debug report; quiet
+// unless the general channel's flag is on.
+void consolePrint(const QString& line);
+
+}  // namespace tixo::api::http_helper_utils

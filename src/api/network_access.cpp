@@ -1,0 +1,52 @@
+#include "api/network_access.h"
+
+#include "foundation/debug_channels.h"
+#include "foundation/settings.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QThread>
+
+namespace tixo::api {
+
+QNetworkAccessManager& threadNetworkManager() {
+  thread_local QPointer<QNetworkAccessManager> manager;
+  if (!manager) {
+    manager = new QNetworkAccessManager;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) {
+      manager->setParent(app);
+    } else {
+      QObject::connect(QThread::currentThread(), &QThread::finished, manager.data(), &QObject::deleteLater);
+    }
+  }
+  return *manager;
+}
+
+namespace {
+
+QSslConfiguration buildSslConfiguration() {
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  const QString caFile = tixo::settings().caFile();
+  if (!caFile.isEmpty()) {
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (extra.isEmpty()) {
+      tixoDebugPrint(QStringLiteral("CA file could not be read: ") + caFile);
+    } else {
+      QList<QSslCertificate> roots = config.caCertificates();
+      roots += extra;
+      config.setCaCertificates(roots);
+    }
+  }
+  return config;
+}
+
+}  // namespace
+
+const QSslConfiguration& apiSslConfiguration() {
+  static const QSslConfiguration config = buildSslConfiguration();
+  return config;
+}
+
+}  // namespace tixo::api

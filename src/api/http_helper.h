@@ -3,125 +3,35 @@
 // groups and invitations, school data, device and service, rooms and read
 // state, boxes by code). It holds one HttpClientWithTimeout (30 s) and its
 // path names; callers make one for the call they make and drop it afterwards.
+//
+// Each family's operations live in their own header (http_helper_*.h) as a
+// part of the class that shares the one client through the virtual base.
 
 #include "api/http_api_client.h"
+#include "api/http_helper_accounts.h"
+#include "api/http_helper_boxes.h"
+#include "api/http_helper_groups.h"
+#include "api/http_helper_paths.h"
+#include "api/http_helper_rooms.h"
+#include "api/http_helper_school.h"
 #include "api/http_helper_utils.h"
-
-#include <array>
 
 namespace tixo::api {
 
-class HttpHelper : public HttpApiClient {
+class HttpHelper final : public HttpHelperAccounts,
+                         public HttpHelperGroups,
+                         public HttpHelperSchool,
+                         public HttpHelperRooms,
+                         public HttpHelperBoxes,
+                         public HttpHelperPaths {
  public:
-  HttpHelper() = default;
+  HttpHelper() : HttpApiClient(kRequestTimeout) {}
 
   // The gzip answer reader of this class's gzip reads (groups, members,
   // rooms): its failure line goes to the general channel and the report.
   static std::optional<JsonDocument> _decodeGzipResponse(const HttpResult& answer) {
     return http_helper_utils::decodeGzipResponseLogged(answer);
   }
-
-  // The endpoint paths, named as they are spelled on the wire.
-  struct Path {
-    static constexpr char status[] = "status";
-    static constexpr char webextract[] = "webextract";
-    static constexpr char pdfextract[] = "pdfextract";
-    static constexpr char get_meal_articles_v2[] = "get_meal_articles_v2";
-    static constexpr char set_meal_article[] = "set_meal_article";
-    static constexpr char get_timetables[] = "get_timetables";
-    static constexpr char get_teachertimetables[] = "get_teachertimetables";
-    static constexpr char setuserblock[] = "setuserblock";
-    static constexpr char set_deviceinformation[] = "set_deviceinformation";
-    static constexpr char removetoken[] = "removetoken";  // held, never requested
-    static constexpr char sendmail[] = "sendmail";
-    static constexpr char sendmailck[] = "sendmailck";
-    static constexpr char reguser[] = "reguser";
-    static constexpr char deluser[] = "deluser";
-    static constexpr char passreset[] = "passreset";
-    static constexpr char loginuser[] = "loginuser";
-    static constexpr char getuser[] = "getuser";
-    static constexpr char getuserbygroupcode[] = "getuserbygroupcode";
-    static constexpr char updateuserinformation[] = "updateuserinformation";
-    static constexpr char updateuserinformations[] = "updateuserinformations";
-    static constexpr char updateroominfo[] = "updateroominfo";
-    static constexpr char updateuserroominformation[] = "updateuserroominformation";
-    static constexpr char resetusers[] = "resetusers";
-    static constexpr char recordtemporaryusers[] = "recordtemporaryusers";
-    static constexpr char getcodelistofroommember[] = "getcodelistofroommember";
-    static constexpr char getuserroomallgroup[] = "getuserroomallgroup";
-    static constexpr char setinvitecode[] = "setinvitecode";
-    static constexpr char setinvitecodeforrelationuser[] = "setinvitecodeforrelationuser";
-    static constexpr char updaterelationusers[] = "updaterelationusers";
-    static constexpr char getinvitationsforuser[] = "getinvitationsforuser";
-    static constexpr char ckinvitecode[] = "ckinvitecode";
-    static constexpr char getgroup2Gzip[] = "getgroup2Gzip";
-    static constexpr char getgroupuserGzip[] = "getgroupuserGzip";
-    static constexpr char getgroupuserbulkGzip[] = "getgroupuserbulkGzip";
-    static constexpr char getgroupusertempGzip[] = "getgroupusertempGzip";
-    static constexpr char searchgroup[] = "searchgroup";
-    static constexpr char getroom3Gzip[] = "getroom3Gzip";
-    static constexpr char getroombyroomcode[] = "getroombyroomcode";
-    static constexpr char getprivateroom[] = "getprivateroom";
-    static constexpr char makechatroom[] = "makechatroom";
-    static constexpr char makechatroom2[] = "makechatroom2";
-    static constexpr char getroomgroup[] = "getroomgroup";
-    static constexpr char getroomourgroup[] = "getroomourgroup";
-    static constexpr char getupdatedpublicrooms[] = "getupdatedpublicrooms";
-    static constexpr char getboxbycode[] = "getboxbycode";
-    static constexpr char setchatlastread[] = "setchatlastread";
-    static constexpr char getlastreadsfromroomcode[] = "getlastreadsfromroomcode";
-  };
-
-  // Every path, in the order the class holds them.
-  static constexpr std::array<const char*, 47> kPaths = {
-      Path::status,
-      Path::webextract,
-      Path::pdfextract,
-      Path::get_meal_articles_v2,
-      Path::set_meal_article,
-      Path::get_timetables,
-      Path::get_teachertimetables,
-      Path::setuserblock,
-      Path::set_deviceinformation,
-      Path::removetoken,
-      Path::sendmail,
-      Path::sendmailck,
-      Path::reguser,
-      Path::deluser,
-      Path::passreset,
-      Path::loginuser,
-      Path::getuser,
-      Path::getuserbygroupcode,
-      Path::updateuserinformation,
-      Path::updateuserinformations,
-      Path::updateroominfo,
-      Path::updateuserroominformation,
-      Path::resetusers,
-      Path::recordtemporaryusers,
-      Path::getcodelistofroommember,
-      Path::getuserroomallgroup,
-      Path::setinvitecode,
-      Path::setinvitecodeforrelationuser,
-      Path::updaterelationusers,
-      Path::getinvitationsforuser,
-      Path::ckinvitecode,
-      Path::getgroup2Gzip,
-      Path::getgroupuserGzip,
-      Path::getgroupuserbulkGzip,
-      Path::getgroupusertempGzip,
-      Path::searchgroup,
-      Path::getroom3Gzip,
-      Path::getroombyroomcode,
-      Path::getprivateroom,
-      Path::makechatroom,
-      Path::makechatroom2,
-      Path::getroomgroup,
-      Path::getroomourgroup,
-      Path::getupdatedpublicrooms,
-      Path::getboxbycode,
-      Path::setchatlastread,
-      Path::getlastreadsfromroomcode,
-  };
 };
 
 }  // namespace tixo::api

@@ -1,0 +1,90 @@
+#pragma once
+// The values that travel on method channels: what the standard message codec
+// can encode. Plain C++ (no Qt), so that every host and the application code
+// share one vocabulary.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tixo::engine {
+
+class EncodableValue;
+using EncodableList = std::vector<EncodableValue>;
+
+// A map that keeps its members in insertion order, so that an encoded map
+// decodes back to the same bytes. Keys are compared by value.
+class EncodableMap {
+ public:
+  EncodableMap() = default;
+  EncodableMap(std::initializer_list<std::pair<EncodableValue, EncodableValue>> entries);
+
+  std::size_t size() const { return keys_.size(); }
+  bool empty() const { return keys_.empty(); }
+
+  // Inserts or replaces; a replaced key keeps its place.
+  void set(EncodableValue key, EncodableValue value);
+  // nullptr when the key is absent.
+  const EncodableValue* find(const EncodableValue& key) const;
+  const EncodableValue* find(std::string_view key) const;
+  const EncodableValue* find(const char* key) const { return find(std::string_view(key)); }
+
+  const EncodableValue& keyAt(std::size_t i) const { return keys_[i]; }
+  const EncodableValue& valueAt(std::size_t i) const { return values_[i]; }
+
+  // Equal when both hold the same keys with equal values, in any order.
+  bool operator==(const EncodableMap& other) const;
+
+ private:
+  std::vector<EncodableValue> keys_;
+  std::vector<EncodableValue> values_;
+};
+
+using EncodableVariant =
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string,
+                 std::vector<std::uint8_t>, std::vector<std::int32_t>, std::vector<std::int64_t>,
+                 std::vector<float>, std::vector<double>, EncodableList, EncodableMap>;
+
+class EncodableValue : public EncodableVariant {
+ public:
+  using EncodableVariant::EncodableVariant;
+  EncodableValue() = default;
+  // A literal text is a string, never a bool (the variant would pick bool).
+  EncodableValue(const char* text) : EncodableVariant(std::string(text)) {}
+  EncodableValue(std::string_view text) : EncodableVariant(std::string(text)) {}
+
+  bool isNull() const { return std::holds_alternative<std::monostate>(*this); }
+  template <typename T>
+  bool is() const {
+    return std::holds_alternative<T>(*this);
+  }
+  template <typename T>
+  const T* getIf() const {
+    return std::get_if<T>(this);
+  }
+  // An integer of either width; false for every other kind.
+  bool isInteger() const { return is<std::int32_t>() || is<std::int64_t>(); }
+  // The integer of either width, else fallback.
+  std::int64_t integerOr(std::int64_t fallback) const;
+  // The string, else fallback.
+  std::string stringOr(std::string_view fallback) const;
+
+  bool operator==(const EncodableValue& other) const {
+    return static_cast<const EncodableVariant&>(*this) == static_cast<const EncodableVariant&>(other);
+  }
+};
+
+// A readable text of a value, in the form a log line or a comparison with a
+// plain word wants: null is "null", a string is itself, lists are
+// "[a, b]", maps "{k: v}".
+std::string describe(const EncodableValue& value);
+
+inline EncodableMap::EncodableMap(std::initializer_list<std::pair<EncodableValue, EncodableValue>> entries) {
+  for (const auto& [k, v] : entries) set(k, v);
+}
+
+}  // namespace tixo::engine

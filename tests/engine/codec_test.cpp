@@ -1,0 +1,224 @@
+// The standard message codec and method codec: fixed bytes for every kind of
+// value, round trips, and malformed input refused.
+
+#include "engine/standard_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace tixo::engine;
+
+namespace {
+
+ByteBuffer bytes(std::initializer_list<int> values) {
+  ByteBuffer out;
+  for (int v : values) out.push_back(std::uint8_t(v));
+  return out;
+}
+
+ByteBuffer concat(ByteBuffer a, const ByteBuffer& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct FixedCase {
+  const char* name;
+  EncodableValue value;
+  ByteBuffer encoded;
+};
+
+class FixedBytes : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedBytes, EncodesToTheBytesAndDecodesBack) {
+  const FixedCase& c = GetParam();
+  EXPECT_EQ(StandardMessageCodec::encode(c.value), c.encoded);
+  const std::optional<EncodableValue> decoded = StandardMessageCodec::decode(c.encoded);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, c.value);
+  EXPECT_EQ(decoded->index(), c.value.index());  // the width of an integer survives
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FixedBytes,
+    ::testing::Values(
+        FixedCase{"null", EncodableValue(), bytes({0})}, FixedCase{"true", EncodableValue(true), bytes({1})},
+        FixedCase{"false", EncodableValue(false), bytes({2})},
+        FixedCase{"int32", EncodableValue(std::int32_t(1)), bytes({3, 1, 0, 0, 0})},
+        FixedCase{"int32_negative", EncodableValue(std::int32_t(-2)), bytes({3, 0xFE, 0xFF, 0xFF, 0xFF})},
+        FixedCase{"int64", EncodableValue(std::int64_t(1) << 40), bytes({4, 0, 0, 0, 0, 0, 1, 0, 0})},
+        FixedCase{"int64_small", EncodableValue(std::int64_t(5)), bytes({4, 5, 0, 0, 0, 0, 0, 0, 0})},
+        // A float64 starts on a multiple of 8: seven zero bytes after the type.
+        FixedCase{"float64", EncodableValue(1.5),
+                  bytes({6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})},
+        FixedCase{"string", EncodableValue("hi"), bytes({7, 2, 'h', 'i'})},
+        FixedCase{"string_korean", EncodableValue("가"), bytes({7, 3, 0xEA, 0xB0, 0x80})},
+        FixedCase{"string_empty", EncodableValue(""), bytes({7, 0})},
+        FixedCase{"uint8_list", EncodableValue(std::vector<std::uint8_t>{1, 2, 255}),
+                  bytes({8, 3, 1, 2, 255})},
+        FixedCase{"int32_list", EncodableValue(std::vector<std::int32_t>{1, -1}),
+                  bytes({9, 2, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
+        FixedCase{"int64_list", EncodableValue(std::vector<std::int64_t>{7}),
+                  bytes({10, 1, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0})},
+        FixedCase{"float64_list", EncodableValue(std::vector<double>{1.0}),
+                  bytes({11, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
+        FixedCase{"list", EncodableValue(EncodableList{EncodableValue(std::int32_t(1)), EncodableValue("a")}),
+                  bytes({12, 2, 3, 1, 0, 0, 0, 7, 1, 'a'})},
+        // Alignment counts from the message's start, also inside a list.
+        FixedCase{"list_with_float", EncodableValue(EncodableList{EncodableValue(2.0)}),
+                  bytes({12, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40})},
+        FixedCase{"map", EncodableValue(EncodableMap{{EncodableValue("a"), EncodableValue(true)}}),
+                  bytes({13, 1, 7, 1, 'a', 1})},
+        FixedCase{"map_keeps_order",
+                  EncodableValue(EncodableMap{{EncodableValue("b"), EncodableValue()},
+                                              {EncodableValue(std::int32_t(2)), EncodableValue(false)}}),
+                  bytes({13, 2, 7, 1, 'b', 0, 3, 2, 0, 0, 0, 2})}),
+    [](const ::testing::TestParamInfo<FixedCase>& p) { return std::string(p.param.name); });
+
+TEST(StandardCodecSizes, UseOneThreeOrFiveBytes) {
+  // Below 254 a size is one byte; up to 0xFFFF it is 254 and a uint16; above,
+  // 255 and a uint32.
+  const struct {
+    std::size_t length;
+    ByteBuffer prefix;
+  } cases[] = {
+      {253, bytes({7, 253})},
+      {254, bytes({7, 254, 0xFE, 0x00})},
+      {0xFFFF, bytes({7, 254, 0xFF, 0xFF})},
+      {0x10000, bytes({7, 255, 0x00, 0x00, 0x01, 0x00})},
+  };
+  for (const auto& c : cases) {
+    const std::string text(c.length, 'x');
+    const ByteBuffer encoded = StandardMessageCodec::encode(EncodableValue(text));
+    ASSERT_EQ(encoded.size(), c.prefix.size() + c.length) << c.length;
+    EXPECT_EQ(ByteBuffer(encoded.begin(), encoded.begin() + std::ptrdiff_t(c.prefix.size())), c.prefix)
+        << c.length;
+    const auto decoded = StandardMessageCodec::decode(encoded);
+    ASSERT_TRUE(decoded) << c.length;
+    EXPECT_EQ(decoded->stringOr(""), text);
+  }
+}
+
+TEST(StandardCodecRoundTrip, NestedValuesAndEdgeNumbers) {
+  EncodableMap inner;
+  inner.set("usercode", "1234");
+  inner.set("values", std::vector<double>{0.5, -0.0, std::numeric_limits<double>::max()});
+  inner.set(std::int64_t(9), EncodableList{EncodableValue(), EncodableValue(false)});
+  const EncodableValue value(EncodableList{EncodableValue(std::numeric_limits<std::int32_t>::min()),
+                                           EncodableValue(std::numeric_limits<std::int64_t>::max()),
+                                           EncodableValue(std::vector<float>{1.25f}),
+                                           EncodableValue(std::move(inner)), EncodableValue("끝")});
+  const auto decoded = StandardMessageCodec::decode(StandardMessageCodec::encode(value));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, value);
+  EXPECT_EQ(StandardMessageCodec::encode(*decoded), StandardMessageCodec::encode(value));
+
+  const auto nan = StandardMessageCodec::decode(StandardMessageCodec::encode(EncodableValue(std::nan(""))));
+  ASSERT_TRUE(nan && nan->is<double>());
+  EXPECT_TRUE(std::isnan(*nan->getIf<double>()));
+}
+
+TEST(StandardCodecDecode, RefusesMalformedBytes) {
+  const struct {
+    const char* what;
+    ByteBuffer input;
+  } cases[] = {
+      {"empty", {}},
+      {"unknown type", bytes({5, 0})},
+      {"cut int32", bytes({3, 1, 0})},
+      {"cut float padding", bytes({6, 0, 0})},
+      {"string longer than the message", bytes({7, 5, 'a'})},
+      {"uint32 size beyond the message", bytes({7, 255, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {"list count beyond the message", bytes({12, 255, 0xFF, 0xFF, 0xFF, 0x7F, 0})},
+      {"int64 list count beyond the message", bytes({10, 254, 0xFF, 0xFF, 0, 0, 0, 0})},
+      {"map missing its value", bytes({13, 1, 0})},
+      {"bytes after the value", bytes({0, 0})},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(StandardMessageCodec::decode(c.input)) << c.what;
+
+  // Nesting beyond the bound is refused instead of exhausting the stack.
+  ByteBuffer deep;
+  for (int i = 0; i <= StandardMessageCodec::kMaxDepth + 1; ++i) {
+    deep.push_back(12);
+    deep.push_back(1);
+  }
+  deep.push_back(0);
+  EXPECT_FALSE(StandardMessageCodec::decode(deep));
+}
+
+TEST(StandardMethodCodec, MethodCallEnvelope) {
+  const MethodCall call{"WM_SIZE", EncodableValue()};
+  const ByteBuffer encoded = StandardMethodCodec::encodeMethodCall(call);
+  EXPECT_EQ(encoded,
+            concat(bytes({7, 7}), concat(ByteBuffer{'W', 'M', '_', 'S', 'I', 'Z', 'E'}, bytes({0}))));
+  const auto decoded = StandardMethodCodec::decodeMethodCall(encoded);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->method, "WM_SIZE");
+  EXPECT_TRUE(decoded->arguments.isNull());
+
+  // Arguments are aligned from the start of the whole call.
+  const ByteBuffer withFloat = StandardMethodCodec::encodeMethodCall({"m", EncodableValue(1.0)});
+  EXPECT_EQ(withFloat, bytes({7, 1, 'm', 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+
+  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(bytes({3, 1, 0, 0, 0, 0})))
+      << "a name that is not a string";
+  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(bytes({7, 1, 'm'}))) << "no arguments";
+  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(bytes({7, 1, 'm', 0, 0}))) << "trailing bytes";
+}
+
+TEST(StandardMethodCodec, SuccessAndErrorEnvelopes) {
+  EXPECT_EQ(StandardMethodCodec::encodeSuccessEnvelope(), bytes({0, 0}));
+  EXPECT_EQ(StandardMethodCodec::encodeSuccessEnvelope(EncodableValue("ok")), bytes({0, 7, 2, 'o', 'k'}));
+  EXPECT_EQ(StandardMethodCodec::encodeErrorEnvelope("E"), bytes({1, 7, 1, 'E', 0, 0}));
+  EXPECT_EQ(StandardMethodCodec::encodeErrorEnvelope("E", "m", EncodableValue(true)),
+            bytes({1, 7, 1, 'E', 7, 1, 'm', 1}));
+
+  const auto success = StandardMethodCodec::decodeEnvelope(bytes({0, 7, 2, 'o', 'k'}));
+  ASSERT_TRUE(success);
+  EXPECT_TRUE(success->success);
+  EXPECT_EQ(success->result, EncodableValue("ok"));
+
+  const auto error = StandardMethodCodec::decodeEnvelope(bytes({1, 7, 1, 'E', 0, 3, 4, 0, 0, 0}));
+  ASSERT_TRUE(error);
+  EXPECT_FALSE(error->success);
+  EXPECT_EQ(error->errorCode, "E");
+  EXPECT_FALSE(error->errorMessage);
+  EXPECT_EQ(error->errorDetails, EncodableValue(std::int32_t(4)));
+
+  // An error may carry a stack trace text after its details.
+  EXPECT_TRUE(StandardMethodCodec::decodeEnvelope(bytes({1, 7, 1, 'E', 0, 0, 7, 1, 's'})));
+
+  const struct {
+    const char* what;
+    ByteBuffer input;
+  } bad[] = {
+      {"empty", {}},
+      {"unknown kind", bytes({2, 0})},
+      {"success with trailing bytes", bytes({0, 0, 0})},
+      {"error code not a string", bytes({1, 0, 0, 0})},
+      {"error message not a string", bytes({1, 7, 1, 'E', 1, 0})},
+      {"error without details", bytes({1, 7, 1, 'E', 0})},
+  };
+  for (const auto& c : bad) EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(c.input)) << c.what;
+}
+
+TEST(EncodableValues, TextFormAndMapLookup) {
+  EncodableMap map{{EncodableValue("a"), EncodableValue(std::int32_t(1))}};
+  map.set("a", EncodableValue("replaced"));  // keeps its place
+  map.set("b", EncodableList{EncodableValue(), EncodableValue(true)});
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(describe(EncodableValue(map)), "{a: replaced, b: [null, true]}");
+  EXPECT_EQ(describe(EncodableValue()), "null");
+  EXPECT_EQ(describe(EncodableValue("ping")), "ping");
+  ASSERT_TRUE(map.find("b"));
+  EXPECT_FALSE(map.find("c"));
+
+  // Maps are equal whatever their order.
+  const EncodableMap reversed{{EncodableValue("b"), *map.find("b")},
+                              {EncodableValue("a"), EncodableValue("replaced")}};
+  EXPECT_EQ(map, reversed);
+}
+
+}  // namespace

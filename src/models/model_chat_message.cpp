@@ -1,0 +1,387 @@
+// ChatMessage: construction, the reader and the small helpers. The writer is
+// in model_chat_message_write.cpp.
+
+#include "models/model_chat_message.h"
+
+#include "api/api_base.h"
+#include "foundation/json_write.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "models/record_error.h"
+
+#include <QSet>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace mcm = model_chat_message;
+
+namespace {
+
+[[noreturn]] void fail(std::string_view key, std::string_view what, tixo::JsonView value) {
+  throw tixo::RecordError("ChatMessage: \"" + std::string(key) + "\" " + std::string(what) + ", got " +
+                          value.textUtf8());
+}
+
+// A member that must be a text when it holds a value; fallback for absent or
+// null.
+QString textMember(tixo::JsonView map, std::string_view key, const QString& fallback = QString()) {
+  const tixo::JsonView v = map[key];
+  if (v.isNullOrAbsent()) return fallback;
+  if (!v.isString()) fail(key, "must be a text", v);
+  return v.string();
+}
+
+// A member that must be a boolean when it holds a value; false otherwise.
+bool booleanMember(tixo::JsonView map, std::string_view key) {
+  const tixo::JsonView v = map[key];
+  if (v.isNullOrAbsent()) return false;
+  if (!v.isBoolean()) fail(key, "must be a boolean", v);
+  return v.toBoolean();
+}
+
+// The text form, with a fallback for absent or null.
+QString textForm(tixo::JsonView v, const QString& fallback) {
+  return v.isNullOrAbsent() ? fallback : v.text();
+}
+
+// The list under a key that may also arrive as the JSON text of a list:
+// absent (no elements) unless the key holds a value other than the empty
+// text; a text that is not JSON fails the record; JSON that is not a list
+// gives no elements.
+tixo::JsonView listOrJsonText(tixo::JsonView map, std::string_view key) {
+  const tixo::JsonView v = map[key];
+  if (v.isNullOrAbsent()) return {};
+  if (v.isString() && v.stringView().empty()) return {};
+  QString decodeError;
+  tixo::JsonView list = map.list(key, tixo::JsonText::Accept, &decodeError);
+  if (list.isAbsent() && v.isString() && !decodeError.isEmpty())
+    throw tixo::RecordError("ChatMessage: \"" + std::string(key) +
+                            "\" is not JSON: " + decodeError.toStdString());
+  return list;
+}
+
+// The link entry of one "linkdatas" element, keys in their fixed order.
+tixo::Json linkEntry(tixo::JsonView element) {
+  if (!element.isMap()) fail("linkdatas", "elements must be maps", element);
+  tixo::Json e = tixo::Json::object();
+  e["title"] = element["title"].textUtf8();
+  e["description"] = element["description"].textUtf8();
+  const tixo::JsonView mimetype = element["mimetype"];
+  e["mimetype"] = mimetype.isNullOrAbsent() ? tixo::Json::array() : mimetype.toJson();
+  e["url"] = element["url"].textUtf8();
+  e["homepage"] = element["homepage"].textUtf8();
+  e["thumbimage"] = element["thumbimage"].textUtf8();
+  const tixo::JsonView image = element["image"];
+  e["image"] = image.isAbsent() ? tixo::Json(nullptr) : image.toJson();
+  return e;
+}
+
+// The search words each attachment read from "attachedfiles" adds after its
+// file name.
+QString kindWords(const QString& kind) {
+  if (kind == mcm::kContentImage) return QStringLiteral(" 이미지 사진 그림 ");
+  if (kind == mcm::kContentVideo) return QStringLiteral(" 동영상파일 ");
+  if (kind == mcm::kContentSound) return QStringLiteral(" 음악 음원 사운드파일 ");
+  if (kind == mcm::kContentDocument) return QStringLiteral(" 문서파일 ");
+  if (kind == mcm::kContentArchive) return QStringLiteral(" 압축파일 ");
+  if (kind == mcm::kContentExecutable) return QStringLiteral(" 실행파일 ");
+  return QStringLiteral(" 파일 ");
+}
+
+// What every attachment entry of one message shares; made only for messages
+// that have attachments (most have none, and the start-up load reads many).
+struct EntryContext {
+  explicit EntryContext(tixo::JsonView map)
+      : me(model_hooks::loggedInUser()->userCode),
+        getimageBase(tixo::api::apiUrl(QStringLiteral("getimage")).toString()),
+        getfileBase(tixo::api::apiUrl(QStringLiteral("getfile")).toString()),
+        msgcode(map.text("code").toStdString()),
+        usercode(map.text("usercode").toStdString()),
+        userinfomation(map.text("username").toStdString()),
+        utctime(map["utctime"].isAbsent() ? tixo::Json(nullptr) : map["utctime"].toJson()) {}
+
+  QString me;  // logged-in user's code, for the image addresses
+  QString getimageBase;
+  QString getfileBase;
+  std::string msgcode;
+  std::string usercode;
+  std::string userinfomation;
+  tixo::Json utctime;
+};
+
+// The "content_data" of an element: null when absent; a map when present.
+tixo::Json contentData(tixo::JsonView element, std::string_view listKey) {
+  const tixo::JsonView cd = element["content_data"];
+  if (cd.isAbsent()) return nullptr;
+  if (!cd.isMap()) fail(listKey, "\"content_data\" must be a map", cd);
+  return cd.toJson();
+}
+
+// Appends the content data's file name, when there is one, to the search text.
+void appendContentFileName(QString& search, tixo::JsonView element) {
+  const tixo::JsonView name = element["content_data"]["filename"];
+  if (!name.isNullOrAbsent()) search += name.text();
+}
+
+tixo::Json attachmentEntry(const EntryContext& ctx, tixo::Json kind, tixo::Json infomation,
+                           qsizetype fileindex, bool isImage, tixo::JsonView filename) {
+  const QString name = filename.text();
+  std::string file;
+  std::string thumb128;
+  std::string thumb256;
+  if (isImage) {
+    const QString start = ctx.getimageBase + QLatin1StringView("?usercode=") + ctx.me;
+    file = (start + QLatin1StringView("&type=chat&code=") + name).toStdString();
+    thumb128 = (start + QLatin1StringView("&type=chat_thumb_w128&code=") + name).toStdString();
+    thumb256 = (start + QLatin1StringView("&type=chat_thumb_w256&code=") + name).toStdString();
+  } else {
+    file = (ctx.getfileBase + QLatin1StringView("?type=attachment&content_type=") + tixo::valueText(kind) +
+            QLatin1StringView("&code=") + name)
+               .toStdString();
+  }
+  tixo::Json e = tixo::Json::object();
+  e["content_type"] = std::move(kind);
+  e["infomation"] = std::move(infomation);
+  e["msgcode"] = ctx.msgcode;
+  e["usercode"] = ctx.usercode;
+  e["userinfomation"] = ctx.userinfomation;
+  e["index"] = 0;
+  e["fileindex"] = fileindex;
+  e["file"] = std::move(file);
+  e["thumb_w128"] = std::move(thumb128);
+  e["thumb_w256"] = std::move(thumb256);
+  e["filename"] = filename.isAbsent() ? tixo::Json(nullptr) : filename.toJson();
+  e["utctime"] = ctx.utctime;
+  return e;
+}
+
+QString userImageCode(tixo::JsonView map) {
+  const tixo::JsonView v = map["userimage"];
+  if (v.isNullOrAbsent()) return QString();
+  QStringList pieces = v.text().split(QLatin1Char('.'));
+  const qsizetype firstEmpty = pieces.indexOf(QString());
+  if (firstEmpty >= 0) pieces.removeAt(firstEmpty);
+  if (pieces.isEmpty()) return map.text("usercode");
+  return pieces.front();
+}
+
+QString readUsername(tixo::JsonView map) {
+  const tixo::JsonView v = map["username"];
+  if (v.isAbsent()) return QString();
+  if (v.isNull() || (v.isString() && v.stringView().empty()))
+    return map.text("code") == QLatin1StringView("0") ? mcm::kUnknownSender : QString();
+  if (!v.isString()) fail("username", "must be a text", v);
+  return v.string();
+}
+
+QStringList readUnreads(tixo::JsonView map) {
+  QStringList out;
+  const tixo::JsonView v = map["unreads"];
+  if (!v.isList()) return out;
+  QSet<QString> seen;
+  for (tixo::JsonView item : v.items()) {
+    QString code = item.text();
+    if (seen.contains(code)) continue;
+    seen.insert(code);
+    out.push_back(std::move(code));
+  }
+  return out;
+}
+
+tixo::DateTime readInsertDate(tixo::JsonView map) {
+  const tixo::JsonView v = map["insertdate"];
+  if (v.isAbsent()) return tixo::DateTime::now();
+  if (!v.isString()) fail("insertdate", "must be a text", v);
+  if (const auto parsed = tixo::DateTime::tryParse(v.stringView())) return parsed->toLocal();
+  return tixo::DateTime::now();
+}
+
+QList<VekoSchedulePtr> readSchedules(tixo::JsonView map) {
+  QList<VekoSchedulePtr> out;
+  const tixo::JsonView v = map["schedule"];
+  if (v.isNullOrAbsent()) return out;
+  if (!v.isList()) fail("schedule", "must be a list", v);
+  for (tixo::JsonView item : v.items()) {
+    if (!item.isMap()) fail("schedule", "elements must be maps", item);
+    out.push_back(VekoSchedule::fromJson(item));
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- helpers ---
+
+namespace model_chat_message {
+
+QString kindDigit(const QString& kindWord) {
+  if (kindWord == kKindBoxMessage) return QStringLiteral("1");
+  if (kindWord == kKindCallMsg) return QStringLiteral("2");
+  if (kindWord == kKindEmoticon) return QStringLiteral("3");
+  return QStringLiteral("0");
+}
+
+QString kindWord(const QString& digit) {
+  if (digit == QLatin1StringView("1")) return kKindBoxMessage;
+  if (digit == QLatin1StringView("2")) return kKindCallMsg;
+  if (digit == QLatin1StringView("3")) return kKindEmoticon;
+  return kKindInstant;
+}
+
+QString imageAttachmentAddress(const QString& me, const QString& name) {
+  return tixo::api::apiUrl(QStringLiteral("getimage")).toString() + QLatin1StringView("?usercode=") + me +
+         QLatin1StringView("&type=chat&code=") + name;
+}
+
+QString imageThumbAddress(const QString& me, const QString& name, int width) {
+  return tixo::api::apiUrl(QStringLiteral("getimage")).toString() + QLatin1StringView("?usercode=") + me +
+         QLatin1StringView("&type=chat_thumb_w") + QString::number(width) + QLatin1StringView("&code=") +
+         name;
+}
+
+QString fileAttachmentAddress(const QString& kind, const QString& name) {
+  return tixo::api::apiUrl(QStringLiteral("getfile")).toString() +
+         QLatin1StringView("?type=attachment&content_type=") + kind + QLatin1StringView("&code=") + name;
+}
+
+}  // namespace model_chat_message
+
+// --- construction ---
+
+ChatMessage::ChatMessage(Init init)
+    : code(std::move(init.code)),
+      parent(std::move(init.parent)),
+      boxcode(std::move(init.boxcode)),
+      roomcode(std::move(init.roomcode)),
+      usercode(std::move(init.usercode)),
+      username(std::move(init.username)),
+      userimage(std::move(init.userimage)),
+      message(std::move(init.message)),
+      utctime(std::move(init.utctime)),
+      type(std::move(init.type)),
+      linkdatas(std::move(init.linkdatas)),
+      attachedImages(std::move(init.attachedImages)),
+      attachedVideos(std::move(init.attachedVideos)),
+      attachedSounds(std::move(init.attachedSounds)),
+      attachedDocuments(std::move(init.attachedDocuments)),
+      attachedArchives(std::move(init.attachedArchives)),
+      attachedExecutables(std::move(init.attachedExecutables)),
+      attachedUndefined(std::move(init.attachedUndefined)),
+      cachedFilePath(std::move(init.cachedFilePath)),
+      isNoti(init.isNoti),
+      isBlocked(init.isBlocked),
+      isFailed(init.isFailed),
+      isMine(init.isMine),
+      unreads(std::move(init.unreads)),
+      searching_table(std::move(init.searching_table)),
+      vekoSchedule(std::move(init.vekoSchedule)),
+      insertDate(init.insertDate ? *init.insertDate : tixo::DateTime::now()) {}
+
+ChatMessage::EntryList& ChatMessage::attachmentsOfKind(const QString& kind) {
+  if (kind == mcm::kContentImage) return attachedImages;
+  if (kind == mcm::kContentVideo) return attachedVideos;
+  if (kind == mcm::kContentSound) return attachedSounds;
+  if (kind == mcm::kContentDocument) return attachedDocuments;
+  if (kind == mcm::kContentArchive) return attachedArchives;
+  if (kind == mcm::kContentExecutable) return attachedExecutables;
+  return attachedUndefined;
+}
+
+const ChatMessage::EntryList& ChatMessage::attachmentsOfKind(const QString& kind) const {
+  return const_cast<ChatMessage*>(this)->attachmentsOfKind(kind);
+}
+
+std::vector<const ChatMessage::EntryList*> ChatMessage::fileAttachmentLists() const {
+  return {&attachedVideos,   &attachedSounds,      &attachedDocuments,
+          &attachedArchives, &attachedExecutables, &attachedUndefined};
+}
+
+// --- reading ---
+
+QString ChatMessage::getMsgType(tixo::JsonView map) {
+  const tixo::JsonView v = map["type"];
+  if (v.isAbsent()) return mcm::kKindInstant;
+  if (!v.isInteger() && !v.isString()) fail("type", "must be a whole number or a text", v);
+  return mcm::kindWord(v.text());
+}
+
+ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map) {
+  auto m = std::shared_ptr<ChatMessage>(new ChatMessage(NoDefaults{}));
+
+  if (!map["boxcode"].isNullOrAbsent()) m->boxcode = map.text("boxcode");
+  m->type = getMsgType(map);
+  m->userimage = userImageCode(map);
+
+  if (const tixo::JsonView links = listOrJsonText(map, "linkdatas"); links.isList()) {
+    m->linkdatas.reserve(links.size());
+    for (tixo::JsonView element : links.items()) m->linkdatas.push_back(linkEntry(element));
+  }
+
+  const tixo::JsonView images = listOrJsonText(map, "attachedimages");
+  const tixo::JsonView files = listOrJsonText(map, "attachedfiles");
+  std::optional<EntryContext> ctx;
+  if (!images.empty() || !files.empty()) ctx.emplace(map);
+
+  QString search;
+  if (images.isList()) {
+    qsizetype i = 0;
+    for (tixo::JsonView element : images.items()) {
+      if (!element.isMap()) fail("attachedimages", "elements must be maps", element);
+      const tixo::JsonView kind = element["content_type"];
+      tixo::Json info = contentData(element, "attachedimages");
+      m->attachedImages.push_back(attachmentEntry(
+          *ctx, kind.isAbsent() ? tixo::Json(mcm::kContentImage.toStdString()) : kind.toJson(),
+          std::move(info), i, true, element["filename"]));
+      search += QStringLiteral("첨부파일 IMAGE 이미지 사진 그림 ");
+      appendContentFileName(search, element);
+      ++i;
+    }
+  }
+  if (files.isList() && !files.empty()) {
+    qsizetype i = 0;
+    for (tixo::JsonView element : files.items()) {
+      if (!element.isMap()) fail("attachedfiles", "elements must be maps", element);
+      const tixo::JsonView kindValue = element["content_type"];
+      if (!kindValue.isAbsent() && !kindValue.isString())
+        fail("attachedfiles", "\"content_type\" must be a text", kindValue);
+      const QString kind = kindValue.isAbsent() ? mcm::kContentImage : kindValue.string();
+      tixo::Json info = contentData(element, "attachedfiles");
+      search += QStringLiteral("첨부파일 ") + kind + QLatin1Char(' ');
+      appendContentFileName(search, element);
+      search += kindWords(kind);
+      m->attachmentsOfKind(kind).push_back(attachmentEntry(*ctx, tixo::Json(kind.toStdString()),
+                                                           std::move(info), i, kind == mcm::kContentImage,
+                                                           element["filename"]));
+      ++i;
+    }
+  }
+  m->searching_table = std::move(search);
+
+  m->username = readUsername(map);
+  m->unreads = readUnreads(map);
+  m->insertDate = readInsertDate(map);
+  m->parent = textForm(map["parent"], QString());
+  m->code = textForm(map["code"], QStringLiteral("unknown"));
+  m->isBlocked = booleanMember(map, "isblocked");
+  m->roomcode = textForm(map["roomcode"], QString());
+  m->usercode = textForm(map["usercode"], QString());
+  m->message = textMember(map, "message");
+  m->utctime = textMember(map, "utctime");
+  if (!map["cachedfile"].isNullOrAbsent()) m->cachedFilePath = map.text("cachedfile");
+  m->isMine = model_user::isMyCode(m->usercode);
+  m->isNoti = booleanMember(map, "isnoti");
+  m->vekoSchedule = readSchedules(map);
+  m->isFailed = false;
+  m->isProcessing = false;
+  m->hasSchedule.reset();
+  return m;
+}
+
+ChatMessagePtr ChatMessage::fromJson(const tixo::Json& map) {
+  const std::string text = tixo::jsonText(map);
+  const tixo::JsonDocument doc = tixo::JsonDocument::parse(std::string_view(text));
+  return fromJson(doc.root());
+}

@@ -1,0 +1,173 @@
+#pragma once
+// ChatMessage: one chat message. The same record is what the server's chat
+// answers are read into, what the local message table keeps as one JSON text
+// per row, what a room's chat data holds and what the send path fills in.
+//
+// Records are shared: the interface holder's message pool, a room's chat data
+// and the screens hold the same instance (ChatMessagePtr) and change it in
+// place (the send path gives a stored message its server code and time; the
+// chat room sets the failure and processing flags). Two messages are the same
+// message when their codes are equal texts.
+//
+// Attachments are held as maps (tixo::Json objects), one list per content
+// kind. An entry read from the wire carries the keys of kAttachmentKeys; the
+// send path may put entries of its own, of which toJson() reads only
+// "content_type", "filename", "file" and "infomation". The wire and stored
+// form of an attachment is {"content_type", "filename", "content_data"}.
+
+#include "foundation/date_time.h"
+#include "foundation/json.h"
+#include "foundation/json_view.h"
+#include "schedule/model_veko_schedule.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ChatMessage;
+using ChatMessagePtr = std::shared_ptr<ChatMessage>;
+using ChatMessageList = QList<ChatMessagePtr>;
+
+class ChatMessage {
+ public:
+  // A link entry or an attachment entry: a JSON object.
+  using Entry = tixo::Json;
+  using EntryList = std::vector<Entry>;
+
+  // Every field the send path and the tests set; the optional ones carry the
+  // record's defaults.
+  struct Init {
+    QString code{};
+    QString parent{};
+    std::optional<QString> boxcode{};
+    QString roomcode{};
+    QString usercode{};
+    QString username{};
+    QString userimage{};
+    QString message{};
+    QString utctime{};
+    QString type = QStringLiteral("instant");
+    EntryList linkdatas{};
+    EntryList attachedImages{};
+    EntryList attachedVideos{};
+    EntryList attachedSounds{};
+    EntryList attachedDocuments{};
+    EntryList attachedArchives{};
+    EntryList attachedExecutables{};
+    EntryList attachedUndefined{};
+    std::optional<QString> cachedFilePath{};
+    bool isNoti = false;
+    bool isBlocked = false;
+    bool isFailed = false;
+    bool isMine = false;
+    QStringList unreads{};
+    QString searching_table{};
+    QList<VekoSchedulePtr> vekoSchedule{};
+    std::optional<tixo::DateTime> insertDate{};  // the current time when not given
+  };
+
+  explicit ChatMessage(Init init);
+
+  // Reads a message map (server answer or stored row). Throws
+  // tixo::RecordError, making no record, when a value has a shape the reader
+  // does not accept: a "type" that is neither a whole number nor a text; a
+  // "username", "message", "utctime" or "insertdate" that is not a text
+  // (a null "insertdate" included); an "isblocked" or "isnoti" that is not a
+  // boolean; a "schedule" that is not a list of schedule maps; an attachment
+  // or link element that is not a map; an "attachedfiles" kind that is not a
+  // text; a "content_data" that is present but not a map; a list-valued key
+  // whose text is not JSON.
+  static ChatMessagePtr fromJson(tixo::JsonView map);
+  static ChatMessagePtr fromJson(const tixo::Json& map);
+
+  // The stored and sent form, keys in their fixed order. Never throws: an
+  // attachment entry that cannot be written is left out (and logged, except
+  // an image entry without "infomation", which is left out silently).
+  tixo::Json toJson() const;
+
+  // The kind word of a message map: "instant" without "type"; a whole number
+  // taken as its digits; "0".."3" give the four kinds, any other text
+  // "instant". Throws tixo::RecordError when "type" is neither.
+  static QString getMsgType(tixo::JsonView map);
+
+  // The attachment list that holds entries of a content kind ("IMAGE" ->
+  // attachedImages, ..., any other text -> attachedUndefined).
+  EntryList& attachmentsOfKind(const QString& kind);
+  const EntryList& attachmentsOfKind(const QString& kind) const;
+  // The six lists written under "attachedfiles", in their written order.
+  std::vector<const EntryList*> fileAttachmentLists() const;
+
+  // --- fields ---
+  QString code;
+  QString parent;
+  std::optional<QString> boxcode;
+  QString roomcode;
+  QString usercode;
+  QString username;
+  QString userimage;  // the sender's image code
+  QString message;
+  QString utctime;
+  QString type;  // kind word
+  EntryList linkdatas;
+  EntryList attachedImages;
+  EntryList attachedVideos;
+  EntryList attachedSounds;
+  EntryList attachedDocuments;
+  EntryList attachedArchives;
+  EntryList attachedExecutables;
+  EntryList attachedUndefined;
+  std::optional<QString> cachedFilePath;
+  bool isNoti = false;
+  bool isBlocked = false;
+  bool isFailed = false;
+  bool isMine = false;
+  QStringList unreads;
+  QString searching_table;
+  QList<VekoSchedulePtr> vekoSchedule;
+  std::optional<bool> hasSchedule;  // unset until schedules have been looked for
+  bool isProcessing = false;
+  tixo::DateTime insertDate;  // local
+
+ private:
+  struct NoDefaults {};
+  explicit ChatMessage(NoDefaults) {}
+};
+
+namespace model_chat_message {
+
+// Kind words and their digits on the wire.
+inline const QString kKindInstant = QStringLiteral("instant");
+inline const QString kKindBoxMessage = QStringLiteral("boxmessage");
+inline const QString kKindCallMsg = QStringLiteral("callmsg");
+inline const QString kKindEmoticon = QStringLiteral("emoticon");
+
+// Content kinds of attachments ("EXECUTEABLE" is the wire's spelling; the
+// send path uses "UNDEFINED" for everything else).
+inline const QString kContentImage = QStringLiteral("IMAGE");
+inline const QString kContentVideo = QStringLiteral("VIDEO");
+inline const QString kContentSound = QStringLiteral("SOUND");
+inline const QString kContentDocument = QStringLiteral("DOCUMENT");
+inline const QString kContentArchive = QStringLiteral("ARCHIVE");
+inline const QString kContentExecutable = QStringLiteral("EXECUTEABLE");
+inline const QString kContentUndefined = QStringLiteral("UNDEFINED");
+
+// The name an empty sender name of message code "0" reads as.
+inline const QString kUnknownSender = QStringLiteral("알 수 없는 사용자");
+
+// "0" for "instant", "1" "boxmessage", "2" "callmsg", "3" "emoticon", "0"
+// for any other word.
+QString kindDigit(const QString& kindWord);
+// The kind word of a "type" text: "0".."3", any other text "instant".
+QString kindWord(const QString& digit);
+
+// Attachment addresses on the API server. me is the logged-in user's code,
+// name the stored file name.
+QString imageAttachmentAddress(const QString& me, const QString& name);        // type=chat
+QString imageThumbAddress(const QString& me, const QString& name, int width);  // 128 or 256
+QString fileAttachmentAddress(const QString& kind, const QString& name);
+
+}  // namespace model_chat_message

@@ -1,0 +1,82 @@
+#pragma once
+// Moving chat messages between memory and the local table veko_messagepool
+// (msgcode INTEGER PRIMARY KEY, roomcode, type, data = the JSON text of
+// ChatMessage::toJson): recordMessege writes fetched messages as rows,
+// parseChatMessages reads rows back into records.
+
+#include "models/model_chat_message.h"
+#include "store/veko_database_helper.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace model_chat_message {
+
+// The messages read from veko_messagepool at the last launch, sorted by code;
+// empty at process start. The launch run of the message pool sets it; the
+// writer asks it which codes were already stored, to split new rows from
+// updates. Look-ups by code go through an index.
+class RecordedMessagePool {
+ public:
+  void set(ChatMessageList messages);
+  void clear();
+  const ChatMessageList& messages() const { return messages_; }
+  bool containsCode(const QString& code) const { return codes_.contains(code); }
+  qsizetype size() const { return messages_.size(); }
+  bool isEmpty() const { return messages_.isEmpty(); }
+
+ private:
+  ChatMessageList messages_;
+  QSet<QString> codes_;
+};
+
+// The process-wide pool.
+RecordedMessagePool& RECOREDED_MSG_POOL();
+
+// Flags of recordMessege that only reach its log line (isFroce, whenRecored)
+// or the progress label (isLoginTime).
+struct RecordMessegeOptions {
+  bool isFroce = false;
+  bool isLoginTime = false;
+  bool whenRecored = false;
+};
+
+// Stores the messages in veko_messagepool, one row per message, split into
+// insert rows (codes not in RECOREDED_MSG_POOL) and update rows; both are
+// written insert-or-update keyed by msgcode. Blocked messages of other
+// senders are not stored and are removed from `messages`; a message whose
+// code is not a whole number (a temporary code, "unknown") cannot have a row
+// and is left out and logged. `messages` is read and changed only before the
+// first suspension, so the caller's list need not outlive the call.
+// Database failures are logged by the store and not reported.
+QCoro::Task<> recordMessege(ChatMessageList& messages, QString description, bool enableUpdate,
+                            RecordMessegeOptions options = {});
+
+// The records of rows of veko_messagepool, in order; rows whose "data" is
+// null or missing are skipped. A row whose data does not make a message is
+// logged and skipped, so that one damaged row does not cost the whole cache.
+QCoro::Task<ChatMessageList> parseChatMessages(VekoDatabaseHelper::Rows rows);
+
+// The same, synchronously (the table reader above is a thin wrapper).
+ChatMessageList parseChatMessageRows(const VekoDatabaseHelper::Rows& rows);
+
+// The row of one message: {msgcode, roomcode, type (kind word), data}.
+tixo::Json messageRow(const ChatMessage& message);
+
+// What recordMessege makes of a list before it writes: the rows of codes
+// that were not stored at launch, the rows of codes that were, the codes of
+// other senders' blocked messages, and the codes left out for not being
+// whole numbers.
+struct MessageRows {
+  VekoDatabaseHelper::Rows insertRows;
+  VekoDatabaseHelper::Rows updateRows;
+  QSet<QString> blockedCodes;
+  QStringList skippedCodes;
+};
+MessageRows messageRowsOf(const ChatMessageList& messages);
+
+}  // namespace model_chat_message

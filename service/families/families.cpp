@@ -1,5 +1,16 @@
 #include "families/families.h"
 
+#include "families/accounts.h"
+#include "families/boxes.h"
+#include "families/chat.h"
+#include "families/demo_data.h"
+#include "families/files.h"
+#include "families/groups.h"
+#include "families/rooms.h"
+#include "families/reactions.h"
+#include "families/roles.h"
+#include "families/schedules.h"
+#include "families/school.h"
 #include "families/status.h"
 
 namespace tixo::service {
@@ -15,6 +26,17 @@ struct Family {
 // its routes and its tables.
 constexpr Family kFamilies[] = {
     {"status", registerStatusFamily},
+    {"accounts", registerAccountsFamily},  // before the families that name members
+    {"groups", registerGroupsFamily},      // after accounts: members live there
+    {"reactions", registerReactionsFamily},
+    {"school", registerSchoolFamily},
+    {"schedules", registerSchedulesFamily},
+    {"roles", registerRolesFamily},
+    {"files", registerFilesFamily},
+    {"rooms", registerRoomsFamily},
+    {"boxes", registerBoxesFamily},
+    {"chat", registerChatFamily},  // after rooms: a message needs a member of a room
+    {"demo", registerDemoData},  // keep last: fills the tables of the families above
 };
 
 }  // namespace

@@ -1,0 +1,322 @@
+// The accounts family's member routes: single members, the member lists of
+// groups, member information changes, the admin manager's list uploads,
+// blocks and family relations.
+
+#include "families/accounts.h"
+#include "families/groups.h"
+
+#include "http/http_exchange.h"
+
+namespace tixo::service::accounts {
+
+namespace {
+
+// The member lists come back in user-code order.
+Json membersOf(StateStore& store, qint64 groupcode, bool temporary, std::optional<qint64> sinceMs) {
+  Json out = Json::array();
+  Statement query = store.prepare(
+      "SELECT usercode FROM members WHERE groupcode = ?1 AND istemp = ?2 AND modifystamp > ?3 ORDER BY "
+      "usercode");
+  query.bind(1, groupcode).bind(2, qint64(temporary ? 1 : 0)).bind(3, sinceMs.value_or(-1));
+  QList<qint64> codes;
+  while (query.next()) codes << query.integer(0);
+  for (qint64 code : codes) {
+    std::optional<Json> record = memberRecord(store, groupcode, code);
+    // Temporary members are shown only while they are still invited.
+    if (record && (!temporary || (*record)["del_yn"] == "N")) out.push_back(std::move(*record));
+  }
+  return out;
+}
+
+// The member-level code of a request field, 0 when it is none.
+qint64 codeField(const FormMap& f, const char* name) {
+  return codeOf(f.value(QString::fromLatin1(name))).value_or(0);
+}
+
+qint64 codeMember(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  return it == object.end() ? 0 : codeOf(textOf(*it)).value_or(0);
+}
+
+void getUser(server::HttpExchange& exchange, StateStore& store) {
+  const FormMap f = formFields(exchange.request());
+  const qint64 usercode = codeField(f, "usercode");
+  const qint64 sender = codeField(f, "sendercode");
+  const QList<qint64> groups = groupsOfUser(store, usercode);
+  Json out = Json::array();
+  if (usercode > 0 && !groups.isEmpty()) {
+    // The account-level record: group "0", the first group's name and pictures.
+    Json r = *memberRecord(store, groups.first(), usercode, sender == usercode);
+    r["groupcode"] = "0";
+    out.push_back(std::move(r));
+  } else if (usercode > 0) {
+    // An account that belongs to no group yet.
+    Statement account = store.prepare("SELECT email FROM accounts WHERE usercode = ?1 AND state <> 'Y'");
+    account.bind(1, usercode);
+    if (account.next()) {
+      out.push_back(Json{{"groupcode", "0"},
+                         {"usercode", std::to_string(usercode)},
+                         {"provider", "email"},
+                         {"email", sender == usercode ? account.text(0).toStdString() : std::string()},
+                         {"haspassword", 1},
+                         {"username", ""},
+                         {"del_yn", "N"}});
+    }
+  }
+  respondJson(exchange, out);
+}
+
+void getUserByGroupCode(server::HttpExchange& exchange, StateStore& store) {
+  const FormMap f = formFields(exchange.request());
+  const qint64 groupcode = codeField(f, "groupcode");
+  const qint64 usercode = codeField(f, "usercode");
+  const bool withRetired = f.value(QStringLiteral("withretired")) == QStringLiteral("true");
+  Json out = Json::array();
+  std::optional<Json> record =
+      memberRecord(store, groupcode, usercode, codeField(f, "sendercode") == usercode);
+  if (record && (*record)["message"] != "temporary_user_information" &&
+      (withRetired || (*record)["del_yn"] != "Y")) {
+    out.push_back(std::move(*record));
+  }
+  respondJson(exchange, out);
+}
+
+// The gzip member reads ask as a member of the group.
+void getGroupUsers(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> body = jsonBody(exchange.request());
+  if (!body || !body->is_object()) {
+    respondError(exchange, 400, "invalid_body");
+    return;
+  }
+  const qint64 groupcode = codeMember(*body, "groupcode");
+  const qint64 requester = codeMember(*body, "usercode");
+  const std::optional<qint64> since = parseDateMs(textOf(body->value("modifydate", Json())));
+  if (!isActiveMember(store, groupcode, requester)) {
+    respondGzipJson(exchange, Json::array());
+    return;
+  }
+  respondGzipJson(exchange, membersOf(store, groupcode, false, since));
+}
+
+void getGroupUsersBulk(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> body = jsonBody(exchange.request());
+  if (!body || !body->is_object() || !body->value("groupcodes", Json()).is_array()) {
+    respondError(exchange, 400, "invalid_body");
+    return;
+  }
+  const qint64 requester = codeMember(*body, "usercode");
+  const std::optional<qint64> since = parseDateMs(textOf(body->value("modifydate", Json())));
+  Json out = Json::array();
+  for (const Json& code : (*body)["groupcodes"]) {
+    const qint64 groupcode = codeOf(textOf(code)).value_or(0);
+    if (!isActiveMember(store, groupcode, requester)) continue;
+    for (Json& member : membersOf(store, groupcode, false, since)) out.push_back(std::move(member));
+  }
+  respondGzipJson(exchange, out);
+}
+
+// The invited members who have not joined, for the group's administrators.
+void getGroupTempUsers(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> body = jsonBody(exchange.request());
+  if (!body || !body->is_object()) {
+    respondError(exchange, 400, "invalid_body");
+    return;
+  }
+  const qint64 groupcode = codeMember(*body, "groupcode");
+  if (!groups::isGroupAdmin(store, groupcode, codeMember(*body, "usercode"))) {
+    respondGzipJson(exchange, Json::array());
+    return;
+  }
+  respondGzipJson(exchange, membersOf(store, groupcode, true, std::nullopt));
+}
+
+// One change of member information: the member itself or an administrator
+// of the group may make it. Answers the outcome word.
+const char* applyUserInfo(StateStore& store, const Json& info) {
+  if (!info.is_object()) return "invalid";
+  const qint64 groupcode = codeMember(info, "groupcode");
+  const qint64 usercode = codeMember(info, "usercode");
+  const qint64 editor = codeMember(info, "editor");
+  if (editor != usercode && !groups::isGroupAdmin(store, groupcode, editor)) return "not_allowed";
+  Json changes = info;
+  changes.erase("userinserttime");  // set once, when the member was added
+  return updateMember(store, groupcode, usercode, changes) ? "ok" : "not_found";
+}
+
+void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
+  const FormMap f = formFields(exchange.request());
+  const Json info = Json::parse(f.value(QStringLiteral("userinfo")).toStdString(), nullptr, false);
+  const char* outcome = applyUserInfo(store, info);
+  const QByteArrayView word(outcome);
+  if (word == "invalid") {
+    respondError(exchange, 400, "invalid_userinfo");
+  } else if (word == "not_allowed") {
+    respondError(exchange, 403, "not_allowed");
+  } else if (word == "not_found") {
+    respondError(exchange, 404, "no_such_member");
+  } else {
+    respondJson(exchange, Json{{"result", "ok"},
+                               {"groupcode", std::to_string(codeMember(info, "groupcode"))},
+                               {"usercode", std::to_string(codeMember(info, "usercode"))}});
+  }
+}
+
+void updateUserInformations(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> body = jsonBody(exchange.request());
+  if (!body || !body->is_array()) {
+    respondError(exchange, 400, "invalid_body");
+    return;
+  }
+  Json out = Json::array();
+  store.exec("BEGIN");
+  for (const Json& info : *body) {
+    const char* outcome = applyUserInfo(store, info);
+    out.push_back(Json{{"groupcode", std::to_string(codeMember(info, "groupcode"))},
+                       {"usercode", std::to_string(codeMember(info, "usercode"))},
+                       {"result", outcome}});
+  }
+  store.exec("COMMIT");
+  respondJson(exchange, out);
+}
+
+// The members of an upload: a list of member maps, or an object whose
+// "users" list holds them (its "groupcode" applies to maps without one).
+QList<Json> uploadedMembers(const Json& body) {
+  QList<Json> out;
+  const Json* list = &body;
+  std::string defaultGroup;
+  if (body.is_object()) {
+    defaultGroup = textOf(body.value("groupcode", Json())).toStdString();
+    const auto it = body.find("users");
+    if (it == body.end()) return out;
+    list = &*it;
+  }
+  if (!list->is_array()) return out;
+  for (const Json& m : *list) {
+    if (!m.is_object()) continue;
+    Json member = m;
+    if (codeMember(member, "groupcode") == 0 && !defaultGroup.empty()) member["groupcode"] = defaultGroup;
+    out.append(std::move(member));
+  }
+  return out;
+}
+
+// Registers the uploaded members of existing groups: known ones are updated,
+// the others become invited members with new user codes. Answers how many.
+qint64 registerUploaded(StateStore& store, const QList<Json>& members) {
+  qint64 count = 0;
+  store.exec("BEGIN");
+  for (const Json& m : members) {
+    const qint64 groupcode = codeMember(m, "groupcode");
+    if (!groups::groupExists(store, groupcode)) continue;
+    const qint64 usercode = codeMember(m, "usercode");
+    if (usercode > 0 && updateMember(store, groupcode, usercode, m)) {
+      ++count;
+      continue;
+    }
+    const qint64 fresh = allocateUserCode(store);
+    if (fresh > 0 && putMember(store, groupcode, fresh, m, true)) ++count;
+  }
+  store.exec("COMMIT");
+  return count;
+}
+
+void resetUsers(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> body = jsonBody(exchange.request());
+  if (!body) {
+    respondError(exchange, 400, "invalid_body");
+    return;
+  }
+  const qint64 count = registerUploaded(store, uploadedMembers(*body));
+  respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));
+}
+
+void recordTemporaryUsers(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> body = jsonBody(exchange.request());
+  if (!body || !body->is_array()) {
+    respondError(exchange, 400, "invalid_body");
+    return;
+  }
+  QList<Json> members;
+  for (const Json& m : *body) {
+    if (!m.is_object()) continue;
+    Json member = m;
+    member.erase("usercode");  // always new members
+    members.append(std::move(member));
+  }
+  const qint64 count = registerUploaded(store, members);
+  respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));
+}
+
+void setUserBlock(server::HttpExchange& exchange, StateStore& store) {
+  const FormMap f = formFields(exchange.request());
+  const QString method = f.value(QStringLiteral("method"));
+  const qint64 groupcode = codeField(f, "groupcode");
+  const qint64 usercode = codeField(f, "usercode");
+  const qint64 othercode = codeField(f, "othercode");
+  if ((method != QStringLiteral("insert") && method != QStringLiteral("remove")) || usercode == 0 ||
+      othercode == 0 || usercode == othercode) {
+    respondError(exchange, 400, "invalid_block");
+    return;
+  }
+  Statement change = store.prepare(method == QStringLiteral("insert")
+                                       ? "INSERT OR IGNORE INTO user_blocks (groupcode, usercode, othercode) "
+                                         "VALUES (?1, ?2, ?3)"
+                                       : "DELETE FROM user_blocks WHERE groupcode = ?1 AND usercode = ?2 AND "
+                                         "othercode = ?3");
+  change.bind(1, groupcode).bind(2, usercode).bind(3, othercode);
+  change.run();
+  Statement touch =
+      store.prepare("UPDATE members SET modifystamp = ?4 WHERE groupcode = ?1 AND usercode IN (?2, ?3)");
+  touch.bind(1, groupcode).bind(2, usercode).bind(3, othercode).bind(4, nextStamp());
+  touch.run();
+  const std::optional<Json> record = memberRecord(store, groupcode, usercode);
+  respondJson(exchange, Json{{"result", "ok"},
+                             {"method", method.toStdString()},
+                             {"blockedusercodes", record ? (*record)["blockedusercodes"] : Json::array()}});
+}
+
+void updateRelationUsers(server::HttpExchange& exchange, StateStore& store) {
+  const FormMap f = formFields(exchange.request());
+  if (f.value(QStringLiteral("method")) != QStringLiteral("remove")) {
+    respondError(exchange, 400, "invalid_method");
+    return;
+  }
+  const qint64 groupcode = codeField(f, "groupcode");
+  const qint64 usercode = codeField(f, "usercode");
+  const qint64 othercode = codeField(f, "othercode");
+  Statement drop = store.prepare(
+      "DELETE FROM user_relations WHERE groupcode = ?1 AND ((usercode = ?2 AND othercode = ?3) OR "
+      "(usercode = ?3 AND othercode = ?2))");
+  drop.bind(1, groupcode).bind(2, usercode).bind(3, othercode);
+  drop.run();
+  Statement touch =
+      store.prepare("UPDATE members SET modifystamp = ?4 WHERE groupcode = ?1 AND usercode IN (?2, ?3)");
+  touch.bind(1, groupcode).bind(2, usercode).bind(3, othercode).bind(4, nextStamp());
+  touch.run();
+  respondJson(exchange, Json{{"result", "ok"}});
+}
+
+}  // namespace
+
+void registerMemberRoutes(ServiceContext& context) {
+  StateStore* store = &context.store;
+  const auto route = [&context, store](const char* path,
+                                       void (*handler)(server::HttpExchange&, StateStore&)) {
+    context.router.add("POST", QByteArray("/") + path,
+                       [store, handler](server::HttpExchange& exchange) { handler(exchange, *store); });
+  };
+  route("getuser", getUser);
+  route("getuserbygroupcode", getUserByGroupCode);
+  route("getgroupuserGzip", getGroupUsers);
+  route("getgroupuserbulkGzip", getGroupUsersBulk);
+  route("getgroupusertempGzip", getGroupTempUsers);
+  route("updateuserinformation", updateUserInformation);
+  route("updateuserinformations", updateUserInformations);
+  route("resetusers", resetUsers);
+  route("recordtemporaryusers", recordTemporaryUsers);
+  route("setuserblock", setUserBlock);
+  route("updaterelationusers", updateRelationUsers);
+}
+
+}  // namespace tixo::service::accounts

@@ -1,0 +1,492 @@
+#include "families/boxes.h"
+
+#include "families/school.h"
+
+#include <QSet>
+
+#include <optional>
+
+namespace tixo::service {
+
+namespace {
+
+using school_wire::formFields;
+using school_wire::utf8;
+
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE boxes (
+  boxcode INTEGER PRIMARY KEY AUTOINCREMENT,
+  groupcode TEXT NOT NULL,
+  usercode TEXT NOT NULL,
+  type TEXT NOT NULL,
+  data TEXT NOT NULL,
+  modify_ms INTEGER NOT NULL,
+  del_yn TEXT NOT NULL
+);
+CREATE INDEX boxes_by_owner ON boxes (usercode, modify_ms);
+CREATE INDEX boxes_by_group ON boxes (groupcode, modify_ms);
+CREATE TABLE box_responses (
+  rescode INTEGER PRIMARY KEY AUTOINCREMENT,
+  boxcode INTEGER NOT NULL,
+  groupcode TEXT NOT NULL,
+  sendercode TEXT NOT NULL,
+  usercode TEXT NOT NULL,
+  data TEXT NOT NULL,
+  modify_ms INTEGER NOT NULL,
+  del_yn TEXT NOT NULL
+);
+CREATE INDEX box_responses_by_box ON box_responses (boxcode, modify_ms);
+CREATE INDEX box_responses_by_user ON box_responses (usercode, modify_ms);
+)sql";
+
+const QString kLive = QStringLiteral("N");
+// The keys each change call may set; anything else is refused.
+const QSet<QString> kBoxChangeKeys = {QStringLiteral("del_yn"), QStringLiteral("type"),
+                                      QStringLiteral("status"), QStringLiteral("properties")};
+const QSet<QString> kResponseChangeKeys = {QStringLiteral("status"), QStringLiteral("tcomment"),
+                                           QStringLiteral("sketch")};
+
+// A stored code; nothing for a temporary code, "0" or "".
+std::optional<qint64> storedCode(const QString& code) {
+  bool ok = false;
+  const qint64 value = code.toLongLong(&ok);
+  return ok && value > 0 ? std::optional<qint64>(value) : std::nullopt;
+}
+
+bool allGroups(const QString& group) { return group.isEmpty() || group == QLatin1String("0"); }
+
+void refuse(server::HttpExchange& exchange, const char* why, int status = 400) {
+  respondJson(exchange, Json{{"error", why}}, status);
+}
+
+// A list field as sent (a JSON text); "" is an empty list; nothing when it
+// is not a list.
+std::optional<Json> listField(const QString& text) {
+  if (text.isEmpty()) return Json::array();
+  Json value = Json::parse(utf8(text), nullptr, false);
+  if (!value.is_array()) return std::nullopt;
+  return value;
+}
+
+Json emptyProperties(const QString& group, const QString& box) {
+  Json receivers{{"groupcode", utf8(group)},
+                 {"boxcode", utf8(box)},
+                 {"userlist", Json::array()},
+                 {"roomlist", Json::array()}};
+  Json sequence{{"hasapproval", false}, {"approvalseq", Json::array()}, {"forwardseq", Json::array()}};
+  return Json{{"receivers", receivers}, {"approvalsequence", sequence}};
+}
+
+// --- rows ---
+
+Json recordOf(const Statement& row, int dataColumn) {
+  Json data = Json::parse(utf8(row.text(dataColumn)), nullptr, false);
+  return data.is_object() ? data : Json::object();
+}
+
+Json boxByCode(StateStore& store, qint64 code) {
+  Statement q = store.prepare("SELECT data FROM boxes WHERE boxcode = ?1");
+  q.bind(1, code);
+  return q.next() ? recordOf(q, 0) : Json();
+}
+
+Json responseByCode(StateStore& store, qint64 code) {
+  Statement q = store.prepare("SELECT data FROM box_responses WHERE rescode = ?1");
+  q.bind(1, code);
+  return q.next() ? recordOf(q, 0) : Json();
+}
+
+// The change mark the reads compare: the record's own modification time, so
+// that a client's since mark (that time, echoed back) excludes the record.
+qint64 modifiedMs(const Json& record) {
+  return school_wire::sinceMs(QString::fromStdString(record.value("moditydate", "")))
+      .value_or(school_wire::nowMs());
+}
+
+bool writeBox(StateStore& store, qint64 code, const Json& box) {
+  Statement w = store.prepare(
+      "UPDATE boxes SET groupcode = ?2, usercode = ?3, type = ?4, data = ?5, modify_ms = ?6, del_yn = ?7 "
+      "WHERE boxcode = ?1");
+  w.bind(1, code)
+      .bind(2, QString::fromStdString(box.value("groupcode", "")))
+      .bind(3, QString::fromStdString(box.value("usercode", "")))
+      .bind(4, QString::fromStdString(box.value("type", "")))
+      .bind(5, QString::fromStdString(box.dump()))
+      .bind(6, modifiedMs(box))
+      .bind(7, QString::fromStdString(box.value("del_yn", "N")));
+  return w.run();
+}
+
+// A new row with a placeholder record; its code goes into the record next.
+std::optional<qint64> insertRow(StateStore& store, const char* sql) {
+  Statement insert = store.prepare(sql);
+  if (!insert.run()) return std::nullopt;
+  Statement last = store.prepare("SELECT last_insert_rowid()");
+  return last.next() ? std::optional<qint64>(last.integer(0)) : std::nullopt;
+}
+
+bool writeResponse(StateStore& store, qint64 code, const Json& r) {
+  Statement w = store.prepare(
+      "UPDATE box_responses SET boxcode = ?2, groupcode = ?3, sendercode = ?4, usercode = ?5, data = ?6, "
+      "modify_ms = ?7, del_yn = ?8 WHERE rescode = ?1");
+  w.bind(1, code)
+      .bind(2, QString::fromStdString(r.value("boxcode", "0")).toLongLong())
+      .bind(3, QString::fromStdString(r.value("groupcode", "")))
+      .bind(4, QString::fromStdString(r.value("sendercode", "")))
+      .bind(5, QString::fromStdString(r.value("usercode", "")))
+      .bind(6, QString::fromStdString(r.dump()))
+      .bind(7, modifiedMs(r))
+      .bind(8, QString::fromStdString(r.value("del_yn", "N")));
+  return w.run();
+}
+
+// Stores an answer record (new when its code is not stored); its code.
+std::optional<qint64> storeResponse(StateStore& store, Json r) {
+  std::optional<qint64> code = storedCode(QString::fromStdString(r.value("rescode", "")));
+  if (code && responseByCode(store, *code).is_null()) code.reset();
+  if (!code) {
+    code = insertRow(store,
+                     "INSERT INTO box_responses (boxcode, groupcode, sendercode, usercode, data, modify_ms, "
+                     "del_yn) VALUES (0, '', '', '', '{}', 0, 'N')");
+    if (!code) return std::nullopt;
+  } else {
+    r["insertdate"] = responseByCode(store, *code).value("insertdate", r.value("insertdate", ""));
+  }
+  r["rescode"] = std::to_string(*code);
+  if (!writeResponse(store, *code, r)) return std::nullopt;
+  return code;
+}
+
+Json newResponse(const QString& boxCode, const QString& group, const QString& sender, const QString& user,
+                 Json response, const QString& status) {
+  const std::string now = utf8(school_wire::nowText());
+  return Json{{"rescode", ""},
+              {"groupcode", utf8(group)},
+              {"sendercode", utf8(sender)},
+              {"boxcode", utf8(boxCode)},
+              {"usercode", utf8(user)},
+              {"response", std::move(response)},
+              {"tcomment", ""},
+              {"sketch", Json::array()},
+              {"status", utf8(status)},
+              {"insertdate", now},
+              {"moditydate", now},
+              {"del_yn", "N"}};
+}
+
+bool hasResponse(StateStore& store, qint64 box, const QString& user) {
+  Statement q = store.prepare("SELECT 1 FROM box_responses WHERE boxcode = ?1 AND usercode = ?2");
+  q.bind(1, box).bind(2, user);
+  return q.next();
+}
+
+// --- the box writes ---
+
+// The box record of a save or send form; nothing (and the answer sent)
+// when a field is malformed.
+std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QString, QString>& f,
+                                bool message) {
+  const auto tags = listField(f.value(QStringLiteral("tags")));
+  const auto contents = listField(f.value(QStringLiteral("contents")));
+  const auto options = listField(f.value(QStringLiteral("options")));
+  if (!tags || !contents || !options || f.value(QStringLiteral("usercode")).isEmpty()) {
+    refuse(exchange, "usercode and the list fields tags, contents, options are required");
+    return std::nullopt;
+  }
+  Json canvas;
+  if (const QString c = f.value(QStringLiteral("canvas")); !c.isEmpty()) {
+    canvas = Json::parse(utf8(c), nullptr, false);
+    if (!canvas.is_object()) {
+      refuse(exchange, "canvas is not a JSON object");
+      return std::nullopt;
+    }
+  }
+  const QString group = f.value(QStringLiteral("groupcode"));
+  const QString code = f.value(QStringLiteral("boxcode"));
+  std::string properties = emptyProperties(group, code).dump();
+  if (message && !f.value(QStringLiteral("properties")).isEmpty()) {
+    const Json p = Json::parse(utf8(f.value(QStringLiteral("properties"))), nullptr, false);
+    if (!p.is_object()) {
+      refuse(exchange, "properties is not a JSON object");
+      return std::nullopt;
+    }
+    properties = p.dump();
+  }
+  const std::string now = utf8(school_wire::nowText());
+  const QString status = f.value(QStringLiteral("status"));
+  Json box{{"boxcode", utf8(code)},
+           {"groupcode", utf8(group)},
+           {"usercode", utf8(f.value(QStringLiteral("usercode")))},
+           {"type", utf8(f.value(QStringLiteral("type"), QStringLiteral("PRIVATE")))},
+           {"title", utf8(f.value(QStringLiteral("title")))},
+           {"tags", *tags},
+           {"desc", utf8(f.value(QStringLiteral("desc")))},
+           {"contents", *contents},
+           {"options", *options},
+           {"canvas", canvas},
+           {"status", status.isEmpty() ? Json() : Json(utf8(status))},
+           {"insertdate",
+            message ? now : utf8(f.value(QStringLiteral("insertdate"), QString::fromStdString(now)))},
+           {"moditydate", now},
+           {"del_yn", utf8(f.value(QStringLiteral("del_yn"), kLive))},
+           {"properties", properties}};
+  return box;
+}
+
+// Stores the box (new, or over the owner's stored box); its code.
+std::optional<qint64> storeBox(StateStore& store, Json box) {
+  std::optional<qint64> code = storedCode(QString::fromStdString(box.value("boxcode", "")));
+  if (code) {
+    const Json held = boxByCode(store, *code);
+    // Only the owner rewrites a stored box; anyone else saves a new one.
+    if (held.is_null() || held.value("usercode", "") != box.value("usercode", "")) {
+      code.reset();
+    } else {
+      box["insertdate"] = held.value("insertdate", box.value("insertdate", ""));
+    }
+  }
+  if (!code) {
+    code = insertRow(store,
+                     "INSERT INTO boxes (groupcode, usercode, type, data, modify_ms, del_yn) "
+                     "VALUES ('', '', '', '{}', 0, 'N')");
+    if (!code) return std::nullopt;
+  }
+  box["boxcode"] = std::to_string(*code);
+  // The receivers inside the properties name the stored box.
+  Json properties = Json::parse(box.value("properties", "{}"), nullptr, false);
+  if (properties.is_object() && properties.contains("receivers") && properties["receivers"].is_object()) {
+    properties["receivers"]["boxcode"] = std::to_string(*code);
+    box["properties"] = properties.dump();
+  }
+  if (!writeBox(store, *code, box)) return std::nullopt;
+  return code;
+}
+
+Json storedReply(qint64 code, const QString& tempcode) {
+  return Json::array({Json{{"code", std::to_string(code)}, {"tempcode", utf8(tempcode)}}});
+}
+
+void saveBox(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const std::optional<Json> box = boxFromForm(exchange, f, false);
+  if (!box) return;
+  const std::optional<qint64> code = storeBox(store, *box);
+  if (!code) return refuse(exchange, "not stored", 500);
+  respondJson(exchange, storedReply(*code, f.value(QStringLiteral("boxcode"))));
+}
+
+void setBoxMessage(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const auto receivers = listField(f.value(QStringLiteral("receivers")));
+  const auto formAnswer = listField(f.value(QStringLiteral("formboxresponse")));
+  if (!receivers || !formAnswer) return refuse(exchange, "receivers and formboxresponse must be JSON lists");
+  const std::optional<Json> box = boxFromForm(exchange, f, true);
+  if (!box) return;
+  const std::optional<qint64> code = storeBox(store, *box);
+  if (!code) return refuse(exchange, "not stored", 500);
+
+  const QString boxCode = QString::number(*code);
+  const QString group = f.value(QStringLiteral("groupcode"));
+  const QString owner = f.value(QStringLiteral("usercode"));
+  if (!f.value(QStringLiteral("formboxresponse")).isEmpty() && !hasResponse(store, *code, owner)) {
+    storeResponse(store, newResponse(boxCode, group, owner, owner, *formAnswer, QStringLiteral("DONE")));
+  }
+  for (const Json& receiver : *receivers) {
+    if (!receiver.is_string()) continue;
+    const QString user = QString::fromStdString(receiver.get<std::string>());
+    if (user.isEmpty() || user == owner || hasResponse(store, *code, user)) continue;
+    storeResponse(store, newResponse(boxCode, group, owner, user, Json::array(), QStringLiteral("UNREAD")));
+  }
+  respondJson(exchange, storedReply(*code, f.value(QStringLiteral("boxcode"))));
+}
+
+void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const auto response = listField(f.value(QStringLiteral("response")));
+  const std::optional<qint64> box = storedCode(f.value(QStringLiteral("boxcode")));
+  if (!response || !box || f.value(QStringLiteral("rescode")).isEmpty() ||
+      f.value(QStringLiteral("usercode")).isEmpty()) {
+    return refuse(exchange, "rescode, boxcode, usercode and a response list are required");
+  }
+  const Json held = boxByCode(store, *box);
+  if (held.is_null()) return refuse(exchange, "no such box", 404);
+  Json r = newResponse(QString::number(*box), f.value(QStringLiteral("groupcode")),
+                       QString::fromStdString(held.value("usercode", "")),
+                       f.value(QStringLiteral("usercode")), *response, f.value(QStringLiteral("status")));
+  r["rescode"] = utf8(f.value(QStringLiteral("rescode")));
+  r["tcomment"] = utf8(f.value(QStringLiteral("tcomment")));
+  r["del_yn"] = utf8(f.value(QStringLiteral("del_yn"), kLive));
+  if (const std::optional<qint64> code = storedCode(f.value(QStringLiteral("rescode")))) {
+    const Json old = responseByCode(store, *code);
+    if (!old.is_null()) {
+      r["sendercode"] = old.value("sendercode", r.value("sendercode", ""));
+      r["sketch"] = old.value("sketch", Json::array());
+    }
+  }
+  const std::optional<qint64> code = storeResponse(store, r);
+  if (!code) return refuse(exchange, "not stored", 500);
+  respondJson(exchange, storedReply(*code, f.value(QStringLiteral("rescode"))));
+}
+
+// The change entries of a change call, or nothing (and the answer sent).
+std::optional<Json> changeEntries(server::HttpExchange& exchange) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  if (!body.is_array()) {
+    refuse(exchange, "the body is not a JSON list");
+    return std::nullopt;
+  }
+  for (const Json& entry : body) {
+    if (!entry.is_object() || !entry.contains("res") || !entry["res"].is_object()) {
+      refuse(exchange, "every entry needs a \"res\" object");
+      return std::nullopt;
+    }
+  }
+  return body;
+}
+
+void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> entries = changeEntries(exchange);
+  if (!entries) return;
+  Json answer = Json::array();
+  for (const Json& entry : *entries) {
+    const Json& res = entry["res"];
+    const std::optional<qint64> code = storedCode(school_wire::text(res, "boxcode"));
+    Json box = code ? boxByCode(store, *code) : Json();
+    std::string result = "updated";
+    if (box.is_null()) {
+      result = "not_found";
+    } else {
+      for (const auto& [key, value] : res.items()) {
+        if (!kBoxChangeKeys.contains(QString::fromStdString(key))) continue;
+        if (!value.is_string()) continue;
+        box[key] = value;
+      }
+      box["moditydate"] = utf8(school_wire::nowText());
+      if (!writeBox(store, *code, box)) result = "failed";
+    }
+    answer.push_back(Json{{"boxcode", res.value("boxcode", Json())}, {"result", result}});
+  }
+  respondJson(exchange, answer);
+}
+
+void updateResponses(server::HttpExchange& exchange, StateStore& store) {
+  const std::optional<Json> entries = changeEntries(exchange);
+  if (!entries) return;
+  Json answer = Json::array();
+  for (const Json& entry : *entries) {
+    const Json& res = entry["res"];
+    const std::optional<qint64> code = storedCode(school_wire::text(res, "rescode"));
+    Json r = code ? responseByCode(store, *code) : Json();
+    std::string result = "updated";
+    if (r.is_null()) {
+      result = "not_found";
+    } else {
+      for (const auto& [key, value] : res.items()) {
+        if (!kResponseChangeKeys.contains(QString::fromStdString(key)) || !value.is_string()) continue;
+        if (key == "sketch") {
+          const Json sketch = Json::parse(value.get<std::string>(), nullptr, false);
+          if (sketch.is_array()) r["sketch"] = sketch;
+        } else {
+          r[key] = value;
+        }
+      }
+      r["moditydate"] = utf8(school_wire::nowText());
+      if (!writeResponse(store, *code, r)) result = "failed";
+    }
+    answer.push_back(Json{{"rescode", res.value("rescode", Json())}, {"result", result}});
+  }
+  respondJson(exchange, answer);
+}
+
+// --- the reads ---
+
+void getBoxByCode(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const std::optional<qint64> code = storedCode(f.value(QStringLiteral("boxcode")));
+  Json list = Json::array();
+  if (code) {
+    const Json box = boxByCode(store, *code);
+    const QString group = f.value(QStringLiteral("groupcode"));
+    if (!box.is_null() && (allGroups(group) || box.value("groupcode", "") == utf8(group)))
+      list.push_back(box);
+  }
+  respondJson(exchange, list);
+}
+
+qint64 sinceOf(const Json& body) {
+  return school_wire::sinceMs(school_wire::text(body, "modifydate")).value_or(-1);
+}
+
+void answerRows(server::HttpExchange& exchange, Statement& query) {
+  Json list = Json::array();
+  while (query.next()) list.push_back(recordOf(query, 0));
+  school_wire::respondGzipJson(exchange, list);
+}
+
+void getOwnBoxes(server::HttpExchange& exchange, StateStore& store) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  const QString group = school_wire::text(body, "groupcode");
+  Statement q = store.prepare(
+      "SELECT data FROM boxes WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
+      "ORDER BY boxcode");
+  q.bind(1, school_wire::text(body, "usercode"))
+      .bind(2, allGroups(group) ? QString() : group)
+      .bind(3, sinceOf(body));
+  answerRows(exchange, q);
+}
+
+void getPublicBoxes(server::HttpExchange& exchange, StateStore& store) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  Statement q = store.prepare(
+      "SELECT data FROM boxes WHERE groupcode = ?1 AND instr(type, 'PUBLIC') > 0 AND modify_ms > ?2 "
+      "ORDER BY boxcode");
+  q.bind(1, school_wire::text(body, "groupcode")).bind(2, sinceOf(body));
+  answerRows(exchange, q);
+}
+
+void getReceived(server::HttpExchange& exchange, StateStore& store) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  const QString group = school_wire::text(body, "groupcode");
+  Statement q = store.prepare(
+      "SELECT data FROM box_responses WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
+      "ORDER BY rescode");
+  q.bind(1, school_wire::text(body, "usercode"))
+      .bind(2, allGroups(group) ? QString() : group)
+      .bind(3, sinceOf(body));
+  answerRows(exchange, q);
+}
+
+void getBoxResponses(server::HttpExchange& exchange, StateStore& store) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  Statement q =
+      store.prepare("SELECT data FROM box_responses WHERE boxcode = ?1 AND modify_ms > ?2 ORDER BY rescode");
+  q.bind(1, school_wire::text(body, "boxcode").toLongLong()).bind(2, sinceOf(body));
+  answerRows(exchange, q);
+}
+
+}  // namespace
+
+bool registerBoxesFamily(ServiceContext& context, QString* error) {
+  if (!context.store.migrate("boxes", {kSchemaV1}, error)) return false;
+  StateStore* store = &context.store;
+  using Handler = void (*)(server::HttpExchange&, StateStore&);
+  const std::pair<const char*, Handler> routes[] = {
+      {"/getboxbycode", getBoxByCode},
+      {"/getboxGzip", getOwnBoxes},
+      {"/getpublicboxGzip", getPublicBoxes},
+      {"/getreceivedboxesGzip", getReceived},
+      {"/getboxresponsesGzip", getBoxResponses},
+      {"/savebox", saveBox},
+      {"/setboxmessage", setBoxMessage},
+      {"/setboxresponse", saveBoxResponse},
+      {"/updatebox", updateBoxes},
+      {"/updateuserboxresponses", updateResponses},
+  };
+  for (const auto& [path, handler] : routes) {
+    context.router.add("POST", path,
+                       [store, handler](server::HttpExchange& exchange) { handler(exchange, *store); });
+  }
+  return true;
+}
+
+}  // namespace tixo::service

@@ -1,0 +1,34 @@
+#pragma once
+// The box family: box documents, public boxes, box messages and their
+// answers, stored one row per box and one per answer (the record as its
+// JSON text beside the columns the reads filter on).
+//   POST getboxbycode          (form groupcode, usercode, boxcode): [box] or []
+//   POST getboxGzip            (gzip groupcode, usercode, modifydate): the
+//                              user's own boxes changed after the mark
+//   POST getpublicboxGzip      (gzip groupcode, usercode, modifydate): the
+//                              group's public boxes changed after the mark
+//   POST getreceivedboxesGzip  (gzip groupcode, usercode, modifydate): the
+//                              answers addressed to the user
+//   POST getboxresponsesGzip   (gzip sendercode, boxcode, groupcode, usercode,
+//                              modifydate): the answers to one box
+//   POST savebox               (form): stores a box, [{code, tempcode}]
+//   POST setboxmessage         (form): stores a box message and one "UNREAD"
+//                              answer per receiver (the sender's own filled
+//                              form as a "DONE" answer), [{code, tempcode}]
+//   POST setboxresponse        (form): stores one answer, [{code, tempcode}]
+//   POST updatebox             (JSON [{"res": {...}}]): del_yn, type, status,
+//                              properties of several boxes
+//   POST updateuserboxresponses (JSON [{"res": {...}}]): status, tcomment,
+//                              sketch of several answers
+// A box or answer whose code is not a stored code (a temporary code, "0",
+// "") is new. Every record is answered with its codes as texts.
+
+#include "families/service_context.h"
+
+#include <QString>
+
+namespace tixo::service {
+
+bool registerBoxesFamily(ServiceContext& context, QString* error);
+
+}  // namespace tixo::service

@@ -1,0 +1,20 @@
+#pragma once
+// The demonstration data set that `--demo` loads into an empty state: one
+// school group with teachers, students and guardians, and the demo teacher's
+// e-mail account.
+
+#include "families/service_context.h"
+
+#include <QString>
+
+namespace tixo::service {
+
+// The demo teacher's sign-in (shown on the demo's start page).
+inline constexpr char kDemoTeacherEmail[] = "teacher@demo.tixo";
+inline constexpr char kDemoTeacherPassword[] = "demo1234";
+
+// Registered after the families whose tables it fills; loads the data set
+// once, when the service runs with --demo, and does nothing otherwise.
+bool registerDemoData(ServiceContext& context, QString* error);
+
+}  // namespace tixo::service

@@ -1,0 +1,169 @@
+#include "families/reactions.h"
+
+#include "families/school.h"
+
+namespace tixo::service {
+
+namespace {
+
+using school_wire::formFields;
+using school_wire::utf8;
+
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE reactions (
+  emotioncode INTEGER PRIMARY KEY AUTOINCREMENT,
+  usercode TEXT NOT NULL,
+  parenttype TEXT NOT NULL,
+  parentcode TEXT NOT NULL,
+  origincode TEXT NOT NULL,
+  emotioninfo TEXT NOT NULL,
+  insertdate TEXT NOT NULL,
+  modifydate TEXT NOT NULL,
+  modify_ms INTEGER NOT NULL,
+  del_yn TEXT NOT NULL
+);
+CREATE INDEX reactions_by_parent ON reactions (parenttype, origincode, parentcode);
+)sql";
+
+// The columns every read selects, in the answer's member order.
+#define REACTION_COLUMNS \
+  "emotioncode, usercode, parenttype, parentcode, origincode, emotioninfo, insertdate, modifydate, del_yn"
+
+Json reactionRow(const Statement& row) {
+  Json r;
+  r["emotioncode"] = row.integer(0);
+  r["usercode"] = utf8(row.text(1));
+  r["parenttype"] = utf8(row.text(2));
+  r["parentcode"] = utf8(row.text(3));
+  r["origincode"] = utf8(row.text(4));
+  r["emotioninfo"] = utf8(row.text(5));
+  r["insertdate"] = utf8(row.text(6));
+  r["modifydate"] = utf8(row.text(7));
+  r["del_yn"] = utf8(row.text(8));
+  return r;
+}
+
+void answerReactions(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const QString parenttype = f.value(QStringLiteral("parenttype"));
+  if (parenttype.isEmpty()) {
+    respondJson(exchange, Json{{"error", "parenttype is required"}}, 400);
+    return;
+  }
+  const std::optional<qint64> since = school_wire::sinceMs(f.value(QStringLiteral("modifydate")));
+  // Removed reactions are answered too, so that clients drop theirs.
+  Statement query = store.prepare("SELECT " REACTION_COLUMNS
+                                  " FROM reactions WHERE parenttype = ?1 AND origincode = ?2 "
+                                  "AND (?3 = '' OR parentcode = ?3) AND modify_ms > ?4 ORDER BY emotioncode");
+  query.bind(1, parenttype)
+      .bind(2, f.value(QStringLiteral("origincode")))
+      .bind(3, f.value(QStringLiteral("parentcode")))
+      .bind(4, since.value_or(-1));
+  Json list = Json::array();
+  while (query.next()) list.push_back(reactionRow(query));
+  respondJson(exchange, list);
+}
+
+Json storedReaction(StateStore& store, qint64 code) {
+  Statement query = store.prepare("SELECT " REACTION_COLUMNS " FROM reactions WHERE emotioncode = ?1");
+  query.bind(1, code);
+  return query.next() ? reactionRow(query) : Json();
+}
+
+// emotioninfo: the JSON text of a list of maps that name their expression.
+bool validInfo(const QString& text) {
+  const Json info = Json::parse(utf8(text), nullptr, false);
+  if (!info.is_array()) return false;
+  for (const Json& entry : info) {
+    if (!entry.is_object() || !entry.contains("expression")) return false;
+    for (const auto& [key, value] : entry.items()) {
+      if (!value.is_string()) return false;
+    }
+  }
+  return true;
+}
+
+void storeReaction(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const QString method = f.value(QStringLiteral("method"));
+  const QString info = f.value(QStringLiteral("emotioninfo"));
+  const QString delYn = f.value(QStringLiteral("del_yn"), QStringLiteral("N"));
+  if (f.value(QStringLiteral("usercode")).isEmpty() || f.value(QStringLiteral("parenttype")).isEmpty() ||
+      f.value(QStringLiteral("parentcode")).isEmpty() || !validInfo(info)) {
+    respondJson(exchange, Json{{"error", "usercode, parenttype, parentcode and emotioninfo are required"}},
+                400);
+    return;
+  }
+  const QString now = school_wire::nowText();
+  const qint64 nowMs = school_wire::nowMs();
+  qint64 code = 0;
+  if (method == QLatin1String("insert")) {
+    Statement insert = store.prepare(
+        "INSERT INTO reactions (usercode, parenttype, parentcode, origincode, emotioninfo, insertdate, "
+        "modifydate, "
+        "modify_ms, del_yn) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
+    insert.bind(1, f.value(QStringLiteral("usercode")))
+        .bind(2, f.value(QStringLiteral("parenttype")))
+        .bind(3, f.value(QStringLiteral("parentcode")))
+        .bind(4, f.value(QStringLiteral("origincode")))
+        .bind(5, info)
+        .bind(6, now)
+        .bind(7, nowMs)
+        .bind(8, delYn);
+    if (!insert.run()) {
+      respondJson(exchange, Json{{"error", "not stored"}}, 500);
+      return;
+    }
+    Statement last = store.prepare("SELECT last_insert_rowid()");
+    code = last.next() ? last.integer(0) : 0;
+  } else if (method == QLatin1String("modify")) {
+    code = f.value(QStringLiteral("emotioncode")).toLongLong();
+    const Json held = storedReaction(store, code);
+    if (held.is_null()) {
+      respondJson(exchange, Json{{"error", "no such reaction"}}, 404);
+      return;
+    }
+    // Only the reaction's own member changes it.
+    if (held["usercode"] != utf8(f.value(QStringLiteral("usercode")))) {
+      respondJson(exchange, Json{{"error", "the reaction belongs to another member"}}, 403);
+      return;
+    }
+    Statement update = store.prepare(
+        "UPDATE reactions SET emotioninfo = ?1, del_yn = ?2, modifydate = ?3, modify_ms = ?4 WHERE "
+        "emotioncode = ?5");
+    update.bind(1, info).bind(2, delYn).bind(3, now).bind(4, nowMs).bind(5, code);
+    if (!update.run()) {
+      respondJson(exchange, Json{{"error", "not stored"}}, 500);
+      return;
+    }
+  } else {
+    respondJson(exchange, Json{{"error", "method must be insert or modify"}}, 400);
+    return;
+  }
+  respondJson(exchange, Json::array({storedReaction(store, code)}));
+}
+
+}  // namespace
+
+Json reactionsOn(StateStore& store, const QString& parenttype, const QString& parentcode) {
+  Statement query =
+      store.prepare("SELECT " REACTION_COLUMNS
+                    " FROM reactions WHERE parenttype = ?1 AND parentcode = ?2 AND del_yn = 'N' "
+                    "ORDER BY emotioncode");
+  query.bind(1, parenttype).bind(2, parentcode);
+  Json list = Json::array();
+  while (query.next()) list.push_back(reactionRow(query));
+  return list;
+}
+
+bool registerReactionsFamily(ServiceContext& context, QString* error) {
+  if (!context.store.migrate("reactions", {kSchemaV1}, error)) return false;
+  StateStore* store = &context.store;
+  context.router.add("POST", "/getemotion",
+                     [store](server::HttpExchange& exchange) { answerReactions(exchange, *store); });
+  context.router.add("POST", "/setemotion",
+                     [store](server::HttpExchange& exchange) { storeReaction(exchange, *store); });
+  return true;
+}
+
+}  // namespace tixo::service

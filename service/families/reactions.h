@@ -1,0 +1,23 @@
+#pragma once
+// The reactions family: reactions on chat messages ("MSG", with the room as
+// origin code) and on school meals ("SCH_MEAL"), stored one row each.
+//   POST getemotion  (form usercode, parenttype, parentcode, origincode,
+//                     modifydate): the reactions of that kind and room (and
+//                     item, when a parent code is given) changed after the mark
+//   POST setemotion  (form method insert|modify, usercode, parenttype,
+//                     parentcode, origincode, emotioninfo, emotioncode,
+//                     del_yn): the stored reaction, in a list
+// Every reaction is answered with its "emotioninfo" as a JSON text.
+
+#include "families/service_context.h"
+
+#include <QString>
+
+namespace tixo::service {
+
+bool registerReactionsFamily(ServiceContext& context, QString* error);
+
+// The live reactions on one item, in the answer shape (for the meal articles).
+Json reactionsOn(StateStore& store, const QString& parenttype, const QString& parentcode);
+
+}  // namespace tixo::service

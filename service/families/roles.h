@@ -1,0 +1,20 @@
+#pragma once
+// The group roles family.
+//   GET  /api/role/list?target_type=group&target_code=N:
+//        {"success": true, "data": [{"ROLE", "USER_CODE", "TARGET_TYPE",
+//        "TARGET_CODE", "GRANT_BY"}, ...]}
+//   POST /api/role/assign (JSON target_type, target_code, user_code, role,
+//        grant_by): {"success": true}
+//   POST /api/role/revoke (JSON target_type, target_code, user_code, role,
+//        revoke_by): {"success": true} when the role was held, else false
+// Roles are "admin" and "meal_admin"; others are refused with 400.
+
+#include "families/service_context.h"
+
+#include <QString>
+
+namespace tixo::service {
+
+bool registerRolesFamily(ServiceContext& context, QString* error);
+
+}  // namespace tixo::service

@@ -1,0 +1,350 @@
+#include "families/school.h"
+
+#include "families/reactions.h"
+#include "http/gzip.h"
+
+#include <QDate>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <array>
+
+namespace tixo::service {
+
+namespace school_wire {
+
+QHash<QString, QString> formFields(const server::HttpRequest& request) {
+  QHash<QString, QString> out;
+  const QByteArray body = request.readBody();
+  if (body.isEmpty()) return out;
+  for (QByteArray pair : body.split('&')) {
+    if (pair.isEmpty()) continue;
+    pair.replace('+', ' ');
+    const qsizetype eq = pair.indexOf('=');
+    const QString name = QUrl::fromPercentEncoding(eq < 0 ? pair : pair.left(eq));
+    out.insert(name, eq < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(eq + 1)));
+  }
+  return out;
+}
+
+Json jsonBody(const server::HttpRequest& request) {
+  QByteArray body = request.readBody();
+  if (server::looksGzipped(body)) {
+    const std::optional<QByteArray> unpacked = server::gzipDecompress(body, qint64(64) << 20);
+    if (!unpacked) return Json(Json::value_t::discarded);
+    body = *unpacked;
+  }
+  return Json::parse(body.toStdString(), nullptr, false);
+}
+
+QString text(const Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return {};
+  return QString::fromStdString(it->get<std::string>());
+}
+
+void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status) {
+  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  server::HttpResponse response;
+  response.status = status;
+  response.headers.append({"Content-Type", "application/json"});
+  response.headers.append({"Content-Encoding", "gzip"});
+  response.body = server::gzipCompress(QByteArray::fromStdString(text));
+  exchange.respond(std::move(response));
+}
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QString nowText() {
+  return QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::utc())
+             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+         QLatin1Char('Z');
+}
+
+std::optional<qint64> sinceMs(const QString& text) {
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  QString t = text.trimmed();
+  t.replace(QLatin1Char(' '), QLatin1Char('T'));
+  QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!at.isValid()) at = QDateTime::fromString(t, Qt::ISODate);
+  if (!at.isValid()) return std::nullopt;
+  return at.toMSecsSinceEpoch();  // no zone: the machine's local time, as the clients send it
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace school_wire
+
+namespace {
+
+using school_wire::formFields;
+using school_wire::utf8;
+
+// Photos stored for a meal of a group; one row per meal.
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE meal_articles (
+  articlecode INTEGER PRIMARY KEY AUTOINCREMENT,
+  groupcode TEXT NOT NULL,
+  mealcode TEXT NOT NULL,
+  usercode TEXT NOT NULL,
+  override_images TEXT NOT NULL,
+  state TEXT NOT NULL,
+  insertdate TEXT NOT NULL,
+  modifydate TEXT NOT NULL,
+  UNIQUE (groupcode, mealcode)
+);
+)sql";
+
+// The demo menus, one per school day (Monday to Friday).
+struct DemoMenu {
+  std::array<const char*, 4> dishes;
+  double calories;
+};
+constexpr std::array<DemoMenu, 5> kDemoMenus = {{
+    {{"현미밥", "미역국", "제육볶음", "배추김치"}, 712.4},
+    {{"카레라이스", "계란국", "단무지무침", "깍두기"}, 689.0},
+    {{"잡곡밥", "된장찌개", "고등어구이", "배추김치"}, 701.3},
+    {{"볶음밥", "짬뽕국", "군만두", "요구르트"}, 745.8},
+    {{"비빔밥", "콩나물국", "감자조림", "배추김치"}, 664.1},
+}};
+
+// The demo week of class timetables: four periods per school day.
+constexpr std::array<std::array<const char*, 4>, 5> kDemoTimetable = {{
+    {{"국어", "수학", "영어", "체육"}},
+    {{"과학", "사회", "음악", "국어"}},
+    {{"수학", "영어", "미술", "미술"}},
+    {{"국어", "과학", "체육", "도덕"}},
+    {{"영어", "수학", "사회", "창체"}},
+}};
+
+// The school day the demo content is for: Monday to Friday only.
+std::optional<int> schoolDayIndex(const QDate& date) {
+  if (!date.isValid() || date.dayOfWeek() > 5) return std::nullopt;
+  return date.dayOfWeek() - 1;
+}
+
+// Lunch of a day: the day's digits and "1".
+QString mealCodeOf(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('1'); }
+
+std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+struct StoredPhotos {
+  qint64 articlecode = 0;
+  QString usercode = QStringLiteral("0");
+  QString images;
+  QString insertdate;
+  QString modifydate;
+};
+
+std::optional<StoredPhotos> storedPhotos(StateStore& store, const QString& groupcode,
+                                         const QString& mealcode) {
+  Statement query = store.prepare(
+      "SELECT articlecode, usercode, override_images, insertdate, modifydate FROM meal_articles "
+      "WHERE groupcode = ?1 AND mealcode = ?2");
+  query.bind(1, groupcode).bind(2, mealcode);
+  if (!query.next()) return std::nullopt;
+  return StoredPhotos{query.integer(0), query.text(1), query.text(2), query.text(3), query.text(4)};
+}
+
+void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const QString groupcode = f.value(QStringLiteral("groupcode"));
+  const QDate day = QDate::fromString(f.value(QStringLiteral("datetime")), QStringLiteral("yyyyMMdd"));
+  if (groupcode.isEmpty() || !day.isValid()) {
+    respondJson(exchange, Json{{"error", "groupcode and datetime (yyyyMMdd) are required"}}, 400);
+    return;
+  }
+  Json articles = Json::array();
+  if (const std::optional<int> index = schoolDayIndex(day)) {
+    const DemoMenu& menu = kDemoMenus[size_t(*index)];
+    const QString mealcode = mealCodeOf(day);
+    const std::optional<StoredPhotos> photos = storedPhotos(store, groupcode, mealcode);
+    Json dishes = Json::array();
+    for (const char* dish : menu.dishes) dishes.push_back(dish);
+    Json article;
+    article["meal_articlecode"] = photos ? photos->articlecode : 0;
+    article["groupcode"] = utf8(groupcode);
+    article["usercode"] = utf8(photos ? photos->usercode : QStringLiteral("0"));
+    article["description"] = "중식";
+    article["mealcode"] = utf8(mealcode);
+    article["override_menu"] = compact(dishes);
+    article["override_org"] = compact(Json{{"쌀", "국내산"}, {"배추", "국내산"}});
+    article["override_cal"] = menu.calories;
+    article["override_nut"] = compact(Json{{"탄수화물(g)", 98.2}, {"단백질(g)", 31.5}});
+    article["override_images"] = utf8(photos ? photos->images : QString());
+    article["override_files"] = "";
+    article["override_links"] = "";
+    article["emotion"] = reactionsOn(store, QStringLiteral("SCH_MEAL"), mealcode);
+    article["tags"] = "";
+    article["state"] = "Y";
+    article["insertdate"] = utf8(photos ? photos->insertdate : day.toString(Qt::ISODate) + " 00:00:00.000Z");
+    article["modifydate"] = utf8(photos ? photos->modifydate : day.toString(Qt::ISODate) + " 00:00:00.000Z");
+    articles.push_back(std::move(article));
+  }
+  respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"meal_articles", std::move(articles)}});
+}
+
+void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
+  const auto f = formFields(exchange.request());
+  const QString groupcode = f.value(QStringLiteral("groupcode"));
+  const QString mealcode = f.value(QStringLiteral("mealcode"));
+  if (groupcode.isEmpty() || mealcode.isEmpty()) {
+    respondJson(exchange, Json{{"error", "groupcode and mealcode are required"}}, 400);
+    return;
+  }
+  QString images = f.value(QStringLiteral("override_images"));
+  if (images == QLatin1String("null")) images.clear();  // the photo was taken away
+  if (!images.isEmpty()) {
+    const Json list = Json::parse(utf8(images), nullptr, false);
+    if (!list.is_array()) {
+      respondJson(exchange, Json{{"error", "override_images must be a JSON list"}}, 400);
+      return;
+    }
+  }
+  const QString now = school_wire::nowText();
+  Statement upsert = store.prepare(
+      "INSERT INTO meal_articles (groupcode, mealcode, usercode, override_images, state, insertdate, "
+      "modifydate) "
+      "VALUES (?1, ?2, ?3, ?4, 'Y', ?5, ?5) "
+      "ON CONFLICT(groupcode, mealcode) DO UPDATE SET usercode = excluded.usercode, "
+      "override_images = excluded.override_images, modifydate = excluded.modifydate");
+  upsert.bind(1, groupcode)
+      .bind(2, mealcode)
+      .bind(3, f.value(QStringLiteral("usercode")))
+      .bind(4, images)
+      .bind(5, now);
+  const std::optional<StoredPhotos> stored =
+      upsert.run() ? storedPhotos(store, groupcode, mealcode) : std::nullopt;
+  if (!stored) {
+    respondJson(exchange, Json{{"error", "not stored"}}, 500);
+    return;
+  }
+  Json element;
+  element["message"] = "ok";
+  element["articlecode"] = stored->articlecode;
+  element["usercode"] = utf8(stored->usercode);
+  element["groupcode"] = utf8(groupcode);
+  element["mealcode"] = utf8(mealcode);
+  for (const char* key : {"description", "override_menu", "override_org", "override_cal", "override_nut"}) {
+    element[key] = "";
+  }
+  element["override_images"] = utf8(stored->images);
+  element["override_files"] = "";
+  element["override_links"] = "";
+  element["tags"] = "";
+  element["state"] = "Y";
+  element["modifydate"] = utf8(stored->modifydate);
+  respondJson(exchange, Json::array({std::move(element)}));
+}
+
+// The date of a timetable request: the Korean wall-clock date it names, or
+// today in Korea when it names none.
+QDate timetableDate(const QString& text) {
+  if (text.isEmpty()) {
+    return QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date();
+  }
+  return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+void answerTimetables(server::HttpExchange& exchange) {
+  const auto f = formFields(exchange.request());
+  const QString groupcode = f.value(QStringLiteral("groupcode"));
+  const QDate date = timetableDate(f.value(QStringLiteral("datetime")));
+  if (groupcode.isEmpty() || !date.isValid()) {
+    respondJson(exchange, Json{{"error", "groupcode and a valid datetime are required"}}, 400);
+    return;
+  }
+  const QString year = f.value(QStringLiteral("schoolyear"), QString::number(date.year()));
+  Json entries = Json::array();
+  if (const std::optional<int> index = schoolDayIndex(date)) {
+    int period = 0;
+    for (const char* subject : kDemoTimetable[size_t(*index)]) {
+      ++period;
+      Json entry;
+      entry["time_table_code"] = date.toString(QStringLiteral("yyyyMMdd")).toLongLong() * 10 + period;
+      entry["groupcode"] = utf8(groupcode);
+      entry["school_year"] = utf8(year);
+      entry["sem"] = date.month() >= 3 && date.month() <= 8 ? "1" : "2";
+      entry["all_ti_ymd"] = utf8(date.toString(QStringLiteral("yyyyMMdd")));
+      entry["grade"] = "1";
+      entry["class_n"] = "1";
+      entry["dept"] = "";
+      entry["subject"] = subject;
+      entry["per"] = period;
+      entry["day_night"] = "주간";
+      entry["week"] = date.dayOfWeek();
+      entry["tags"] = "";
+      entry["state"] = "Y";
+      entry["insertdate"] = utf8(date.toString(Qt::ISODate) + " 00:00:00.000Z");
+      entry["modifydate"] = utf8(date.toString(Qt::ISODate) + " 00:00:00.000Z");
+      entries.push_back(std::move(entry));
+    }
+  }
+  respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"time_tables", std::move(entries)}});
+}
+
+void answerTeacherTimetables(server::HttpExchange& exchange) {
+  const auto f = formFields(exchange.request());
+  if (f.value(QStringLiteral("groupcode")).isEmpty()) {
+    respondJson(exchange, Json{{"error", "groupcode is required"}}, 400);
+    return;
+  }
+  Json days = Json::array();
+  for (size_t day = 0; day < kDemoTimetable.size(); ++day) {
+    Json periods = Json::array();
+    for (const char* subject : kDemoTimetable[day])
+      periods.push_back(Json{{"subject", subject}, {"class", "1-1"}});
+    days.push_back(Json{{"week", day + 1}, {"periods", std::move(periods)}});
+  }
+  Json context;
+  context["teacher"] = utf8(f.value(QStringLiteral("usercode")));
+  context["schoolyear"] = utf8(f.value(QStringLiteral("schoolyear")));
+  context["sem"] = utf8(f.value(QStringLiteral("sem"), QStringLiteral("1")));
+  context["days"] = std::move(days);
+  respondJson(exchange, Json::array({Json{{"context", compact(context)}}}));
+}
+
+void answerWebExtract(server::HttpExchange& exchange) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  const QString url = school_wire::text(body, "url");
+  const QUrl parsed(url);
+  if (url.isEmpty() || !parsed.isValid() || (parsed.scheme() != "http" && parsed.scheme() != "https")) {
+    respondJson(exchange, Json{{"error", "an http or https url is required"}}, 400);
+    return;
+  }
+  respondJson(exchange, Json{{"result", utf8(QStringLiteral("%1 페이지의 요약입니다.").arg(parsed.host()))}});
+}
+
+void answerPdfExtract(server::HttpExchange& exchange) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  const QString code = school_wire::text(body, "code");
+  if (code.isEmpty()) {
+    respondJson(exchange, Json{{"error", "code is required"}}, 400);
+    return;
+  }
+  respondJson(exchange,
+              Json{{"result", Json{{"result", utf8(QStringLiteral("문서 %1의 본문입니다.").arg(code))}}}});
+}
+
+}  // namespace
+
+bool registerSchoolFamily(ServiceContext& context, QString* error) {
+  if (!context.store.migrate("school", {kSchemaV1}, error)) return false;
+  StateStore* store = &context.store;
+  context.router.add("POST", "/get_meal_articles_v2",
+                     [store](server::HttpExchange& exchange) { answerMealArticles(exchange, *store); });
+  context.router.add("POST", "/set_meal_article",
+                     [store](server::HttpExchange& exchange) { storeMealArticle(exchange, *store); });
+  context.router.add("POST", "/get_timetables",
+                     [](server::HttpExchange& exchange) { answerTimetables(exchange); });
+  context.router.add("POST", "/get_teachertimetables",
+                     [](server::HttpExchange& exchange) { answerTeacherTimetables(exchange); });
+  context.router.add("POST", "/webextract",
+                     [](server::HttpExchange& exchange) { answerWebExtract(exchange); });
+  context.router.add("POST", "/pdfextract",
+                     [](server::HttpExchange& exchange) { answerPdfExtract(exchange); });
+  return true;
+}
+
+}  // namespace tixo::service

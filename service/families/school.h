@@ -1,0 +1,53 @@
+#pragma once
+// The school-life family of the local service: meal articles (a small demo
+// menu per day, photos stored by set_meal_article, reactions from the
+// reactions family), class and teacher timetables (a small fixed demo week),
+// and the text extraction of web pages and PDF files, answered in a fixed
+// small shape.
+//
+// Also the few request readers the school, schedule, reaction and role
+// families share (school_wire).
+
+#include "families/service_context.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace tixo::service {
+
+bool registerSchoolFamily(ServiceContext& context, QString* error);
+
+namespace school_wire {
+
+// The form fields of a urlencoded body ("+" is a blank); the last of equal
+// names wins.
+QHash<QString, QString> formFields(const server::HttpRequest& request);
+
+// The JSON body of a request (gzip-unpacked when it starts with the gzip
+// magic); a discarded value when it is not JSON.
+Json jsonBody(const server::HttpRequest& request);
+
+// A text member of a JSON body ("" when absent or not text).
+QString text(const Json& object, const char* key);
+
+// An answer of the "...Gzip" calls: gzip-compressed JSON.
+void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status = 200);
+
+// The instant the service writes into records: UTC, "yyyy-MM-dd HH:mm:ss.zzzZ".
+QString nowText();
+qint64 nowMs();
+
+// A changed-since mark as clients send it (the machine's local wall-clock
+// time, "yyyy-MM-dd HH:mm:ss.zzz", or any ISO-8601 text with a zone), in
+// milliseconds since the epoch; nothing for the empty text or a text that is
+// not a date.
+std::optional<qint64> sinceMs(const QString& text);
+
+std::string utf8(const QString& text);
+
+}  // namespace school_wire
+
+}  // namespace tixo::service

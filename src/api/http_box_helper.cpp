@@ -1,0 +1,358 @@
+#include "api/http_box_helper.h"
+
+#include "api/http_helper_utils.h"
+#include "box/model/box_json_read.h"
+#include "box/model/box_vocabulary.h"
+#include "box/model/model_box_sync.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
+#include "models/model_user_hooks.h"
+
+#include <QSet>
+
+#include <utility>
+
+namespace tixo::api {
+
+namespace {
+
+const QString kNobody = QStringLiteral("0");
+// A box message sent without the sender's own form answer goes out as a
+// plain box message, whatever the box's own type.
+const QString kPlainBoxMessageType = QStringLiteral("BOXMESSAGE");
+// The one member of a change entry of the two change calls.
+constexpr char kChangeEntryKey[] = "res";
+
+HttpAnswerError wrongShape(const QString& name, const char* what) {
+  return HttpAnswerError(name + QStringLiteral("(): ") + QString::fromLatin1(what));
+}
+
+QString signedInUserCode() { return model_hooks::loggedInUser()->userCode; }
+
+QString text(const Json& value) { return QString::fromStdString(jsonText(value)); }
+
+// The changed-since field: the since time's text in local time, or "".
+std::string modifydateOf(const std::optional<DateTime>& since) {
+  return since ? http_helper_utils::syncServerTimeZone(since->toString()).toStdString() : std::string();
+}
+
+// Times of the box writes: UTC with a trailing "Z".
+QString utcText(const DateTime& time) { return time.toStoredString(); }
+
+JsonView requireList(const JsonDocument& doc, const QString& name) {
+  const JsonView root = doc.root();
+  if (!root.isList()) throw wrongShape(name, "the answer is not a JSON list");
+  return root;
+}
+
+QList<BoxMainPtr> boxesOf(JsonView list, const QString& name) {
+  QList<BoxMainPtr> out;
+  out.reserve(qsizetype(list.size()));
+  for (JsonView item : list.items()) {
+    if (!item.isMap()) throw wrongShape(name, "a box of the answer is not a JSON object");
+    out.append(BoxMain::fromJson(item));
+  }
+  return out;
+}
+
+QList<BoxUserResponsePtr> responsesOf(JsonView list, const QString& name) {
+  QList<BoxUserResponsePtr> out;
+  out.reserve(qsizetype(list.size()));
+  for (JsonView item : list.items()) {
+    if (!item.isMap()) throw wrongShape(name, "an answer of the answer is not a JSON object");
+    out.append(BoxUserResponse::fromJson(item));
+  }
+  return out;
+}
+
+// A gzip list answer, read after a 200.
+JsonDocument gzipDocument(const HttpResult& result, const QString& name) {
+  std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponse(result);
+  if (!doc) throw wrongShape(name, "the answer could not be decoded");
+  return std::move(*doc);
+}
+
+// The stored-record answer: the first object of the reply list.
+std::optional<Json> firstOfReply(const HttpResult& result, const QString& name) {
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  const JsonView list = requireList(doc, name);
+  if (list.empty()) return std::nullopt;
+  return list.at(0).toJson();
+}
+
+// The gzip box lists: the own boxes and the public boxes of a group.
+QCoro::Task<QList<BoxMainPtr>> readBoxList(HttpApiClient& client, QString path, QString name,
+                                           QString groupcode, QString usercode,
+                                           std::optional<DateTime> since) {
+  Json body = Json::object();
+  body["groupcode"] = groupcode.toStdString();
+  body["usercode"] = usercode.toStdString();
+  body["modifydate"] = modifydateOf(since);
+  const QString requestText = requestBodyText(body);
+
+  auto sending = client.postGzip(path, std::move(body));
+  HttpResult result = co_await sending;
+  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) co_return QList<BoxMainPtr>{};
+  const JsonDocument doc = gzipDocument(result, name);
+  QList<BoxMainPtr> boxes = boxesOf(requireList(doc, name), name);
+
+  // Only plain box messages take their answers from the pool here; the pool
+  // read awaits nothing.
+  for (const BoxMainPtr& box : std::as_const(boxes)) {
+    if (box->type == kPlainBoxMessageType) box->getResponsesFromPool();
+  }
+  auto recording = model_box_main::recordBox(boxes);
+  co_await recording;
+  co_return boxes;
+}
+
+QCoro::Task<QList<BoxUserResponsePtr>> readResponseList(HttpApiClient& client, QString path, QString name,
+                                                        Json body, bool recordEmpty) {
+  const QString requestText = requestBodyText(body);
+  auto sending = client.postGzip(path, std::move(body));
+  HttpResult result = co_await sending;
+  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) {
+    co_return QList<BoxUserResponsePtr>{};
+  }
+  const JsonDocument doc = gzipDocument(result, name);
+  QList<BoxUserResponsePtr> responses = responsesOf(requireList(doc, name), name);
+  if (recordEmpty || !responses.isEmpty()) {
+    auto recording = model_box_main::recordBoxResponse(responses);
+    co_await recording;
+  }
+  co_return responses;
+}
+
+// The form fields every box write shares, up to and including "desc".
+FormFields boxHead(const BoxMain& box, const QString& type) {
+  return FormFields{
+      {QStringLiteral("boxcode"), box.boxCode},   {QStringLiteral("groupcode"), box.groupCode},
+      {QStringLiteral("usercode"), box.userCode}, {QStringLiteral("type"), type},
+      {QStringLiteral("title"), box.title},       {QStringLiteral("tags"), text(box_json::json(box.tags))},
+      {QStringLiteral("desc"), box.desc},
+  };
+}
+
+QString canvasText(const BoxMain& box) { return box.canvas ? text(box.canvas->toJson()) : QString(); }
+
+// Distinct codes of the resolved receiver users, first occurrence kept.
+Json receiverCodes(const BoxMain& box) {
+  Json codes = Json::array();
+  QSet<QString> seen;
+  for (const UserPtr& user : box.receivers.userList) {
+    if (!user || seen.contains(user->userCode)) continue;
+    seen.insert(user->userCode);
+    codes.push_back(user->userCode.toStdString());
+  }
+  return codes;
+}
+
+QCoro::Task<std::optional<Json>> postChanges(HttpApiClient& client, QString path, QString name,
+                                             Json entries) {
+  const QByteArray bodyText = QByteArray::fromStdString(jsonText(entries));
+  auto sending = client.postJsonText(path, bodyText);
+  HttpResult result = co_await sending;
+  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, jsonTextBody(bodyText))) {
+    co_return std::nullopt;
+  }
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  co_return doc.root().toJson();
+}
+
+Json changeEntry(Json res) {
+  Json entry = Json::object();
+  entry[kChangeEntryKey] = std::move(res);
+  return entry;
+}
+
+}  // namespace
+
+namespace box_reads {
+
+QCoro::Task<QList<BoxMainPtr>> getBoxByCode(HttpApiClient& client, QString boxcode, QString groupcode,
+                                            QString usercode) {
+  const QString name = QStringLiteral("getBoxByCode");
+  const FormFields fields{
+      {QStringLiteral("groupcode"), groupcode},
+      {QStringLiteral("usercode"), usercode},
+      {QStringLiteral("boxcode"), boxcode},
+  };
+  const QString requestText = requestBodyText(fields);
+  auto sending = client.postForm(QString::fromLatin1(HttpBoxHelper::Path::getboxbycode), fields);
+  HttpResult result = co_await sending;
+  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) co_return QList<BoxMainPtr>{};
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  QList<BoxMainPtr> boxes = boxesOf(requireList(doc, name), name);
+
+  // Every box, one after the other; only message boxes find answers.
+  for (const BoxMainPtr& box : std::as_const(boxes)) box->getResponsesFromPool();
+  auto recording = model_box_main::recordBox(boxes);
+  co_await recording;
+  co_return boxes;
+}
+
+}  // namespace box_reads
+
+QCoro::Task<QList<BoxMainPtr>> HttpBoxHelper::getBoxByCode(QString boxcode, QString groupcode,
+                                                           QString usercode) {
+  auto reading =
+      box_reads::getBoxByCode(*this, std::move(boxcode), std::move(groupcode), std::move(usercode));
+  QList<BoxMainPtr> boxes = co_await reading;
+  co_return boxes;
+}
+
+QCoro::Task<QList<BoxMainPtr>> HttpBoxHelper::getBox(QString groupcode, QString usercode,
+                                                     std::optional<DateTime> since) {
+  auto reading = readBoxList(*this, QString::fromLatin1(Path::getboxGzip), QStringLiteral("getBox"),
+                             std::move(groupcode), std::move(usercode), since);
+  QList<BoxMainPtr> boxes = co_await reading;
+  co_return boxes;
+}
+
+QCoro::Task<QList<BoxMainPtr>> HttpBoxHelper::getPublicBoxOfGroup(QString groupcode, QString usercode,
+                                                                  std::optional<DateTime> since) {
+  if (groupcode.isEmpty() || groupcode == kNobody || usercode.isEmpty() || usercode == kNobody) {
+    co_return QList<BoxMainPtr>{};
+  }
+  auto reading =
+      readBoxList(*this, QString::fromLatin1(Path::getpublicboxGzip), QStringLiteral("getPublicBoxOfGroup"),
+                  std::move(groupcode), std::move(usercode), since);
+  QList<BoxMainPtr> boxes = co_await reading;
+  co_return boxes;
+}
+
+QCoro::Task<QList<BoxUserResponsePtr>> HttpBoxHelper::getReceivedBoxes(QString groupcode, QString usercode,
+                                                                       std::optional<DateTime> since) {
+  Json body = Json::object();
+  body["groupcode"] = groupcode.toStdString();
+  body["usercode"] = usercode.toStdString();
+  body["modifydate"] = modifydateOf(since);
+  auto reading = readResponseList(*this, QString::fromLatin1(Path::getreceivedboxesGzip),
+                                  QStringLiteral("getReceivedBoxes"), std::move(body), true);
+  QList<BoxUserResponsePtr> responses = co_await reading;
+  co_return responses;
+}
+
+QCoro::Task<QList<BoxUserResponsePtr>> HttpBoxHelper::getBoxResponses(QString boxcode, QString groupcode,
+                                                                      QString usercode,
+                                                                      std::optional<DateTime> since) {
+  Json body = Json::object();
+  body["sendercode"] = signedInUserCode().toStdString();
+  body["boxcode"] = boxcode.toStdString();
+  body["groupcode"] = groupcode.toStdString();
+  body["usercode"] = usercode.toStdString();
+  body["modifydate"] = modifydateOf(since);
+  auto reading = readResponseList(*this, QString::fromLatin1(Path::getboxresponsesGzip),
+                                  QStringLiteral("getBoxResponses"), std::move(body), false);
+  QList<BoxUserResponsePtr> responses = co_await reading;
+  co_return responses;
+}
+
+QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBox(BoxMainPtr box) {
+  const QString name = QStringLiteral("saveBox");
+  if (!box) co_return std::nullopt;
+  FormFields fields = boxHead(*box, box->type);
+  fields << qMakePair(QStringLiteral("contents"), text(box_json::json(box->contents)))
+         << qMakePair(QStringLiteral("options"), text(box_json::json(box->options)))
+         << qMakePair(QStringLiteral("canvas"), canvasText(*box))
+         << qMakePair(QStringLiteral("status"), box->status.value_or(QString()))
+         << qMakePair(QStringLiteral("insertdate"), utcText(box->insertDate))
+         << qMakePair(QStringLiteral("moditydate"), utcText(box->modifyDate))
+         << qMakePair(QStringLiteral("del_yn"), box->delYn);
+  const QString requestText = requestBodyText(fields);
+  auto sending = postForm(QString::fromLatin1(Path::savebox), fields);
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
+  co_return firstOfReply(result, name);
+}
+
+QCoro::Task<std::optional<Json>> HttpBoxHelper::setBoxMessage(BoxMainPtr box,
+                                                              std::optional<QList<Json>> formItems) {
+  const QString name = QStringLiteral("setBoxMessage");
+  if (!box) co_return std::nullopt;
+  FormFields fields = boxHead(*box, formItems ? box->type : kPlainBoxMessageType);
+  fields << qMakePair(QStringLiteral("properties"), QString::fromStdString(box->propertiesText()))
+         << qMakePair(QStringLiteral("contents"), text(box_json::json(box->contents)))
+         << qMakePair(QStringLiteral("options"), text(box_json::json(box->options)))
+         << qMakePair(QStringLiteral("canvas"), canvasText(*box))
+         << qMakePair(QStringLiteral("status"), box->status.value_or(QString()))
+         << qMakePair(QStringLiteral("del_yn"), box->delYn)
+         << qMakePair(QStringLiteral("receivers"), text(receiverCodes(*box)))
+         << qMakePair(QStringLiteral("formboxresponse"),
+                      formItems ? text(box_json::json(*formItems)) : QString());
+  const QString requestText = requestBodyText(fields);
+  auto sending = postForm(QString::fromLatin1(Path::setboxmessage), fields);
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
+  co_return firstOfReply(result, name);
+}
+
+QCoro::Task<std::optional<Json>> HttpBoxHelper::updateBox(QList<BoxMainPtr> boxes, QString key,
+                                                          QString value) {
+  const std::string editor = signedInUserCode().toStdString();
+  Json entries = Json::array();
+  for (const BoxMainPtr& box : std::as_const(boxes)) {
+    if (!box) continue;
+    Json res = Json::object();
+    res["editor"] = editor;
+    res["boxcode"] = box->boxCode.toStdString();
+    res["groupcode"] = box->groupCode.toStdString();
+    res["usercode"] = box->userCode.toStdString();
+    res[key.toStdString()] = value.toStdString();
+    entries.push_back(changeEntry(std::move(res)));
+  }
+  auto posting = postChanges(*this, QString::fromLatin1(Path::updatebox), QStringLiteral("updateBox"),
+                             std::move(entries));
+  std::optional<Json> answer = co_await posting;
+  co_return answer;
+}
+
+QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBoxResponse(BoxUserResponsePtr response) {
+  const QString name = QStringLiteral("saveBoxResponse");
+  if (!response) co_return std::nullopt;
+  if (response->resCode.isEmpty()) {
+    tixoDebugPrint(QStringLiteral("ERROR: 박스 응답의 코드가 존재하지 않습니다. responseCode: ") +
+                   response->resCode);
+    co_return std::nullopt;
+  }
+  const FormFields fields{
+      {QStringLiteral("rescode"), response->resCode},
+      {QStringLiteral("boxcode"), response->boxCode},
+      {QStringLiteral("groupcode"), response->groupCode},
+      {QStringLiteral("usercode"), response->userCode},
+      {QStringLiteral("response"), text(box_json::json(response->response))},
+      {QStringLiteral("tcomment"), response->tComment},
+      {QStringLiteral("status"), response->status},
+      {QStringLiteral("del_yn"), response->delYn},
+  };
+  const QString requestText = requestBodyText(fields);
+  auto sending = postForm(QString::fromLatin1(Path::setboxresponse), fields);
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
+  co_return firstOfReply(result, name);
+}
+
+QCoro::Task<std::optional<Json>> HttpBoxHelper::updateUserBoxResponses(QList<BoxUserResponsePtr> responses,
+                                                                       QString key, QString value) {
+  const std::string editor = signedInUserCode().toStdString();
+  Json entries = Json::array();
+  for (const BoxUserResponsePtr& r : std::as_const(responses)) {
+    if (!r) continue;
+    Json res = Json::object();
+    res["editor"] = editor;
+    res["rescode"] = r->resCode.toStdString();
+    res["boxcode"] = r->boxCode.toStdString();
+    res["sendercode"] = r->senderCode.toStdString();
+    res["groupcode"] = r->groupCode.toStdString();
+    res["usercode"] = r->userCode.toStdString();
+    res[key.toStdString()] = value.toStdString();
+    entries.push_back(changeEntry(std::move(res)));
+  }
+  auto posting = postChanges(*this, QString::fromLatin1(Path::updateuserboxresponses),
+                             QStringLiteral("updateUserBoxResponses"), std::move(entries));
+  std::optional<Json> answer = co_await posting;
+  if (answer) tixoDebugPrint(QStringLiteral(" apiUpdateUserBoxResponses ") + mapTextForm(*answer));
+  co_return answer;
+}
+
+}  // namespace tixo::api

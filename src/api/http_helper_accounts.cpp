@@ -1,0 +1,337 @@
+#include "api/http_helper_accounts.h"
+
+#include "api/http_helper.h"
+#include "api/http_helper_utils.h"
+#include "foundation/debug_channels.h"
+#include "models/model_group_hooks.h"
+#include "models/model_user_hooks.h"
+
+#include <utility>
+
+namespace tixo::api {
+
+namespace {
+
+const QString kNobody = QStringLiteral("0");
+
+HttpAnswerError wrongShape(const QString& name, const char* what) {
+  return HttpAnswerError(name + QStringLiteral("(): ") + QString::fromLatin1(what));
+}
+
+// The list a 200 answer must be; throws when it is anything else.
+JsonView requireList(const JsonDocument& doc, const QString& name) {
+  const JsonView root = doc.root();
+  if (!root.isList()) throw wrongShape(name, "the answer is not a JSON list");
+  return root;
+}
+
+// Each element of a list answer, a map, read by the record's reader.
+template <typename Record, typename Reader>
+QList<Record> recordsOf(JsonView list, const QString& name, Reader read) {
+  QList<Record> out;
+  out.reserve(qsizetype(list.size()));
+  for (JsonView item : list.items()) {
+    if (!item.isMap()) throw wrongShape(name, "an element of the answer is not a JSON object");
+    out.append(read(item));
+  }
+  return out;
+}
+
+QList<UserPtr> usersOf(JsonView list, const QString& name) {
+  return recordsOf<UserPtr>(list, name, [](JsonView m) { return User::fromJson(m); });
+}
+
+QString signedInUserCode() { return model_hooks::loggedInUser()->userCode; }
+
+// The account calls: form style, the body-less failure line (the fields hold
+// an address or a password), and a list of records on 200.
+template <typename Record, typename Reader>
+QCoro::Task<QList<Record>> accountCall(HttpApiClient& client, QString name, QString path, FormFields fields,
+                                       Reader read) {
+  auto sending = client.postForm(std::move(path), std::move(fields));
+  HttpResult result = co_await sending;
+  if (!HttpApiClient::succeeded(result, FailureShape::WithoutRequestBody, name, QString())) {
+    co_return QList<Record>{};
+  }
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  co_return recordsOf<Record>(requireList(doc, name), name, read);
+}
+
+Result readResult(JsonView m) { return Result::fromJson(m); }
+Registration readRegistration(JsonView m) { return Registration::fromJson(m); }
+UserPtr readUser(JsonView m) { return User::fromJson(m); }
+
+// The gzip member reads: a list of members without user code "0".
+QList<UserPtr> membersOf(const HttpResult& result, const QString& name) {
+  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponseLogged(result);
+  if (!doc) throw wrongShape(name, "the answer could not be decoded");
+  QList<UserPtr> users = usersOf(requireList(*doc, name), name);
+  users.removeIf([](const UserPtr& user) { return user->userCode == kNobody; });
+  return users;
+}
+
+// The first element's integer `code` of the admin manager's upload answers.
+qint64 firstCode(const HttpResult& result, const QString& name) {
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  const JsonView list = requireList(doc, name);
+  const JsonView first = list.at(0);
+  if (!first.isMap()) throw wrongShape(name, "the first element is not a JSON object");
+  const JsonView code = first["code"];
+  if (!code.isInteger() || code.isBigInteger()) throw wrongShape(name, "the member code is not an integer");
+  return code.toInteger();
+}
+
+// A value's text form for the success log lines.
+QString valueText(const Json& value) { return mapTextForm(value); }
+
+QCoro::Task<QList<UserPtr>> fetchGroupUsers(QString groupCode, QString description, QString since) {
+  HttpHelper helper;
+  auto fetching = helper.getGroupUsers(std::move(groupCode), std::move(description), std::move(since));
+  QList<UserPtr> users = co_await fetching;
+  co_return users;
+}
+
+}  // namespace
+
+void installAccountsHooks() { model_hooks::setGetGroupUsers(&fetchGroupUsers); }
+
+// Each operation awaits named tasks only (never a temporary inside a larger
+// expression) and reads its answer after the last suspension.
+
+// --- account family ---
+
+QCoro::Task<QList<UserPtr>> HttpHelperAccounts::loginUser(QString email, QString password) {
+  FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("pass"), password}};
+  auto calling = accountCall<UserPtr>(*this, QStringLiteral("loginUser"),
+                                      QString::fromLatin1(Path::loginuser), std::move(fields), readUser);
+  QList<UserPtr> users = co_await calling;
+  co_return users;
+}
+
+QCoro::Task<QList<Result>> HttpHelperAccounts::regUser(QString email, QString password, QString usercode,
+                                                       std::optional<QString> mailcode) {
+  FormFields fields{{QStringLiteral("email"), email},
+                    {QStringLiteral("pass"), password},
+                    {QStringLiteral("usercode"), usercode}};
+  if (mailcode) fields.append({QStringLiteral("mailcode"), *mailcode});
+  auto calling = accountCall<Result>(*this, QStringLiteral("regUser"), QString::fromLatin1(Path::reguser),
+                                     std::move(fields), readResult);
+  QList<Result> results = co_await calling;
+  co_return results;
+}
+
+QCoro::Task<QList<Result>> HttpHelperAccounts::passReset(QString email, QString newPassword,
+                                                         std::optional<QString> mailcode) {
+  FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("pass"), newPassword}};
+  if (mailcode) fields.append({QStringLiteral("mailcode"), *mailcode});
+  auto calling = accountCall<Result>(*this, QStringLiteral("passReset"), QString::fromLatin1(Path::passreset),
+                                     std::move(fields), readResult);
+  QList<Result> results = co_await calling;
+  co_return results;
+}
+
+QCoro::Task<QList<Result>> HttpHelperAccounts::delUser(QString email, QString usercode) {
+  FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("usercode"), usercode}};
+  auto calling = accountCall<Result>(*this, QStringLiteral("delUser"), QString::fromLatin1(Path::deluser),
+                                     std::move(fields), readResult);
+  QList<Result> results = co_await calling;
+  co_return results;
+}
+
+QCoro::Task<QList<Registration>> HttpHelperAccounts::sendMail(QString receiver) {
+  FormFields fields{{QStringLiteral("receiver"), receiver}};
+  auto calling =
+      accountCall<Registration>(*this, QStringLiteral("sendMail"), QString::fromLatin1(Path::sendmail),
+                                std::move(fields), readRegistration);
+  QList<Registration> registrations = co_await calling;
+  co_return registrations;
+}
+
+QCoro::Task<QList<Registration>> HttpHelperAccounts::sendMailCheck(QString receiver) {
+  FormFields fields{{QStringLiteral("receiver"), receiver}};
+  auto calling =
+      accountCall<Registration>(*this, QStringLiteral("sendMailCheck"), QString::fromLatin1(Path::sendmailck),
+                                std::move(fields), readRegistration);
+  QList<Registration> registrations = co_await calling;
+  co_return registrations;
+}
+
+QCoro::Task<QList<Registration>> HttpHelperAccounts::checkMailCode(QString receiver, QString mailcode) {
+  FormFields fields{{QStringLiteral("receiver"), receiver}, {QStringLiteral("mailcode"), mailcode}};
+  auto calling =
+      accountCall<Registration>(*this, QStringLiteral("checkMailCode"),
+                                QString::fromLatin1(kCheckMailCodePath), std::move(fields), readRegistration);
+  QList<Registration> registrations = co_await calling;
+  co_return registrations;
+}
+
+QCoro::Task<> HttpHelperAccounts::removeToken() {
+  tixoDebugPrint(QStringLiteral("삭제대상 토큰이 없습니다."));
+  co_return;
+}
+
+// --- user reads ---
+
+QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getUser(QString usercode) {
+  const QString name = QStringLiteral("getUser");
+  FormFields fields;
+  const QString sender = signedInUserCode();
+  if (sender != kNobody) fields.append({QStringLiteral("sendercode"), sender});
+  fields.append({QStringLiteral("usercode"), usercode});
+  const QString requestText = requestBodyText(fields);
+
+  auto sending = postForm(QString::fromLatin1(Path::getuser), std::move(fields));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
+  const JsonDocument doc = readAnswer(result);
+  co_return usersOf(requireList(doc, name), name);
+}
+
+QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getUserByGroupCode(QString groupcode, QString usercode,
+                                                                   bool withretired) {
+  if (groupcode == kNobody) {
+    auto asking = getUser(usercode);
+    QList<UserPtr> users = co_await asking;
+    co_return users;
+  }
+  const QString name = QStringLiteral("getUserByGroupCode");
+  FormFields fields{
+      {QStringLiteral("sendercode"), signedInUserCode()},
+      {QStringLiteral("groupcode"), groupcode},
+      {QStringLiteral("usercode"), usercode},
+      {QStringLiteral("withretired"), withretired ? QStringLiteral("true") : QStringLiteral("false")}};
+  const QString requestText = requestBodyText(fields);
+
+  auto sending = postForm(QString::fromLatin1(Path::getuserbygroupcode), std::move(fields));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
+  const JsonDocument doc = readAnswer(result);
+  co_return usersOf(requireList(doc, name), name);
+}
+
+QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsers(QString groupcode, QString description,
+                                                              QString changedSince) {
+  const QString name = QStringLiteral("getGroupUsers");
+  const QString sender = signedInUserCode();
+  if (sender == kNobody) co_return QList<UserPtr>{};
+
+  Json body = Json::object();
+  body["groupcode"] = groupcode.toStdString();
+  body["usercode"] = sender.toStdString();
+  body["modifydate"] = http_helper_utils::syncServerTimeZone(changedSince).toStdString();
+  body["desc"] = description.toStdString();
+  const QString requestText = requestBodyText(body);
+
+  auto sending = postGzip(QString::fromLatin1(Path::getgroupuserGzip), std::move(body));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<UserPtr>{};
+  co_return membersOf(result, name);
+}
+
+QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsersBulk(QStringList groupcodes, QString description,
+                                                                  std::optional<QString> modifyDate) {
+  const QString name = QStringLiteral("getGroupUsersBulk");
+  const QString sender = signedInUserCode();
+  if (sender == kNobody) co_return QList<UserPtr>{};
+
+  Json codes = Json::array();
+  for (const QString& code : groupcodes) codes.push_back(code.toStdString());
+  Json body = Json::object();
+  body["groupcodes"] = std::move(codes);
+  body["usercode"] = sender.toStdString();
+  body["modifydate"] = modifyDate ? http_helper_utils::syncServerTimeZone(*modifyDate).toStdString() : "";
+  body["desc"] = description.toStdString();
+  const QString requestText = requestBodyText(body);
+
+  auto sending = postGzip(QString::fromLatin1(Path::getgroupuserbulkGzip), std::move(body));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<UserPtr>{};
+  co_return membersOf(result, name);
+}
+
+QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupTempUsers(QString groupcode) {
+  const QString name = QStringLiteral("getGroupTempUsers");
+  Json body = Json::object();
+  body["groupcode"] = groupcode.toStdString();
+  body["usercode"] = signedInUserCode().toStdString();
+  const QString requestText = requestBodyText(body);
+
+  auto sending = postGzip(QString::fromLatin1(Path::getgroupusertempGzip), std::move(body));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
+  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponseLogged(result);
+  if (!doc) throw wrongShape(name, "the answer could not be decoded");
+  co_return usersOf(requireList(*doc, name), name);
+}
+
+// --- user writes ---
+
+QCoro::Task<std::optional<Json>> HttpHelperAccounts::updateUserInfomation(FormFields fields) {
+  const QString name = QStringLiteral("updateUserInfomation");
+  const QString requestText = requestBodyText(fields);
+  auto sending = postForm(QString::fromLatin1(Path::updateuserinformation), std::move(fields));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return std::nullopt;
+  const JsonDocument doc = readAnswer(result);
+  Json value = doc.root().toJson();
+  tixoDebugPrint(QStringLiteral(" apiUpdateUserInfomation ") + valueText(value));
+  co_return std::optional<Json>(std::move(value));
+}
+
+QCoro::Task<std::optional<Json>> HttpHelperAccounts::admin_updateUserInfomations(QByteArray jsonText) {
+  const QString name = QStringLiteral("admin_updateUserInfomations");
+  const QString requestText = jsonTextBody(jsonText);
+  auto sending = postJsonText(QString::fromLatin1(Path::updateuserinformations), std::move(jsonText));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
+  const JsonDocument doc = readAnswer(result);
+  Json value = doc.root().toJson();
+  tixoDebugPrint(QStringLiteral("admin_updateUserInfomations.result ") + valueText(value));
+  co_return std::optional<Json>(std::move(value));
+}
+
+QCoro::Task<qint64> HttpHelperAccounts::reSetUsers(QByteArray jsonText) {
+  auto sending = postJsonText(QString::fromLatin1(Path::resetusers), std::move(jsonText));
+  HttpResult result = co_await sending;
+  if (!result.ok()) throw HttpOperationError("Faild to reSetUsers...");
+  co_return firstCode(result, QStringLiteral("reSetUsers"));
+}
+
+QCoro::Task<qint64> HttpHelperAccounts::record_Temporary_Users(QByteArray jsonText) {
+  auto sending = postJsonText(QString::fromLatin1(Path::recordtemporaryusers), std::move(jsonText));
+  HttpResult result = co_await sending;
+  if (!result.ok()) throw HttpOperationError("Faild to record_Temporary_Users...");
+  co_return firstCode(result, QStringLiteral("record_Temporary_Users"));
+}
+
+QCoro::Task<QList<Json>> HttpHelperAccounts::setUserBlock(QString method, QString groupcode, QString usercode,
+                                                          QString othercode) {
+  const QString name = QStringLiteral("setUserBlock");
+  FormFields fields{{QStringLiteral("method"), method},
+                    {QStringLiteral("groupcode"), groupcode},
+                    {QStringLiteral("usercode"), usercode},
+                    {QStringLiteral("othercode"), othercode}};
+  const QString requestText = requestBodyText(fields);
+  auto sending = postForm(QString::fromLatin1(Path::setuserblock), std::move(fields));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<Json>{};
+  const JsonDocument doc = readAnswer(result);
+  co_return QList<Json>{doc.root().toJson()};
+}
+
+QCoro::Task<QList<Json>> HttpHelperAccounts::updateRelationUsers(QString groupcode, QString usercode,
+                                                                 QString othercode) {
+  const QString name = QStringLiteral("updateRelationUsers");
+  FormFields fields{{QStringLiteral("method"), QStringLiteral("remove")},
+                    {QStringLiteral("groupcode"), groupcode},
+                    {QStringLiteral("usercode"), usercode},
+                    {QStringLiteral("othercode"), othercode}};
+  const QString requestText = requestBodyText(fields);
+  auto sending = postForm(QString::fromLatin1(Path::updaterelationusers), std::move(fields));
+  HttpResult result = co_await sending;
+  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<Json>{};
+  const JsonDocument doc = readAnswer(result);
+  co_return QList<Json>{doc.root().toJson()};
+}
+
+}  // namespace tixo::api

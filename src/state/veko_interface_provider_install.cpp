@@ -1,0 +1,64 @@
+// Pointing the record layer's hooks and the preferences at the holder.
+
+#include "api/http_chat_helper.h"
+#include "foundation/debug_channels.h"
+#include "foundation/preferences.h"
+#include "foundation/staff_checks.h"
+#include "models/model_group_hooks.h"
+#include "models/model_room_hooks.h"
+#include "models/model_room_structure.h"
+#include "models/model_user_hooks.h"
+#include "models/model_veko_chat_data_hooks.h"
+#include "state/veko_interface_provider.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// HttpChatHelper.getArticles as the room record asks for it: one JSON list,
+// empty when the request or its since text failed.
+QCoro::Task<tixo::Json> articlesFromServer(QString roomcode, QString modifydate) {
+  tixo::Json list = tixo::Json::array();
+  try {
+    tixo::api::HttpChatHelper helper;
+    auto asking = helper.getArticles(std::move(roomcode), std::move(modifydate));
+    const QList<tixo::Json> notices = co_await asking;
+    for (const tixo::Json& n : notices) list.push_back(n);
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("getArticles() failed: ") + QString::fromUtf8(e.what()));
+    list = tixo::Json::array();
+  }
+  co_return list;
+}
+
+}  // namespace
+
+void VEKO_INTERFACE_PROVIDER::install() {
+  // The holder lives as long as the process, so the hooks may keep `this`.
+  model_hooks::setPickUserFromPool(
+      [this](const QString& groupcode, const QString& usercode, bool withretired) {
+        return PickUserFromPool(groupcode, usercode, withretired);
+      });
+  model_hooks::setLoggedInUser([this] { return userinfo; });
+  model_hooks::setRoomStructure([this]() -> RoomMainStructure& { return roomStructure; });
+  model_hooks::setSetChatLastRead([this](QString roomcode, QString msgcode) {
+    return setChatLastRead(std::move(roomcode), std::move(msgcode));
+  });
+  model_hooks::setGetArticles(&articlesFromServer);
+  model_hooks::setGetChatDataByRoomCode(
+      [this](const QString& roomcode) { return getChatDataByRoomCode(roomcode); });
+  model_hooks::setUserPool([this] { return userPool.list(); });
+  model_hooks::setFindInUserPool([this](const QString& groupcode, const QString& usercode) {
+    return userPool.find(groupcode, usercode);
+  });
+  model_hooks::setAppendToUserPool([this](UserPtr user) { userPool.append(std::move(user)); });
+  model_hooks::setRecordToUserPool([this](UserPtr user) { return recordToUserPool(std::move(user)); });
+  model_hooks::setFnCurrentGroupInfo([this] { return fnCurrentGroupInfo(); });
+
+  lib_veko_data_shared_preference::setPreferenceStoreSource([this] { return prefs; });
+  lib_veko_data_shared_preference::setStaffCheck([] { return isCORVEX_CREW(); });
+
+  installed_ = true;
+  requestPreferences();
+}

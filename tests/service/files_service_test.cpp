@@ -1,0 +1,177 @@
+// The upload and file family of localservice as a raw HTTP client meets it:
+// multipart forms in, stored files out, and the forms it refuses.
+
+#include "support/fake_http_server.h"
+#include "support/loopback_client.h"
+#include "support/wait.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+class FilesService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"),
+                   {QStringLiteral("--data"), data_.path(), QStringLiteral("--certs"),
+                    QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"), QStringLiteral("0")});
+    static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
+    QByteArray output;
+    tixo::test::waitUntil(
+        [&] {
+          output += process_.readAllStandardOutput();
+          const auto match = ready.match(QString::fromUtf8(output));
+          if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
+          return port_ != 0 || process_.state() == QProcess::NotRunning;
+        },
+        30s);
+    ASSERT_NE(port_, 0) << process_.readAllStandardError().toStdString();
+  }
+  void TearDown() override {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+
+  QUrl url(const QString& pathAndQuery) const {
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(pathAndQuery));
+  }
+
+  struct Part {
+    QByteArray name;
+    QByteArray fileName;  // empty: a text field
+    QByteArray data;
+  };
+  static constexpr const char* kBoundary = "xYzBoundary42";
+  static QByteArray form(const QList<Part>& parts) {
+    QByteArray body;
+    for (const Part& p : parts) {
+      body += QByteArray("--") + kBoundary + "\r\n";
+      if (p.fileName.isEmpty()) {
+        body += "Content-Disposition: form-data; name=\"" + p.name + "\"\r\n\r\n";
+      } else {
+        body += "Content-Type: application/octet-stream\r\n";
+        body += "Content-Disposition: form-data; name=\"" + p.name + "\"; filename=\"" + p.fileName +
+                "\"\r\n\r\n";
+      }
+      body += p.data + "\r\n";
+    }
+    body += QByteArray("--") + kBoundary + "--\r\n";
+    return body;
+  }
+  tixo::test::FetchResult post(const QString& path, const QByteArray& body) {
+    QNetworkRequest request(url(path));
+    request.setRawHeader("Content-Type", QByteArray("multipart/form-data; boundary=") + kBoundary);
+    return tixo::test::fetch(request, "POST", body, 30s);
+  }
+  static QByteArray sha(const QByteArray& b) {
+    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+  }
+
+  QTemporaryDir data_;
+  QProcess process_;
+  quint16 port_ = 0;
+};
+
+TEST_F(FilesService, StoresEachFileAndAnswersOneRecordPerFile) {
+  // The second file holds a line that nearly matches the boundary.
+  const QByteArray a = "first";
+  const QByteArray b =
+      QByteArray("\r\n--xYzBoundary4") + QByteArray(2 * 1024 * 1024, 'q');  // spooled to disk
+  const QByteArray body = form({{"file", sha(a) + ".txt", a},
+                                {"file", sha(b) + ".bin", b},
+                                {"type", {}, "attachment"},
+                                {"content_type", {}, "DOCUMENT"},
+                                {"content_data", {}, R"([{"filename":"a.txt"},{"filename":"b.bin"}])"},
+                                {"hashs", {}, sha(a) + "," + sha(b)}});
+  const auto answer = post(QStringLiteral("/upload_multiple_content"), body);
+  ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+  const Json records = Json::parse(answer.body.toStdString());
+  ASSERT_TRUE(records.is_array());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["filename"], (sha(a) + ".txt").toStdString());
+  EXPECT_EQ(records[0]["content_type"], "DOCUMENT");
+  EXPECT_EQ(records[1]["content_data"]["filename"], "b.bin");
+
+  const auto first = tixo::test::fetch(QNetworkRequest(
+      url(QStringLiteral("/getfile?type=attachment&content_type=DOCUMENT&code=") + sha(a) + ".txt")));
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, a);
+  const auto second = tixo::test::fetch(
+      QNetworkRequest(
+          url(QStringLiteral("/getfile?type=attachment&content_type=DOCUMENT&code=") + sha(b) + ".bin")),
+      "GET", {}, 30s);
+  EXPECT_EQ(second.status, 200);
+  EXPECT_TRUE(second.body == b);
+}
+
+TEST_F(FilesService, RefusesFormsThatLieOrBreak) {
+  const QByteArray a = "content";
+  struct Case {
+    const char* label;
+    const char* path;
+    QByteArray body;
+    int status;
+  };
+  const QByteArray wrongHash = QByteArray(64, 'a');
+  const Case cases[] = {
+      {"a hash name that does not match the content", "/upload_multiple_content",
+       form({{"file", wrongHash + ".txt", a}, {"type", {}, "chat"}}), 400},
+      {"a single upload whose hash field lies", "/upload_content",
+       form({{"file", sha(a) + ".jpg", a}, {"type", {}, "user"}, {"hash", {}, wrongHash}}), 400},
+      {"a body cut before the closing boundary", "/upload_multiple_content",
+       QByteArray("--") + kBoundary +
+           "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"x\"\r\n\r\nabc",
+       400},
+      {"two files for the single upload", "/upload_content",
+       form({{"file", sha(a) + ".jpg", a}, {"file", sha(a) + ".png", a}, {"type", {}, "user"}}), 400},
+  };
+  for (const Case& c : cases) {
+    const auto answer = post(QString::fromLatin1(c.path), c.body);
+    EXPECT_EQ(answer.status, c.status) << c.label << " " << answer.body.toStdString();
+  }
+  QNetworkRequest plain(url(QStringLiteral("/upload_content")));
+  plain.setRawHeader("Content-Type", "application/json");
+  EXPECT_EQ(tixo::test::fetch(plain, "POST", "{}").status, 400);
+  // Nothing refused was kept.
+  const QDir stored(QDir(data_.path()).filePath(QStringLiteral("files")));
+  EXPECT_TRUE(stored.entryList(QDir::Files | QDir::Hidden).isEmpty())
+      << stored.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(FilesService, UnsafeNamesAreStoredUnderTheContentHash) {
+  const QByteArray a = "sneaky";
+  const auto answer = post(QStringLiteral("/upload_multiple_content"),
+                           form({{"file", "../../evil name.sh", a}, {"type", {}, "chat"}}));
+  ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+  const Json records = Json::parse(answer.body.toStdString());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["filename"], (sha(a) + ".sh").toStdString());
+  EXPECT_FALSE(QFile::exists(QDir(data_.path()).filePath(QStringLiteral("../evil name.sh"))));
+
+  // A single upload answers the stored name, found later by its stem.
+  const auto single = post(QStringLiteral("/upload_content"),
+                           form({{"file", sha(a) + ".png", a}, {"type", {}, "group"}, {"hash", {}, sha(a)}}));
+  ASSERT_EQ(single.status, 200);
+  EXPECT_EQ(Json::parse(single.body.toStdString())["filename"], (sha(a) + ".png").toStdString());
+  const auto byCode = tixo::test::fetch(
+      QNetworkRequest(url(QStringLiteral("/getimage?type=groupthumb&code=") + sha(a) + ".png")));
+  EXPECT_EQ(byCode.status, 200);
+  EXPECT_EQ(byCode.body, a);
+  EXPECT_EQ(
+      tixo::test::fetch(QNetworkRequest(url(QStringLiteral("/getimage?type=group&code=../localservice.db"))))
+          .status,
+      404);
+}
+
+}  // namespace

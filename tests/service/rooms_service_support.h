@@ -1,0 +1,159 @@
+#pragma once
+// Shared fixture of the room, chat and round-trip tests against the real
+// localservice program: one service on a free port with a fresh data folder,
+// the client's request frame pointed at it, and a way to run the client's
+// coroutines to their end.
+
+#include "foundation/debug_channels.h"
+#include "foundation/json.h"
+#include "foundation/settings.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "support/fake_http_server.h"
+#include "support/loopback_client.h"
+#include "support/wait.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rooms_service_test {
+
+using namespace std::chrono_literals;
+using tixo::Json;
+
+// One running localservice; killed when it goes out of scope.
+class RunningService {
+ public:
+  explicit RunningService(const QString& dataDir, bool demo = false) {
+    QStringList args{QStringLiteral("--data"),  dataDir,
+                     QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR),
+                     QStringLiteral("--port"),  QStringLiteral("0")};
+    if (demo) args << QStringLiteral("--demo");
+    process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"), args);
+    static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
+    tixo::test::waitUntil(
+        [&] {
+          output_ += process_.readAllStandardOutput();
+          const auto match = ready.match(QString::fromUtf8(output_));
+          if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
+          return port_ != 0 || process_.state() == QProcess::NotRunning;
+        },
+        30s);
+  }
+  ~RunningService() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  RunningService(const RunningService&) = delete;
+  RunningService& operator=(const RunningService&) = delete;
+
+  quint16 port() const { return port_; }
+  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+  quint16 port_ = 0;
+};
+
+// Points the client's API address at the service and trusts the test CA.
+inline void pointClientAt(quint16 port) {
+  qputenv("TIXO_API_HOST", "127.0.0.1");
+  qputenv("TIXO_API_PORT", QByteArray::number(port));
+  qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+  tixo::settings().reload();
+}
+
+template <typename T>
+struct Outcome {
+  std::optional<T> value;
+  std::optional<std::string> error;
+};
+
+template <typename T>
+QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
+  try {
+    T value = co_await task;
+    out->value = std::move(value);
+  } catch (const std::exception& e) {
+    out->error = e.what();
+  }
+}
+
+// Runs a client task to its end (real time, loopback); fails the test when it
+// throws or does not end.
+template <typename T>
+T run(QCoro::Task<T> task) {
+  auto out = std::make_shared<Outcome<T>>();
+  [[maybe_unused]] auto running = collect(std::move(task), out);
+  const bool ended =
+      tixo::test::waitUntil([&] { return out->value.has_value() || out->error.has_value(); }, 20s);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(out->error) << *out->error;
+  return out->value ? std::move(*out->value) : T{};
+}
+
+// A fixture with one fresh service and the logged-in member kMe of group
+// kGroup on the client side.
+class ServiceTest : public ::testing::Test {
+ protected:
+  static inline const QString kGroup = QStringLiteral("3");
+  static inline const QString kMe = QStringLiteral("7");
+  static inline const QString kFriend = QStringLiteral("9");
+  static inline const QString kStranger = QStringLiteral("11");
+
+  void SetUp() override {
+    DEBUGFLAG = true;
+    service_ = std::make_unique<RunningService>(data_.path());
+    ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    pointClientAt(service_->port());
+    signInAs(kMe);
+  }
+  void TearDown() override { model_hooks::setLoggedInUser({}); }
+
+  void signInAs(const QString& code) {
+    auto me = std::make_shared<User>();
+    me->groupCode = kGroup;
+    me->userCode = code;
+    me->userName = QStringLiteral("member ") + code;
+    model_hooks::setLoggedInUser([me] { return me; });
+  }
+
+  // Stops the service and starts a new one on the same data folder.
+  void restartService() {
+    service_.reset();
+    service_ = std::make_unique<RunningService>(data_.path());
+    ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    pointClientAt(service_->port());
+  }
+
+  // A raw form request, for what the client classes never send.
+  tixo::test::FetchResult postForm(const QString& path, const QByteArray& body) {
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(service_->port()).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    return tixo::test::fetch(request, "POST", body);
+  }
+
+  static Json members(std::initializer_list<QString> codes) {
+    Json out = Json::array();
+    for (const QString& c : codes) out.push_back(Json{{"usercode", c.toStdString()}});
+    return out;
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<RunningService> service_;
+};
+
+}  // namespace rooms_service_test

@@ -1,0 +1,83 @@
+// The schedules family of the local service, through HttpScheduleHelper.
+
+#include "api/http_schedule_helper.h"
+#include "school_service_support.h"
+
+#include <gtest/gtest.h>
+
+namespace school_service_test {
+namespace {
+
+using tixo::DateTime;
+using tixo::api::HttpScheduleHelper;
+
+class SchedulesFamily : public ServiceTest {
+ protected:
+  static VekoSchedulePtr schedule(const QString& title, int day) {
+    auto s = std::make_shared<VekoSchedule>();
+    s->title = title;
+    s->userCode = kMe;
+    s->start = *DateTime::local(2024, 3, day, 9);
+    s->end = *DateTime::local(2024, 3, day, 10);
+    return s;
+  }
+};
+
+TEST_F(SchedulesFamily, StoresReadsAndUpdatesRoomSchedules) {
+  HttpScheduleHelper helper;
+  // Nothing yet: the room read answers 204, read as an empty list.
+  EXPECT_TRUE(run(helper.getSchedules(55, std::nullopt)).isEmpty());
+
+  const std::optional<tixo::Json> answer =
+      run(helper.setSchedules(55, 101, {schedule("회의", 5), schedule("소풍", 6)}, kMe));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["result"], "ok");
+  ASSERT_EQ((*answer)["schedules"].size(), 2u);
+  const qint64 firstId = (*answer)["schedules"][0]["id"].get<qint64>();
+
+  QList<VekoSchedulePtr> room = run(helper.getSchedules(55, std::nullopt));
+  ASSERT_EQ(room.size(), 2);
+  EXPECT_EQ(room[0]->title, "회의");
+  EXPECT_EQ(room[0]->parentCode, 101);
+  EXPECT_EQ(room[0]->originCode, 55);
+  EXPECT_EQ(room[0]->parentType, "CHAT");
+  EXPECT_TRUE(room[0]->updatedAt);
+  EXPECT_EQ(room[0]->start, *DateTime::local(2024, 3, 5, 9));
+  EXPECT_TRUE(run(helper.getSchedules(56, std::nullopt)).isEmpty());
+
+  // Changed since the newest one held: nothing, until one changes.
+  const DateTime newest = *room[1]->updatedAt;
+  EXPECT_TRUE(run(helper.getSchedules(55, newest)).isEmpty());
+  tixo::test::runEventLoopFor(20ms);  // the next change is stamped later
+  VekoSchedulePtr changed = room[0]->copy();
+  changed->title = "회의 (변경)";
+  const std::optional<tixo::Json> updated = run(helper.updateSchedule(firstId, changed));
+  ASSERT_TRUE(updated);
+  EXPECT_EQ((*updated)["result"], "ok");
+  const QList<VekoSchedulePtr> since = run(helper.getSchedules(55, newest));
+  ASSERT_EQ(since.size(), 1);
+  EXPECT_EQ(since[0]->title, "회의 (변경)");
+  EXPECT_EQ(since[0]->originCode, 55);  // the room stays the stored one
+
+  // Every chat schedule, in gzip.
+  EXPECT_EQ(run(helper.getChatSchedules2(std::nullopt, kMe)).size(), 2);
+  EXPECT_EQ(run(helper.getChatSchedules2(newest, kMe)).size(), 1);
+}
+
+TEST_F(SchedulesFamily, RefusesBadWrites) {
+  HttpScheduleHelper helper;
+  EXPECT_FALSE(run(helper.updateSchedule(999, schedule("없음", 5))));
+  EXPECT_EQ(postJson("/setschedule", J{{"usercode", "7"},
+                                       {"parent_type", "CHAT"},
+                                       {"parent_code", 1},
+                                       {"schedules", J::array({J{{"title", "no start"}}})}})
+                .status,
+            400);
+  EXPECT_EQ(postJson("/setschedule", J{{"usercode", "7"}, {"parent_type", "CHAT"}, {"schedules", J::array()}})
+                .status,
+            400);
+  EXPECT_EQ(postJson("/getschedule", J{{"sendercode", "7"}}).status, 400);
+}
+
+}  // namespace
+}  // namespace school_service_test

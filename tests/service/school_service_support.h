@@ -1,0 +1,137 @@
+#pragma once
+// Fixture of the school, schedule, reaction and role family tests against
+// the real localservice program: one service on a free port with a fresh
+// data folder, the client classes pointed at it, a signed-in member, and raw
+// requests for what the client classes never send.
+
+#include "foundation/debug_channels.h"
+#include "foundation/settings.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "support/fake_http_server.h"
+#include "support/loopback_client.h"
+#include "support/wait.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace school_service_test {
+
+using namespace std::chrono_literals;
+using J = nlohmann::ordered_json;
+
+class RunningService {
+ public:
+  explicit RunningService(const QString& dataDir) {
+    process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"),
+                   {QStringLiteral("--data"), dataDir, QStringLiteral("--certs"),
+                    QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"), QStringLiteral("0")});
+    static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
+    tixo::test::waitUntil(
+        [&] {
+          output_ += process_.readAllStandardOutput();
+          const auto match = ready.match(QString::fromUtf8(output_));
+          if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
+          return port_ != 0 || process_.state() == QProcess::NotRunning;
+        },
+        30s);
+  }
+  ~RunningService() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  RunningService(const RunningService&) = delete;
+  RunningService& operator=(const RunningService&) = delete;
+
+  quint16 port() const { return port_; }
+  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+  quint16 port_ = 0;
+};
+
+template <typename T>
+struct Outcome {
+  std::optional<T> value;
+  std::optional<std::string> error;
+};
+
+template <typename T>
+QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
+  try {
+    T value = co_await task;
+    out->value = std::move(value);
+  } catch (const std::exception& e) {
+    out->error = e.what();
+  }
+}
+
+// Runs a client task to its end (real time); fails the test when it throws.
+template <typename T>
+T run(QCoro::Task<T> task) {
+  auto out = std::make_shared<Outcome<T>>();
+  [[maybe_unused]] auto running = collect(std::move(task), out);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->value.has_value() || out->error.has_value(); }, 20s));
+  EXPECT_FALSE(out->error) << *out->error;
+  return out->value ? std::move(*out->value) : T{};
+}
+
+class ServiceTest : public ::testing::Test {
+ protected:
+  static inline const QString kGroup = QStringLiteral("3");
+  static inline const QString kMe = QStringLiteral("7");
+
+  void SetUp() override {
+    service_ = std::make_unique<RunningService>(data_.path());
+    ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    qputenv("TIXO_API_HOST", "127.0.0.1");
+    qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
+    qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+    tixo::settings().reload();
+    auto me = std::make_shared<User>();
+    me->groupCode = kGroup;
+    me->userCode = kMe;
+    model_hooks::setLoggedInUser([me] { return me; });
+  }
+  void TearDown() override { model_hooks::setLoggedInUser({}); }
+
+  QUrl url(const QString& path) const {
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(service_->port()).arg(path));
+  }
+
+  tixo::test::FetchResult post(const QString& path, const QByteArray& contentType, const QByteArray& body) {
+    QNetworkRequest request(url(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    return tixo::test::fetch(request, "POST", body);
+  }
+  tixo::test::FetchResult postJson(const QString& path, const J& body) {
+    return post(path, "application/json", QByteArray::fromStdString(body.dump()));
+  }
+  tixo::test::FetchResult postForm(const QString& path, const QByteArray& body) {
+    return post(path, "application/x-www-form-urlencoded", body);
+  }
+  static J parsed(const tixo::test::FetchResult& result) {
+    return J::parse(result.body.toStdString(), nullptr, false);
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<RunningService> service_;
+};
+
+}  // namespace school_service_test

@@ -1,0 +1,136 @@
+// The school-life, extraction, status and device families of the local
+// service, through the client's own HttpHelper and HttpEmotionHelper.
+
+#include "api/http_emotion_helper.h"
+#include "api/http_helper.h"
+#include "school_service_support.h"
+
+#include <gtest/gtest.h>
+
+namespace school_service_test {
+namespace {
+
+using tixo::api::HttpEmotionHelper;
+using tixo::api::HttpHelper;
+using tixo::api::TixoServiceStatus;
+
+// A Monday and the Sunday before it: school meals and lessons only on weekdays.
+const QString kMonday = QStringLiteral("20240304");
+const QString kSunday = QStringLiteral("20240303");
+
+class SchoolFamily : public ServiceTest {};
+
+TEST_F(SchoolFamily, MealsOfASchoolDayWithPhotosAndReactions) {
+  HttpHelper helper;
+  QList<J> meals = run(helper.getMealArticles(kMe, kGroup, kMonday));
+  ASSERT_EQ(meals.size(), 1);
+  const QString mealcode = QString::fromStdString(meals[0]["mealcode"].get<std::string>());
+  EXPECT_EQ(meals[0]["groupcode"], "3");
+  EXPECT_TRUE(meals[0]["override_menu"].is_array());
+  EXPECT_FALSE(meals[0]["override_menu"].empty());
+  EXPECT_EQ(meals[0]["override_images"], J::array());
+  EXPECT_EQ(meals[0]["emotion"], J::array());
+  EXPECT_TRUE(run(helper.getMealArticles(kMe, kGroup, kSunday)).isEmpty());
+
+  // Photos stored by one member show in every read of that meal.
+  const QString photos = QStringLiteral(R"([{"content_type":"IMAGE","filename":"a.jpg"}])");
+  QList<J> stored = run(helper.setMealArticle(kGroup, kMe, mealcode, "0", photos));
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_NE(stored[0]["articlecode"], "0");
+  HttpEmotionHelper emotions;
+  QList<J> reaction =
+      run(emotions.setEmotion(kMe, "SCH_MEAL", mealcode, R"([{"expression":"heart"}])", "N", "", "insert"));
+  ASSERT_EQ(reaction.size(), 1);
+
+  meals = run(helper.getMealArticles(kMe, kGroup, kMonday));
+  ASSERT_EQ(meals.size(), 1);
+  EXPECT_EQ(meals[0]["override_images"][0]["filename"], "a.jpg");
+  EXPECT_EQ(meals[0]["meal_articlecode"], stored[0]["articlecode"]);
+  ASSERT_EQ(meals[0]["emotion"].size(), 1u);
+  EXPECT_EQ(meals[0]["emotion"][0]["emotioninfo"][0]["expression"], "heart");
+
+  // "null" takes the photo away again.
+  run(helper.setMealArticle(kGroup, "null", mealcode, stored[0]["articlecode"].get<std::string>().c_str(),
+                            "null"));
+  meals = run(helper.getMealArticles(kMe, kGroup, kMonday));
+  EXPECT_EQ(meals[0]["override_images"], J::array());
+}
+
+TEST_F(SchoolFamily, RefusesIncompleteMealRequests) {
+  EXPECT_EQ(postForm("/get_meal_articles_v2", "groupcode=3&datetime=March").status, 400);
+  EXPECT_EQ(postForm("/set_meal_article", "groupcode=3&mealcode=1&override_images=%7Bnot").status, 400);
+  EXPECT_EQ(postForm("/set_meal_article", "groupcode=&mealcode=1").status, 400);
+}
+
+TEST_F(SchoolFamily, TimetablesOfTheKoreanSchoolDay) {
+  HttpHelper helper;
+  // Midnight UTC is 09:00 on Monday in Korea.
+  const QList<J> monday = run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-04T00:00:00Z"));
+  ASSERT_EQ(monday.size(), 4);
+  EXPECT_EQ(monday[0]["all_ti_ymd"], "20240304");
+  EXPECT_EQ(monday[0]["per"], "1");
+  EXPECT_EQ(monday[3]["per"], "4");
+  EXPECT_EQ(monday[0]["school_year"], "2024");
+  // 15:00 UTC on Sunday is already Monday in Korea; 14:00 UTC on Saturday is not a school day.
+  EXPECT_EQ(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-03T15:00:00Z")).size(), 4);
+  EXPECT_TRUE(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-02T14:00:00Z")).isEmpty());
+
+  const QList<J> teacher = run(helper.getTeacherTimetables(kMe, kGroup, "2024"));
+  ASSERT_EQ(teacher.size(), 1);
+  EXPECT_EQ(teacher[0]["teacher"], "7");
+  EXPECT_EQ(teacher[0]["days"].size(), 5u);
+}
+
+TEST_F(SchoolFamily, ExtractsTextOfPagesAndFiles) {
+  HttpHelper helper;
+  const std::optional<QString> page = run(helper.webPageExtract("https://school.example/notice/1", kMe));
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->contains("school.example"));
+  EXPECT_FALSE(run(helper.webPageExtract("file:///etc/passwd", kMe)));
+
+  const std::optional<QString> pdf = run(helper.pdfPageExtract("abc123.pdf", kMe));
+  ASSERT_TRUE(pdf);
+  EXPECT_TRUE(pdf->contains("abc123.pdf"));
+}
+
+TEST_F(SchoolFamily, StatusStatesSetByTheTest) {
+  HttpHelper helper;
+  EXPECT_EQ(run(helper.checkServer()).state, TixoServiceStatus::running);
+
+  auto set = postJson("/localservice/status", J{{"notice", {{"task", "NEW_VERSION"}, {"buildnember", 500}}}});
+  ASSERT_EQ(set.status, 200) << set.body.toStdString();
+  auto result = run(helper.checkServer());
+  EXPECT_EQ(result.state, TixoServiceStatus::newversion);
+  ASSERT_TRUE(result.data);
+  EXPECT_EQ((*result.data)["data"]["buildnember"], 500);
+
+  ASSERT_EQ(postJson("/localservice/status", J{{"state", "maintenance"}}).status, 200);
+  EXPECT_EQ(run(helper.checkServer()).state, TixoServiceStatus::maintenance);
+  ASSERT_EQ(postJson("/localservice/status", J{{"state", "running"}, {"notice", {{"task", "NONE"}}}}).status,
+            200);
+  EXPECT_EQ(run(helper.checkServer()).state, TixoServiceStatus::running);
+
+  EXPECT_EQ(postJson("/localservice/status", J{{"state", "asleep"}}).status, 400);
+  EXPECT_EQ(postJson("/localservice/status", J{{"notice", {{"buildnember", "many"}}}}).status, 400);
+  EXPECT_EQ(postJson("/localservice/status", J{{"notice", {{"evil", 1}}}}).status, 400);
+}
+
+TEST_F(SchoolFamily, RegistersDevicesOfAMember) {
+  VEKO_INTERFACE_PROVIDER::PackageInfo info;
+  info.version = "1.4.2";
+  info.buildNumber = "402";
+  VEKO_INTERFACE_INSTANCE().packageInfo = info;
+  HttpHelper helper;
+  QList<Token> tokens = run(helper.set_Request_DeviceInformation(kMe, "device-a"));
+  ASSERT_EQ(tokens.size(), 1);
+  EXPECT_EQ(tokens[0].usercode, "7");
+  tokens = run(helper.set_Request_DeviceInformation(kMe, "device-b"));
+  EXPECT_EQ(tokens.size(), 2);
+  // The same device again replaces its row.
+  tokens = run(helper.set_Request_DeviceInformation(kMe, "device-a"));
+  EXPECT_EQ(tokens.size(), 2);
+  EXPECT_EQ(postForm("/set_deviceinformation", "usercode=0&uuid=x").status, 400);
+}
+
+}  // namespace
+}  // namespace school_service_test

@@ -1,0 +1,186 @@
+// The localservice socket relay between two real clients: each client is a
+// process of its own with its own socket service, as two windows or two
+// machines would be.
+
+#include "socket/socket_hooks.h"
+#include "socket/veko_socketservice_provider.h"
+
+#include "foundation/async.h"
+#include "foundation/settings.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+
+#include "support/second_process.h"
+#include "support/wait.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kProgram = QStringLiteral(TIXO_BINARY_DIR "/localservice");
+constexpr char kGroup[] = "10";
+constexpr char kRoom[] = "77";
+
+// localservice on free ports; killed when the test ends.
+class RelayService {
+ public:
+  explicit RelayService(const QString& dataDir) {
+    process_.start(kProgram, {QStringLiteral("--data"), dataDir, QStringLiteral("--certs"),
+                              QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"),
+                              QStringLiteral("0"), QStringLiteral("--socket-port"), QStringLiteral("0")});
+    static const QRegularExpression ready(QStringLiteral("localservice socket on 127\\.0\\.0\\.1:(\\d+)"));
+    tixo::test::waitUntil(
+        [&] {
+          output_ += process_.readAllStandardOutput();
+          const auto match = ready.match(QString::fromUtf8(output_));
+          if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
+          return port_ != 0 || process_.state() == QProcess::NotRunning;
+        },
+        30s);
+  }
+  ~RelayService() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  quint16 port() const { return port_; }
+  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+  quint16 port_ = 0;
+};
+
+// One client's identity and its relay.
+void becomeClient(const char* usercode, const char* name, quint16 port) {
+  qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+  qputenv("TIXO_SOCKET_PORT", QByteArray::number(port));
+  tixo::settings().reload();
+  static UserPtr me;
+  me = std::make_shared<User>(User::Init{.groupCode = kGroup, .userCode = usercode, .userName = name});
+  model_hooks::setLoggedInUser([] { return me; });
+  socket_hooks::hooks().deviceId = [usercode] {
+    return QStringLiteral("device-") + QString::fromLatin1(usercode);
+  };
+}
+
+tixo::Json presenceIn(const char* room) {
+  return tixo::Json{{"connectionCode", "msc"}, {"usercode", ""},    {"groupcode", kGroup},
+                    {"roomcode", room},        {"state", "online"}, {"description", "relay test"}};
+}
+
+QCoro::Task<> sendAndReport(tixo::Json message, QString reportName) {
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendSignal(std::move(message));
+  const bool sent = co_await sending;
+  tixo::test::peer::report(reportName, sent);
+}
+
+// Sets *done when the send has completed (the first send of a client
+// answers false: it went out through the resend that opened the connection).
+QCoro::Task<> sendAndFlag(tixo::Json message, bool* done) {
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendSignal(std::move(message));
+  co_await sending;
+  *done = true;
+}
+
+// The second client: present in the room, it reports what reaches it.
+TEST(SocketRelayPeer, ReportsWhatReachesIt) {
+  TIXO_PEER_CASE();
+  becomeClient("200", "lee", quint16(tixo::test::peer::arg("port").get<int>()));
+  QList<tixo::Json> received;
+  QObject::connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::incomingMessage,
+                   &VEKO_SOCKETSERVICE_INSTANCE(), [&received](const tixo::Json& m) { received.append(m); });
+  tixo::detach(sendAndReport(presenceIn(kRoom), QStringLiteral("ready")), QStringLiteral("presence"));
+
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.size() >= 2; }, 30s));
+  // A resend under the same qid must not reach it a second time.
+  tixo::test::runEventLoopFor(300ms);
+  tixo::Json all = tixo::Json::array();
+  for (const auto& m : received) all.push_back(m);
+  tixo::test::peer::report("received", all);
+}
+
+TEST(SocketRelay, ChatNoticeAndTaskFromOneClientReachTheOther) {
+  QTemporaryDir data;
+  RelayService relay(data.path());
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+
+  tixo::test::SecondProcess peer(QStringLiteral("SocketRelayPeer.ReportsWhatReachesIt"));
+  peer.arg(QStringLiteral("port"), int(relay.port()));
+  ASSERT_TRUE(peer.start());
+  const auto ready = peer.waitForResult(QStringLiteral("ready"));
+  ASSERT_TRUE(ready) << peer.output().toStdString();
+
+  becomeClient("100", "kim", relay.port());
+  auto& service = VEKO_SOCKETSERVICE_INSTANCE();
+  bool presenceSent = false;
+  tixo::detach(sendAndFlag(presenceIn("public_chatlist"), &presenceSent), QStringLiteral("presence"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return presenceSent; }));
+
+  tixo::detach(service.sendSignal(tixo::Json{{"connectionCode", "mcm"},
+                                             {"buildnumber", 402},
+                                             {"usercode", "100"},
+                                             {"username", "kim"},
+                                             {"groupcode", kGroup},
+                                             {"roomcode", kRoom},
+                                             {"msgcode", "5001"},
+                                             {"receivers", tixo::Json::array()},
+                                             {"text", "안녕하세요"},
+                                             {"state", "online"}}),
+               QStringLiteral("mcm"));
+  tixo::detach(service.sendSignal(tixo::Json{{"connectionCode", "mts"},
+                                             {"usercode", "100"},
+                                             {"groupcode", kGroup},
+                                             {"receivers", tixo::Json::array({"200", "100"})},
+                                             {"state", "online"},
+                                             {"task",
+                                              {{"taskcode", "UPDATE_ROOMINFO"},
+                                               {"data", {{"groupcode", kGroup}, {"roomcode", kRoom}}}}}}),
+               QStringLiteral("mts"));
+
+  const auto received = peer.waitForResult(QStringLiteral("received"));
+  ASSERT_TRUE(received) << peer.output().toStdString();
+  ASSERT_EQ(received->size(), 2u) << received->dump();
+  const tixo::Json& notice = (*received)[0];
+  EXPECT_EQ(notice["connectionCode"], "mcm");
+  EXPECT_EQ(notice["usercode"], "100");
+  EXPECT_EQ(notice["msgcode"], "5001");
+  EXPECT_EQ(notice["text"], "안녕하세요");
+  // The relay counts who is in the room: the second client is.
+  EXPECT_EQ(notice["currenttime_members"], tixo::Json::array({"200"}));
+  const tixo::Json& task = (*received)[1];
+  EXPECT_EQ(task["connectionCode"], "mts");
+  EXPECT_EQ(task["taskcode"], "UPDATE_ROOMINFO");
+  EXPECT_EQ(task["task"]["data"]["roomcode"], kRoom);
+  EXPECT_TRUE(peer.waitForFinished());
+  EXPECT_TRUE(peer.passed()) << peer.output().toStdString();
+  service.dispose();
+}
+
+TEST(SocketRelay, AnswersCheckinAndIgnoresGarbage) {
+  QTemporaryDir data;
+  RelayService relay(data.path());
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+  QTcpSocket socket;
+  socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  QByteArray answer;
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+  socket.write("not json at all {\"half\":");
+  socket.write("1}\xff\xfe checkin");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return answer.contains("checkinok"); }));
+  EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Hashing and uploading one large attachment: the content hash (worker
+// thread, fixed-size blocks) and the multipart upload streamed from disk to
+// localservice on loopback (started from the build root on a free port).
+//
+//   upload_hash_bench            a 200 MB file
+//   upload_hash_bench --smoke    a 5 MB file (CI)
+//
+// Prints MB/s for hashing and for the upload, and the peak resident memory of
+// this process (VmHWM); the file itself never has to fit in memory, so the
+// peak stays far below the file's size.
+
+#include "api/upload_files.h"
+#include "api/upload_hash.h"
+#include "foundation/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kFullBytes = 200LL * 1024 * 1024;
+constexpr qint64 kSmokeBytes = 5LL * 1024 * 1024;
+constexpr qint64 kWriteBlock = 1 << 20;
+
+QString filePath;
+qint64 fileBytes = 0;
+QString digest;
+double hashSeconds = 0;
+double uploadSeconds = 0;
+bool uploadOk = false;
+
+long peakResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  }
+  return -1;
+}
+
+bool makeFile(const QString& path, qint64 bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  std::vector<quint32> block(size_t(kWriteBlock / 4));
+  QRandomGenerator random(7);
+  for (qint64 written = 0; written < bytes; written += kWriteBlock) {
+    random.fillRange(block.data(), qsizetype(block.size()));
+    const qint64 n = std::min(kWriteBlock, bytes - written);
+    if (file.write(reinterpret_cast<const char*>(block.data()), n) != n) return false;
+  }
+  return true;
+}
+
+void BM_Hash(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    digest = QCoro::waitFor(dio_helper::calculateFileHash(filePath));
+    hashSeconds = double(timer.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(hashSeconds);
+  }
+  state.SetBytesProcessed(fileBytes);
+}
+
+void BM_Upload(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    // The hash is given, so this measures the upload alone.
+    const auto records =
+        QCoro::waitFor(dio_helper::uploadFiles({filePath}, QStringLiteral("attachment"), tixo::Json::array(),
+                                               QStringLiteral("VIDEO"), QStringList{digest}));
+    uploadSeconds = double(timer.nsecsElapsed()) / 1e9;
+    uploadOk = records.size() == 1;
+    state.SetIterationTime(uploadSeconds);
+    if (!uploadOk) state.SkipWithError("the upload failed");
+  }
+  state.SetBytesProcessed(fileBytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool smoke = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      smoke = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int restArgc = int(args.size());
+  QCoreApplication app(restArgc, args.data());
+  fileBytes = smoke ? kSmokeBytes : kFullBytes;
+
+  QTemporaryDir work;
+  qputenv("TIXO_DATA_DIR", QDir(work.path()).filePath(QStringLiteral("client")).toUtf8());
+  filePath = QDir(work.path()).filePath(QStringLiteral("lecture.mp4"));
+  if (!makeFile(filePath, fileBytes)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(filePath));
+    return 1;
+  }
+
+  QProcess service;
+  service.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"),
+                {QStringLiteral("--data"), QDir(work.path()).filePath(QStringLiteral("service")),
+                 QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"),
+                 QStringLiteral("0")});
+  static const QRegularExpression ready(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+  QByteArray output;
+  quint16 port = 0;
+  while (port == 0 && service.waitForReadyRead(30000)) {
+    output += service.readAllStandardOutput();
+    const auto match = ready.match(QString::fromUtf8(output));
+    if (match.hasMatch()) port = quint16(match.captured(1).toUInt());
+  }
+  if (port == 0) {
+    std::fprintf(stderr, "localservice did not start: %s\n", service.readAllStandardError().constData());
+    return 1;
+  }
+  qputenv("TIXO_API_HOST", "127.0.0.1");
+  qputenv("TIXO_API_PORT", QByteArray::number(port));
+  qputenv("TIXO_CA_FILE", QByteArrayLiteral(TIXO_TEST_CERT_DIR "/ca.pem"));
+  tixo::settings().reload();
+
+  benchmark::RegisterBenchmark("BM_Hash", BM_Hash)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Upload", BM_Upload)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  int benchArgc = restArgc;
+  benchmark::Initialize(&benchArgc, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  service.kill();
+  service.waitForFinished(5000);
+
+  const double mb = double(fileBytes) / (1024.0 * 1024.0);
+  std::printf("file            %.0f MB\n", mb);
+  std::printf("hash            %.1f MB/s (%.3f s)\n", hashSeconds > 0 ? mb / hashSeconds : 0.0, hashSeconds);
+  std::printf("upload          %.1f MB/s (%.3f s)%s\n", uploadSeconds > 0 ? mb / uploadSeconds : 0.0,
+              uploadSeconds, uploadOk ? "" : " FAILED");
+  std::printf("peak resident   %ld kB (VmHWM; target below 200 MB in a Release build)\n", peakResidentKb());
+  return uploadOk ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+#include "api/upload_hash.h"
+
+#include "api/upload_paths.h"
+#include "foundation/debug_channels.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+
+namespace dio_helper {
+namespace {
+
+// Large enough that the system call overhead vanishes against SHA-256, small
+// enough that hashing a 2 GB video holds only this much of it.
+constexpr qint64 kHashBlockBytes = 1 << 20;
+
+HashFailureAlert& alertHook() {
+  static HashFailureAlert hook;
+  return hook;
+}
+
+}  // namespace
+
+FileHashError::FileHashError() : std::runtime_error("파일 해싱 실패") {}
+
+QString hashFailureAlertText(const QString& callerPath) {
+  return QStringLiteral(
+             "파일 확인 중 읽기에 실패했습니다. 경로명에 특수문자('_', '-' 제외)가 포함되었거나 및 파일이 "
+             "손상되지는 않았는지 확인해주세요. ") +
+         QStringLiteral("\n ") + callerPath;
+}
+
+void setHashFailureAlert(HashFailureAlert alert) { alertHook() = std::move(alert); }
+
+QString sha256OfFile(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
+    return {};
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const auto buffer = std::make_unique<char[]>(size_t(kHashBlockBytes));
+  for (;;) {
+    const qint64 n = file.read(buffer.get(), kHashBlockBytes);
+    if (n < 0) {
+      if (error) *error = file.errorString();
+      return {};
+    }
+    if (n == 0) break;
+    hash.addData(QByteArrayView(buffer.get(), n));
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+QCoro::Task<QString> calculateResolvedFileHash(QString resolvedPath, QString callerPath) {
+  tixoDebugDIO(QStringLiteral("calculateFileHash: ") + resolvedPath);
+  auto running = QtConcurrent::run([resolvedPath] {
+    QString error;
+    QString digest = sha256OfFile(resolvedPath, &error);
+    return std::make_pair(std::move(digest), std::move(error));
+  });
+  const auto [digest, error] = co_await running;
+  if (!digest.isEmpty()) co_return digest;
+
+  tixoDebugDIO(QStringLiteral("파일 해싱 실패: ") + error + QStringLiteral(" ") + resolvedPath);
+  if (const HashFailureAlert alert = alertHook()) {
+    try {
+      auto shown = alert(hashFailureAlertText(callerPath));
+      co_await shown;
+    } catch (const std::exception& e) {
+      tixoDebugDIO(QString::fromUtf8(e.what()), QStringLiteral("hash failure alert"));
+    }
+  }
+  throw FileHashError();
+}
+
+QCoro::Task<QString> calculateFileHash(QString path) {
+  const QString resolved = resolveUploadPath(path);
+  auto hashing = calculateResolvedFileHash(resolved, path);
+  QString digest = co_await hashing;
+  co_return digest;
+}
+
+}  // namespace dio_helper

@@ -1,0 +1,37 @@
+#include "api/upload_paths.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace dio_helper {
+
+QString fileExtension(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || dot < slash) return {};
+  return path.mid(dot);
+}
+
+bool isDesktopPlatform() {
+  const QString forced = qEnvironmentVariable("TIXO_PLATFORM").toLower();
+  if (forced == QLatin1String("android") || forced == QLatin1String("ios")) return false;
+  return true;
+}
+
+QString normalizeNFD2NFC(const QString& text) {
+  if (!isDesktopPlatform()) return text;
+  return text.normalized(QString::NormalizationForm_C);
+}
+
+QString resolveUploadPath(const QString& path) {
+  if (QFileInfo::exists(path)) return path;
+  const QByteArray decoded = QByteArray::fromPercentEncoding(path.toUtf8());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(decoded);
+  if (utf8.hasError()) return path;
+  return text;
+}
+
+}  // namespace dio_helper

@@ -1,0 +1,419 @@
+#include "box/model/model_box_sync.h"
+
+#include "api/http_box_helper.h"
+#include "box/model/box_interface_provider.h"
+#include "box/model/box_vocabulary.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "models/model_group.h"
+#include "state/veko_interface_provider.h"
+#include "store/store_schema.h"
+#include "store/veko_database_helper.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace model_box_main {
+
+namespace {
+
+using tixo::api::HttpBoxHelper;
+
+const QString kLive = QStringLiteral("N");
+const QString kDeleted = QStringLiteral("Y");
+const QString kNoGroup = QStringLiteral("0");
+// Three U+00B7 middle dots.
+const QString kDots = QStringLiteral("\u00B7\u00B7\u00B7");
+
+// A stored (server) code is a decimal number; the tables key on it.
+std::optional<qint64> storedCode(const QString& code) {
+  bool ok = false;
+  const qint64 value = code.toLongLong(&ok);
+  return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void showProgress(bool isLoginTime, const QString& label) {
+  if (isLoginTime) VEKO_INTERFACE_PROVIDER::instance().setProcessingLabel(label);
+}
+
+// Starts the answer fetch of a box without waiting for it; it goes on after
+// the run returns and merges when its reply arrives.
+void startResponses(const BoxMainPtr& box, bool replaceAll) {
+  if (!box || !box_vocabulary::isMessageType(box->type)) return;
+  tixo::detach(box->getResponses(replaceAll, false), QStringLiteral("updateBoxPool getResponses"));
+}
+
+std::optional<tixo::DateTime> stampOf(const BoxMainPtr& box) {
+  return box ? std::optional<tixo::DateTime>(box->modifyDate) : std::nullopt;
+}
+std::optional<tixo::DateTime> stampOf(const BoxUserResponsePtr& r) {
+  return r ? std::optional<tixo::DateTime>(r->modifyDate) : std::nullopt;
+}
+
+void logFetchError(const char* what, const std::exception& e) {
+  tixoDebugPrint(QStringLiteral("ERROR: updateBoxPool() ") + QString::fromLatin1(what) +
+                 QStringLiteral(": ") + QString::fromUtf8(e.what()));
+}
+
+// The fetches of a run: a failure of any kind (an answer that is not JSON, a
+// record that does not read) is an empty list here, like a failed request.
+QCoro::Task<QList<BoxMainPtr>> fetchOwnBoxes(QString groupcode, QString usercode,
+                                             std::optional<tixo::DateTime> since) {
+  try {
+    HttpBoxHelper client;
+    auto fetching = client.getBox(std::move(groupcode), std::move(usercode), since);
+    QList<BoxMainPtr> boxes = co_await fetching;
+    co_return boxes;
+  } catch (const std::exception& e) {
+    logFetchError("getBox", e);
+  }
+  co_return QList<BoxMainPtr>{};
+}
+
+QCoro::Task<QList<BoxMainPtr>> fetchPublicBoxes(QString groupcode, QString usercode,
+                                                std::optional<tixo::DateTime> since) {
+  try {
+    HttpBoxHelper client;
+    auto fetching = client.getPublicBoxOfGroup(std::move(groupcode), std::move(usercode), since);
+    QList<BoxMainPtr> boxes = co_await fetching;
+    co_return boxes;
+  } catch (const std::exception& e) {
+    logFetchError("getPublicBoxOfGroup", e);
+  }
+  co_return QList<BoxMainPtr>{};
+}
+
+QCoro::Task<QList<BoxUserResponsePtr>> fetchReceived(QString groupcode, QString usercode,
+                                                     std::optional<tixo::DateTime> since) {
+  try {
+    HttpBoxHelper client;
+    auto fetching = client.getReceivedBoxes(std::move(groupcode), std::move(usercode), since);
+    QList<BoxUserResponsePtr> answers = co_await fetching;
+    co_return answers;
+  } catch (const std::exception& e) {
+    logFetchError("getReceivedBoxes", e);
+  }
+  co_return QList<BoxUserResponsePtr>{};
+}
+
+QCoro::Task<QList<BoxMainPtr>> fetchBoxByCode(QString boxcode, QString groupcode, QString usercode) {
+  try {
+    HttpBoxHelper client;
+    auto fetching = client.getBoxByCode(std::move(boxcode), std::move(groupcode), std::move(usercode));
+    QList<BoxMainPtr> boxes = co_await fetching;
+    co_return boxes;
+  } catch (const std::exception& e) {
+    logFetchError("getBoxByCode", e);
+  }
+  co_return QList<BoxMainPtr>{};
+}
+
+// Step 7: the fetched boxes into userBoxPool, each starting its answer fetch.
+void mergeFetchedBoxes(const QList<BoxMainPtr>& fetched, const QString& me, bool isLoginTime) {
+  BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
+  const qsizetype count = fetched.size();
+  for (qsizetype i = 0; i < count; ++i) {
+    const BoxMainPtr& box = fetched.at(i);
+    showProgress(isLoginTime, progressBoxPercent(i + 1, count));
+    if (const BoxMainPtr held = holder.findBox(box->boxCode)) {
+      // The held object takes the fetched data, a deletion mark included.
+      held->setData(*box);
+      if (box->delYn != kLive) continue;
+    } else {
+      if (box->delYn != kLive) continue;
+      holder.addUserBoxPool(box);
+    }
+    // The owner fetches what changed since its newest held answer; a
+    // receiver takes every answer of the box again.
+    startResponses(box, box->userCode != me);
+  }
+}
+
+// Step 9: the received answers into userRCVBoxPool.
+void mergeReceived(const QList<BoxUserResponsePtr>& answers, bool isLoginTime) {
+  BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
+  const qsizetype count = answers.size();
+  for (qsizetype i = 0; i < count; ++i) {
+    const BoxUserResponsePtr& answer = answers.at(i);
+    showProgress(isLoginTime, progressReceivedCount(i + 1, count));
+    const BoxUserResponsePtr held = holder.userRCVBoxPool.find(model_box_pool::keyOf(*answer));
+    if (!held) {
+      if (answer->delYn == kLive) holder.addUserRCVBoxPool(answer);
+    } else if (answer->delYn == kLive) {
+      held->setData(*answer);
+    } else {
+      holder.removeUserRCVBox(held);
+    }
+  }
+}
+
+// Step 10: every received answer gets its box. The deletion mark set here is
+// on the answer object only (the table keeps its row as the server sent it).
+QCoro::Task<> ensureParents(QList<BoxUserResponsePtr> answers, bool isLoginTime) {
+  const qsizetype count = answers.size();
+  for (qsizetype i = 0; i < count; ++i) {
+    const BoxUserResponsePtr answer = answers.at(i);
+    showProgress(isLoginTime, progressSettingPercent(i + 1, count));
+    const BoxMainPtr held = BOX_INTERFACE_PROVIDER::instance().findBox(answer->boxCode);
+    if (held) {
+      answer->setParentBox(held);
+      if (held->delYn != kLive) {
+        answer->delYn = kDeleted;
+        continue;
+      }
+      // A live box without approval sequence is kept as it is: its answer
+      // stays live.
+      if (!held->hasApproval) continue;
+      auto fetching = fetchBoxByCode(held->boxCode, held->groupCode, held->userCode);
+      const QList<BoxMainPtr> again = co_await fetching;
+      if (again.isEmpty()) {
+        answer->delYn = kDeleted;
+        continue;
+      }
+      const BoxMainPtr first = again.first();
+      startResponses(first, true);
+      BOX_INTERFACE_PROVIDER::instance().addUserBoxPool(first);
+      if (first->delYn != kLive) answer->delYn = kDeleted;
+      continue;
+    }
+    auto fetching = fetchBoxByCode(answer->boxCode, answer->groupCode, answer->senderCode);
+    const QList<BoxMainPtr> found = co_await fetching;
+    if (found.isEmpty() || found.first()->delYn != kLive) {
+      answer->delYn = kDeleted;
+      continue;
+    }
+    const BoxMainPtr first = found.first();
+    startResponses(first, true);
+    BOX_INTERFACE_PROVIDER::instance().addUserBoxPool(first);
+  }
+}
+
+// The rows of one table, decoded; a row that does not decode is logged and
+// left out.
+template <typename Ptr, typename Read>
+QList<Ptr> decodeRows(const VekoDatabaseHelper::Rows& rows, const char* table, Read read) {
+  QList<Ptr> out;
+  out.reserve(qsizetype(rows.size()));
+  for (const tixo::Json& row : rows) {
+    try {
+      const auto data = row.find("data");
+      if (data == row.end() || !data->is_string()) throw std::runtime_error("no data text");
+      const tixo::JsonDocument doc =
+          tixo::JsonDocument::parse(QByteArray::fromStdString(data->get_ref<const std::string&>()));
+      if (!doc.ok() || !doc.root().isMap()) throw std::runtime_error("the data is not a JSON object");
+      out << read(doc.root());
+    } catch (const std::exception& e) {
+      tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() skipped a row of ") +
+                     QString::fromLatin1(table) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- progress texts ---
+
+qint64 percentOf(qsizetype n, qsizetype count) {
+  if (count <= 0) return 0;
+  return (qint64(n) * 200 + count) / (qint64(count) * 2);
+}
+
+QString progressFetchingBoxes() { return QStringLiteral("박스 가져오는 중") + kDots; }
+QString progressGroupBoxes(qsizetype n, qsizetype count) {
+  return QStringLiteral("그룹박스 확인 중") + kDots + QStringLiteral(" (%1/%2)").arg(n).arg(count);
+}
+QString progressBoxPercent(qsizetype n, qsizetype count) {
+  return QStringLiteral("박스문서 확인 중") + kDots + QStringLiteral(" (%1%)").arg(percentOf(n, count));
+}
+QString progressReceived() { return QStringLiteral("받은 박스 확인 중") + kDots; }
+QString progressReceivedCount(qsizetype n, qsizetype count) {
+  return QStringLiteral("받은 박스 확인 중") + kDots + QStringLiteral(" (%1/%2)").arg(n).arg(count);
+}
+QString progressSettingPercent(qsizetype n, qsizetype count) {
+  return QStringLiteral("박스문서 설정 중") + kDots + QStringLiteral(" (%1%)").arg(percentOf(n, count));
+}
+
+// --- the run ---
+
+QCoro::Task<QList<BoxMainPtr>> updateBoxPool(QString groupcode, QString usercode, QString description,
+                                             bool isLoginTime) {
+  if (!description.isEmpty())
+    tixoDebugPrint(QStringLiteral("#0 updateBoxPool() description: ") + description);
+  showProgress(isLoginTime, progressFetchingBoxes());
+
+  auto restoring = initBoxPoolFromLocalDB();
+  co_await restoring;
+
+  const std::optional<tixo::DateTime> boxStamp =
+      stampOf(BOX_INTERFACE_PROVIDER::instance().getMostRecentlyUpdatedBox(groupcode));
+  auto fetchingOwn = fetchOwnBoxes(groupcode, usercode, boxStamp);
+  QList<BoxMainPtr> fetched = co_await fetchingOwn;
+
+  const std::optional<tixo::DateTime> publicStamp =
+      stampOf(BOX_INTERFACE_PROVIDER::instance().getMostRecentlyUpdatedBox(groupcode, true));
+  const bool allGroups = groupcode.isEmpty() || groupcode == kNoGroup;
+  if (allGroups && !publicStamp) {
+    // Over a copy: the group list may be replaced while a fetch is out.
+    const QList<GroupMainPtr> groups = VEKO_INTERFACE_PROVIDER::instance().userGroups;
+    const qsizetype count = groups.size();
+    for (qsizetype i = 0; i < count; ++i) {
+      if (!groups.at(i)) continue;
+      showProgress(isLoginTime, progressGroupBoxes(i + 1, count));
+      auto fetchingPublic = fetchPublicBoxes(groups.at(i)->groupCode, usercode, std::nullopt);
+      const QList<BoxMainPtr> publicBoxes = co_await fetchingPublic;
+      fetched << publicBoxes;
+    }
+  }
+  if (!allGroups) {
+    auto fetchingPublic = fetchPublicBoxes(groupcode, usercode, publicStamp);
+    const QList<BoxMainPtr> publicBoxes = co_await fetchingPublic;
+    fetched << publicBoxes;
+  }
+
+  mergeFetchedBoxes(fetched, usercode, isLoginTime);
+
+  showProgress(isLoginTime, progressReceived());
+  const std::optional<tixo::DateTime> answerStamp =
+      stampOf(BOX_INTERFACE_PROVIDER::instance().getMostRecentlyUpdatedRCVBox());
+  auto fetchingReceived = fetchReceived(groupcode, usercode, answerStamp);
+  const QList<BoxUserResponsePtr> received = co_await fetchingReceived;
+  if (!received.isEmpty()) {
+    mergeReceived(received, isLoginTime);
+    auto linking = ensureParents(received, isLoginTime);
+    co_await linking;
+  }
+
+  BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
+  holder.getSorteduserBoxPool();
+  holder.getSorteduserRCVBoxPool();
+  holder.boxRedraw();
+  co_return fetched;
+}
+
+QCoro::Task<> initBoxPoolFromLocalDB() {
+  VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
+  if (BOX_INTERFACE_PROVIDER::instance().userBoxPool.isEmpty()) {
+    auto reading =
+        db.queryAllRows(QString::fromLatin1(tixo::store::table::boxpool), QStringLiteral("boxcode ASC"));
+    const VekoDatabaseHelper::Rows rows = co_await reading;
+    tixoDebugPrint(QStringLiteral("#2 initBoxPoolFromLocalDB()  로컬데이터 베이스 메시지 ") +
+                   QString::number(rows.size()));
+    BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
+    // Another run may have filled the pool while the read was out.
+    if (!rows.empty() && holder.userBoxPool.isEmpty()) {
+      QList<BoxMainPtr> boxes = decodeRows<BoxMainPtr>(rows, tixo::store::table::boxpool,
+                                                       [](tixo::JsonView v) { return BoxMain::fromJson(v); });
+      holder.setUserBoxPool(std::move(boxes));
+      tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() userBoxPool 복원된 자료 ") +
+                     QString::number(holder.userBoxPool.size()) + QStringLiteral("개"));
+      if (!holder.userBoxPool.isEmpty()) {
+        tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() boxCode:") +
+                       holder.userBoxPool.list().last()->boxCode);
+      }
+    } else if (rows.empty()) {
+      tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() 자료 없음."));
+    }
+  }
+
+  if (BOX_INTERFACE_PROVIDER::instance().userRCVBoxPool.isEmpty()) {
+    auto reading = db.queryAllRows(QString::fromLatin1(tixo::store::table::boxresponsepool),
+                                   QStringLiteral("responsecode ASC"));
+    const VekoDatabaseHelper::Rows rows = co_await reading;
+    tixoDebugPrint(QStringLiteral("#2 initBoxPoolFromLocalDB()  로컬데이터 베이스 메시지 ") +
+                   QString::number(rows.size()));
+    BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
+    if (!rows.empty() && holder.userRCVBoxPool.isEmpty()) {
+      QList<BoxUserResponsePtr> answers =
+          decodeRows<BoxUserResponsePtr>(rows, tixo::store::table::boxresponsepool,
+                                         [](tixo::JsonView v) { return BoxUserResponse::fromJson(v); });
+      holder.setUserRCVBoxPool(std::move(answers));
+      tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() userRCVBoxPool 복원된 자료 ") +
+                     QString::number(holder.userRCVBoxPool.size()) + QStringLiteral("개"));
+      if (!holder.userRCVBoxPool.isEmpty()) {
+        tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() responseCode:") +
+                       holder.userRCVBoxPool.list().last()->resCode);
+      }
+    } else if (rows.empty()) {
+      tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() 자료 없음."));
+    }
+  }
+}
+
+// --- recorders ---
+
+QCoro::Task<> recordBox(QList<BoxMainPtr> boxes) {
+  VekoDatabaseHelper::Rows rows;
+  rows.reserve(std::size_t(boxes.size()));
+  for (const BoxMainPtr& box : std::as_const(boxes)) {
+    if (!box) continue;
+    const std::optional<qint64> code = storedCode(box->boxCode);
+    if (!code) {
+      tixoDebugLOCALDB(QStringLiteral("recordBox(): not a stored box code: ") + box->boxCode);
+      continue;
+    }
+    tixo::Json row = tixo::Json::object();
+    row["boxcode"] = *code;
+    row["groupcode"] = box->groupCode.toStdString();
+    row["usercode"] = box->userCode.toStdString();
+    row["type"] = box->type.toStdString();
+    row["data"] = tixo::jsonText(box->toJson());
+    rows.push_back(std::move(row));
+  }
+  if (rows.empty()) co_return;
+  auto writing = VekoDatabaseHelper::instance().upsertBatchRawSQL(
+      QStringLiteral("recordBox()"), std::move(rows), QString::fromLatin1(tixo::store::table::boxpool),
+      QStringLiteral("boxcode"));
+  co_await writing;
+}
+
+QCoro::Task<> recordBoxResponse(QList<BoxUserResponsePtr> responses) {
+  VekoDatabaseHelper::Rows rows;
+  rows.reserve(std::size_t(responses.size()));
+  for (const BoxUserResponsePtr& r : std::as_const(responses)) {
+    if (!r) continue;
+    const std::optional<qint64> code = storedCode(r->resCode);
+    const std::optional<qint64> box = storedCode(r->boxCode);
+    if (!code || !box) {
+      tixoDebugLOCALDB(QStringLiteral("recordBoxResponse(): not a stored answer: ") + r->resCode);
+      continue;
+    }
+    tixo::Json row = tixo::Json::object();
+    row["responsecode"] = *code;
+    row["boxcode"] = *box;
+    row["groupcode"] = r->groupCode.toStdString();
+    row["usercode"] = r->userCode.toStdString();
+    row["data"] = tixo::jsonText(r->toJson());
+    rows.push_back(std::move(row));
+  }
+  if (rows.empty()) co_return;
+  auto writing = VekoDatabaseHelper::instance().upsertBatchRawSQL(
+      QStringLiteral("recordBoxResponse()"), std::move(rows),
+      QString::fromLatin1(tixo::store::table::boxresponsepool), QStringLiteral("responsecode"));
+  co_await writing;
+}
+
+// --- the answer fetch of getResponses ---
+
+QCoro::Task<> fetchBoxResponses(BoxMainPtr box, bool replaceAll) {
+  if (!box) co_return;
+  std::optional<tixo::DateTime> since;
+  if (!replaceAll)
+    since = stampOf(BOX_INTERFACE_PROVIDER::instance().getMostRecentlyUpdatedRCVBox(box->boxCode));
+  QList<BoxUserResponsePtr> fetched;
+  try {
+    HttpBoxHelper client;
+    auto fetching = client.getBoxResponses(box->boxCode, box->groupCode, box->userCode, since);
+    fetched = co_await fetching;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("ERROR: getResponses() ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
+  for (const BoxUserResponsePtr& r : std::as_const(fetched)) holder.mergeFetchedResponse(r);
+}
+
+}  // namespace model_box_main

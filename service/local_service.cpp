@@ -7,7 +7,13 @@
 namespace tixo::service {
 
 LocalService::LocalService(ServiceOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), api_(this) {}
+    : QObject(parent), options_(std::move(options)), api_(this), socket_(store_, this) {}
+
+bool LocalService::startSocketRelay(QString* error) {
+  if (socket_.listen(socketPort_)) return true;
+  *error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(socketPort_).arg(socket_.errorString());
+  return false;
+}
 
 bool LocalService::start(QString* error) {
   if (!QDir().mkpath(options_.dataDir)) {

@@ -7,6 +7,7 @@
 #include "http/http_server.h"
 #include "http/router.h"
 #include "service_options.h"
+#include "socket/socket_relay.h"
 #include "store/state_store.h"
 
 #include <QObject>
@@ -25,11 +26,20 @@ class LocalService : public QObject {
   bool start(QString* error);
   quint16 apiPort() const { return api_.port(); }
 
+  // The socket relay's port (0: a free one); set before start().
+  void setSocketPort(quint16 port) { socketPort_ = port; }
+  // Starts the socket relay; false (and *error set) when it cannot listen.
+  // The API runs without it then.
+  bool startSocketRelay(QString* error);
+  quint16 socketPort() const { return socket_.port(); }
+
  private:
   ServiceOptions options_;
   StateStore store_;
   server::Router router_;
   server::HttpServer api_;
+  quint16 socketPort_ = SocketRelay::kDefaultPort;
+  SocketRelay socket_;
 };
 
 }  // namespace tixo::service

@@ -1,0 +1,224 @@
+#include "socket/socket_relay.h"
+
+#include <QHostAddress>
+
+#include <algorithm>
+
+namespace tixo::service {
+
+namespace {
+
+// Resends are recognised among this many of a connection's last messages.
+constexpr size_t kRecentQids = 64;
+
+QString textOf(const SocketRelay::Json& map, const char* key) {
+  const auto it = map.find(key);
+  if (it == map.end()) return QString();
+  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+  if (it->is_number_integer()) return QString::number(it->get<qint64>());
+  return QString();
+}
+
+QStringList textsOf(const SocketRelay::Json& map, const char* key) {
+  QStringList texts;
+  const auto it = map.find(key);
+  if (it == map.end() || !it->is_array()) return texts;
+  for (const auto& item : *it) {
+    if (item.is_string()) texts.append(QString::fromStdString(item.get<std::string>()));
+    if (item.is_number_integer()) texts.append(QString::number(item.get<qint64>()));
+  }
+  return texts;
+}
+
+void addUnique(QStringList& list, const QStringList& more) {
+  for (const auto& code : more) {
+    if (!code.isEmpty() && !list.contains(code)) list.append(code);
+  }
+}
+
+SocketRelay::Json textList(const QStringList& texts) {
+  SocketRelay::Json list = SocketRelay::Json::array();
+  for (const auto& text : texts) list.push_back(text.toStdString());
+  return list;
+}
+
+}  // namespace
+
+SocketRelay::SocketRelay(StateStore& store, QObject* parent) : QObject(parent), store_(store) {
+  connect(&server_, &QTcpServer::newConnection, this, &SocketRelay::accept);
+}
+
+SocketRelay::~SocketRelay() {
+  for (auto& client : clients_) QObject::disconnect(client->socket, nullptr, this, nullptr);
+}
+
+bool SocketRelay::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+
+std::optional<SocketRelay::Presence> SocketRelay::presenceOf(const QString& usercode) const {
+  const auto it = presence_.constFind(usercode);
+  if (it == presence_.cend()) return std::nullopt;
+  return *it;
+}
+
+void SocketRelay::accept() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    auto client = std::make_unique<Client>();
+    client->socket = socket;
+    Client* raw = client.get();
+    clients_.push_back(std::move(client));
+    connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, raw] { onClosed(raw); });
+  }
+}
+
+void SocketRelay::onClosed(Client* client) {
+  const auto it =
+      std::find_if(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
+  if (it == clients_.end()) return;
+  QObject::disconnect(client->socket, nullptr, this, nullptr);
+  client->socket->deleteLater();
+  clients_.erase(it);
+}
+
+void SocketRelay::onReadyRead(Client* client) {
+  const auto result = client->splitter.feed(client->socket->readAll());
+  for (const auto& frame : result.frames) {
+    if (frame.isControlWord()) {
+      handleWord(*client, frame.word());
+      continue;
+    }
+    Json message = Json::parse(frame.bytes.toStdString(), nullptr, false);
+    if (message.is_object()) handleMessage(*client, std::move(message));
+  }
+}
+
+void SocketRelay::handleWord(Client& client, const QString& word) {
+  if (word == QLatin1String("checkin")) client.socket->write("checkinok");
+}
+
+bool SocketRelay::isResend(Client& client, const Json& message) {
+  const auto it = message.find("qid");
+  if (it == message.end() || !it->is_number_integer()) return false;
+  const qint64 qid = it->get<qint64>();
+  if (std::find(client.recentQids.begin(), client.recentQids.end(), qid) != client.recentQids.end())
+    return true;
+  client.recentQids.push_back(qid);
+  if (client.recentQids.size() > kRecentQids) client.recentQids.pop_front();
+  return false;
+}
+
+void SocketRelay::updatePresence(const QString& usercode, const Json& message) {
+  if (usercode.isEmpty() || usercode == QLatin1String("0")) return;
+  const QString state = textOf(message, "state");
+  if (state == QLatin1String("terminate")) {
+    presence_.remove(usercode);
+    return;
+  }
+  Presence& presence = presence_[usercode];
+  if (message.contains("groupcode")) presence.groupcode = textOf(message, "groupcode");
+  if (message.contains("roomcode")) presence.roomcode = textOf(message, "roomcode");
+  if (!state.isEmpty()) presence.state = state;
+}
+
+void SocketRelay::handleMessage(Client& client, Json message) {
+  if (isResend(client, message)) return;
+  const QString usercode = textOf(message, "usercode");
+  if (!usercode.isEmpty() && usercode != QLatin1String("0") && client.usercode != usercode) {
+    const bool firstTime = client.usercode.isEmpty();
+    client.usercode = usercode;
+    if (firstTime) client.socket->write("REQINFO");
+  }
+
+  const QString code = textOf(message, "connectionCode");
+  if (code.isEmpty() || code == QLatin1String("heartbeat")) {
+    updatePresence(usercode, message);
+    return;
+  }
+  if (code == QLatin1String("msc")) {
+    if (!message.contains("task")) {
+      updatePresence(usercode, message);
+      return;
+    }
+    // A room-notice announcement reaches the others as a task.
+    if (message["task"].is_object()) message["taskcode"] = message["task"].value("taskcode", Json(""));
+    deliver(audienceOf(message), message, &client);
+    return;
+  }
+  if (code == QLatin1String("mts")) {
+    QStringList audience = textsOf(message, "receivers");
+    for (const auto& room : textsOf(message, "target_roomcodes")) addUnique(audience, roomMembers(room));
+    if (message.contains("task") && message["task"].is_object()) {
+      message["taskcode"] = message["task"].value("taskcode", Json(""));
+    }
+    deliver(audience, message, &client);
+    return;
+  }
+  if (code == QLatin1String("mcm")) {
+    message["currenttime_members"] = textList(usersPresentInRoom(textOf(message, "roomcode")));
+    deliver(audienceOf(message), message, &client);
+    return;
+  }
+  if (code == QLatin1String("mic")) {
+    deliver(audienceOf(message), message, &client);
+    return;
+  }
+  if (code == QLatin1String("mtfc")) {
+    deliver({textOf(message, "reciver")}, message, &client);
+    return;
+  }
+}
+
+QStringList SocketRelay::audienceOf(const Json& message) {
+  const QStringList receivers = textsOf(message, "receivers");
+  if (!receivers.isEmpty()) return receivers;
+  const QStringList members = roomMembers(textOf(message, "roomcode"));
+  if (!members.isEmpty()) return members;
+  return usersPresentInGroup(textOf(message, "groupcode"));
+}
+
+QStringList SocketRelay::roomMembers(const QString& roomcode) {
+  QStringList members;
+  bool isNumber = false;
+  const qint64 code = roomcode.toLongLong(&isNumber);
+  if (!isNumber || !store_.isOpen()) return members;
+  // The rooms family may not have made its tables in this state file yet.
+  auto check = store_.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'room_members'");
+  if (!check.isValid() || !check.next()) return members;
+  auto statement = store_.prepare("SELECT usercode FROM room_members WHERE roomcode = ?1 AND del_yn = 'N'");
+  if (!statement.isValid()) return members;
+  statement.bind(1, code);
+  while (statement.next()) members.append(statement.text(0));
+  return members;
+}
+
+QStringList SocketRelay::usersPresentInGroup(const QString& groupcode) const {
+  QStringList users;
+  if (groupcode.isEmpty()) return users;
+  for (auto it = presence_.cbegin(); it != presence_.cend(); ++it) {
+    if (it->groupcode == groupcode) users.append(it.key());
+  }
+  users.sort();
+  return users;
+}
+
+QStringList SocketRelay::usersPresentInRoom(const QString& roomcode) const {
+  QStringList users;
+  if (roomcode.isEmpty()) return users;
+  for (auto it = presence_.cbegin(); it != presence_.cend(); ++it) {
+    if (it->roomcode == roomcode && it->state != QLatin1String("offline")) users.append(it.key());
+  }
+  users.sort();
+  return users;
+}
+
+void SocketRelay::deliver(const QStringList& usercodes, const Json& message, const Client* except) {
+  const QByteArray bytes =
+      QByteArray::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  for (const auto& client : clients_) {
+    if (client.get() == except || client->usercode.isEmpty()) continue;
+    if (!usercodes.contains(client->usercode)) continue;
+    client->socket->write(bytes);
+  }
+}
+
+}  // namespace tixo::service

@@ -1,0 +1,100 @@
+#pragma once
+// The local service's socket relay: the loopback stand-in for the socket
+// server (plain TCP, 127.0.0.1 only).
+//
+// Clients write compact JSON objects and a few plain words with no
+// delimiter; reads may join or split them, so each connection's bytes go
+// through the same framing as the client's. The relay
+// - keeps the presence of each user from "msc" presence messages,
+//   heartbeats and the offline/terminate messages (a "terminate" forgets it);
+// - forwards "mts" tasks to their `receivers` and the members of their
+//   `target_roomcodes`, with the task code also at the top level as
+//   clients read it;
+// - forwards "mcm" chat notices and "mic" member notices to their
+//   `receivers`, else to the room's members held in the state store, else
+//   to the users present in the message's group; a chat notice carries
+//   `currenttime_members`, the users whose presence is in that room;
+// - forwards room-notice "msc" messages (those carrying a `task`) the same
+//   way as chat notices, as tasks;
+// - forwards "mtfc" call control to its `reciver`;
+// - answers "checkin" with "checkinok", and asks a newly identified
+//   connection for its full heartbeat ("REQINFO").
+// Nothing goes back to the connection it came from. A message repeated on
+// one connection under the same qid (a client's resend) is forwarded once.
+//
+// Like the real server it trusts the user codes in the messages: the
+// protocol carries no credential.
+
+#include "store/state_store.h"
+
+#include "socket/socket_framing.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace tixo::service {
+
+class SocketRelay : public QObject {
+  Q_OBJECT
+ public:
+  using Json = nlohmann::ordered_json;
+
+  // The port the client's settings name by default.
+  static constexpr quint16 kDefaultPort = 22317;
+
+  explicit SocketRelay(StateStore& store, QObject* parent = nullptr);
+  ~SocketRelay() override;
+
+  // Listens on 127.0.0.1; port 0 picks a free port.
+  bool listen(quint16 port);
+  quint16 port() const { return server_.serverPort(); }
+  QString errorString() const { return server_.errorString(); }
+
+  struct Presence {
+    QString groupcode;
+    QString roomcode;
+    QString state;
+  };
+  std::optional<Presence> presenceOf(const QString& usercode) const;
+
+ private:
+  struct Client {
+    QTcpSocket* socket = nullptr;
+    tixo::socket::SocketFrameSplitter splitter;
+    QString usercode;               // learned from its messages; empty until then
+    std::deque<qint64> recentQids;  // for dropping resends
+  };
+
+  void accept();
+  void onReadyRead(Client* client);
+  void onClosed(Client* client);
+  void handleWord(Client& client, const QString& word);
+  void handleMessage(Client& client, Json message);
+  bool isResend(Client& client, const Json& message);
+  void updatePresence(const QString& usercode, const Json& message);
+
+  // Every connection of these users except `except`.
+  void deliver(const QStringList& usercodes, const Json& message, const Client* except);
+  QStringList roomMembers(const QString& roomcode);
+  QStringList usersPresentInGroup(const QString& groupcode) const;
+  QStringList usersPresentInRoom(const QString& roomcode) const;
+  // receivers, else room members, else the users present in the group.
+  QStringList audienceOf(const Json& message);
+
+  StateStore& store_;
+  QTcpServer server_;
+  std::vector<std::unique_ptr<Client>> clients_;
+  QHash<QString, Presence> presence_;
+};
+
+}  // namespace tixo::service

@@ -1,0 +1,205 @@
+#pragma once
+// VEKO_SOCKETSERVICE_PROVIDER: the window's one socket service.
+//
+// One plain TCP connection to the socket server (host and port from the
+// settings, 3 s connect time-out) carries presence, heartbeats, tasks, chat
+// notices and call control. This class owns the connection and its state
+// machine (closed, connecting, connected), the outgoing queue with its qid
+// de-duplication and resend, the heartbeat, the framing of incoming bytes,
+// the server's control words, and the reaction to lifecycle, window and
+// connectivity events. The message shapes come from SocketSignalSenders, the
+// handling of incoming messages from SocketDispatcher.
+//
+// The connection is never opened at start-up on its own: the first message
+// sent opens it (through retryConnection), as do resume, wake and a dropped
+// connection.
+//
+// Every operation runs on the UI thread; the coroutines complete there.
+
+#include "platform/connectivity.h"
+#include "socket/socket_dispatch.h"
+#include "socket/socket_framing.h"
+#include "socket/socket_queue.h"
+#include "socket/socket_signal_senders.h"
+
+#include "foundation/clock.h"
+#include "foundation/json.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+// The UI toolkit's lifecycle states, in its order.
+enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
+QString appLifecycleStateName(AppLifecycleState state);
+
+class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, public SocketDispatcher {
+  Q_OBJECT
+ public:
+  using SocketMessagePtr = tixo::socket::SocketMessagePtr;
+
+  // What a "connecting" indicator shows.
+  enum class ConnectionState { closed, connecting, connected };
+  Q_ENUM(ConnectionState)
+
+  // The heartbeat period unless a screen sets another, and its floor.
+  static constexpr int kDefaultHeartbeatSeconds = 10;
+  static constexpr int kMinHeartbeatSeconds = 3;
+  // The server gives up on a client that has not connected in this time.
+  static constexpr tixo::Millis kConnectTimeout{3000};
+  // Pause after a failed connect and after a socket error before the next attempt.
+  static constexpr tixo::Millis kReconnectPause{500};
+  // Pause before a resend when the reconnect or its direct write failed.
+  static constexpr tixo::Millis kResendPause{1000};
+  // retryConnection gives up on every sixth call in a row.
+  static constexpr int kMaxRetries = 5;
+
+  // The one instance (VEKO_SOCKETSERVICE_INSTANCE), made on first use.
+  static VEKO_SOCKETSERVICE_PROVIDER& instance();
+  ~VEKO_SOCKETSERVICE_PROVIDER() override;
+
+  // --- connection ---
+  // Opens the connection; true once open. Retries every 500 ms (plus the
+  // 3 s time-out of each attempt) until it is open; false at once when
+  // another attempt is under way, or when the service is disposed.
+  QCoro::Task<bool> connectToServer(QString desc = QString());
+  // Closes the connection, if any, and waits until it is closed.
+  QCoro::Task<> disconnect(QString desc);
+  ConnectionState connectionState() const;
+  bool hasSocket() const { return socket_ != nullptr; }
+  bool isConnected() const { return _isConnected; }
+
+  // --- sending ---
+  // The single entry point of every outgoing message: stamps it (see the
+  // class comment of SocketSignalSenders) and queues it. True when nothing
+  // was sent because nobody is logged in, or when the drain wrote something;
+  // false after the resend attempt otherwise. The map is shared: the queue
+  // writes it as it is when its turn comes.
+  QCoro::Task<bool> sendSignal(SocketMessagePtr map);
+  QCoro::Task<bool> sendSignal(tixo::Json map) {
+    return sendSignal(tixo::socket::makeSocketMessage(std::move(map)));
+  }
+  // State rule, stamps, qid, de-duplication, drain, and a resend when
+  // nothing could be written.
+  QCoro::Task<bool> sendSignalQueue(SocketMessagePtr map);
+  // Reconnects and writes one message directly (it stays queued as well).
+  QCoro::Task<> retryConnection(SocketMessagePtr map);
+  const tixo::socket::SocketSendQueue& sendQueue() const { return sendQueue_; }
+
+  // --- heartbeat ---
+  void startHeartbeat(const QString& desc);
+  void stopHeartbeat(const QString& desc);
+  // Stores the period (seconds) and restarts the heartbeat. The chat room
+  // sets 3 while a room is active and 10 when it closes.
+  void setHeartbeatInterval(int seconds);
+  int heartbeatInterval() const { return _heartbeatInterval; }
+  bool isHeartbeatRunning() const { return heartbeatTimer_ && heartbeatTimer_->isActive(); }
+  // Sends one heartbeat (nothing while the presence group code is empty).
+  void heartbeat();
+  int heartbeatCount() const { return _heartbeatCount; }
+
+  // --- preferences under their plain keys ---
+  // A bool or text value is stored; any other kind is ignored; nothing
+  // happens without a preferences store.
+  void saveToPrefs(const QString& key, const QVariant& value);
+  // "socketisConnected" into _isConnected (false when absent), then notify.
+  void loadFromPrefs();
+
+  // --- lifecycle, window events, connectivity ---
+  void setMonitorState(const QString& state);          // monitorState=
+  void setStrAppLifecycleState(const QString& state);  // strAppLifecycleState=
+  // The UI toolkit's lifecycle observer operation.
+  QCoro::Task<> didChangeAppLifecycleState(AppLifecycleState state);
+  // A call on the "app_lifecycle" channel.
+  void handleLifecycleCall(const QString& method);
+  // A connectivity change (_updateConnectionStatus).
+  QCoro::Task<> updateConnectionStatus(QList<tixo::platform::ConnectivityKind> kinds);
+
+  // Tears the service down: closes the connection (a sub window drops it at
+  // once), unsubscribes and writes the closing preferences. No reconnect
+  // happens afterwards.
+  void dispose();
+
+  // --- public state the screens read ---
+  QString strAppLifecycleState = QStringLiteral("resumed");
+  QString monitorState = QStringLiteral("MONITOR_ON");
+  AppLifecycleState appLifecycleState = AppLifecycleState::detached;
+  bool isWifi = false;
+  // The last incoming message that parsed as a JSON object.
+  tixo::Json lastReceivedSignal = tixo::Json::object();
+  // The shared presence message: screens replace or change its members, the
+  // heartbeat reads and updates it; sent by reference.
+  SocketMessagePtr presenceMap;
+  // The presence message a fresh service starts with.
+  static tixo::Json initialPresenceMap();
+
+ Q_SIGNALS:
+  // Listeners rebuild or react (the Parts' "notifies listeners").
+  void changed();
+  void connectionStateChanged(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState state);
+  // Each incoming JSON object, just before it is dispatched.
+  void incomingMessage(const tixo::Json& message);
+
+ protected:
+  // SocketSignalSenders
+  QCoro::Task<bool> enqueueSocketMessage(tixo::Json message) override;
+  tixo::Json& sharedPresenceMessage() override { return *presenceMap; }
+  QCoro::Task<bool> enqueueSharedPresenceMessage() override;
+  void disconnectWithoutWaiting(const QString& description) override;
+  // SocketCallNotices
+  void notifySocketListeners() override { Q_EMIT changed(); }
+
+ private:
+  VEKO_SOCKETSERVICE_PROVIDER();
+  void init();
+  void setupAppLifecycleListener();
+
+  QCoro::Task<bool> connectOnce(QString desc);
+  QCoro::Task<bool> processQueue();
+  // Writes the bytes and waits until the socket has handed them to the
+  // system; false on a write error or a lost connection.
+  QCoro::Task<bool> writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes);
+  void attachHandlers(QTcpSocket* socket);
+  void onReadyRead(QTcpSocket* socket);
+  void onSocketError(QTcpSocket* socket, QAbstractSocket::SocketError error);
+  void onSocketDone(QTcpSocket* socket);
+  QCoro::Task<> reconnectAfterError();
+  QCoro::Task<> reconnectAfterDone();
+  void handleFrame(const tixo::socket::SocketFrame& frame);
+  void handleControlWord(const QString& word);
+  void dropSocket();  // forgets the socket without an orderly close
+  void publishConnectionState();
+  QCoro::Task<> resumeSteps();
+  QCoro::Task<> refreshAfterResume();
+  QCoro::Task<> presenceAfterWake(QString method);
+
+  QTcpSocket* socket_ = nullptr;  // owned; deleted later when dropped
+  tixo::socket::SocketFrameSplitter splitter_;
+  tixo::socket::SocketSendQueue sendQueue_;
+  QPointer<tixo::Timer> heartbeatTimer_;
+  QMetaObject::Connection connectivitySubscription_;
+  QMetaObject::Connection lifecycleSubscription_;
+  QMetaObject::Connection appStateSubscription_;
+  ConnectionState publishedState_ = ConnectionState::closed;
+
+  bool _isConnected = false;
+  bool _isConnecting = false;
+  bool _isProcessingQueue = false;
+  bool _infoRequested = false;
+  int _heartbeatInterval = kDefaultHeartbeatSeconds;
+  int _heartbeatCount = 0;
+  int _retryCount = 0;
+  // A connection was open before: the next open one starts a catch-up.
+  bool wasOpenBefore_ = false;
+  bool disposed_ = false;
+};
+
+inline VEKO_SOCKETSERVICE_PROVIDER& VEKO_SOCKETSERVICE_INSTANCE() {
+  return VEKO_SOCKETSERVICE_PROVIDER::instance();
+}

@@ -1,0 +1,253 @@
+// The socket service's connection, queue and heartbeat against a loopback
+// fake server.
+
+#include "socket_conn_support.h"
+
+#include "state/veko_interface_provider.h"
+
+namespace socket_conn_test {
+namespace {
+
+QCoro::Task<> sendAndKeepResult(tixo::Json message, std::shared_ptr<std::optional<bool>> out) {
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendSignal(std::move(message));
+  const bool sent = co_await sending;
+  *out = sent;
+}
+
+TEST_F(SocketConnTest, LaunchPresenceGoesOutAsOneCompactObjectWithMembersInOrder) {
+  send(tixo::Json{{"connectionCode", "msc"},
+                  {"buildnumber", 402},
+                  {"description", "APP_LAUNCHED"},
+                  {"uuid", kDeviceId},
+                  {"usercode", kMyCode},
+                  {"username", kMyName},
+                  {"groupcode", "grouplist"},
+                  {"roomcode", ""},
+                  {"msgcode", ""},
+                  {"state", "online"}});
+  ASSERT_TRUE(server.waitForReceived("APP_LAUNCHED"));
+  tixo::test::runEventLoopFor(100ms);
+
+  const std::string body =
+      R"({"connectionCode":"msc","buildnumber":402,"description":"APP_LAUNCHED","uuid":"dev-1",)"
+      R"("usercode":"100","username":"kim","groupcode":"grouplist","roomcode":"","msgcode":"",)"
+      R"("state":"online","issubwindow":false})";
+  const std::uint32_t qid = socket_protocol::qidHash(QString::fromStdString(body));
+  const QByteArray expected = QByteArray::fromStdString(body.substr(0, body.size() - 1)) +
+                              ",\"qid\":" + QByteArray::number(qid) + "}";
+  // The first send opens the connection and writes the message directly; the
+  // queue writes it once more under the same qid. No delimiter between them.
+  const QByteArray received = server.received(0);
+  ASSERT_TRUE(received.startsWith(expected)) << received.toStdString();
+  EXPECT_EQ(received.size() % expected.size(), 0) << received.toStdString();
+  EXPECT_EQ(received.count(expected), received.size() / expected.size());
+  EXPECT_TRUE(service().sendQueue().isEmpty());
+}
+
+TEST_F(SocketConnTest, StampsEveryMessageBeforeItIsQueued) {
+  connectWithPresence();
+  server.clearReceived();
+  send(tixo::Json{{"connectionCode", "msc"},
+                  {"groupcode", "grouplist"},
+                  {"roomcode", "public_chatlist"},
+                  {"date", "2024-05-01"},
+                  {"usercode", "999"},
+                  {"state", "offline"},
+                  {"description", "stamps"}});
+  ASSERT_TRUE(server.waitForReceived("stamps"));
+  const auto sent = objectsIn(server.received());
+  ASSERT_FALSE(sent.isEmpty());
+  const tixo::Json& m = sent.first();
+  EXPECT_EQ(m["roomcode"], "");       // emptied for the group list
+  EXPECT_EQ(m["date"], "");           // every date goes out empty
+  EXPECT_EQ(m["usercode"], kMyCode);  // the logged-in user, whoever was named
+  EXPECT_EQ(m["state"], "online");    // "offline" while the application is resumed
+  EXPECT_EQ(m["issubwindow"], false);
+  EXPECT_EQ(m["uuid"], kDeviceId);
+  EXPECT_EQ(m["buildnumber"], 402);
+  EXPECT_TRUE(m["qid"].is_number_integer());
+  EXPECT_EQ(keysOf(m), (QStringList{"connectionCode", "groupcode", "roomcode", "date", "usercode", "state",
+                                    "description", "issubwindow", "uuid", "buildnumber", "qid"}));
+}
+
+TEST_F(SocketConnTest, NothingIsSentWhileNobodyIsLoggedIn) {
+  connectWithPresence();
+  server.clearReceived();
+  setLoggedIn(std::make_shared<User>());  // user code "0"
+  auto sent = std::make_shared<std::optional<bool>>();
+  tixo::detach(sendAndKeepResult(tixo::Json{{"connectionCode", "msc"}, {"usercode", "100"}}, sent),
+               QStringLiteral("test"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return sent->has_value(); }));
+  EXPECT_TRUE(**sent);
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_TRUE(server.received().isEmpty());
+  EXPECT_TRUE(service().sendQueue().isEmpty());
+}
+
+TEST_F(SocketConnTest, SubWindowMessagesSaySo) {
+  VEKO_INTERFACE_INSTANCE().issubwindow = true;
+  send(presence(kMyGroup, "sub"));
+  ASSERT_TRUE(server.waitForReceived("\"sub\""));
+  const auto sent = objectsIn(server.received());
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_EQ(sent.first()["issubwindow"], true);
+  EXPECT_EQ(sent.first()["uuid"], "dev-1_desktop_sub");
+  VEKO_INTERFACE_INSTANCE().issubwindow = false;
+}
+
+TEST_F(SocketConnTest, PausedLifecycleSendsOfflineState) {
+  connectWithPresence();
+  server.clearReceived();
+  service().strAppLifecycleState = QStringLiteral("paused");
+  send(presence(kMyGroup, "while paused"));
+  ASSERT_TRUE(server.waitForReceived("while paused"));
+  EXPECT_EQ(objectsIn(server.received()).first()["state"], "offline");
+  service().strAppLifecycleState = QStringLiteral("resumed");
+}
+
+TEST_F(SocketConnTest, QueuedMessageIsDeliveredAfterTheServerRestarts) {
+  connectWithPresence();
+  QList<VEKO_SOCKETSERVICE_PROVIDER::ConnectionState> states;
+  QObject listening;  // the connection ends with this case
+  QObject::connect(&service(), &VEKO_SOCKETSERVICE_PROVIDER::connectionStateChanged, &listening,
+                   [&states](VEKO_SOCKETSERVICE_PROVIDER::ConnectionState state) { states.append(state); });
+
+  server.stop();
+  ASSERT_TRUE(advanceUntil([] { return !service().hasSocket(); }));
+  send(tixo::Json{{"connectionCode", "mcm"},
+                  {"usercode", kMyCode},
+                  {"groupcode", kMyGroup},
+                  {"roomcode", "77"},
+                  {"msgcode", "5001"},
+                  {"receivers", tixo::Json::array()},
+                  {"text", "after restart"},
+                  {"state", "online"}});
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(service().sendQueue().size(), 1);  // waits in the queue while the server is away
+
+  // Refused attempts go on every 500 ms; none of them loses the message.
+  for (int i = 0; i < 6; ++i) {
+    clock.advance(500ms);
+    tixo::test::runEventLoopFor(10ms);
+  }
+  EXPECT_EQ(service().sendQueue().size(), 1);
+
+  ASSERT_TRUE(server.restart());
+  ASSERT_TRUE(advanceUntil([this] { return server.received().contains("after restart"); }));
+  ASSERT_TRUE(advanceUntil([] { return service().sendQueue().isEmpty(); }));
+  tixo::test::runEventLoopFor(100ms);
+
+  const auto notices = objectsWithCode(server.received(), QStringLiteral("mcm"));
+  ASSERT_FALSE(notices.isEmpty());
+  for (const auto& notice : notices) EXPECT_EQ(notice["qid"], notices.first()["qid"]);  // one identity
+  EXPECT_EQ(service().connectionState(), VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::connected);
+  EXPECT_TRUE(states.contains(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::closed));
+  EXPECT_TRUE(states.contains(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::connecting));
+  EXPECT_EQ(states.last(), VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::connected);
+}
+
+TEST_F(SocketConnTest, ReconnectAfterALostLinkStartsTheCatchUp) {
+  int catchUps = 0;
+  socket_conn_hooks::hooks().catchUp = [&catchUps](QString) -> QCoro::Task<> {
+    ++catchUps;
+    co_return;
+  };
+  connectWithPresence();
+  EXPECT_EQ(catchUps, 0);  // the first connection has nothing to catch up on
+  server.abortConnection();
+  ASSERT_TRUE(advanceUntil([this] { return server.connectionCount() == 2 && service().hasSocket(); }));
+  EXPECT_EQ(catchUps, 1);
+}
+
+TEST_F(SocketConnTest, IdenticalMessageWaitingInTheQueueIsNotQueuedTwice) {
+  server.stop();
+  const tixo::Json notice{{"connectionCode", "mts"}, {"usercode", kMyCode}, {"description", "same"}};
+  send(notice);
+  send(notice);
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(service().sendQueue().size(), 1);
+}
+
+TEST_F(SocketConnTest, HeartbeatsEveryTenSecondsWithTheirNumbers) {
+  connectWithPresence();
+  service().setHeartbeatInterval(10);
+  server.clearReceived();
+
+  clock.advance(9900ms);
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_TRUE(objectsWithCode(server.received(), "heartbeat").isEmpty());
+
+  clock.advance(100ms);
+  ASSERT_TRUE(server.waitForReceived("HB-1"));
+  clock.advance(10s);
+  ASSERT_TRUE(server.waitForReceived("HB-2"));
+
+  const auto beats = objectsWithCode(server.received(), "heartbeat");
+  ASSERT_EQ(beats.size(), 2);
+  EXPECT_EQ(beats[0]["description"], "HB-1");
+  EXPECT_EQ(beats[1]["description"], "HB-2");
+  EXPECT_EQ(keysOf(beats[0]), (QStringList{"connectionCode", "usercode", "state", "groupcode", "roomcode",
+                                           "description", "issubwindow", "uuid", "buildnumber", "qid"}));
+  EXPECT_EQ(beats[0]["usercode"], kMyCode);
+  EXPECT_EQ(beats[0]["groupcode"], kMyGroup);
+  EXPECT_NE(beats[0]["qid"], beats[1]["qid"]);
+
+  // No group code in the presence: the heartbeat stays silent.
+  (*service().presenceMap)["groupcode"] = "";
+  server.clearReceived();
+  clock.advance(30s);
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_TRUE(objectsWithCode(server.received(), "heartbeat").isEmpty());
+  EXPECT_EQ(service().heartbeatCount(), 2);
+}
+
+TEST_F(SocketConnTest, HeartbeatPeriodNeverBelowThreeSeconds) {
+  connectWithPresence();
+  service().setHeartbeatInterval(1);
+  server.clearReceived();
+  clock.advance(1s);  // the running timer keeps the period it was started with
+  ASSERT_TRUE(server.waitForReceived("HB-1"));
+  EXPECT_EQ(service().heartbeatInterval(), 3);
+  service().startHeartbeat(QStringLiteral("restart"));
+  clock.advance(2s);
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_FALSE(server.received().contains("HB-2"));
+  clock.advance(1s);
+  EXPECT_TRUE(server.waitForReceived("HB-2"));
+}
+
+TEST_F(SocketConnTest, ReqinfoMakesTheNextHeartbeatTheFullFormOnce) {
+  connectWithPresence();
+  service().setHeartbeatInterval(10);
+  server.send("REQINFO");
+  tixo::test::runEventLoopFor(100ms);
+  server.clearReceived();
+
+  clock.advance(10s);
+  ASSERT_TRUE(server.waitForReceived("HB-1"));
+  clock.advance(10s);
+  ASSERT_TRUE(server.waitForReceived("HB-2"));
+  const auto beats = objectsWithCode(server.received(), "heartbeat");
+  ASSERT_EQ(beats.size(), 2);
+  EXPECT_EQ(keysOf(beats[0]),
+            (QStringList{"connectionCode", "appinfo", "state", "groupcode", "roomcode", "usercode",
+                         "username", "issubwindow", "description", "uuid", "buildnumber", "qid"}));
+  EXPECT_EQ(beats[0]["username"], kMyName);
+  EXPECT_FALSE(beats[1].contains("username"));  // back to the short form
+}
+
+TEST_F(SocketConnTest, ReqDeviceInfoRegistersTheDeviceToken) {
+  QStringList registered;
+  socket_conn_hooks::hooks().saveFMCToken = [&registered](QString usercode,
+                                                          QString deviceId) -> QCoro::Task<> {
+    registered << usercode << deviceId;
+    co_return;
+  };
+  connectWithPresence();
+  server.send("req_deviceInfo");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !registered.isEmpty(); }));
+  EXPECT_EQ(registered, (QStringList{kMyCode, kDeviceId}));
+}
+
+}  // namespace
+}  // namespace socket_conn_test

@@ -1,0 +1,72 @@
+// Incoming bytes: joined and split reads reach the dispatch whole; bad
+// input from the peer costs at most the message it spoiled.
+
+#include "socket_conn_support.h"
+
+namespace socket_conn_test {
+namespace {
+
+class IncomingTest : public SocketConnTest {
+ protected:
+  void SetUp() override {
+    SocketConnTest::SetUp();
+    QObject::connect(&service(), &VEKO_SOCKETSERVICE_PROVIDER::incomingMessage, &listening,
+                     [this](const tixo::Json& message) { received.append(message); });
+  }
+  QStringList seenNumbers() const {
+    QStringList numbers;
+    for (const auto& m : received) numbers.append(QString::fromStdString(m.value("n", std::string("?"))));
+    return numbers;
+  }
+  QList<tixo::Json> received;
+  QObject listening;  // the connection ends with this case
+};
+
+TEST_F(IncomingTest, JoinedAndSplitReadsAreAllDispatched) {
+  connectWithPresence();
+  server.send(R"({"connectionCode":"zz","n":"1"}{"connectionCode":"zz","n":"2"})");
+  const QByteArray third =
+      QStringLiteral(u"{\"connectionCode\":\"zz\",\"n\":\"3\",\"text\":\"안녕\"}").toUtf8();
+  // Three reads; the second cut falls inside the three bytes of "녕".
+  const qsizetype cut = third.indexOf(QStringLiteral(u"녕").toUtf8()) + 1;
+  server.sendChunks({third.left(10), third.mid(10, cut - 10), third.mid(cut)});
+  ASSERT_TRUE(tixo::test::waitUntil([this] { return received.size() == 3; }));
+  EXPECT_EQ(seenNumbers(), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(received[2]["text"], "안녕");
+  EXPECT_EQ(service().lastReceivedSignal, received[2]);
+}
+
+TEST_F(IncomingTest, BadInputCostsOnlyTheMessageItSpoiled) {
+  connectWithPresence();
+  const QByteArray huge = QByteArray(R"({"connectionCode":"mcm","text":")") +
+                          QByteArray(10 * 1024 * 1024, 'y') + QByteArray(R"("})");
+  const QByteArray invalidUtf8 =
+      QByteArray(R"({"connectionCode":"zz","n":"bad)") + QByteArray::fromHex("fffe") + QByteArray(R"("})");
+  server.send(R"({"connectionCode":"zz","n":"1"})");
+  server.send("garbage that is no message");
+  server.send(R"({"connectionCode":"zz","n":"2"})");
+  server.send(huge);
+  server.send(R"({"connectionCode":"zz","n":"3"})");
+  server.send(invalidUtf8);
+  server.send(R"({"connectionCode":"zz","n":"4"})");
+  server.send(R"([1,2,3]{"not json": }{"connectionCode":"zz","n":"5"})");
+  ASSERT_TRUE(tixo::test::waitUntil([this] { return received.size() >= 5; }, 30s)) << received.size();
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_EQ(seenNumbers(), (QStringList{"1", "2", "3", "4", "5"}));
+  EXPECT_TRUE(service().hasSocket());  // the connection survives all of it
+}
+
+TEST_F(IncomingTest, HalfAMessageThenACloseIsForgottenOnTheNextConnection) {
+  connectWithPresence();
+  server.send(R"({"connectionCode":"zz","n":"lost","text":"cut h)");
+  tixo::test::runEventLoopFor(50ms);
+  server.closeConnection();
+  ASSERT_TRUE(advanceUntil([this] { return server.connectionCount() == 2 && service().hasSocket(); }));
+  server.send(R"({"connectionCode":"zz","n":"after"})");
+  ASSERT_TRUE(tixo::test::waitUntil([this] { return !received.isEmpty(); }));
+  tixo::test::runEventLoopFor(50ms);
+  EXPECT_EQ(seenNumbers(), (QStringList{"after"}));
+}
+
+}  // namespace
+}  // namespace socket_conn_test

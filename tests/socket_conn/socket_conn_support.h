@@ -1,0 +1,132 @@
+#pragma once
+// The socket service against a loopback fake server, with the fake clock
+// driving its timers while the real event loop carries the bytes.
+
+#include "platform/connectivity.h"
+#include "socket/socket_conn_hooks.h"
+#include "socket/socket_framing.h"
+#include "socket/socket_hooks.h"
+#include "socket/socket_protocol.h"
+#include "socket/veko_socketservice_provider.h"
+
+#include "foundation/async.h"
+#include "foundation/json_write.h"
+#include "foundation/settings.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_tcp_server.h"
+#include "support/wait.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace socket_conn_test {
+
+using namespace std::chrono_literals;
+
+inline constexpr char kMyCode[] = "100";
+inline constexpr char kMyGroup[] = "10";
+inline constexpr char kMyName[] = "kim";
+inline constexpr char kDeviceId[] = "dev-1";
+
+// Every JSON object in a byte stream, in order.
+inline QList<tixo::Json> objectsIn(const QByteArray& bytes) {
+  tixo::socket::SocketFrameSplitter splitter;
+  QList<tixo::Json> objects;
+  for (const auto& frame : splitter.feed(bytes).frames) {
+    if (!frame.isControlWord()) objects.append(tixo::parseJson(frame.bytes.toStdString()));
+  }
+  return objects;
+}
+
+inline QString text(const tixo::Json& map, const char* key) {
+  const auto it = map.find(key);
+  return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// The objects of this connection code.
+inline QList<tixo::Json> objectsWithCode(const QByteArray& bytes, const QString& code) {
+  QList<tixo::Json> found;
+  for (const auto& object : objectsIn(bytes)) {
+    if (text(object, "connectionCode") == code) found.append(object);
+  }
+  return found;
+}
+
+// The member names of an object, in order.
+inline QStringList keysOf(const tixo::Json& map) {
+  QStringList keys;
+  for (auto it = map.begin(); it != map.end(); ++it) keys.append(QString::fromStdString(it.key()));
+  return keys;
+}
+
+class SocketConnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+    qputenv("TIXO_SOCKET_PORT", QByteArray::number(server.port()));
+    tixo::settings().reload();
+    tixo::platform::setConnectivity(&connectivity);
+    setLoggedIn(std::make_shared<User>(
+        User::Init{.groupCode = kMyGroup, .userCode = kMyCode, .userName = kMyName, .userType = "1"}));
+    socket_hooks::hooks().deviceId = [] { return QString::fromLatin1(kDeviceId); };
+    service();  // made now, so that it follows the fake connectivity from the start
+  }
+  void TearDown() override {
+    service().dispose();
+    tixo::test::spinEventLoop();
+    socket_hooks::resetHooks();
+    socket_conn_hooks::resetHooks();
+    model_hooks::setLoggedInUser({});
+    tixo::platform::setConnectivity(nullptr);
+  }
+
+  static void setLoggedIn(UserPtr user) {
+    static UserPtr current;
+    current = std::move(user);
+    model_hooks::setLoggedInUser([] { return current; });
+  }
+
+  static VEKO_SOCKETSERVICE_PROVIDER& service() { return VEKO_SOCKETSERVICE_INSTANCE(); }
+
+  // Sends without waiting, as screens do.
+  static void send(tixo::Json message) {
+    tixo::detach(service().sendSignal(std::move(message)), QStringLiteral("test send"));
+  }
+
+  // A presence message of the logged-in user at the given place.
+  static tixo::Json presence(const char* groupcode, const char* description) {
+    return tixo::Json{{"connectionCode", "msc"}, {"usercode", kMyCode}, {"groupcode", groupcode},
+                      {"roomcode", ""},          {"state", "online"},   {"description", description}};
+  }
+
+  // Opens the connection with a first presence message.
+  void connectWithPresence() {
+    (*service().presenceMap)["groupcode"] = kMyGroup;
+    send(presence(kMyGroup, "open"));
+    ASSERT_TRUE(server.waitForReceived("\"open\"")) << "no connection";
+    ASSERT_TRUE(tixo::test::waitUntil([] { return service().sendQueue().isEmpty(); }));
+  }
+
+  // Advances the fake clock in steps until done() holds (each step also
+  // gives the loopback a moment of real time).
+  bool advanceUntil(const std::function<bool()>& done, tixo::Millis step = 100ms, int steps = 200) {
+    for (int i = 0; i < steps; ++i) {
+      if (done()) return true;
+      clock.advance(step);
+      tixo::test::runEventLoopFor(5ms);
+    }
+    return done();
+  }
+
+  tixo::test::FakeClock clock;
+  tixo::test::FakeTcpServer server;
+  tixo::platform::FakeConnectivity connectivity{{tixo::platform::ConnectivityKind::ethernet}};
+};
+
+}  // namespace socket_conn_test

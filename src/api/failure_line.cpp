@@ -14,8 +14,8 @@ namespace {
 // Field names whose values are secrets or personal addresses. The mail-code
 // names cover the e-mail code a user types at sign-up and reset; "email",
 // "mail" and "receiver" hold addresses even when they are not well formed.
-constexpr std::array<const char*, 14> kSecretFields = {
-    "pass",     "password", "authkey",   "token", "apn_token", "voip_token", "invitecode",
+constexpr std::array<const char*, 15> kSecretFields = {
+    "pass",     "password", "authkey",   "token", "apn_token", "voip_token", "invitecode", "invitationcode",
     "mailcode", "authcode", "emailcode", "email", "mail",      "receiver",   "useremail",
 };
 

@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         SecretCase{"json_apn_token", R"({"apn_token":"apn-def"})", "apn-def"},
         SecretCase{"json_voip_token", R"({"voip_token":"voip-ghi"})", "voip-ghi"},
         SecretCase{"json_invitecode", R"({"usercode":"1","invitecode":"INV-7781"})", "INV-7781"},
+        SecretCase{"json_invitationcode", R"({"usercode":"1","invitationcode":["K2X9QW"]})", "K2X9QW"},
         SecretCase{"json_mail_code", R"({"mailcode":"482913"})", "482913"},
         SecretCase{"escaped_json_inside_json", R"({"userinfo":"{\"pass\":\"inner-secret\"}"})",
                    "inner-secret"},

@@ -1,5 +1,7 @@
 #include "api/http_box_helper.h"
 
+#include "api/answer_shapes.h"
+
 #include "api/http_helper_utils.h"
 #include "box/model/box_json_read.h"
 #include "box/model/box_vocabulary.h"
@@ -14,6 +16,10 @@
 
 namespace tixo::api {
 
+using answer_shapes::recordsOf;
+using answer_shapes::requireList;
+using answer_shapes::wrongShape;
+
 namespace {
 
 const QString kNobody = QStringLiteral("0");
@@ -22,10 +28,6 @@ const QString kNobody = QStringLiteral("0");
 const QString kPlainBoxMessageType = QStringLiteral("BOXMESSAGE");
 // The one member of a change entry of the two change calls.
 constexpr char kChangeEntryKey[] = "res";
-
-HttpAnswerError wrongShape(const QString& name, const char* what) {
-  return HttpAnswerError(name + QStringLiteral("(): ") + QString::fromLatin1(what));
-}
 
 QString signedInUserCode() { return model_hooks::loggedInUser()->userCode; }
 
@@ -38,12 +40,6 @@ std::string modifydateOf(const std::optional<DateTime>& since) {
 
 // Times of the box writes: UTC with a trailing "Z".
 QString utcText(const DateTime& time) { return time.toStoredString(); }
-
-JsonView requireList(const JsonDocument& doc, const QString& name) {
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(name, "the answer is not a JSON list");
-  return root;
-}
 
 QList<BoxMainPtr> boxesOf(JsonView list, const QString& name) {
   QList<BoxMainPtr> out;

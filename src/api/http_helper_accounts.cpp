@@ -1,5 +1,7 @@
 #include "api/http_helper_accounts.h"
 
+#include "api/answer_shapes.h"
+
 #include "api/http_helper.h"
 #include "api/http_helper_utils.h"
 #include "foundation/debug_channels.h"
@@ -10,32 +12,13 @@
 
 namespace tixo::api {
 
+using answer_shapes::recordsOf;
+using answer_shapes::requireList;
+using answer_shapes::wrongShape;
+
 namespace {
 
 const QString kNobody = QStringLiteral("0");
-
-HttpAnswerError wrongShape(const QString& name, const char* what) {
-  return HttpAnswerError(name + QStringLiteral("(): ") + QString::fromLatin1(what));
-}
-
-// The list a 200 answer must be; throws when it is anything else.
-JsonView requireList(const JsonDocument& doc, const QString& name) {
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(name, "the answer is not a JSON list");
-  return root;
-}
-
-// Each element of a list answer, a map, read by the record's reader.
-template <typename Record, typename Reader>
-QList<Record> recordsOf(JsonView list, const QString& name, Reader read) {
-  QList<Record> out;
-  out.reserve(qsizetype(list.size()));
-  for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape(name, "an element of the answer is not a JSON object");
-    out.append(read(item));
-  }
-  return out;
-}
 
 QList<UserPtr> usersOf(JsonView list, const QString& name) {
   return recordsOf<UserPtr>(list, name, [](JsonView m) { return User::fromJson(m); });

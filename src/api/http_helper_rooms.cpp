@@ -1,5 +1,7 @@
 #include "api/http_helper_rooms.h"
 
+#include "api/answer_shapes.h"
+
 #include "api/http_helper_utils.h"
 #include "models/model_room_record.h"
 #include "models/model_user_hooks.h"
@@ -7,6 +9,10 @@
 #include <utility>
 
 namespace tixo::api {
+
+using answer_shapes::recordsOf;
+using answer_shapes::requireList;
+using answer_shapes::wrongShape;
 
 namespace {
 
@@ -18,17 +24,6 @@ const QString kRoomTypePersonal = QStringLiteral("2");
 const QString kRoomTypePublic = QStringLiteral("1");
 // The client never chooses a feedback kind; the server takes "0".
 const QString kFeedbackType = QStringLiteral("0");
-
-HttpAnswerError wrongShape(const QString& name, const char* what) {
-  return HttpAnswerError(name + QStringLiteral("(): ") + QString::fromLatin1(what));
-}
-
-// The list a 200 answer must be; throws when it is anything else.
-JsonView requireList(const JsonDocument& doc, const QString& name) {
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(name, "the answer is not a JSON list");
-  return root;
-}
 
 // Each element of a list answer, a map, as an owned JSON value.
 QList<Json> mapsOf(JsonView list, const QString& name) {

@@ -1,0 +1,76 @@
+// The invite-code, meal and timetable wrappers against a loopback server:
+// what they ask, what they keep of the answer, and what a failure gives.
+
+#include "api_test_support.h"
+#include "models/model_wrappers.h"
+#include "support/fake_http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tixo::test::FakeAnswer;
+using tixo::test::FakeHttpServer;
+using namespace tixo::api::test;
+
+class Wrappers : public ::testing::Test {
+ protected:
+  void SetUp() override { pointApiAt(server.port()); }
+  FakeHttpServer server;
+};
+
+TEST_F(Wrappers, InvitationsKeepOnlyResultCodeZeroWhetherNumberOrText) {
+  server.setAnswer("/getinvitationsforuser",
+                   FakeAnswer::json(R"([{"resultcode":0,"n":1},{"resultcode":"0","n":2},)"
+                                    R"({"resultcode":"1","n":3},{"n":4}])"));
+  auto got = run(model_invitecode::getInvitationsForUser(QStringLiteral("12"), QStringLiteral("34")));
+  ASSERT_TRUE(got->value) << got->error.value_or("");
+  ASSERT_EQ(got->value->size(), 2);
+  EXPECT_EQ(got->value->at(0)["n"], 1);
+  EXPECT_EQ(got->value->at(1)["n"], 2);
+}
+
+TEST_F(Wrappers, FailedCallsAnswerEmptyLists) {
+  server.setDefaultAnswer(FakeAnswer::json(R"({"error":"x"})", 500));
+  auto a = run(model_invitecode::getInvitationsForUser(QStringLiteral("12"), QStringLiteral("34")));
+  auto b = run(model_invitecode::setInviteCodeList2(QStringLiteral(R"([{"groupcode":"12"}])")));
+  auto c = run(model_invitecode::setInviteCodeForRelationUser(QStringLiteral(R"([{"groupcode":"12"}])")));
+  auto d = run(
+      model_group::getTeacherTimetables(QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("2026")));
+  auto e = run(
+      model_group::getMealArticles(QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("20261227")));
+  ASSERT_TRUE(a->value && b->value && c->value && d->value && e->value);
+  EXPECT_TRUE(a->value->isEmpty());
+  EXPECT_TRUE(b->value->isEmpty());
+  EXPECT_TRUE(c->value->isEmpty());
+  EXPECT_TRUE(d->value->isEmpty());
+  EXPECT_TRUE(e->value->isEmpty());
+}
+
+TEST_F(Wrappers, InviteCodesSendTheJsonTextAndAnswerTheCreatedCodes) {
+  server.setDefaultAnswer(FakeAnswer::json(R"([{"groupcode":"12","invitecode":"AB12CD"}])"));
+  const QString body = QStringLiteral(R"([{"groupcode":"12","usertype":"2"}])");
+  auto got = run(model_invitecode::setInviteCodeList2(body));
+  ASSERT_TRUE(got->value) << got->error.value_or("");
+  ASSERT_EQ(got->value->size(), 1);
+  ASSERT_GE(server.requestCount(), 1);
+  EXPECT_TRUE(server.request(0).body.contains("usertype")) << server.request(0).body.toStdString();
+}
+
+TEST_F(Wrappers, TeacherTimetablesPassTheAnswerOn) {
+  server.setDefaultAnswer(FakeAnswer::json(R"([{"context":"{\"teacher\":\"34\"}"}])"));
+  auto got = run(
+      model_group::getTeacherTimetables(QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("2026")));
+  ASSERT_TRUE(got->value) << got->error.value_or("");
+  ASSERT_EQ(got->value->size(), 1);
+  EXPECT_EQ(got->value->at(0)["teacher"], "34");
+}
+
+TEST(GroupSearchLists, StartEmptyAndAreShared) {
+  EXPECT_TRUE(model_group::groupListSearchTemp().isEmpty());
+  EXPECT_TRUE(model_group::groupListSearch().isEmpty());
+  EXPECT_NE(&model_group::groupListSearchTemp(), &model_group::groupListSearch());
+  EXPECT_EQ(&model_group::groupListSearch(), &model_group::groupListSearch());
+}
+
+}  // namespace

@@ -6,9 +6,9 @@
 #include "families/demo_data.h"
 #include "families/files.h"
 #include "families/groups.h"
-#include "families/rooms.h"
 #include "families/reactions.h"
 #include "families/roles.h"
+#include "families/rooms.h"
 #include "families/schedules.h"
 #include "families/school.h"
 #include "families/status.h"
@@ -36,7 +36,7 @@ constexpr Family kFamilies[] = {
     {"rooms", registerRoomsFamily},
     {"boxes", registerBoxesFamily},
     {"chat", registerChatFamily},  // after rooms: a message needs a member of a room
-    {"demo", registerDemoData},  // keep last: fills the tables of the families above
+    {"demo", registerDemoData},    // keep last: fills the tables of the families above
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "support/fake_http_server.h"
+#include "support/local_service_process.h"
 #include "support/loopback_client.h"
 #include "support/wait.h"
 
@@ -31,41 +32,7 @@ using namespace std::chrono_literals;
 using tixo::Json;
 
 // One running localservice; killed when it goes out of scope.
-class RunningService {
- public:
-  explicit RunningService(const QString& dataDir, bool demo = false) {
-    QStringList args{QStringLiteral("--data"),  dataDir,
-                     QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR),
-                     QStringLiteral("--port"),  QStringLiteral("0")};
-    if (demo) args << QStringLiteral("--demo");
-    process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"), args);
-    static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
-    tixo::test::waitUntil(
-        [&] {
-          output_ += process_.readAllStandardOutput();
-          const auto match = ready.match(QString::fromUtf8(output_));
-          if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
-          return port_ != 0 || process_.state() == QProcess::NotRunning;
-        },
-        30s);
-  }
-  ~RunningService() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  RunningService(const RunningService&) = delete;
-  RunningService& operator=(const RunningService&) = delete;
-
-  quint16 port() const { return port_; }
-  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
-
- private:
-  QProcess process_;
-  QByteArray output_;
-  quint16 port_ = 0;
-};
+using RunningService = tixo::test::LocalServiceProcess;
 
 // Points the client's API address at the service and trusts the test CA.
 inline void pointClientAt(quint16 port) {

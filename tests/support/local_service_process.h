@@ -1,0 +1,54 @@
+#pragma once
+// The real localservice binary of this build, started on a free loopback port
+// with its own data folder, for tests that talk to it as a client would.
+
+#include "support/wait.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace tixo::test {
+
+class LocalServiceProcess {
+ public:
+  explicit LocalServiceProcess(const QString& dataDir, bool demo = false) {
+    using namespace std::chrono_literals;
+    QStringList args{QStringLiteral("--data"),  dataDir,
+                     QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR),
+                     QStringLiteral("--port"),  QStringLiteral("0")};
+    if (demo) args << QStringLiteral("--demo");
+    process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"), args);
+    static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
+    waitUntil(
+        [&] {
+          output_ += process_.readAllStandardOutput();
+          const auto match = ready.match(QString::fromUtf8(output_));
+          if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
+          return port_ != 0 || process_.state() == QProcess::NotRunning;
+        },
+        30s);
+  }
+  ~LocalServiceProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  LocalServiceProcess(const LocalServiceProcess&) = delete;
+  LocalServiceProcess& operator=(const LocalServiceProcess&) = delete;
+
+  quint16 port() const { return port_; }
+  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+  quint16 port_ = 0;
+};
+
+}  // namespace tixo::test

@@ -1,5 +1,7 @@
 #include "api/upload_paths.h"
 
+#include "platform/platform_kind.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -14,11 +16,7 @@ QString fileExtension(const QString& path) {
   return path.mid(dot);
 }
 
-bool isDesktopPlatform() {
-  const QString forced = qEnvironmentVariable("TIXO_PLATFORM").toLower();
-  if (forced == QLatin1String("android") || forced == QLatin1String("ios")) return false;
-  return true;
-}
+bool isDesktopPlatform() { return tixo::platform::isDesktop(); }
 
 QString normalizeNFD2NFC(const QString& text) {
   if (!isDesktopPlatform()) return text;

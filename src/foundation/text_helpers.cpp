@@ -3,6 +3,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
+#include "platform/platform_kind.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -27,12 +28,6 @@ constexpr double kMaxSleepMs = 2147483647.0;
 
 int drawCode() { return kRandomCodeMin + int(QRandomGenerator::global()->bounded(kRandomCodeSpan)); }
 
-// Whether this process runs the desktop layout. TIXO_PLATFORM=android|ios
-// selects the mobile paths for tests.
-bool isDesktopPlatform() {
-  const QString p = qEnvironmentVariable("TIXO_PLATFORM").toLower();
-  return p != QStringLiteral("android") && p != QStringLiteral("ios");
-}
 
 // One emoji sequence per match: a flag (two regional indicators), a keycap,
 // or a pictograph with an optional presentation selector or skin-tone
@@ -141,7 +136,7 @@ bool isOnlyEmoji2(const QString& text) {
 }
 
 QCoro::Task<bool> hideKeyboard() {
-  if (isDesktopPlatform()) co_return false;
+  if (tixo::platform::isDesktop()) co_return false;
   QInputMethod* im = qGuiApp ? QGuiApplication::inputMethod() : nullptr;
   if (im == nullptr) {
     tixoDebugPrint(QStringLiteral("ERROR hideKeyboard() no input method"));

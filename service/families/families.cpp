@@ -9,6 +9,7 @@
 #include "families/reactions.h"
 #include "families/roles.h"
 #include "families/rooms.h"
+#include "families/sauth.h"
 #include "families/schedules.h"
 #include "families/school.h"
 #include "families/status.h"
@@ -32,6 +33,7 @@ constexpr Family kFamilies[] = {
     {"school", registerSchoolFamily},
     {"schedules", registerSchedulesFamily},
     {"roles", registerRolesFamily},
+    {"sauth", registerSauthFamily},
     {"files", registerFilesFamily},
     {"rooms", registerRoomsFamily},
     {"boxes", registerBoxesFamily},

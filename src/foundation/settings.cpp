@@ -38,6 +38,9 @@ const std::vector<Known>& knownKeys() {
       {"staffCodes", Kind::List, Json::array()},
       {"staffRndCodes", Kind::List, Json::array()},
       {"chatCompletionsHost", Kind::Text, ""},
+      // The built-in support member's e-mail and picture; empty = none shown.
+      {"supportEmail", Kind::Text, ""},
+      {"supportUserImage", Kind::Text, ""},
   };
   return keys;
 }

@@ -35,11 +35,14 @@ void mergeInto(RoomList& known, const QList<RoomMainPtr>& fetched) {
 }
 
 // Removes from the other list the first room of each fetched code: a room
-// whose type changed ends in its new list only.
+// whose type changed ends in its new list only. One pass over the list
+// however many rooms moved.
 void removeMoved(RoomList& other, const QList<RoomMainPtr>& fetched) {
+  QStringList moved;
   for (const RoomMainPtr& room : fetched) {
-    if (room) other.removeFirst(room->roomCode);
+    if (room && other.contains(room->roomCode)) moved << room->roomCode;
   }
+  if (!moved.isEmpty()) other.removeFirstOfEach(moved);
 }
 
 }  // namespace
@@ -89,6 +92,30 @@ bool RoomList::removeFirst(const QString& roomCode) {
   if (i < 0) return false;
   removeAt(i);
   return true;
+}
+
+qsizetype RoomList::removeFirstOfEach(const QStringList& roomCodes) {
+  QHash<QString, int> pending;
+  for (const QString& code : roomCodes) {
+    if (index_.contains(code)) ++pending[code];
+  }
+  if (pending.isEmpty()) return 0;
+  QList<RoomMainPtr> kept;
+  kept.reserve(rooms_.size());
+  qsizetype removed = 0;
+  for (RoomMainPtr& room : rooms_) {
+    const auto it = pending.find(room->roomCode);
+    if (it != pending.end() && *it > 0) {
+      --*it;
+      ++removed;
+      continue;
+    }
+    kept.push_back(std::move(room));
+  }
+  rooms_.clear();
+  index_.clear();
+  for (RoomMainPtr& room : kept) append(std::move(room));
+  return removed;
 }
 
 bool RoomList::replaceFirst(RoomMainPtr room) {

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,10 @@ class RoomList {
   void removeAt(qsizetype i);
   // Removes the first room of that code; false when there is none.
   bool removeFirst(const QString& roomCode);
+  // Removes, for each code as many times as it is listed, the first room of
+  // that code still held, in one pass over the list (the same as calling
+  // removeFirst once per listed code); answers how many went.
+  qsizetype removeFirstOfEach(const QStringList& roomCodes);
   // Puts room in place of the first room of its code, at that position;
   // false (and nothing changed) when there is none.
   bool replaceFirst(RoomMainPtr room);

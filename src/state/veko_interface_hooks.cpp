@@ -12,6 +12,7 @@ namespace {
 
 struct Hooks {
   GetPrivateRoomFn getPrivateRoom;
+  GetRoomByRoomCodeFn getRoomByRoomCode;
   UpdateChatMessagePoolFn updateChatMessagePool;
   MoveToCIFFn moveToCIF;
   PushVekoChatInterfaceFn pushVekoChatInterface;
@@ -39,9 +40,22 @@ QCoro::Task<QList<RoomMainPtr>> privateRoomFromServer(QString usercode, QString 
   co_return QList<RoomMainPtr>{};
 }
 
+QCoro::Task<QList<RoomMainPtr>> roomFromServer(QString usercode, QString roomcode) {
+  try {
+    tixo::api::HttpHelper helper;
+    auto asking = helper.getRoomByRoomCode(std::move(usercode), std::move(roomcode));
+    QList<RoomMainPtr> rooms = co_await asking;
+    co_return rooms;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("getRoomByRoomCode() failed: ") + QString::fromUtf8(e.what()));
+  }
+  co_return QList<RoomMainPtr>{};
+}
+
 }  // namespace
 
 void setGetPrivateRoom(GetPrivateRoomFn fn) { hooks().getPrivateRoom = std::move(fn); }
+void setGetRoomByRoomCode(GetRoomByRoomCodeFn fn) { hooks().getRoomByRoomCode = std::move(fn); }
 void setUpdateChatMessagePool(UpdateChatMessagePoolFn fn) { hooks().updateChatMessagePool = std::move(fn); }
 void setMoveToCIF(MoveToCIFFn fn) { hooks().moveToCIF = std::move(fn); }
 void setPushVekoChatInterface(PushVekoChatInterfaceFn fn) { hooks().pushVekoChatInterface = std::move(fn); }
@@ -54,6 +68,18 @@ QCoro::Task<QList<RoomMainPtr>> getPrivateRoom(QString usercode, QString groupCo
     co_return rooms;
   }
   auto asking = fn(std::move(usercode), std::move(groupCode), std::move(otherUserCode));
+  QList<RoomMainPtr> rooms = co_await asking;
+  co_return rooms;
+}
+
+QCoro::Task<QList<RoomMainPtr>> getRoomByRoomCode(QString usercode, QString roomcode) {
+  const GetRoomByRoomCodeFn fn = hooks().getRoomByRoomCode;  // a copy: the hook may be replaced meanwhile
+  if (!fn) {
+    auto asking = roomFromServer(std::move(usercode), std::move(roomcode));
+    QList<RoomMainPtr> rooms = co_await asking;
+    co_return rooms;
+  }
+  auto asking = fn(std::move(usercode), std::move(roomcode));
   QList<RoomMainPtr> rooms = co_await asking;
   co_return rooms;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the interface holder needs of parts that are built later or above it
-// (the message pool sync, the notification routing, the navigator), reached
-// through hooks named after the operation they stand for. The owners install
-// the real operations when they start; tests install doubles. A hook nobody
-// installed logs "holder hook not set: <name>" on the general channel and
+// (the message pool sync, the room fetch, the notification routing, the
+// navigator), reached through hooks named after the operation they stand
+// for. The owners install the real operations when they start; tests install
+// doubles. A hook nobody installed logs "holder hook not set: <name>" on the general channel and
 // answers as a failed call would.
 
 #include "models/model_chat_message.h"
@@ -29,6 +29,11 @@ namespace holder_hooks {
 // itself (HttpHelper.getPrivateRoom), any failure giving an empty list.
 using GetPrivateRoomFn = std::function<QCoro::Task<QList<RoomMainPtr>>(QString usercode, QString groupCode,
                                                                        QString otherUserCode)>;
+// model_room.getRoomByRoomCode(usercode, roomcode): the rooms of that code
+// (empty when the server has none or failed). Default: the request itself
+// (HttpHelper.getRoomByRoomCode), any failure giving an empty list.
+using GetRoomByRoomCodeFn =
+    std::function<QCoro::Task<QList<RoomMainPtr>>(QString usercode, QString roomcode)>;
 // model_ChatMessage.updateChatMessagePool(usercode, description): the newly
 // fetched messages. Default: none.
 using UpdateChatMessagePoolFn =
@@ -44,11 +49,13 @@ using PushVekoChatInterfaceFn = std::function<void(QObject* context, VekoChatDat
 
 // An empty function restores the default.
 void setGetPrivateRoom(GetPrivateRoomFn fn);
+void setGetRoomByRoomCode(GetRoomByRoomCodeFn fn);
 void setUpdateChatMessagePool(UpdateChatMessagePoolFn fn);
 void setMoveToCIF(MoveToCIFFn fn);
 void setPushVekoChatInterface(PushVekoChatInterfaceFn fn);
 
 QCoro::Task<QList<RoomMainPtr>> getPrivateRoom(QString usercode, QString groupCode, QString otherUserCode);
+QCoro::Task<QList<RoomMainPtr>> getRoomByRoomCode(QString usercode, QString roomcode);
 QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode, QString description);
 QCoro::Task<> moveToCIF(QString payload, QString description);
 void pushVekoChatInterface(QObject* context, VekoChatDataPtr chatData, VEKOROOMTYPE roomType, bool isNew,

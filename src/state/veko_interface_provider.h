@@ -126,18 +126,82 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   QCoro::Task<> goto_PrivateConversation_ChatInterface(QObject* context, UserPtr user);
 
   // --- groups and the user pool ---
+  // Nothing here notifies the listeners: screens rebuild on their own or
+  // through other notifications.
+  //
   // The current group, never null; the group list's entry of the same code
   // becomes the current group first.
   GroupMainPtr fnCurrentGroupInfo();
   // Stores the group; the group list's entry of its code takes its data.
   void setCurrentGroupInfo(GroupMainPtr group);
+  // The group list's first group of that code as a one-element list, or an
+  // empty list.
+  QList<GroupMainPtr> getUserGroup(const QString& groupcode) const;
+  // Refreshes userinfo as the member of group. Without updatefromyora the
+  // logged-in user in group "0" becomes accountUser; otherwise (and for any
+  // other group) the pooled member, or with updatefromyora the server's
+  // record (which also replaces its pool entry, the stored account row when
+  // it changed, and model_user.userList). The held group of that code
+  // becomes the current group. User code "0" and the "add_group" card
+  // change nothing; an empty server answer changes nothing.
+  QCoro::Task<> updateLoginUserInfo(GroupMainPtr group, UserPtr user, bool updatefromyora = false);
+  // Takes the server's list of the user's groups: with initUserPool or
+  // forceRemove the listed groups not in it go; new ones are appended (held
+  // ones are kept as they are). With fromDatabase the pool is first read
+  // back from veko_userpool and each group's member fetch is started
+  // without waiting; each arrival is merged by (group, user) with search
+  // texts, and with initUserPool the group's member list gets every pooled
+  // member of the group and the support user (code "1"), who is pooled and
+  // stored once per group. Completes before the members arrive.
+  QCoro::Task<> set_UserGroups_And_Update_UserPool(QList<GroupMainPtr> groups, bool fromDatabase,
+                                                   bool forceRemove = false, bool initUserPool = false);
+  // Replaces the pool by the rows of veko_userpool, newest first (a row that
+  // does not decode is skipped; an empty table leaves the pool as it is),
+  // with search texts for members of the given groups. Answers the newest
+  // row's modifyDate, empty for an empty table.
+  QCoro::Task<QString> readUserPoolFromDB(QList<GroupMainPtr> groups);
   // Group "0" with the logged-in user's code: accountUser. Otherwise the
   // pooled member of the pair (del_yn "N" unless withretired), else a new
   // placeholder of the asked codes that is not pooled. Never null.
   UserPtr PickUserFromPool(const QString& groupcode, const QString& usercode, bool withretired = false);
+  // The first pooled teacher (type "1") of that grade and class in the
+  // group; null when grade or class is empty or nobody matches.
+  UserPtr PickTeacherFromPool_By_GradeAnClassNumber(const QString& groupcode, const QString& grade,
+                                                    const QString& userclass) const;
+  // Every pooled record of the logged-in user, in all groups.
+  QList<UserPtr> getMyInfomationFromUserPool() const;
   // Empties the e-mail of another user's record (in the record itself), then
   // writes its row "groupcode/usercode" of veko_userpool.
   QCoro::Task<> recordToUserPool(UserPtr user);
+  // The pooled member as a one-element list; otherwise the server's answer,
+  // pooled when its first user is the asked one. Empty when the server has
+  // nobody or failed.
+  QCoro::Task<QList<UserPtr>> checkAndSetupUserPool(QString groupcode, QString usercode);
+  // Asks the server again (retired members included) and updates the pooled
+  // member in place with a fresh search text, or pools the answer. Answers
+  // the server's list; an answer about another user is not merged.
+  QCoro::Task<QList<UserPtr>> runTime_TargetUserInformationUpdate(QString groupcode, QString usercode);
+  // Fetches the group's members changed since the newest pooled change,
+  // stores and merges them, then rebuilds every listed group's member list
+  // from the pool.
+  QCoro::Task<> getGroupMemberListBulk(QString groupcode);
+  // The pooled member (group other than "0") changed last; times that do not
+  // parse rank after all others. Null when there is none.
+  UserPtr getMostRecentlyUpdatedMemberForBulk() const;
+  // The member's search text in that group: the group's and the member's
+  // names, then the role words of the group's kind (role name, department,
+  // duty; in schools subject, grade, class and number, both spaced and
+  // joined, and the linked users' names).
+  static QString genSearchingTable(const GroupMain& group, User& user);
+  // The built-in support member (code "1") of a group.
+  static UserPtr supportUser(const QString& groupcode);
+  // Member search of the pickers: the query is split at blanks and a member
+  // must match every word. A word matches when the lower-cased display name
+  // followed by the search text contains it, or else when the member's
+  // lower-cased name matches it by Korean initial consonants ("ㄱㅎ" finds
+  // "김하늘"). A query without words keeps every member. Order is kept.
+  static QList<UserPtr> searchMembers(const QList<UserPtr>& members, const QString& query);
+  static bool memberMatchesWord(const User& user, const QString& word);
 
   // --- chat data, read marks, unread counts ---
   // Drops deleted and mistyped entries from the public and personal lists,
@@ -148,11 +212,36 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // notify. addChatDataInPersonal is the same for type "2".
   void addChatDataInPublic(VekoChatDataPtr chatData, bool notify);
   void addChatDataInPersonal(VekoChatDataPtr chatData, bool notify);
+  // Files the chat data by its room's type ("1" or "2"), notifying; any
+  // other type is ignored.
+  void addChatDriverToUserChatData(VekoChatDataPtr chatData);
   // The entries of the group whose room is not deleted (rebuilt first when
   // update).
   QList<VekoChatDataPtr> getChatDataByGroupCode(const QString& groupcode, bool update = true);
   // The live entry of that room (public first), or null.
   VekoChatDataPtr getChatDataByRoomCode(const QString& roomcode);
+  // The live entries of the group (rebuilt first).
+  QList<VekoChatDataPtr> getChatDataByGroupInfo(const GroupMain& group);
+  // The box workspace's public rooms of the group, as held.
+  QList<VekoChatDataPtr> getPublicRoomChatDataForBox(const QString& groupcode) const;
+  // Brings the message pool up to date and files the new messages into
+  // their rooms (a room not held is fetched once and added with the message
+  // as its only message; a code a room holds already is not added again).
+  // Blocked messages are dropped. Each new message's unreads are the room's
+  // members but the sender and the logged-in user. Starts the read-mark
+  // refresh of every touched room. Answers the filed list.
+  QCoro::Task<ChatMessageList> messageUpdate(QString description);
+  // With isAllRead: the room's read mark moves to its newest held message
+  // (after a message sync when it is there already) and the answer is one
+  // map {usercode, lastread}; empty for an unknown or empty room or codes
+  // that are not numbers. Otherwise the server's marks (userCode "all" or
+  // one member): the logged-in user's mark only ever moves forward (a
+  // stored mark that is not a number counts as lower than any server
+  // value), the badges are recounted, and the server's list is answered.
+  // Notifies when useNotify.
+  QCoro::Task<QList<tixo::Json>> update_ChatData_LastRead_ByRoomCode(
+      QString roomcode, bool isAllRead = false, bool useNotify = false,
+      QString userCode = QStringLiteral("all"));
   // A temporary code: empty, nothing sent. Otherwise the server's answer for
   // the logged-in user (empty on failure).
   QCoro::Task<QList<tixo::Json>> setChatLastRead(QString roomcode, QString msgcode);
@@ -160,8 +249,35 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // counts of the group's live rooms (of roomtype's kind when given).
   int getUnreadCountFromGroupCode(const QString& groupcode,
                                   std::optional<VEKOROOMTYPE> roomtype = std::nullopt, bool update = true);
+  // The unread count of every live room of chatDataAll (as built last) but
+  // ignoreRoomCode's; stored in unreadTotal.
+  int getUnReadFullCount(const QString& ignoreRoomCode = QString());
+  // The unread count of the live rooms of chatDataAll (as built last) in
+  // groups other than currentGroupCode.
+  int otherGroupsUnreads(const QString& currentGroupCode = QString());
   // The room (of the group, or of all with "all") changed last, or null.
   RoomMainPtr getMostRecentlyUpdatedRoom(const QString& groupCode);
+
+  // Empties the pools mirrored by the local cache (members, rooms,
+  // messages) and the chat data built from them, then notifies. Runs on
+  // every cache reset, so that nothing of the previous state outlives its
+  // tables; member lists asked for before get no merge of their own.
+  void clearPoolsAfterCacheReset();
+
+  // --- start-up load ---
+  // Fills the holder for the user stored in the local database: the stored
+  // user, groups and member pool, schedules, reactions, rooms, boxes,
+  // (sub window) school-record documents, (main window) the message pool,
+  // then the chat data of every room. description only goes to the log.
+  // Completes with userinfo (user code "0" when nobody is stored; no
+  // request is made then). An error of a step that must succeed reaches
+  // the caller with isInitLoading and isLoginProcess as they were.
+  QCoro::Task<UserPtr> loadAppInitData(QString description, bool isSubWindowFlag = false);
+  // Second half of the load: builds the chat data of the public and
+  // personal rooms from the pools (rows: the stored user rows; nothing is
+  // built without them), starts the device registration in the main
+  // window, and tells the sign-in holder whether a user is signed in.
+  QCoro::Task<UserPtr> loadAppInitData_sub(QList<tixo::Json> rows, QString description);
 
   // --- process-wide dates ---
   // The local date and time at first use, kept for the life of the process.
@@ -297,6 +413,12 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // it) and looks again.
   VekoChatDataPtr liveEntry(ChatDataList& list, const QString& roomcode, const QString& type);
   void addChatData(ChatDataList& list, const QString& type, VekoChatDataPtr chatData, bool notify);
+  // Merges one group's arrived member list (see
+  // set_UserGroups_And_Update_UserPool).
+  void mergeArrivedMembers(const GroupMainPtr& group, const QList<UserPtr>& arrived, bool initUserPool);
+  static QCoro::Task<> fetchGroupMembers(GroupMainPtr group, bool initUserPool, quint64 epoch);
+  // The held group of that code, or null.
+  GroupMainPtr heldGroup(const QString& groupcode) const;
 
   bool isOnCommercial_ = false;
   bool isGame_ = false;
@@ -305,6 +427,9 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   bool auto_navigation_flag_ = false;
   bool requestingPrefs_ = false;
   bool installed_ = false;
+  // Counts the cache resets, so that member lists asked for before one are
+  // not merged after it.
+  quint64 poolEpoch_ = 0;
   // The revisions of the public and personal lists chatDataAll was built from.
   quint64 builtFromPublic_ = ~quint64(0);
   quint64 builtFromPersonal_ = ~quint64(0);

@@ -9,7 +9,10 @@
 #include "models/model_room_structure.h"
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data_hooks.h"
+#include "socket/socket_hooks.h"
+#include "state/badge_provider.h"
 #include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
 
 #include <exception>
 #include <utility>
@@ -30,6 +33,29 @@ QCoro::Task<tixo::Json> articlesFromServer(QString roomcode, QString modifydate)
     list = tixo::Json::array();
   }
   co_return list;
+}
+
+// The socket's read-mark refresh, which waits for nothing of the answer.
+QCoro::Task<> lastReadForSocket(QString roomcode, bool isAllRead, bool useNotify, QString userCode) {
+  auto updating = VEKO_INTERFACE_INSTANCE().update_ChatData_LastRead_ByRoomCode(
+      std::move(roomcode), isAllRead, useNotify, std::move(userCode));
+  co_await updating;
+}
+
+// What the socket handlers ask of this holder.
+void installSocketHooks(VEKO_INTERFACE_PROVIDER* holder) {
+  socket_hooks::Hooks& h = socket_hooks::hooks();
+  h.checkAndSetupUserPool = [holder](QString groupcode, QString usercode) {
+    return holder->checkAndSetupUserPool(std::move(groupcode), std::move(usercode));
+  };
+  h.runTime_TargetUserInformationUpdate = [holder](QString groupcode, QString usercode) {
+    return holder->runTime_TargetUserInformationUpdate(std::move(groupcode), std::move(usercode));
+  };
+  h.getMyInfomationFromUserPool = [holder] { return holder->getMyInfomationFromUserPool(); };
+  h.set_UserGroups_And_Update_UserPool = [holder](QList<GroupMainPtr> groups, bool fromDatabase) {
+    return holder->set_UserGroups_And_Update_UserPool(std::move(groups), fromDatabase);
+  };
+  h.update_ChatData_LastRead_ByRoomCode = &lastReadForSocket;
 }
 
 }  // namespace
@@ -55,6 +81,12 @@ void VEKO_INTERFACE_PROVIDER::install() {
   model_hooks::setAppendToUserPool([this](UserPtr user) { userPool.append(std::move(user)); });
   model_hooks::setRecordToUserPool([this](UserPtr user) { return recordToUserPool(std::move(user)); });
   model_hooks::setFnCurrentGroupInfo([this] { return fnCurrentGroupInfo(); });
+
+  installSocketHooks(this);
+  Badgeprovider::instance().install();
+  // Nothing of the previous state may outlive its tables.
+  connect(databaseHelper, &VekoDatabaseHelper::cacheWasReset, this,
+          &VEKO_INTERFACE_PROVIDER::clearPoolsAfterCacheReset, Qt::UniqueConnection);
 
   lib_veko_data_shared_preference::setPreferenceStoreSource([this] { return prefs; });
   lib_veko_data_shared_preference::setStaffCheck([] { return isCORVEX_CREW(); });

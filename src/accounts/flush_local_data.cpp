@@ -1,0 +1,102 @@
+#include "accounts/flush_local_data.h"
+
+#include "box/model/box_interface_provider.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "foundation/preferences.h"
+#include "models/model_group.h"
+#include "platform/package_info.h"
+#include "records/data/edr_providers.h"
+#include "state/admin_central_provider.h"
+#include "state/emotion_interface_provider.h"
+#include "state/schedule_interface_provider.h"
+#include "state/screen_handles.h"
+#include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
+
+namespace tixo::accounts {
+
+namespace {
+
+// The group the holder starts with and falls back to while nobody is
+// logged in.
+GroupMainPtr placeholderGroup() {
+  tixo::Json map = tixo::Json::object();
+  map["groupcode"] = "0";
+  map["grouptype"] = "default";
+  map["isadmin"] = false;
+  map["enable_teethTalk"] = false;
+  map["enable_faceTalk"] = false;
+  for (const char* key : {"groupname", "groupdesc", "groupimage", "groupadmin"}) map[key] = "";
+  map["groupmembers"] = tixo::Json::array();
+  map["available_time_start"] = nullptr;
+  map["available_time_end"] = nullptr;
+  return GroupMain::fromJson(map);
+}
+
+}  // namespace
+
+UserPtr placeholderLoginUser() {
+  tixo::Json map = tixo::Json::object();
+  map["usercode"] = "0";
+  map["username"] = getLocalizedLabel(QStringLiteral("veko_copy_welcome")).toStdString();
+  map["userdesc"] = getLocalizedLabel(QStringLiteral("veko_copy")).toStdString();
+  for (const char* key : {"email", "usertype", "userdept", "subject", "usergrade", "userclass", "usernumber",
+                          "userinserttime", "usermodifytime"}) {
+    map[key] = "";
+  }
+  return User::fromJson(map);
+}
+
+QCoro::Task<> flushLocalData() {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+
+  // Every cache table, veko_user included, is emptied and made again. The
+  // reset also tells the holders that mirror the cache (reactions,
+  // schedules, records, the admin window) to forget it.
+  auto reset = VekoDatabaseHelper::instance().resetDatabase(false);
+  co_await reset;
+
+  // The version text survives the preference wipe.
+  auto packageRead = tixo::platform::readPackageInfo();
+  const std::optional<tixo::platform::PackageInfoData> package = co_await packageRead;
+  const QString version = package ? package->version : holder.packageInfo.version;
+  const QString build = package ? package->buildNumber : holder.packageInfo.buildNumber;
+  const QString versionText = holder.appNamePrefix + version + QStringLiteral(".+") + build;
+  // The staff check inside reads the holder's logged-in user, which is the
+  // user being logged in by now.
+  auto clearPrefs = lib_veko_data_shared_preference::clearSharedPreferences(versionText);
+  co_await clearPrefs;
+
+  holder.chatDataPersonal.clear();
+  holder.chatDataPublic.clear();
+  holder.chatDataPublicForBox.clear();
+  holder.userGroups.clear();
+  holder.messagePool.clear();
+  holder.chatDataAll.clear();
+
+  SCHEDULE_INTERFACE_INSTANCE().clear();
+  // The record holders' own lists (members and tabs included, not only the
+  // sorted copies they hand out).
+  edr_data::clearAll();
+  // Already cleared through the cache reset once the holders are installed;
+  // cleared here as well so that a login never depends on that wiring.
+  EMOTION_INTERFACE_INSTANCE().clear();
+  ADMIN_CENTRAL_INSTANCE().reset();
+  holder.clearPoolsAfterCacheReset();
+
+  holder.accountUser = placeholderLoginUser();
+  holder.userinfo = placeholderLoginUser();
+
+  holder.setCurrentGroupInfo(placeholderGroup());
+  holder.userGroups = {holder.fnCurrentGroupInfo()};
+
+  tixoDebugPrint(QStringLiteral("VEKO_INTERFACE 정보 클리어.."));
+
+  if (auto* groupList = holder.groupListKey.stateAs<VekoGroupListViewStateApi>()) {
+    auto refresh = groupList->refreshList();
+    co_await refresh;
+  }
+}
+
+}  // namespace tixo::accounts

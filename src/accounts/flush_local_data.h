@@ -1,0 +1,20 @@
+#pragma once
+// Wipes what the previous login left behind before a new login is stored:
+// the local cache (every table, veko_user included), the preferences (the
+// version key kept; "dev_domain_enable" kept for staff users), and the
+// pools of the in-memory holders. The logged-in user becomes the
+// placeholder with code "0" and the group list holds only the placeholder
+// group. Only loginProcessing calls it.
+
+#include "models/model_user.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace tixo::accounts {
+
+QCoro::Task<> flushLocalData();
+
+// The placeholder user that stands in while nobody is logged in.
+UserPtr placeholderLoginUser();
+
+}  // namespace tixo::accounts

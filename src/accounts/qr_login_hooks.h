@@ -1,0 +1,42 @@
+#pragma once
+// What the QR login needs of parts that are built elsewhere: the common login
+// completion and the keychain that holds login credentials. The start-up
+// points these at loginProcessing and the secure store; until then the
+// defaults answer safely (no login runs, nothing is stored, no credential is
+// held). Tests install doubles.
+//
+// Installed functions are called on the UI thread. A function that returns a
+// task may be a coroutine, but then a lambda that captures nothing (pass what
+// it needs through the arguments).
+
+#include "models/model_user.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace qr_login_hooks {
+
+// loginProcessing(user): wipes the previous login, stores the user, loads the
+// start-up data and announces the user. Completes when the login is done.
+using LoginProcessingFn = std::function<QCoro::Task<>(UserPtr user)>;
+// Keeps a user's login credential in the keychain; true when it was stored.
+using StoreCredentialFn = std::function<QCoro::Task<bool>(QString usercode, QString credential)>;
+// The user's login credential from the keychain; empty when none is held.
+using ReadCredentialFn = std::function<QCoro::Task<QString>(QString usercode)>;
+
+// An empty function restores the default.
+void setLoginProcessing(LoginProcessingFn fn);
+void setStoreCredential(StoreCredentialFn fn);
+void setReadCredential(ReadCredentialFn fn);
+
+QCoro::Task<> loginProcessing(UserPtr user);
+QCoro::Task<bool> storeLoginCredential(QString usercode, QString credential);
+QCoro::Task<QString> readLoginCredential(QString usercode);
+
+// The keychain entry that holds a user's login credential.
+QString credentialKey(const QString& usercode);
+
+}  // namespace qr_login_hooks

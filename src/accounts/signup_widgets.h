@@ -1,0 +1,51 @@
+#pragma once
+// Small pieces the account pages share: the header band, the password field
+// with its show/hide button, the terms and privacy links, and the label and
+// border colours of a confirmation field.
+
+#include <QLineEdit>
+#include <QRgb>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QToolButton;
+
+namespace tixo::accounts::signup_widgets {
+
+// The header band across the page (height in units).
+QWidget* headerBand(int height, QWidget* parent);
+
+// A password entry shown as "•" until its eye button is pressed; with
+// withClear, a clear button while it holds text.
+class PasswordField : public QWidget {
+  Q_OBJECT
+ public:
+  PasswordField(const QString& label, bool withClear, QWidget* parent = nullptr);
+  QLineEdit* edit() const { return edit_; }
+  QString text() const { return edit_->text(); }
+  bool entryHidden() const { return edit_->echoMode() == QLineEdit::Password; }
+  QToolButton* eyeButton() const { return eye_; }
+  // Colours the label and the 2-unit border (green or red), or plain.
+  void setMatchColour(std::optional<QRgb> colour);
+  QString labelText() const;
+
+ Q_SIGNALS:
+  void edited();
+
+ private:
+  QLineEdit* edit_;
+  QToolButton* eye_;
+  class QLabel* label_;
+};
+
+// "서비스 이용약관" · "개인정보 처리방침": they open TermsOfServicePage and
+// TermsOfServicePage2.
+QWidget* policyLinks(QWidget* parent);
+
+// The screens the links open.
+inline constexpr char kTermsPage[] = "TermsOfServicePage";
+inline constexpr char kPrivacyPage[] = "TermsOfServicePage2";
+
+}  // namespace tixo::accounts::signup_widgets

@@ -1,0 +1,60 @@
+#pragma once
+// HttpSauthHelper: the client of the QR login calls under "/api/sauth/".
+//
+// These are JSON calls sent with the plain request frame (header
+// "Content-Type: application/json", JSON object bodies). Each waits at most
+// the frame's 30 s for an answer; a time-out or a transport failure comes back
+// as the frame's synthetic answer (408, 503, 500) instead of hanging the QR
+// view or the approval button. The operations hand back the whole answer: the
+// screens read the status, the body and its error member themselves.
+
+#include "api/http_api_client.h"
+#include "foundation/json.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace tixo::api {
+
+class HttpSauthHelper : public HttpApiClient {
+ public:
+  HttpSauthHelper() = default;
+
+  struct Path {
+    static constexpr char request[] = "/api/sauth/request";
+    static constexpr char result[] = "/api/sauth/result";
+    static constexpr char cancel[] = "/api/sauth/cancel";
+    static constexpr char status[] = "/api/sauth/status";
+    static constexpr char approve[] = "/api/sauth/approve";
+    static constexpr char credential[] = "/api/sauth/credential";
+  };
+
+  // The header that carries the desktop's poll secret on every result poll.
+  static constexpr char kPollSecretHeader[] = "X-Sauth-Poll-Secret";
+  // The exact Content-Type of these calls.
+  static constexpr char kContentType[] = "application/json";
+
+  // Desktop: opens a request. 200: {"request_id", "qr_url", "poll_secret"}.
+  QCoro::Task<HttpResult> requestLogin(QString device, QString username);
+  // Desktop: the request's result, proven by the poll secret of its answer.
+  // 200: {"status", "user_id" and "credential" once after the approval}.
+  QCoro::Task<HttpResult> fetchResult(QString requestId, QString pollSecret);
+  // Desktop: gives the request up.
+  QCoro::Task<HttpResult> cancelRequest(QString requestId);
+
+  // Phone: which desktop asks. 200: {"status", "desktop_info"}.
+  QCoro::Task<HttpResult> fetchStatus(QString requestId);
+  // Phone: approves as the signed-in user, proven by its login credential.
+  // 200 accepted; otherwise {"error": code}.
+  QCoro::Task<HttpResult> approveLogin(QString requestId, QString usercode, QString provider,
+                                       QString credential);
+  // The login credential of an e-mail account, asked for right after its
+  // sign-in. 200: {"usercode", "credential"}.
+  QCoro::Task<HttpResult> issueCredential(QString email, QString password);
+
+ private:
+  QCoro::Task<HttpResult> postObject(QString path, Json body);
+};
+
+}  // namespace tixo::api

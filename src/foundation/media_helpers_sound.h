@@ -1,0 +1,48 @@
+#pragma once
+// The messenger's two effect sounds.
+//
+// vekoSoundPlay plays one only while the socket service's monitor state is
+// "MONITOR_ON" (the screen is on), each on a player of its own so that
+// overlapping sounds do not cut each other off. A machine without an audio
+// device (a CI runner, a remote session) neither fails nor waits: the failure
+// is logged and the call completes.
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace lib_veko_sound {
+
+enum class VekoSoundType {
+  defaultKnock,  // an incoming message
+  messageSent,   // a message the user sent
+};
+
+// "VekoSoundType." followed by the value's name.
+QString toString(VekoSoundType type);
+// The sound's resource address ("qrc:/sounds/effects/...") and volume.
+QString assetOf(VekoSoundType type);
+double volumeOf(VekoSoundType type);
+
+// Logs "veko_soundplay() type: ..." and, while the monitor is on, starts the
+// sound; completes once playback has started, has failed (logged as
+// "ERROR veko_soundplay() ..."), or has not started within the bound below.
+// Never throws.
+QCoro::Task<> vekoSoundPlay(VekoSoundType type = VekoSoundType::defaultKnock);
+
+// A player that reports neither start nor failure in this time is left to
+// itself; the caller goes on.
+inline constexpr int kSoundStartBoundMs = 2000;
+
+// The monitor state the sounds follow. The default reads
+// VEKO_SOCKETSERVICE_PROVIDER's monitorState; tests install another. An
+// empty function restores the default.
+using MonitorStateSource = std::function<QString()>;
+void setMonitorStateSource(MonitorStateSource source);
+
+// How many players this process has created (tests, the debug report).
+int playersCreated();
+
+}  // namespace lib_veko_sound

@@ -1,0 +1,218 @@
+// The message pool sync: since codes, the fetch and the transfer into the
+// message pool and the rooms.
+
+#include "models/model_chat_message_pool.h"
+
+#include "api/http_chat_helper.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/text_helpers.h"
+#include "models/model_chat_message_table.h"
+#include "models/model_veko_chat_data.h"
+#include "state/veko_interface_provider.h"
+#include "store/store_schema.h"
+#include "store/veko_database_helper.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace model_chat_message {
+
+namespace {
+
+const QString& noCode() {
+  static const QString t = QStringLiteral("0");
+  return t;
+}
+
+// The code at position i of a list sorted by code, "0" for a missing entry.
+QString codeAt(const ChatMessageList& sorted, qsizetype i) {
+  if (i < 0 || i >= sorted.size() || !sorted.at(i)) return noCode();
+  return sorted.at(i)->code;
+}
+
+// Runs the badge refresh once the current event has been handled: the sync
+// that queued it does not wait for it, and a listener it notifies must not
+// run inside the transfer's caller.
+void queueBadgeRefresh() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        try {
+          refreshBadges();
+        } catch (const std::exception& e) {
+          tixoDebugCHATMSG(QStringLiteral("ChatMessage.updateChatMessagePool() badge refresh failed: ") +
+                           QString::fromUtf8(e.what()));
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+// The launch run's local part: the stored messages join the pool (and
+// RECOREDED_MSG_POOL); answers the since code they give.
+QCoro::Task<QString> loadStoredMessages(int gap, bool isLoginTime) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  if (isLoginTime) holder.setProcessingLabel(progressReadingMessages());
+  auto reading = VekoDatabaseHelper::instance().queryAllRows(
+      QString::fromLatin1(tixo::store::table::messagepool), QStringLiteral("msgcode ASC"));
+  VekoDatabaseHelper::Rows rows = co_await reading;
+  if (rows.empty()) co_return noCode();
+
+  if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(qsizetype(rows.size())));
+  auto parsing = parseChatMessages(std::move(rows));
+  ChatMessageList stored = co_await parsing;
+  stored = sortedByCode(std::move(stored));
+  RECOREDED_MSG_POOL().set(stored);
+  holder.messagePool.reserve(holder.messagePool.size() + stored.size());
+  holder.messagePool.append(stored);
+  co_return launchSinceCode(stored, gap);
+}
+
+}  // namespace
+
+// --- since codes ---
+
+qint64 numericCode(const QString& code) {
+  bool ok = false;
+  const qint64 n = code.toLongLong(&ok);
+  return ok ? n : 0;
+}
+
+ChatMessageList sortedByCode(ChatMessageList messages) {
+  // Each code is read once: a launch sorts every cached message.
+  std::vector<std::pair<qint64, qsizetype>> keys;
+  keys.reserve(size_t(messages.size()));
+  for (qsizetype i = 0; i < messages.size(); ++i) {
+    keys.emplace_back(messages.at(i) ? numericCode(messages.at(i)->code) : 0, i);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  ChatMessageList out;
+  out.reserve(messages.size());
+  for (const auto& [key, i] : keys) out.append(std::move(messages[i]));
+  return out;
+}
+
+QString launchSinceCode(const ChatMessageList& sortedStored, int gap) {
+  const qsizetype count = sortedStored.size();
+  if (count == 0) return noCode();
+  if (gap < 1 || gap >= count) return codeAt(sortedStored, count - 1);
+  return codeAt(sortedStored, count - 1 - gap);
+}
+
+QString laterSinceCode(const ChatMessageList& pool, int gap) {
+  ChatMessageList held;
+  held.reserve(pool.size());
+  for (const ChatMessagePtr& m : pool) {
+    if (m && !lib_veko_data_foundation::isTemporaryCode(m->code)) held.append(m);
+  }
+  const ChatMessageList sorted = sortedByCode(std::move(held));
+  const qsizetype n = sorted.size();
+  if (n == 0) return noCode();
+  if (gap < 1) return codeAt(sorted, n - 1);
+  if (n - 1 - gap < 0) return codeAt(sorted, 0);
+  return codeAt(sorted, n - 1 - gap);
+}
+
+// --- the transfer ---
+
+QSet<QString> knownCodesOf(const ChatMessageList& messages) {
+  QSet<QString> codes;
+  codes.reserve(messages.size());
+  for (const ChatMessagePtr& m : messages) {
+    if (m) codes.insert(m->code);
+  }
+  return codes;
+}
+
+void messagePoolTransfer(const ChatMessageList& messages, QSet<QString>& knownCodes) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  // The codes each touched room holds, built on the room's first message
+  // and kept up to date, so that a room is scanned once per transfer.
+  QHash<const VekoChatData*, QSet<QString>> roomCodes;
+  holder.messagePool.reserve(holder.messagePool.size() + messages.size());
+  knownCodes.reserve(knownCodes.size() + messages.size());
+  for (const ChatMessagePtr& m : messages) {
+    if (!m || knownCodes.contains(m->code)) continue;
+    holder.messagePool.append(m);
+    knownCodes.insert(m->code);
+
+    const VekoChatDataPtr chatData = holder.getChatDataByRoomCode(m->roomcode);
+    if (!chatData) continue;  // the start-up load files rooms without chat data itself
+    auto it = roomCodes.find(chatData.get());
+    if (it == roomCodes.end()) it = roomCodes.insert(chatData.get(), knownCodesOf(chatData->messages));
+    if (it->contains(m->code)) continue;
+    chatData->messages.append(m);
+    it->insert(m->code);
+  }
+}
+
+// --- the sync ---
+
+QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode, UpdateChatMessagePoolOptions options) {
+  const bool storeflag = options.isLaunchTime && options.storeflag;
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+
+  QString since;
+  if (options.isLaunchTime) {
+    auto loading = loadStoredMessages(options.gap, options.isLoginTime);
+    since = co_await loading;
+  } else {
+    since = laterSinceCode(holder.messagePool, options.gap);
+  }
+
+  if (options.isLoginTime) holder.setProcessingLabel(progressCheckingMessages());
+  tixo::api::HttpChatHelper helper;
+  auto fetching = helper.getChat(since, usercode, options.enable_update, options.isLaunchTime,
+                                 options.isLoginTime, storeflag);
+  ChatMessageList fetched = co_await fetching;
+  if (fetched.isEmpty()) co_return fetched;
+
+  // From here to the end nothing waits: the known codes are the pool's at
+  // this moment and the transfer completes before any other sync resumes.
+  QSet<QString> known = knownCodesOf(holder.messagePool);
+  messagePoolTransfer(fetched, known);
+
+  if (std::any_of(fetched.cbegin(), fetched.cend(),
+                  [](const ChatMessagePtr& m) { return m && hasBoxCode(*m); })) {
+    tixo::detach(boxFollowUp(fetched, usercode),
+                 QStringLiteral("ChatMessage.updateChatMessagePool.updateBoxPool"));
+  }
+  queueBadgeRefresh();
+  co_return fetched;
+}
+
+// --- grouping ---
+
+QList<ChatMessageList> chatMessageGroupByRoomCode(const ChatMessageList& messages) {
+  QList<ChatMessageList> out;
+  QHash<QString, qsizetype> position;
+  for (const ChatMessagePtr& m : messages) {
+    if (!m) continue;
+    const auto it = position.constFind(m->roomcode);
+    if (it != position.cend()) {
+      out[*it].append(m);
+      continue;
+    }
+    position.insert(m->roomcode, out.size());
+    out.append(ChatMessageList{m});
+  }
+  return out;
+}
+
+// --- progress texts ---
+
+QString progressReadingMessages() { return QStringLiteral("채팅 메시지 읽는 중\u00B7\u00B7\u00B7"); }
+QString progressSettingMessages(qsizetype count) {
+  return QStringLiteral("채팅 메시지 ") + QString::number(count) + QStringLiteral("개 설정 중");
+}
+QString progressCheckingMessages() { return QStringLiteral("채팅 메시지 확인 중\u00B7\u00B7\u00B7"); }
+
+}  // namespace model_chat_message

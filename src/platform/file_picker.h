@@ -1,0 +1,64 @@
+#pragma once
+// Picking files to send: the desktop's open-file dialog behind a small
+// interface, so that the send and share code runs the same under tests,
+// where FakeFilePicker answers with prepared files.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace tixo::platform {
+
+// One file as a picker or the sharing facility hands it over.
+struct PickedFile {
+  QString path;
+  QString name;
+  qint64 size = 0;
+  // The platform's identifier of the file; desktop dialogs have none.
+  QString identifier;
+};
+
+// The picked file of a local path: its name (last path component) and size
+// read from the file system; size 0 when it cannot be read.
+PickedFile pickedFileOf(const QString& path);
+
+class FilePicker {
+ public:
+  virtual ~FilePicker() = default;
+  // Lets the user choose files (several when allowMultiple); an empty list
+  // when the dialog is cancelled. parent may be null.
+  virtual QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) = 0;
+};
+
+// The open-file dialog of the desktop, shown window-modal without blocking
+// the event loop.
+class DesktopFilePicker final : public FilePicker {
+ public:
+  QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) override;
+};
+
+// Answers the prepared paths (all, or the first when one is asked for) and
+// records how often it was asked.
+class FakeFilePicker final : public FilePicker {
+ public:
+  explicit FakeFilePicker(QStringList paths = {}) : paths_(std::move(paths)) {}
+  void setPaths(QStringList paths) { paths_ = std::move(paths); }
+  int requests() const { return requests_; }
+  QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) override;
+
+ private:
+  QStringList paths_;
+  int requests_ = 0;
+};
+
+// The process-wide picker: the installed one, else the desktop dialog.
+FilePicker& filePicker();
+// Installs a picker (tests); nullptr restores the desktop dialog. The caller
+// keeps ownership.
+void setFilePicker(FilePicker* picker);
+
+}  // namespace tixo::platform

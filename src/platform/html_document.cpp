@@ -1,0 +1,158 @@
+#include "platform/html_document.h"
+
+#include <gumbo.h>
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace tixo::html {
+
+namespace {
+
+const GumboNode* asNode(const GumboInternalNode* node) { return node; }
+
+bool isElementNode(const GumboNode* node) {
+  return node && (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE);
+}
+
+const GumboVector& childrenOf(const GumboNode* node) {
+  return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+}
+
+// Pre-order walk below `node` (not node itself), without recursion.
+template <typename Visit>
+void walkBelow(const GumboNode* node, Visit&& visit) {
+  std::vector<std::pair<const GumboNode*, unsigned>> stack;  // node, next child index
+  stack.emplace_back(node, 0);
+  while (!stack.empty()) {
+    auto& [current, next] = stack.back();
+    const GumboVector& kids = childrenOf(current);
+    if (next >= kids.length) {
+      stack.pop_back();
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(kids.data[next++]);
+    visit(child);
+    if (isElementNode(child)) stack.emplace_back(child, 0);
+  }
+}
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+// --- HtmlElement ---
+
+QString HtmlElement::tagName() const {
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return {};
+  const GumboElement& element = node->v.element;
+  if (element.tag != GUMBO_TAG_UNKNOWN) return utf8(gumbo_normalized_tagname(element.tag));
+  GumboStringPiece original = element.original_tag;
+  gumbo_tag_from_original_text(&original);
+  return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
+}
+
+std::optional<QString> HtmlElement::attribute(QStringView name) const {
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return std::nullopt;
+  const QByteArray wanted = name.toString().toLower().toUtf8();
+  const GumboAttribute* attr = gumbo_get_attribute(&node->v.element.attributes, wanted.constData());
+  if (!attr) return std::nullopt;
+  return utf8(attr->value);
+}
+
+QString HtmlElement::id() const { return attribute(u"id").value_or(QString()); }
+
+QStringList HtmlElement::classes() const {
+  const QString value = attribute(u"class").value_or(QString());
+  return value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f]+")), Qt::SkipEmptyParts);
+}
+
+QString HtmlElement::text() const {
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return {};
+  QByteArray out;
+  walkBelow(node, [&out](const GumboNode* child) {
+    if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
+        child->type == GUMBO_NODE_CDATA) {
+      out += child->v.text.text;
+    }
+  });
+  return QString::fromUtf8(out);
+}
+
+HtmlElement HtmlElement::parent() const {
+  const GumboNode* node = asNode(node_);
+  if (!node) return {};
+  const GumboNode* up = node->parent;
+  return isElementNode(up) ? HtmlElement(up) : HtmlElement();
+}
+
+QList<HtmlElement> HtmlElement::children() const {
+  QList<HtmlElement> out;
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return out;
+  const GumboVector& kids = node->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(kids.data[i]);
+    if (isElementNode(child)) out.append(HtmlElement(child));
+  }
+  return out;
+}
+
+QList<HtmlElement> HtmlElement::descendants() const {
+  QList<HtmlElement> out;
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return out;
+  walkBelow(node, [&out](const GumboNode* child) {
+    if (isElementNode(child)) out.append(HtmlElement(child));
+  });
+  return out;
+}
+
+// --- HtmlDocument ---
+
+HtmlDocument HtmlDocument::parse(const QString& text) {
+  HtmlDocument doc;
+  auto source = std::make_shared<QByteArray>(text.toUtf8());
+  const qsizetype length = parseableLength(*source);
+  doc.truncated_ = length < source->size();
+  GumboOptions options = kGumboDefaultOptions;
+  // Parse errors are not read; keeping them costs memory on broken pages.
+  options.max_errors = 0;
+  GumboOutput* output = gumbo_parse_with_options(&options, source->constData(), size_t(length));
+  doc.output_ = std::shared_ptr<GumboInternalOutput>(
+      output, [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+  doc.source_ = std::move(source);
+  return doc;
+}
+
+HtmlDocument HtmlDocument::parseUtf8(const QByteArray& utf8Bytes) {
+  return parse(QString::fromUtf8(utf8Bytes));
+}
+
+HtmlElement HtmlDocument::documentElement() const {
+  if (!output_ || !isElementNode(output_->root)) return {};
+  return HtmlElement(output_->root);
+}
+
+QList<HtmlElement> HtmlDocument::elements() const {
+  const HtmlElement root = documentElement();
+  if (!root) return {};
+  QList<HtmlElement> out{root};
+  out.append(root.descendants());
+  return out;
+}
+
+QList<HtmlElement> HtmlDocument::elementsByTagName(QStringView tagName) const {
+  const QString wanted = tagName.toString().toLower();
+  QList<HtmlElement> out;
+  for (const HtmlElement& element : elements()) {
+    if (element.tagName() == wanted) out.append(element);
+  }
+  return out;
+}
+
+}  // namespace tixo::html

@@ -1,0 +1,103 @@
+#pragma once
+// An HTML document parsed by gumbo (the HTML5 parsing algorithm, the same tree
+// a browser builds), read through small value handles.
+//
+// A document owns its tree; element handles point into it and stay valid only
+// as long as the document lives. Handles are cheap to copy. Nothing here walks
+// the tree recursively, so deeply nested pages cannot exhaust the stack.
+//
+// gumbo's tree construction slows down quadratically with the nesting depth
+// (200,000 nested <div> take minutes), so the parser reads a page only up to
+// its first element nested deeper than kMaxNestingDepth levels; what comes
+// before is kept. Browsers stop nesting at the same depth.
+//
+// Parsing is pure computation: it may run on a worker thread, and a document
+// may be read from any one thread at a time.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+struct GumboInternalNode;
+struct GumboInternalOutput;
+
+namespace tixo::html {
+
+// The deepest element nesting read (Chromium's parser limit as well).
+inline constexpr int kMaxNestingDepth = 512;
+
+class HtmlElement {
+ public:
+  HtmlElement() = default;
+
+  bool isNull() const { return node_ == nullptr; }
+  explicit operator bool() const { return node_ != nullptr; }
+
+  // The tag name in lower case ("div", "meta"; unknown tags as written, lower-cased).
+  QString tagName() const;
+  // The attribute's value (empty for an attribute without one); nothing when
+  // the element has no attribute of that name. Names compare in lower case.
+  std::optional<QString> attribute(QStringView name) const;
+  bool hasAttribute(QStringView name) const { return attribute(name).has_value(); }
+  // The value of "id", empty when absent.
+  QString id() const;
+  // The white-space separated words of "class".
+  QStringList classes() const;
+  // The text of every text node below the element, in document order, joined
+  // as it stands (what the DOM's textContent gives).
+  QString text() const;
+
+  // The parent element; null for the root element.
+  HtmlElement parent() const;
+  // The element children, in order.
+  QList<HtmlElement> children() const;
+  // Every element below this one, in document order (pre-order), not this one.
+  QList<HtmlElement> descendants() const;
+
+  bool operator==(const HtmlElement& other) const { return node_ == other.node_; }
+  // Equal for handles of the same element (for sets and memo tables).
+  quintptr identity() const { return quintptr(node_); }
+
+ private:
+  friend class HtmlDocument;
+  explicit HtmlElement(const GumboInternalNode* node) : node_(node) {}
+  const GumboInternalNode* node_ = nullptr;
+};
+
+class HtmlDocument {
+ public:
+  // Parses the text. Never fails: any text gives some tree (at least html,
+  // head and body), as in a browser.
+  static HtmlDocument parse(const QString& text);
+  // The same for UTF-8 bytes; malformed sequences are read as U+FFFD.
+  static HtmlDocument parseUtf8(const QByteArray& utf8);
+
+  // The html element.
+  HtmlElement documentElement() const;
+  // Every element of the document in document order, the html element first.
+  QList<HtmlElement> elements() const;
+  // The elements of that tag name (any case), in document order.
+  QList<HtmlElement> elementsByTagName(QStringView tagName) const;
+  // True when the page was cut at an element nested too deeply.
+  bool truncated() const { return truncated_; }
+
+ private:
+  HtmlDocument() = default;
+  std::shared_ptr<GumboInternalOutput> output_;
+  std::shared_ptr<const QByteArray> source_;  // gumbo's tree points into it
+  bool truncated_ = false;
+};
+
+// How much of the UTF-8 text the parser reads: the whole length, or the
+// offset of the first start tag that would open an element deeper than
+// kMaxNestingDepth. An estimate from a light scan (comments, raw-text
+// elements, void elements and elements whose end tag may be left out are
+// taken into account), never above the depth the parser builds.
+qsizetype parseableLength(const QByteArray& utf8);
+
+}  // namespace tixo::html

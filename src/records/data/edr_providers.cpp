@@ -1,0 +1,175 @@
+#include "records/data/edr_providers.h"
+
+#include "foundation/debug_channels.h"
+#include "models/model_room_sort.h"
+#include "records/data/edr_pool_sync.h"
+#include "socket/socket_hooks.h"
+#include "socket/veko_socketservice_provider.h"
+#include "store/veko_database_helper.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+quint64& epochCounter() {
+  static quint64 epoch = 0;
+  return epoch;
+}
+
+edr_data::RemoveOnServerFn& removeHook() {
+  static edr_data::RemoveOnServerFn fn;
+  return fn;
+}
+
+edr_data::AnnounceFn& announceHook() {
+  static edr_data::AnnounceFn fn;
+  return fn;
+}
+
+QCoro::Task<bool> refuseWithoutEndpoint(QString edrCode, QString groupcode, QString usercode) {
+  tixoDebugEDR(QStringLiteral("removeEdrUser(): no record endpoint; ") + edrCode + QStringLiteral(" ") +
+               groupcode + QStringLiteral("_") + usercode + QStringLiteral(" not removed"));
+  co_return false;
+}
+
+QCoro::Task<> announceOnSocket(QString groupcode, EdrDataScope scope, QString dataCode) {
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendUpdateEdrSignalToServer(groupcode, scope, dataCode);
+  co_await sending;
+}
+
+// Whole student numbers first, in their order; others after them.
+qint64 studentNumber(const EdrUser& u) { return model_room::safeParse(u.usernumber); }
+
+}  // namespace
+
+EdrMainProvider& EDR_MAIN_INSTANCE() {
+  static auto* holder = new EdrMainProvider();
+  return *holder;
+}
+EdrTabProvider& EDR_TAB_INSTANCE() {
+  static auto* holder = new EdrTabProvider();
+  return *holder;
+}
+EdrSectionProvider& EDR_SECTION_INSTANCE() {
+  static auto* holder = new EdrSectionProvider();
+  return *holder;
+}
+EdrActivityProvider& EDR_ACTIVITY_INSTANCE() {
+  static auto* holder = new EdrActivityProvider();
+  return *holder;
+}
+EdrActivityContentProvider& EDR_ACTIVITY_CONTENT_INSTANCE() {
+  static auto* holder = new EdrActivityContentProvider();
+  return *holder;
+}
+EdrFinalProvider& EDR_FINAL_INSTANCE() {
+  static auto* holder = new EdrFinalProvider();
+  return *holder;
+}
+EdrPermissionProvider& EDR_PERMISSION_INSTANCE() {
+  static auto* holder = new EdrPermissionProvider();
+  return *holder;
+}
+EdrUserProvider& EDR_USER_INSTANCE() {
+  static auto* holder = new EdrUserProvider();
+  return *holder;
+}
+SelectedTabCodeProvider& SELECTED_TAB_CODE_INSTANCE() {
+  static auto* holder = new SelectedTabCodeProvider();
+  return *holder;
+}
+
+QList<EdrUserPtr> EdrUserProvider::userList() const {
+  const std::optional<QString> open = EDR_MAIN_INSTANCE().currentEdrCode;
+  QList<EdrUserPtr> out;
+  for (const EdrUserPtr& u : pool) {
+    if (open && u->edrcode == *open) out << u;
+  }
+  std::stable_sort(out.begin(), out.end(), [](const EdrUserPtr& a, const EdrUserPtr& b) {
+    const qint64 na = studentNumber(*a);
+    const qint64 nb = studentNumber(*b);
+    if (na != nb) return na < nb;
+    return a->username < b->username;
+  });
+  return out;
+}
+
+QCoro::Task<> EdrUserProvider::removeEdrUser(std::optional<QString> edrCode, QString groupcode,
+                                             QString usercode) {
+  if (!edrCode) co_return;
+  auto asking = removeHook() ? removeHook()(*edrCode, groupcode, usercode)
+                             : refuseWithoutEndpoint(*edrCode, groupcode, usercode);
+  const bool removed = co_await asking;
+  if (!removed) throw std::runtime_error("db에 removeUser 삭제 실패");
+  pool.removeIf([&](const EdrUserPtr& u) {
+    return u->edrcode == *edrCode && u->groupcode == groupcode && u->usercode == usercode;
+  });
+  checkState.remove(groupcode + QLatin1Char('_') + usercode);
+  pickerEntries.removeIf([&](const SelectableUser& s) {
+    return s.userinfo && s.userinfo->groupCode == groupcode && s.userinfo->userCode == usercode;
+  });
+  auto announcing = announceHook() ? announceHook()(groupcode, EdrDataScope::EDR_USER, usercode)
+                                   : announceOnSocket(groupcode, EdrDataScope::EDR_USER, usercode);
+  co_await announcing;
+  notifyListeners();
+}
+
+namespace edr_data {
+
+quint64 clearEpoch() { return epochCounter(); }
+
+void clearAll() {
+  ++epochCounter();
+  EDR_MAIN_INSTANCE().clear();
+  EDR_TAB_INSTANCE().clear();
+  EDR_SECTION_INSTANCE().clear();
+  EDR_ACTIVITY_INSTANCE().clear();
+  EDR_ACTIVITY_CONTENT_INSTANCE().clear();
+  EDR_FINAL_INSTANCE().clear();
+  EDR_PERMISSION_INSTANCE().clear();
+  EDR_USER_INSTANCE().clear();
+  SELECTED_TAB_CODE_INSTANCE().tabCode = QString::fromLatin1(SelectedTabCodeProvider::kTotalTab);
+}
+
+void setRemoveEdrUserOnServer(RemoveOnServerFn fn) { removeHook() = std::move(fn); }
+void setAnnounceEdrChange(AnnounceFn fn) { announceHook() = std::move(fn); }
+
+namespace {
+
+QCoro::Task<> mainPoolForSocket() {
+  auto syncing = model_main::updateEdrMainPool(false);
+  co_await syncing;
+}
+
+QCoro::Task<> permissionPoolForSocket(QString usercode, bool loginFlag, QString description) {
+  auto syncing =
+      model_permission::updateEdrPermissionPool(std::move(usercode), loginFlag, std::move(description));
+  co_await syncing;
+}
+
+}  // namespace
+
+void installEdrDataHolders() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QObject::connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasReset, &EDR_MAIN_INSTANCE(),
+                   [] { clearAll(); });
+  socket_hooks::Hooks& h = socket_hooks::hooks();
+  h.currentEdrCode = [] { return EDR_MAIN_INSTANCE().currentEdrCode; };
+  h.selectedTabCode = [] { return SELECTED_TAB_CODE_INSTANCE().tabCode; };
+  h.updateEdrMainPool = &mainPoolForSocket;
+  h.updateEdrTabPool = &model_tab::updateEdrTabPool;
+  h.updateEdrSectionPool = &model_section::updateEdrSectionPool;
+  h.updateEdrActivityPool = &model_activity::updateEdrActivityPool;
+  h.updateEdrActivityContentPool = &model_activity_content::updateEdrActivityContentPool;
+  h.updateEdrPermissionPool = &permissionPoolForSocket;
+  h.updateEdrUserPool = &model_edr_user::updateEdrUserPool;
+  h.updateEdrFinalPool = &model_final::updateEdrFinalPool;
+  h.getTabCodeList = [] { return EDR_TAB_INSTANCE().getTabCodeList(); };
+  h.getSectionCodeList = [] { return EDR_SECTION_INSTANCE().getSectionCodeList(); };
+  h.getActivityCodeList = [] { return EDR_ACTIVITY_INSTANCE().getActivityCodeList(); };
+}
+
+}  // namespace edr_data

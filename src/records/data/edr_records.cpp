@@ -1,0 +1,95 @@
+#include "records/data/edr_records.h"
+
+#include "models/record_error.h"
+
+namespace {
+
+QString textOf(const tixo::Json& v) {
+  if (v.is_null()) return QString();
+  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+  return QString::fromStdString(v.dump());
+}
+
+QString memberText(const tixo::Json& map, const char* key) {
+  const auto it = map.find(key);
+  return it == map.end() ? QString() : textOf(*it);
+}
+
+std::optional<tixo::DateTime> dateOf(const tixo::Json& map, const char* key) {
+  const QString text = memberText(map, key);
+  if (text.isEmpty()) return std::nullopt;
+  const auto parsed = tixo::DateTime::tryParse(QStringView(text));
+  if (!parsed) return std::nullopt;
+  return parsed->toLocal();
+}
+
+void requireCode(const tixo::Json& map, const char* what) {
+  if (!map.is_object()) throw tixo::RecordError(std::string(what) + ": not a map");
+  if (memberText(map, "no").isEmpty()) throw tixo::RecordError(std::string(what) + ": no \"no\"");
+}
+
+}  // namespace
+
+QString EdrRecord::text(const char* key) const { return memberText(data, key); }
+
+void EdrRecord::read(const tixo::Json& map) {
+  requireCode(map, "EdrRecord");
+  data = map;
+  no = memberText(map, "no");
+  const QString mark = memberText(map, "del_yn");
+  del_yn = mark.isEmpty() ? QStringLiteral("N") : mark;
+  modifydate = dateOf(map, "modifydate");
+}
+
+tixo::Json EdrRecord::toJson() const {
+  tixo::Json out = data.is_object() ? data : tixo::Json::object();
+  out["no"] = no.toStdString();
+  out["del_yn"] = del_yn.toStdString();
+  return out;
+}
+
+namespace model_edr_user {
+
+tixo::Json toJson(const EdrUser& u) {
+  tixo::Json m = tixo::Json::object();
+  m["no"] = u.no.toStdString();
+  m["edrcode"] = u.edrcode.toStdString();
+  m["groupcode"] = u.groupcode.toStdString();
+  m["usercode"] = u.usercode.toStdString();
+  m["usertype"] = u.usertype.toStdString();
+  m["username"] = u.username.toStdString();
+  m["userdesc"] = u.userdesc.toStdString();
+  m["usergrade"] = u.usergrade.toStdString();
+  m["userclass"] = u.userclass.toStdString();
+  m["usernumber"] = u.usernumber.toStdString();
+  m["userimage"] = u.userimage.toStdString();
+  m["userimagebg"] = u.userimagebg.toStdString();
+  m["insertdate"] = u.insertdate.toStoredString().toStdString();
+  m["modifydate"] = u.modifydate.toStoredString().toStdString();
+  m["del_yn"] = u.del_yn.toStdString();
+  return m;
+}
+
+EdrUserPtr fromJson(const tixo::Json& map) {
+  requireCode(map, "EdrUser");
+  auto u = std::make_shared<EdrUser>();
+  u->no = memberText(map, "no");
+  u->edrcode = memberText(map, "edrcode");
+  u->groupcode = memberText(map, "groupcode");
+  u->usercode = memberText(map, "usercode");
+  u->usertype = memberText(map, "usertype");
+  u->username = memberText(map, "username");
+  u->userdesc = memberText(map, "userdesc");
+  u->usergrade = memberText(map, "usergrade");
+  u->userclass = memberText(map, "userclass");
+  u->usernumber = memberText(map, "usernumber");
+  u->userimage = memberText(map, "userimage");
+  u->userimagebg = memberText(map, "userimagebg");
+  u->insertdate = dateOf(map, "insertdate").value_or(tixo::DateTime::now());
+  u->modifydate = dateOf(map, "modifydate").value_or(u->insertdate);
+  const QString mark = memberText(map, "del_yn");
+  u->del_yn = mark.isEmpty() ? QStringLiteral("N") : mark;
+  return u;
+}
+
+}  // namespace model_edr_user

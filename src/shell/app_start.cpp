@@ -1,0 +1,282 @@
+#include "shell/app_start.h"
+
+#include "engine/app_binding.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
+#include "platform/lifecycle_events.h"
+#include "platform/package_info.h"
+#include "platform/platform_kind.h"
+#include "shell/app_wiring.h"
+#include "shell/route_table.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_auth_provider.h"
+#include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <string>
+
+namespace tixo::shell {
+
+namespace {
+
+// Where the window goes when no engine hosts the application (the host's
+// own window takes this place otherwise).
+constexpr QPoint kMainWindowOrigin{10, 10};
+constexpr QSize kMainWindowClientSize{390, 960};
+
+QPointer<AppFrame>& frameSlot() {
+  static QPointer<AppFrame> frame;
+  return frame;
+}
+
+bool& navigatorKeySlot() {
+  static bool attached = false;
+  return attached;
+}
+
+QCoro::Task<> defaultLoad(QString description) {
+  auto loading = VEKO_INTERFACE_INSTANCE().loadAppInitData(std::move(description));
+  co_await loading;
+}
+
+QCoro::Task<> runLoad(QString description) {
+  if (appStartHooks().loadAppInitData) {
+    auto loading = appStartHooks().loadAppInitData(std::move(description));
+    co_await loading;
+  } else {
+    auto loading = defaultLoad(std::move(description));
+    co_await loading;
+  }
+}
+
+// A failed start-up load would otherwise leave the window empty for good:
+// the damaged cache goes, and the start screen offers a fresh login.
+QCoro::Task<> recoverFromFailedLoad(QString error) {
+  tixoDebugPrint(QStringLiteral("main() loadAppInitData failed: ") + error +
+                 QStringLiteral(" -> the local cache is reset and the start screen shown"));
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  try {
+    auto resetting = VekoDatabaseHelper::instance().resetDatabase(/*excludeLoginInfo=*/false);
+    co_await resetting;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("main() cache reset failed: ") + QString::fromUtf8(e.what()));
+  }
+  holder.isLoginProcess = false;
+  holder.isInitLoading = false;
+  holder.setIsLoginState(false);
+  VekoAuthProvider::instance().setIsSignedIn(false);
+}
+
+// The frame becomes the engine's view content, or a window of its own when
+// no engine hosts the application.
+void showFrame(AppFrame* frame) {
+  if (engine::app::setRootWidget(frame)) return;
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->move(kMainWindowOrigin);
+  frame->resize(kMainWindowClientSize);
+  frame->show();
+}
+
+// The locale the frame's screens resolve for themselves (en, ko, ja or vi).
+void reportFrameLocales() {
+  const AppLocale screens = app_locale::resolveScreenLocale(QLocale::system());
+  app_locale::setRootNavigatorLocale(screens);
+  app_locale::setCurrentScreenLocale(screens);
+}
+
+AppFrame* runUserInterface(WindowKind kind, const QString& rootScreen, const QVariantMap& rootArgs) {
+  registerStartupHolders(windowHolders(), kind);
+  auto* frame = new AppFrame(kind);
+  // One navigator per process (each window is one): the sub window's
+  // screens open theirs through it too, but only the main window's frame is
+  // the navigatorKey that notification routing and sharing rely on.
+  setNavigator(&frame->frameNavigator());
+  navigatorKeySlot() = frame->hasNavigatorKey();
+  frameSlot() = frame;
+  reportFrameLocales();
+  frame->frameNavigator().push(rootScreen, rootArgs);
+  showFrame(frame);
+  return frame;
+}
+
+// The common start of every window (binding, SQLite, routes, locale).
+void commonStart() {
+  // The toolkit binding is the QApplication the host made.
+  tixoDebugPrint(QStringLiteral("safeEnsureInitialized: ") +
+                 (QCoreApplication::instance() ? QStringLiteral("binding ready") : QStringLiteral("no binding")));
+  // SQLite is linked at build time: there is no library file to look for.
+  wireApplicationServices();
+  installRouteTable();
+  platform::LifecycleEvents::instance().attach();
+  app_locale::setFromPlatform();
+}
+
+QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
+  if (!platform::isDesktop()) co_return nullptr;
+  // The socket service listens to the window's lifecycle events from the start.
+  (void)VEKO_SOCKETSERVICE_PROVIDER::instance();
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidgetx(), *app);
+  }
+  QVariantMap rootArgs;
+  rootArgs.insert(QStringLiteral("startData"), QString::fromStdString(tixo::jsonText(args.startData)));
+  rootArgs.insert(QStringLiteral("windowId"), args.windowId);
+  co_return runUserInterface(WindowKind::sub, QString::fromLatin1(kSubWindowRootScreen), rootArgs);
+}
+
+QCoro::Task<AppFrame*> startMainWindow() {
+  tixo::detach(_initPackageInfo(), QStringLiteral("_initPackageInfo"));
+
+  std::optional<QString> loadError;
+  try {
+    auto loading = runLoad(QStringLiteral("main()"));
+    co_await loading;
+  } catch (const std::exception& e) {
+    loadError = QString::fromUtf8(e.what());
+  }
+  if (loadError) {
+    auto recovering = recoverFromFailedLoad(*loadError);
+    co_await recovering;
+  }
+
+  VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_PROVIDER::instance();
+  socket.presenceMap = tixo::socket::makeSocketMessage(launchPresenceMessage(VEKO_INTERFACE_INSTANCE()));
+  tixo::detach(socket.sendSignal(socket.presenceMap), QStringLiteral("APP_LAUNCHED"));
+
+  if (!platform::isDesktop()) {
+    if (appStartHooks().initSocialLoginSdks) {
+      appStartHooks().initSocialLoginSdks();
+    } else {
+      tixoDebugSOCIAL_LOGIN(QStringLiteral("no Kakao or Naver sign-in SDK on this platform"));
+    }
+  }
+
+  if (appStartHooks().initializeDateFormatting) {
+    auto formatting = appStartHooks().initializeDateFormatting();
+    co_await formatting;
+  }
+
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *app);
+  }
+  const QString shell = QString::fromLatin1(platform::isDesktop() ? kDesktopShellScreen : kMobileShellScreen);
+  co_return runUserInterface(WindowKind::main, shell, {});
+}
+
+}  // namespace
+
+AppStartHooks& appStartHooks() {
+  static AppStartHooks hooks;
+  return hooks;
+}
+
+StartArguments parseStartArguments(const QStringList& arguments) {
+  StartArguments out;
+  if (arguments.isEmpty() || arguments.first() != QLatin1String("multi_window")) return out;
+  out.kind = WindowKind::sub;
+
+  static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+  const QString id = arguments.value(1).trimmed();
+  bool ok = false;
+  out.windowId = decimal.match(id).hasMatch() ? id.toLongLong(&ok, 10) : 0;
+  if (!ok) throw StartArgumentError("the sub window's id is not a decimal number: " + id.toStdString());
+
+  const QString text = arguments.value(2);
+  if (text.isEmpty()) return out;
+  const QByteArray utf8 = text.toUtf8();
+  const JsonDocument doc = JsonDocument::parse(utf8);
+  if (!doc.ok() || !doc.root().isMap()) {
+    throw StartArgumentError("the sub window's start argument is not a JSON object");
+  }
+  const JsonView args3 = doc.root()["args3"];
+  if (args3.isNullOrAbsent()) return out;
+  if (!args3.isMap()) throw StartArgumentError("the sub window's start data is not an object");
+  out.startData = args3.toJson();
+  return out;
+}
+
+tixo::Json launchPresenceMessage(const VEKO_INTERFACE_PROVIDER& holder) {
+  const QString usercode = holder.userinfo ? holder.userinfo->userCode : QStringLiteral("0");
+  const QString username = holder.userinfo ? holder.userinfo->userName : QString();
+  tixo::Json m = tixo::Json::object();
+  m["connectionCode"] = "msc";
+  m["buildnumber"] = holder.buildnumber;
+  m["description"] = "APP_LAUNCHED";
+  m["uuid"] = holder.deviceId ? tixo::Json(holder.deviceId->toStdString()) : tixo::Json(nullptr);
+  m["usercode"] = usercode.toStdString();
+  m["username"] = username.toStdString();
+  m["groupcode"] = "grouplist";
+  m["roomcode"] = "";
+  m["msgcode"] = "";
+  m["state"] = "online";
+  return m;
+}
+
+QCoro::Task<> _initPackageInfo() {
+  auto asking = platform::readPackageInfo();
+  std::optional<platform::PackageInfoData> info = co_await asking;
+  if (!info) co_return;
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  holder.packageInfo.appName = info->appName;
+  holder.packageInfo.packageName = info->packageName;
+  holder.packageInfo.version = info->version;
+  holder.packageInfo.buildNumber = info->buildNumber;
+  holder.packageInfo.buildSignature = info->buildSignature;
+  holder.packageInfo.installerStore = info->installerStore;
+  holder.buildnumber =
+      platform::buildNumberFromText(info->buildNumber, VEKO_INTERFACE_PROVIDER::kDefaultBuildNumber);
+  tixoDebugPrint(QStringLiteral("VERSION: ") + platform::packageInfoText(*info));
+}
+
+QString subWindowTitle() { return QStringLiteral("메신저 플랫폼 '키보라'"); }
+
+AppFrame::AppFrame(WindowKind kind, QWidget* parent)
+    : QWidget(parent),
+      kind_(kind),
+      title_(kind == WindowKind::sub ? subWindowTitle() : QString()),
+      stack_(new QStackedWidget(this)),
+      navigator_(std::make_unique<StackNavigator>(stack_)) {
+  setObjectName(kind == WindowKind::main ? QStringLiteral("MainAppFrame") : QStringLiteral("SubWindowAppFrame"));
+  setWindowTitle(title_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(stack_);
+  // The theme is the application's (applied by the start before the frame).
+}
+
+AppFrame::~AppFrame() {
+  // The navigator dies with the frame: nobody may push onto it afterwards.
+  if (&navigator() == navigator_.get()) setNavigator(nullptr);
+  if (frameSlot() == this) navigatorKeySlot() = false;
+}
+
+QCoro::Task<AppFrame*> startApplication(QStringList arguments) {
+  commonStart();
+  StartArguments args = parseStartArguments(arguments);
+  if (args.kind == WindowKind::sub) {
+    auto starting = startSubWindow(std::move(args));
+    AppFrame* frame = co_await starting;
+    co_return frame;
+  }
+  auto starting = startMainWindow();
+  AppFrame* frame = co_await starting;
+  co_return frame;
+}
+
+AppFrame* currentAppFrame() { return frameSlot().data(); }
+
+bool isNavigatorKeyAttached() { return navigatorKeySlot() && frameSlot(); }
+
+}  // namespace tixo::shell

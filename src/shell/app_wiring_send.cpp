@@ -1,0 +1,86 @@
+// The send pipeline's hooks into the UI and the foundation helpers.
+
+#include "foundation/async.h"
+#include "foundation/link_preview.h"
+#include "foundation/media_helpers_sound.h"
+#include "foundation/url_helpers.h"
+#include "shell/app_wiring.h"
+#include "socket/api_chat_drive.h"
+#include "state/veko_interface_provider.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorosignal.h>
+
+#include <exception>
+
+namespace tixo::shell {
+
+namespace {
+
+QWidget* widgetOf(QObject* context) {
+  if (auto* w = qobject_cast<QWidget*>(context)) return w;
+  return tixo::widgets::snackContext();
+}
+
+// One "ok" button; completes when the alert is closed.
+QCoro::Task<> showAlert(QObject* context, std::optional<QString> title, QString text) {
+  QWidget* parent = widgetOf(context);
+  QPointer<QMessageBox> box = new QMessageBox(parent ? parent->window() : nullptr);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  if (title) box->setWindowTitle(*title);
+  box->setText(text);
+  box->setStandardButtons(QMessageBox::Ok);
+  box->setWindowModality(Qt::WindowModal);
+  box->open();
+  if (!box) co_return;
+  co_await qCoro(box.data(), &QMessageBox::finished);
+}
+
+QCoro::Task<> showTextSnack(QObject* context, QString text, QSize size, QPoint topLeft) {
+  QWidget* widget = widgetOf(context);
+  if (!widget) co_return;
+  // The snack places its box by its left edge and its distance from the
+  // window's bottom.
+  const int windowHeight = widget->window()->height();
+  const QPointF offset(topLeft.x(), windowHeight - topLeft.y() - size.height());
+  auto showing = lib_veko_ui::showVekoCommonTextSnack(widget, text, QSizeF(size), offset);
+  co_await showing;
+}
+
+QCoro::Task<std::optional<tixo::Json>> scrapeOGTags(QString url) {
+  try {
+    auto reading = lib_veko_data_web::scrapeOGTags(std::move(url));
+    tixo::Json data = co_await reading;
+    co_return std::optional<tixo::Json>(std::move(data));
+  } catch (const std::exception&) {
+    // The preview is optional; the message goes without it.
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<> updateLoginUserInfo(std::shared_ptr<GroupMain> group, UserPtr user) {
+  auto updating = VEKO_INTERFACE_INSTANCE().updateLoginUserInfo(std::move(group), std::move(user));
+  co_await updating;
+}
+
+}  // namespace
+
+void wireChatSendHooks() {
+  api_chatDrive::Hooks& h = api_chatDrive::hooks();
+  h.showAlert = &showAlert;
+  h.showTextSnack = &showTextSnack;
+  h.playMessageSent = [] {
+    tixo::detach(lib_veko_sound::vekoSoundPlay(lib_veko_sound::VekoSoundType::messageSent),
+                 QStringLiteral("message sent sound"));
+  };
+  h.extractURLs = [](QString text) { return lib_veko_data_web::extractURLs(text); };
+  h.formatURL = [](QString url) { return lib_veko_data_web::formatURL(url); };
+  h.scrapeOGTags = &scrapeOGTags;
+  h.updateLoginUserInfo = &updateLoginUserInfo;
+}
+
+}  // namespace tixo::shell

@@ -1,0 +1,276 @@
+#include "shell/group_home.h"
+
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
+#include "foundation/staff_checks.h"
+#include "models/group_type.h"
+#include "shell/group_home_nav.h"
+#include "shell/more_page.h"
+#include "shell/navigator.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/notifications_provider.h"
+#include "state/veko_interface_provider.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace group_home {
+
+namespace {
+
+Hooks& hookTable() {
+  static Hooks table;
+  return table;
+}
+
+QCoro::Task<bool> sendSharedPresence() {
+  VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
+  auto sending = socket.sendSignal(socket.presenceMap);
+  const bool sent = co_await sending;
+  co_return sent;
+}
+
+// The roomcode the presence message reports now ("" when it has none).
+QString reportedRoomCode() {
+  const tixo::Json& presence = *VEKO_SOCKETSERVICE_INSTANCE().presenceMap;
+  const auto it = presence.find("roomcode");
+  return it != presence.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+}  // namespace
+
+Hooks& hooks() { return hookTable(); }
+void resetHooks() { hookTable() = Hooks{}; }
+
+QString presenceRoomCode(TabKind kind) {
+  switch (kind) {
+    case TabKind::public_:
+      return QStringLiteral("public_chatlist");
+    case TabKind::personal:
+      return QStringLiteral("personal_chatlist");
+    case TabKind::announce:
+      return QStringLiteral("announcements_collection");
+    case TabKind::schoolLife:
+      return QStringLiteral("school_life");
+    case TabKind::shopping:
+      return QStringLiteral("shopping_life");
+  }
+  return {};
+}
+
+QString toString(TabKind kind) {
+  switch (kind) {
+    case TabKind::public_:
+      return QStringLiteral("TabKind.public");
+    case TabKind::personal:
+      return QStringLiteral("TabKind.personal");
+    case TabKind::announce:
+      return QStringLiteral("TabKind.announce");
+    case TabKind::schoolLife:
+      return QStringLiteral("TabKind.schoolLife");
+    case TabKind::shopping:
+      return QStringLiteral("TabKind.shopping");
+  }
+  return {};
+}
+
+bool isSchoolType(GroupType type) { return group_type::nameText(type).contains(QLatin1String("SCH")); }
+
+QList<TabKind> computeTabs(int publicRoomCount, bool isSchool, bool isStaff) {
+  QList<TabKind> tabs;
+  if (publicRoomCount > 0) tabs << TabKind::public_;
+  tabs << TabKind::personal;
+  if (isSchool) tabs << TabKind::announce << TabKind::schoolLife;
+  if (isStaff) tabs << TabKind::shopping;
+  return tabs;
+}
+
+int countPublicRooms(VEKO_INTERFACE_PROVIDER& holder, const QString& groupCode) {
+  int count = 0;
+  for (const VekoChatDataPtr& chatData : holder.chatDataPublic) {
+    if (!chatData || chatData->groupCode != groupCode) continue;
+    if (!chatData->getRoomInfo()->isDeleted) ++count;
+  }
+  if (count >= 1) return count;
+  // The chat data may not be built yet (or lost its rooms): the room lists
+  // still know the group's public rooms.
+  for (const RoomMainPtr& room : *holder.roomStructure.publicRooms) {
+    if (room && room->groupCode == groupCode && !room->isDeleted) ++count;
+  }
+  return count;
+}
+
+QVariantMap groupHomeArgs(const GroupMainPtr& group, int initialTab, bool sendInitialSignal) {
+  return QVariantMap{{QStringLiteral("groupcode"), group ? group->groupCode : QStringLiteral("0")},
+                     {QStringLiteral("group"), QVariant::fromValue(group)},
+                     {QStringLiteral("initialTab"), initialTab},
+                     {QStringLiteral("sendInitialSignal"), sendInitialSignal}};
+}
+
+}  // namespace group_home
+
+// --- Veko_GroupHome ---
+
+Veko_GroupHome::Veko_GroupHome(GroupMainPtr group, int selectedTab, bool sendInitialSignal, QWidget* parent)
+    : QWidget(parent),
+      group_(group ? std::move(group)
+                   : GroupMain::fromJson(tixo::Json{{"grouptype", "default"}, {"groupcode", "0"}})),
+      selectedIndex_(selectedTab),
+      sendInitialSignal_(sendInitialSignal) {
+  setObjectName(QStringLiteral("Veko_GroupHome"));
+  setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(removedAppbar(this));
+  bodyHolder_ = new QWidget(this);
+  bodyHolder_->setObjectName(QStringLiteral("group_home_body"));
+  auto* bodyLayout = new QVBoxLayout(bodyHolder_);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(bodyHolder_, 1);
+  navBar_ = new GroupHomeNavBar(this);
+  layout->addWidget(navBar_);
+  connect(navBar_, &GroupHomeNavBar::tapped, this, [this](int index) {
+    tixo::detach(_onTap(index, tabs_), QStringLiteral("Veko_GroupHome._onTap"));
+  });
+
+  // What the screen does when it comes into being, before its first build.
+  navBarColor_ = QColor::fromRgba(group_home::kNavBarShownColor);
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  holder.groupHomeKey.attach(this);
+  connect(&holder, &VEKO_INTERFACE_PROVIDER::changed, this, [this] { update(QStringLiteral("VEKO_INTERFACE")); });
+
+  const QString myGroup = holder.userinfo ? holder.userinfo->groupCode : QStringLiteral("0");
+  if (myGroup != group_->groupCode && group_->groupCode != QLatin1String("0")) {
+    const QList<GroupMainPtr> found = holder.getUserGroup(group_->groupCode);
+    if (!found.isEmpty()) {
+      holder.setCurrentGroupInfo(found.first());
+      tixo::detach(switchCurrentGroup(QPointer<Veko_GroupHome>(this)),
+                   QStringLiteral("Veko_GroupHome updateLoginUserInfo"));
+    }
+  }
+  publicRoomCount_ = group_home::countPublicRooms(holder, group_->groupCode);
+  rebuild();
+}
+
+Veko_GroupHome::~Veko_GroupHome() { VEKO_INTERFACE_INSTANCE().groupHomeKey.detach(this); }
+
+QWidget* Veko_GroupHome::fromArgs(const QVariantMap& args) {
+  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
+  if (!group) {
+    const QString code = args.value(QStringLiteral("groupcode"), QStringLiteral("0")).toString();
+    VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+    const QList<GroupMainPtr> found = holder.getUserGroup(code);
+    if (!found.isEmpty()) {
+      group = found.first();
+    } else if (holder.currentGroupInfo && holder.currentGroupInfo->groupCode == code) {
+      group = holder.currentGroupInfo;
+    } else {
+      group = GroupMain::fromJson(tixo::Json{{"grouptype", "default"}, {"groupcode", code.toStdString()}});
+    }
+  }
+  return new Veko_GroupHome(std::move(group), args.value(QStringLiteral("initialTab"), 0).toInt(),
+                            args.value(QStringLiteral("sendInitialSignal"), false).toBool());
+}
+
+bool Veko_GroupHome::isSchool() const { return group_home::isSchoolType(group_->type); }
+
+QList<TabKind> Veko_GroupHome::computeTabs() const {
+  return group_home::computeTabs(publicRoomCount_, isSchool(), isCORVEX_CREW());
+}
+
+QWidget* Veko_GroupHome::screenOf(TabKind kind) const {
+  switch (kind) {
+    case TabKind::public_:
+    case TabKind::personal:
+      return tixo::shell::makeScreen(
+          QStringLiteral("VekoChatListView"),
+          QVariantMap{{QStringLiteral("groupcode"), group_->groupCode},
+                      {QStringLiteral("group"), QVariant::fromValue(group_)},
+                      {QStringLiteral("roomType"),
+                       kind == TabKind::public_ ? QStringLiteral("public") : QStringLiteral("personal")},
+                      {QStringLiteral("sendInitialSignal"), sendInitialSignal_}});
+    case TabKind::announce:
+      return tixo::shell::makeScreen(QStringLiteral("Announcement_Collection_View"));
+    case TabKind::schoolLife:
+      return tixo::shell::makeScreen(QStringLiteral("SchoolLifeView"));
+    case TabKind::shopping:
+      return new MoreView;
+  }
+  return tixo::shell::makePlaceholderScreen(QStringLiteral("TabKind"));
+}
+
+void Veko_GroupHome::rebuild() {
+  tabs_ = computeTabs();
+  // The public or the staff tab may have gone since the index was chosen.
+  if (selectedIndex_ < 0 || selectedIndex_ >= tabs_.size()) selectedIndex_ = 0;
+  const TabKind kind = tabs_.at(selectedIndex_);
+  if (!hasBody_ || kind != bodyKind_) {
+    if (body_) {
+      body_->hide();
+      body_->deleteLater();
+    }
+    body_ = screenOf(kind);
+    body_->setParent(bodyHolder_);
+    bodyHolder_->layout()->addWidget(body_);
+    body_->show();
+    bodyKind_ = kind;
+    hasBody_ = true;
+  }
+  navBar_->setItems(tabs_, selectedIndex_, navBarColor_);
+  navBar_->setVisible(tabs_.size() >= 2);
+  Q_EMIT rebuilt();
+}
+
+void Veko_GroupHome::update(const QString& desc) {
+  Q_UNUSED(desc);
+  rebuild();
+}
+
+QCoro::Task<> Veko_GroupHome::_onTap(int index, QList<TabKind> tabs) {
+  if (index < 0 || index >= tabs.size()) co_return;
+  QPointer<Veko_GroupHome> self(this);
+  const QString roomCode = group_home::presenceRoomCode(tabs.at(index));
+  if (group_home::reportedRoomCode() != roomCode) {
+    (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = roomCode.toStdString();
+    try {
+      auto send = group_home::hooks().sendPresence;
+      auto sending = send ? send() : group_home::sendSharedPresence();
+      co_await sending;
+    } catch (const std::exception& e) {
+      // The socket service retries on its own; the tab still switches.
+      tixoDebugPrint(QStringLiteral("Veko_GroupHome._onTap sendSignal: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return;
+  }
+  selectedIndex_ = index;
+  rebuild();
+}
+
+void Veko_GroupHome::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstShown_) return;
+  firstShown_ = true;
+  // After the first frame: this screen becomes the current screen context.
+  QMetaObject::invokeMethod(this, &Veko_GroupHome::afterFirstFrame, Qt::QueuedConnection);
+}
+
+void Veko_GroupHome::afterFirstFrame() {
+  NotificationsProvider::setContext(this);
+  rebuild();
+}
+
+QCoro::Task<> Veko_GroupHome::switchCurrentGroup(QPointer<Veko_GroupHome> self) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  try {
+    auto updating = holder.updateLoginUserInfo(holder.fnCurrentGroupInfo(), holder.userinfo);
+    co_await updating;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("Veko_GroupHome updateLoginUserInfo: ") + QString::fromUtf8(e.what()));
+  }
+  if (self) self->rebuild();
+}

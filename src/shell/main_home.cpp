@@ -1,0 +1,60 @@
+#include "shell/main_home.h"
+
+#include "shell/group_home.h"
+#include "shell/maintenance_notice.h"
+#include "shell/more_page.h"
+#include "shell/navigator.h"
+#include "state/badge_provider.h"
+#include "state/notifications_provider.h"
+#include "state/veko_interface_provider.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QVBoxLayout>
+
+Veko_Home::Veko_Home(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Veko_Home"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  VEKO_INTERFACE_INSTANCE().homeKey.attach(this);
+  // Only the group list is ever shown; the other pages are not made.
+  page_ = tixo::shell::makeScreen(pageNames().at(kPageIndex));
+  page_->setParent(this);
+  layout->addWidget(page_);
+}
+
+Veko_Home::~Veko_Home() { VEKO_INTERFACE_INSTANCE().homeKey.detach(this); }
+
+QStringList Veko_Home::pageNames() {
+  return {QStringLiteral("VekoGroupListView"), QStringLiteral("NoticeView"), QStringLiteral("LocationFriendsView"),
+          QStringLiteral("ShoppingView"), QStringLiteral("MoreView")};
+}
+
+void Veko_Home::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstShown_) return;
+  firstShown_ = true;
+  // The home reads the holders it shows through (the badge holder is made
+  // here if nobody did yet).
+  (void)VEKO_INTERFACE_INSTANCE();
+  (void)BADGE_INTERFACE_INSTANCE();
+  QPointer<Veko_Home> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self) NotificationsProvider::setContext(self);
+      },
+      Qt::QueuedConnection);
+}
+
+namespace tixo::shell {
+
+void installHomeScreens() {
+  registerScreen(QStringLiteral("Veko_Home"), [](const QVariantMap&) -> QWidget* { return new Veko_Home; });
+  registerScreen(QStringLiteral("Veko_GroupHome"), &Veko_GroupHome::fromArgs);
+  registerScreen(QStringLiteral("MoreView"), [](const QVariantMap&) -> QWidget* { return new MoreView; });
+  registerScreen(QStringLiteral("UnderMaintenance"), &UnderMaintenance::fromArgs);
+}
+
+}  // namespace tixo::shell

@@ -1,0 +1,154 @@
+// The call and push handlers of the phone platforms.
+
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/labels.h"
+#include "platform/push.h"
+#include "shell/tixo_for_mobile.h"
+#include "state/notifications_provider.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tixo::shell {
+
+namespace {
+
+// How long the incoming call rings before it counts as missed.
+constexpr int kRingMillis = 20000;
+// Both the incoming and the missed calls go to this notification channel.
+constexpr char kCallChannel[] = "tixo_voip_channel";
+constexpr char kRingTone[] = "veko_sound_bell_hoper_version_2";
+// The platforms that take a sound file want its extension.
+constexpr char kRingToneFile[] = "veko_sound_bell_hoper_version_2.caf";
+// The UI toolkit's name, sent to the call service in the headers.
+constexpr char kToolkitName[] = "Qt";
+// The push platform's standard click action that opens the application.
+constexpr char kOpenAppClickAction[] = "FLUTTER_NOTIFICATION_CLICK";
+
+bool containsTeeth(const tixo::Json& object, const char* key) {
+  return valueText(object, key).contains(QLatin1String("teeth"));
+}
+
+std::string text(const tixo::Json& data, const char* key) { return valueText(data, key).toStdString(); }
+
+}  // namespace
+
+bool isVoiceCall(const tixo::Json& signal) {
+  if (signal.is_object() && signal.contains("calltype")) return containsTeeth(signal, "calltype");
+  if (signal.is_object() && signal.contains("msgType")) return containsTeeth(signal, "msgType");
+  const tixo::Json* data = signal.is_object() && signal.contains("data") ? &signal["data"] : nullptr;
+  if (data && data->is_object() && data->contains("msgType")) return containsTeeth(*data, "msgType");
+  return true;
+}
+
+tixo::Json setupCallKitParams(const tixo::Json& signal) {
+  if (!signal.is_object() || !signal.contains("data") || signal["data"].is_null()) {
+    throw CallSignalError("signal['data'] is null");
+  }
+  const tixo::Json& data = signal["data"];
+  const bool voice = isVoiceCall(signal);
+
+  tixo::Json extra = tixo::Json::object();
+  for (const char* key : {"id", "nameCaller", "handle", "sessionId", "groupCode", "roomCode", "msgType", "msgCode",
+                          "senderCode", "username", "userimage", "datetime"}) {
+    extra[key] = text(data, key);
+  }
+  extra["userId"] = text(data, "senderCode");
+  extra["click_action"] = kOpenAppClickAction;
+  extra["pageRoute"] = text(data, "pageRoute");
+  extra["uuid"] = text(data, "uuid");
+
+  tixo::Json request = tixo::Json::object();
+  request["id"] = text(data, "id");
+  request["nameCaller"] = text(data, "username");
+  request["appName"] = getLocalizedLabel(QStringLiteral("veko")).toStdString();
+  request["avatar"] = text(data, "userimage");
+  request["handle"] = text(data, "handle") + " 요청이 왔습니다.";
+  request["type"] = voice ? 0 : 1;
+  request["duration"] = kRingMillis;
+  request["textAccept"] = "통화";
+  request["textDecline"] = "거절";
+  request["missedCallNotification"] = {
+      {"showNotification", true}, {"subtitle", "부재중"}, {"callbackText", "회신"}, {"isShowCallback", false}};
+  request["extra"] = std::move(extra);
+  request["headers"] = {{"apiKey", text(data, "id")}, {"platform", kToolkitName}};
+  request["android"] = {{"isCustomNotification", false},
+                        {"isShowLogo", false},
+                        {"isShowCallID", false},
+                        {"ringtonePath", kRingTone},
+                        {"backgroundColor", "#000000"},
+                        {"backgroundUrl", nullptr},
+                        {"actionColor", "#4CAF50"},
+                        {"incomingCallNotificationChannelName", kCallChannel},
+                        {"missedCallNotificationChannelName", kCallChannel}};
+  request["ios"] = {{"iconName", "CallKitLogo"},
+                    {"handleType", "generic"},
+                    {"supportsVideo", !voice},
+                    {"maximumCallGroups", 2},
+                    {"maximumCallsPerCallGroup", 1},
+                    {"audioSessionMode", voice ? "voiceChat" : "videoChat"},
+                    {"audioSessionActive", true},
+                    {"audioSessionPreferredSampleRate", 44100.0},
+                    {"audioSessionPreferredIOBufferDuration", 0.005},
+                    {"configureAudioSession", true},
+                    {"supportsDTMF", false},
+                    {"supportsHolding", false},
+                    {"supportsGrouping", false},
+                    {"supportsUngrouping", false},
+                    {"ringtonePath", kRingToneFile}};
+  return request;
+}
+
+QCoro::Task<> requestNotificationPermission() { co_return; }
+
+QCoro::Task<> showCallkitIncoming(tixo::Json signal, std::optional<tixo::Json> /*userInfo*/, QString description) {
+  auto asking = requestNotificationPermission();
+  co_await asking;
+  const tixo::Json* data = signal.is_object() && signal.contains("data") ? &signal["data"] : nullptr;
+  tixoDebugPrint(QStringLiteral(". description:") + description + QStringLiteral(" :: signal senderCode ") +
+                 (data ? valueText(*data, "senderCode") : QStringLiteral("null")));
+  tixo::Json request = setupCallKitParams(signal);
+  auto showing = platform::incomingCalls().showCallkitIncoming(std::move(request));
+  co_await showing;
+}
+
+QCoro::Task<> showMissedCall(tixo::Json signal, std::optional<tixo::Json> /*userInfo*/, QString /*description*/) {
+  auto asking = requestNotificationPermission();
+  co_await asking;
+  tixo::Json request = setupCallKitParams(signal);
+  auto showing = platform::incomingCalls().showMissedCallNotification(std::move(request));
+  co_await showing;
+}
+
+QCoro::Task<> firebaseMessagingBackgroundHandler(tixo::Json message) {
+  auto starting = platform::pushMessaging().initializeInBackground();
+  co_await starting;
+  const tixo::Json data = message.is_object() && message.contains("data") ? message["data"] : tixo::Json::object();
+  tixoDebugPrint(QStringLiteral("🔔 Silent Push 수신 (백그라운드): ") + tixo::debug::text(data));
+  const bool hasNotification =
+      message.is_object() && message.contains("notification") && !message["notification"].is_null();
+  if (hasNotification && valueText(data, "msgType") == QLatin1String("instant")) {
+    auto badging = mobileShellHooks().setBadgeFromRemoteNotification
+                       ? mobileShellHooks().setBadgeFromRemoteNotification(message)
+                       : NotificationsService::setBadgeFromRemoteNotification(message);
+    co_await badging;
+  }
+  tixoDebugPrint(QStringLiteral("push data: ") + tixo::debug::text(data));
+  tixoDebugPrint(QStringLiteral("push notification: ") +
+                 (hasNotification ? tixo::debug::text(message["notification"]) : QStringLiteral("null")));
+}
+
+QCoro::Task<> backgroundHandler(std::optional<QString> payload) {
+  if (!payload) co_return;
+  const QByteArray utf8 = payload->toUtf8();
+  tixo::JsonDocument doc = tixo::JsonDocument::parse(utf8);
+  if (!doc.ok() || !doc.root().isMap()) {
+    throw std::runtime_error("the notification payload is not a JSON object: " + doc.error().toStdString());
+  }
+  const bool isInstant = doc.root().text("msgType") == QLatin1String("instant");
+  Q_UNUSED(isInstant);  // tapped in the background: nothing opens from here
+}
+
+}  // namespace tixo::shell

@@ -1,0 +1,451 @@
+// The holder's groups and user pool: the current group, the refresh of the
+// logged-in user, the group list update with the pool rebuild, the pool
+// table, the look-ups and the run-time member refreshes.
+
+#include "api/http_helper.h"
+#include "foundation/async.h"
+#include "foundation/date_time.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
+#include "models/model_user_hooks.h"
+#include "models/model_user_pool.h"
+#include "state/veko_interface_provider.h"
+#include "state/veko_interface_provider_codes.h"
+#include "store/store_schema.h"
+#include "store/veko_database_helper.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+using namespace holder_codes;
+
+namespace {
+
+QString poolTable() { return QString::fromLatin1(tixo::store::table::userpool); }
+
+// model_user.getUserListByGroupCode, with an answer the request layer could
+// not read taken as the empty answer of a failed call.
+QCoro::Task<QList<UserPtr>> membersFromServer(QString groupcode, QString usercode, bool force,
+                                              bool withretired, QString caller) {
+  try {
+    auto asking =
+        model_user::getUserListByGroupCode(std::move(groupcode), std::move(usercode), force, withretired);
+    QList<UserPtr> answer = co_await asking;
+    answer.removeAll(nullptr);
+    co_return answer;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(caller + QStringLiteral("() member request failed: ") + QString::fromUtf8(e.what()));
+  }
+  co_return QList<UserPtr>{};
+}
+
+// Updates the pooled record of the member's pair in place, or pools the
+// member.
+void mergeIntoPool(UserPool& pool, const UserPtr& member) {
+  const UserPtr held = pool.find(member->groupCode, member->userCode);
+  if (!held) {
+    pool.append(member);
+  } else if (held != member) {
+    held->setUserData(*member);
+  }
+}
+
+// The stored text of a record, for telling whether it changed.
+std::string recordText(const User& user) { return tixo::jsonText(user.toJson()); }
+
+}  // namespace
+
+// --- the current group ---
+
+GroupMainPtr VEKO_INTERFACE_PROVIDER::heldGroup(const QString& groupcode) const {
+  for (const GroupMainPtr& g : userGroups) {
+    if (g && g->groupCode == groupcode) return g;
+  }
+  return nullptr;
+}
+
+GroupMainPtr VEKO_INTERFACE_PROVIDER::fnCurrentGroupInfo() {
+  if (!currentGroupInfo) {
+    setCurrentGroupInfo(GroupMain::fromJson(tixo::Json{{"grouptype", "default"}, {"groupcode", "0"}}));
+  }
+  if (GroupMainPtr held = heldGroup(currentGroupInfo->groupCode)) currentGroupInfo = std::move(held);
+  return currentGroupInfo;
+}
+
+void VEKO_INTERFACE_PROVIDER::setCurrentGroupInfo(GroupMainPtr group) {
+  if (!group) return;
+  currentGroupInfo = std::move(group);
+  if (const GroupMainPtr held = heldGroup(currentGroupInfo->groupCode)) {
+    if (held != currentGroupInfo) held->setGroupData(*currentGroupInfo);
+  }
+}
+
+QList<GroupMainPtr> VEKO_INTERFACE_PROVIDER::getUserGroup(const QString& groupcode) const {
+  if (GroupMainPtr held = heldGroup(groupcode)) return {held};
+  return {};
+}
+
+// --- the logged-in user ---
+
+QCoro::Task<> VEKO_INTERFACE_PROVIDER::updateLoginUserInfo(GroupMainPtr group, UserPtr user,
+                                                           bool updatefromyora) {
+  if (!group || !user) co_return;
+  const QString groupcode = group->groupCode;
+  const QString usercode = user->userCode;
+  if (!updatefromyora && groupcode == noCode() && usercode != noCode() && usercode == myCode()) {
+    userinfo = accountUser;
+    co_return;
+  }
+  if (usercode == noCode() || groupcode == addGroupCard()) co_return;
+
+  const UserPtr picked = PickUserFromPool(groupcode, usercode);
+  if (updatefromyora) {
+    auto asking = membersFromServer(groupcode, usercode, /*force=*/true, /*withretired=*/false,
+                                    QStringLiteral("updateLoginUserInfo"));
+    const QList<UserPtr> answer = co_await asking;
+    if (answer.isEmpty()) co_return;
+    const UserPtr fresh = answer.first();
+    if (fresh->groupCode == noCode()) {
+      // The account record: the stored row follows when it changed.
+      const std::string text = recordText(*fresh);
+      if (text != recordText(*user)) {
+        tixo::Json row = tixo::Json::object();
+        row["usercode"] = usercode.toStdString();
+        row["data"] = text;
+        auto storing = databaseHelper->updateUser(std::move(row));
+        const qint64 written = co_await storing;
+        if (written < 0) tixoDebugLOCALDB(QStringLiteral("updateLoginUserInfo(): account row not written"));
+      }
+    }
+    userinfo = fresh;
+    if (userinfo->groupCode.isEmpty()) userinfo->groupCode = groupcode;
+    const qsizetype at = userPool.indexOf(userinfo->groupCode, userinfo->userCode);
+    if (at >= 0) userPool.replaceAt(at, userinfo);
+    if (GroupMainPtr held = heldGroup(userinfo->groupCode)) setCurrentGroupInfo(std::move(held));
+    QList<UserPtr>& models = model_user::userList();
+    models.clear();
+    models.append(userinfo);
+    co_return;
+  }
+
+  userinfo = picked;
+  if (userinfo->groupCode.isEmpty()) userinfo->groupCode = groupcode;
+  if (GroupMainPtr held = heldGroup(groupcode)) setCurrentGroupInfo(std::move(held));
+}
+
+// --- the group list and the pool rebuild ---
+
+QCoro::Task<> VEKO_INTERFACE_PROVIDER::set_UserGroups_And_Update_UserPool(QList<GroupMainPtr> groups,
+                                                                          bool fromDatabase, bool forceRemove,
+                                                                          bool initUserPool) {
+  groups.removeAll(nullptr);
+  bool tableWasEmpty = false;
+  if (fromDatabase) {
+    auto reading = readUserPoolFromDB(groups);
+    const QString newest = co_await reading;
+    tableWasEmpty = newest.isEmpty();
+    QStringList pooledGroups;
+    for (const UserPtr& u : userPool) {
+      if (!pooledGroups.contains(u->groupCode)) pooledGroups.append(u->groupCode);
+    }
+    tixoDebugPrint(QStringLiteral("set_UserGroups_And_Update_UserPool() pooled groups: ") +
+                   pooledGroups.join(QLatin1Char(',')) + QStringLiteral(" newest: ") + newest);
+  }
+
+  if ((initUserPool || forceRemove) && !userGroups.isEmpty()) {
+    QSet<QString> listed;
+    for (const GroupMainPtr& g : std::as_const(groups)) listed.insert(g->groupCode);
+    for (qsizetype i = userGroups.size() - 1; i >= 0; --i) {
+      const GroupMainPtr& g = userGroups.at(i);
+      if (!g || !listed.contains(g->groupCode)) userGroups.removeAt(i);
+    }
+  }
+
+  for (qsizetype i = 0; i < groups.size(); ++i) {
+    const GroupMainPtr& group = groups.at(i);
+    const GroupMainPtr held = heldGroup(group->groupCode);
+    if (fromDatabase) {
+      if (i == 0 && tableWasEmpty) userPool.clear();
+      try {
+        tixo::detach(fetchGroupMembers(held ? held : group, initUserPool, poolEpoch_),
+                     QStringLiteral("set_UserGroups_And_Update_UserPool getGroupMemberList"));
+      } catch (const std::exception& e) {
+        tixoDebugPrint(QStringLiteral("set_UserGroups_And_Update_UserPool() member fetch of ") +
+                       group->groupCode + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+      }
+    }
+    if (!held) userGroups.append(group);
+  }
+}
+
+QCoro::Task<> VEKO_INTERFACE_PROVIDER::fetchGroupMembers(GroupMainPtr group, bool initUserPool,
+                                                         quint64 epoch) {
+  VEKO_INTERFACE_PROVIDER& holder = instance();
+  try {
+    auto fetching = group->getGroupMemberList(QStringLiteral("set_UserGroups_And_Update_UserPool()"));
+    const QList<UserPtr> arrived = co_await fetching;
+    if (epoch != holder.poolEpoch_) {
+      // The cache was reset meanwhile: these members belong to the state
+      // before it.
+      tixoDebugPrint(QStringLiteral("set_UserGroups_And_Update_UserPool() members of ") + group->groupCode +
+                     QStringLiteral(" arrived after a cache reset; not merged"));
+      co_return;
+    }
+    holder.mergeArrivedMembers(group, arrived, initUserPool);
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("set_UserGroups_And_Update_UserPool() members of ") + group->groupCode +
+                   QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void VEKO_INTERFACE_PROVIDER::mergeArrivedMembers(const GroupMainPtr& group, const QList<UserPtr>& arrived,
+                                                  bool initUserPool) {
+  if (!initUserPool) {
+    for (const UserPtr& member : arrived) {
+      if (!member) continue;
+      member->searching_table = genSearchingTable(*group, *member);
+      mergeIntoPool(userPool, member);
+    }
+    return;
+  }
+
+  const UserPtr support = supportUser(group->groupCode);
+  for (const UserPtr& member : arrived) {
+    if (!member) continue;
+    member->searching_table = genSearchingTable(*group, *member);
+    const qsizetype at = userPool.indexOf(member->groupCode, member->userCode);
+    if (at >= 0) {
+      userPool.replaceAt(at, member);
+    } else {
+      userPool.append(member);
+    }
+  }
+
+  // The member list takes every pooled member of the group (each user once).
+  QList<UserPtr>& members = group->groupMembers;
+  QSet<QString> listed;
+  for (const UserPtr& m : std::as_const(members)) {
+    if (m && m->groupCode == group->groupCode) listed.insert(m->userCode);
+  }
+  for (const UserPtr& u : userPool) {
+    if (u->groupCode != group->groupCode || listed.contains(u->userCode)) continue;
+    listed.insert(u->userCode);
+    members.append(u);
+  }
+
+  qsizetype supportAt = -1;
+  for (qsizetype i = 0; i < members.size(); ++i) {
+    const UserPtr& m = members.at(i);
+    if (m && m->groupCode == group->groupCode && m->userCode == supportCode()) {
+      supportAt = i;
+      break;
+    }
+  }
+  support->searching_table = genSearchingTable(*group, *support);
+  if (supportAt >= 0) {
+    members[supportAt] = support;
+    return;
+  }
+  members.append(support);
+  userPool.append(support);
+  tixo::detach(recordToUserPool(support),
+               QStringLiteral("set_UserGroups_And_Update_UserPool recordToUserPool"));
+}
+
+// --- the pool table ---
+
+QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMainPtr> groups) {
+  auto reading = databaseHelper->queryAllRows(poolTable(), QStringLiteral("modifyDate DESC"));
+  const VekoDatabaseHelper::Rows rows = co_await reading;
+  if (rows.empty()) co_return QString();
+
+  QList<UserPtr> users;
+  users.reserve(qsizetype(rows.size()));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    try {
+      const tixo::Json& row = rows[i];
+      const auto data = row.find("data");
+      if (data == row.end() || !data->is_string()) throw std::runtime_error("no data text");
+      users.append(User::fromJson(tixo::Json::parse(data->get_ref<const std::string&>())));
+    } catch (const std::exception& e) {
+      if (DEBUGFLAG) {
+        tixoDebugPrint(QStringLiteral("readUserPoolFromDB() rowsUsers[") + QString::number(i) +
+                       QStringLiteral("] error: ") + QString::fromUtf8(e.what()));
+      }
+    }
+  }
+  userPool.assign(std::move(users));
+  // The search texts are made once the whole pool is back, so that linked
+  // members are found whatever their row order.
+  for (const UserPtr& u : userPool) {
+    for (const GroupMainPtr& g : std::as_const(groups)) {
+      if (g && g->groupCode == u->groupCode) {
+        u->searching_table = genSearchingTable(*g, *u);
+        break;
+      }
+    }
+  }
+  co_return tixo::valueText(rows.front(), "modifyDate");
+}
+
+QCoro::Task<> VEKO_INTERFACE_PROVIDER::recordToUserPool(UserPtr user) {
+  if (!user) co_return;
+  // Other members' e-mail addresses are never kept, in memory or on disk.
+  if (user->userCode != myCode()) user->userEmail.clear();
+  const QString key = UserPool::key(user->groupCode, user->userCode);
+  tixo::Json row = tixo::Json::object();
+  row["usercode"] = key.toStdString();
+  row["data"] = tixo::jsonText(user->toJson());
+  auto writing = databaseHelper->insert(poolTable(), key, std::move(row));
+  const qint64 written = co_await writing;
+  if (written < 0) tixoDebugLOCALDB(QStringLiteral("recordToUserPool(): row not written: ") + key);
+}
+
+// --- look-ups ---
+
+UserPtr VEKO_INTERFACE_PROVIDER::PickUserFromPool(const QString& groupcode, const QString& usercode,
+                                                  bool withretired) {
+  if (groupcode == noCode() && usercode != noCode() && usercode == myCode() && accountUser) {
+    return accountUser;
+  }
+  if (UserPtr pooled = userPool.pick(groupcode, usercode, withretired)) return pooled;
+  return model_hooks::placeholderUser(groupcode, usercode);
+}
+
+UserPtr VEKO_INTERFACE_PROVIDER::PickTeacherFromPool_By_GradeAnClassNumber(const QString& groupcode,
+                                                                           const QString& grade,
+                                                                           const QString& userclass) const {
+  if (grade.isEmpty() || userclass.isEmpty()) return nullptr;
+  for (const UserPtr& u : userPool) {
+    if (u->groupCode == groupcode && u->userType == teacherType() && u->userGrade == grade &&
+        u->userClass == userclass) {
+      return u;
+    }
+  }
+  return nullptr;
+}
+
+QList<UserPtr> VEKO_INTERFACE_PROVIDER::getMyInfomationFromUserPool() const {
+  const QString me = myCode();
+  QList<UserPtr> mine;
+  for (const UserPtr& u : userPool) {
+    if (u->userCode == me) mine.append(u);
+  }
+  return mine;
+}
+
+// --- single members at run time ---
+
+QCoro::Task<QList<UserPtr>> VEKO_INTERFACE_PROVIDER::checkAndSetupUserPool(QString groupcode,
+                                                                           QString usercode) {
+  if (UserPtr pooled = userPool.find(groupcode, usercode)) co_return QList<UserPtr>{pooled};
+  auto asking = membersFromServer(groupcode, usercode, false, false, QStringLiteral("checkAndSetupUserPool"));
+  const QList<UserPtr> answer = co_await asking;
+  if (!answer.isEmpty() && answer.first()->userCode == usercode) {
+    for (const UserPtr& u : std::as_const(answer)) {
+      // Another call for the same member may have pooled it meanwhile.
+      mergeIntoPool(userPool, u);
+    }
+  }
+  co_return answer;
+}
+
+QCoro::Task<QList<UserPtr>> VEKO_INTERFACE_PROVIDER::runTime_TargetUserInformationUpdate(QString groupcode,
+                                                                                         QString usercode) {
+  const qsizetype position = userPool.indexOf(groupcode, usercode);
+  tixoDebugPrint(QStringLiteral("runTime_TargetUserInformationUpdate() groupcode:") + groupcode +
+                 QStringLiteral(" usercode:") + usercode + QStringLiteral(" position:") +
+                 QString::number(position));
+  auto asking = membersFromServer(groupcode, usercode, /*force=*/true, /*withretired=*/true,
+                                  QStringLiteral("runTime_TargetUserInformationUpdate"));
+  const QList<UserPtr> answer = co_await asking;
+  QStringList codes;
+  for (const UserPtr& u : std::as_const(answer)) codes.append(u->groupCode + QLatin1Char('/') + u->userCode);
+  tixoDebugPrint(QStringLiteral("runTime_TargetUserInformationUpdate() temp: ") +
+                 codes.join(QLatin1Char(',')));
+  if (answer.isEmpty() || answer.first()->userCode != usercode) co_return answer;
+
+  const UserPtr fresh = answer.first();
+  if (const GroupMainPtr group = heldGroup(groupcode)) {
+    fresh->searching_table = genSearchingTable(*group, *fresh);
+  }
+  // Looked up again: the pool may have changed while the request was out.
+  const UserPtr held = userPool.find(groupcode, usercode);
+  if (held) {
+    if (held != fresh) {
+      held->setUserData(*fresh);
+      if (held->groupCode != groupcode) userPool.reindex();
+    }
+  } else {
+    for (const UserPtr& u : std::as_const(answer)) {
+      if (!userPool.find(u->groupCode, u->userCode)) userPool.append(u);
+    }
+  }
+  co_return answer;
+}
+
+// --- bulk member update ---
+
+UserPtr VEKO_INTERFACE_PROVIDER::getMostRecentlyUpdatedMemberForBulk() const {
+  UserPtr newest;
+  std::optional<tixo::DateTime> newestTime;
+  for (const UserPtr& u : userPool) {
+    if (u->groupCode == noCode()) continue;
+    const std::optional<tixo::DateTime> t = tixo::DateTime::tryParse(QStringView(u->userModifyTime));
+    if (!newest) {
+      newest = u;
+      newestTime = t;
+      continue;
+    }
+    // A time that parses ranks before one that does not; of two parsed times
+    // the strictly later wins, so ties keep the earlier pool entry.
+    if (t && (!newestTime || *t > *newestTime)) {
+      newest = u;
+      newestTime = t;
+    }
+  }
+  return newest;
+}
+
+QCoro::Task<> VEKO_INTERFACE_PROVIDER::getGroupMemberListBulk(QString groupcode) {
+  const UserPtr newest = getMostRecentlyUpdatedMemberForBulk();
+  const QString since = newest ? newest->userModifyTime : QString();
+  QList<UserPtr> answer;
+  try {
+    auto asking =
+        apiClient->getGroupUsersBulk(QStringList{groupcode}, QStringLiteral("getGroupMemberListBulk()"),
+                                     since.isEmpty() ? std::nullopt : std::optional<QString>(since));
+    answer = co_await asking;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("getGroupMemberListBulk() failed: ") + QString::fromUtf8(e.what()));
+  }
+  QStringList groupCodes;
+  for (const GroupMainPtr& g : std::as_const(userGroups)) {
+    if (g) groupCodes.append(g->groupCode);
+  }
+  tixoDebugPrint(QStringLiteral("getGroupMemberListBulk(desc: ") + groupcode + QStringLiteral(") ") +
+                 QString::number(userPool.size()) + QStringLiteral(" updatedMembers: ") +
+                 QString::number(answer.size()) + QStringLiteral(" modifyDate: ") + since + u' ' +
+                 QLatin1Char('[') + groupCodes.join(QStringLiteral(", ")) + QLatin1Char(']'));
+
+  for (const UserPtr& u : std::as_const(answer)) {
+    if (!u || u->userCode == noCode()) continue;
+    tixo::detach(recordToUserPool(u), QStringLiteral("getGroupMemberListBulk recordToUserPool"));
+    if (const GroupMainPtr group = heldGroup(u->groupCode))
+      u->searching_table = genSearchingTable(*group, *u);
+    mergeIntoPool(userPool, u);
+  }
+
+  for (const GroupMainPtr& g : std::as_const(userGroups)) {
+    if (!g) continue;
+    QList<UserPtr> members;
+    for (const UserPtr& u : userPool) {
+      if (u->groupCode == g->groupCode) members.append(u);
+    }
+    g->groupMembers = std::move(members);
+  }
+}

@@ -1,0 +1,289 @@
+// The start-up data load: the stored user, then the groups, the member pool,
+// schedules, reactions, rooms, boxes, school records (sub window) and the
+// message pool (main window), in that order; then the chat data of every
+// room.
+
+#include "box/model/model_box_sync.h"
+#include "foundation/async.h"
+#include "foundation/clock.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "models/model_chat_message_pool.h"
+#include "models/model_room_pool.h"
+#include "models/model_user_pool.h"
+#include "platform/platform_kind.h"
+#include "records/data/edr_pool_sync.h"
+#include "state/emotion_interface_provider.h"
+#include "state/notifications_provider.h"
+#include "state/schedule_interface_provider.h"
+#include "state/veko_auth_provider.h"
+#include "state/veko_interface_provider.h"
+#include "store/store_schema.h"
+#include "store/veko_database_helper.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+// How many already stored messages the launch fetch asks for again, so that
+// messages the server changed just before the last exit are read fresh.
+constexpr int kLaunchMessageGap = 50;
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The stored user row's record. Throws when the row has no data text or the
+// text is not a member map: a start with a damaged account row must not go
+// on as somebody else.
+UserPtr userOfRow(const tixo::Json& row) {
+  const auto data = row.find("data");
+  if (data == row.end() || !data->is_string()) throw std::runtime_error("veko_user row has no data text");
+  const tixo::JsonDocument doc =
+      tixo::JsonDocument::parse(std::string_view(data->get_ref<const std::string&>()));
+  if (!doc.ok()) {
+    throw std::runtime_error("veko_user data is not JSON: " + doc.error().toStdString());
+  }
+  if (!doc.root().isMap()) throw std::runtime_error("veko_user data is not a member map");
+  return User::fromJson(doc.root());
+}
+
+// The message pool grouped by room code, each list in pool order and each
+// message object once. Built in one pass so that the room walks never scan
+// the pool per room (a few thousand rooms over 100k messages).
+using RoomMessages = QHash<QString, ChatMessageList>;
+
+RoomMessages messagesByRoom(const ChatMessageList& pool) {
+  RoomMessages byRoom;
+  QSet<const ChatMessage*> seen;
+  seen.reserve(pool.size());
+  for (const ChatMessagePtr& m : pool) {
+    if (!m) continue;
+    if (seen.contains(m.get())) continue;
+    seen.insert(m.get());
+    byRoom[m->roomcode].append(m);
+  }
+  return byRoom;
+}
+
+VekoChatDataPtr chatDataOf(const RoomMainPtr& room, const RoomMessages& byRoom) {
+  return std::make_shared<VekoChatData>(VekoChatData::Init{
+      .groupCode = room->groupCode,
+      .messages = byRoom.value(room->roomCode),
+      .roomInfo = room,
+      .roomType = room->roomType,
+  });
+}
+
+}  // namespace
+
+QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString description, bool isSubWindowFlag) {
+  issubwindow = isSubWindowFlag;
+  const qint64 startedMs = tixo::clock::monotonicMs();
+
+  try {
+    auto reading = initPlatformInfomation();
+    co_await reading;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("ERROR loadAppInitData: initPlatformInfomation() ") + errorText(e));
+  }
+
+  isInitLoading = true;
+  Q_EMIT changed();
+
+  try {
+    auto prefsReading = loadFromPrefs();
+    co_await prefsReading;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("ERROR loadAppInitData: loadFromPrefs() ") + errorText(e));
+  }
+
+  chatDataPublic.clear();
+  chatDataPersonal.clear();
+
+  try {
+    auto checking = databaseHelper->initNewTables(QStringLiteral("CHECK_ALL"));
+    co_await checking;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("ERROR loadAppInitData: dbhelper.initNewTables() ") + errorText(e));
+  }
+  tixo::detach(databaseHelper->printDatabaseInfo(), QStringLiteral("loadAppInitData printDatabaseInfo"));
+
+  auto userRows = databaseHelper->queryAllRows(QString::fromLatin1(tixo::store::table::user),
+                                               QStringLiteral("usercode ASC"));
+  VekoDatabaseHelper::Rows rows = co_await userRows;
+  localUserRows =
+      QList<tixo::Json>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+
+  if (localUserRows.isEmpty()) {
+    isInitLoading = false;
+    Q_EMIT changed();
+  } else {
+    // Two records of the same row: the account-level user and the member
+    // the refresh below may replace. Both are read before either is kept.
+    UserPtr account = userOfRow(localUserRows.first());
+    UserPtr member = userOfRow(localUserRows.first());
+    accountUser = std::move(account);
+    userinfo = std::move(member);
+    userPool.append(userinfo);
+    isLoginState_ = true;  // the field only: nobody is told, nothing is written
+
+    auto refreshing = updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true);
+    co_await refreshing;
+
+    QList<UserPtr>& models = model_user::userList();
+    models.clear();
+    models.append(userinfo);
+
+    setProcessingLabel(QStringLiteral("그룹 정보 및 친구 목록 확인 중."), isLoginProcess);
+
+    const QString me = userinfo->userCode;
+    tixo::detach(SCHEDULE_INTERFACE_INSTANCE().initSchedulePoolFromLocalDB(),
+                 QStringLiteral("loadAppInitData initSchedulePoolFromLocalDB"));
+    tixo::detach(SCHEDULE_INTERFACE_INSTANCE().getChatSchedules2(me),
+                 QStringLiteral("loadAppInitData getChatSchedules2"));
+    tixo::detach(EMOTION_INTERFACE_INSTANCE().initEmotionPoolFromLocalDB(),
+                 QStringLiteral("loadAppInitData initEmotionPoolFromLocalDB"));
+
+    auto groupFetch = model_user::getGroup(me);
+    QList<GroupMainPtr> groups = co_await groupFetch;
+    auto poolUpdate = set_UserGroups_And_Update_UserPool(std::move(groups), /*fromDatabase=*/true,
+                                                         /*forceRemove=*/false, /*initUserPool=*/true);
+    co_await poolUpdate;
+
+    roomStructure.clear();
+    model_room::GetRoomStructureOptions roomOptions;
+    roomOptions.enable_update = !isLoginProcess;
+    roomOptions.isLaunchTime = true;
+    roomOptions.isLoginTime = isLoginProcess;
+    auto roomFetch = model_room::getRoomStructure(me, roomOptions);
+    co_await roomFetch;
+
+    tixoDebugPrint(QStringLiteral("-- 초기셋업 실행!!!! isLoginProcess: ") +
+                   tixo::debug::text(isLoginProcess));
+    messagePool.clear();
+
+    setProcessingLabel(QStringLiteral("박스 메시지 확인 및 설정 중···"), isLoginProcess);
+    auto boxSync =
+        model_box_main::updateBoxPool(QString(), me, QStringLiteral("loadAppInitData"), isLoginProcess);
+    co_await boxSync;
+
+    if (tixo::platform::isDesktop() && issubwindow) {
+      setProcessingLabel(QStringLiteral("생기부 문서 확인 및 설정 중···"), isLoginProcess);
+      auto documents = model_main::updateEdrMainPool(isLoginProcess);
+      co_await documents;
+      setProcessingLabel(QStringLiteral("생기부 권한 확인 및 설정 중···"), isLoginProcess);
+      auto permissions = model_permission::updateEdrPermissionPool(me, isLoginProcess);
+      co_await permissions;
+    }
+
+    if (!issubwindow) {
+      model_chat_message::UpdateChatMessagePoolOptions messageOptions;
+      messageOptions.storeflag = true;
+      messageOptions.isLaunchTime = true;
+      if (isLoginProcess) {
+        messageOptions.enable_update = false;
+        messageOptions.isLoginTime = true;
+        messageOptions.description = QStringLiteral("LoginTime");
+      } else {
+        messageOptions.gap = kLaunchMessageGap;
+        messageOptions.enable_update = true;
+        messageOptions.isLoginTime = false;
+        messageOptions.description = QStringLiteral("app launch");
+      }
+      auto messageSync = model_chat_message::updateChatMessagePool(me, messageOptions);
+      co_await messageSync;
+    }
+
+    auto secondHalf = loadAppInitData_sub(localUserRows, description);
+    co_await secondHalf;
+
+    if (isLoginProcess) {
+      isInitLoading = false;
+      Q_EMIT changed();
+    }
+  }
+
+  tixoDebugPrint(QStringLiteral("loadAppInitData() done! 실행  시간: ") +
+                 QString::number(tixo::clock::monotonicMs() - startedMs) + QStringLiteral("ms"));
+  if (!tixo::platform::isDesktop()) isInitLoading = false;
+  isLoginProcess = false;
+  co_return userinfo;
+}
+
+QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Json> rows,
+                                                                  QString description) {
+  const qint64 startedMs = tixo::clock::monotonicMs();
+  tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): 앱 초기화 ") + description + QStringLiteral("실행."));
+
+  if (!rows.isEmpty()) {
+    // Nothing below waits: no other work runs between the rooms.
+    const RoomMessages byRoom = messagesByRoom(messagePool);
+    QSet<QString> groupCodes;
+    for (const GroupMainPtr& g : std::as_const(userGroups)) {
+      if (g) groupCodes.insert(g->groupCode);
+    }
+    // The walks hold their lists for their whole length: a change of a room
+    // list during a walk would be a fault, never a silent skip.
+    const RoomListPtr publicRooms = roomStructure.publicRooms;
+    const RoomListPtr personalRooms = roomStructure.personalRooms;
+
+    const QString publicTotal = QString::number(publicRooms->size());
+    int counter = 0;
+    for (const RoomMainPtr& room : *publicRooms) {
+      if (!room || room->isDeleted || room->roomType == QLatin1String("2")) continue;
+      ++counter;
+      setProcessingLabel(QStringLiteral("우리의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
+                             publicTotal + QLatin1Char(')'),
+                         isLoginProcess);
+      if (!groupCodes.contains(room->groupCode)) continue;
+      addChatDataInPublic(chatDataOf(room, byRoom), /*notify=*/false);
+    }
+
+    const QString personalTotal = QString::number(personalRooms->size());
+    setProcessingLabel(QStringLiteral("나만의 방 ") + personalTotal + QStringLiteral("개 설정 중···"),
+                       isLoginProcess);
+    setProcessingLabel(QStringLiteral("채팅방 목록 설정 마무리 중···"), isLoginProcess);
+    tixoDebugPrint(QStringLiteral("localdb 나만의 방 정보 취합 실행 ") + personalTotal);
+
+    counter = 0;
+    for (const RoomMainPtr& room : *personalRooms) {
+      if (!room || room->isDeleted || room->roomType == QLatin1String("1")) continue;
+      ++counter;
+      setProcessingLabel(QStringLiteral("나만의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
+                             personalTotal + QLatin1Char(')'),
+                         isLoginProcess);
+      // The user's own memo room belongs to no group of the user.
+      if (!groupCodes.contains(room->groupCode) && room->privateType != QLatin1String("1")) continue;
+      addChatDataInPersonal(chatDataOf(room, byRoom), /*notify=*/false);
+    }
+
+    if (!publicRooms->isEmpty() && !personalRooms->isEmpty()) {
+      isInitLoading = false;
+      Q_EMIT changed();
+    }
+
+    if (!issubwindow) {
+      try {
+        tixo::detach(NotificationsProvider::saveFMCToken(userinfo->userCode, deviceId),
+                     QStringLiteral("loadAppInitData_sub saveFMCToken"));
+      } catch (const std::exception& e) {
+        tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): saveFMCToken() ") + errorText(e));
+      }
+    }
+  }
+
+  setProcessingLabel(QStringLiteral("모두 완료했습니다."), isLoginProcess);
+  tixoDebugPrint(QStringLiteral("loadAppInitData_sub() done! 실행  시간: ") +
+                 QString::number(tixo::clock::monotonicMs() - startedMs) + QStringLiteral("ms"));
+
+  VEKO_LOGIN_INTERFACE().setIsSignedIn(userinfo && userinfo->userCode != QLatin1String("0"));
+
+  isInitLoading = false;
+  if (!isLoginProcess) Q_EMIT changed();
+  co_return userinfo;
+}

@@ -1,0 +1,342 @@
+#include "widgets/selection_list.h"
+
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/display_names.h"
+#include "foundation/labels.h"
+#include "widgets/context_menu.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/list_card_glyphs.h"
+#include "widgets/profile_thumbnail.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veko_select {
+namespace {
+
+VekoListCardModel*& installedModel() {
+  static VekoListCardModel* model = nullptr;
+  return model;
+}
+
+QString countText(qsizetype n) { return QString::number(n); }
+
+}  // namespace
+
+void setDefaultCheckModel(VekoListCardModel* model) { installedModel() = model; }
+
+VekoListCardModel& defaultCheckModel() {
+  if (installedModel()) return *installedModel();
+  static VekoListCardModel fallback;
+  return fallback;
+}
+
+CardTexts cardTexts(User& user, const User& viewer, const QList<GroupMainPtr>& groups) {
+  CardTexts out;
+  const bool mine = model_user::isMe(user);
+  const QString name = getUserNameFromInfomation(user);
+  out.title = mine ? QStringLiteral("(본인) ") + name : name;
+  if (!mine && user.groupCode != QLatin1String("0") && !groups.isEmpty()) {
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const GroupMainPtr& g) { return g && g->groupCode == user.groupCode; });
+    if (group != groups.end()) out.subtitle = (*group)->groupName + QLatin1Char('\n');
+  }
+  if (viewer.userType != QLatin1String("1") || user.userType != QLatin1String("3")) return out;
+
+  out.titleColor = QColor::fromRgba(kGuardianTitleColor);
+  const QList<UserPtr> links = user.userRelations();
+  if (links.isEmpty()) return out;
+  QList<UserPtr> students;
+  for (const UserPtr& u : links) {
+    if (u && u->userType == QLatin1String("2")) students << u;
+  }
+  if (!students.isEmpty()) {
+    const QString first = getUserNameFromInfomation(students.first());
+    out.subtitle = students.size() == 1 ? first + QStringLiteral(" 의 보호자")
+                                        : first + QStringLiteral(" 외 ") + countText(students.size() - 1) +
+                                              QStringLiteral("명 학생 의 보호자");
+    out.title += QStringLiteral(" - 보호자");
+    return out;
+  }
+  const QString first = getUserNameFromInfomation(links.first());
+  const QString label = getLocalizedLabel(QStringLiteral("linked_user"));
+  out.subtitle = links.size() == 1 ? first + QStringLiteral(" 과 ") + label
+                                   : first + QStringLiteral(" 외 ") + countText(links.size() - 1) +
+                                         QStringLiteral("명 과 ") + label;
+  out.title += QStringLiteral(" - ") + label;
+  return out;
+}
+
+}  // namespace veko_select
+
+// ---- card ----------------------------------------------------------------------
+
+namespace {
+constexpr int kCardPadding = 10;
+constexpr int kTickSide = 22;
+constexpr QRgb kSubtitleColor = 0xFF808080u;
+constexpr QRgb kTickColor = lib_veko_ui::kVekoMainColor;
+constexpr QRgb kUntickedColor = 0xFFBABABAu;
+}  // namespace
+
+VekoSelectCard::VekoSelectCard(UserPtr user, QString checkKey, TextsFn texts, CheckFn checked,
+                               QWidget* parent)
+    : QWidget(parent),
+      user_(std::move(user)),
+      checkKey_(std::move(checkKey)),
+      textsFn_(std::move(texts)),
+      checkedFn_(std::move(checked)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(kHeight);
+  setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kCardPadding, 0, kCardPadding + kTickSide + kCardPadding, 0);
+  CommonProfileThumbImage::Options look;
+  look.size = kPictureSide;
+  auto* picture = new CommonProfileThumbImage(user_ ? user_->userImageThumb : QString(), look, this);
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  row->addWidget(picture);
+  row->addStretch(1);
+  refresh();
+}
+
+void VekoSelectCard::refresh() {
+  if (textsFn_) shown_ = textsFn_();
+  checked_ = checkedFn_ && checkedFn_();
+  setAccessibleName(shown_.title);
+  update();
+}
+
+QSize VekoSelectCard::sizeHint() const {
+  constexpr int kTypicalWidth = 320;
+  return {kTypicalWidth, kHeight};
+}
+
+void VekoSelectCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal textLeft = kCardPadding + kPictureSide + kCardPadding;
+  const qreal textRight = width() - kCardPadding - kTickSide - kCardPadding;
+  const QRectF textBox(textLeft, 0, std::max<qreal>(0, textRight - textLeft), height());
+  const QFont titleFont = lib_veko_ui::vekoFont(14, QFont::Bold);
+  const QFont subFont = lib_veko_ui::vekoFont(12);
+  const QFontMetricsF tm(titleFont);
+  const QFontMetricsF sm(subFont);
+  // The subtitle's own trailing line break adds no visible line.
+  const QString subtitle = shown_.subtitle.trimmed();
+  const qreal total = tm.height() + (subtitle.isEmpty() ? 0 : sm.height());
+  const qreal top = (height() - total) / 2;
+  p.setFont(titleFont);
+  p.setPen(shown_.titleColor);
+  p.drawText(QRectF(textBox.left(), top, textBox.width(), tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             tm.elidedText(shown_.title, Qt::ElideRight, textBox.width()));
+  if (!subtitle.isEmpty()) {
+    p.setFont(subFont);
+    p.setPen(QColor::fromRgba(kSubtitleColor));
+    p.drawText(QRectF(textBox.left(), top + tm.height(), textBox.width(), sm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               sm.elidedText(subtitle.split(QLatin1Char('\n')).first(), Qt::ElideRight, textBox.width()));
+  }
+  const QRectF tick(width() - kCardPadding - kTickSide, (height() - kTickSide) / 2.0, kTickSide, kTickSide);
+  tixo::widgets::paintGlyph(
+      p, checked_ ? tixo::widgets::Glyph::checkCircleOutline : tixo::widgets::Glyph::radioOff, tick,
+      QColor::fromRgba(checked_ ? kTickColor : kUntickedColor));
+}
+
+void VekoSelectCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped(user_);
+}
+
+void VekoSelectCard::contextMenuEvent(QContextMenuEvent* event) {
+  emit secondaryTapped(user_, event->globalPos());
+  event->accept();
+}
+
+// ---- builders ------------------------------------------------------------------
+
+QString VekoSelectWidget::genCheckStateKey(const User& user) {
+  return user.groupCode + QLatin1Char('_') + user.userCode;
+}
+
+QStringList VekoSelectWidget::checkedKeys(const QMap<QString, bool>& checkState) {
+  QStringList keys;
+  for (auto it = checkState.cbegin(); it != checkState.cend(); ++it) {
+    if (it.value()) keys << it.key();
+  }
+  return keys;
+}
+
+VekoListCardModel& VekoSelectWidget::model() const {
+  return checkModel ? *checkModel : veko_select::defaultCheckModel();
+}
+EdrUserProvider& VekoSelectWidget::members() const {
+  return memberHolder ? *memberHolder : EDR_USER_INSTANCE();
+}
+EdrMainProvider& VekoSelectWidget::documents() const {
+  return documentHolder ? *documentHolder : EDR_MAIN_INSTANCE();
+}
+
+veko_select::CardTexts VekoSelectWidget::textsFor(const UserPtr& user) const {
+  if (!user) return {};
+  static const User nobody;
+  return veko_select::cardTexts(*user, userinfo ? *userinfo : nobody, groups);
+}
+
+QList<QWidget*> VekoSelectWidget::Gen_VekoOurChatWidget_List(const QList<SelectableUser>& items,
+                                                             TapAction onTap) const {
+  QList<UserPtr> users;
+  for (const SelectableUser& item : items) {
+    if (item.userinfo) users << item.userinfo;
+  }
+  if (users.isEmpty()) {
+    tixoDebugPrint(QStringLiteral("userList.isEmpy: ") + QString::number(users.size()));
+    auto* placeholder = new QWidget;
+    placeholder->setObjectName(QStringLiteral("emptyPlaceholder"));
+    placeholder->setFixedSize(0, 0);
+    return {placeholder};
+  }
+  QList<QWidget*> cards;
+  VekoListCardModel* cardModel = &model();
+  const VekoSelectWidget self = *this;
+  for (const UserPtr& user : users) {
+    const QString key = genCheckStateKey(*user);
+    auto* card = new VekoSelectCard(
+        user, key, [self, user] { return self.textsFor(user); },
+        [cardModel, key] { return cardModel->getCheckState(key); });
+    QObject::connect(cardModel, &VekoListCardModel::changed, card, &VekoSelectCard::refresh);
+    QObject::connect(card, &VekoSelectCard::tapped, card, [onTap](const UserPtr& u) {
+      if (onTap) onTap(u);
+    });
+    cards << card;
+  }
+  return cards;
+}
+
+VekoSelectWidget::ChipMenuEntry VekoSelectWidget::chipMenuEntry(QWidget* context, const UserPtr& user) const {
+  EdrUserProvider* holder = &members();
+  EdrMainProvider* docs = &documents();
+  const QPointer<QWidget> screen(context);
+  const bool anyTicked = !checkedKeys(holder->checkState).isEmpty();
+  if (anyTicked) {
+    return {QString::fromUtf8(veko_select::kRemoveSelectionItem), [holder, docs, screen] {
+              vekoContextMenu().close();
+              showDeleteSelectedStudentAlert(screen, *holder, docs->currentEdrCode);
+            }};
+  }
+  return {QString::fromUtf8(veko_select::kRemoveItem), [holder, docs, screen, user] {
+            vekoContextMenu().close();
+            showDeleteStudentAlert(screen, *holder, {user}, docs->currentEdrCode);
+          }};
+}
+
+QWidget* VekoSelectWidget::Gen_VekoSelectedWidget(const SelectableUser& item, TapAction onTap) const {
+  const UserPtr user = item.userinfo ? item.userinfo : std::make_shared<User>();
+  const QString key = genCheckStateKey(*user);
+  EdrUserProvider* holder = &members();
+  EdrMainProvider* docs = &documents();
+  const VekoSelectWidget self = *this;
+  auto* card = new VekoSelectCard(
+      user, key, [self, user] { return self.textsFor(user); },
+      [holder, key] { return holder->checkState.value(key, false); });
+  QObject::connect(holder, &EdrHolderBase::changed, card, &VekoSelectCard::refresh);
+  QObject::connect(docs, &EdrHolderBase::changed, card, &VekoSelectCard::refresh);
+  QObject::connect(card, &VekoSelectCard::tapped, card, [onTap](const UserPtr& u) {
+    if (onTap) onTap(u);
+  });
+  QObject::connect(
+      card, &VekoSelectCard::secondaryTapped, card, [self, card](const UserPtr& u, QPoint globalPos) {
+        const ChipMenuEntry entry = self.chipMenuEntry(card, u);
+        const QIcon icon = tixo::widgets::glyphIcon(tixo::widgets::Glyph::deleteBin, Qt::black);
+        tixo::detach(
+            vekoContextMenu().show(card, globalPos, {TixoPopupMenuItem(entry.action, entry.label, icon)}),
+            QStringLiteral("VekoSelectWidget.contextMenu"));
+      });
+  return card;
+}
+
+// ---- dialogs -------------------------------------------------------------------
+
+namespace {
+
+// A small dialog with a title, two lines and two black text buttons; the
+// confirm button runs `onConfirm`, then both close it.
+QDialog* confirmDialog(QWidget* context, const QString& text, std::function<void()> onConfirm) {
+  QWidget* parent = context ? context->window() : nullptr;
+  auto* dialog = new QDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QString::fromUtf8(veko_select::kDeleteTitle));
+  auto* column = new QVBoxLayout(dialog);
+  auto* title = new QLabel(QString::fromUtf8(veko_select::kDeleteTitle), dialog);
+  title->setObjectName(QStringLiteral("title"));
+  title->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
+  auto* body = new QLabel(text + QLatin1Char('\n') + QString::fromUtf8(veko_select::kNoUndoText), dialog);
+  body->setObjectName(QStringLiteral("content"));
+  body->setFont(lib_veko_ui::vekoFont(14));
+  column->addWidget(title);
+  column->addWidget(body);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto makeButton = [dialog](const QString& label, const QString& name) {
+    auto* b = new QPushButton(label, dialog);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: black; border: none; padding: 6px 12px; }"));
+    return b;
+  };
+  QPushButton* cancel = makeButton(getLocalizedLabel(QStringLiteral("cancel")), QStringLiteral("cancel"));
+  QPushButton* confirm = makeButton(QString::fromUtf8(veko_select::kDeleteButton), QStringLiteral("delete"));
+  buttons->addWidget(cancel);
+  buttons->addWidget(confirm);
+  column->addLayout(buttons);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, onConfirm = std::move(onConfirm)] {
+    onConfirm();
+    dialog->accept();
+  });
+  dialog->open();
+  return dialog;
+}
+
+void startRemoval(EdrUserProvider& holder, const std::optional<QString>& documentCode,
+                  const QString& groupcode, const QString& usercode) {
+  tixo::detach(holder.removeEdrUser(documentCode, groupcode, usercode),
+               QStringLiteral("EdrUserProvider.removeEdrUser"));
+}
+
+}  // namespace
+
+QDialog* VekoSelectWidget::showDeleteSelectedStudentAlert(QWidget* context, EdrUserProvider& holder,
+                                                          std::optional<QString> documentCode) {
+  QPointer<EdrUserProvider> target(&holder);
+  return confirmDialog(context, QString::fromUtf8(veko_select::kDeleteSelectedText), [target, documentCode] {
+    if (!target) return;
+    const QStringList keys = checkedKeys(target->checkState);
+    const QList<EdrUserPtr> members = target->userList();  // a copy: removals change the pool
+    for (const EdrUserPtr& m : members) {
+      if (m && keys.contains(m->groupcode + QLatin1Char('_') + m->usercode)) {
+        startRemoval(*target, documentCode, m->groupcode, m->usercode);
+      }
+    }
+  });
+}
+
+QDialog* VekoSelectWidget::showDeleteStudentAlert(QWidget* context, EdrUserProvider& holder,
+                                                  const QList<UserPtr>& users,
+                                                  std::optional<QString> documentCode) {
+  QPointer<EdrUserProvider> target(&holder);
+  const UserPtr first = users.value(0);
+  return confirmDialog(context, QString::fromUtf8(veko_select::kDeleteOneText),
+                       [target, documentCode, first] {
+                         if (!target || !first) return;
+                         startRemoval(*target, documentCode, first->groupCode, first->userCode);
+                       });
+}

@@ -3,7 +3,7 @@
 //             (mergeFetchedRooms: split by type and combine; a tenth of the
 //             rooms changed type and move between the lists);
 //   messages  fetched messages merged into a message pool of twice as many
-//             (the known codes and messagePoolTransfer into the pool and the
+//             (messagePoolTransfer, known codes included, into the pool and the
 //             rooms' chat data; a quarter of the fetched codes are held).
 //
 //   pool_merge_bench           rooms 200 and 2,000; messages 5,000 and 50,000
@@ -12,6 +12,11 @@
 // Prints the time per fetched record at both sizes and, per pool, a line
 // starting "ratio" = per-record time at the larger size / at the smaller
 // (target 1.3 or less).
+//
+// Every timed merge starts with cold caches (a buffer larger than the last
+// level cache is walked first): otherwise the smaller case runs on records
+// that are still cached from building them, and the ratio would measure the
+// cache size instead of how the merge grows with the pool.
 
 #include "foundation/json.h"
 #include "models/model_chat_message.h"
@@ -45,8 +50,9 @@ constexpr int kSizeStep = 10;        // the smaller size is a tenth of the large
 constexpr int kMembersPerRoom = 6;   // a class room's usual handful of members in the pool
 constexpr int kPoolMembers = 300;    // members of the one group
 constexpr int kMessageRooms = 2000;  // rooms the messages spread over
-constexpr int kFullIterations = 5;   // best of five: the figure is the machine's, not a hiccup
+constexpr int kFullIterations = 10;  // best of ten: the figure is the machine's, not a neighbour's build
 constexpr int kSmokeIterations = 1;
+constexpr size_t kCacheFlushBytes = size_t(64) << 20;  // beyond any last level cache here
 
 const QString kGroup = QStringLiteral("3");
 
@@ -149,6 +155,18 @@ void resetMessageCase(const MessageCase& c) {
   }
 }
 
+// Walks a buffer larger than the caches, so that the merge that follows
+// finds none of its records cached.
+void flushCaches() {
+  static std::vector<unsigned char> buffer(kCacheFlushBytes);
+  unsigned sum = 0;
+  for (size_t i = 0; i < buffer.size(); i += 64) {
+    buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
+    sum += buffer[i];
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 struct Figures {
   double seconds = std::numeric_limits<double>::infinity();
   int records = 0;
@@ -166,6 +184,7 @@ void BM_Rooms(benchmark::State& state) {
   const RoomCase c = makeRoomCase(roomSizes[which]);
   for (auto _ : state) {
     RoomMainStructure held = heldStructure(c);
+    flushCaches();
     QElapsedTimer timer;
     timer.start();
     RoomMainStructure fetched = model_room::mergeFetchedRooms(held, c.fetched);
@@ -185,10 +204,10 @@ void BM_Messages(benchmark::State& state) {
   const qsizetype expected = c.pool.size() + c.fetched.size() - c.fetched.size() / 4;
   for (auto _ : state) {
     resetMessageCase(c);
+    flushCaches();
     QElapsedTimer timer;
     timer.start();
-    QSet<QString> known = model_chat_message::knownCodesOf(VEKO_INTERFACE_INSTANCE().messagePool);
-    model_chat_message::messagePoolTransfer(c.fetched, known);
+    model_chat_message::messagePoolTransfer(c.fetched);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     state.SetIterationTime(seconds);
     messageFigures[which].seconds = std::min(messageFigures[which].seconds, seconds);

@@ -466,6 +466,27 @@ void getBoxResponses(server::HttpExchange& exchange, StateStore& store) {
 
 }  // namespace
 
+namespace boxes {
+
+std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const QStringList& receivers) {
+  Json record = box;
+  // Never over a stored box: the caller's data set is loaded beside others.
+  record["boxcode"] = "0";
+  const std::optional<qint64> code = storeBox(store, record);
+  if (!code) return std::nullopt;
+  const QString boxCode = QString::number(*code);
+  const QString group = QString::fromStdString(record.value("groupcode", ""));
+  const QString owner = QString::fromStdString(record.value("usercode", ""));
+  for (const QString& user : receivers) {
+    if (user.isEmpty() || user == owner || hasResponse(store, *code, user)) continue;
+    const Json answer = newResponse(boxCode, group, owner, user, Json::array(), QStringLiteral("UNREAD"));
+    if (!storeResponse(store, answer)) return std::nullopt;
+  }
+  return code;
+}
+
+}  // namespace boxes
+
 bool registerBoxesFamily(ServiceContext& context, QString* error) {
   if (!context.store.migrate("boxes", {kSchemaV1}, error)) return false;
   StateStore* store = &context.store;

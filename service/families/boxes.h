@@ -26,9 +26,23 @@
 #include "families/service_context.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace tixo::service {
 
 bool registerBoxesFamily(ServiceContext& context, QString* error);
+
+namespace boxes {
+
+// Stores a box message as the send call does, for data loaded without a
+// client (the demonstration set): the box record, in the client's stored
+// form, as a new box (whatever code it carries), and one "UNREAD" answer per
+// receiver other than the sender. The stored box's code; nothing when a row
+// could not be written.
+std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const QStringList& receivers);
+
+}  // namespace boxes
 
 }  // namespace tixo::service

@@ -1,7 +1,10 @@
 #include "families/demo_data.h"
 
 #include "families/accounts.h"
+#include "families/boxes.h"
 #include "families/groups.h"
+#include "families/rooms.h"
+#include "families/school.h"
 
 namespace tixo::service {
 
@@ -39,6 +42,184 @@ constexpr DemoMember kMembers[] = {
     {"guardian1", "이서준 보호자", "3", "", "", "", "", "", "", "student1"},
     {"guardian2", "최지우 보호자", "3", "", "", "", "", "", "", "student2"},
 };
+
+// The demo's conversations: a public class room with every member, and a
+// one-to-one room between the teacher and the first student.
+struct DemoMessage {
+  const char* sender;  // member key
+  const char* text;
+};
+constexpr DemoMessage kClassRoomMessages[] = {
+    {"teacher", "2학년 3반 여러분, 반갑습니다. 이 방에서 학급 소식을 전할게요."},
+    {"student1", "선생님 안녕하세요!"},
+    {"guardian1", "잘 부탁드립니다."},
+    {"teacher", "내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요."},
+};
+constexpr DemoMessage kPersonalMessages[] = {
+    {"student1", "선생님, 과제 제출 기한이 언제인가요?"},
+    {"teacher", "금요일까지예요."},
+};
+// The box message the teacher sent to her students and their class room: a
+// plain message box (no form items, no background pages), which every student
+// finds unread and the class room shows as a box message.
+constexpr const char* kBoxTitle = "현장체험학습 참가 안내";
+constexpr const char* kBoxDesc =
+    "내일 현장체험학습은 국립과천과학관으로 갑니다. 8시 30분까지 정문에 모이고, 도시락과 물을 "
+    "준비해 주세요.";
+constexpr const char* kBoxTags[] = {"가정통신문", "현장체험학습"};
+constexpr const char* kBoxReceivers[] = {"student1", "student2", "student3"};
+// What the send call stores for a message box without form items.
+constexpr const char* kPlainBoxMessageType = "BOXMESSAGE";
+// The chat message kind of a box message.
+constexpr const char* kBoxChatType = "1";
+
+// The personal room kinds of the rooms family: room type "2", private "3"
+// for a one-to-one room.
+constexpr const char* kPublicRoomType = "1";
+constexpr const char* kPersonalRoomType = "2";
+constexpr const char* kOneToOnePrivate = "3";
+
+qint64 addRoom(StateStore& store, qint64 groupcode, const QString& name, const char* roomtype,
+               const char* privateType, const QString& privateInformation) {
+  const qint64 now = rooms::nextStamp();
+  Statement q = store.prepare(
+      "INSERT INTO rooms (groupcode, roomname, roomtype, private, private_information, insertdate, "
+      "modifydate) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
+  q.bind(1, QString::number(groupcode)).bind(2, name).bind(3, QString::fromLatin1(roomtype));
+  q.bind(4, QString::fromLatin1(privateType)).bind(5, privateInformation).bind(6, now);
+  if (!q.run()) return 0;
+  Statement last = store.prepare("SELECT last_insert_rowid()");
+  return last.next() ? last.integer(0) : 0;
+}
+
+bool addMember(StateStore& store, qint64 roomcode, qint64 usercode) {
+  Statement q = store.prepare(
+      "INSERT INTO room_members (roomcode, usercode, joiningdate, modifydate) VALUES (?1, ?2, ?3, ?3)");
+  q.bind(1, roomcode).bind(2, QString::number(usercode)).bind(3, rooms::nextStamp());
+  return q.run();
+}
+
+bool addMessage(StateStore& store, qint64 roomcode, qint64 usercode, const QString& username,
+                const QString& text) {
+  Statement q = store.prepare(
+      "INSERT INTO chat_messages (roomcode, usercode, username, message, type, utctime) "
+      "VALUES (?1, ?2, ?3, ?4, '0', ?5)");
+  q.bind(1, roomcode).bind(2, QString::number(usercode)).bind(3, username).bind(4, text);
+  q.bind(5, rooms::nextStamp());
+  return q.run();
+}
+
+// A box message's line in a room: the box's title, pointing at the box.
+bool addBoxChatMessage(StateStore& store, qint64 roomcode, qint64 usercode, const QString& username,
+                       const QString& text, qint64 boxcode) {
+  Statement q = store.prepare(
+      "INSERT INTO chat_messages (roomcode, usercode, username, message, type, boxcode, utctime) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  q.bind(1, roomcode).bind(2, QString::number(usercode)).bind(3, username).bind(4, text);
+  q.bind(5, QString::fromLatin1(kBoxChatType)).bind(6, QString::number(boxcode)).bind(7, rooms::nextStamp());
+  return q.run();
+}
+
+QString memberName(const QString& key) {
+  for (const DemoMember& m : kMembers)
+    if (key == QLatin1String(m.key)) return QString::fromUtf8(m.username);
+  return QString();
+}
+
+// The box record in the form the client's box record writes (all its keys, in
+// its order), so that every reader of the client takes it as its own.
+Json demoBox(qint64 groupcode, qint64 teacher, const Json& userlist, qint64 classRoom) {
+  const std::string group = std::to_string(groupcode);
+  const std::string now = school_wire::utf8(school_wire::nowText());
+  Json receivers{{"groupcode", group},
+                 {"boxcode", "0"},
+                 {"userlist", userlist},
+                 {"roomlist", Json::array({std::to_string(classRoom)})}};
+  Json sequence{{"hasapproval", false}, {"approvalseq", Json::array()}, {"forwardseq", Json::array()}};
+  Json properties{{"receivers", receivers}, {"approvalsequence", sequence}};
+  Json tags = Json::array();
+  for (const char* tag : kBoxTags) tags.push_back(tag);
+  Json box{{"boxcode", "0"},
+           {"groupcode", group},
+           {"usercode", std::to_string(teacher)},
+           {"type", kPlainBoxMessageType},
+           {"title", kBoxTitle},
+           {"tags", tags},
+           {"desc", kBoxDesc},
+           {"contents", Json::array()},
+           {"options", Json::array()},
+           {"canvas", nullptr},
+           {"status", nullptr},
+           {"insertdate", now},
+           {"moditydate", now},
+           {"del_yn", "N"},
+           {"properties", properties.dump()}};
+  for (const auto& [key, value] : sequence.items()) box[key] = value;
+  box["approval_info"] = nullptr;
+  return box;
+}
+
+bool loadBoxMessage(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
+                    qint64 classRoom, QString* error) {
+  const qint64 teacher = codes.value(QStringLiteral("teacher"));
+  QStringList receivers;
+  Json userlist = Json::array();
+  for (const char* key : kBoxReceivers) {
+    const QString code = QString::number(codes.value(QString::fromLatin1(key)));
+    receivers << code;
+    userlist.push_back(code.toStdString());
+  }
+  const std::optional<qint64> box =
+      boxes::insertBoxMessage(store, demoBox(groupcode, teacher, userlist, classRoom), receivers);
+  if (!box || !addBoxChatMessage(store, classRoom, teacher, memberName(QStringLiteral("teacher")),
+                                 QString::fromUtf8(kBoxTitle), *box)) {
+    *error = QStringLiteral("demo: cannot store the box message");
+    return false;
+  }
+  return true;
+}
+
+bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, QString* error) {
+  const qint64 classRoom =
+      addRoom(store, groupcode, QStringLiteral("2학년 3반"), kPublicRoomType, "0", QStringLiteral("{}"));
+  if (classRoom == 0) {
+    *error = QStringLiteral("demo: cannot create the class room");
+    return false;
+  }
+  for (const DemoMember& m : kMembers) {
+    if (!addMember(store, classRoom, codes.value(QString::fromUtf8(m.key)))) {
+      *error = QStringLiteral("demo: cannot seat ") + QString::fromUtf8(m.key);
+      return false;
+    }
+  }
+  for (const DemoMessage& msg : kClassRoomMessages) {
+    const QString sender = QString::fromUtf8(msg.sender);
+    if (!addMessage(store, classRoom, codes.value(sender), memberName(sender), QString::fromUtf8(msg.text))) {
+      *error = QStringLiteral("demo: cannot store a class room message");
+      return false;
+    }
+  }
+  // The box message comes last, so the class room's newest line is the box.
+  if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
+
+  const qint64 teacher = codes.value(QStringLiteral("teacher"));
+  const qint64 student = codes.value(QStringLiteral("student1"));
+  const QString pair = QStringLiteral(R"({"usercode1":"%1","usercode2":"%2"})").arg(teacher).arg(student);
+  const qint64 personal = addRoom(store, groupcode, QString(), kPersonalRoomType, kOneToOnePrivate, pair);
+  if (personal == 0 || !addMember(store, personal, teacher) || !addMember(store, personal, student)) {
+    *error = QStringLiteral("demo: cannot create the personal room");
+    return false;
+  }
+  for (const DemoMessage& msg : kPersonalMessages) {
+    const QString sender = QString::fromUtf8(msg.sender);
+    if (!addMessage(store, personal, codes.value(sender), memberName(sender), QString::fromUtf8(msg.text))) {
+      *error = QStringLiteral("demo: cannot store a personal message");
+      return false;
+    }
+  }
+  return true;
+}
 
 bool alreadyLoaded(StateStore& store) {
   Statement query = store.prepare("SELECT loaded FROM demo_state WHERE id = 1");
@@ -82,7 +263,7 @@ bool load(StateStore& store, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  return true;
+  return loadRooms(store, *groupcode, codes, error);
 }
 
 }  // namespace

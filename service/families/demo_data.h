@@ -1,7 +1,9 @@
 #pragma once
 // The demonstration data set that `--demo` loads into an empty state: one
-// school group with teachers, students and guardians, and the demo teacher's
-// e-mail account.
+// school group with teachers, students and guardians, the demo teacher's
+// e-mail account, a public class room with every member and a one-to-one
+// room of the teacher and a student, each with a few messages, and a box
+// message the teacher sent to her students, shown in the class room.
 
 #include "families/service_context.h"
 

@@ -6,12 +6,14 @@
 #include "families/demo_data.h"
 #include "families/files.h"
 #include "families/groups.h"
+#include "families/kyc.h"
 #include "families/reactions.h"
 #include "families/roles.h"
 #include "families/rooms.h"
 #include "families/sauth.h"
 #include "families/schedules.h"
 #include "families/school.h"
+#include "families/social.h"
 #include "families/status.h"
 
 namespace tixo::service {
@@ -37,8 +39,11 @@ constexpr Family kFamilies[] = {
     {"files", registerFilesFamily},
     {"rooms", registerRoomsFamily},
     {"boxes", registerBoxesFamily},
-    {"chat", registerChatFamily},  // after rooms: a message needs a member of a room
-    {"demo", registerDemoData},    // keep last: fills the tables of the families above
+    {"chat", registerChatFamily},          // after rooms: a message needs a member of a room
+    {"social", registerSocialFamily},      // after accounts: social accounts get user codes
+    {"kyc", registerKycFamily},            // after social: the record link activates social accounts
+    {"guardian", registerGuardianFamily},  // after kyc: shares its sessions and records
+    {"demo", registerDemoData},            // keep last: fills the tables of the families above
 };
 
 }  // namespace

@@ -25,7 +25,9 @@ QString scriptJson(const Json& value) {
 
 }  // namespace
 
-QString merchantCode() { return settings().value(QStringLiteral("kycMerchantCode"), QStringLiteral("imp-local")); }
+QString merchantCode() {
+  return settings().value(QStringLiteral("kycMerchantCode"), QStringLiteral("imp-local"));
+}
 
 QString channelCode() { return settings().value(QStringLiteral("kycChannelCode"), QStringLiteral("local")); }
 
@@ -58,7 +60,8 @@ QString certificationHtml(const Json& request, const QString& merchant, const QU
              "  var merchant = %3;\n"
              "  var back = function (rsp) {\n"
              "    var q = [];\n"
-             "    for (var k in rsp) q.push(encodeURIComponent(k) + '=' + encodeURIComponent(String(rsp[k])));\n"
+             "    for (var k in rsp) q.push(encodeURIComponent(k) + '=' + "
+             "encodeURIComponent(String(rsp[k])));\n"
              "    location.href = request.m_redirect_url + '?' + q.join('&');\n"
              "  };\n"
              "  var s = document.createElement('script');\n"

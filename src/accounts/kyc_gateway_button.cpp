@@ -162,9 +162,10 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
   auto* column = new QVBoxLayout(content);
   const bool values[5] = {current.agreeService, current.agreePrivacy, current.agreeLocation,
                           current.agreeMarketing, current.agreePush};
-  const QString texts[5] = {QStringLiteral("[필수] 서비스 이용약관 동의"), QStringLiteral("[필수] 개인정보 처리방침 동의"),
-                            QStringLiteral("[선택] 위치정보 이용 동의"), QStringLiteral("[선택] 마케팅 정보 수신 동의"),
-                            QStringLiteral("[선택] 푸시/광고성 알림 수신 동의")};
+  const QString texts[5] = {
+      QStringLiteral("[필수] 서비스 이용약관 동의"), QStringLiteral("[필수] 개인정보 처리방침 동의"),
+      QStringLiteral("[선택] 위치정보 이용 동의"), QStringLiteral("[선택] 마케팅 정보 수신 동의"),
+      QStringLiteral("[선택] 푸시/광고성 알림 수신 동의")};
   const QString pages[2] = {QStringLiteral("TermsOfServicePage"), QStringLiteral("TermsOfServicePage2")};
   for (int i = 0; i < 5; ++i) {
     if (i == 2) {
@@ -225,8 +226,9 @@ QCoro::Task<std::optional<KycConsents>> askConsentsWithDialog(QWidget* context, 
   auto wait = page_result::wait(slot);
   const std::optional<Json> chosen = co_await wait;
   if (!chosen) co_return std::nullopt;
-  co_return KycConsents{flag(*chosen, "agreeService"), flag(*chosen, "agreePrivacy"), flag(*chosen, "agreeLocation"),
-                        flag(*chosen, "agreeMarketing"), flag(*chosen, "agreePush")};
+  co_return KycConsents{flag(*chosen, "agreeService"), flag(*chosen, "agreePrivacy"),
+                        flag(*chosen, "agreeLocation"), flag(*chosen, "agreeMarketing"),
+                        flag(*chosen, "agreePush")};
 }
 
 // ---- certification page ------------------------------------------------------
@@ -251,9 +253,10 @@ KycCertificationPage::KycCertificationPage(const QVariantMap& args, QWidget* par
     view_->widget()->show();
   });
   const Json request = parseJson(args.value(QStringLiteral("request")).toString().toStdString());
-  view_->setHtml(kyc_gateway::certificationHtml(request, args.value(QStringLiteral("merchantCode")).toString(),
-                                                kyc_gateway::gatewayBase()),
-                 kyc_gateway::gatewayBase());
+  view_->setHtml(
+      kyc_gateway::certificationHtml(request, args.value(QStringLiteral("merchantCode")).toString(),
+                                     kyc_gateway::gatewayBase()),
+      kyc_gateway::gatewayBase());
 }
 
 KycCertificationPage::~KycCertificationPage() { page_result::settle(slot_, std::nullopt); }

@@ -76,13 +76,14 @@ QCoro::Task<> KycFlow::run() {
 
   Json body = Json::object();
   body["userId"] = currentUserCode().toStdString();
-  const QString startPath = QString::fromLatin1(isGuardian_ ? kyc_gateway::kGuardianStart : kyc_gateway::kKycStart);
+  const QString startPath =
+      QString::fromLatin1(isGuardian_ ? kyc_gateway::kGuardianStart : kyc_gateway::kKycStart);
   auto startTask = kyc_gateway::postServiceJson(startPath, std::move(body));
   const api::HttpResult started = co_await startTask;
   if (!self) co_return;
   if (started.status != 200) {
-    tixoDebugPrint(QStringLiteral("세션 생성 실패: ") + QString::number(started.status) + QStringLiteral(" ") +
-                   started.text());
+    tixoDebugPrint(QStringLiteral("세션 생성 실패: ") + QString::number(started.status) +
+                   QStringLiteral(" ") + started.text());
     co_return;
   }
   const std::optional<Json> session = kyc_gateway::answerObject(started);
@@ -129,7 +130,8 @@ QCoro::Task<> KycFlow::onGatewayResult(Json result, quint64 pageSlot) {
   body["agreeLocation"] = consents_.agreeLocation;
   body["agreeMarketing"] = consents_.agreeMarketing;
   body["agreePush"] = consents_.agreePush;
-  const QString path = QString::fromLatin1(isGuardian_ ? kyc_gateway::kGuardianVerify : kyc_gateway::kKycVerify);
+  const QString path =
+      QString::fromLatin1(isGuardian_ ? kyc_gateway::kGuardianVerify : kyc_gateway::kKycVerify);
 
   api::HttpResult verified;
   try {

@@ -31,7 +31,9 @@ namespace qr_login {
 namespace {}  // namespace
 
 QString remainingTimeText(qint64 remainingUs) {
-  const qint64 totalSeconds = remainingUs / 1000000;
+  // Whole seconds rounded up, so that a tick a moment late still shows the
+  // second it stands for (02:59 one second after the answer, not 02:58).
+  const qint64 totalSeconds = (qMax<qint64>(0, remainingUs) + 999999) / 1000000;
   const qint64 minutes = (totalSeconds / 60) % 60;
   const qint64 seconds = totalSeconds % 60;
   return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
@@ -279,9 +281,9 @@ QCoro::Task<> SimpleLoginQRWidget::requestLogin() {
       pollSecret_ = root.text("poll_secret");
       createdAtUs_ = tixo::clock::nowUs();
       isApproved_ = false;
-      refresh();
       _startTimer();
       _startResultPolling();
+      _updateRemainingTime();  // 03:00 at once, not a second later
       co_return;
     }
     refresh();

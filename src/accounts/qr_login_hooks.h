@@ -1,9 +1,8 @@
 #pragma once
-// What the QR login needs of parts that are built elsewhere: the common login
-// completion and the keychain that holds login credentials. The start-up
-// points these at loginProcessing and the secure store; until then the
-// defaults answer safely (no login runs, nothing is stored, no credential is
-// held). Tests install doubles.
+// What the QR login needs of other parts, behind replaceable functions: the
+// common login completion (tixo::accounts::loginProcessing by default) and
+// the keychain that holds login credentials (the platform's secure store by
+// default, entry credentialKey(usercode)). Tests install doubles.
 //
 // Installed functions are called on the UI thread. A function that returns a
 // task may be a coroutine, but then a lambda that captures nothing (pass what

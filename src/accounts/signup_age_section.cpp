@@ -50,9 +50,9 @@ SignupAgeSection::SignupAgeSection(IdentityCheckState& state, std::function<void
   auto* heading = new QLabel(QStringLiteral("연령 확인 및 본인인증"), choices_);
   heading->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
   inner->addWidget(heading);
-  auto* explain = new QLabel(
-      QStringLiteral("만 14세 이상 여부를 선택한 뒤, 본인인증을 진행해 주세요. (만 14세 미만은 법정대리인 동의가 필요합니다.)"),
-      choices_);
+  auto* explain = new QLabel(QStringLiteral("만 14세 이상 여부를 선택한 뒤, 본인인증을 진행해 주세요. (만 "
+                                            "14세 미만은 법정대리인 동의가 필요합니다.)"),
+                             choices_);
   explain->setWordWrap(true);
   inner->addWidget(explain);
   over14_ = new QRadioButton(QStringLiteral("만 14세 이상"), choices_);
@@ -79,7 +79,6 @@ SignupAgeSection::SignupAgeSection(IdentityCheckState& state, std::function<void
   statusIcon_ = new QLabel(statusRow_);
   status_ = new QLabel(statusRow_);
   status_->setObjectName(QStringLiteral("status_line"));
-  status_->setWordWrap(true);
   row->addWidget(statusIcon_);
   row->addWidget(status_);
   column->addWidget(statusRow_);

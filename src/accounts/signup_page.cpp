@@ -53,17 +53,19 @@ VekoMemberRegistrationPage::~VekoMemberRegistrationPage() = default;
 bool VekoMemberRegistrationPage::isPassCheck() const { return pass1_->text() == pass2_->text(); }
 
 void VekoMemberRegistrationPage::build() {
-  setAutoFillBackground(true);
-  setStyleSheet(QStringLiteral("VekoMemberRegistrationPage { background: %1; }")
-                    .arg(QColor::fromRgba(signup_rules::kPageBackground).name()));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(removedAppbar(this));
-  outer->addWidget(new VekoNavigationBar(VekoAppBarType::setting, signup_rules::pageTitle(changeMode_), {}, this));
+  outer->addWidget(
+      new VekoNavigationBar(VekoAppBarType::setting, signup_rules::pageTitle(changeMode_), {}, this));
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget(scroll);
+  QPalette background = content->palette();
+  background.setColor(QPalette::Window, QColor::fromRgba(signup_rules::kPageBackground));
+  content->setPalette(background);
+  content->setAutoFillBackground(true);
   auto* column = new QVBoxLayout(content);
   column->addWidget(signup_widgets::headerBand(kHeaderHeight, content));
 
@@ -259,8 +261,8 @@ void VekoMemberRegistrationPage::onCodeEdited() {
   tixo::detach(checkCode(this, email_->text(), code), QStringLiteral("sign-up code check"));
 }
 
-QCoro::Task<> VekoMemberRegistrationPage::checkCode(QPointer<VekoMemberRegistrationPage> page, QString receiver,
-                                                    QString code) {
+QCoro::Task<> VekoMemberRegistrationPage::checkCode(QPointer<VekoMemberRegistrationPage> page,
+                                                    QString receiver, QString code) {
   QList<Registration> answer;
   try {
     api::HttpHelper helper;

@@ -45,7 +45,8 @@ QString textGuardianFailed() { return QStringLiteral("보호자 동의 확인 �
 QString guardianNoticeTitle() { return QStringLiteral("보호자 확인 안내"); }
 QString guardianNoticeText() {
   return QStringLiteral(
-      "보호자 인증이 완료되었습니다.\n\n다만, 해당 보호자 인증된 성인이 실제 법정대리인(부모/후견인)인지 추가 "
+      "보호자 인증이 완료되었습니다.\n\n다만, 해당 보호자 인증된 성인이 실제 법정대리인(부모/후견인)인지 "
+      "추가 "
       "확인이 요구될 수 있습니다.\n또는 추가 서류 안내를 통해 관계 확인을 진행할 수 있습니다.");
 }
 
@@ -79,7 +80,8 @@ CodeRequestStep codeRequestStep(bool changeMode, const QString& entered, const Q
 }
 
 QString sameAddressDialogText() {
-  return QStringLiteral("입력된 이메일이 현재 사용 중인 주소와 같습니다.\n변경할 새 이메일 주소를 입력해주세요.");
+  return QStringLiteral(
+      "입력된 이메일이 현재 사용 중인 주소와 같습니다.\n변경할 새 이메일 주소를 입력해주세요.");
 }
 
 QString invalidAddressDialogText() { return QStringLiteral("이메일 형식에 맞지 않습니다."); }
@@ -90,7 +92,8 @@ std::optional<QString> codeRequestDialogText(const QList<Registration>& answer, 
   const Registration& first = answer.first();
   if (first.result) {
     if (sent) *sent = true;
-    return QStringLiteral("인증코드가 발송되었습니다. 이메일 '") + first.mail + QStringLiteral("' 을 확인해주세요.");
+    return QStringLiteral("인증코드가 발송되었습니다. 이메일 '") + first.mail +
+           QStringLiteral("' 을 확인해주세요.");
   }
   return QStringLiteral("인증코드 발송을 실패했습니다.\n입력된 이메일을 다시 확인해주세요.");
 }
@@ -98,10 +101,12 @@ std::optional<QString> codeRequestDialogText(const QList<Registration>& answer, 
 std::optional<QString> registrationDialogText(const QList<Result>& answer, bool newAccount, bool* succeeded) {
   if (succeeded) *succeeded = false;
   if (answer.isEmpty()) return std::nullopt;
-  if (answer.first().resultcode == QStringLiteral("1")) return QStringLiteral("이미 등록된 계정 이메일입니다.");
+  if (answer.first().resultcode == QStringLiteral("1"))
+    return QStringLiteral("이미 등록된 계정 이메일입니다.");
   if (succeeded) *succeeded = true;
-  return newAccount ? QStringLiteral("계정 등록이 완료되었습니다.\n등록된 계정으로 로그인을 진행해 주세요.")
-                    : QStringLiteral("계정 변경을 완료하였습니다.\n변경된 계정으로 다시 로그인을 진행해 주세요.");
+  return newAccount
+             ? QStringLiteral("계정 등록이 완료되었습니다.\n등록된 계정으로 로그인을 진행해 주세요.")
+             : QStringLiteral("계정 변경을 완료하였습니다.\n변경된 계정으로 다시 로그인을 진행해 주세요.");
 }
 
 }  // namespace signup_rules

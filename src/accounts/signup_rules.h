@@ -54,9 +54,9 @@ inline constexpr int kGuardianNoticeMaxAge = 30;
 QString textUnder14NeedsGuardian();  // "14세 미만 이용자는 보호자 동의 및 인증이 필요합니다."
 QString textSelfDone();              // "본인인증이 완료되었습니다."
 QString textSelfFailed();            // "본인인증을 실패하였습니다."
-QString textGuardianDone();          // "보호자 동의 확인 및 보호자 인증이 완료되었습니다."
-QString textGuardianFailed();        // "보호자 동의 확인 및 보호자 인증을 실패하였습니다."
-QString guardianNoticeTitle();       // "보호자 확인 안내"
+QString textGuardianDone();     // "보호자 동의 확인 및 보호자 인증이 완료되었습니다."
+QString textGuardianFailed();   // "보호자 동의 확인 및 보호자 인증을 실패하였습니다."
+QString guardianNoticeTitle();  // "보호자 확인 안내"
 QString guardianNoticeText();
 
 // The e-mail address check of the login and sign-up pages: at most 254

@@ -17,8 +17,8 @@ QWidget* headerBand(int height, QWidget* parent) {
   auto* band = new QLabel(parent);
   band->setObjectName(QStringLiteral("header_band"));
   band->setFixedHeight(height);
-  band->setStyleSheet(QStringLiteral(
-      "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dbe8f7, stop:1 #ffffff);"));
+  band->setStyleSheet(
+      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dbe8f7, stop:1 #ffffff);"));
   return band;
 }
 
@@ -37,15 +37,15 @@ PasswordField::PasswordField(const QString& label, bool withClear, QWidget* pare
     clear->setObjectName(QStringLiteral("clear"));
     clear->setVisible(false);
     connect(clear, &QToolButton::clicked, edit_, &QLineEdit::clear);
-    connect(edit_, &QLineEdit::textChanged, clear, [clear](const QString& t) { clear->setVisible(!t.isEmpty()); });
+    connect(edit_, &QLineEdit::textChanged, clear,
+            [clear](const QString& t) { clear->setVisible(!t.isEmpty()); });
     row->addWidget(clear);
   }
   eye_ = new QToolButton(this);
   eye_->setObjectName(QStringLiteral("eye"));
   eye_->setText(QStringLiteral("👁"));
-  connect(eye_, &QToolButton::clicked, this, [this] {
-    edit_->setEchoMode(entryHidden() ? QLineEdit::Normal : QLineEdit::Password);
-  });
+  connect(eye_, &QToolButton::clicked, this,
+          [this] { edit_->setEchoMode(entryHidden() ? QLineEdit::Normal : QLineEdit::Password); });
   row->addWidget(eye_);
   column->addLayout(row);
   connect(edit_, &QLineEdit::textChanged, this, &PasswordField::edited);

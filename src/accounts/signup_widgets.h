@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLabel;
 class QToolButton;
 
 namespace tixo::accounts::signup_widgets {
@@ -37,7 +38,7 @@ class PasswordField : public QWidget {
  private:
   QLineEdit* edit_;
   QToolButton* eye_;
-  class QLabel* label_;
+  QLabel* label_;
 };
 
 // "서비스 이용약관" · "개인정보 처리방침": they open TermsOfServicePage and

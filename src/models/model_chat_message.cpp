@@ -5,6 +5,7 @@
 
 #include "api/api_base.h"
 #include "foundation/json_write.h"
+#include "foundation/string_intern.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "models/record_error.h"
@@ -23,44 +24,6 @@ namespace {
 [[noreturn]] void fail(std::string_view key, std::string_view what, tixo::JsonView value) {
   throw tixo::RecordError("ChatMessage: \"" + std::string(key) + "\" " + std::string(what) + ", got " +
                           value.textUtf8());
-}
-
-// A member that must be a text when it holds a value; fallback for absent or
-// null.
-QString textMember(tixo::JsonView map, std::string_view key, const QString& fallback = QString()) {
-  const tixo::JsonView v = map[key];
-  if (v.isNullOrAbsent()) return fallback;
-  if (!v.isString()) fail(key, "must be a text", v);
-  return v.string();
-}
-
-// A member that must be a boolean when it holds a value; false otherwise.
-bool booleanMember(tixo::JsonView map, std::string_view key) {
-  const tixo::JsonView v = map[key];
-  if (v.isNullOrAbsent()) return false;
-  if (!v.isBoolean()) fail(key, "must be a boolean", v);
-  return v.toBoolean();
-}
-
-// The text form, with a fallback for absent or null.
-QString textForm(tixo::JsonView v, const QString& fallback) {
-  return v.isNullOrAbsent() ? fallback : v.text();
-}
-
-// The list under a key that may also arrive as the JSON text of a list:
-// absent (no elements) unless the key holds a value other than the empty
-// text; a text that is not JSON fails the record; JSON that is not a list
-// gives no elements.
-tixo::JsonView listOrJsonText(tixo::JsonView map, std::string_view key) {
-  const tixo::JsonView v = map[key];
-  if (v.isNullOrAbsent()) return {};
-  if (v.isString() && v.stringView().empty()) return {};
-  QString decodeError;
-  tixo::JsonView list = map.list(key, tixo::JsonText::Accept, &decodeError);
-  if (list.isAbsent() && v.isString() && !decodeError.isEmpty())
-    throw tixo::RecordError("ChatMessage: \"" + std::string(key) +
-                            "\" is not JSON: " + decodeError.toStdString());
-  return list;
 }
 
 // The link entry of one "linkdatas" element, keys in their fixed order.
@@ -94,10 +57,11 @@ QString kindWords(const QString& kind) {
 // What every attachment entry of one message shares; made only for messages
 // that have attachments (most have none, and the start-up load reads many).
 struct EntryContext {
-  explicit EntryContext(tixo::JsonView map)
-      : me(model_hooks::loggedInUser()->userCode),
-        getimageBase(tixo::api::apiUrl(QStringLiteral("getimage")).toString()),
-        getfileBase(tixo::api::apiUrl(QStringLiteral("getfile")).toString()),
+  EntryContext(tixo::JsonView map, const ChatMessage::ReadContext& rc)
+      : me(rc.resolved ? rc.me : model_hooks::loggedInUser()->userCode),
+        getimageBase(rc.resolved ? rc.getimageBase
+                                 : tixo::api::apiUrl(QStringLiteral("getimage")).toString()),
+        getfileBase(rc.resolved ? rc.getfileBase : tixo::api::apiUrl(QStringLiteral("getfile")).toString()),
         msgcode(map.text("code").toStdString()),
         usercode(map.text("usercode").toStdString()),
         userinfomation(map.text("username").toStdString()),
@@ -156,59 +120,6 @@ tixo::Json attachmentEntry(const EntryContext& ctx, tixo::Json kind, tixo::Json 
   e["filename"] = filename.isAbsent() ? tixo::Json(nullptr) : filename.toJson();
   e["utctime"] = ctx.utctime;
   return e;
-}
-
-QString userImageCode(tixo::JsonView map) {
-  const tixo::JsonView v = map["userimage"];
-  if (v.isNullOrAbsent()) return QString();
-  QStringList pieces = v.text().split(QLatin1Char('.'));
-  const qsizetype firstEmpty = pieces.indexOf(QString());
-  if (firstEmpty >= 0) pieces.removeAt(firstEmpty);
-  if (pieces.isEmpty()) return map.text("usercode");
-  return pieces.front();
-}
-
-QString readUsername(tixo::JsonView map) {
-  const tixo::JsonView v = map["username"];
-  if (v.isAbsent()) return QString();
-  if (v.isNull() || (v.isString() && v.stringView().empty()))
-    return map.text("code") == QLatin1StringView("0") ? mcm::kUnknownSender : QString();
-  if (!v.isString()) fail("username", "must be a text", v);
-  return v.string();
-}
-
-QStringList readUnreads(tixo::JsonView map) {
-  QStringList out;
-  const tixo::JsonView v = map["unreads"];
-  if (!v.isList()) return out;
-  QSet<QString> seen;
-  for (tixo::JsonView item : v.items()) {
-    QString code = item.text();
-    if (seen.contains(code)) continue;
-    seen.insert(code);
-    out.push_back(std::move(code));
-  }
-  return out;
-}
-
-tixo::DateTime readInsertDate(tixo::JsonView map) {
-  const tixo::JsonView v = map["insertdate"];
-  if (v.isAbsent()) return tixo::DateTime::now();
-  if (!v.isString()) fail("insertdate", "must be a text", v);
-  if (const auto parsed = tixo::DateTime::tryParse(v.stringView())) return parsed->toLocal();
-  return tixo::DateTime::now();
-}
-
-QList<VekoSchedulePtr> readSchedules(tixo::JsonView map) {
-  QList<VekoSchedulePtr> out;
-  const tixo::JsonView v = map["schedule"];
-  if (v.isNullOrAbsent()) return out;
-  if (!v.isList()) fail("schedule", "must be a list", v);
-  for (tixo::JsonView item : v.items()) {
-    if (!item.isMap()) fail("schedule", "elements must be maps", item);
-    out.push_back(VekoSchedule::fromJson(item));
-  }
-  return out;
 }
 
 }  // namespace
@@ -308,22 +219,191 @@ QString ChatMessage::getMsgType(tixo::JsonView map) {
   return mcm::kindWord(v.text());
 }
 
-ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map) {
-  auto m = std::shared_ptr<ChatMessage>(new ChatMessage(NoDefaults{}));
+namespace {
 
-  if (!map["boxcode"].isNullOrAbsent()) m->boxcode = map.text("boxcode");
-  m->type = getMsgType(map);
-  m->userimage = userImageCode(map);
+// The members the reader looks at, found in one walk over the map (a lookup
+// by key walks the whole map, and a message has some twenty of them).
+struct MessageFields {
+  tixo::JsonView boxcode, type, userimage, usercode, linkdatas, attachedimages, attachedfiles, username, code,
+      unreads, insertdate, parent, isblocked, roomcode, message, utctime, cachedfile, isnoti, schedule;
 
-  if (const tixo::JsonView links = listOrJsonText(map, "linkdatas"); links.isList()) {
+  explicit MessageFields(tixo::JsonView map) {
+    for (const auto& [key, value] : map.members()) {
+      if (tixo::JsonView* slot = slotOf(key)) *slot = value;
+    }
+  }
+
+ private:
+  tixo::JsonView* slotOf(std::string_view key) {
+    switch (key.size()) {
+      case 4:
+        if (key == "type") return &type;
+        if (key == "code") return &code;
+        break;
+      case 6:
+        if (key == "parent") return &parent;
+        if (key == "isnoti") return &isnoti;
+        break;
+      case 7:
+        if (key == "boxcode") return &boxcode;
+        if (key == "unreads") return &unreads;
+        if (key == "message") return &message;
+        if (key == "utctime") return &utctime;
+        break;
+      case 8:
+        if (key == "usercode") return &usercode;
+        if (key == "username") return &username;
+        if (key == "roomcode") return &roomcode;
+        if (key == "schedule") return &schedule;
+        break;
+      case 9:
+        if (key == "userimage") return &userimage;
+        if (key == "linkdatas") return &linkdatas;
+        if (key == "isblocked") return &isblocked;
+        break;
+      case 10:
+        if (key == "insertdate") return &insertdate;
+        if (key == "cachedfile") return &cachedfile;
+        break;
+      case 13:
+        if (key == "attachedfiles") return &attachedfiles;
+        break;
+      case 14:
+        if (key == "attachedimages") return &attachedimages;
+        break;
+      default:
+        break;
+    }
+    return nullptr;
+  }
+};
+
+// The text of a member, shared through the intern table when there is one.
+QString sharedText(tixo::JsonView v, tixo::StringIntern* intern) {
+  if (!intern) return v.text();
+  if (v.isString()) return intern->fromUtf8(v.stringView());
+  return intern->intern(v.text());
+}
+
+QString sharedTextForm(tixo::JsonView v, const QString& fallback, tixo::StringIntern* intern) {
+  return v.isNullOrAbsent() ? fallback : sharedText(v, intern);
+}
+
+QString textValue(tixo::JsonView v, std::string_view key) {
+  if (v.isNullOrAbsent()) return QString();
+  if (!v.isString()) fail(key, "must be a text", v);
+  return v.string();
+}
+
+bool booleanValue(tixo::JsonView v, std::string_view key) {
+  if (v.isNullOrAbsent()) return false;
+  if (!v.isBoolean()) fail(key, "must be a boolean", v);
+  return v.toBoolean();
+}
+
+// listOrJsonText over a member already found.
+tixo::JsonView listOrJsonTextValue(tixo::JsonView v, std::string_view key) {
+  if (v.isNullOrAbsent()) return {};
+  if (v.isList()) return v;
+  if (!v.isString()) return {};
+  if (v.stringView().empty()) return {};
+  QString decodeError;
+  const tixo::JsonView decoded = v.decodeText(&decodeError);
+  if (decoded.isList()) return decoded;
+  if (decoded.isAbsent() && !decodeError.isEmpty())
+    throw tixo::RecordError("ChatMessage: \"" + std::string(key) +
+                            "\" is not JSON: " + decodeError.toStdString());
+  return {};
+}
+
+QString userImageCodeOf(tixo::JsonView v, tixo::JsonView usercode, tixo::StringIntern* intern) {
+  if (v.isNullOrAbsent()) return QString();
+  // Most picture codes hold no dot: the code is the text itself.
+  if (v.isString() && v.stringView().find('.') == std::string_view::npos && !v.stringView().empty())
+    return sharedText(v, intern);
+  QStringList pieces = v.text().split(QLatin1Char('.'));
+  const qsizetype firstEmpty = pieces.indexOf(QString());
+  if (firstEmpty >= 0) pieces.removeAt(firstEmpty);
+  if (pieces.isEmpty()) return sharedText(usercode, intern);
+  return intern ? intern->intern(pieces.front()) : pieces.front();
+}
+
+QString usernameOf(tixo::JsonView v, tixo::JsonView code, tixo::StringIntern* intern) {
+  if (v.isAbsent()) return QString();
+  if (v.isNull() || (v.isString() && v.stringView().empty()))
+    return code.text() == QLatin1StringView("0") ? mcm::kUnknownSender : QString();
+  if (!v.isString()) fail("username", "must be a text", v);
+  return intern ? intern->fromUtf8(v.stringView()) : v.string();
+}
+
+QStringList unreadsOf(tixo::JsonView v) {
+  QStringList out;
+  if (!v.isList()) return out;
+  QSet<QString> seen;
+  for (tixo::JsonView item : v.items()) {
+    QString code = item.text();
+    if (seen.contains(code)) continue;
+    seen.insert(code);
+    out.push_back(std::move(code));
+  }
+  return out;
+}
+
+tixo::DateTime insertDateOf(tixo::JsonView v, const std::optional<tixo::DateTime>& now) {
+  if (v.isAbsent()) return now ? *now : tixo::DateTime::now();
+  if (!v.isString()) fail("insertdate", "must be a text", v);
+  if (const auto parsed = tixo::DateTime::tryParse(v.stringView())) return parsed->toLocal();
+  return now ? *now : tixo::DateTime::now();
+}
+
+QList<VekoSchedulePtr> schedulesOf(tixo::JsonView v) {
+  QList<VekoSchedulePtr> out;
+  if (v.isNullOrAbsent()) return out;
+  if (!v.isList()) fail("schedule", "must be a list", v);
+  for (tixo::JsonView item : v.items()) {
+    if (!item.isMap()) fail("schedule", "elements must be maps", item);
+    out.push_back(VekoSchedule::fromJson(item));
+  }
+  return out;
+}
+
+}  // namespace
+
+ChatMessage::ReadContext ChatMessage::ReadContext::current() {
+  ReadContext ctx;
+  ctx.resolved = true;
+  ctx.me = model_hooks::loggedInUser()->userCode;
+  ctx.getimageBase = tixo::api::apiUrl(QStringLiteral("getimage")).toString();
+  ctx.getfileBase = tixo::api::apiUrl(QStringLiteral("getfile")).toString();
+  ctx.now = tixo::DateTime::now();
+  return ctx;
+}
+
+ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map) { return fromJson(map, ReadContext{}); }
+
+ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map, const ReadContext& rc) {
+  auto m = std::make_shared<ChatMessage>(NoDefaults{});
+  tixo::StringIntern* const intern = rc.intern;
+  const MessageFields f(map);
+
+  if (!f.boxcode.isNullOrAbsent()) m->boxcode = sharedText(f.boxcode, intern);
+  if (f.type.isAbsent()) {
+    m->type = mcm::kKindInstant;
+  } else {
+    if (!f.type.isInteger() && !f.type.isString()) fail("type", "must be a whole number or a text", f.type);
+    m->type = mcm::kindWord(f.type.text());
+  }
+  m->userimage = userImageCodeOf(f.userimage, f.usercode, intern);
+
+  if (const tixo::JsonView links = listOrJsonTextValue(f.linkdatas, "linkdatas"); links.isList()) {
     m->linkdatas.reserve(links.size());
     for (tixo::JsonView element : links.items()) m->linkdatas.push_back(linkEntry(element));
   }
 
-  const tixo::JsonView images = listOrJsonText(map, "attachedimages");
-  const tixo::JsonView files = listOrJsonText(map, "attachedfiles");
+  const tixo::JsonView images = listOrJsonTextValue(f.attachedimages, "attachedimages");
+  const tixo::JsonView files = listOrJsonTextValue(f.attachedfiles, "attachedfiles");
   std::optional<EntryContext> ctx;
-  if (!images.empty() || !files.empty()) ctx.emplace(map);
+  if (!images.empty() || !files.empty()) ctx.emplace(map, rc);
 
   QString search;
   if (images.isList()) {
@@ -360,20 +440,20 @@ ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map) {
   }
   m->searching_table = std::move(search);
 
-  m->username = readUsername(map);
-  m->unreads = readUnreads(map);
-  m->insertDate = readInsertDate(map);
-  m->parent = textForm(map["parent"], QString());
-  m->code = textForm(map["code"], QStringLiteral("unknown"));
-  m->isBlocked = booleanMember(map, "isblocked");
-  m->roomcode = textForm(map["roomcode"], QString());
-  m->usercode = textForm(map["usercode"], QString());
-  m->message = textMember(map, "message");
-  m->utctime = textMember(map, "utctime");
-  if (!map["cachedfile"].isNullOrAbsent()) m->cachedFilePath = map.text("cachedfile");
-  m->isMine = model_user::isMyCode(m->usercode);
-  m->isNoti = booleanMember(map, "isnoti");
-  m->vekoSchedule = readSchedules(map);
+  m->username = usernameOf(f.username, f.code, intern);
+  m->unreads = unreadsOf(f.unreads);
+  m->insertDate = insertDateOf(f.insertdate, rc.now);
+  m->parent = sharedTextForm(f.parent, QString(), intern);
+  m->code = f.code.isNullOrAbsent() ? QStringLiteral("unknown") : f.code.text();
+  m->isBlocked = booleanValue(f.isblocked, "isblocked");
+  m->roomcode = sharedTextForm(f.roomcode, QString(), intern);
+  m->usercode = sharedTextForm(f.usercode, QString(), intern);
+  m->message = textValue(f.message, "message");
+  m->utctime = textValue(f.utctime, "utctime");
+  if (!f.cachedfile.isNullOrAbsent()) m->cachedFilePath = f.cachedfile.text();
+  m->isMine = rc.resolved ? m->usercode == rc.me : model_user::isMyCode(m->usercode);
+  m->isNoti = booleanValue(f.isnoti, "isnoti");
+  m->vekoSchedule = schedulesOf(f.schedule);
   m->isFailed = false;
   m->isProcessing = false;
   m->hasSchedule.reset();

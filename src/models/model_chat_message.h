@@ -28,6 +28,10 @@
 #include <optional>
 #include <vector>
 
+namespace tixo {
+class StringIntern;
+}
+
 class ChatMessage;
 using ChatMessagePtr = std::shared_ptr<ChatMessage>;
 using ChatMessageList = QList<ChatMessagePtr>;
@@ -84,6 +88,24 @@ class ChatMessage {
   static ChatMessagePtr fromJson(tixo::JsonView map);
   static ChatMessagePtr fromJson(const tixo::Json& map);
 
+  // What the reader otherwise asks the app for on each message: taken once,
+  // on the UI thread, by a reader of many messages (also on other threads).
+  struct ReadContext {
+    bool resolved = false;  // false: ask the app per message (the fields below are unused)
+    QString me;             // the logged-in user's code
+    QString getimageBase;   // attachment addresses on the API server
+    QString getfileBase;
+    std::optional<tixo::DateTime> now;  // a missing or unreadable "insertdate"
+    // Shares the texts that repeat across messages (codes, names, pictures);
+    // none: every message gets copies of its own.
+    tixo::StringIntern* intern = nullptr;
+    // From the app's current state; UI thread only.
+    static ReadContext current();
+  };
+  // The same reading with a context; thread-safe with a resolved context and
+  // an intern table of the calling thread's own.
+  static ChatMessagePtr fromJson(tixo::JsonView map, const ReadContext& context);
+
   // The stored and sent form, keys in their fixed order. Never throws: an
   // attachment entry that cannot be written is left out (and logged, except
   // an image entry without "infomation", which is left out silently).
@@ -134,6 +156,10 @@ class ChatMessage {
 
  private:
   struct NoDefaults {};
+
+ public:
+  // For the reader only (NoDefaults is private): lets it allocate record and
+  // count in one block.
   explicit ChatMessage(NoDefaults) {}
 };
 

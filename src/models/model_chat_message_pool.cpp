@@ -61,13 +61,17 @@ void queueBadgeRefresh() {
 QCoro::Task<QString> loadStoredMessages(int gap, bool isLoginTime) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   if (isLoginTime) holder.setProcessingLabel(progressReadingMessages());
-  auto reading = VekoDatabaseHelper::instance().queryAllRows(
-      QString::fromLatin1(tixo::store::table::messagepool), QStringLiteral("msgcode ASC"));
-  VekoDatabaseHelper::Rows rows = co_await reading;
-  if (rows.empty()) co_return noCode();
+  // Only the two columns the records are made of: the table's other columns
+  // repeat what the data text holds.
+  auto reading = VekoDatabaseHelper::instance().queryTextColumns(
+      QString::fromLatin1(tixo::store::table::messagepool),
+      {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"));
+  tixo::store::TextRows read = co_await reading;
+  auto rows = std::make_shared<tixo::store::TextRows>(std::move(read));
+  if (rows->empty()) co_return noCode();
 
-  if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(qsizetype(rows.size())));
-  auto parsing = parseChatMessages(std::move(rows));
+  if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(qsizetype(rows->rows())));
+  auto parsing = parseStoredMessageTexts(std::move(rows));
   ChatMessageList stored = co_await parsing;
   stored = sortedByCode(std::move(stored));
   RECOREDED_MSG_POOL().set(stored);
@@ -123,34 +127,50 @@ QString laterSinceCode(const ChatMessageList& pool, int gap) {
 
 // --- the transfer ---
 
-QSet<QString> knownCodesOf(const ChatMessageList& messages) {
-  QSet<QString> codes;
-  codes.reserve(messages.size());
-  for (const ChatMessagePtr& m : messages) {
-    if (m) codes.insert(m->code);
-  }
-  return codes;
-}
-
-void messagePoolTransfer(const ChatMessageList& messages, QSet<QString>& knownCodes) {
+void messagePoolTransfer(const ChatMessageList& messages) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
-  // The codes each touched room holds, built on the room's first message
-  // and kept up to date, so that a room is scanned once per transfer.
-  QHash<const VekoChatData*, QSet<QString>> roomCodes;
-  holder.messagePool.reserve(holder.messagePool.size() + messages.size());
-  knownCodes.reserve(knownCodes.size() + messages.size());
+  // The index is keyed by the transferred codes, not by the pool's: every
+  // pool message is probed once, but the table stays the size of the
+  // transfer however large the pool has grown. Keys are views into the
+  // messages' own code texts (nothing is copied); they live only within
+  // this call, during which no message changes.
+  QHash<QStringView, bool> taken;  // true: the pool holds the code already
+  taken.reserve(messages.size());
   for (const ChatMessagePtr& m : messages) {
-    if (!m || knownCodes.contains(m->code)) continue;
+    if (m) taken.insert(QStringView(m->code), false);
+  }
+  if (taken.isEmpty()) return;
+  for (const ChatMessagePtr& p : std::as_const(holder.messagePool)) {
+    if (!p) continue;
+    const auto it = taken.find(QStringView(p->code));
+    if (it != taken.end()) *it = true;
+  }
+
+  // Of each touched room, the transferred codes it holds already: the room
+  // is scanned once, on its first message.
+  QHash<const VekoChatData*, QSet<QStringView>> roomCodes;
+  holder.messagePool.reserve(holder.messagePool.size() + taken.size());
+  for (const ChatMessagePtr& m : messages) {
+    if (!m) continue;
+    const QStringView code(m->code);
+    const auto known = taken.find(code);
+    if (*known) continue;
+    *known = true;
     holder.messagePool.append(m);
-    knownCodes.insert(m->code);
 
     const VekoChatDataPtr chatData = holder.getChatDataByRoomCode(m->roomcode);
     if (!chatData) continue;  // the start-up load files rooms without chat data itself
     auto it = roomCodes.find(chatData.get());
-    if (it == roomCodes.end()) it = roomCodes.insert(chatData.get(), knownCodesOf(chatData->messages));
-    if (it->contains(m->code)) continue;
+    if (it == roomCodes.end()) {
+      QSet<QStringView> held;
+      for (const ChatMessagePtr& r : std::as_const(chatData->messages)) {
+        if (r && taken.contains(QStringView(r->code))) held.insert(QStringView(r->code));
+      }
+      it = roomCodes.insert(chatData.get(), std::move(held));
+    }
+    if (it->contains(code)) continue;
     chatData->messages.append(m);
-    it->insert(m->code);
+    it->insert(code);
   }
 }
 
@@ -177,8 +197,7 @@ QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode, UpdateChatM
 
   // From here to the end nothing waits: the known codes are the pool's at
   // this moment and the transfer completes before any other sync resumes.
-  QSet<QString> known = knownCodesOf(holder.messagePool);
-  messagePoolTransfer(fetched, known);
+  messagePoolTransfer(fetched);
 
   if (std::any_of(fetched.cbegin(), fetched.cend(),
                   [](const ChatMessagePtr& m) { return m && hasBoxCode(*m); })) {

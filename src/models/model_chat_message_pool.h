@@ -73,14 +73,14 @@ QString launchSinceCode(const ChatMessageList& sortedStored, int gap);
 QString laterSinceCode(const ChatMessageList& pool, int gap);
 
 // --- the transfer ---
-// The codes of the messages, for messagePoolTransfer.
-QSet<QString> knownCodesOf(const ChatMessageList& messages);
-// For each message in order: skipped when knownCodes holds its code;
-// otherwise appended to the interface holder's message pool, its code added
-// to knownCodes, and appended to its room's chat data when that room has
-// chat data (getChatDataByRoomCode) whose messages lack the code. Never
-// waits: it runs to its end within the call.
-void messagePoolTransfer(const ChatMessageList& messages, QSet<QString>& knownCodes);
+// For each message in order: skipped when its code is known (the message
+// pool held it when the call began, or an earlier message of the list had
+// it); otherwise appended to the interface holder's message pool and, when
+// its room has chat data (getChatDataByRoomCode) whose messages lack the
+// code, to that room's messages. Never waits: it runs to its end within the
+// call, so the known codes cannot go stale. Linear in the pool and the
+// messages.
+void messagePoolTransfer(const ChatMessageList& messages);
 
 // --- the follow-ups a sync starts ---
 // Whether the message names a box (a box code that is not empty).

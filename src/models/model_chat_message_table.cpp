@@ -7,9 +7,18 @@
 #include "models/record_error.h"
 #include "store/store_schema.h"
 
+#include "foundation/string_intern.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace model_chat_message {
 
@@ -126,8 +135,11 @@ ChatMessageList parseChatMessageRows(const VekoDatabaseHelper::Rows& rows) {
     if (!row.is_object()) continue;
     const auto it = row.find("data");
     if (it == row.end() || it->is_null()) continue;
-    const std::string text = it->is_string() ? it->get_ref<const std::string&>() : tixo::jsonText(*it);
-    const tixo::JsonDocument doc = tixo::JsonDocument::parse(std::string_view(text));
+    // The document keeps its own copy of the text: a string is read in place.
+    std::string other;
+    if (!it->is_string()) other = tixo::jsonText(*it);
+    const tixo::JsonDocument doc = tixo::JsonDocument::parse(
+        it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : std::string_view(other));
     const auto code = row.find("msgcode");
     const QString codeText = code == row.end() ? QStringLiteral("null") : tixo::valueText(*code);
     if (!doc.ok() || !doc.root().isMap()) {
@@ -147,6 +159,77 @@ ChatMessageList parseChatMessageRows(const VekoDatabaseHelper::Rows& rows) {
 
 QCoro::Task<ChatMessageList> parseChatMessages(VekoDatabaseHelper::Rows rows) {
   co_return parseChatMessageRows(rows);
+}
+
+namespace {
+
+// Rows one worker reads at least: below this, handing rows to another thread
+// costs more than it saves.
+constexpr std::size_t kMinRowsPerWorker = 4000;
+// Workers at most: the load shares the machine with the UI and the store.
+constexpr int kMaxWorkers = 8;
+
+struct ParsedSlice {
+  ChatMessageList messages;
+  QStringList skipped;  // log lines, in row order
+};
+
+// Rows [from, to) of (msgcode, data) texts; runs on a worker thread with an
+// intern table of its own.
+ParsedSlice parseSlice(const tixo::store::TextRows& rows, std::size_t from, std::size_t to,
+                       ChatMessage::ReadContext context) {
+  ParsedSlice out;
+  tixo::StringIntern intern;
+  context.intern = &intern;
+  out.messages.reserve(qsizetype(to - from));
+  for (std::size_t r = from; r < to; ++r) {
+    if (rows.isNull(r, 1)) continue;
+    const tixo::JsonDocument doc = tixo::JsonDocument::parse(rows.text(r, 1));
+    const auto codeText = [&] {
+      return rows.isNull(r, 0) ? QStringLiteral("null") : QString::fromUtf8(rows.text(r, 0));
+    };
+    if (!doc.ok() || !doc.root().isMap()) {
+      out.skipped << QStringLiteral("ChatMessage.parseChatMessages() skipped row ") + codeText() +
+                         QStringLiteral(": data is not a message map ") + doc.error();
+      continue;
+    }
+    try {
+      out.messages.push_back(ChatMessage::fromJson(doc.root(), context));
+    } catch (const std::exception& e) {
+      out.skipped << QStringLiteral("ChatMessage.parseChatMessages() skipped row ") + codeText() +
+                         QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo::store::TextRows> rows) {
+  if (!rows || rows->empty() || rows->columns < 2) co_return ChatMessageList{};
+  const std::size_t n = rows->rows();
+  const ChatMessage::ReadContext context = ChatMessage::ReadContext::current();
+  const int threads = std::max(1, std::min(QThreadPool::globalInstance()->maxThreadCount(), kMaxWorkers));
+  const std::size_t workers = std::clamp<std::size_t>(n / kMinRowsPerWorker, 1, std::size_t(threads));
+  const std::size_t per = (n + workers - 1) / workers;
+
+  std::vector<QFuture<ParsedSlice>> futures;
+  futures.reserve(workers);
+  for (std::size_t from = 0; from < n; from += per) {
+    const std::size_t to = std::min(n, from + per);
+    futures.push_back(
+        QtConcurrent::run([rows, from, to, context] { return parseSlice(*rows, from, to, context); }));
+  }
+
+  ChatMessageList out;
+  out.reserve(qsizetype(n));
+  for (QFuture<ParsedSlice>& f : futures) {
+    QFuture<ParsedSlice> slice = f;
+    ParsedSlice parsed = co_await slice;
+    for (const QString& line : std::as_const(parsed.skipped)) tixoDebugCHATMSG(line);
+    out.append(std::move(parsed.messages));
+  }
+  co_return out;
 }
 
 }  // namespace model_chat_message

@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace model_chat_message {
 
 // The messages read from veko_messagepool at the last launch, sorted by code;
@@ -63,6 +65,13 @@ QCoro::Task<ChatMessageList> parseChatMessages(VekoDatabaseHelper::Rows rows);
 
 // The same, synchronously (the table reader above is a thin wrapper).
 ChatMessageList parseChatMessageRows(const VekoDatabaseHelper::Rows& rows);
+
+// The launch read: rows of veko_messagepool narrowed to (msgcode, data),
+// read the same way as parseChatMessageRows, in order. The rows are split
+// across worker threads and the records handed back; the skipped rows are
+// logged here, on the calling (UI) thread, in row order. Repeated texts of
+// the records (room and user codes, names, pictures) are shared.
+QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo::store::TextRows> rows);
 
 // The row of one message: {msgcode, roomcode, type (kind word), data}.
 tixo::Json messageRow(const ChatMessage& message);

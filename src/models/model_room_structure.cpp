@@ -19,14 +19,17 @@ RoomListPtr orNew(RoomListPtr list) { return list ? std::move(list) : std::make_
 // Merges each fetched room into the known list of its kind: a known room is
 // updated in place from the fetched one's JSON form and stays where it is;
 // an unknown one is appended. Either way the held room's members are
-// rebuilt.
-void mergeInto(RoomList& known, const QList<RoomMainPtr>& fetched) {
+// rebuilt. A room held in the other list (its type changed) moves as the held
+// instance, so the screens and chat data that point to it see the new values.
+void mergeInto(RoomList& known, const RoomList& otherList, const QList<RoomMainPtr>& fetched) {
   for (const RoomMainPtr& room : fetched) {
     if (!room) continue;
     RoomMainPtr held = known.find(room->roomCode);
     if (!held) {
-      known.append(room);
-      held = room;
+      held = otherList.find(room->roomCode);
+      if (!held) held = room;
+      if (held != room) held->setFromMap(room->toJson());
+      known.append(held);
     } else if (held != room) {
       held->setFromMap(room->toJson());
     }
@@ -186,8 +189,8 @@ void RoomMainStructure::combine(const RoomMainStructure& other) {
       other.publicRooms ? other.publicRooms->rooms() : QList<RoomMainPtr>{};
   const QList<RoomMainPtr> fetchedPersonal =
       other.personalRooms ? other.personalRooms->rooms() : QList<RoomMainPtr>{};
-  mergeInto(*publicRooms, fetchedPublic);
-  mergeInto(*personalRooms, fetchedPersonal);
+  mergeInto(*publicRooms, *personalRooms, fetchedPublic);
+  mergeInto(*personalRooms, *publicRooms, fetchedPersonal);
   removeMoved(*personalRooms, fetchedPublic);
   removeMoved(*publicRooms, fetchedPersonal);
 }

@@ -3,10 +3,14 @@
 //
 // It keeps a stack of open tag names and follows the tree builder's rules
 // for the cases that decide the depth: implied end tags (p, li, dd/dt,
-// option, table cells and rows), end tags that are ignored because a special
-// element stands in the way, and formatting end tags that do not close past
-// a block. Where a rule is not modelled the scan keeps the element open, so
-// its depth errs on the high side and the parser never builds deeper than it.
+// option, table cells and rows), table parts outside a table, and end tags
+// that are ignored because a special element stands in the way. Formatting
+// elements (b, font, em, ...) are counted apart, as the tree builder's list
+// of active formatting elements: an implied end tag closes them only for the
+// moment, since the builder opens them again at the next text, so only their
+// own end tag or the end of the table cell around them takes them off.
+// Where a rule is not modelled the scan keeps the element open, so its depth
+// errs on the high side and the parser never builds much deeper than it.
 
 #include "platform/html_document.h"
 
@@ -148,6 +152,39 @@ const Names& scopeBoundaries() {
   return set;
 }
 
+const Names& formattingElements() {
+  static const Names set = names(
+      {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+  return set;
+}
+
+// Elements that put a marker on the list of active formatting elements:
+// closing them drops the formatting elements opened inside.
+const Names& formattingMarkerElements() {
+  static const Names set = names({"td", "th", "caption", "applet", "object", "marquee", "template"});
+  return set;
+}
+
+const Names& buttonScopeBoundaries() {
+  static const Names set = [] {
+    Names s = scopeBoundaries();
+    s.insert("button");
+    return s;
+  }();
+  return set;
+}
+
+// Start tags that leave svg or math content for HTML (font only with some
+// attributes, so it is not listed: kept open, it can only count too deep).
+const Names& foreignBreakouts() {
+  static const Names set = names(
+      {"b",     "big",   "blockquote", "body",   "br",   "center", "code",  "dd", "div",  "dl",   "dt",
+       "em",    "embed", "h1",         "h2",     "h3",   "h4",     "h5",    "h6", "head", "hr",   "i",
+       "img",   "li",    "listing",    "menu",   "meta", "nobr",   "ol",    "p",  "pre",  "ruby", "s",
+       "small", "span",  "strong",     "strike", "sub",  "sup",    "table", "tt", "u",    "ul",   "var"});
+  return set;
+}
+
 // Start tags that close an open p element in button scope first.
 const Names& closesParagraph() {
   static const Names set =
@@ -159,12 +196,25 @@ const Names& closesParagraph() {
   return set;
 }
 
-bool isHeading(const QByteArray& n) { return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6'; }
-
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 class DepthScan {
+  // The open elements other than formatting ones, outermost first.
+  struct Open {
+    QByteArray name;
+    bool marker = false;  // puts a marker on the list of formatting elements
+    char ns = 'h';        // the namespace: 'h' HTML, 's' svg, 'm' math
+  };
+  // A formatting element on the builder's list, on its stack, or both.
+  struct Formatting {
+    QByteArray name;
+    QByteArray attrs;     // as written; equal entries count together
+    qsizetype openDepth;  // open_.size() when it was opened
+    bool inList = true;   // reopened by the builder after an implied end tag
+    bool inStack = true;
+  };
+
  public:
   explicit DepthScan(const QByteArray& text) : s_(text) {}
 
@@ -190,8 +240,16 @@ class DepthScan {
         QByteArray name;
         bool selfClosing = false;
         i = readName(i, &name);
+        const qsizetype attrsFrom = i;
         i = skipTagRest(i, &selfClosing);
-        if (!startTag(name, selfClosing)) return lt;
+        const QByteArray attrs = s_.mid(attrsFrom, i - 1 - attrsFrom).trimmed();
+        // Text-only content is skipped only where the tree builder surely
+        // takes the element (inside svg or math, a select, a frameset or a
+        // template it may not, and then the content is markup).
+        const bool plainBody =
+            !(inForeignContent() && !foreignBreakouts().contains(name)) && !inSpecialMode();
+        if (!startTag(name, attrs, selfClosing)) return lt;
+        if (!plainBody) continue;
         if (name == "plaintext") return n;  // the rest is text
         if (rawTextElements().contains(name)) i = skipRawText(i, name);
       }
@@ -263,31 +321,129 @@ class DepthScan {
   // down until an element of `stops`; -1 when none.
   qsizetype findOpen(const Names& targets, const Names& stops) const {
     for (qsizetype k = open_.size() - 1; k >= 0; --k) {
-      if (targets.contains(open_[k])) return k;
-      if (stops.contains(open_[k])) return -1;
+      if (targets.contains(open_[k].name)) return k;
+      if (stops.contains(open_[k].name)) return -1;
     }
     return -1;
   }
   qsizetype findOpen(const QByteArray& target, const Names& stops) const {
     for (qsizetype k = open_.size() - 1; k >= 0; --k) {
-      if (open_[k] == target) return k;
-      if (stops.contains(open_[k])) return -1;
+      if (open_[k].name == target) return k;
+      if (stops.contains(open_[k].name)) return -1;
     }
     return -1;
   }
   void popThrough(qsizetype index) {
-    if (index >= 0) open_.resize(index);
+    if (index < 0 || index >= open_.size()) return;
+    qsizetype lowestMarker = -1;
+    for (qsizetype k = index; k < open_.size(); ++k) {
+      if (open_[k].marker) {
+        lowestMarker = k;
+        break;
+      }
+    }
+    for (Formatting& f : formatting_) {
+      // Opened above the popped element: off the stack; opened after a
+      // closed marker element: off the list as well.
+      if (f.openDepth > index) f.inStack = false;
+      if (lowestMarker >= 0 && f.openDepth > lowestMarker) f.inList = false;
+    }
+    formatting_.removeIf([](const Formatting& f) { return !f.inList && !f.inStack; });
+    open_.resize(index);
   }
+  static bool isIntegrationPoint(const Open& o) {
+    static const Names svgPoints = names({"foreignobject", "desc", "title"});
+    static const Names mathPoints = names({"mi", "mo", "mn", "ms", "mtext"});
+    return (o.ns == 's' && svgPoints.contains(o.name)) || (o.ns == 'm' && mathPoints.contains(o.name));
+  }
+  // True when the current node is an svg or math element whose content is
+  // not HTML (integration points such as foreignObject hold HTML).
   bool inForeignContent() const {
+    return !open_.isEmpty() && open_.last().ns != 'h' && !isIntegrationPoint(open_.last());
+  }
+  bool hasOpenHtml(const char* name) const {
     return std::any_of(open_.begin(), open_.end(),
-                       [](const QByteArray& n) { return n == "svg" || n == "math"; });
+                       [name](const Open& o) { return o.ns == 'h' && o.name == name; });
+  }
+  // Modes in which the tree builder ignores or redirects most tags.
+  bool inSpecialMode() const {
+    return hasOpenHtml("select") || hasOpenHtml("frameset") || hasOpenHtml("template");
+  }
+  // The end tag of a formatting element (or a second a or nobr): the latest
+  // one on the list goes from list and stack; one that is only on the stack
+  // goes when nothing was opened above it.
+  void dropFormatting(const QByteArray& name) {
+    for (qsizetype k = formatting_.size() - 1; k >= 0; --k) {
+      if (formatting_[k].name == name && formatting_[k].inList) {
+        formatting_.remove(k);
+        return;
+      }
+    }
+    for (qsizetype k = formatting_.size() - 1; k >= 0; --k) {
+      if (formatting_[k].name == name && formatting_[k].inStack && formatting_[k].openDepth == open_.size()) {
+        formatting_.remove(k);
+        return;
+      }
+    }
   }
 
+  void pushFormatting(const QByteArray& name, const QByteArray& attrs) {
+    // At most three equal entries after the last marker stay on the list
+    // (the earliest leaves the list, not the stack).
+    qsizetype lastMarker = -1;
+    for (qsizetype k = open_.size() - 1; k >= 0; --k) {
+      if (open_[k].marker) {
+        lastMarker = k;
+        break;
+      }
+    }
+    int equal = 0;
+    qsizetype earliest = -1;
+    for (qsizetype k = 0; k < formatting_.size(); ++k) {
+      const Formatting& f = formatting_[k];
+      if (f.inList && f.openDepth > lastMarker && f.name == name && f.attrs == attrs) {
+        if (earliest < 0) earliest = k;
+        ++equal;
+      }
+    }
+    if (equal >= 3) {
+      formatting_[earliest].inList = false;
+      if (!formatting_[earliest].inStack) formatting_.remove(earliest);
+    }
+    formatting_.append(Formatting{name, attrs, open_.size(), true, true});
+  }
+
+  qsizetype depth() const { return open_.size() + formatting_.size(); }
+
   // False when the element would open deeper than allowed.
-  bool startTag(const QByteArray& name, bool selfClosing) {
+  bool startTag(const QByteArray& name, const QByteArray& attrs, bool selfClosing) {
     if (name == "html" || name == "head" || name == "body") return true;
+    if (inForeignContent()) {
+      // Inside svg or math every element nests (void HTML names included),
+      // with no implied end tags, until one that returns to HTML closes the
+      // foreign elements.
+      if (!foreignBreakouts().contains(name)) {
+        if (!selfClosing) open_.append(Open{name, false, open_.last().ns});
+        return depth() <= kMaxNestingDepth;
+      }
+      while (inForeignContent()) open_.removeLast();
+    }
+    if (hasOpenHtml("frameset")) {
+      // Only framesets nest in a frameset; everything else is ignored.
+      if (name == "frameset") open_.append(Open{name, false, 'h'});
+      return depth() <= kMaxNestingDepth;
+    }
+    if (name == "isindex") {
+      // Expanded by the builder into a whole form (closing an open p first);
+      // nothing of it stays open.
+      popThrough(findOpen(QByteArray("p"), buttonScopeBoundaries()));
+      return true;
+    }
     if (voidElements().contains(name)) return true;
-    if (selfClosing && (inForeignContent() || name == "svg" || name == "math")) return true;
+    if (name == "svg" || name == "math") {
+      if (!selfClosing) open_.append(Open{name, false, name == "svg" ? 's' : 'm'});
+      return depth() <= kMaxNestingDepth;
+    }
 
     static const Names buttonScope = [] {
       Names s = scopeBoundaries();
@@ -305,8 +461,6 @@ class DepthScan {
     static const Names definitionItems = names({"dd", "dt"});
     static const Names cells = names({"td", "th"});
     static const Names sections = names({"tbody", "thead", "tfoot"});
-    static const Names formattingMarkers =
-        names({"html", "td", "th", "caption", "applet", "object", "marquee", "template"});
 
     // Table parts outside a table are ignored by the tree builder.
     static const Names tableParts =
@@ -315,36 +469,32 @@ class DepthScan {
     if (tableParts.contains(name) && findOpen(QByteArray("table"), templateOnly) < 0) return true;
 
     if (closesParagraph().contains(name)) popThrough(findOpen(QByteArray("p"), buttonScope));
-    if (isHeading(name) && !open_.isEmpty() && isHeading(open_.last())) open_.removeLast();
 
     if (name == "li") {
       popThrough(findOpen(QByteArray("li"), specialButListBlocks));
     } else if (name == "dd" || name == "dt") {
       popThrough(findOpen(definitionItems, specialButListBlocks));
-    } else if (name == "option" || name == "optgroup") {
-      if (!open_.isEmpty() && open_.last() == "option") open_.removeLast();
-      if (name == "optgroup" && !open_.isEmpty() && open_.last() == "optgroup") open_.removeLast();
+    } else if ((name == "option" || name == "optgroup") && findOpen(QByteArray("select"), Names()) >= 0) {
+      // Rules about the current node hold only inside a select, where no
+      // formatting element can be reopened on top of it.
+      if (!open_.isEmpty() && open_.last().name == "option") open_.removeLast();
+      if (name == "optgroup" && !open_.isEmpty() && open_.last().name == "optgroup") open_.removeLast();
     } else if (name == "td" || name == "th") {
       popThrough(findOpen(cells, tableScope));
     } else if (name == "tr") {
       popThrough(findOpen(QByteArray("tr"), tableScope));
     } else if (name == "tbody" || name == "thead" || name == "tfoot") {
       popThrough(findOpen(sections, tableScope));
-    } else if (name == "a" || name == "nobr" || name == "button") {
-      // Closed again only when nothing special stands between (otherwise the
-      // tree builder moves nodes and the depth stays about the same).
-      const Names& stops = name == "button" ? buttonScope : formattingMarkers;
-      for (qsizetype k = open_.size() - 1; k >= 0; --k) {
-        if (open_[k] == name) {
-          popThrough(k);
-          break;
-        }
-        if (stops.contains(open_[k]) || specialElements().contains(open_[k])) break;
-      }
     }
 
-    open_.append(name);
-    return open_.size() <= kMaxNestingDepth;
+    if (formattingElements().contains(name)) {
+      // A second a or nobr closes the first (through the adoption agency).
+      if (name == "a" || name == "nobr") dropFormatting(name);
+      pushFormatting(name, attrs);
+      return depth() <= kMaxNestingDepth;
+    }
+    open_.append(Open{name, formattingMarkerElements().contains(name), 'h'});
+    return depth() <= kMaxNestingDepth;
   }
 
   void endTag(const QByteArray& name) {
@@ -364,7 +514,23 @@ class DepthScan {
 
     if (name == "html" || name == "body" || name == "head" || name == "br") return;
     const QByteArray& target = name;
-    if (name == "p") {
+    if (hasOpenHtml("frameset")) {
+      if (name == "frameset") popThrough(findOpen(target, Names()));
+      return;
+    }
+    if (inForeignContent()) {
+      for (qsizetype k = open_.size() - 1; k >= 0 && open_[k].ns != 'h'; --k) {
+        if (open_[k].name == target) {
+          popThrough(k);
+          return;
+        }
+      }
+    }
+    if (name == "form") {
+      // The form element alone leaves the stack; what it holds stays open.
+      const qsizetype at = findOpen(target, scopeBoundaries());
+      if (at >= 0) open_.remove(at);
+    } else if (name == "p") {
       popThrough(findOpen(target, buttonScope));
     } else if (name == "li") {
       popThrough(findOpen(target, listItemScope));
@@ -372,15 +538,18 @@ class DepthScan {
       popThrough(findOpen(target, tableScope));
     } else if (specialElements().contains(name)) {
       popThrough(findOpen(target, scopeBoundaries()));
+    } else if (formattingElements().contains(name)) {
+      dropFormatting(name);
     } else {
-      // Formatting and ordinary elements: closed when found before any
-      // special element; otherwise the end tag changes no depth.
+      // Ordinary elements: closed when found before any special element;
+      // otherwise the end tag is ignored.
       popThrough(findOpen(target, specialElements()));
     }
   }
 
   const QByteArray& s_;
-  QVector<QByteArray> open_;
+  QVector<Open> open_;
+  QVector<Formatting> formatting_;  // oldest first
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+// text() gives UTF-8 (std::string) instead of the older wide-string form.
+#define ZX_USE_UTF8 1
 #include <ReadBarcode.h>
 #include <qrencode.h>
 
@@ -67,7 +69,7 @@ QStringList decodeQrCodes(const QImage& image) {
   hints.setTryHarder(true);
   QStringList texts;
   for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
-    if (result.isValid()) texts.append(QString::fromStdString(result.utf8()));
+    if (result.isValid()) texts.append(QString::fromStdString(result.text()));
   }
   return texts;
 }

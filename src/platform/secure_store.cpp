@@ -2,6 +2,8 @@
 
 #include "foundation/debug_channels.h"
 
+#include <QFileInfo>
+
 #include <qt6keychain/keychain.h>
 
 #include <qcoro/qcorosignal.h>
@@ -46,12 +48,31 @@ struct JobDeleter {
     if (job) job->deleteLater();
   }
 };
+// On Linux every keychain backend (Secret Service, KWallet) sits behind the
+// session bus. Without a bus address, and no bus socket where systemd puts
+// it, nothing can answer: the store says so at once instead of letting the
+// backend try to autolaunch a bus (which can hang or fail obscurely).
+bool keyringReachable() {
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus"));
+#else
+  return true;
+#endif
+}
+
 template <typename J>
 using JobPtr = std::unique_ptr<J, JobDeleter>;
 
 // Runs a prepared job to its end without blocking the event loop. The log
 // line names the operation and the outcome only: never the key's secret.
 QCoro::Task<SecureStoreStatus> runJob(QKeychain::Job* job, const char* what) {
+  if (!keyringReachable()) {
+    tixoDebugPrint(QStringLiteral("secure store: ") + QString::fromLatin1(what) +
+                   QStringLiteral(" unavailable (no session bus)"));
+    co_return SecureStoreStatus::unavailable;
+  }
   job->setAutoDelete(false);
   // Never fall back to a plain file: a secret is in the keychain or nowhere.
   job->setInsecureFallback(false);
@@ -60,8 +81,8 @@ QCoro::Task<SecureStoreStatus> runJob(QKeychain::Job* job, const char* what) {
   const SecureStoreStatus status = statusOf(job->error(), job->errorString());
   if (status != SecureStoreStatus::ok && status != SecureStoreStatus::notFound) {
     tixoDebugPrint(QStringLiteral("secure store: ") + QString::fromLatin1(what) + QStringLiteral(" ") +
-                   secureStoreStatusName(status) + QStringLiteral(" (") + job->errorString() +
-                   QStringLiteral(")"));
+                   secureStoreStatusName(status) + QStringLiteral(" (") + QString::number(int(job->error())) +
+                   QStringLiteral(": ") + job->errorString() + QStringLiteral(")"));
   }
   co_return status;
 }

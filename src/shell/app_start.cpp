@@ -114,8 +114,9 @@ AppFrame* runUserInterface(WindowKind kind, const QString& rootScreen, const QVa
 // The common start of every window (binding, SQLite, routes, locale).
 void commonStart() {
   // The toolkit binding is the QApplication the host made.
-  tixoDebugPrint(QStringLiteral("safeEnsureInitialized: ") +
-                 (QCoreApplication::instance() ? QStringLiteral("binding ready") : QStringLiteral("no binding")));
+  tixoDebugPrint(QStringLiteral("safeEnsureInitialized: ") + (QCoreApplication::instance()
+                                                                  ? QStringLiteral("binding ready")
+                                                                  : QStringLiteral("no binding")));
   // SQLite is linked at build time: there is no library file to look for.
   wireApplicationServices();
   installRouteTable();
@@ -248,7 +249,8 @@ AppFrame::AppFrame(WindowKind kind, QWidget* parent)
       title_(kind == WindowKind::sub ? subWindowTitle() : QString()),
       stack_(new QStackedWidget(this)),
       navigator_(std::make_unique<StackNavigator>(stack_)) {
-  setObjectName(kind == WindowKind::main ? QStringLiteral("MainAppFrame") : QStringLiteral("SubWindowAppFrame"));
+  setObjectName(kind == WindowKind::main ? QStringLiteral("MainAppFrame")
+                                         : QStringLiteral("SubWindowAppFrame"));
   setWindowTitle(title_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,10 +1,17 @@
 #include "shell/app_wiring.h"
 
+#include "accounts/qr_login_page.h"
+#include "accounts/signup_screens.h"
+#include "accounts/social_login.h"
+#include "accounts/start_screen.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
 #include "box/model/box_interface_provider.h"
+#include "chatlist/chat_list_view.h"
+#include "chatlist/group_list.h"
 #include "models/model_room_pool_install.h"
 #include "records/data/edr_providers.h"
+#include "shell/main_home.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
 #include "state/notifications_provider.h"
@@ -36,6 +43,19 @@ void wireApplicationServices() {
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();
   installPdfViewerScreens();
+
+  // Screens, reached by name through the navigator.
+  installHomeScreens();
+  tixo::accounts::installAccountScreens();
+  installSignupScreens();
+  installQrLoginScreens();
+  installGroupListScreens();
+  installChatListScreens();
+  tixo::accounts::setLoginButtonGroupFactory(
+      [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
+        return new tixo::accounts::SocialLoginButtons(
+            tixo::accounts::SocialLoginOptions{std::move(onProcessing), insideAccountSettings}, parent);
+      });
 
   wireChatSendHooks();
 }

@@ -5,7 +5,9 @@
 #include "foundation/media_helpers_sound.h"
 #include "foundation/url_helpers.h"
 #include "shell/app_wiring.h"
+
 #include "socket/api_chat_drive.h"
+#include "socket/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -81,6 +83,12 @@ void wireChatSendHooks() {
   h.formatURL = [](QString url) { return lib_veko_data_web::formatURL(url); };
   h.scrapeOGTags = &scrapeOGTags;
   h.updateLoginUserInfo = &updateLoginUserInfo;
+
+  // The socket's knock for an incoming message.
+  socket_hooks::hooks().vekoSoundPlay = [] {
+    tixo::detach(lib_veko_sound::vekoSoundPlay(lib_veko_sound::VekoSoundType::defaultKnock),
+                 QStringLiteral("incoming message sound"));
+  };
 }
 
 }  // namespace tixo::shell

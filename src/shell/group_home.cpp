@@ -134,15 +134,15 @@ Veko_GroupHome::Veko_GroupHome(GroupMainPtr group, int selectedTab, bool sendIni
   layout->addWidget(bodyHolder_, 1);
   navBar_ = new GroupHomeNavBar(this);
   layout->addWidget(navBar_);
-  connect(navBar_, &GroupHomeNavBar::tapped, this, [this](int index) {
-    tixo::detach(_onTap(index, tabs_), QStringLiteral("Veko_GroupHome._onTap"));
-  });
+  connect(navBar_, &GroupHomeNavBar::tapped, this,
+          [this](int index) { tixo::detach(_onTap(index, tabs_), QStringLiteral("Veko_GroupHome._onTap")); });
 
   // What the screen does when it comes into being, before its first build.
   navBarColor_ = QColor::fromRgba(group_home::kNavBarShownColor);
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   holder.groupHomeKey.attach(this);
-  connect(&holder, &VEKO_INTERFACE_PROVIDER::changed, this, [this] { update(QStringLiteral("VEKO_INTERFACE")); });
+  connect(&holder, &VEKO_INTERFACE_PROVIDER::changed, this,
+          [this] { update(QStringLiteral("VEKO_INTERFACE")); });
 
   const QString myGroup = holder.userinfo ? holder.userinfo->groupCode : QStringLiteral("0");
   if (myGroup != group_->groupCode && group_->groupCode != QLatin1String("0")) {

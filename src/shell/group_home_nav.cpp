@@ -58,7 +58,8 @@ QPainterPath outline(const QPainterPath& shape) { return widened(shape, kStroke)
 
 // Public rooms: a front speech bubble with a back one behind it.
 QPainterPath roomsDrawing(bool active) {
-  const QPainterPath front = roundedRect(2.5, 2.5, 16.5, 13, 1.5).united(polygon({{2.5, 12}, {2.5, 17}, {6.5, 13}}));
+  const QPainterPath front =
+      roundedRect(2.5, 2.5, 16.5, 13, 1.5).united(polygon({{2.5, 12}, {2.5, 17}, {6.5, 13}}));
   const QPainterPath back =
       roundedRect(7.5, 6.5, 21.5, 17.5, 1.5).united(polygon({{17.5, 17.5}, {21.5, 21.5}, {21.5, 16.5}}));
   const QPainterPath frontArea = active ? front : outline(front);
@@ -205,7 +206,8 @@ void GroupHomeNavBar::rebuildIcons() {
   for (int i = 0; i < tabs_.size(); ++i) {
     const TabKind kind = tabs_.at(i);
     const bool active = i == current_;
-    const QColor color = QColor::fromRgba(active ? group_home::kSelectedItemColor : group_home::kUnselectedItemColor);
+    const QColor color =
+        QColor::fromRgba(active ? group_home::kSelectedItemColor : group_home::kUnselectedItemColor);
     auto* icon = lib_veko_ui::tixo_badgeIcon_Widget(group_home::tabBadgeCount(kind),
                                                     group_home::tabIcon(kind, active, color), this);
     icon->setObjectName(QStringLiteral("tab_") + group_home::presenceRoomCode(kind));
@@ -222,7 +224,8 @@ void GroupHomeNavBar::placeIcons() {
     TixoBadgeIcon* icon = icons_.at(i);
     const QRect item = itemRect(i);
     const QSize hint = icon->sizeHint();
-    icon->setGeometry(QRect(QPoint(item.center().x() - hint.width() / 2, item.center().y() - hint.height() / 2), hint));
+    icon->setGeometry(
+        QRect(QPoint(item.center().x() - hint.width() / 2, item.center().y() - hint.height() / 2), hint));
   }
 }
 

@@ -21,7 +21,8 @@ HolderRegistry::HolderRegistry() : owner_(std::make_unique<QObject>()) {}
 
 HolderRegistry::~HolderRegistry() = default;
 
-void HolderRegistry::add(const QString& name, std::type_index type, std::function<QObject*(QObject*)> create) {
+void HolderRegistry::add(const QString& name, std::type_index type,
+                         std::function<QObject*(QObject*)> create) {
   if (indexOf(type) >= 0) throw std::logic_error("state holder registered twice: " + name.toStdString());
   entries_.append(Entry{name, type, std::move(create), {}, false, 0});
 }
@@ -98,7 +99,9 @@ BOX_PAINTING_PROVIDER& paintingHolderStarted() {
 
 template <typename T>
 T* madeWith(QObject* owner) {
-  return new T(owner);
+  T* made = new T;
+  made->setParent(owner);
+  return made;
 }
 
 }  // namespace
@@ -108,7 +111,8 @@ void registerStartupHolders(HolderRegistry& r, WindowKind kind) {
   if (kind == WindowKind::main) {
     r.addSharedInstance<VekoAuthProvider>(QStringLiteral("VekoAuthProvider"), &VekoAuthProvider::instance);
   }
-  r.addSharedInstance<VEKO_INTERFACE_PROVIDER>(QStringLiteral("VEKO_INTERFACE_PROVIDER"), &interfaceHolderStarted);
+  r.addSharedInstance<VEKO_INTERFACE_PROVIDER>(QStringLiteral("VEKO_INTERFACE_PROVIDER"),
+                                               &interfaceHolderStarted);
   r.addNewInstance<RoomInvitationPoolProvider>(QStringLiteral("RoomInvitationPoolProvider"),
                                                &madeWith<RoomInvitationPoolProvider>);
   r.addSharedInstance<VEKO_SOCKETSERVICE_PROVIDER>(QStringLiteral("VEKO_SOCKETSERVICE_PROVIDER"),
@@ -139,11 +143,13 @@ void registerStartupHolders(HolderRegistry& r, WindowKind kind) {
   r.addExisting<EdrPermissionProvider>(QStringLiteral("EdrPermissionProvider"), EDR_PERMISSION_INSTANCE());
   r.addExisting<EdrUserProvider>(QStringLiteral("EdrUserProvider"), EDR_USER_INSTANCE());
   r.addExisting<EdrSectionProvider>(QStringLiteral("EdrSectionProvider"), EDR_SECTION_INSTANCE());
-  r.addExisting<SelectedTabCodeProvider>(QStringLiteral("SelectedTabCodeProvider"), SELECTED_TAB_CODE_INSTANCE());
+  r.addExisting<SelectedTabCodeProvider>(QStringLiteral("SelectedTabCodeProvider"),
+                                         SELECTED_TAB_CODE_INSTANCE());
   r.addExisting<EdrTabProvider>(QStringLiteral("EdrTabProvider"), EDR_TAB_INSTANCE());
   r.addExisting<EdrFinalProvider>(QStringLiteral("EdrFinalProvider"), EDR_FINAL_INSTANCE());
   r.addExisting<EdrMainProvider>(QStringLiteral("EdrMainProvider"), EDR_MAIN_INSTANCE());
-  r.addNewInstance<EnterEdrTimeProvider>(QStringLiteral("EnterEdrTimeProvider"), &madeWith<EnterEdrTimeProvider>);
+  r.addNewInstance<EnterEdrTimeProvider>(QStringLiteral("EnterEdrTimeProvider"),
+                                         &madeWith<EnterEdrTimeProvider>);
   tixoDebugPrint(QStringLiteral("state holders registered: ") + QString::number(r.size()));
 }
 

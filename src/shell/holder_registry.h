@@ -39,9 +39,8 @@ class HolderRegistry {
   // owner as its parent, so it is deleted with the registry).
   template <typename T>
   void addNewInstance(const QString& name, std::function<T*(QObject* owner)> creator) {
-    add(name, std::type_index(typeid(T)), [creator = std::move(creator)](QObject* owner) -> QObject* {
-      return creator(owner);
-    });
+    add(name, std::type_index(typeid(T)),
+        [creator = std::move(creator)](QObject* owner) -> QObject* { return creator(owner); });
   }
   // A creator that answers a process-wide instance (not owned).
   template <typename T>

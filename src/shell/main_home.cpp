@@ -27,8 +27,8 @@ Veko_Home::Veko_Home(QWidget* parent) : QWidget(parent) {
 Veko_Home::~Veko_Home() { VEKO_INTERFACE_INSTANCE().homeKey.detach(this); }
 
 QStringList Veko_Home::pageNames() {
-  return {QStringLiteral("VekoGroupListView"), QStringLiteral("NoticeView"), QStringLiteral("LocationFriendsView"),
-          QStringLiteral("ShoppingView"), QStringLiteral("MoreView")};
+  return {QStringLiteral("VekoGroupListView"), QStringLiteral("NoticeView"),
+          QStringLiteral("LocationFriendsView"), QStringLiteral("ShoppingView"), QStringLiteral("MoreView")};
 }
 
 void Veko_Home::showEvent(QShowEvent* event) {

@@ -1,12 +1,12 @@
 #include "shell/maintenance_notice.h"
 
+#include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/preferences.h"
 #include "foundation/url_helpers.h"
-#include "foundation/async.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -47,9 +48,19 @@ QString defaultDescription() {
 QString defaultInformation() { return QStringLiteral("일정: 00 시 부터 오전 6시까지."); }
 
 std::optional<QUrl> linkTarget(const QString& value) {
+  const QString trimmed = value.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  // A scheme of its own ("file:", "javascript:", "mailto:") other than the
+  // web's is refused before the address is completed; "host:8080" is a port.
+  static const QRegularExpression kOwnScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?![0-9])"));
+  const QRegularExpressionMatch own = kOwnScheme.match(trimmed);
+  if (own.hasMatch()) {
+    const QString name = own.captured(1).toLower();
+    if (name != QLatin1String("http") && name != QLatin1String("https")) return std::nullopt;
+  }
   QString formatted;
   try {
-    formatted = lib_veko_data_web::formatURL(value);
+    formatted = lib_veko_data_web::formatURL(trimmed);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -206,7 +217,7 @@ UnderMaintenance::UnderMaintenance(std::optional<tixo::Json> data, bool enableEx
   auto* holderLayout = new QVBoxLayout(holder);
   holderLayout->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
   holderLayout->addWidget(buildCard());
-  if (popupMode_) holderLayout->addStretch(1);
+  holderLayout->addStretch(1);  // the card keeps its own height
   scroll->setWidget(holder);
   if (popupMode_) {
     scroll->setAttribute(Qt::WA_TranslucentBackground);
@@ -260,7 +271,8 @@ void UnderMaintenance::readNotice(const tixo::Json& notice) {
 void UnderMaintenance::applyOverrideInformations() {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   const tixo::Json& overrides = *overrideInformations_;
-  const std::string myGroup = (holder.userinfo ? holder.userinfo->groupCode : QStringLiteral("0")).toStdString();
+  const std::string myGroup =
+      (holder.userinfo ? holder.userinfo->groupCode : QStringLiteral("0")).toStdString();
   const auto noticeOf = [](const tixo::Json& entry) -> std::optional<QString> {
     if (!entry.is_object()) return std::nullopt;
     const auto it = entry.find("notice");
@@ -299,7 +311,8 @@ QWidget* UnderMaintenance::buildCard() {
         QIcon(VekoIcons::tinted(QStringLiteral("close"), Qt::white, QSize(kCloseIconSide, kCloseIconSide))));
     closeButton_->setIconSize(QSize(kCloseIconSide, kCloseIconSide));
     closeButton_->setStyleSheet(
-        QStringLiteral("QPushButton { background: black; border: none; border-radius: %1px; }").arg(kCloseBoxRadius));
+        QStringLiteral("QPushButton { background: black; border: none; border-radius: %1px; }")
+            .arg(kCloseBoxRadius));
     connect(closeButton_, &QPushButton::clicked, this, &UnderMaintenance::closeRequested);
     row->addWidget(closeButton_);
     column->addLayout(row);
@@ -358,8 +371,9 @@ QWidget* UnderMaintenance::buildCard() {
       button->setFlat(true);
       button->setCursor(Qt::PointingHandCursor);
       button->setFont(lib_veko_ui::vekoFont(kLinkSize));
-      button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                                .arg(QColor::fromRgba(kMainColor).name()));
+      button->setStyleSheet(
+          QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
+              .arg(QColor::fromRgba(kMainColor).name()));
       const int n = i + 1;
       connect(button, &QPushButton::clicked, this, [this, n] { openLink(n); });
       column->addWidget(button, 0, Qt::AlignHCenter);
@@ -425,8 +439,10 @@ UnderMaintenanceDialog::UnderMaintenanceDialog(const tixo::Json& body, bool enab
   notice_ = new UnderMaintenance(body, enableExit, this);
   layout->addWidget(notice_);
   connect(notice_, &UnderMaintenance::closeRequested, this, &QDialog::accept);
-  const int height = std::min(notice_->sizeHint().height() + 2 * kCardInset, kDialogMaxHeight);
-  resize(kDialogWidth, std::max(height, notice_->minimumSizeHint().height()));
+  // The scroll area asks for little; the card says how much room it needs.
+  const QWidget* card = notice_->findChild<QWidget*>(QStringLiteral("notice_card"));
+  const int wanted = (card ? card->sizeHint().height() : 0) + 2 * kCardInset;
+  resize(kDialogWidth, std::min(wanted, kDialogMaxHeight));
 }
 
 void UnderMaintenanceDialog::reject() {

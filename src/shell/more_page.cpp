@@ -30,8 +30,9 @@ MoreView::MoreView(QWidget* parent) : QWidget(parent) {
 
   VekoNavigationBarOptions options;
   options.onSettingEvent = [] {
-    tixo::shell::navigator().push(QStringLiteral("SettingScreen"),
-                                  QVariantMap{{QStringLiteral("caller"), QString::fromLatin1(kSettingCaller)}});
+    tixo::shell::navigator().push(
+        QStringLiteral("SettingScreen"),
+        QVariantMap{{QStringLiteral("caller"), QString::fromLatin1(kSettingCaller)}});
   };
   bar_ = new VekoNavigationBar(VekoAppBarType::shopping, getLocalizedLabel(QStringLiteral("shopping")),
                                std::move(options), this);

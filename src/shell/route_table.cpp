@@ -14,8 +14,10 @@ void installRouteTable() {
   registerScreen(QString::fromLatin1(kInviteQrScanRoute), [](const QVariantMap& args) {
     return makeScreen(QString::fromLatin1(kInviteQrScanScreen), args);
   });
-  registerScreen(QString::fromLatin1(kDesktopShellScreen), [](const QVariantMap&) { return new TixoForDesktop; });
-  registerScreen(QString::fromLatin1(kMobileShellScreen), [](const QVariantMap&) { return new TixoForMobile; });
+  registerScreen(QString::fromLatin1(kDesktopShellScreen),
+                 [](const QVariantMap&) { return new TixoForDesktop; });
+  registerScreen(QString::fromLatin1(kMobileShellScreen),
+                 [](const QVariantMap&) { return new TixoForMobile; });
 }
 
 QStringList namedRoutes() { return {QString::fromLatin1(kInviteQrScanRoute)}; }

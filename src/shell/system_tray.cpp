@@ -54,7 +54,8 @@ QString trayToolTipForUnread(int unread) {
 }
 
 QStringList trayMenuLabels() {
-  return {getLocalizedLabel(QStringLiteral("veko")) + QStringLiteral(" ") + getLocalizedLabel(QStringLiteral("open")),
+  return {getLocalizedLabel(QStringLiteral("veko")) + QStringLiteral(" ") +
+              getLocalizedLabel(QStringLiteral("open")),
           getLocalizedLabel(QStringLiteral("fold")), QString(), getLocalizedLabel(QStringLiteral("close"))};
 }
 
@@ -102,7 +103,8 @@ QCoro::Task<> TixoSystemTray::updateSystemTray() {
     const QString icon = trayIconForUnread(unread);
     const QString tip = trayToolTipForUnread(unread);
     if (tray_) {
-      if (!tray_->setIcon(icon)) throw std::runtime_error("the tray icon could not be set: " + icon.toStdString());
+      if (!tray_->setIcon(icon))
+        throw std::runtime_error("the tray icon could not be set: " + icon.toStdString());
       tray_->setTitle(QString());
       tray_->setToolTip(tip);
     }

@@ -33,14 +33,17 @@ T& shellHolder(T& (*fallback)()) {
 std::optional<QString> downloadsDirectory() { return downloadsSlot(); }
 
 ShellContent shellContentFor(bool isSignedIn, bool isLoginProcess, bool noAccountMode) {
-  return (isSignedIn && !isLoginProcess) || noAccountMode ? ShellContent::mainHome : ShellContent::startScreen;
+  return (isSignedIn && !isLoginProcess) || noAccountMode ? ShellContent::mainHome
+                                                          : ShellContent::startScreen;
 }
 
 QString shellScreenName(ShellContent content) {
-  return content == ShellContent::mainHome ? QStringLiteral("Veko_Home") : QStringLiteral("WelcomeUserScreen");
+  return content == ShellContent::mainHome ? QStringLiteral("Veko_Home")
+                                           : QStringLiteral("WelcomeUserScreen");
 }
 
-SignInShell::SignInShell(const QString& name, QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+SignInShell::SignInShell(const QString& name, QWidget* parent)
+    : QWidget(parent), layout_(new QVBoxLayout(this)) {
   setObjectName(name);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -69,8 +72,8 @@ void TixoForDesktop::firstShown() {
   (void)shellHolder<VEKO_INTERFACE_PROVIDER>(&VEKO_INTERFACE_PROVIDER::instance);
   Badgeprovider& badges = shellHolder<Badgeprovider>(&Badgeprovider::instance);
 
-  tray_ = new TixoSystemTray(platform::createSystemTray(), std::make_unique<platform::WidgetWindowHandle>(this),
-                             this);
+  tray_ = new TixoSystemTray(platform::createSystemTray(),
+                             std::make_unique<platform::WidgetWindowHandle>(this), this);
   QPointer<TixoSystemTray> tray(tray_);
   connect(&badges, &Badgeprovider::changed, tray_, [tray] {
     if (tray) tixo::detach(tray->updateSystemTray(), QStringLiteral("updateSystemTray"));
@@ -90,7 +93,8 @@ void SignInShell::rebuild() {
   noAccountMode_ = lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("use_now_no_account"),
                                                                       QString(), QString());
   const VekoAuthProvider& auth = shellHolder<VekoAuthProvider>(&VekoAuthProvider::instance);
-  const VEKO_INTERFACE_PROVIDER& holder = shellHolder<VEKO_INTERFACE_PROVIDER>(&VEKO_INTERFACE_PROVIDER::instance);
+  const VEKO_INTERFACE_PROVIDER& holder =
+      shellHolder<VEKO_INTERFACE_PROVIDER>(&VEKO_INTERFACE_PROVIDER::instance);
   const ShellContent wanted = shellContentFor(auth.isSignedIn(), holder.isLoginProcess, noAccountMode_);
   if (built_ && wanted == content_ && contentWidget_) return;
   built_ = true;

@@ -51,8 +51,8 @@ tixo::Json setupCallKitParams(const tixo::Json& signal) {
   const bool voice = isVoiceCall(signal);
 
   tixo::Json extra = tixo::Json::object();
-  for (const char* key : {"id", "nameCaller", "handle", "sessionId", "groupCode", "roomCode", "msgType", "msgCode",
-                          "senderCode", "username", "userimage", "datetime"}) {
+  for (const char* key : {"id", "nameCaller", "handle", "sessionId", "groupCode", "roomCode", "msgType",
+                          "msgCode", "senderCode", "username", "userimage", "datetime"}) {
     extra[key] = text(data, key);
   }
   extra["userId"] = text(data, "senderCode");
@@ -70,8 +70,10 @@ tixo::Json setupCallKitParams(const tixo::Json& signal) {
   request["duration"] = kRingMillis;
   request["textAccept"] = "통화";
   request["textDecline"] = "거절";
-  request["missedCallNotification"] = {
-      {"showNotification", true}, {"subtitle", "부재중"}, {"callbackText", "회신"}, {"isShowCallback", false}};
+  request["missedCallNotification"] = {{"showNotification", true},
+                                       {"subtitle", "부재중"},
+                                       {"callbackText", "회신"},
+                                       {"isShowCallback", false}};
   request["extra"] = std::move(extra);
   request["headers"] = {{"apiKey", text(data, "id")}, {"platform", kToolkitName}};
   request["android"] = {{"isCustomNotification", false},
@@ -103,7 +105,8 @@ tixo::Json setupCallKitParams(const tixo::Json& signal) {
 
 QCoro::Task<> requestNotificationPermission() { co_return; }
 
-QCoro::Task<> showCallkitIncoming(tixo::Json signal, std::optional<tixo::Json> /*userInfo*/, QString description) {
+QCoro::Task<> showCallkitIncoming(tixo::Json signal, std::optional<tixo::Json> /*userInfo*/,
+                                  QString description) {
   auto asking = requestNotificationPermission();
   co_await asking;
   const tixo::Json* data = signal.is_object() && signal.contains("data") ? &signal["data"] : nullptr;
@@ -114,7 +117,8 @@ QCoro::Task<> showCallkitIncoming(tixo::Json signal, std::optional<tixo::Json> /
   co_await showing;
 }
 
-QCoro::Task<> showMissedCall(tixo::Json signal, std::optional<tixo::Json> /*userInfo*/, QString /*description*/) {
+QCoro::Task<> showMissedCall(tixo::Json signal, std::optional<tixo::Json> /*userInfo*/,
+                             QString /*description*/) {
   auto asking = requestNotificationPermission();
   co_await asking;
   tixo::Json request = setupCallKitParams(signal);
@@ -125,7 +129,8 @@ QCoro::Task<> showMissedCall(tixo::Json signal, std::optional<tixo::Json> /*user
 QCoro::Task<> firebaseMessagingBackgroundHandler(tixo::Json message) {
   auto starting = platform::pushMessaging().initializeInBackground();
   co_await starting;
-  const tixo::Json data = message.is_object() && message.contains("data") ? message["data"] : tixo::Json::object();
+  const tixo::Json data =
+      message.is_object() && message.contains("data") ? message["data"] : tixo::Json::object();
   tixoDebugPrint(QStringLiteral("🔔 Silent Push 수신 (백그라운드): ") + tixo::debug::text(data));
   const bool hasNotification =
       message.is_object() && message.contains("notification") && !message["notification"].is_null();

@@ -19,11 +19,11 @@
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorosignal.h>
-
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -34,11 +34,18 @@ namespace notifications_hooks {
 
 namespace {
 
-QCoro::Task<> waitForDestruction(QWidget* screen) {
-  const QPointer<QWidget> guard(screen);
-  if (!guard) co_return;
-  co_await qCoro(guard.data(), &QObject::destroyed);
-}
+// Resumes once the object is gone. QCoro's signal awaiter cannot serve here:
+// it delivers through a queued call on the sender, which dies first.
+struct Destruction {
+  QPointer<QObject> object;
+  bool await_ready() const noexcept { return object.isNull(); }
+  void await_suspend(std::coroutine_handle<> waiting) {
+    QObject* app = QCoreApplication::instance();
+    QObject::connect(
+        object.data(), &QObject::destroyed, app, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+  }
+  void await_resume() const noexcept {}
+};
 
 QCoro::Task<> announceOnSocket(tixo::Json presence, QString groupCode) {
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
@@ -50,6 +57,11 @@ QCoro::Task<> announceOnSocket(tixo::Json presence, QString groupCode) {
 }
 
 }  // namespace
+
+QCoro::Task<> untilDestroyed(QObject* object) {
+  Destruction gone{QPointer<QObject>(object)};
+  co_await gone;
+}
 
 Hooks& hooks() {
   static Hooks installed;
@@ -87,7 +99,7 @@ bool& contextWasSet() {
 QCoro::Task<> waitForRouteClosed(QWidget* screen) {
   const auto& fn = notifications_hooks::hooks().waitForRouteClosed;
   if (fn) return fn(screen);
-  return notifications_hooks::waitForDestruction(screen);
+  return notifications_hooks::untilDestroyed(screen);
 }
 
 QCoro::Task<> announcePresence(tixo::Json presence, QString groupCode) {

@@ -66,6 +66,10 @@ struct Hooks {
 Hooks& hooks();
 void resetHooks();
 
+// Completes once object is destroyed (at once when it is null or gone); the
+// default wait for a closed route.
+QCoro::Task<> untilDestroyed(QObject* object);
+
 }  // namespace notifications_hooks
 
 class NotificationsProvider : public QObject {

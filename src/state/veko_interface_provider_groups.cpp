@@ -6,6 +6,7 @@
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "models/model_user_hooks.h"
 #include "models/model_user_pool.h"
@@ -270,7 +271,15 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
       const tixo::Json& row = rows[i];
       const auto data = row.find("data");
       if (data == row.end() || !data->is_string()) throw std::runtime_error("no data text");
-      users.append(User::fromJson(tixo::Json::parse(data->get_ref<const std::string&>())));
+      const std::string& text = data->get_ref<const std::string&>();
+      // Read straight from the text. A text only the tolerant reader takes
+      // (invalid UTF-8, huge integers) goes the strict way, which refuses it
+      // as before.
+      const tixo::JsonDocument doc = tixo::JsonDocument::parse(std::string_view(text));
+      if (doc.ok() && !doc.usedTolerantParse())
+        users.append(User::fromJson(doc.root()));
+      else
+        users.append(User::fromJson(tixo::Json::parse(text)));
     } catch (const std::exception& e) {
       if (DEBUGFLAG) {
         tixoDebugPrint(QStringLiteral("readUserPoolFromDB() rowsUsers[") + QString::number(i) +

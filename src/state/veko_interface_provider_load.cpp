@@ -24,16 +24,32 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 // How many already stored messages the launch fetch asks for again, so that
 // messages the server changed just before the last exit are read fresh.
 constexpr int kLaunchMessageGap = 50;
+
+// The load reads every cached row into transient objects (the database
+// rows, their JSON texts) before the records are built; once they are freed
+// the heap is handed back to the system, so that the window starts with the
+// records' memory only and not with the peak of the load.
+void releaseFreedHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -53,27 +69,77 @@ UserPtr userOfRow(const tixo::Json& row) {
 }
 
 // The message pool grouped by room code, each list in pool order and each
-// message object once. Built in one pass so that the room walks never scan
-// the pool per room (a few thousand rooms over 100k messages).
-using RoomMessages = QHash<QString, ChatMessageList>;
-
-RoomMessages messagesByRoom(const ChatMessageList& pool) {
-  RoomMessages byRoom;
-  QSet<const ChatMessage*> seen;
-  seen.reserve(pool.size());
-  for (const ChatMessagePtr& m : pool) {
-    if (!m) continue;
-    if (seen.contains(m.get())) continue;
-    seen.insert(m.get());
-    byRoom[m->roomcode].append(m);
+// message object once. Built in two passes over the pool (count, then fill
+// lists of their final size) so that the room walks never scan the pool per
+// room: a few thousand rooms over 100k messages.
+class RoomMessages {
+ public:
+  explicit RoomMessages(const ChatMessageList& pool) {
+    const qsizetype n = pool.size();
+    slotOf_.reserve(n);
+    std::vector<qsizetype> slotOfMessage(size_t(n), -1);
+    std::vector<qsizetype> counts;
+    PointerSet seen(n);
+    for (qsizetype i = 0; i < n; ++i) {
+      const ChatMessage* m = pool.at(i).get();
+      if (!m || !seen.insert(m)) continue;
+      auto it = slotOf_.constFind(m->roomcode);
+      if (it == slotOf_.cend()) {
+        it = slotOf_.insert(m->roomcode, qsizetype(counts.size()));
+        counts.push_back(0);
+      }
+      slotOfMessage[size_t(i)] = *it;
+      ++counts[size_t(*it)];
+    }
+    lists_.resize(counts.size());
+    for (size_t s = 0; s < counts.size(); ++s) lists_[s].reserve(counts[s]);
+    for (qsizetype i = 0; i < n; ++i) {
+      const qsizetype slot = slotOfMessage[size_t(i)];
+      if (slot >= 0) lists_[size_t(slot)].append(pool.at(i));
+    }
   }
-  return byRoom;
-}
+
+  ChatMessageList of(const QString& roomCode) const {
+    const auto it = slotOf_.constFind(roomCode);
+    return it == slotOf_.cend() ? ChatMessageList{} : lists_[size_t(*it)];
+  }
+
+ private:
+  // Open addressing over the pointers' values: the pool is walked once and
+  // a repeated object is rare, so a flat table beats a node-based set.
+  class PointerSet {
+   public:
+    explicit PointerSet(qsizetype expected) {
+      std::size_t size = 16;
+      while (size < std::size_t(expected) * 2) size <<= 1;
+      table_.assign(size, 0);
+      mask_ = size - 1;
+    }
+    // False when the pointer was inserted before.
+    bool insert(const void* p) {
+      const auto value = reinterpret_cast<std::uintptr_t>(p);
+      std::size_t at = std::size_t((value >> 4) * 0x9E3779B97F4A7C15ull) & mask_;
+      while (table_[at] != 0) {
+        if (table_[at] == value) return false;
+        at = (at + 1) & mask_;
+      }
+      table_[at] = value;
+      return true;
+    }
+
+   private:
+    std::vector<std::uintptr_t> table_;
+    std::size_t mask_ = 0;
+  };
+
+  QHash<QString, qsizetype> slotOf_;
+  std::vector<ChatMessageList> lists_;
+};
 
 VekoChatDataPtr chatDataOf(const RoomMainPtr& room, const RoomMessages& byRoom) {
   return std::make_shared<VekoChatData>(VekoChatData::Init{
       .groupCode = room->groupCode,
-      .messages = byRoom.value(room->roomCode),
+      .messages = byRoom.of(room->roomCode),
       .roomInfo = room,
       .roomType = room->roomType,
   });
@@ -212,7 +278,10 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
                  QString::number(tixo::clock::monotonicMs() - startedMs) + QStringLiteral("ms"));
   if (!tixo::platform::isDesktop()) isInitLoading = false;
   isLoginProcess = false;
-  co_return userinfo;
+  releaseFreedHeap();
+  // A copy: co_return of a member would move it out of the holder.
+  UserPtr result = userinfo;
+  co_return result;
 }
 
 QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Json> rows,
@@ -222,7 +291,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
 
   if (!rows.isEmpty()) {
     // Nothing below waits: no other work runs between the rooms.
-    const RoomMessages byRoom = messagesByRoom(messagePool);
+    const RoomMessages byRoom(messagePool);
     QSet<QString> groupCodes;
     for (const GroupMainPtr& g : std::as_const(userGroups)) {
       if (g) groupCodes.insert(g->groupCode);
@@ -285,5 +354,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
 
   isInitLoading = false;
   if (!isLoginProcess) Q_EMIT changed();
-  co_return userinfo;
+  // A copy: co_return of a member would move it out of the holder.
+  UserPtr result = userinfo;
+  co_return result;
 }

@@ -13,6 +13,16 @@ constexpr int kBusyTimeoutMs = 5000;
 // many different chunk sizes would otherwise pile up).
 constexpr size_t kMaxCachedStatements = 128;
 
+// A one-number pragma; 0 when it gives none.
+long long pragmaNumber(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  long long n = 0;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    n = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return n;
+}
+
 }  // namespace
 
 bool SqlError::isDataError() const {
@@ -198,6 +208,37 @@ Rows Database::query(std::string_view sql, SqlError* error, std::initializer_lis
   std::vector<const tixo::Json*> ptrs;
   for (const auto& p : params) ptrs.push_back(&p);
   return query(sql, error, ptrs);
+}
+
+TextRows Database::queryTexts(std::string_view sql, SqlError* error) {
+  TextRows out;
+  sqlite3_stmt* stmt = prepared(sql, error);
+  if (!stmt) return out;
+  out.columns = size_t(sqlite3_column_count(stmt));
+  // The texts cannot be longer than the file: reserving that much (address
+  // space only until written) saves growing and copying a buffer of tens of
+  // megabytes over and over.
+  const long long fileBytes = pragmaNumber(db_, "PRAGMA page_count") * pragmaNumber(db_, "PRAGMA page_size");
+  if (fileBytes > 0) out.bytes.reserve(size_t(fileBytes));
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (size_t i = 0; i < out.columns; ++i) {
+      TextRows::Cell cell;
+      if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(i)));
+        cell.size = size_t(sqlite3_column_bytes(stmt, int(i)));
+        cell.begin = out.bytes.size();
+        cell.null = false;
+        if (text) out.bytes.append(text, cell.size);
+      }
+      out.cells.push_back(cell);
+    }
+  }
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok && error) *error = errorFrom(rc);
+  sqlite3_reset(stmt);
+  if (!ok) out = TextRows{out.columns, {}, {}};
+  return out;
 }
 
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }

@@ -38,6 +38,28 @@ struct SqlError {
   QString text() const;  // "message (code n)"
 };
 
+// Rows of a few columns read as texts, for bulk reads that need no JSON object
+// per row: all values back to back in one buffer. An integer or float column
+// reads as SQLite's text of the number.
+struct TextRows {
+  struct Cell {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    bool null = true;
+  };
+  std::size_t columns = 0;
+  std::string bytes;
+  std::vector<Cell> cells;  // row by row, `columns` cells each
+
+  std::size_t rows() const { return columns ? cells.size() / columns : 0; }
+  bool empty() const { return rows() == 0; }
+  bool isNull(std::size_t row, std::size_t column) const { return cells[row * columns + column].null; }
+  std::string_view text(std::size_t row, std::size_t column) const {
+    const Cell& c = cells[row * columns + column];
+    return std::string_view(bytes).substr(c.begin, c.size);
+  }
+};
+
 class Database {
  public:
   Database() = default;
@@ -56,6 +78,9 @@ class Database {
   // Runs one statement and returns its rows as objects of column -> value.
   Rows query(std::string_view sql, SqlError* error, std::initializer_list<tixo::Json> params = {});
   Rows query(std::string_view sql, SqlError* error, const std::vector<const tixo::Json*>& params);
+
+  // Runs one statement without parameters; its rows as texts.
+  TextRows queryTexts(std::string_view sql, SqlError* error);
 
   int changes() const;
   long long lastInsertRowid() const;

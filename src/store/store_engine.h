@@ -83,6 +83,8 @@ class StoreEngine {
                    const std::vector<const ColumnDef*>& columns);
   long long updateUser(const Row& row, const std::vector<const ColumnDef*>& columns);
   Rows queryAllRows(const TableDef& table, const std::string& orderBy);
+  TextRows queryTexts(const TableDef& table, const std::vector<const ColumnDef*>& columns,
+                      const std::string& orderBy);
   ChunkOutcome writeChunk(const ChunkJob& job);
   void deleteRecord(const TableDef& table, const tixo::Json& roomcode);
   void setNaviCode(const QString& text);

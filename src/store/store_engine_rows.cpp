@@ -129,6 +129,24 @@ Rows StoreEngine::queryAllRows(const TableDef& t, const std::string& orderBy) {
   return rows;
 }
 
+TextRows StoreEngine::queryTexts(const TableDef& t, const std::vector<const ColumnDef*>& columns,
+                                 const std::string& orderBy) {
+  std::string sql = "SELECT ";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i) sql += ", ";
+    sql += columns[i]->name;
+  }
+  sql += " FROM " + std::string(t.name);
+  if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
+  SqlError e;
+  TextRows rows = db_.queryTexts(sql, &e);
+  if (e.failed()) {
+    tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: ") + e.text());
+    return {};
+  }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------
 // Chunks
 

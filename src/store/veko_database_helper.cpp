@@ -333,6 +333,42 @@ QCoro::Task<VekoDatabaseHelper::Rows> VekoDatabaseHelper::queryAllRows(QString t
   co_return std::move(*rows);
 }
 
+QCoro::Task<tixo::store::TextRows> VekoDatabaseHelper::queryTextColumns(QString table, QStringList columns,
+                                                                        QString orderBy) {
+  const TableDef* t = tixo::store::findTable(table);
+  std::optional<std::string> order;
+  std::vector<const tixo::store::ColumnDef*> defs;
+  bool known = t != nullptr && !columns.isEmpty();
+  if (t) {
+    order = orderBy.isEmpty() ? std::optional<std::string>(std::string())
+                              : tixo::store::canonicalOrderBy(*t, orderBy);
+    for (const QString& c : std::as_const(columns)) {
+      const tixo::store::ColumnDef* def = tixo::store::findColumn(*t, c.toStdString());
+      if (!def) known = false;
+      defs.push_back(def);
+    }
+  }
+  if (!known || !order) {
+    tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: refused, ") +
+                     (!t       ? QStringLiteral("unknown table [") + table + u']'
+                      : !order ? QStringLiteral("unknown ordering [") + orderBy + u']'
+                               : QStringLiteral("unknown columns [") + columns.join(u',') + u']'));
+    co_return tixo::store::TextRows{};
+  }
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) {
+    tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: the database is not open"));
+    co_return tixo::store::TextRows{};
+  }
+  auto job = onWorker([e = engine_.get(), t, defs = std::move(defs), o = *order] {
+    return std::make_shared<tixo::store::TextRows>(e->queryTexts(*t, defs, o));
+  });
+  std::shared_ptr<tixo::store::TextRows> rows = co_await job;
+  if (!rows) co_return tixo::store::TextRows{};
+  co_return std::move(*rows);
+}
+
 QCoro::Task<int> VekoDatabaseHelper::writeBatch(int path, QString table, QString keyColumn, Rows rows,
                                                 ChunkOptions options, bool chunked) {
   const auto jobPath = ChunkJob::Path(path);

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
@@ -107,6 +108,10 @@ class VekoDatabaseHelper : public QObject {
   // Every row of the table; orderBy is "" or terms such as "msgcode ASC" or
   // "modifyDate DESC" over the table's own columns. Anything else is refused.
   QCoro::Task<Rows> queryAllRows(QString table, QString orderBy);
+  // The same read narrowed to some of the table's columns, as texts (see
+  // tixo::store::TextRows): no JSON object per row. Unknown tables, columns
+  // or orderings are refused (empty result, logged).
+  QCoro::Task<tixo::store::TextRows> queryTextColumns(QString table, QStringList columns, QString orderBy);
   // Writes rows in chunks of at most kChunkSize, each in one transaction.
   // Rows whose key is not an integer (for INTEGER PRIMARY KEY tables) are
   // left out and logged first; a chunk refused for its rows' values is

@@ -156,10 +156,23 @@ TEST(HtmlDocument, DepthScanFollowsImpliedEndTags) {
     const QByteArray utf8 = page.toUtf8();
     EXPECT_EQ(tixo::html::parseableLength(utf8), utf8.size()) << c.name;
   }
+  // Sloppy pages that repeat one formatting element stay shallow too: the
+  // builder keeps at most three equal ones to reopen.
+  for (const QString& unit : {QStringLiteral("<p><font color=red>글"), QStringLiteral("<tr><td><b>x</td>")}) {
+    QString page = QStringLiteral("<table>");
+    for (int i = 0; i < 3000; ++i) page += unit;
+    const QByteArray utf8 = page.toUtf8();
+    EXPECT_EQ(tixo::html::parseableLength(utf8), utf8.size()) << unit.toStdString();
+  }
   // Nesting that the tree builder really builds is counted: list items
-  // inside their own lists, spans that an ignored end tag cannot close.
+  // inside their own lists, spans that an ignored end tag cannot close,
+  // formatting elements that stay open until their own end tag, elements
+  // inside svg, framesets, and what a form's end tag leaves open.
   for (const QString& unit :
-       {QStringLiteral("<ul><li>"), QStringLiteral("<span><div></span>"), QStringLiteral("<td><font>")}) {
+       {QStringLiteral("<ul><li>"), QStringLiteral("<span><div></span>"), QStringLiteral("<td><font>"),
+        QStringLiteral("<h1><a>x"), QStringLiteral("<em><button>"), QStringLiteral("<center><svg><form>"),
+        QStringLiteral("<p><b>x<h1>y"), QStringLiteral("<svg><image>"), QStringLiteral("<frameset><h2></h2>"),
+        QStringLiteral("<form><dl></form>"), QStringLiteral("<math><title><option>")}) {
     QString page;
     for (int i = 0; i < 3000; ++i) page += unit;
     const QByteArray utf8 = page.toUtf8();

@@ -267,12 +267,15 @@ TEST_F(LinkPreviewTest, SilentPageEndsAfterThreeRequestBounds) {
   tixo::test::FakeClock clock;
   auto pending = tixo::api::test::start(lib_veko_data_web::scrapeOGTags(typed("/silent")));
   // HTTPS, then HTTP, then the first extra request, each given up after 5 s.
+  // (Each request starts when the one before timed out, within the last
+  // step of the clock, so the steps leave a little room.)
   for (int request = 1; request <= 3; ++request) {
     ASSERT_TRUE(server.waitForRequests(request)) << request;
-    clock.advance(std::chrono::milliseconds(4900));
+    clock.advance(std::chrono::milliseconds(4800));
     tixo::test::spinEventLoop();
     EXPECT_FALSE(pending->done()) << request;
-    clock.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.requestCount(), request);
+    clock.advance(std::chrono::milliseconds(250));
     tixo::test::spinEventLoop();
   }
   ASSERT_TRUE(tixo::test::waitUntil([&] { return pending->done(); }));

@@ -131,9 +131,11 @@ TEST_F(RoomStructureTest, CombineUpdatesTheHeldInstanceInPlace) {
 
 TEST_F(RoomStructureTest, CombineMovesARoomWhoseTypeChanged) {
   RoomMainStructure app;
-  app.add(room("1", "2"));
+  const RoomMainPtr heldOne = room("1", "2");
+  app.add(heldOne);
   app.add(room("5", "2"));
-  app.add(room("2", "1"));
+  const RoomMainPtr heldTwo = room("2", "1");
+  app.add(heldTwo);
   RoomMainStructure fetched;
   fetched.add(room("1", "1"));  // personal -> public
   fetched.add(room("2", "2"));  // public -> personal
@@ -142,6 +144,9 @@ TEST_F(RoomStructureTest, CombineMovesARoomWhoseTypeChanged) {
   EXPECT_EQ(codes(app.personalRooms), (QStringList{"5", "2"}));
   EXPECT_EQ(app.publicRooms->at(0)->roomType, "1");
   EXPECT_EQ(app.personalRooms->find(QStringLiteral("2"))->roomType, "2");
+  // Screens and chat data pointing at the held rooms see the move.
+  EXPECT_EQ(app.publicRooms->at(0), heldOne);
+  EXPECT_EQ(app.personalRooms->find(QStringLiteral("2")), heldTwo);
 }
 
 TEST_F(RoomStructureTest, CombineKeepsDeletedRoomsAndMarksThem) {

@@ -353,3 +353,34 @@ TEST_F(RoomPool, InstalledHooksReachThePoolsAndNeverThrow) {
   EXPECT_TRUE(run(holder_hooks::updateChatMessagePool(kMe, QStringLiteral("test"))).isEmpty());
   socket_hooks::resetHooks();
 }
+
+// --- the list operation behind moved rooms ---
+
+TEST(RoomPoolLists, RemovingTheFirstOfEachCodeMatchesOneRemovalPerListedCode) {
+  const RoomMainPtr a1 = room({.code = "a"});
+  const RoomMainPtr b = room({.code = "b"});
+  const RoomMainPtr a2 = room({.code = "a", .name = "second"});
+  const RoomMainPtr c = room({.code = "c"});
+  struct Case {
+    const char* what;
+    QStringList codes;
+    QList<RoomMainPtr> left;
+  };
+  const std::vector<Case> cases = {
+      {"one of two", {"a"}, {b, a2, c}},
+      {"both of a code", {"a", "a"}, {b, c}},
+      {"more than held, and unknown codes", {"a", "a", "a", "x", "c"}, {b}},
+      {"nothing listed", {}, {a1, b, a2, c}},
+  };
+  for (const Case& k : cases) {
+    RoomList list(QList<RoomMainPtr>{a1, b, a2, c});
+    EXPECT_EQ(list.removeFirstOfEach(k.codes), 4 - k.left.size()) << k.what;
+    EXPECT_EQ(list.rooms(), k.left) << k.what;
+    for (const RoomMainPtr& r : k.left) EXPECT_TRUE(list.find(r->roomCode)) << k.what;
+    EXPECT_EQ(list.contains(QStringLiteral("a")), k.left.contains(a2)) << k.what;
+  }
+  RoomList list(QList<RoomMainPtr>{a1, b, a2});
+  list.removeFirstOfEach({QStringLiteral("a")});
+  EXPECT_EQ(list.find(QStringLiteral("a")), a2);  // the index follows the remaining room
+  EXPECT_EQ(list.indexOf(QStringLiteral("a")), 1);
+}

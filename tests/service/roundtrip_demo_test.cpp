@@ -60,16 +60,17 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   ASSERT_NE(school, "0");
   const QList<UserPtr> members = run(helper.getGroupUsers(school, QStringLiteral("round trip"), QString()));
   UserPtr student;
+  // The last student: the demo's own one-to-one room is with the first.
   for (const UserPtr& m : members)
-    if (m->userType == "2" && !student) student = m;
+    if (m->userType == "2") student = m;
   ASSERT_TRUE(student) << "the demo school has no student";
   UserPtr teacherInSchool = teacher;
   for (const UserPtr& m : members)
     if (m->userCode == teacher->userCode) teacherInSchool = m;
 
-  // No rooms yet; a one-to-one room with the student.
-  EXPECT_TRUE(run(helper.getRoom3(teacher->userCode, std::nullopt, true, QStringLiteral("all"), false, true))
-                  .isEmpty());
+  // The demo's rooms, then a new one-to-one room with the student.
+  const QList<RoomMainPtr> demoRooms =
+      run(helper.getRoom3(teacher->userCode, std::nullopt, true, QStringLiteral("all"), false, true));
   Json pair = Json::array({teacherInSchool->toJson(), student->toJson()});
   const Json partners{{"usercode1", teacher->userCode.toStdString()},
                       {"usercode2", student->userCode.toStdString()}};
@@ -79,11 +80,14 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   // The login sync fetches the room and records it in the local room table.
   const QList<RoomMainPtr> rooms =
       run(helper.getRoom3(teacher->userCode, std::nullopt, false, QStringLiteral("all"), false, true));
-  ASSERT_EQ(rooms.size(), 1);
-  EXPECT_EQ(rooms[0]->roomCode, room);
-  EXPECT_EQ(rooms[0]->memberCodes, (QStringList{teacher->userCode, student->userCode}));
+  ASSERT_EQ(rooms.size(), demoRooms.size() + 1);
+  RoomMainPtr made;
+  for (const RoomMainPtr& r : rooms)
+    if (r->roomCode == room) made = r;
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->memberCodes, (QStringList{teacher->userCode, student->userCode}));
   auto roomRows = VekoDatabaseHelper::instance().queryAllRows(QStringLiteral("veko_room"), QString());
-  EXPECT_EQ(run(std::move(roomRows)).size(), 1);
+  EXPECT_EQ(run(std::move(roomRows)).size(), rooms.size());
 
   // She writes; the message is shown at once under a temporary code and
   // takes its real code from the answer.
@@ -96,34 +100,42 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   HttpChatHelper chat;
   const QList<Json> reply =
       run(chat.setChatOnly(message->code, QString(), message->message, teacher->userCode, room,
-                           rooms[0]->privateType, QString(), QString(), QString(), std::nullopt, QString()));
+                           made->privateType, QString(), QString(), QString(), std::nullopt, QString()));
   ASSERT_TRUE(HttpChatHelper::applyStoredReply(*message, reply));
   EXPECT_FALSE(message->code.startsWith(QStringLiteral("temporary_code_")));
 
   // The student's client fetches it, with the sender's name from the school.
   const ChatMessageList seen =
       run(chat.getChat(QStringLiteral("0"), student->userCode, true, false, false, false));
-  ASSERT_EQ(seen.size(), 1);
-  EXPECT_EQ(seen[0]->code, message->code);
-  EXPECT_EQ(seen[0]->utctime, message->utctime);
-  EXPECT_EQ(seen[0]->message, message->message);
-  EXPECT_EQ(seen[0]->username, teacherInSchool->userName);
-  EXPECT_EQ(seen[0]->unreads, QStringList{student->userCode});
+  // The demo's own messages come too; this one is found by its code.
+  const auto byCode = [](const ChatMessageList& list, const QString& code) -> ChatMessagePtr {
+    for (const ChatMessagePtr& m : list)
+      if (m->code == code) return m;
+    return nullptr;
+  };
+  const ChatMessagePtr seenOne = byCode(seen, message->code);
+  ASSERT_TRUE(seenOne);
+  EXPECT_EQ(seenOne->utctime, message->utctime);
+  EXPECT_EQ(seenOne->message, message->message);
+  EXPECT_EQ(seenOne->username, teacherInSchool->userName);
+  EXPECT_EQ(seenOne->unreads, QStringList{student->userCode});
 
   // He reads it; her next fetch at login records it locally, where it reads back the same.
   const QList<Json> readState = run(helper.setChatLastRead(student->userCode, room, message->code));
   ASSERT_EQ(readState.size(), 1);
   const ChatMessageList mine =
       run(chat.getChat(QStringLiteral("0"), teacher->userCode, false, false, true, true));
-  ASSERT_EQ(mine.size(), 1);
-  EXPECT_TRUE(mine[0]->unreads.isEmpty());
+  const ChatMessagePtr mineOne = byCode(mine, message->code);
+  ASSERT_TRUE(mineOne);
+  EXPECT_TRUE(mineOne->unreads.isEmpty());
   auto messageRows =
       VekoDatabaseHelper::instance().queryAllRows(QStringLiteral("veko_messagepool"), QString());
   const ChatMessageList stored = model_chat_message::parseChatMessageRows(run(std::move(messageRows)));
-  ASSERT_EQ(stored.size(), 1);
-  EXPECT_EQ(stored[0]->code, message->code);
-  EXPECT_EQ(stored[0]->message, message->message);
-  EXPECT_EQ(stored[0]->roomcode, room);
+  EXPECT_EQ(stored.size(), mine.size());
+  const ChatMessagePtr storedOne = byCode(stored, message->code);
+  ASSERT_TRUE(storedOne);
+  EXPECT_EQ(storedOne->message, message->message);
+  EXPECT_EQ(storedOne->roomcode, room);
 
   // Nothing newer since that message.
   EXPECT_TRUE(run(chat.getChat(message->code, teacher->userCode, true, false, false, false)).isEmpty());

@@ -20,6 +20,23 @@ T run(QCoro::Task<T> task) {
 }
 inline void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 
+// Whether the task ends with an exception of type E (waitFor itself does not
+// return when the task it waits for throws).
+template <typename E, typename T>
+QCoro::Task<bool> endsWith(QCoro::Task<T> task) {
+  bool caught = false;
+  try {
+    co_await std::move(task);
+  } catch (const E&) {
+    caught = true;
+  }
+  co_return caught;
+}
+template <typename E, typename T>
+bool throwsA(QCoro::Task<T> task) {
+  return QCoro::waitFor(endsWith<E>(std::move(task)));
+}
+
 // Writes what the widget shows into the build folder for review.
 inline void saveScreen(QWidget* widget, const QString& name) {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");

@@ -148,7 +148,10 @@ TEST_F(LoadTest, LoginShowsProgressInOrderAndEndsTheLoginProcess) {
   const QStringList expected = {
       QStringLiteral("그룹 정보 및 친구 목록 확인 중."),
       QStringLiteral("박스 메시지 확인 및 설정 중···"),
-      QStringLiteral("우리의 방 설정 중(1/2)"),
+      // Counted: every live public room, of the user's groups or not; the
+      // total is the whole list, the deleted room included.
+      QStringLiteral("우리의 방 설정 중(1/3)"),
+      QStringLiteral("우리의 방 설정 중(2/3)"),
       QStringLiteral("나만의 방 3개 설정 중···"),
       QStringLiteral("채팅방 목록 설정 마무리 중···"),
       QStringLiteral("나만의 방 설정 중(1/3)"),
@@ -198,6 +201,8 @@ struct BrokenRow {
   bool loginProcess;
 };
 
+void PrintTo(const BrokenRow& c, std::ostream* os) { *os << c.name; }
+
 class BrokenUserRowTest : public LoadTest, public ::testing::WithParamInterface<BrokenRow> {};
 
 TEST_P(BrokenUserRowTest, EndsWithTheErrorAndKeepsTheFlags) {
@@ -220,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BrokenUserRowTest,
                          ::testing::Values(BrokenRow{"NotJson", "{\"usercode\": \"7\",", false},
                                            BrokenRow{"NotJsonDuringLogin", "not json at all", true},
                                            BrokenRow{"NotAMap", "[\"7\"]", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace startup_test

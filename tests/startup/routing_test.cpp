@@ -9,8 +9,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <qcoro/qcorosignal.h>
-
 namespace startup_test {
 namespace {
 
@@ -106,6 +104,9 @@ struct RouteCase {
   const char* presenceRoom = "";   // the chat list announced after the room closed
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
 const QStringList kFullStack = {"Veko_Home", "Veko_GroupHome", "VekoChatInterface"};
 
 std::vector<RouteCase> routeCases() {
@@ -164,7 +165,7 @@ TEST_P(RouteTableTest, PayloadGivesTheStack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTableTest, ::testing::ValuesIn(routeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RoutingTest, UnknownGroupIsLoggedAndLeavesTheFlagSet) {
   run(NotificationsProvider::instance().moveToCIF(
@@ -188,6 +189,8 @@ struct OpenRoomCase {
   Json payload;
   int reloads;
 };
+
+void PrintTo(const OpenRoomCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<OpenRoomCase> openRoomCases() {
   Json loaded = payload("3", "200");
@@ -221,14 +224,7 @@ TEST_P(OpenRoomTest, ReloadsOnlyForANewMessageAndKeepsTheStack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenRoom, OpenRoomTest, ::testing::ValuesIn(openRoomCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Stands for the chat room screen: the user leaves the room when the test
-// deletes it.
-QCoro::Task<> waitForExit(QPointer<QObject> screen) {
-  if (!screen) co_return;
-  co_await qCoro(screen.data(), &QObject::destroyed);
-}
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class FakeGroupList : public QObject, public VekoGroupListViewStateApi {
  public:
@@ -245,7 +241,9 @@ class FakeGroupList : public QObject, public VekoGroupListViewStateApi {
 TEST_F(RoutingTest, ReturnStepsRunOnlyAfterTheUserLeavesTheRoom) {
   auto* screen = new QObject;
   const QPointer<QObject> guard(screen);
-  notifications_hooks::hooks().waitForRouteClosed = [guard](QWidget*) { return waitForExit(guard); };
+  notifications_hooks::hooks().waitForRouteClosed = [guard](QWidget*) {
+    return notifications_hooks::untilDestroyed(guard.data());
+  };
   FakeChatList chatList;
   holder().chatListKey.attach(&chatList);
 
@@ -304,6 +302,8 @@ struct TokenCase {
   const char* sentUuid;  // nullptr: no request
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
 class DeviceRegistrationTest : public StartupTest, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(DeviceRegistrationTest, RegistersWithTheIdItHas) {
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"GivenId", "7", QStringLiteral("dev-1"), "other", "dev-1"},
                       TokenCase{"IdFromThePlatform", "7", std::nullopt, "dev-2", "dev-2"},
                       TokenCase{"NoIdAnywhere", "7", std::nullopt, "", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace startup_test

@@ -165,6 +165,13 @@ class StartupTest : public ::testing::Test {
     EXPECT_TRUE(out->done);
     return out->error;
   }
+  std::string errorOf(QCoro::Task<> task) {
+    auto wrapped = [](QCoro::Task<> t) -> QCoro::Task<bool> {
+      co_await std::move(t);
+      co_return true;
+    }(std::move(task));
+    return errorOf(std::move(wrapped));
+  }
 
   // Lets work started without waiting reach its end.
   static void settle(std::chrono::milliseconds duration = std::chrono::milliseconds(400)) {
@@ -175,7 +182,8 @@ class StartupTest : public ::testing::Test {
     Json row = Json::object();
     row["usercode"] = kMe.toStdString();
     row["data"] = data;
-    const qint64 written = run(holder().databaseHelper->updateUser(std::move(row)));
+    const qint64 written =
+        run(holder().databaseHelper->insert(QStringLiteral("veko_user"), kMe, std::move(row)));
     ASSERT_GE(written, 0);
   }
   void writeRows(const char* table, const char* key, VekoDatabaseHelper::Rows rows) {

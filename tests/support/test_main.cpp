@@ -19,7 +19,9 @@ extern "C" {
 // Read by the sanitizer runtimes before main.
 const char* __asan_default_options() { return "detect_leaks=1:strict_init_order=1"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-// Exit-time allocations of Qt and system libraries only.
+// Exit-time allocations of Qt and system libraries only (libcrypto: OpenSSL's
+// per-thread state of TLS connections still open at exit; libQt6Pdf: a failed
+// document load that its close() does not free).
 const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n"
          "leak:libQt6Core\n"
@@ -28,7 +30,9 @@ const char* __lsan_default_suppressions() {
          "leak:libglib-2.0\n"
          "leak:libgobject-2.0\n"
          "leak:libgstreamer-1.0\n"
-         "leak:libdbus-1\n";
+         "leak:libdbus-1\n"
+         "leak:libcrypto\n"
+         "leak:libQt6Pdf\n";
 }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct DetectCase {
@@ -18,6 +20,9 @@ struct DetectCase {
   bool markdown;
   const char* pattern;  // the first pattern found ("" for none)
 };
+
+// Shown in failure messages instead of the struct's bytes.
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class MarkdownDetection : public ::testing::TestWithParam<DetectCase> {};
 

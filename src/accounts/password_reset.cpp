@@ -1,0 +1,308 @@
+#include "accounts/password_reset.h"
+
+#include "accounts/signup_alerts.h"
+#include "accounts/signup_widgets.h"
+#include "api/http_helper.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "models/model_result.h"
+#include "shell/navigator.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/veko_nav_bar.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tixo::accounts {
+
+namespace {
+
+using signup_widgets::PasswordField;
+
+constexpr int kBannerHeight = 79;
+constexpr qreal kBannerOpacity = 0.1;
+constexpr int kTipHeight = 110;
+constexpr int kConfirmHeight = 50;
+
+QString colorSheet(QRgb color) { return QStringLiteral("color: %1;").arg(QColor::fromRgba(color).name()); }
+
+}  // namespace
+
+namespace password_reset_rules {
+
+StatusLine statusLine(bool codeConfirmed, const QString& email, const QList<Registration>& answer) {
+  if (codeConfirmed) return {getLocalizedLabel(QStringLiteral("checked_reset_code")), kStatusGrey};
+  if (signup_rules::isValidEmail(email) && !answer.isEmpty()) {
+    if (answer.first().authkey == QStringLiteral("0")) {
+      return {QStringLiteral("입력하신 ") + email + QStringLiteral(" 은(는) 등록되지 않은 이메일입니다."),
+              kStatusRed};
+    }
+    return {getLocalizedLabel(QStringLiteral("sent_reset_code")), kStatusGrey};
+  }
+  return {QString(), kStatusGrey};
+}
+
+bool mayCheckCode(const QList<Registration>& answer, const QString& code) {
+  return !answer.isEmpty() && answer.first().authkey != QStringLiteral("0") &&
+         code.size() == signup_rules::kMailCodeLength;
+}
+
+bool isValidation(const QString& email, const QString& code, const QString& pass1, const QString& pass2,
+                  bool codeConfirmed) {
+  return !email.isEmpty() && !code.isEmpty() && !pass1.isEmpty() && !pass2.isEmpty() && pass1 == pass2 &&
+         codeConfirmed;
+}
+
+}  // namespace password_reset_rules
+
+PasswordReset::PasswordReset(std::optional<QString> prefillEmail, QWidget* parent) : QWidget(parent) {
+  setObjectName(QString::fromLatin1(kPasswordResetPageName));
+  model_registration::regList().clear();
+  build();
+  if (prefillEmail) email_->setText(*prefillEmail);
+  refresh();
+}
+
+PasswordReset::~PasswordReset() = default;
+
+QWidget* PasswordReset::fromArgs(const QVariantMap& args) {
+  const QString email = args.value(QStringLiteral("email")).toString();
+  return new PasswordReset(email.isEmpty() ? std::nullopt : std::optional<QString>(email));
+}
+
+bool PasswordReset::isPassCheck() const { return pass1_->text() == pass2_->text(); }
+
+bool PasswordReset::isValidation() const {
+  return password_reset_rules::isValidation(email_->text(), code_->text(), pass1_->text(), pass2_->text(),
+                                            codeConfirmed_);
+}
+
+QWidget* PasswordReset::focusedField() const { return lastFocus_.data(); }
+
+void PasswordReset::build() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(removedAppbar(this));
+  outer->addWidget(new VekoNavigationBar(VekoAppBarType::setting,
+                                         getLocalizedLabel(QStringLiteral("password_change")), {}, this));
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget(scroll);
+  auto* column = new QVBoxLayout(content);
+  QWidget* banner = signup_widgets::headerBand(kBannerHeight, content);
+  auto* fade = new QGraphicsOpacityEffect(banner);
+  fade->setOpacity(kBannerOpacity);
+  banner->setGraphicsEffect(fade);
+  column->addWidget(banner);
+
+  // The input block.
+  column->addWidget(new QLabel(getLocalizedLabel(QStringLiteral("email")), content));
+  auto* emailRow = new QHBoxLayout;
+  email_ = new QLineEdit(content);
+  email_->setObjectName(QStringLiteral("email"));
+  email_->setPlaceholderText(getLocalizedLabel(QStringLiteral("enter_registered_email")));
+  email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+  emailRow->addWidget(email_, 1);
+  clearEmail_ = new QToolButton(content);
+  clearEmail_->setObjectName(QStringLiteral("clear_email"));
+  clearEmail_->setText(QStringLiteral("✕"));
+  emailRow->addWidget(clearEmail_);
+  sendCode_ = new QPushButton(getLocalizedLabel(QStringLiteral("send_code")), content);
+  sendCode_->setObjectName(QStringLiteral("send_code"));
+  sendCode_->setFlat(true);
+  emailRow->addWidget(sendCode_);
+  column->addLayout(emailRow);
+  status_ = new QLabel(content);
+  status_->setObjectName(QStringLiteral("status_line"));
+  status_->setAlignment(Qt::AlignRight);
+  status_->setFont(lib_veko_ui::vekoFont(12));
+  column->addWidget(status_);
+  column->addWidget(new QLabel(getLocalizedLabel(QStringLiteral("enter_reset_code")), content));
+  code_ = new QLineEdit(content);
+  code_->setObjectName(QStringLiteral("code"));
+  code_->setPlaceholderText(getLocalizedLabel(QStringLiteral("enter_reset_code_hint")));
+  code_->setInputMethodHints(Qt::ImhDigitsOnly);
+  column->addWidget(code_);
+
+  passwords_ = new QWidget(content);
+  auto* pw = new QVBoxLayout(passwords_);
+  pw->setContentsMargins(0, 0, 0, 0);
+  auto* first = new PasswordField(getLocalizedLabel(QStringLiteral("enter_new_pw")), true, passwords_);
+  pass1_ = first->edit();
+  pass1_->setObjectName(QStringLiteral("pass1"));
+  pw->addWidget(first);
+  pw->addWidget(new QLabel(
+      QStringLiteral("<b>%1</b> : <span style=\"color:#b00020\">%2</span>")
+          .arg(getLocalizedLabel(QStringLiteral("rules")), getLocalizedLabel(QStringLiteral("rules_desc"))),
+      passwords_));
+  auto* second = new PasswordField(getLocalizedLabel(QStringLiteral("enter_new_pw_check")), true, passwords_);
+  second->setObjectName(QStringLiteral("pass2_field"));
+  pass2_ = second->edit();
+  pass2_->setObjectName(QStringLiteral("pass2"));
+  pw->addWidget(second);
+  mismatch_ = new QLabel(getLocalizedLabel(QStringLiteral("wrong_pw_plz_check")), passwords_);
+  mismatch_->setObjectName(QStringLiteral("mismatch_line"));
+  mismatch_->setAlignment(Qt::AlignRight);
+  mismatch_->setStyleSheet(colorSheet(signup_rules::kMismatchRed));
+  QSizePolicy keep = mismatch_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  mismatch_->setSizePolicy(keep);
+  pw->addWidget(mismatch_);
+  column->addWidget(passwords_);
+
+  auto* tip = new QLabel(QStringLiteral("<b>%1</b><br>%2")
+                             .arg(getLocalizedLabel(QStringLiteral("help_privacy_tips")),
+                                  getLocalizedLabel(QStringLiteral("help_privacy_tips_desc"))),
+                         content);
+  tip->setWordWrap(true);
+  tip->setFixedHeight(kTipHeight);
+  column->addWidget(tip);
+  confirm_ = new QPushButton(getLocalizedLabel(QStringLiteral("ok")), content);
+  confirm_->setObjectName(QStringLiteral("confirm"));
+  confirm_->setFixedHeight(kConfirmHeight);
+  confirm_->setStyleSheet(QStringLiteral("background: black; color: white;"));
+  column->addWidget(confirm_);
+  column->addStretch();
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+
+  busyIndicator_ = whileProcessing(true, this);
+  busyIndicator_->hide();
+
+  connect(email_, &QLineEdit::textChanged, this, &PasswordReset::onEmailChanged);
+  connect(clearEmail_, &QToolButton::clicked, this, &PasswordReset::clearEmail);
+  connect(sendCode_, &QPushButton::clicked, this,
+          [this] { tixo::detach(requestCode(), QStringLiteral("reset code request")); });
+  connect(code_, &QLineEdit::textChanged, this, &PasswordReset::onCodeChanged);
+  connect(first, &PasswordField::edited, this, &PasswordReset::refresh);
+  connect(second, &PasswordField::edited, this, &PasswordReset::refresh);
+  connect(confirm_, &QPushButton::clicked, this,
+          [this] { tixo::detach(resetPassword(), QStringLiteral("password reset")); });
+}
+
+void PasswordReset::refresh() {
+  const StatusLine line =
+      password_reset_rules::statusLine(codeConfirmed_, email_->text(), model_registration::regList());
+  status_->setText(line.text);
+  status_->setStyleSheet(colorSheet(line.color));
+  clearEmail_->setVisible(!email_->text().isEmpty());
+  QFont codeFont = code_->font();
+  codeFont.setLetterSpacing(QFont::AbsoluteSpacing, code_->text().isEmpty() ? 0 : 4);
+  codeFont.setPixelSize(code_->text().isEmpty() ? 14 : 20);
+  code_->setFont(codeFont);
+  code_->setStyleSheet(codeConfirmed_ ? colorSheet(password_reset_rules::kCodeConfirmedBlue)
+                                      : QStringLiteral("color: black;"));
+  passwords_->setVisible(codeConfirmed_);
+  const bool equal = isPassCheck();
+  if (auto* second = findChild<PasswordField*>(QStringLiteral("pass2_field"))) {
+    second->setMatchColour(equal ? signup_rules::kMatchGreen : signup_rules::kMismatchRed);
+  }
+  mismatch_->setVisible(!equal);
+  confirm_->setVisible(isValidation());
+  busyIndicator_->setVisible(busy_);
+  if (busy_) {
+    busyIndicator_->raise();
+    busyIndicator_->move((width() - busyIndicator_->width()) / 2, (height() - busyIndicator_->height()) / 2);
+  }
+}
+
+void PasswordReset::onEmailChanged() {
+  if (email_->text().isEmpty() && !codeConfirmed_) model_registration::regList().clear();
+  refresh();
+}
+
+void PasswordReset::clearEmail() {
+  email_->clear();
+  code_->clear();
+  codeConfirmed_ = false;
+  model_registration::regList().clear();
+  refresh();
+}
+
+void PasswordReset::onCodeChanged() {
+  codeConfirmed_ = false;
+  refresh();
+  const QString code = code_->text();
+  if (!password_reset_rules::mayCheckCode(model_registration::regList(), code)) return;
+  tixo::detach(checkCode(this, email_->text(), code), QStringLiteral("reset code check"));
+}
+
+QCoro::Task<> PasswordReset::checkCode(QPointer<PasswordReset> page, QString receiver, QString code) {
+  QList<Registration> answer;
+  try {
+    api::HttpHelper helper;
+    auto task = helper.checkMailCode(receiver, code);
+    answer = co_await task;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("checkMailCode failed: ") + QString::fromUtf8(e.what()));
+  }
+  // An answer for a code or address changed since is stale.
+  if (!page || page->code_->text() != code || page->email_->text() != receiver) co_return;
+  page->codeConfirmed_ = !answer.isEmpty() && answer.first().result;
+  page->refresh();
+}
+
+QCoro::Task<> PasswordReset::requestCode() {
+  if (busy_) co_return;
+  QPointer<PasswordReset> self(this);
+  const QString address = email_->text();
+  if (!signup_rules::isValidEmail(address)) {
+    showAlert(this, getLocalizedLabel(QStringLiteral("invalid_email_message")));
+    co_return;
+  }
+  busy_ = true;
+  model_registration::regList().clear();
+  codeConfirmed_ = false;
+  refresh();
+  QList<Registration> answer;
+  try {
+    api::HttpHelper helper;
+    auto task = helper.sendMailCheck(address);
+    answer = co_await task;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("sendMailCheck failed: ") + QString::fromUtf8(e.what()));
+  }
+  model_registration::regList() = answer;
+  if (!self) co_return;
+  busy_ = false;
+  if (!answer.isEmpty()) {
+    QLineEdit* target = answer.first().authkey == QStringLiteral("0") ? email_ : code_;
+    target->setFocus();
+    lastFocus_ = target;
+  }
+  refresh();
+}
+
+QCoro::Task<> PasswordReset::resetPassword() {
+  QPointer<PasswordReset> self(this);
+  model_result::resultList().clear();
+  QList<Result> answer;
+  try {
+    api::HttpHelper helper;
+    auto task = helper.passReset(email_->text(), pass1_->text(), code_->text());
+    answer = co_await task;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("passReset failed: ") + QString::fromUtf8(e.what()));
+  }
+  model_result::resultList() = answer;
+  if (!self) co_return;
+  if (!answer.isEmpty() && answer.first().resultcode == QStringLiteral("0")) {
+    showAlert(this, getLocalizedLabel(QStringLiteral("complete_reset_pw")), [self] {
+      if (!self) return;
+      shell::Navigator& nav = shell::navigator();
+      if (nav.current().name == QString::fromLatin1(kPasswordResetPageName)) nav.pop();
+    });
+    co_return;
+  }
+  showAlert(this, getLocalizedLabel(QStringLiteral("reset_pw_failed")));
+}
+
+}  // namespace tixo::accounts

@@ -1,0 +1,309 @@
+// The e-mail login screen end to end: a completed login, the server's
+// refusals, bad and missing answers, addresses refused locally, and the
+// key and button rules of the form.
+
+#include "foundation/async.h"
+#include "login_fixture.h"
+#include "models/model_chat_message.h"
+#include "models/model_user_pool.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+#include <QToolButton>
+
+namespace accounts_login_test {
+namespace {
+
+using tixo::accounts::TixoLoginScreen;
+
+class EmailLoginTest : public LoginTest {
+ protected:
+  void clickLogin(TixoLoginScreen& page) {
+    ASSERT_TRUE(page.loginButton()->isVisible());
+    page.loginButton()->click();
+  }
+  // Waits until the attempt is over (busy cleared).
+  static bool settled(const TixoLoginScreen& page) {
+    return tixo::test::waitUntil([&] { return !page.isBusy(); }, 20s);
+  }
+};
+
+TEST_F(EmailLoginTest, LoginReplacesThePreviousLoginAndOpensTheGroupList) {
+  cannedLoad();
+  // What an earlier login left: its user row, preferences, pooled members.
+  {
+    Json row = Json::object();
+    row["usercode"] = "5";
+    row["data"] = tixo::jsonText(memberJson("0", "5", "예전 사용자"));
+    EXPECT_EQ(runTask([](Json r) -> QCoro::Task<> {
+                auto t = VEKO_INTERFACE_INSTANCE().databaseHelper->updateUser(std::move(r));
+                co_await t;
+              }(std::move(row))),
+              "");
+  }
+  holder().prefs->setString(QStringLiteral("recent_input_3_100"), QStringLiteral("typed before"));
+  holder().prefs->setBool(QStringLiteral("dev_domain_enable__"), true);
+  holder().messagePool.append(ChatMessage::fromJson(Json{{"code", "1"}, {"roomcode", "999"}}));
+
+  auto page = screen();
+  clickLogin(*page);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return nav_.stackNames() == QStringList{"VekoGroupListView"}; }, 30s))
+      << nav_.stackNames().join(',').toStdString();
+
+  // The request: the two form fields, nothing else.
+  const auto logins = api_.requestsTo("/loginuser");
+  ASSERT_EQ(logins.size(), 1);
+  EXPECT_TRUE(logins.first().header("Content-Type").startsWith("application/x-www-form-urlencoded"));
+  EXPECT_TRUE(logins.first().body.contains("pass="));
+  EXPECT_TRUE(logins.first().body.contains("email="));
+
+  // Exactly the new user's row.
+  const auto rows = userRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows.first().first, QStringLiteral("7"));
+  EXPECT_TRUE(rows.first().second.contains(QStringLiteral("김하늘")));
+
+  // Only what the login leaves: the version text and the login state (the
+  // previous user was no staff member, so the developer switch went too).
+  EXPECT_FALSE(holder().prefs->contains(QStringLiteral("recent_input_3_100")));
+  EXPECT_FALSE(holder().prefs->contains(QStringLiteral("dev_domain_enable__")));
+  EXPECT_TRUE(
+      holder().prefs->getString(QStringLiteral("veko_version")).value_or(QString()).startsWith("kestil "));
+  EXPECT_TRUE(holder().isLoginState());
+  EXPECT_TRUE(tixo::test::waitUntil([] {
+    const auto keys = holder().prefs->keys();
+    for (const QString& k : keys)
+      if (k.startsWith(QStringLiteral("isLoginState")) && holder().prefs->getBool(k).value_or(false))
+        return true;
+    return false;
+  }));
+
+  // The holders: the new user, the flags, the signed-in flag.
+  ASSERT_TRUE(holder().userinfo);
+  EXPECT_EQ(holder().userinfo->userCode, QStringLiteral("7"));
+  EXPECT_FALSE(holder().isLoginProcess);
+  EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
+  for (const ChatMessagePtr& m : holder().messagePool) EXPECT_EQ(m->roomcode, QStringLiteral("100"));
+
+  // The login presence reached the socket peer.
+  ASSERT_TRUE(socket_.waitForReceived("LOGIN()"));
+  std::optional<Json> presence;
+  for (const Json& object : objectsIn(socket_.received()))
+    if (object.value("description", std::string()) == "LOGIN()") presence = object;
+  ASSERT_TRUE(presence);
+  EXPECT_EQ(presence->value("connectionCode", std::string()), "msc");
+  EXPECT_EQ(presence->value("usercode", std::string()), "7");
+  EXPECT_EQ(presence->value("username", std::string()), "김하늘");
+  EXPECT_EQ(presence->value("groupcode", std::string()), "grouplist");
+  EXPECT_EQ(presence->value("roomcode", std::string("x")), "");
+  EXPECT_EQ(presence->value("msgcode", std::string("x")), "");
+  EXPECT_EQ(presence->value("state", std::string()), "online");
+  ASSERT_TRUE(presence->contains("buildnumber"));
+  EXPECT_TRUE((*presence)["buildnumber"].is_number_integer());
+
+  // The processing texts in the order of the steps (the load writes finer
+  // texts of its own in between).
+  QStringList expected;
+  for (const char* tag : {"START", "LOGIN", "LOGIN_OK", "FETCHING_SART", "FETCHING_END", "DONE", "END"})
+    expected << VEKO_INTERFACE_PROVIDER::processingLabelForTag(QString::fromLatin1(tag));
+  qsizetype at = 0;
+  for (const QString& label : std::as_const(labels_))
+    if (at < expected.size() && label == expected.at(at)) ++at;
+  EXPECT_EQ(at, expected.size()) << labels_.join('|').toStdString();
+  EXPECT_EQ(holder().processingLabel, endText());
+  EXPECT_TRUE(alerts_.isEmpty());
+
+  // The password went nowhere near the report.
+  EXPECT_TRUE(reportFreeOf(QString::fromLatin1(kPassword)));
+}
+
+struct RefusalCase {
+  const char* resultcode;
+  QString alert;
+};
+
+TEST_F(EmailLoginTest, RefusalsShowTheirAlertAndKeepTheFields) {
+  const RefusalCase cases[] = {
+      {"1", TixoLoginScreen::unknownAccountText()},
+      {"2", TixoLoginScreen::wrongPasswordText()},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.resultcode);
+    alerts_.clear();
+    api_.setAnswer("/loginuser", loginAnswer(c.resultcode));
+    auto page = screen();
+    clickLogin(*page);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+    ASSERT_TRUE(settled(*page));
+    EXPECT_EQ(alertTexts(), QStringList{c.alert});
+    EXPECT_EQ(page->emailField()->text(), QString::fromLatin1(kEmail));
+    EXPECT_EQ(page->passwordField()->text(), QString::fromLatin1(kPassword));
+    EXPECT_TRUE(model_user::userList().isEmpty());
+    EXPECT_EQ(holder().processingLabel, endText());
+    EXPECT_FALSE(page->showsProcessingForm());
+    // The alert's action leaves the form ready for another try.
+    alerts_.first().onClose();
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(page->loginButton()->isVisible());
+    EXPECT_TRUE(nav_.stackNames().isEmpty());
+    EXPECT_FALSE(VEKO_LOGIN_INTERFACE().isSignedIn());
+  }
+  EXPECT_EQ(api_.requestsTo("/loginuser").size(), 2);
+  EXPECT_TRUE(reportFreeOf(QString::fromLatin1(kPassword)));
+}
+
+TEST_F(EmailLoginTest, BadOrMissingAnswersEndQuietlyWithTheFormReady) {
+  struct Case {
+    const char* what;
+    FakeAnswer answer;
+  };
+  const Case cases[] = {
+      {"server error", FakeAnswer::json(R"({"error":"boom"})", 500)},
+      {"garbage", FakeAnswer::text("<html>not json</html>", 200, "text/html")},
+      {"not a list of users", FakeAnswer::json(R"({"resultcode":"0"})")},
+      {"empty list", FakeAnswer::json("[]")},
+      {"unknown result code", loginAnswer("9")},
+      {"connection dropped", FakeAnswer::closed()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    api_.setAnswer("/loginuser", c.answer);
+    auto page = screen();
+    clickLogin(*page);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !api_.requestsTo("/loginuser").isEmpty(); }, 20s));
+    ASSERT_TRUE(settled(*page));
+    EXPECT_TRUE(alerts_.isEmpty());
+    EXPECT_FALSE(page->showsProcessingForm());
+    EXPECT_TRUE(page->loginButton()->isVisible());
+    EXPECT_EQ(holder().processingLabel, endText());
+    EXPECT_FALSE(holder().isLoginProcess);
+    EXPECT_TRUE(nav_.stackNames().isEmpty());
+    api_.clearRequests();
+  }
+  EXPECT_TRUE(reportFreeOf(QString::fromLatin1(kPassword)));
+}
+
+TEST_F(EmailLoginTest, AddressesThatFailTheCheckNeverReachTheServer) {
+  const QString longDomain = QStringLiteral("a@") + QString(250, QLatin1Char('b')) + QStringLiteral(".kr");
+  ASSERT_EQ(longDomain.size(), 255);
+  const QString longLocal = QString(65, QLatin1Char('a')) + QStringLiteral("@school.kr");
+  const QString refused[] = {
+      QStringLiteral("no-at-sign"),
+      QStringLiteral("abc@School.kr"),  // upper case right after "@"
+      QStringLiteral("abc@"),
+      QStringLiteral("@school.kr"),
+      QStringLiteral("abc@school"),
+      longDomain,
+      longLocal,
+  };
+  for (const QString& address : refused) {
+    SCOPED_TRACE(address.toStdString());
+    alerts_.clear();
+    auto page = screen(address);
+    clickLogin(*page);
+    ASSERT_EQ(alertTexts(), QStringList{TixoLoginScreen::invalidAddressText()});
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_EQ(holder().processingLabel, endText());
+    alerts_.first().onClose();
+  }
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_EQ(api_.requestCount(), 0);
+
+  // Upper case before the "@" still leaves a matching stretch.
+  api_.setAnswer("/loginuser", loginAnswer("2"));
+  alerts_.clear();
+  auto page = screen(QStringLiteral("Abc@school.kr"));
+  clickLogin(*page);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+  EXPECT_EQ(alertTexts(), QStringList{TixoLoginScreen::wrongPasswordText()});
+  EXPECT_EQ(api_.requestsTo("/loginuser").size(), 1);
+}
+
+TEST_F(EmailLoginTest, EnterLogsInOnlyWithBothFieldsAndWithoutShift) {
+  api_.setAnswer("/loginuser", loginAnswer("2"));
+  auto page = screen(QString::fromLatin1(kEmail), QString());
+  // An empty password: no login button, and Enter does nothing.
+  EXPECT_FALSE(page->loginButton()->isVisible());
+  QTest::keyClick(page->passwordField(), Qt::Key_Return);
+  page->emailField()->clear();
+  page->passwordField()->setText(QString::fromLatin1(kPassword));
+  EXPECT_FALSE(page->loginButton()->isVisible());
+  QTest::keyClick(page->passwordField(), Qt::Key_Return);
+  page->emailField()->setText(QString::fromLatin1(kEmail));
+  EXPECT_TRUE(page->loginButton()->isVisible());
+  // Shift+Enter and the keypad's Enter are not the login key.
+  QTest::keyClick(page->passwordField(), Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClick(page->passwordField(), Qt::Key_Enter, Qt::KeypadModifier);
+  tixo::test::runEventLoopFor(200ms);
+  EXPECT_EQ(api_.requestCount(), 0);
+  EXPECT_TRUE(alerts_.isEmpty());
+
+  QTest::keyClick(page->passwordField(), Qt::Key_Return);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+  EXPECT_EQ(api_.requestsTo("/loginuser").size(), 1);
+}
+
+TEST_F(EmailLoginTest, RepeatedTapsWhileBusyStartOneAttempt) {
+  api_.setAnswer("/loginuser", FakeAnswer::held(loginAnswer("2")));
+  auto page = screen();
+  clickLogin(*page);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return api_.requestCount() == 1; }, 20s));
+  EXPECT_TRUE(page->isBusy());
+  // The processing form covers the screen while the attempt runs.
+  EXPECT_TRUE(page->showsProcessingForm());
+  tixo::detach(page->login(), QStringLiteral("second tap"));
+  QTest::keyClick(page->passwordField(), Qt::Key_Return);
+  api_.releaseHeld();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+  EXPECT_EQ(api_.requestsTo("/loginuser").size(), 1);
+  EXPECT_EQ(alerts_.size(), 1);
+  EXPECT_FALSE(page->showsProcessingForm());
+}
+
+TEST_F(EmailLoginTest, PasswordEyeTogglesTheHiddenText) {
+  auto page = screen();
+  EXPECT_TRUE(page->isPasswordHidden());
+  EXPECT_EQ(page->passwordField()->echoMode(), QLineEdit::Password);
+  page->passwordEye()->click();
+  EXPECT_FALSE(page->isPasswordHidden());
+  EXPECT_EQ(page->passwordField()->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(EmailLoginTest, LinksPassTheAddressTheScreenWasOpenedWith) {
+  {
+    auto page = screen(QStringLiteral("new@school.kr"));
+    EXPECT_EQ(page->emailField()->text(), QStringLiteral("new@school.kr"));
+    // Desktop: no sign-up link.
+    EXPECT_EQ(page->signUpLink(), nullptr);
+    // Typing another address does not change what the link passes on.
+    page->emailField()->setText(QStringLiteral("other@school.kr"));
+    static_cast<QPushButton*>(page->passwordResetLink())->click();
+    ASSERT_EQ(nav_.entries().size(), 1);
+    EXPECT_EQ(nav_.entries().last().name, QStringLiteral("PasswordReset"));
+    EXPECT_EQ(nav_.entries().last().args.value(QStringLiteral("email")).toString(),
+              QStringLiteral("new@school.kr"));
+  }
+  {
+    auto page = screen(QString());
+    static_cast<QPushButton*>(page->passwordResetLink())->click();
+    EXPECT_FALSE(nav_.entries().last().args.contains(QStringLiteral("email")));
+  }
+  qputenv("TIXO_PLATFORM", "android");
+  auto phone = screen(QString());
+  ASSERT_NE(phone->signUpLink(), nullptr);
+  static_cast<QPushButton*>(phone->signUpLink())->click();
+  EXPECT_EQ(nav_.entries().last().name, QStringLiteral("VekoMemberRegistrationPage"));
+}
+
+TEST_F(EmailLoginTest, ScreensRenderForReview) {
+  auto page = screen();
+  tixo::test::runEventLoopFor(50ms);
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(page->grab().save(dir + QStringLiteral("accounts_login_email.png")));
+}
+
+}  // namespace
+}  // namespace accounts_login_test

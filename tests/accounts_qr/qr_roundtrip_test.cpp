@@ -1,0 +1,252 @@
+// The QR login through the real localservice: its rules for requests,
+// approvals and credentials, and a whole login in which a second client
+// process approves on the phone page what this process shows as a QR code.
+
+#include "accounts/qr_approve.h"
+#include "accounts/qr_login.h"
+#include "accounts/qr_login_credential.h"
+#include "api/http_sauth_helper.h"
+#include "foundation/json.h"
+#include "qr_test_support.h"
+#include "shell/navigator.h"
+#include "state/veko_auth_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/fake_clock.h"
+#include "support/local_service_process.h"
+#include "support/second_process.h"
+#include "support/wait.h"
+#include "widgets/veko_buttons.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tixo::Json;
+using tixo::api::HttpResult;
+using tixo::api::HttpSauthHelper;
+using tixo::test::LocalServiceProcess;
+using tixo::test::waitUntil;
+
+// The demonstration teacher of the service's demo data.
+const QString kEmail = QStringLiteral("teacher@demo.tixo");
+const QString kPassword = QStringLiteral("demo1234");
+
+Json jsonOf(const HttpResult& result) { return Json::parse(result.body.toStdString()); }
+QString textOf(const Json& value, const char* key) {
+  return value.contains(key) && value[key].is_string() ? QString::fromStdString(value[key].get<std::string>())
+                                                       : QString();
+}
+
+class QrService : public ::testing::Test {
+ protected:
+  void startService() {
+    service = std::make_unique<LocalServiceProcess>(data.path(), true);
+    ASSERT_NE(service->port(), 0) << service->errors().toStdString();
+    qr_test::pointApiAt(service->port());
+  }
+  void TearDown() override { qunsetenv("TIXO_SAUTH_LIFETIME_MS"); }
+
+  struct Opened {
+    QString requestId;
+    QString qrUrl;
+    QString secret;
+  };
+  Opened open() {
+    const HttpResult r =
+        qr_test::run(helper.requestLogin(QStringLiteral("linux test"), QStringLiteral("desk")));
+    EXPECT_EQ(r.status, 200) << r.body.toStdString();
+    const Json body = jsonOf(r);
+    return {textOf(body, "request_id"), textOf(body, "qr_url"), textOf(body, "poll_secret")};
+  }
+  // The teacher's code and a credential for it.
+  std::pair<QString, QString> credential() {
+    const HttpResult r = qr_test::run(helper.issueCredential(kEmail, kPassword));
+    EXPECT_EQ(r.status, 200) << r.body.toStdString();
+    const Json body = jsonOf(r);
+    return {textOf(body, "usercode"), textOf(body, "credential")};
+  }
+  int approve(const QString& id, const QString& usercode, const QString& credential,
+              QString* error = nullptr) {
+    const HttpResult r = qr_test::run(helper.approveLogin(id, usercode, QStringLiteral("email"), credential));
+    if (error) *error = r.ok() ? QString() : qr_approve::errorCodeOf(r.body);
+    return r.status;
+  }
+
+  QTemporaryDir data;
+  std::unique_ptr<LocalServiceProcess> service;
+  HttpSauthHelper helper;
+};
+
+TEST_F(QrService, ReleasesTheApprovedUserOnceAndOnlyToTheSecretsHolder) {
+  startService();
+  const Opened req = open();
+  ASSERT_FALSE(req.requestId.isEmpty());
+  EXPECT_TRUE(req.qrUrl.contains(QStringLiteral("login")));
+  EXPECT_FALSE(req.qrUrl.contains(QStringLiteral("invitation")));
+  EXPECT_EQ(qr_approve::requestIdFromScan(req.qrUrl), req.requestId);
+  EXPECT_FALSE(req.secret.isEmpty());
+  EXPECT_FALSE(req.qrUrl.contains(req.secret));
+
+  HttpResult r = qr_test::run(helper.fetchResult(req.requestId, QStringLiteral("guessed")));
+  EXPECT_EQ(r.status, 403);
+  r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
+  EXPECT_EQ(textOf(jsonOf(r), "status"), QStringLiteral("WAITING"));
+  r = qr_test::run(helper.fetchStatus(req.requestId));
+  EXPECT_EQ(jsonOf(r)["desktop_info"], (Json{{"device", "linux test"}, {"username", "desk"}}));
+
+  const auto [usercode, cred] = credential();
+  ASSERT_FALSE(cred.isEmpty());
+  QString error;
+  EXPECT_EQ(approve(req.requestId, usercode, QStringLiteral("forged"), &error), 403);
+  EXPECT_EQ(error, QStringLiteral("INVALID_CREDENTIAL"));
+  EXPECT_EQ(approve(req.requestId, QStringLiteral("1"), cred, &error), 403);  // someone else's code
+  EXPECT_EQ(approve(req.requestId, usercode, QString(), &error), 403);        // a bare user code
+  r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
+  EXPECT_EQ(textOf(jsonOf(r), "status"), QStringLiteral("WAITING"));
+
+  EXPECT_EQ(approve(req.requestId, usercode, cred), 200);
+  EXPECT_EQ(approve(req.requestId, usercode, cred, &error), 400);
+  EXPECT_EQ(error, QStringLiteral("ALREADY_APPROVED"));
+
+  r = qr_test::run(helper.fetchResult(req.requestId, QStringLiteral("guessed")));
+  EXPECT_EQ(r.status, 403);
+  r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
+  Json first = jsonOf(r);
+  EXPECT_EQ(textOf(first, "status"), QStringLiteral("APPROVED"));
+  EXPECT_EQ(textOf(first, "user_id"), usercode);
+  const QString desktopCredential = textOf(first, "credential");
+  EXPECT_FALSE(desktopCredential.isEmpty());
+  r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
+  Json second = jsonOf(r);
+  EXPECT_EQ(textOf(second, "status"), QStringLiteral("APPROVED"));
+  EXPECT_FALSE(second.contains("user_id"));
+  EXPECT_FALSE(second.contains("credential"));
+
+  // The released credential approves in its turn.
+  const Opened next = open();
+  EXPECT_EQ(approve(next.requestId, usercode, desktopCredential), 200);
+}
+
+TEST_F(QrService, RefusesCancelledUnknownAndWrongPasswordRequests) {
+  startService();
+  const Opened req = open();
+  HttpResult r = qr_test::run(helper.cancelRequest(req.requestId));
+  EXPECT_EQ(r.status, 200);
+  const auto [usercode, cred] = credential();
+  QString error;
+  EXPECT_EQ(approve(req.requestId, usercode, cred, &error), 400);
+  EXPECT_EQ(error, QStringLiteral("ALREADY_CANCELLED"));
+  r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
+  EXPECT_EQ(textOf(jsonOf(r), "status"), QStringLiteral("CANCELLED"));
+  EXPECT_EQ(approve(QStringLiteral("no-such-request"), usercode, cred, &error), 400);
+  EXPECT_EQ(error, QStringLiteral("INVALID_ID"));
+  r = qr_test::run(helper.issueCredential(kEmail, QStringLiteral("wrong")));
+  EXPECT_EQ(r.status, 403);
+  EXPECT_FALSE(r.body.contains("credential\":"));
+}
+
+TEST_F(QrService, ARequestPastItsLifetimeIsExpired) {
+  qputenv("TIXO_SAUTH_LIFETIME_MS", "300");
+  startService();
+  const Opened req = open();
+  tixo::test::runEventLoopFor(600ms);
+  const auto [usercode, cred] = credential();
+  QString error;
+  EXPECT_EQ(approve(req.requestId, usercode, cred, &error), 400);
+  EXPECT_EQ(error, QStringLiteral("EXPIRED"));
+  const HttpResult r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
+  EXPECT_EQ(textOf(jsonOf(r), "status"), QStringLiteral("EXPIRED"));
+}
+
+// The whole login: this process is the desktop, the peer is the phone.
+TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
+  startService();
+  tixo::test::FakeClock clock;
+  qr_test::installDoubles();
+  tixo::shell::RecordingNavigator nav;
+  tixo::shell::setNavigator(&nav);
+  nav.push(QStringLiteral("SimpleLoginQRPage"));
+  qputenv("USERNAME", "desk-user");
+
+  auto widget = std::make_unique<SimpleLoginQRWidget>();
+  ASSERT_TRUE(waitUntil([&] { return widget->qrUrl().has_value(); }));
+  const QString scanned = tixo::platform::decodeQrCodes(widget->qrCard()->grab().toImage()).value(0);
+  ASSERT_EQ(scanned, *widget->qrUrl());
+
+  tixo::test::SecondProcess phone(QStringLiteral("QrPhonePeer.ApprovesTheScannedRequest"));
+  phone.arg(QStringLiteral("port"), service->port())
+      .arg(QStringLiteral("requestId"), qr_approve::requestIdFromScan(scanned).toStdString())
+      .arg(QStringLiteral("email"), kEmail.toStdString())
+      .arg(QStringLiteral("password"), kPassword.toStdString());
+  ASSERT_TRUE(phone.start());
+  const auto info = phone.waitForResult(QStringLiteral("info"));
+  ASSERT_TRUE(info) << phone.output().toStdString();
+  EXPECT_TRUE(
+      QString::fromStdString((*info)["details"].get<std::string>()).contains(QStringLiteral("desk-user")));
+
+  // Before the approval the desktop only waits.
+  clock.advance(3s);
+  tixo::test::runEventLoopFor(300ms);
+  EXPECT_TRUE(qr_test::recorded().logins.isEmpty());
+
+  phone.tell(QStringLiteral("approve"));
+  const auto approved = phone.waitForResult(QStringLiteral("approved"));
+  ASSERT_TRUE(approved) << phone.output().toStdString();
+  const QString usercode = QString::fromStdString((*approved)["usercode"].get<std::string>());
+
+  clock.advance(3s);
+  ASSERT_TRUE(waitUntil([&] { return !qr_test::recorded().logins.isEmpty(); }))
+      << phone.output().toStdString();
+  EXPECT_EQ(qr_test::recorded().logins.first()->userCode, usercode);
+  EXPECT_FALSE(qr_test::recorded().keychain.value(usercode).isEmpty());
+  EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
+  EXPECT_EQ(nav.stackNames(), QStringList{QStringLiteral("VekoGroupListView")});
+  clock.advance(9s);
+  tixo::test::runEventLoopFor(300ms);
+  EXPECT_EQ(qr_test::recorded().logins.size(), 1);
+  EXPECT_TRUE(phone.waitForFinished());
+  EXPECT_TRUE(phone.passed()) << phone.output().toStdString();
+
+  widget.reset();
+  tixo::test::spinEventLoop();
+  qr_test::removeDoubles();
+  tixo::shell::setNavigator(nullptr);
+  VEKO_LOGIN_INTERFACE().setIsSignedIn(false);
+}
+
+// The phone: signs in by e-mail (which gives it its credential), opens the
+// approval page for the scanned request and approves when told.
+TEST(QrPhonePeer, ApprovesTheScannedRequest) {
+  TIXO_PEER_CASE();
+  namespace peer = tixo::test::peer;
+  qputenv("TIXO_PLATFORM", "android");
+  qr_test::pointApiAt(quint16(peer::arg(QStringLiteral("port")).get<int>()));
+  qr_test::installDoubles();
+  ASSERT_TRUE(qr_test::run(qr_login::obtainLoginCredential(peer::argText(QStringLiteral("email")),
+                                                           peer::argText(QStringLiteral("password")))));
+  ASSERT_EQ(qr_test::recorded().keychain.size(), 1);
+  const QString usercode = qr_test::recorded().keychain.keys().first();
+  auto account = std::make_shared<User>();
+  account->userCode = usercode;
+  account->accountProvider = QStringLiteral("email");
+  VEKO_INTERFACE_PROVIDER::instance().accountUser = account;
+
+  LoginApprovePage page(peer::argText(QStringLiteral("requestId")));
+  ASSERT_TRUE(waitUntil([&] { return page.desktopInfo().has_value(); }));
+  peer::report(QStringLiteral("info"), Json{{"details", page.detailsText().toStdString()}});
+  ASSERT_TRUE(peer::waitFor(QStringLiteral("approve")));
+  QTest::mouseClick(page.approveButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !page.isApproving(); }, 20s));
+  ASSERT_TRUE(page.isApproved()) << page.headlineText().toStdString();
+  peer::report(QStringLiteral("approved"), Json{{"usercode", usercode.toStdString()}});
+  VEKO_INTERFACE_PROVIDER::instance().accountUser.reset();
+  qr_test::removeDoubles();
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The group list: order by newest message, the grid card width, opening a
+// group, the first presence, the refresh timer, and a rendered list.
+
+#include "chatlist/group_list.h"
+#include "chatlist/group_card.h"
+#include "chatlist/group_list_rules.h"
+#include "foundation/json.h"
+#include "models/model_chat_message.h"
+#include "models/model_group.h"
+#include "models/model_room_main.h"
+#include "models/model_user.h"
+#include "models/model_veko_chat_data.h"
+#include "platform/connectivity.h"
+#include "shell/navigator.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/fake_clock.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QCoro::Task<QMap<QString, QColor>> failSample() {
+  throw std::runtime_error("Failed to get image data");
+  co_return QMap<QString, QColor>{};
+}
+
+VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
+
+GroupMainPtr group(const char* code, const char* name) {
+  return GroupMain::fromJson(
+      tixo::Json{{"groupcode", code}, {"grouptype", "SCH_HIGH"}, {"groupname", name}, {"groupdesc", "설명"}});
+}
+
+VekoChatDataPtr roomWithLast(const char* room, const char* group, const char* lastCode) {
+  auto r = RoomMain::fromJson(tixo::Json{{"roomcode", room},
+                                         {"roomtype", "1"},
+                                         {"groupcode", group},
+                                         {"lastread", "0"},
+                                         {"modifydate", "2024-01-01T00:00:00Z"},
+                                         {"del_yn", "N"}});
+  ChatMessageList messages;
+  if (lastCode) {
+    messages << std::make_shared<ChatMessage>(ChatMessage::Init{.code = QString::fromLatin1(lastCode)});
+  }
+  return std::make_shared<VekoChatData>(VekoChatData::Init{
+      .groupCode = r->groupCode, .messages = messages, .roomInfo = r, .roomType = r->roomType});
+}
+
+QStringList codes(const QList<GroupMainPtr>& groups) {
+  QStringList out;
+  for (const auto& g : groups) out << g->groupCode;
+  return out;
+}
+
+TEST(GroupOrder, NewestMessageFirstStableAndWithoutGroupZero) {
+  const QList<GroupMainPtr> groups = {group("A", "a"), group("B", "b"), group("0", "none"), group("C", "c"),
+                                      group("D", "d")};
+  const QList<VekoChatDataPtr> rooms = {roomWithLast("r1", "B", "500"), roomWithLast("r2", "B", "20"),
+                                        roomWithLast("r3", "D", "900"), roomWithLast("r4", "C", nullptr),
+                                        roomWithLast("r5", "A", "temporary_code1")};
+  // A (unparsable code) and C (no messages) both count 0 and keep their order.
+  EXPECT_EQ(codes(group_list::orderGroups(groups, rooms)), (QStringList{"D", "B", "A", "C"}));
+}
+
+TEST(GroupOrder, CardWidthFormula) {
+  struct Case {
+    qreal width;
+    qreal expected;
+  };
+  // 390: c = 2, m = 42 -> 174, shortfall 390 - 10 - 32 - 350 = -2 -> 173.
+  // 700: c = 3, m = 52 -> 216, no shortfall.
+  // 1000: c = 5, m = 62 -> 187.6, shortfall 1000 - 40 - 32 - 875 = 53 -> none.
+  for (const Case& c : {Case{390, 173}, Case{700, 216}, Case{1000, 187.6}})
+    EXPECT_NEAR(group_list::nominalCardWidth(c.width), c.expected, 1e-9) << c.width;
+}
+
+class GroupListScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("TIXO_PLATFORM", "windows");
+    holder().install();
+    holder().accountUser =
+        User::fromJson(tixo::Json{{"groupcode", "0"}, {"usercode", "7"}, {"username", "나"}});
+    holder().userinfo = holder().accountUser;
+    holder().isInitLoading = false;
+    holder().userGroups = {group("G1", "한빛중학교"), group("G2", "새싹 학원")};
+    tixo::platform::setConnectivity(&conn);
+    tixo::shell::setNavigator(&nav);
+    auto& h = group_list::hooks();
+    h.sendPresence = [this](tixo::Json m) -> QCoro::Task<bool> { return record(this, std::move(m)); };
+    h.messageUpdate = [](QString) -> QCoro::Task<ChatMessageList> { return noMessages(); };
+    h.serviceCheck = [](QWidget*) {};
+    h.pendingNavigation = []() -> QCoro::Task<> { return nothing(); };
+  }
+  void TearDown() override {
+    group_list::resetHooks();
+    tixo::shell::setNavigator(nullptr);
+    tixo::platform::setConnectivity(nullptr);
+    qunsetenv("TIXO_PLATFORM");
+  }
+  static QCoro::Task<bool> record(GroupListScreen* self, tixo::Json m) {
+    *VEKO_SOCKETSERVICE_INSTANCE().presenceMap = m;
+    self->sent.push_back(std::move(m));
+    co_return true;
+  }
+  static QCoro::Task<ChatMessageList> noMessages() { co_return ChatMessageList{}; }
+  static QCoro::Task<> nothing() { co_return; }
+
+  tixo::platform::FakeConnectivity conn{{tixo::platform::ConnectivityKind::ethernet}};
+  tixo::shell::RecordingNavigator nav;
+  std::vector<tixo::Json> sent;
+};
+
+TEST_F(GroupListScreen, SendsGroupListPresenceOnShow) {
+  VekoGroupListView view;
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !sent.empty(); }));
+  const tixo::Json& m = sent.front();
+  EXPECT_EQ(m["connectionCode"], "msc");
+  EXPECT_EQ(m["groupcode"], "grouplist");
+  EXPECT_EQ(m["roomcode"], "");
+  EXPECT_TRUE(m["receivers"].is_array());
+  EXPECT_EQ(m["description"], "group list init_[ethernet, " +
+                                  VEKO_SOCKETSERVICE_INSTANCE().strAppLifecycleState.toStdString() + "]");
+  EXPECT_EQ(holder().fnCurrentGroupInfo()->groupCode, "0");
+  EXPECT_FALSE(view.showsSplash());
+  EXPECT_EQ(codes(view.groupList()), (QStringList{"G1", "G2", "add_group"}));
+}
+
+TEST_F(GroupListScreen, MoveToGroupSetsCurrentGroupAndOpensHome) {
+  VekoGroupListView view;
+  auto task = view.moveToGroup(holder().userGroups[1]);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return task.isReady(); }));
+  EXPECT_EQ(holder().fnCurrentGroupInfo()->groupCode, "G2");
+  ASSERT_EQ(nav.stackNames(), QStringList{"Veko_GroupHome"});
+  EXPECT_EQ(nav.current().args.value("groupcode").toString(), "G2");
+  EXPECT_EQ(nav.current().args.value("initialTab").toInt(), 0);
+  EXPECT_FALSE(view.isMovingToGroup());
+  EXPECT_FALSE(view.isTimerRunning());
+}
+
+TEST_F(GroupListScreen, AddGroupCardOpensSearchAndUnknownGroupNothing) {
+  VekoGroupListView view;
+  auto unknown = view.moveToGroup(group("ZZ", "gone"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return unknown.isReady(); }));
+  EXPECT_TRUE(nav.stackNames().isEmpty());
+  auto add = view.moveToGroup(group_list::makeAddGroupCard());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return add.isReady(); }));
+  EXPECT_EQ(nav.stackNames(), QStringList{"SearchVekoScreen"});
+}
+
+TEST_F(GroupListScreen, ReturnSendsOutOfChatlistAndTimerRefreshes) {
+  tixo::test::FakeClock clock;
+  VekoGroupListView view;
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !sent.empty(); }));
+  EXPECT_FALSE(view.isTimerRunning());  // not started by the screen itself
+  holder().setCurrentGroupInfo(holder().userGroups[0]);
+  sent.clear();
+  view.onPushedScreenClosed();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !sent.empty(); }));
+  EXPECT_EQ(sent.front()["description"], "out of chatlist from (한빛중학교)");
+  EXPECT_EQ(sent.front()["groupcode"], "grouplist");
+  ASSERT_TRUE(view.isTimerRunning());
+  tixo::test::spinEventLoop();
+  const int before = view.computeCount();
+  clock.advance(59s);
+  EXPECT_EQ(view.computeCount(), before);
+  clock.advance(1s);
+  EXPECT_EQ(view.computeCount(), before + 1);
+  clock.advance(60s);
+  EXPECT_EQ(view.computeCount(), before + 2);
+}
+
+TEST_F(GroupListScreen, RendersDemoLikeList) {
+  holder().userGroups = {group("G1", "한빛중학교"), group("G2", "새싹 수학학원"), group("G3", "3학년 2반"),
+                         group("G4", "학부모회")};
+  holder().userGroups[0]->groupImageData = tixo::Json{{"topleft", "#ff6ea9e6"},
+                                                      {"topright", "#ff2c6bb0"},
+                                                      {"bottomleft", "#ffd7e8f8"},
+                                                      {"bottomright", "#ff8fb8e0"}};
+  group_card::cornerSampler() = [](QString) -> QCoro::Task<QMap<QString, QColor>> { return failSample(); };
+  VekoGroupListView view;
+  view.resize(700, 900);
+  view.show();
+  tixo::test::waitUntil([&] { return !view.cards().isEmpty(); });
+  ASSERT_EQ(view.cards().size(), 5);
+  EXPECT_TRUE(view.cards().first()->gradient().has_value());
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(view.grab().save(dir + QStringLiteral("/group_list_grid.png")));
+  view.setListMode(true);
+  EXPECT_TRUE(view.cards().isEmpty());
+  EXPECT_TRUE(view.grab().save(dir + QStringLiteral("/group_list_rows.png")));
+  group_card::resetCornerSampler();
+}
+
+}  // namespace

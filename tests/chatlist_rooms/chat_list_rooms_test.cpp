@@ -1,0 +1,310 @@
+// The chat list: order and search, the row actions and the refresh rules.
+#include "chatlist/chat_list_refresh.h"
+#include "chatlist/chat_list_rules.h"
+#include "chatlist/chat_list_state.h"
+#include "chatlist/chat_list_view.h"
+#include "chatlist/room_prefs.h"
+#include "chatlist/room_slide.h"
+#include "models/model_room_pool_wrappers.h"
+#include "pools/pools_fixture.h"
+#include "shell/navigator.h"
+#include "socket/veko_socketservice_provider.h"
+#include "support/fake_clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QListView>
+
+using namespace pools_test;
+
+namespace {
+
+ChatMessagePtr messageAt(const QString& code, const QString& room, const char* utctime,
+                         const char* text = "hi") {
+  Json m = messageJson(code, room);
+  m["utctime"] = utctime;
+  m["message"] = text;
+  return ChatMessage::fromJson(m);
+}
+
+QStringList codesOf(const QList<VekoChatDataPtr>& rooms) {
+  QStringList out;
+  for (const VekoChatDataPtr& c : rooms) out << c->storedRoomInfo()->roomCode;
+  return out;
+}
+
+class ChatListRooms : public PoolsTest {
+ protected:
+  void SetUp() override {
+    PoolsTest::SetUp();
+    tixo::shell::setNavigator(&nav_);
+    chat_list_hooks::setSendPresence([this](Json map) -> QCoro::Task<bool> {
+      presences_.append(map);
+      co_return true;
+    });
+    model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO([this](RoomMainPtr r) {
+      announced_.append({r, server_.requestsTo("/updateuserroominformation").size()});
+    });
+    holder().setIsLoginState(true);
+    holder().isInitLoading = false;
+    onList();
+  }
+  void TearDown() override {
+    chat_list_hooks::setSendPresence({});
+    room_slide::setConfirmLeave({});
+    model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO({});
+    tixo::shell::setNavigator(nullptr);
+    PoolsTest::TearDown();
+  }
+  static void onList() { (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = "public_chatlist"; }
+  static void inRoom() { (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = "101"; }
+
+  VekoChatDataPtr addPublic(const char* code, ChatMessageList messages = {}, bool pinned = false) {
+    RoomMainPtr r = room({.code = code, .members = {"7", "20"}});
+    r->pined = pinned;
+    VekoChatDataPtr c = chatOf(r, std::move(messages));
+    holder().chatDataPublic.append(c);
+    return c;
+  }
+
+  tixo::shell::RecordingNavigator nav_;
+  QList<Json> presences_;
+  // The announced room and how many flag requests the server had seen then.
+  QList<std::pair<RoomMainPtr, qsizetype>> announced_;
+};
+
+TEST_F(ChatListRooms, OrderIsPinnedThenNewestWithUndatedLastAndDeletedGone) {
+  const auto a = addPublic("a", {messageAt("1", "a", "2024-05-01 09:00:00.000Z")});
+  const auto pinnedOld = addPublic("p1", {messageAt("2", "p1", "2024-04-01 09:00:00.000Z")}, true);
+  const auto pinnedEmpty = addPublic("p2", {}, true);
+  const auto pinnedNew = addPublic("p3", {messageAt("3", "p3", "2024-05-02 09:00:00.000Z")}, true);
+  const auto empty = addPublic("e");
+  const auto b = addPublic("b", {messageAt("4", "b", "2024-05-03 09:00:00.000Z")});
+  const auto gone = addPublic("d", {messageAt("5", "d", "2024-06-01 09:00:00.000Z")});
+  gone->storedRoomInfo()->isDeleted = true;
+  const auto ordered = chat_list::orderRooms({a, pinnedOld, pinnedEmpty, pinnedNew, empty, b, gone});
+  EXPECT_EQ(codesOf(ordered), (QStringList{"p3", "p1", "p2", "b", "a", "e"}));
+  // Equal times and rooms without messages keep their order.
+  const auto twin = addPublic("t", {messageAt("6", "t", "2024-05-01 09:00:00.000Z")});
+  const auto empty2 = addPublic("e2");
+  EXPECT_EQ(codesOf(chat_list::orderRooms({empty2, a, empty, twin})), (QStringList{"a", "t", "e2", "e"}));
+}
+
+TEST_F(ChatListRooms, BaseSelectionOfEachListAndTheMemoRoomInEveryPersonalList) {
+  addPublic("pub");
+  RoomMainPtr personal = room({.code = "per", .type = "2"});
+  RoomMainPtr memo = room({.code = "memo", .type = "2", .group = "0"});
+  memo->privateType = QStringLiteral("1");
+  RoomMainPtr elsewhere = room({.code = "x", .type = "2", .group = "9"});
+  for (const RoomMainPtr& r : {personal, memo, elsewhere}) holder().chatDataPersonal.append(chatOf(r));
+  EXPECT_EQ(codesOf(chat_list::baseSelection(holder().chatDataPublic, kGroup, VEKOROOMTYPE::public_)),
+            QStringList{"pub"});
+  EXPECT_EQ(codesOf(chat_list::baseSelection(holder().chatDataPersonal, kGroup, VEKOROOMTYPE::personal)),
+            (QStringList{"per", "memo"}));
+  EXPECT_EQ(codesOf(chat_list::baseSelection(holder().chatDataPersonal, QStringLiteral("9"),
+                                             VEKOROOMTYPE::personal)),
+            (QStringList{"memo", "x"}));
+}
+
+TEST_F(ChatListRooms, EveryWordMustMatchTheSameSideOfARoom) {
+  const auto both = addPublic("both");
+  both->storedRoomInfo()->roomName = QStringLiteral("Math Club");
+  const auto split = addPublic("split", {messageAt("1", "split", "2024-05-01 09:00:00.000Z", "club news")});
+  split->storedRoomInfo()->roomName = QStringLiteral("Math");
+  const auto talk = addPublic("talk", {messageAt("2", "talk", "2024-05-01 09:00:00.000Z", "math and club")});
+  const auto initials = addPublic("cho");
+  initials->storedRoomInfo()->memberNameText = QStringLiteral("김하늘,회의,");
+  const QList<VekoChatDataPtr> base{both, split, talk, initials};
+  struct Case {
+    const char* text;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"math club", {"both", "talk"}},  // "split" matches one word by name, the other by message
+      {"MATH", {"both", "split", "talk"}},
+      {"   ", {"both", "split", "talk", "cho"}},  // blanks only: every word empty
+      {"ㄱㅎ", {"cho"}},
+      {"ㅎㅇ", {"cho"}},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(codesOf(chat_list::searchRooms(base, QString::fromUtf8(c.text))), c.expected) << c.text;
+}
+
+TEST_F(ChatListRooms, PinStoresItsPreferenceThenPostsTheFlagsThenAnnouncesTheRoom) {
+  ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
+  server_.setAnswer("/updateuserroominformation", FakeAnswer::json(R"([{"result":"ok"}])"));
+  const auto chat = addPublic("101");
+  room_slide::pinAction(chat);
+  EXPECT_TRUE(chat->storedRoomInfo()->pined);
+  EXPECT_TRUE(room_prefs::storedPinned(kGroup, QStringLiteral("101")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !announced_.isEmpty(); }));
+  const auto requests = requestsTo("updateuserroominformation");
+  ASSERT_EQ(requests.size(), 1);
+  const Json body = jsonOf(requests.first());
+  ASSERT_TRUE(body.is_array());
+  ASSERT_EQ(body.size(), 1u);
+  std::vector<std::string> keys;
+  for (auto it = body[0].begin(); it != body[0].end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"editor", "groupcode", "roomcode", "usercode", "preference",
+                                            "roomtype"}));
+  EXPECT_EQ(body[0]["preference"], R"({"mute":false,"pined":true,"favorite":false})");
+  EXPECT_EQ(body[0]["roomcode"], "101");
+  EXPECT_EQ(body[0]["editor"], "7");
+  EXPECT_EQ(announced_.first().first, chat->storedRoomInfo());
+  EXPECT_EQ(announced_.first().second, 1);  // announced after the request was answered
+
+  // Muting a second time flips back and stores false.
+  room_slide::muteAction(chat);
+  room_slide::muteAction(chat);
+  EXPECT_FALSE(chat->storedRoomInfo()->mute);
+  EXPECT_FALSE(room_prefs::storedMuted(kGroup, QStringLiteral("101")));
+}
+
+TEST_F(ChatListRooms, LeaveRequestAndRoomListText) {
+  EXPECT_EQ(room_prefs::userRoomOurWithout(QStringLiteral("1,2,3,2"), QStringLiteral("2")),
+            QStringLiteral("1,3,2"));
+  EXPECT_EQ(room_prefs::userRoomOurWithout(QStringLiteral("1,3"), QStringLiteral("9")),
+            QStringLiteral("1,3"));
+  EXPECT_EQ(room_prefs::userRoomOurWithout(QString(), QStringLiteral("9")), QString());
+  const Json body = Json::parse(room_prefs::leaveRequestBody("7", "5", "1,3", "3").toStdString());
+  EXPECT_EQ(
+      body.dump(),
+      R"([{"editor":"7","roomcode":"5","userroomour":"1,3","groupcode":"3","usercode":"7","del_yn":"Y","message":""}])");
+}
+
+TEST_F(ChatListRooms, LeaveRemovesTheRoomLocallyEvenWithTheServerDown) {
+  server_.setAnswer("/updateuserroominformation", FakeAnswer::closed());
+  me_->userRoomOur = QStringLiteral("40,41");
+  RoomMainPtr r = room({.code = "41", .type = "2"});
+  holder().roomStructure.personalRooms->append(r);
+  const VekoChatDataPtr chat = chatOf(r);
+  holder().chatDataPersonal.append(chat);
+
+  room_slide::setConfirmLeave([](QWidget*) { return false; });  // "아니오"
+  run(room_slide::leaveAction(chat, nullptr, {}));
+  EXPECT_EQ(holder().chatDataPersonal.size(), 1);
+  EXPECT_EQ(me_->userRoomOur, QStringLiteral("40,41"));
+
+  room_slide::setConfirmLeave([](QWidget*) { return true; });  // "나갈래요"
+  bool after = false;
+  run(room_slide::leaveAction(chat, nullptr, [&] { after = true; }));
+  EXPECT_TRUE(after);
+  EXPECT_EQ(me_->userRoomOur, QStringLiteral("40"));
+  EXPECT_EQ(holder().chatDataPersonal.size(), 0);
+  EXPECT_FALSE(holder().roomStructure.personalRooms->contains(QStringLiteral("41")));
+  EXPECT_TRUE(holder().getChatDataByRoomCode(QStringLiteral("41")) == nullptr);
+}
+
+TEST_F(ChatListRooms, MailboxWordsAreTakenOnlyWhileThePresenceNamesTheList) {
+  ChatListState state(group(kGroup), VEKOROOMTYPE::public_, false);
+  auto& socket = VEKO_SOCKETSERVICE_INSTANCE();
+  inRoom();
+  socket.lastChatSignal = QStringLiteral("NEW_MESSAGE");
+  socket.lastTaskSignal = QStringLiteral("TASK_UPDATE_ROOMINFO");
+  run(state._onDataReceived());
+  EXPECT_EQ(socket.lastChatSignal, QStringLiteral("NEW_MESSAGE"));
+  EXPECT_EQ(socket.lastTaskSignal, QStringLiteral("TASK_UPDATE_ROOMINFO"));
+
+  onList();
+  run(state._onDataReceived());
+  EXPECT_TRUE(socket.lastChatSignal.isEmpty());
+  EXPECT_TRUE(socket.lastTaskSignal.isEmpty());
+  // An unknown word is emptied too, without any effect.
+  socket.lastChatSignal = QStringLiteral("SOMETHING_ELSE");
+  run(state._onDataReceived());
+  EXPECT_TRUE(socket.lastChatSignal.isEmpty());
+}
+
+TEST_F(ChatListRooms, PresenceSignalNamesTheListAndIsHeldBackWhileAutoNavigating) {
+  ChatListState state(group(kGroup), VEKOROOMTYPE::personal, false);
+  holder().setAuto_navigation_flag(true);
+  run(state._sendInitialSignalToServer());
+  EXPECT_TRUE(presences_.isEmpty());
+  holder().setAuto_navigation_flag(false);
+  run(state._sendInitialSignalToServer());
+  ASSERT_EQ(presences_.size(), 1);
+  std::vector<std::string> keys;
+  for (auto it = presences_[0].begin(); it != presences_[0].end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"connectionCode", "buildnumber", "appinfo", "usercode",
+                                            "username", "groupcode", "roomcode", "msgcode", "receivers",
+                                            "description", "state"}));
+  EXPECT_EQ(presences_[0]["roomcode"], "personal_chatlist");
+  EXPECT_EQ(presences_[0]["description"], "self");
+  EXPECT_EQ((*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"], "personal_chatlist");
+}
+
+TEST_F(ChatListRooms, ConnectivityFetchesOnEveryConnectedMedium) {
+  using K = tixo::platform::ConnectivityKind;
+  EXPECT_TRUE(chat_list::fetchesOnChange({K::wifi}));
+  EXPECT_TRUE(chat_list::fetchesOnChange({K::ethernet}));
+  EXPECT_TRUE(chat_list::fetchesOnChange({K::vpn}));
+  EXPECT_FALSE(chat_list::fetchesOnChange({K::none}));
+  EXPECT_FALSE(chat_list::fetchesOnChange({}));
+}
+
+TEST_F(ChatListRooms, MinuteTimerStopsForAPushedScreenAndRestartsWhenItCloses) {
+  tixo::test::FakeClock clock;
+  ChatListState state(group(kGroup), VEKOROOMTYPE::public_, false);
+  int rebuilds = 0;
+  state.onRebuild = [&] { ++rebuilds; };
+  state.startTimer();
+  clock.advance(ChatListState::kRefreshPeriod);
+  EXPECT_EQ(rebuilds, 1);
+
+  // Refresh does nothing while the start-up load runs.
+  holder().isInitLoading = true;
+  clock.advance(ChatListState::kRefreshPeriod);
+  EXPECT_EQ(rebuilds, 1);
+  holder().isInitLoading = false;
+
+  const auto chat = addPublic("101");
+  state.openRoom(chat);
+  EXPECT_EQ(nav_.stackNames().last(), QStringLiteral("VekoChatInterface"));
+  EXPECT_FALSE(state.isTimerActive());
+  state.openMemberList(chat);  // a second tap while opening does nothing
+  EXPECT_EQ(nav_.entries().size(), 1);
+  inRoom();
+  clock.advance(ChatListState::kRefreshPeriod * 2);
+  EXPECT_EQ(rebuilds, 1);
+
+  nav_.pop();
+  state.pushedScreenClosed();
+  EXPECT_TRUE(state.isTimerActive());
+  EXPECT_FALSE(state.navigating());
+  clock.advance(ChatListState::kComebackDelay);
+  // The comeback aligns the rooms (a loopback request), then makes the list
+  // the presence again and announces it.
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    clock.advance(tixo::Millis{10});
+    return !presences_.isEmpty();
+  }));
+  EXPECT_EQ((*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"], "public_chatlist");
+  const int before = rebuilds;
+  clock.advance(ChatListState::kRefreshPeriod);
+  EXPECT_GT(rebuilds, before);
+}
+
+TEST_F(ChatListRooms, RendersTheListForReview) {
+  holder().userinfo->userName = QStringLiteral("김하늘");
+  addPublic("1", {messageAt("1", "1", "2024-05-01 09:00:00.000Z", "내일 회의는 10시입니다")}, true);
+  addPublic("2", {messageAt("2", "2", "2024-04-30 09:00:00.000Z", "사진 보냈어요")});
+  addPublic("3");
+  VekoChatListView view(group(kGroup), VEKOROOMTYPE::public_, false);
+  view.resize(420, 720);
+  view.show();
+  view.state()->updateSearched_chatDrivers(QStringLiteral("test"));
+  tixo::test::spinEventLoop(10);
+  EXPECT_EQ(view.model()->rowCount(), 3);
+  EXPECT_EQ(view.model()->roomAt(0)->storedRoomInfo()->roomCode, QStringLiteral("1"));
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(view.grab().save(dir + QStringLiteral("chat_list_public.png")));
+}
+
+TEST_F(ChatListRooms, ScreenIsRegisteredByName) {
+  installChatListScreens();
+  EXPECT_TRUE(tixo::shell::hasScreen(QStringLiteral("VekoChatListView")));
+}
+
+}  // namespace

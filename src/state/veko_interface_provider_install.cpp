@@ -56,6 +56,8 @@ void installSocketHooks(VEKO_INTERFACE_PROVIDER* holder) {
     return holder->set_UserGroups_And_Update_UserPool(std::move(groups), fromDatabase);
   };
   h.update_ChatData_LastRead_ByRoomCode = &lastReadForSocket;
+  // Empty until the device information has been read.
+  h.deviceId = [holder] { return holder->deviceId.value_or(QString()); };
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "two_clients_support.h"
+
+#include "api_test_support.h"
+
+#include "foundation/settings.h"
+#include "models/model_group.h"
+#include "models/model_room_pool.h"
+#include "models/model_room_pool_install.h"
+#include "models/model_veko_chat_data.h"
+#include "socket/socket_hooks.h"
+#include "state/veko_interface_provider.h"
+
+#include "support/wait.h"
+
+#include <QRegularExpression>
+
+namespace two_clients {
+
+namespace {
+
+const QString kProgram = QStringLiteral(TIXO_BINARY_DIR "/localservice");
+// The service loads its demo data and opens both listeners well within this.
+constexpr std::chrono::milliseconds kServiceStartBound = 30s;
+
+quint16 portAfter(const QString& text, const QRegularExpression& line) {
+  const auto match = line.match(text);
+  return match.hasMatch() ? quint16(match.captured(1).toUInt()) : quint16(0);
+}
+
+}  // namespace
+
+DemoService::DemoService(const QString& dataDir) {
+  process_.start(kProgram, {QStringLiteral("--data"), dataDir, QStringLiteral("--certs"),
+                            QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"), QStringLiteral("0"),
+                            QStringLiteral("--socket-port"), QStringLiteral("0"), QStringLiteral("--demo")});
+  static const QRegularExpression api(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
+  static const QRegularExpression relay(QStringLiteral("localservice socket on 127\\.0\\.0\\.1:(\\d+)"));
+  tixo::test::waitUntil(
+      [&] {
+        output_ += process_.readAllStandardOutput();
+        const QString text = QString::fromUtf8(output_);
+        apiPort_ = portAfter(text, api);
+        socketPort_ = portAfter(text, relay);
+        return started() || process_.state() == QProcess::NotRunning;
+      },
+      kServiceStartBound);
+}
+
+DemoService::~DemoService() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+std::string DemoService::diagnostics() {
+  output_ += process_.readAllStandardOutput();
+  return "localservice stdout: " + output_.toStdString() +
+         "\nstderr: " + QString::fromUtf8(process_.readAllStandardError()).toStdString();
+}
+
+bool waitForStep(const std::function<bool()>& done) { return tixo::test::waitUntil(done, kStepBound); }
+
+std::optional<bool> runStep(QCoro::Task<> task, std::string* error) {
+  auto wrapped = [](QCoro::Task<> t) -> QCoro::Task<bool> {
+    co_await std::move(t);
+    co_return true;
+  };
+  return runStep(wrapped(std::move(task)), error);
+}
+
+void pointClientAt(quint16 apiPort, quint16 socketPort) {
+  tixo::api::test::pointApiAt(apiPort);
+  qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+  qputenv("TIXO_SOCKET_PORT", QByteArray::number(socketPort));
+  tixo::settings().reload();
+}
+
+void pointClientAt(const DemoService& service) { pointClientAt(service.apiPort(), service.socketPort()); }
+
+UserPtr memberNamed(const QList<UserPtr>& members, const QString& name) {
+  for (const UserPtr& m : members) {
+    if (m && m->userName == name) return m;
+  }
+  return nullptr;
+}
+
+void signInAccount(UserPtr account) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  if (!holder.isInstalled()) holder.install();
+  holder.userinfo = account;
+  holder.accountUser = account;
+}
+
+QString signInAndLoad(UserPtr member, UserPtr account, const QList<GroupMainPtr>& groups) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  if (!holder.isInstalled()) holder.install();
+  installPoolHooks();
+  holder.userinfo = member;
+  holder.accountUser = account;
+  holder.userGroups = groups;
+  if (!groups.isEmpty()) holder.setCurrentGroupInfo(groups.first());
+  // One device per process, as each installation has its own.
+  const QString device = QStringLiteral("two-clients-") + member->userCode;
+  holder.deviceId = device;
+  socket_hooks::hooks().deviceId = [device] { return device; };
+
+  std::string error;
+  const auto rooms = runStep(model_room::getRoomStructure(member->userCode), &error);
+  if (!rooms) return QStringLiteral("room structure: ") + QString::fromStdString(error);
+  const auto aligned = runStep(model_room::postProcessRoomStructure(), &error);
+  if (!aligned) return QStringLiteral("chat data: ") + QString::fromStdString(error);
+  return QString();
+}
+
+VekoChatDataPtr chatDataOf(const QString& roomcode) {
+  return VEKO_INTERFACE_INSTANCE().getChatDataByRoomCode(roomcode);
+}
+
+}  // namespace two_clients

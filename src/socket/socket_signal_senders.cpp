@@ -6,6 +6,7 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
+#include "records/data/edr_data_scope.h"
 #include "socket/socket_hooks.h"
 #include "socket/socket_protocol.h"
 #include "state/veko_interface_provider.h"
@@ -25,27 +26,7 @@ QString resolveGroupCode(const QString& groupcode, const User& me) {
 
 bool isSubWindow() { return VEKO_INTERFACE_INSTANCE().issubwindow; }
 
-QString scopeName(EdrDataScope scope) {
-  switch (scope) {
-    case EdrDataScope::EDR_MAIN:
-      return QStringLiteral("EDR_MAIN");
-    case EdrDataScope::EDR_TAB:
-      return QStringLiteral("EDR_TAB");
-    case EdrDataScope::EDR_SECTION:
-      return QStringLiteral("EDR_SECTION");
-    case EdrDataScope::EDR_ACTIVITY:
-      return QStringLiteral("EDR_ACTIVITY");
-    case EdrDataScope::EDR_ACTIVITY_CONTENT:
-      return QStringLiteral("EDR_ACTIVITY_CONTENT");
-    case EdrDataScope::EDR_FINAL:
-      return QStringLiteral("EDR_FINAL");
-    case EdrDataScope::EDR_PERMISSION:
-      return QStringLiteral("EDR_PERMISSION");
-    case EdrDataScope::EDR_USER:
-      return QStringLiteral("EDR_USER");
-  }
-  return QString();
-}
+QString scopeName(EdrDataScope scope) { return edr_data_scope::name(scope); }
 
 }  // namespace
 

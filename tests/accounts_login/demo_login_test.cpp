@@ -1,5 +1,8 @@
 // The demo account logs in through the screen against the real localservice.
 
+#include "chatlist/chat_list_rules.h"
+#include "chatlist/room_prefs.h"
+#include "chatlist/room_slide.h"
 #include "login_fixture.h"
 #include "models/model_veko_chat_data.h"
 #include "support/local_service_process.h"
@@ -41,6 +44,30 @@ TEST_F(LoginTest, DemoTeacherLogsInAgainstTheLocalService) {
   EXPECT_TRUE(texts.contains(QStringLiteral("금요일까지예요."))) << texts.join('|').toStdString();
   ASSERT_TRUE(socket_.waitForReceived("LOGIN()"));
   EXPECT_TRUE(reportFreeOf(QStringLiteral("demo1234")));
+
+  // What the newcomer sees next: the school's public and personal rooms,
+  // found by a search word, pinned and muted.
+  QString school;
+  for (const auto& g : holder().userGroups)
+    if (g->groupName == QStringLiteral("타익소 데모중학교")) school = g->groupCode;
+  ASSERT_FALSE(school.isEmpty());
+  const auto publicRooms =
+      chat_list::orderRooms(chat_list::baseSelection(holder().chatDataPublic, school, VEKOROOMTYPE::public_));
+  const auto personalRooms = chat_list::orderRooms(
+      chat_list::baseSelection(holder().chatDataPersonal, school, VEKOROOMTYPE::personal));
+  ASSERT_FALSE(publicRooms.isEmpty());
+  ASSERT_FALSE(personalRooms.isEmpty());
+  const VekoChatDataPtr classRoom = publicRooms.first();
+  EXPECT_EQ(chat_list::searchRooms(publicRooms, classRoom->roomInfo()->roomName).value(0), classRoom);
+  EXPECT_TRUE(chat_list::searchRooms(publicRooms, QStringLiteral("없는방이름xyz")).isEmpty());
+  room_slide::pinAction(classRoom);
+  room_slide::muteAction(classRoom);
+  EXPECT_TRUE(classRoom->roomInfo()->pined);
+  EXPECT_TRUE(classRoom->roomInfo()->mute);
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return room_prefs::storedPinned(school, classRoom->roomInfo()->roomCode) &&
+           room_prefs::storedMuted(school, classRoom->roomInfo()->roomCode);
+  }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "accounts/password_reset.h"
 
+#include "accounts/mail_code_check.h"
 #include "accounts/signup_alerts.h"
 #include "accounts/signup_widgets.h"
 #include "api/http_helper.h"
@@ -236,17 +237,11 @@ void PasswordReset::onCodeChanged() {
 }
 
 QCoro::Task<> PasswordReset::checkCode(QPointer<PasswordReset> page, QString receiver, QString code) {
-  QList<Registration> answer;
-  try {
-    api::HttpHelper helper;
-    auto task = helper.checkMailCode(receiver, code);
-    answer = co_await task;
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("checkMailCode failed: ") + QString::fromUtf8(e.what()));
-  }
+  auto checking = mailCodeConfirmed(receiver, code);
+  const bool confirmed = co_await checking;
   // An answer for a code or address changed since is stale.
   if (!page || page->code_->text() != code || page->email_->text() != receiver) co_return;
-  page->codeConfirmed_ = !answer.isEmpty() && answer.first().result;
+  page->codeConfirmed_ = confirmed;
   page->refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "models/model_room_pool.h"
+#include "platform/platform_kind.h"
 #include "shell/service_check.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
@@ -75,8 +76,11 @@ bool isConnected(const QList<ConnectivityKind>& kinds) {
 }
 
 bool fetchesOnChange(const QList<ConnectivityKind>& kinds) {
-  // Every connected medium may have missed messages, ethernet and VPN too.
-  return isConnected(kinds);
+  // On desktops every connected medium may have missed messages, ethernet
+  // and VPN too; phones fetch when Wi-Fi or mobile data comes up.
+  if (tixo::platform::isDesktop()) return isConnected(kinds);
+  return !kinds.isEmpty() &&
+         (kinds.first() == ConnectivityKind::wifi || kinds.first() == ConnectivityKind::mobile);
 }
 
 std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state) {

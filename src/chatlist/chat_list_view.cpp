@@ -1,6 +1,7 @@
 #include "chatlist/chat_list_view.h"
 
 #include "chatlist/chat_list_rules.h"
+#include "chatlist/chat_list_slide.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/display_names.h"
@@ -87,6 +88,22 @@ QSize ChatListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 void ChatListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
+  const qreal offset = slide_ ? slide_->offsetFor(index.row()) : 0;
+  if (offset <= 0) {
+    paintRow(p, option, index);
+    return;
+  }
+  // Slid open: the row moves left and its action pane shows behind it.
+  p->save();
+  p->setClipRect(option.rect);
+  p->translate(-offset, 0);
+  paintRow(p, option, index);
+  p->restore();
+  slide_->paintPane(p, option.rect, index.row());
+}
+
+void ChatListDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
   p->save();
   const QRect r = option.rect;
   p->fillRect(r, (option.state & QStyle::State_MouseOver) ? QColor(0xF4, 0xF6, 0xF8) : QColor(Qt::white));
@@ -172,6 +189,7 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   searchBar_ = new QWidget(this);
   auto* searchRow = new QHBoxLayout(searchBar_);
   search_ = new QLineEdit(searchBar_);
+  search_->setObjectName(QStringLiteral("chatListSearch"));
   search_->setPlaceholderText(getLocalizedLabel(QStringLiteral("search_chatroom_hint")));
   search_->setClearButtonEnabled(true);
   search_->setFixedHeight(36);
@@ -186,20 +204,40 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   column->addWidget(searchBar_);
 
   list_ = new QListView(this);
+  list_->setObjectName(QStringLiteral("chatListRooms"));
   model_ = new ChatListModel(list_);
   list_->setModel(model_);
-  list_->setItemDelegate(new ChatListDelegate(list_));
+  auto* delegate = new ChatListDelegate(list_);
+  list_->setItemDelegate(delegate);
   list_->setUniformItemSizes(true);
   list_->setMouseTracking(true);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setSpacing(0);
+  // Mouse input on the rows belongs to the slide pane (clicks included); the
+  // keyboard keeps the list's own menu key and Enter.
+  ChatListSlide::Callbacks slideCalls;
+  slideCalls.onOpened = [this](int row) { state_->handleSlideActionChanged(row); };
+  slideCalls.onAction = [this](slidable_row::Action action, const VekoChatDataPtr& chat) {
+    runAction(action, chat);
+  };
+  slideCalls.onClicked = [this](int row, const QPoint& at) { onRowClicked(row, at); };
+  slide_ = new ChatListSlide(list_, model_, std::move(slideCalls), this);
+  delegate->setSlide(slide_);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list_, &QListView::clicked, this, &VekoChatListView::onRowClicked);
   connect(list_, &QWidget::customContextMenuRequested, this, &VekoChatListView::showRowMenu);
+  connect(list_, &QAbstractItemView::activated, this,
+          [this](const QModelIndex& index) { state_->openRoom(model_->roomAt(index.row())); });
   column->addWidget(list_, 1);
   rebuildRows();
   state_->start();
+}
+
+VekoChatListView::~VekoChatListView() {
+  // The pane watches the list's viewport: it goes before the list does.
+  if (auto* delegate = qobject_cast<ChatListDelegate*>(list_->itemDelegate())) delegate->setSlide(nullptr);
+  delete slide_;
+  slide_ = nullptr;
 }
 
 QWidget* VekoChatListView::fromArgs(const QVariantMap& args) {
@@ -259,11 +297,10 @@ void VekoChatListView::showEvent(QShowEvent* event) {
   if (state_->navigating()) state_->pushedScreenClosed();
 }
 
-void VekoChatListView::onRowClicked(const QModelIndex& index) {
-  const VekoChatDataPtr chat = model_->roomAt(index.row());
+void VekoChatListView::onRowClicked(int row, const QPoint& at) {
+  const VekoChatDataPtr chat = model_->roomAt(row);
   if (!chat) return;
-  const QRect rect = list_->visualRect(index);
-  const QPoint at = list_->viewport()->mapFromGlobal(QCursor::pos());
+  const QRect rect = list_->visualRect(model_->index(row));
   // The member-count box sits after the title, before the time column.
   const int boxRight = rect.right() - 90;
   if (at.x() > boxRight - kMemberBoxWidth && at.x() <= boxRight && at.y() < rect.top() + 36)
@@ -272,32 +309,50 @@ void VekoChatListView::onRowClicked(const QModelIndex& index) {
     state_->openRoom(chat);
 }
 
+void VekoChatListView::runAction(slidable_row::Action action, const VekoChatDataPtr& chat) {
+  switch (action) {
+    case slidable_row::Action::mute:
+      state_->muteRoom(chat);
+      break;
+    case slidable_row::Action::pin:
+      state_->pinRoom(chat);
+      break;
+    case slidable_row::Action::remove:
+      tixo::detach(state_->leaveRoom(chat), QStringLiteral("leave room"));
+      break;
+  }
+}
+
 void VekoChatListView::showRowMenu(const QPoint& at) {
-  const QModelIndex index = list_->indexAt(at);
+  // The menu key names no point: the row is the current one.
+  QModelIndex index = list_->currentIndex();
+  if (!index.isValid()) index = list_->indexAt(at);
   const VekoChatDataPtr chat = model_->roomAt(index.row());
   if (!chat) return;
-  state_->handleSlideActionChanged(index.row());
+  slide_->close();
   const RoomMainPtr room = chat->roomInfo();
   const VEKOROOMTYPE kind =
       room->roomType == QLatin1String("1") ? VEKOROOMTYPE::public_ : VEKOROOMTYPE::personal;
   QMenu menu(this);
+  menu.setObjectName(QStringLiteral("chatListRowMenu"));
   for (const slidable_row::ActionLook& look : slidable_row::rulesFor(*room, kind).actions) {
+    QString text;
     switch (look.action) {
       case slidable_row::Action::mute:
-        menu.addAction(room->mute ? QStringLiteral("알림 켜기") : QStringLiteral("알림 끄기"), this,
-                       [this, chat] { state_->muteRoom(chat); });
+        text = room->mute ? QStringLiteral("알림 켜기") : QStringLiteral("알림 끄기");
         break;
       case slidable_row::Action::pin:
-        menu.addAction(room->pined ? QStringLiteral("고정 해제") : QStringLiteral("고정"), this,
-                       [this, chat] { state_->pinRoom(chat); });
+        text = room->pined ? QStringLiteral("고정 해제") : QStringLiteral("고정");
         break;
       case slidable_row::Action::remove:
-        menu.addAction(QStringLiteral("나가기"), this,
-                       [this, chat] { tixo::detach(state_->leaveRoom(chat), QStringLiteral("leave room")); });
+        text = QStringLiteral("나가기");
         break;
     }
+    const slidable_row::Action action = look.action;
+    menu.addAction(text, this, [this, action, chat] { runAction(action, chat); });
   }
-  menu.exec(list_->viewport()->mapToGlobal(at));
+  const QRect rect = list_->visualRect(index);
+  menu.exec(list_->viewport()->mapToGlobal(rect.isValid() ? rect.center() : at));
 }
 
 void installChatListScreens() {

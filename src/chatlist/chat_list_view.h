@@ -4,9 +4,20 @@
 // (shown on demand) and the separator with the group name and room count.
 // The rooms are a QListView over a model of ChatListState's ordered rooms
 // with a painting delegate, so scrolling lays out only the rows in view.
-// A row's slide actions (pin, mute, leave) open from its context menu.
+//
+// A row slides open to the left, by a drag or a right-click, uncovering its
+// actions (mute, pin, leave) at its right end; the pane is painted by the
+// same delegate and driven by ChatListSlide (chat_list_slide.h), one open row
+// at a time, stored in the state's openSlideIndex. A click on an action runs
+// the state's muteRoom / pinRoom / leaveRoom; a click elsewhere or a scroll
+// closes the pane. From the keyboard, the menu key opens a menu of the same
+// actions for the current row and Enter opens the current room.
+//
+// Object names for lookups: "VekoChatListView" (this), "chatListRooms" (the
+// list view), "chatListSearch" (the search field).
 
 #include "chatlist/chat_list_state.h"
+#include "widgets/slidable_row.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -14,6 +25,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class ChatListSlide;
 class QLineEdit;
 class VekoGroupSeparater;
 
@@ -54,14 +66,20 @@ class ChatListModel : public QAbstractListModel {
 };
 
 // Paints one room row: title with its pin and mute marks, last message, time
-// and unread badge.
+// and unread badge; a row slid open is drawn shifted left with its action
+// pane behind it.
 class ChatListDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   static constexpr int kRowHeight = 72;
   using QStyledItemDelegate::QStyledItemDelegate;
+  void setSlide(const ChatListSlide* slide) { slide_ = slide; }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  const ChatListSlide* slide_ = nullptr;
 };
 
 class VekoChatListView : public QWidget {
@@ -69,6 +87,7 @@ class VekoChatListView : public QWidget {
  public:
   VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bool announceOnStart,
                    QWidget* parent = nullptr);
+  ~VekoChatListView() override;
   // The screen factory of "VekoChatListView".
   static QWidget* fromArgs(const QVariantMap& args);
 
@@ -76,6 +95,7 @@ class VekoChatListView : public QWidget {
   ChatListModel* model() const { return model_; }
   QListView* listView() const { return list_; }
   QLineEdit* searchField() const { return search_; }
+  ChatListSlide* slide() const { return slide_; }
   void setSearchVisible(bool visible);
   // Rows from the state's ordered rooms; the separator's count follows.
   void rebuildRows();
@@ -84,12 +104,15 @@ class VekoChatListView : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The keyboard's menu of the current row's actions.
   void showRowMenu(const QPoint& at);
-  void onRowClicked(const QModelIndex& index);
+  void onRowClicked(int row, const QPoint& at);
+  void runAction(slidable_row::Action action, const VekoChatDataPtr& chat);
 
   ChatListState* state_ = nullptr;
   ChatListModel* model_ = nullptr;
   QListView* list_ = nullptr;
+  ChatListSlide* slide_ = nullptr;
   QWidget* searchBar_ = nullptr;
   QLineEdit* search_ = nullptr;
   VekoGroupSeparater* separator_ = nullptr;

@@ -1,6 +1,7 @@
 #include "chatlist/group_list.h"
 
 #include "chatlist/group_card.h"
+#include "chatlist/group_list_intake.h"
 #include "chatlist/group_list_rules.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -235,11 +236,18 @@ VekoGroupListView::VekoGroupListView(QWidget* parent) : QWidget(parent) {
   holder.setCurrentGroupInfo(makeEmptyGroup());
   tixo::detach(sendInitialSignalToServer(QStringLiteral("group list init")),
                QStringLiteral("VekoGroupListView.sendInitialSignalToServer"));
+  if (tixo::platform::isMobile()) {
+    intake_ = new group_list_intake::GroupListIntake(this, this);
+    connect(intake_, &group_list_intake::GroupListIntake::sharedFilesChanged, this,
+            &VekoGroupListView::build);
+    tixo::detach(intake_->start(), QStringLiteral("VekoGroupListView shared media"));
+  }
   build();
 }
 
 VekoGroupListView::~VekoGroupListView() {
   VEKO_INTERFACE_INSTANCE().groupListKey.detach(this);
+  if (intake_) intake_->stop();
   stopTimer();
 }
 
@@ -608,6 +616,7 @@ QCoro::Task<> VekoGroupListView::runInitialSignal(QPointer<VekoGroupListView> se
 QCoro::Task<> VekoGroupListView::runFirstFrame(QPointer<VekoGroupListView> self) {
   if (!self) co_return;
   NotificationsProvider::setContext(self.data());
+  if (self->intake_) self->intake_->listenerEvent();
   try {
     co_await callPendingNavigation();
   } catch (const std::exception& e) {

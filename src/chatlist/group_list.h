@@ -8,6 +8,10 @@
 // connectivity changes, application resume and a 60 s timer that runs
 // while no other full screen covers it.
 //
+// On phones the list also hosts the shared-items and incoming-call intakes
+// (group_list_intake.h): started with the screen and on its first frame,
+// stopped with it; on desktops there is none (intake() is null).
+//
 // The screen attaches itself to VEKO_INTERFACE_PROVIDER::groupListKey, so
 // other parts call refreshList and moveToGroup through
 // VekoGroupListViewStateApi.
@@ -82,6 +86,9 @@ void resetHooks();
 void installGroupListScreens();
 
 class VekoGroupCardWidget2;
+namespace group_list_intake {
+class GroupListIntake;
+}
 
 class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   Q_OBJECT
@@ -127,6 +134,8 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   int computeCount() const { return computeCount_; }
   QList<VekoGroupCardWidget2*> cards() const;
   QWidget* page() const { return page_; }
+  // The phone intakes; null on desktop platforms.
+  group_list_intake::GroupListIntake* intake() const { return intake_; }
   // Taps the splash: shows the list at once even while loading.
   void tapSplash();
 
@@ -171,6 +180,7 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   bool firstShown_ = false;
   int computeCount_ = 0;
   QPointer<tixo::Timer> refreshTimer_;
+  group_list_intake::GroupListIntake* intake_ = nullptr;
 
   QStackedLayout* stack_ = nullptr;
   QWidget* splash_ = nullptr;

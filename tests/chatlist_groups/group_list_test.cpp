@@ -1,10 +1,10 @@
 // The group list: order by newest message, the grid card width, opening a
 // group, the first presence, the refresh timer, and a rendered list.
 
-#include "chatlist/group_list.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list_rules.h"
 #include "foundation/json.h"
+#include "group_list_fixture.h"
 #include "models/model_chat_message.h"
 #include "models/model_group.h"
 #include "models/model_room_main.h"
@@ -24,18 +24,12 @@
 
 namespace {
 
+using namespace group_list_test;
 using namespace std::chrono_literals;
 
 QCoro::Task<QMap<QString, QColor>> failSample() {
   throw std::runtime_error("Failed to get image data");
   co_return QMap<QString, QColor>{};
-}
-
-VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
-
-GroupMainPtr group(const char* code, const char* name) {
-  return GroupMain::fromJson(
-      tixo::Json{{"groupcode", code}, {"grouptype", "SCH_HIGH"}, {"groupname", name}, {"groupdesc", "설명"}});
 }
 
 VekoChatDataPtr roomWithLast(const char* room, const char* group, const char* lastCode) {
@@ -80,43 +74,6 @@ TEST(GroupOrder, CardWidthFormula) {
   for (const Case& c : {Case{390, 173}, Case{700, 216}, Case{1000, 187.6}})
     EXPECT_NEAR(group_list::nominalCardWidth(c.width), c.expected, 1e-9) << c.width;
 }
-
-class GroupListScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qputenv("TIXO_PLATFORM", "windows");
-    holder().install();
-    holder().accountUser =
-        User::fromJson(tixo::Json{{"groupcode", "0"}, {"usercode", "7"}, {"username", "나"}});
-    holder().userinfo = holder().accountUser;
-    holder().isInitLoading = false;
-    holder().userGroups = {group("G1", "한빛중학교"), group("G2", "새싹 학원")};
-    tixo::platform::setConnectivity(&conn);
-    tixo::shell::setNavigator(&nav);
-    auto& h = group_list::hooks();
-    h.sendPresence = [this](tixo::Json m) -> QCoro::Task<bool> { return record(this, std::move(m)); };
-    h.messageUpdate = [](QString) -> QCoro::Task<ChatMessageList> { return noMessages(); };
-    h.serviceCheck = [](QWidget*) {};
-    h.pendingNavigation = []() -> QCoro::Task<> { return nothing(); };
-  }
-  void TearDown() override {
-    group_list::resetHooks();
-    tixo::shell::setNavigator(nullptr);
-    tixo::platform::setConnectivity(nullptr);
-    qunsetenv("TIXO_PLATFORM");
-  }
-  static QCoro::Task<bool> record(GroupListScreen* self, tixo::Json m) {
-    *VEKO_SOCKETSERVICE_INSTANCE().presenceMap = m;
-    self->sent.push_back(std::move(m));
-    co_return true;
-  }
-  static QCoro::Task<ChatMessageList> noMessages() { co_return ChatMessageList{}; }
-  static QCoro::Task<> nothing() { co_return; }
-
-  tixo::platform::FakeConnectivity conn{{tixo::platform::ConnectivityKind::ethernet}};
-  tixo::shell::RecordingNavigator nav;
-  std::vector<tixo::Json> sent;
-};
 
 TEST_F(GroupListScreen, SendsGroupListPresenceOnShow) {
   VekoGroupListView view;

@@ -15,6 +15,7 @@
 // "content_type", "filename", "file" and "infomation". The wire and stored
 // form of an attachment is {"content_type", "filename", "content_data"}.
 
+#include "foundation/compact_list.h"
 #include "foundation/date_time.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
@@ -40,7 +41,8 @@ class ChatMessage {
  public:
   // A link entry or an attachment entry: a JSON object.
   using Entry = tixo::Json;
-  using EntryList = std::vector<Entry>;
+  // One pointer per list: a message rarely has any of its kinds.
+  using EntryList = tixo::CompactList<Entry>;
 
   // Every field the send path and the tests set; the optional ones carry the
   // record's defaults.

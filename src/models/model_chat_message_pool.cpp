@@ -3,6 +3,8 @@
 
 #include "models/model_chat_message_pool.h"
 
+#include "models/model_chat_message_read_ahead.h"
+
 #include "api/http_chat_helper.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -61,19 +63,30 @@ void queueBadgeRefresh() {
 QCoro::Task<QString> loadStoredMessages(int gap, bool isLoginTime) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   if (isLoginTime) holder.setProcessingLabel(progressReadingMessages());
-  // Only the two columns the records are made of: the table's other columns
-  // repeat what the data text holds.
-  auto reading = VekoDatabaseHelper::instance().queryTextColumns(
-      QString::fromLatin1(tixo::store::table::messagepool),
-      {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"));
-  tixo::store::TextRows read = co_await reading;
-  auto rows = std::make_shared<tixo::store::TextRows>(std::move(read));
-  if (rows->empty()) co_return noCode();
-
-  if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(qsizetype(rows->rows())));
-  auto parsing = parseStoredMessageTexts(std::move(rows));
-  ChatMessageList stored = co_await parsing;
-  stored = sortedByCode(std::move(stored));
+  // The start-up load has usually started the read already; otherwise it
+  // starts here, so that the rows are parsed while they are read.
+  readAheadStoredMessages();
+  auto taking = takeStoredMessagesReadAhead();
+  std::optional<ChatMessageList> ahead = co_await taking;
+  ChatMessageList stored;
+  if (ahead) {
+    stored = std::move(*ahead);
+    if (stored.isEmpty()) co_return noCode();
+    if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(stored.size()));
+  } else {
+    // Only the two columns the records are made of: the table's other
+    // columns repeat what the data text holds.
+    auto reading = VekoDatabaseHelper::instance().queryTextColumns(
+        QString::fromLatin1(tixo::store::table::messagepool),
+        {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"));
+    tixo::store::TextRows read = co_await reading;
+    auto rows = std::make_shared<tixo::store::TextRows>(std::move(read));
+    if (rows->empty()) co_return noCode();
+    if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(qsizetype(rows->rows())));
+    auto parsing = parseStoredMessageTexts(std::move(rows));
+    stored = co_await parsing;
+    stored = sortedByCode(std::move(stored));
+  }
   RECOREDED_MSG_POOL().set(stored);
   holder.messagePool.reserve(holder.messagePool.size() + stored.size());
   holder.messagePool.append(stored);

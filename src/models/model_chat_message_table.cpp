@@ -1,5 +1,7 @@
 #include "models/model_chat_message_table.h"
 
+#include "models/model_chat_message_pool.h"
+
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
@@ -37,14 +39,23 @@ QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false
 void RecordedMessagePool::set(ChatMessageList messages) {
   messages_ = std::move(messages);
   codes_.clear();
-  codes_.reserve(messages_.size());
-  for (const ChatMessagePtr& m : messages_)
-    if (m) codes_.insert(m->code);
+  indexed_ = messages_.isEmpty();
+}
+
+bool RecordedMessagePool::containsCode(const QString& code) const {
+  if (!indexed_) {
+    codes_.reserve(messages_.size());
+    for (const ChatMessagePtr& m : messages_)
+      if (m) codes_.insert(m->code);
+    indexed_ = true;
+  }
+  return codes_.contains(code);
 }
 
 void RecordedMessagePool::clear() {
   messages_.clear();
   codes_.clear();
+  indexed_ = true;
 }
 
 RecordedMessagePool& RECOREDED_MSG_POOL() {
@@ -169,16 +180,11 @@ constexpr std::size_t kMinRowsPerWorker = 4000;
 // Workers at most: the load shares the machine with the UI and the store.
 constexpr int kMaxWorkers = 8;
 
-struct ParsedSlice {
-  ChatMessageList messages;
-  QStringList skipped;  // log lines, in row order
-};
+}  // namespace
 
-// Rows [from, to) of (msgcode, data) texts; runs on a worker thread with an
-// intern table of its own.
-ParsedSlice parseSlice(const tixo::store::TextRows& rows, std::size_t from, std::size_t to,
-                       ChatMessage::ReadContext context) {
-  ParsedSlice out;
+StoredSlice parseStoredSlice(const tixo::store::TextRows& rows, std::size_t from, std::size_t to,
+                             ChatMessage::ReadContext context) {
+  StoredSlice out;
   tixo::StringIntern intern;
   context.intern = &intern;
   out.messages.reserve(qsizetype(to - from));
@@ -194,7 +200,16 @@ ParsedSlice parseSlice(const tixo::store::TextRows& rows, std::size_t from, std:
       continue;
     }
     try {
-      out.messages.push_back(ChatMessage::fromJson(doc.root(), context));
+      ChatMessagePtr m = ChatMessage::fromJson(doc.root(), context);
+      // The order by code is checked here, where the record is still in the
+      // cache: the launch sorts only when the rows were not in code order.
+      const qint64 key = numericCode(m->code);
+      if (out.messages.isEmpty())
+        out.firstKey = key;
+      else if (key < out.lastKey)
+        out.ascending = false;
+      out.lastKey = key;
+      out.messages.push_back(std::move(m));
     } catch (const std::exception& e) {
       out.skipped << QStringLiteral("ChatMessage.parseChatMessages() skipped row ") + codeText() +
                          QStringLiteral(": ") + QString::fromUtf8(e.what());
@@ -202,8 +217,6 @@ ParsedSlice parseSlice(const tixo::store::TextRows& rows, std::size_t from, std:
   }
   return out;
 }
-
-}  // namespace
 
 QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo::store::TextRows> rows) {
   if (!rows || rows->empty() || rows->columns < 2) co_return ChatMessageList{};
@@ -213,19 +226,19 @@ QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo:
   const std::size_t workers = std::clamp<std::size_t>(n / kMinRowsPerWorker, 1, std::size_t(threads));
   const std::size_t per = (n + workers - 1) / workers;
 
-  std::vector<QFuture<ParsedSlice>> futures;
+  std::vector<QFuture<StoredSlice>> futures;
   futures.reserve(workers);
   for (std::size_t from = 0; from < n; from += per) {
     const std::size_t to = std::min(n, from + per);
     futures.push_back(
-        QtConcurrent::run([rows, from, to, context] { return parseSlice(*rows, from, to, context); }));
+        QtConcurrent::run([rows, from, to, context] { return parseStoredSlice(*rows, from, to, context); }));
   }
 
   ChatMessageList out;
   out.reserve(qsizetype(n));
-  for (QFuture<ParsedSlice>& f : futures) {
-    QFuture<ParsedSlice> slice = f;
-    ParsedSlice parsed = co_await slice;
+  for (QFuture<StoredSlice>& f : futures) {
+    QFuture<StoredSlice> slice = f;
+    StoredSlice parsed = co_await slice;
     for (const QString& line : std::as_const(parsed.skipped)) tixoDebugCHATMSG(line);
     out.append(std::move(parsed.messages));
   }

@@ -21,19 +21,22 @@ namespace model_chat_message {
 // The messages read from veko_messagepool at the last launch, sorted by code;
 // empty at process start. The launch run of the message pool sets it; the
 // writer asks it which codes were already stored, to split new rows from
-// updates. Look-ups by code go through an index.
+// updates. Look-ups by code go through an index built at the first look-up
+// (the launch sets the pool but rarely asks it before the first fetch that
+// brings something new).
 class RecordedMessagePool {
  public:
   void set(ChatMessageList messages);
   void clear();
   const ChatMessageList& messages() const { return messages_; }
-  bool containsCode(const QString& code) const { return codes_.contains(code); }
+  bool containsCode(const QString& code) const;
   qsizetype size() const { return messages_.size(); }
   bool isEmpty() const { return messages_.isEmpty(); }
 
  private:
   ChatMessageList messages_;
-  QSet<QString> codes_;
+  mutable QSet<QString> codes_;
+  mutable bool indexed_ = true;
 };
 
 // The process-wide pool.
@@ -72,6 +75,19 @@ ChatMessageList parseChatMessageRows(const VekoDatabaseHelper::Rows& rows);
 // logged here, on the calling (UI) thread, in row order. Repeated texts of
 // the records (room and user codes, names, pictures) are shared.
 QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo::store::TextRows> rows);
+
+// Rows [from, to) of (msgcode, data) texts read the way parseStoredMessageTexts
+// reads them, with an intern table of their own; safe on any thread. Says
+// whether the records came in ascending order of their codes.
+struct StoredSlice {
+  ChatMessageList messages;
+  QStringList skipped;  // log lines, in row order
+  bool ascending = true;
+  qint64 firstKey = 0;  // numericCode of the first and last record
+  qint64 lastKey = 0;
+};
+StoredSlice parseStoredSlice(const tixo::store::TextRows& rows, std::size_t from, std::size_t to,
+                             ChatMessage::ReadContext context);
 
 // The row of one message: {msgcode, roomcode, type (kind word), data}.
 tixo::Json messageRow(const ChatMessage& message);

@@ -113,7 +113,11 @@ User::User(Init init)
 
 // --- reading ---
 
-UserPtr User::fromJson(tixo::JsonView map) {
+QString User::imageBase() { return getimageBase(); }
+
+UserPtr User::fromJson(tixo::JsonView map) { return fromJson(map, getimageBase()); }
+
+UserPtr User::fromJson(tixo::JsonView map, const QString& base) {
   auto u = std::shared_ptr<User>(new User(NoDefaults{}));
   u->userCode = map.textOr("usercode", QStringLiteral("0"));
 
@@ -122,7 +126,6 @@ UserPtr User::fromJson(tixo::JsonView map) {
   u->blockersUserCodes = rr::codeList(kRecord, map, "blockersusercodes");
   u->blockedUserCodes = rr::codeList(kRecord, map, "blockedusercodes");
 
-  const QString base = getimageBase();
   const QString imageCode = imageCodeFromValue(map["userimage"]);
   u->userImage = addressFrom(base, QLatin1StringView("user"), imageCode);
   u->userImageThumb = addressFrom(base, QLatin1StringView("userthumb"), imageCode);

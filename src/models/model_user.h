@@ -78,6 +78,10 @@ class User {
   // neither text nor null, a code-list key holds something other than a list
   // (a JSON text of a list included), or "del_yn" is not text.
   static UserPtr fromJson(tixo::JsonView map);
+  // The same with the picture address base given (getimage on the API
+  // server): for reading many members, on any thread.
+  static UserPtr fromJson(tixo::JsonView map, const QString& imageBase);
+  static QString imageBase();
   static UserPtr fromJson(const tixo::Json& map);
 
   // The stored and sent form, keys in their fixed order.

@@ -25,14 +25,14 @@ namespace {
 
 QString jsonTextOf(const tixo::Json& value) { return QString::fromStdString(tixo::jsonText(value)); }
 
-tixo::Json listJson(const std::vector<tixo::Json>& list) {
+tixo::Json listJson(const ChatMessage::EntryList& list) {
   tixo::Json out = tixo::Json::array();
   for (const tixo::Json& e : list) out.push_back(e);
   return out;
 }
 
 // The JSON text of a list, the empty text for an empty one.
-QString listTextOrEmpty(const std::vector<tixo::Json>& list) {
+QString listTextOrEmpty(const ChatMessage::EntryList& list) {
   return list.empty() ? QString() : jsonTextOf(listJson(list));
 }
 

@@ -160,6 +160,10 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // with search texts for members of the given groups. Answers the newest
   // row's modifyDate, empty for an empty table.
   QCoro::Task<QString> readUserPoolFromDB(QList<GroupMainPtr> groups);
+  // Starts reading and parsing the pool table beside the load's steps before
+  // readUserPoolFromDB, which takes the records when no write reached the
+  // table meanwhile.
+  void readAheadUserPool();
   // Group "0" with the logged-in user's code: accountUser. Otherwise the
   // pooled member of the pair (del_yn "N" unless withretired), else a new
   // placeholder of the asked codes that is not pooled. Never null.

@@ -12,6 +12,7 @@
 #include "models/model_user_pool.h"
 #include "state/veko_interface_provider.h"
 #include "state/veko_interface_provider_codes.h"
+#include "store/read_ahead.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
 
@@ -19,8 +20,12 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 using namespace holder_codes;
 
@@ -259,34 +264,95 @@ void VEKO_INTERFACE_PROVIDER::mergeArrivedMembers(const GroupMainPtr& group, con
 
 // --- the pool table ---
 
-QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMainPtr> groups) {
-  auto reading = databaseHelper->queryAllRows(poolTable(), QStringLiteral("modifyDate DESC"));
-  const VekoDatabaseHelper::Rows rows = co_await reading;
-  if (rows.empty()) co_return QString();
+namespace {
 
+// Text per parsed chunk of the pool table: a few hundred members.
+constexpr std::size_t kUserChunkBytes = 256 * 1024;
+
+// Members of one chunk of (data, modifyDate) rows.
+struct UserSlice {
   QList<UserPtr> users;
-  users.reserve(qsizetype(rows.size()));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  std::vector<std::pair<std::size_t, QString>> errors;  // (row in the chunk, why)
+  std::size_t rows = 0;
+  std::optional<QString> firstModifyDate;  // of the chunk's first row
+};
+
+UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageBase) {
+  UserSlice out;
+  out.rows = rows.rows();
+  out.users.reserve(qsizetype(out.rows));
+  for (std::size_t i = 0; i < out.rows; ++i) {
+    if (i == 0) {
+      out.firstModifyDate = rows.isNull(0, 1) ? QStringLiteral("null")
+                                              : tixo::valueText(tixo::Json(std::string(rows.text(0, 1))));
+    }
     try {
-      const tixo::Json& row = rows[i];
-      const auto data = row.find("data");
-      if (data == row.end() || !data->is_string()) throw std::runtime_error("no data text");
-      const std::string& text = data->get_ref<const std::string&>();
+      if (rows.isNull(i, 0)) throw std::runtime_error("no data text");
+      const std::string_view text = rows.text(i, 0);
       // Read straight from the text. A text only the tolerant reader takes
       // (invalid UTF-8, huge integers) goes the strict way, which refuses it
       // as before.
-      const tixo::JsonDocument doc = tixo::JsonDocument::parse(std::string_view(text));
+      const tixo::JsonDocument doc = tixo::JsonDocument::parse(text);
       if (doc.ok() && !doc.usedTolerantParse())
-        users.append(User::fromJson(doc.root()));
+        out.users.append(User::fromJson(doc.root(), imageBase));
       else
-        users.append(User::fromJson(tixo::Json::parse(text)));
+        out.users.append(User::fromJson(tixo::Json::parse(text)));
     } catch (const std::exception& e) {
-      if (DEBUGFLAG) {
-        tixoDebugPrint(QStringLiteral("readUserPoolFromDB() rowsUsers[") + QString::number(i) +
-                       QStringLiteral("] error: ") + QString::fromUtf8(e.what()));
-      }
+      out.errors.emplace_back(i, QString::fromUtf8(e.what()));
     }
   }
+  return out;
+}
+
+using UserPoolAhead = tixo::store::ReadAhead<UserSlice>;
+
+std::shared_ptr<UserPoolAhead>& pendingUserPoolRead() {
+  static std::shared_ptr<UserPoolAhead> p;
+  return p;
+}
+
+std::shared_ptr<UserPoolAhead> startUserPoolRead(const QString& table) {
+  return UserPoolAhead::start(
+      table, {QStringLiteral("data"), QStringLiteral("modifyDate")}, QStringLiteral("modifyDate DESC"),
+      kUserChunkBytes,
+      [base = User::imageBase()](const tixo::store::TextRows& rows) { return parseUserRows(rows, base); });
+}
+
+}  // namespace
+
+void VEKO_INTERFACE_PROVIDER::readAheadUserPool() {
+  if (!pendingUserPoolRead()) pendingUserPoolRead() = startUserPoolRead(poolTable());
+}
+
+QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMainPtr> groups) {
+  std::shared_ptr<UserPoolAhead> ahead = std::exchange(pendingUserPoolRead(), nullptr);
+  if (!ahead) ahead = startUserPoolRead(poolTable());
+  auto taking = UserPoolAhead::take(std::move(ahead));
+  std::optional<std::vector<UserSlice>> slices = co_await taking;
+  if (!slices) {
+    // Read after the writes queued before this call, on the store's worker.
+    auto reading =
+        databaseHelper->queryTextColumns(poolTable(), {QStringLiteral("data"), QStringLiteral("modifyDate")},
+                                         QStringLiteral("modifyDate DESC"));
+    const tixo::store::TextRows rows = co_await reading;
+    slices.emplace();
+    if (!rows.empty()) slices->push_back(parseUserRows(rows, User::imageBase()));
+  }
+  if (slices->empty()) co_return QString();
+
+  QList<UserPtr> users;
+  std::size_t row = 0;
+  for (UserSlice& slice : *slices) {
+    if (DEBUGFLAG) {
+      for (const auto& [at, why] : slice.errors) {
+        tixoDebugPrint(QStringLiteral("readUserPoolFromDB() rowsUsers[") + QString::number(row + at) +
+                       QStringLiteral("] error: ") + why);
+      }
+    }
+    row += slice.rows;
+    users.append(std::move(slice.users));
+  }
+  const QString newest = slices->front().firstModifyDate.value_or(QString());
   userPool.assign(std::move(users));
   // The search texts are made once the whole pool is back, so that linked
   // members are found whatever their row order.
@@ -298,7 +364,7 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
       }
     }
   }
-  co_return tixo::valueText(rows.front(), "modifyDate");
+  co_return newest;
 }
 
 QCoro::Task<> VEKO_INTERFACE_PROVIDER::recordToUserPool(UserPtr user) {

@@ -9,6 +9,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "models/model_chat_message_pool.h"
+#include "models/model_chat_message_read_ahead.h"
 #include "models/model_room_pool.h"
 #include "models/model_user_pool.h"
 #include "platform/platform_kind.h"
@@ -197,6 +198,12 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     userinfo = std::move(member);
     userPool.append(userinfo);
     isLoginState_ = true;  // the field only: nobody is told, nothing is written
+
+    // The member pool and the stored messages are read and parsed beside
+    // the steps before the ones that take them (only the main window reads
+    // the messages).
+    readAheadUserPool();
+    if (!issubwindow) model_chat_message::readAheadStoredMessages();
 
     auto refreshing = updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true);
     co_await refreshing;

@@ -92,10 +92,18 @@ tixo::Json columnValue(sqlite3_stmt* stmt, int index) {
 Database::~Database() { close(); }
 
 bool Database::open(const QString& path, SqlError* error) {
+  return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+bool Database::openReadOnly(const QString& path, SqlError* error) {
+  return openWith(path, SQLITE_OPEN_READONLY, error);
+}
+
+bool Database::openWith(const QString& path, int flags, SqlError* error) {
   close();
   const QByteArray utf8 = path.toUtf8();
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(utf8.constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     if (error) {
       error->code = db ? sqlite3_extended_errcode(db) : rc;
@@ -239,6 +247,41 @@ TextRows Database::queryTexts(std::string_view sql, SqlError* error) {
   sqlite3_reset(stmt);
   if (!ok) out = TextRows{out.columns, {}, {}};
   return out;
+}
+
+bool Database::queryTextChunks(std::string_view sql, std::size_t chunkBytes,
+                               const std::function<void(TextRows&&)>& onChunk, SqlError* error) {
+  sqlite3_stmt* stmt = prepared(sql, error);
+  if (!stmt) return false;
+  const auto columns = size_t(sqlite3_column_count(stmt));
+  // A little room over the chunk size: the row that crosses it still fits.
+  const std::size_t reserve = chunkBytes + chunkBytes / 4;
+  TextRows chunk{columns, {}, {}};
+  chunk.bytes.reserve(reserve);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (size_t i = 0; i < columns; ++i) {
+      TextRows::Cell cell;
+      if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(i)));
+        cell.size = size_t(sqlite3_column_bytes(stmt, int(i)));
+        cell.begin = chunk.bytes.size();
+        cell.null = false;
+        if (text) chunk.bytes.append(text, cell.size);
+      }
+      chunk.cells.push_back(cell);
+    }
+    if (chunk.bytes.size() >= chunkBytes) {
+      onChunk(std::move(chunk));
+      chunk = TextRows{columns, {}, {}};
+      chunk.bytes.reserve(reserve);
+    }
+  }
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok && error) *error = errorFrom(rc);
+  sqlite3_reset(stmt);
+  if (ok && !chunk.empty()) onChunk(std::move(chunk));
+  return ok;
 }
 
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }

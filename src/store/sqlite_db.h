@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   bool open(const QString& path, SqlError* error);
+  // A connection that only reads an existing file (a second reader beside
+  // the writing connection; WAL mode lets both go on at once).
+  bool openReadOnly(const QString& path, SqlError* error);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   sqlite3* handle() const { return db_; }
@@ -81,6 +85,12 @@ class Database {
 
   // Runs one statement without parameters; its rows as texts.
   TextRows queryTexts(std::string_view sql, SqlError* error);
+  // The same rows handed on in order, in chunks of at least one row and
+  // about chunkBytes of text each, so that a consumer can work on a chunk
+  // while later rows are still read. False when the read failed; the chunks
+  // handed on before the failure stay handed on.
+  bool queryTextChunks(std::string_view sql, std::size_t chunkBytes,
+                       const std::function<void(TextRows&&)>& onChunk, SqlError* error);
 
   int changes() const;
   long long lastInsertRowid() const;
@@ -92,6 +102,7 @@ class Database {
   void clearStatementCache();
 
  private:
+  bool openWith(const QString& path, int flags, SqlError* error);
   sqlite3_stmt* prepared(std::string_view sql, SqlError* error);
   SqlError errorFrom(int rc) const;
   bool bindAll(sqlite3_stmt* stmt, const std::vector<const tixo::Json*>& params, SqlError* error);

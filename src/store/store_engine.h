@@ -77,6 +77,8 @@ class StoreEngine {
   void initNewTables(const std::string& name, bool subWindow);
   void runCreator(Creator creator, bool subWindow);
   void printDatabaseInfo();
+  // The same report over another connection to the file.
+  static void printDatabaseInfo(Database& db);
 
   // --- rows ---
   long long insert(const TableDef& table, const tixo::Json& key, const Row& row,
@@ -85,6 +87,9 @@ class StoreEngine {
   Rows queryAllRows(const TableDef& table, const std::string& orderBy);
   TextRows queryTexts(const TableDef& table, const std::vector<const ColumnDef*>& columns,
                       const std::string& orderBy);
+  // The SELECT of queryTexts; the names come from the schema, never from input.
+  static std::string textColumnsSql(const TableDef& table, const std::vector<const ColumnDef*>& columns,
+                                    const std::string& orderBy);
   ChunkOutcome writeChunk(const ChunkJob& job);
   void deleteRecord(const TableDef& table, const tixo::Json& roomcode);
   void setNaviCode(const QString& text);

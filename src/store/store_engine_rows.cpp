@@ -129,8 +129,8 @@ Rows StoreEngine::queryAllRows(const TableDef& t, const std::string& orderBy) {
   return rows;
 }
 
-TextRows StoreEngine::queryTexts(const TableDef& t, const std::vector<const ColumnDef*>& columns,
-                                 const std::string& orderBy) {
+std::string StoreEngine::textColumnsSql(const TableDef& t, const std::vector<const ColumnDef*>& columns,
+                                        const std::string& orderBy) {
   std::string sql = "SELECT ";
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i) sql += ", ";
@@ -138,8 +138,13 @@ TextRows StoreEngine::queryTexts(const TableDef& t, const std::vector<const Colu
   }
   sql += " FROM " + std::string(t.name);
   if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
+  return sql;
+}
+
+TextRows StoreEngine::queryTexts(const TableDef& t, const std::vector<const ColumnDef*>& columns,
+                                 const std::string& orderBy) {
   SqlError e;
-  TextRows rows = db_.queryTexts(sql, &e);
+  TextRows rows = db_.queryTexts(textColumnsSql(t, columns, orderBy), &e);
   if (e.failed()) {
     tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: ") + e.text());
     return {};

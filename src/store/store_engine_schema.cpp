@@ -406,20 +406,22 @@ void StoreEngine::initNewTables(const std::string& name, bool subWindow) {
   }
 }
 
-void StoreEngine::printDatabaseInfo() {
+void StoreEngine::printDatabaseInfo() { printDatabaseInfo(db_); }
+
+void StoreEngine::printDatabaseInfo(Database& db) {
   SqlError e;
-  const Rows version = db_.query("PRAGMA user_version", &e);
+  const Rows version = db.query("PRAGMA user_version", &e);
   QString separator;
   for (int i = 0; i < 35; ++i) separator += QStringLiteral("- ");
   tixoDebugLOCALDB(separator);
   tixoDebugLOCALDB(QStringLiteral("📌 Database Version: ") +
                    (version.empty() ? QStringLiteral("null") : tixo::debug::text(*version.front().begin())));
   const Rows tables =
-      db_.query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%';", &e);
+      db.query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%';", &e);
   for (const Row& t : tables) {
     const std::string name = t["name"].is_string() ? t["name"].get<std::string>() : std::string();
     SqlError ce;
-    const Rows count = db_.query("SELECT COUNT(*) FROM " + quotedIdentifier(name), &ce);
+    const Rows count = db.query("SELECT COUNT(*) FROM " + quotedIdentifier(name), &ce);
     const QString n = count.empty() ? QStringLiteral("0") : tixo::debug::text(*count.front().begin());
     tixoDebugLOCALDB(QStringLiteral("📂 Table: ") + qs(name) + QStringLiteral(" — 총 ") + n +
                      QStringLiteral("개 레코드"));

@@ -6,6 +6,8 @@
 #include "state/veko_interface_provider.h"
 #include "store/store_engine.h"
 
+#include <QDir>
+#include <QMutexLocker>
 #include <QtConcurrent/QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
@@ -168,6 +170,7 @@ QCoro::Task<bool> VekoDatabaseHelper::database() {
 // Schema
 
 QCoro::Task<> VekoDatabaseHelper::initNewTables(QString name) {
+  const WriteMark mark(*this, QString());
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -177,6 +180,7 @@ QCoro::Task<> VekoDatabaseHelper::initNewTables(QString name) {
 }
 
 QCoro::Task<> VekoDatabaseHelper::runCreator(int creator) {
+  const WriteMark mark(*this, QString());
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -239,6 +243,7 @@ QCoro::Task<> VekoDatabaseHelper::deleteAllTableRecords(QString table) {
   if (inSubWindow()) co_return;
   const TableDef* t = knownTable(table, "deleteAllTableRecords()");
   if (!t) co_return;
+  const WriteMark mark(*this, QString::fromLatin1(t->name));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -248,6 +253,7 @@ QCoro::Task<> VekoDatabaseHelper::deleteAllTableRecords(QString table) {
 
 QCoro::Task<> VekoDatabaseHelper::dropTables(bool excludeLoginInfo) {
   if (inSubWindow()) co_return;
+  const WriteMark mark(*this, QString());
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -257,6 +263,7 @@ QCoro::Task<> VekoDatabaseHelper::dropTables(bool excludeLoginInfo) {
 
 QCoro::Task<> VekoDatabaseHelper::resetDatabase(bool excludeLoginInfo) {
   if (inSubWindow()) co_return;  // the main window owns the cache
+  const WriteMark mark(*this, QString());
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -269,8 +276,28 @@ QCoro::Task<> VekoDatabaseHelper::printDatabaseInfo() {
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
+  // Counting every table's rows reads the whole file: on a connection of
+  // its own the worker meanwhile goes on with the start-up load's reads.
+  auto aside = QtConcurrent::run([file = databaseFile()] {
+    try {
+      tixo::store::Database db;
+      tixo::store::SqlError e;
+      if (!db.openReadOnly(file, &e)) return false;
+      StoreEngine::printDatabaseInfo(db);
+      return true;
+    } catch (const std::exception& e) {
+      tixoDebugLOCALDB(QStringLiteral("printDatabaseInfo(): ") + QString::fromUtf8(e.what()));
+      return true;
+    }
+  });
+  const bool printed = co_await aside;
+  if (printed) co_return;
   auto job = onWorker([e = engine_.get()] { e->printDatabaseInfo(); });
   co_await job;
+}
+
+QString VekoDatabaseHelper::databaseFile() {
+  return QDir(getSafeStoragePath()).filePath(QLatin1String(tixo::store::kDatabaseFileName));
 }
 
 // ---------------------------------------------------------------------------
@@ -285,6 +312,7 @@ QCoro::Task<qint64> VekoDatabaseHelper::insert(QString table, QString key, Row r
   }
   auto columns = rowColumns(*t, row, "insert()");
   if (!columns) co_return -1;
+  const WriteMark mark(*this, QString::fromLatin1(t->name));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return -1;
@@ -299,6 +327,7 @@ QCoro::Task<qint64> VekoDatabaseHelper::updateUser(Row row) {
   const TableDef* t = tixo::store::findTable(std::string_view(tixo::store::table::user));
   auto columns = rowColumns(*t, row, "updateUser()");
   if (!columns) co_return -1;
+  const WriteMark mark(*this, QString::fromLatin1(tixo::store::table::user));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return -1;
@@ -333,8 +362,8 @@ QCoro::Task<VekoDatabaseHelper::Rows> VekoDatabaseHelper::queryAllRows(QString t
   co_return std::move(*rows);
 }
 
-QCoro::Task<tixo::store::TextRows> VekoDatabaseHelper::queryTextColumns(QString table, QStringList columns,
-                                                                        QString orderBy) {
+std::optional<VekoDatabaseHelper::TextColumnsQuery> VekoDatabaseHelper::resolveTextColumns(
+    const QString& table, const QStringList& columns, const QString& orderBy, const char* caller) {
   const TableDef* t = tixo::store::findTable(table);
   std::optional<std::string> order;
   std::vector<const tixo::store::ColumnDef*> defs;
@@ -342,32 +371,85 @@ QCoro::Task<tixo::store::TextRows> VekoDatabaseHelper::queryTextColumns(QString 
   if (t) {
     order = orderBy.isEmpty() ? std::optional<std::string>(std::string())
                               : tixo::store::canonicalOrderBy(*t, orderBy);
-    for (const QString& c : std::as_const(columns)) {
+    for (const QString& c : columns) {
       const tixo::store::ColumnDef* def = tixo::store::findColumn(*t, c.toStdString());
       if (!def) known = false;
       defs.push_back(def);
     }
   }
   if (!known || !order) {
-    tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: refused, ") +
+    tixoDebugLOCALDB(QStringLiteral("ERROR ") + QLatin1String(caller) +
+                     QStringLiteral("() failed: refused, ") +
                      (!t       ? QStringLiteral("unknown table [") + table + u']'
                       : !order ? QStringLiteral("unknown ordering [") + orderBy + u']'
                                : QStringLiteral("unknown columns [") + columns.join(u',') + u']'));
-    co_return tixo::store::TextRows{};
+    return std::nullopt;
   }
+  return TextColumnsQuery{t, std::move(defs), *order};
+}
+
+QCoro::Task<tixo::store::TextRows> VekoDatabaseHelper::queryTextColumns(QString table, QStringList columns,
+                                                                        QString orderBy) {
+  std::optional<TextColumnsQuery> query = resolveTextColumns(table, columns, orderBy, "queryTextColumns");
+  if (!query) co_return tixo::store::TextRows{};
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) {
     tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: the database is not open"));
     co_return tixo::store::TextRows{};
   }
-  auto job = onWorker([e = engine_.get(), t, defs = std::move(defs), o = *order] {
-    return std::make_shared<tixo::store::TextRows>(e->queryTexts(*t, defs, o));
+  auto job = onWorker([e = engine_.get(), q = std::move(*query)] {
+    return std::make_shared<tixo::store::TextRows>(e->queryTexts(*q.table, q.columns, q.orderBy));
   });
   std::shared_ptr<tixo::store::TextRows> rows = co_await job;
   if (!rows) co_return tixo::store::TextRows{};
   co_return std::move(*rows);
 }
+
+QFuture<bool> VekoDatabaseHelper::readTextChunksAside(QString table, QStringList columns, QString orderBy,
+                                                      std::size_t chunkBytes,
+                                                      std::function<void(tixo::store::TextRows&&)> onChunk) {
+  std::optional<TextColumnsQuery> query = resolveTextColumns(table, columns, orderBy, "readTextChunksAside");
+  if (!query || !open_ || inSubWindow()) return QtFuture::makeReadyFuture(false);
+  const QString file = databaseFile();
+  const std::string sql =
+      tixo::store::StoreEngine::textColumnsSql(*query->table, query->columns, query->orderBy);
+  return QtConcurrent::run([file, sql, chunkBytes, onChunk = std::move(onChunk)]() -> bool {
+    try {
+      tixo::store::Database db;
+      tixo::store::SqlError e;
+      if (db.openReadOnly(file, &e) &&
+          db.queryTextChunks(sql, std::max<std::size_t>(1, chunkBytes), onChunk, &e))
+        return true;
+      tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAside() failed: ") + e.text());
+    } catch (const std::exception& e) {
+      tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAside() failed: ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+  });
+}
+
+// --- write generations ---
+
+quint64 VekoDatabaseHelper::writeGeneration(const QString& table) const {
+  const QMutexLocker lock(&generationMutex_);
+  return everyTableGeneration_ + generations_.value(table);
+}
+
+void VekoDatabaseHelper::markWrite(const QString& table) {
+  const QMutexLocker lock(&generationMutex_);
+  if (table.isEmpty())
+    ++everyTableGeneration_;
+  else
+    ++generations_[table];
+}
+
+VekoDatabaseHelper::WriteMark::WriteMark(VekoDatabaseHelper& helper, QString table)
+    : helper_(helper), table_(std::move(table)) {
+  helper_.markWrite(table_);
+}
+
+VekoDatabaseHelper::WriteMark::~WriteMark() { helper_.markWrite(table_); }
 
 QCoro::Task<int> VekoDatabaseHelper::writeBatch(int path, QString table, QString keyColumn, Rows rows,
                                                 ChunkOptions options, bool chunked) {
@@ -385,6 +467,7 @@ QCoro::Task<int> VekoDatabaseHelper::writeBatch(int path, QString table, QString
   auto columns = rowColumns(*t, rows.front(), operation);
   if (!columns) co_return 0;
 
+  const WriteMark mark(*this, QString::fromLatin1(t->name));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) {
@@ -456,6 +539,7 @@ QCoro::Task<> VekoDatabaseHelper::deleteRecord(QString table, QString roomcode) 
     tixoDebugLOCALDB(QStringLiteral("deleteRecord 실패: refused, no roomcode column in [") + table + u']');
     co_return;
   }
+  const WriteMark mark(*this, QString::fromLatin1(t->name));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) {
@@ -474,6 +558,7 @@ QCoro::Task<> VekoDatabaseHelper::setNaviCode(QString text) {
 }
 
 QCoro::Task<> VekoDatabaseHelper::setNaviCodeForBackground(QString text) {
+  const WriteMark mark(*this, QString::fromLatin1(tixo::store::table::navigation));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -493,6 +578,7 @@ QCoro::Task<QString> VekoDatabaseHelper::getNaviCode() {
 
 QCoro::Task<> VekoDatabaseHelper::setBadgeCount(qint64 count) {
   if (inSubWindow()) co_return;
+  const WriteMark mark(*this, QString::fromLatin1(tixo::store::table::badge));
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;
@@ -510,6 +596,7 @@ QCoro::Task<qint64> VekoDatabaseHelper::getBadgeCount() {
 }
 
 QCoro::Task<> VekoDatabaseHelper::withConnection(std::function<void(tixo::store::Database&)> fn) {
+  const WriteMark mark(*this, QString());
   auto opening = database();
   const bool ready = co_await opening;
   if (!ready) co_return;

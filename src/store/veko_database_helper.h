@@ -13,7 +13,11 @@
 // sub window (VEKO_INTERFACE_PROVIDER.issubwindow) nothing is written.
 
 #include "store/sqlite_db.h"
+#include "store/store_schema.h"
 
+#include <QFuture>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,6 +27,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tixo::store {
 class StoreEngine;
@@ -79,6 +86,7 @@ class VekoDatabaseHelper : public QObject {
   // and answers whether it is open. Later calls answer at once.
   QCoro::Task<bool> database();
   static QString getSafeStoragePath();
+  static QString databaseFile();  // the cache file in that folder
 
   QCoro::Task<> initNewTables(QString name);  // a table name or "CHECK_ALL"
   QCoro::Task<> initializeNaviTable();
@@ -112,6 +120,22 @@ class VekoDatabaseHelper : public QObject {
   // tixo::store::TextRows): no JSON object per row. Unknown tables, columns
   // or orderings are refused (empty result, logged).
   QCoro::Task<tixo::store::TextRows> queryTextColumns(QString table, QStringList columns, QString orderBy);
+  // The same columns read on a connection of its own on a pool thread, so
+  // that the worker goes on with other statements meanwhile; the rows are
+  // handed to onChunk (on that thread) in order, in chunks of about
+  // chunkBytes of text. False at once when the request is refused or the
+  // database is not open yet, later when the read fails (the chunks handed
+  // on by then are incomplete).
+  QFuture<bool> readTextChunksAside(QString table, QStringList columns, QString orderBy,
+                                    std::size_t chunkBytes,
+                                    std::function<void(tixo::store::TextRows&&)> onChunk);
+  // A number that changes whenever a write to the table is queued and again
+  // when it is done (a reset, a drop or raw use of the connection changes it
+  // for every table). A read made beside the worker holds only while the
+  // number is the one it began with: a write queued earlier but not done yet
+  // changes it too.
+  quint64 writeGeneration(const QString& table) const;
+
   // Writes rows in chunks of at most kChunkSize, each in one transaction.
   // Rows whose key is not an integer (for INTEGER PRIMARY KEY tables) are
   // left out and logged first; a chunk refused for its rows' values is
@@ -141,7 +165,29 @@ class VekoDatabaseHelper : public QObject {
   void cacheWasReset();
 
  private:
+  // Marks a write from its start to its end: the table's write generation
+  // changes at both ("" for every table).
+  class WriteMark {
+   public:
+    WriteMark(VekoDatabaseHelper& helper, QString table);
+    ~WriteMark();
+    WriteMark(const WriteMark&) = delete;
+    WriteMark& operator=(const WriteMark&) = delete;
+
+   private:
+    VekoDatabaseHelper& helper_;
+    QString table_;
+  };
+  struct TextColumnsQuery {
+    const tixo::store::TableDef* table = nullptr;
+    std::vector<const tixo::store::ColumnDef*> columns;
+    std::string orderBy;
+  };
+
   VekoDatabaseHelper();
+  static std::optional<TextColumnsQuery> resolveTextColumns(const QString& table, const QStringList& columns,
+                                                            const QString& orderBy, const char* caller);
+  void markWrite(const QString& table);
   template <typename F>
   auto onWorker(F fn);
   QCoro::Task<> runCreator(int creator);
@@ -154,4 +200,7 @@ class VekoDatabaseHelper : public QObject {
   bool opening_ = false;
   struct OpenWait;
   std::shared_ptr<OpenWait> openWait_;
+  mutable QMutex generationMutex_;
+  quint64 everyTableGeneration_ = 0;
+  QHash<QString, quint64> generations_;
 };

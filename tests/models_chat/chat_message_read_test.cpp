@@ -211,7 +211,7 @@ TEST_F(ChatTest, ImageEntryCarriesTheMessageAndItsAddresses) {
 
 struct ContentKindCase {
   const char* kind;  // nullptr: no "content_type"
-  std::vector<ChatMessage::Entry> ChatMessage::*list;
+  ChatMessage::EntryList ChatMessage::*list;
   const char* words;
 };
 void PrintTo(const ContentKindCase& c, std::ostream* os) { *os << (c.kind ? c.kind : "(no kind)"); }

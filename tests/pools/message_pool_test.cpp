@@ -8,6 +8,7 @@
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
 #include "models/model_chat_message_pool.h"
+#include "models/model_chat_message_read_ahead.h"
 #include "models/model_chat_message_table.h"
 #include "pools_fixture.h"
 
@@ -308,4 +309,46 @@ TEST_F(PoolsTest, SchedulesOfAMessageDropDeletedOnesAndMarkTheMessage) {
                                                        QStringLiteral("A"), QStringLiteral("5"),
                                                        QStringLiteral("{not a list"));
   EXPECT_THROW(model_chat_message::getSchedulesFromPool(*m), std::exception);
+}
+
+// --- the launch read started early ---
+
+TEST_F(PoolsTest, LaunchRunTakesTheReadAheadOrReadsAgainAfterAWrite) {
+  writeRows(tixo::store::table::messagepool, "msgcode", storedRows(120));
+
+  // Untouched table: the records read ahead are the launch's.
+  model_chat_message::readAheadStoredMessages();
+  run(updateChatMessagePool(kMe, launchOptions(50)));
+  EXPECT_EQ(holder().messagePool.size(), 120);
+  EXPECT_TRUE(logLines(QStringLiteral("not read ahead")).isEmpty());
+
+  // A row written after the read began is not lost: the launch reads again.
+  holder().messagePool.clear();
+  model_chat_message::readAheadStoredMessages();
+  VekoDatabaseHelper::Rows late;
+  late.push_back(model_chat_message::messageRow(*message(QStringLiteral("1121"), "A")));
+  writeRows(tixo::store::table::messagepool, "msgcode", std::move(late));
+  run(updateChatMessagePool(kMe, launchOptions(50)));
+  EXPECT_EQ(holder().messagePool.size(), 121);
+  EXPECT_EQ(holder().messagePool.last()->code, "1121");
+  EXPECT_FALSE(logLines(QStringLiteral("not read ahead")).isEmpty());
+}
+
+TEST_F(PoolsTest, LaunchRunOrdersRecordsByTheirCodesWhenRowsDisagree) {
+  // Row keys and the codes in their data run in opposite directions, and one
+  // row's data is damaged: the pool is in code order without it.
+  VekoDatabaseHelper::Rows rows;
+  const char* codes[] = {"30", "20", "10"};
+  for (int i = 0; i < 3; ++i) {
+    tixo::Json row = model_chat_message::messageRow(*message(QString::fromLatin1(codes[i]), "A"));
+    row["msgcode"] = i + 1;
+    rows.push_back(std::move(row));
+  }
+  rows.push_back(tixo::Json{{"msgcode", 4}, {"roomcode", "A"}, {"type", "0"}, {"data", "{not json"}});
+  writeRows(tixo::store::table::messagepool, "msgcode", std::move(rows));
+
+  run(updateChatMessagePool(kMe, launchOptions(0)));
+  EXPECT_EQ(codesOf(holder().messagePool), (QStringList{"10", "20", "30"}));
+  EXPECT_EQ(chatcodeOf(requestsTo("getchat2Gzip").at(0)), "30");
+  EXPECT_FALSE(logLines(QStringLiteral("skipped row 4")).isEmpty());
 }

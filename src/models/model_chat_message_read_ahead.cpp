@@ -6,6 +6,10 @@
 #include "store/read_ahead.h"
 #include "store/store_schema.h"
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +22,20 @@ namespace {
 // while the read goes on and that the workers share the rows evenly, large
 // enough that a chunk's hand-over costs nothing beside its parse.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
+
+// Parsing threads of their own, at most kMaxParsers: the message table is
+// by far the largest, and its chunks must not queue ahead of the smaller
+// reads the load takes first (members, rooms) on the global pool.
+constexpr int kMaxParsers = 8;
+
+QThreadPool& parsers() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;  // lives as long as the process
+    p->setMaxThreadCount(std::max(1, std::min(kMaxParsers, QThread::idealThreadCount() - 2)));
+    return p;
+  }();
+  return *pool;
+}
 
 using MessagesAhead = tixo::store::ReadAhead<StoredSlice>;
 

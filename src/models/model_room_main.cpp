@@ -71,8 +71,7 @@ struct RoomDates {
 // the joining date falls back to the insert date when the map has one, else
 // now; an unreadable modify date falls back like the joining date, a
 // missing one is now (not the insert date).
-RoomDates readDates(tixo::JsonView map) {
-  const tixo::DateTime now = tixo::DateTime::now();
+RoomDates readDates(tixo::JsonView map, const tixo::DateTime& now) {
   const tixo::JsonView insertValue = map["insertdate"];
   const std::optional<tixo::DateTime> insert = parsedDate(insertValue);
   RoomDates d;
@@ -187,8 +186,7 @@ bool mergedAllowChat(tixo::JsonView value) {
 
 // The three picture addresses from the two codes, on one base address (read
 // once per room: building it reads the settings).
-void setPictures(RoomMain& r, const QString& imageCode, const QString& overrideCode) {
-  const QString base = getimageBase();
+void setPictures(RoomMain& r, const QString& base, const QString& imageCode, const QString& overrideCode) {
   const QLatin1StringView room("?type=room&code=");
   r.roomImage = imageCode.isEmpty() ? QString() : base + room + imageCode;
   r.overrideRoomImage = overrideCode.isEmpty() ? QString() : base + room + overrideCode;
@@ -261,21 +259,30 @@ RoomMainPtr RoomMain::fromJson(const tixo::Json& map) {
   return fromJson(doc.root());
 }
 
-RoomMainPtr RoomMain::fromJson(tixo::JsonView map) {
+RoomMain::ReadContext RoomMain::ReadContext::current() {
+  return ReadContext{getimageBase(), tixo::DateTime::now(), true};
+}
+
+RoomMainPtr RoomMain::fromJson(tixo::JsonView map) { return fromJson(map, ReadContext::current()); }
+
+void RoomMain::pickMembers() {
+  members.clear();
+  members.reserve(memberCodes.size());
+  // Every code gives one entry, repeats and users the pool lacks included;
+  // memberSetupCompletion makes the list distinct.
+  for (const QString& code : std::as_const(memberCodes))
+    members.push_back(model_hooks::pickUserFromPool(groupCode, code, false));
+}
+
+RoomMainPtr RoomMain::fromJson(tixo::JsonView map, const ReadContext& context) {
   auto r = std::shared_ptr<RoomMain>(new RoomMain(NoDefaults{}));
   r->groupCode = map.text("groupcode");
 
   const tixo::JsonView codes = map["membercodes"];
   if (codes.isList()) {
     r->memberCodes.reserve(qsizetype(codes.size()));
-    r->members.reserve(qsizetype(codes.size()));
-    for (tixo::JsonView item : codes.items()) {
-      QString code = item.text();
-      // Every code gives one entry, repeats and users the pool lacks
-      // included; memberSetupCompletion makes the list distinct.
-      r->members.push_back(model_hooks::pickUserFromPool(r->groupCode, code, false));
-      r->memberCodes.push_back(std::move(code));
-    }
+    for (tixo::JsonView item : codes.items()) r->memberCodes.push_back(item.text());
+    if (context.pickMembers) r->pickMembers();
   }
 
   r->notifications = readNotices(map);
@@ -308,7 +315,7 @@ RoomMainPtr RoomMain::fromJson(tixo::JsonView map) {
   const tixo::JsonView deleted = map["del_yn"];
   r->isDeleted = !deleted.isAbsent() && isYes(deleted);
 
-  const RoomDates dates = readDates(map);
+  const RoomDates dates = readDates(map, context.now);
   r->insertDate = dates.insert;
   r->joiningDate = dates.joining;
   r->modifyDate = dates.modify;
@@ -320,7 +327,7 @@ RoomMainPtr RoomMain::fromJson(tixo::JsonView map) {
   r->roomName = map.text("roomname");
   r->privateType = map.contains("private") ? privateText : QStringLiteral("0");
 
-  setPictures(*r, imageCode, overrideCode);
+  setPictures(*r, context.imageBase, imageCode, overrideCode);
 
   r->notification = map.textOr("notification", QString());
   r->favorite = map.boolean("favorite");
@@ -386,7 +393,7 @@ void RoomMain::setFromMap(const tixo::Json& map) {
 void RoomMain::setFromMap(tixo::JsonView map) {
   const QString imageCode = roomImageCode(map["roomimage"], map.text("roomcode"));
   const QString overrideCode = overrideImageCode(map["overrideroomimage"]);
-  const RoomDates dates = readDates(map);
+  const RoomDates dates = readDates(map, tixo::DateTime::now());
   insertDate = dates.insert;
   joiningDate = dates.joining;
   modifyDate = dates.modify;

@@ -76,6 +76,21 @@ class RoomMain : public std::enable_shared_from_this<RoomMain> {
   static RoomMainPtr fromJson(tixo::JsonView map);
   static RoomMainPtr fromJson(const tixo::Json& map);
 
+  // What fromJson takes from the application: picture addresses, the time a
+  // missing date stands for, the members from the user pool. Given up front
+  // (pickMembers false), the room can be read on any thread and its members
+  // picked afterwards on the UI thread with pickMembers().
+  struct ReadContext {
+    QString imageBase;
+    tixo::DateTime now;
+    bool pickMembers = true;
+    static ReadContext current();
+  };
+  static RoomMainPtr fromJson(tixo::JsonView map, const ReadContext& context);
+  // One member per member code, from the user pool (a placeholder for a user
+  // the pool lacks), as fromJson picks them.
+  void pickMembers();
+
   // The stored form, keys in their fixed order.
   tixo::Json toJson() const;
 

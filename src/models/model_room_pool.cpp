@@ -12,6 +12,7 @@
 #include "models/model_veko_chat_data.h"
 #include "models/record_error.h"
 #include "state/veko_interface_provider.h"
+#include "store/read_ahead.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
 
@@ -52,6 +53,71 @@ RoomMainPtr roomOfRow(const tixo::Json& row) {
   if (!doc.ok()) throw tixo::RecordError("data is not JSON: " + doc.error().toStdString());
   if (!doc.root().isMap()) throw tixo::RecordError("data is not a JSON object");
   return RoomMain::fromJson(doc.root());
+}
+
+// Text per parsed chunk of the room table: a few hundred rooms.
+constexpr std::size_t kRoomChunkBytes = 256 * 1024;
+
+// Rooms of one chunk of "data" texts, read without their members (they come
+// from the user pool, on the UI thread). A text that is not a JSON object
+// ends the chunk with its error: it fails the whole load.
+struct RoomSlice {
+  QList<RoomMainPtr> rooms;
+  std::optional<QString> error;
+  std::size_t rows = 0;
+};
+
+RoomSlice parseRoomRows(const tixo::store::TextRows& rows, const RoomMain::ReadContext& context) {
+  RoomSlice out;
+  out.rows = rows.rows();
+  out.rooms.reserve(qsizetype(rows.rows()));
+  for (std::size_t i = 0; i < rows.rows(); ++i) {
+    if (rows.isNull(i, 0)) continue;
+    const tixo::JsonDocument doc = tixo::JsonDocument::parse(rows.text(i, 0));
+    if (!doc.ok()) {
+      out.error = QStringLiteral("data is not JSON: ") + doc.error();
+      break;
+    }
+    if (!doc.root().isMap()) {
+      out.error = QStringLiteral("data is not a JSON object");
+      break;
+    }
+    out.rooms.append(RoomMain::fromJson(doc.root(), context));
+  }
+  return out;
+}
+
+using RoomsAhead = tixo::store::ReadAhead<RoomSlice>;
+
+std::shared_ptr<RoomsAhead>& pendingRoomRead() {
+  static std::shared_ptr<RoomsAhead> p;
+  return p;
+}
+
+// The stored rooms from the read-ahead: nothing when there was none or it
+// cannot be used; an empty list for an empty table; an error text when a row
+// does not make a room.
+struct AheadRooms {
+  QList<RoomMainPtr> rooms;
+  std::optional<QString> error;
+  std::size_t rows = 0;  // rows read, rooms or not
+};
+QCoro::Task<std::optional<AheadRooms>> takeRoomReadAhead() {
+  std::shared_ptr<RoomsAhead> ahead = std::exchange(pendingRoomRead(), nullptr);
+  if (!ahead) co_return std::nullopt;
+  auto taking = RoomsAhead::take(std::move(ahead));
+  std::optional<std::vector<RoomSlice>> slices = co_await taking;
+  if (!slices) co_return std::nullopt;
+  AheadRooms out;
+  for (RoomSlice& slice : *slices) {
+    out.rows += slice.rows;
+    out.rooms.append(std::move(slice.rooms));
+    if (slice.error) {
+      out.error = std::move(slice.error);
+      break;
+    }
+  }
+  co_return std::optional<AheadRooms>(std::move(out));
 }
 
 // The codes of the groups the user has.
@@ -162,31 +228,59 @@ QCoro::Task<RoomMainStructure> getRoomStructure(QString usercode, GetRoomStructu
   co_return fetched;
 }
 
+void readAheadStoredRooms() {
+  if (pendingRoomRead()) return;
+  RoomMain::ReadContext context = RoomMain::ReadContext::current();
+  context.pickMembers = false;
+  pendingRoomRead() = RoomsAhead::start(
+      QString::fromLatin1(tixo::store::table::room), {QStringLiteral("data")}, QStringLiteral("roomcode ASC"),
+      kRoomChunkBytes, [context](const tixo::store::TextRows& rows) { return parseRoomRows(rows, context); });
+}
+
+void dropStoredRoomsReadAhead() { pendingRoomRead().reset(); }
+
 QCoro::Task<> initTimeSetup(bool isLaunchTime, bool isLoginTime) {
   if (!isLaunchTime && !isLoginTime) co_return;
-  VekoDatabaseHelper::Rows rows;
-  try {
-    auto reading = VekoDatabaseHelper::instance().queryAllRows(QString::fromLatin1(tixo::store::table::room),
-                                                               QStringLiteral("roomcode ASC"));
-    rows = co_await reading;
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("ERROR:  getRoomStructure() queryAllRows: ") + QString::fromUtf8(e.what()));
-    co_return;
-  }
-  if (rows.empty()) co_return;
-
   QList<RoomMainPtr>& stored = STORED_ROOMINFO_LIST();
-  stored.clear();
   QList<RoomMainPtr> read;
-  read.reserve(qsizetype(rows.size()));
-  try {
-    for (const tixo::Json& row : rows) {
-      if (RoomMainPtr room = roomOfRow(row)) read.append(std::move(room));
+
+  auto taking = takeRoomReadAhead();
+  std::optional<AheadRooms> ahead = co_await taking;
+  if (ahead) {
+    if (ahead->rows == 0) co_return;
+    stored.clear();
+    if (ahead->error) {
+      tixoDebugPrint(QStringLiteral("ERROR:  getRoomStructure() rowsroomsStoredRoommains.process: ") +
+                     *ahead->error);
+      co_return;
     }
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("ERROR:  getRoomStructure() rowsroomsStoredRoommains.process: ") +
-                   QString::fromUtf8(e.what()));
-    co_return;
+    read = std::move(ahead->rooms);
+    // Their members as a read on the UI thread would have picked them now.
+    for (const RoomMainPtr& room : std::as_const(read)) room->pickMembers();
+  } else {
+    VekoDatabaseHelper::Rows rows;
+    try {
+      auto reading = VekoDatabaseHelper::instance().queryAllRows(
+          QString::fromLatin1(tixo::store::table::room), QStringLiteral("roomcode ASC"));
+      rows = co_await reading;
+    } catch (const std::exception& e) {
+      tixoDebugPrint(QStringLiteral("ERROR:  getRoomStructure() queryAllRows: ") +
+                     QString::fromUtf8(e.what()));
+      co_return;
+    }
+    if (rows.empty()) co_return;
+
+    stored.clear();
+    read.reserve(qsizetype(rows.size()));
+    try {
+      for (const tixo::Json& row : rows) {
+        if (RoomMainPtr room = roomOfRow(row)) read.append(std::move(room));
+      }
+    } catch (const std::exception& e) {
+      tixoDebugPrint(QStringLiteral("ERROR:  getRoomStructure() rowsroomsStoredRoommains.process: ") +
+                     QString::fromUtf8(e.what()));
+      co_return;
+    }
   }
   std::stable_sort(read.begin(), read.end(),
                    [](const RoomMainPtr& a, const RoomMainPtr& b) { return a->modifyDate < b->modifyDate; });

@@ -47,6 +47,11 @@ QCoro::Task<RoomMainStructure> getRoomStructure(QString usercode, GetRoomStructu
 // object fails the whole load: it is logged, STORED_ROOMINFO_LIST stays
 // empty and the structure is left as it was.
 QCoro::Task<> initTimeSetup(bool isLaunchTime, bool isLoginTime);
+// Starts reading and parsing the stored rooms beside the work before
+// initTimeSetup, which takes them when no write reached the table since
+// (their members are picked from the user pool when taken).
+void readAheadStoredRooms();
+void dropStoredRoomsReadAhead();
 
 // Splits fetched rooms by type in answer order (type "1" public, "2"
 // personal, others dropped), merges them into target with combine and

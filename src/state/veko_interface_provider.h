@@ -164,6 +164,8 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // readUserPoolFromDB, which takes the records when no write reached the
   // table meanwhile.
   void readAheadUserPool();
+  // Forgets every read started for the load that no step took.
+  static void dropReadAheads();
   // Group "0" with the logged-in user's code: accountUser. Otherwise the
   // pooled member of the pair (del_yn "N" unless withretired), else a new
   // placeholder of the asked codes that is not pooled. Never null.

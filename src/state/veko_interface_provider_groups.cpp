@@ -3,11 +3,14 @@
 // table, the look-ups and the run-time member refreshes.
 
 #include "api/http_helper.h"
+#include "box/model/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "models/model_chat_message_read_ahead.h"
+#include "models/model_room_pool.h"
 #include "models/model_user_hooks.h"
 #include "models/model_user_pool.h"
 #include "state/veko_interface_provider.h"
@@ -19,6 +22,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -269,23 +274,47 @@ namespace {
 // Text per parsed chunk of the pool table: a few hundred members.
 constexpr std::size_t kUserChunkBytes = 256 * 1024;
 
-// Members of one chunk of (data, modifyDate) rows.
+// A modifyDate value in SQLite's order: NULL, then numbers, then texts
+// (byte by byte).
+struct ModifyKey {
+  int rank = 0;  // 0 NULL, 1 number, 2 text
+  double number = 0;
+  std::string text;
+
+  static ModifyKey of(const tixo::store::TextRows& rows, std::size_t row) {
+    ModifyKey k;
+    if (rows.isNull(row, 1)) return k;
+    k.text = std::string(rows.text(row, 1));
+    k.rank = rows.isNumber(row, 1) ? 1 : 2;
+    if (k.rank == 1) k.number = std::strtod(k.text.c_str(), nullptr);
+    return k;
+  }
+  friend bool operator<(const ModifyKey& a, const ModifyKey& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.rank == 1) return a.number < b.number;
+    return a.text < b.text;
+  }
+  // The value as a row read of the table gives it.
+  QString valueText() const { return rank == 0 ? QStringLiteral("null") : tixo::valueText(tixo::Json(text)); }
+};
+
+// Members of one chunk of (data, modifyDate) rows, each with its key.
 struct UserSlice {
   QList<UserPtr> users;
+  std::vector<ModifyKey> keys;                          // beside users
   std::vector<std::pair<std::size_t, QString>> errors;  // (row in the chunk, why)
   std::size_t rows = 0;
-  std::optional<QString> firstModifyDate;  // of the chunk's first row
+  std::optional<ModifyKey> newest;  // the greatest key of all rows, the first on ties
 };
 
 UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageBase) {
   UserSlice out;
   out.rows = rows.rows();
   out.users.reserve(qsizetype(out.rows));
+  out.keys.reserve(out.rows);
   for (std::size_t i = 0; i < out.rows; ++i) {
-    if (i == 0) {
-      out.firstModifyDate = rows.isNull(0, 1) ? QStringLiteral("null")
-                                              : tixo::valueText(tixo::Json(std::string(rows.text(0, 1))));
-    }
+    ModifyKey key = ModifyKey::of(rows, i);
+    if (!out.newest || *out.newest < key) out.newest = key;
     try {
       if (rows.isNull(i, 0)) throw std::runtime_error("no data text");
       const std::string_view text = rows.text(i, 0);
@@ -297,6 +326,7 @@ UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageB
         out.users.append(User::fromJson(doc.root(), imageBase));
       else
         out.users.append(User::fromJson(tixo::Json::parse(text)));
+      out.keys.push_back(std::move(key));
     } catch (const std::exception& e) {
       out.errors.emplace_back(i, QString::fromUtf8(e.what()));
     }
@@ -312,9 +342,10 @@ std::shared_ptr<UserPoolAhead>& pendingUserPoolRead() {
 }
 
 std::shared_ptr<UserPoolAhead> startUserPoolRead(const QString& table) {
+  // In stored order: the newest-first order is made after the parse (an
+  // ORDER BY would sort the whole table before the first row comes back).
   return UserPoolAhead::start(
-      table, {QStringLiteral("data"), QStringLiteral("modifyDate")}, QStringLiteral("modifyDate DESC"),
-      kUserChunkBytes,
+      table, {QStringLiteral("data"), QStringLiteral("modifyDate")}, QString(), kUserChunkBytes,
       [base = User::imageBase()](const tixo::store::TextRows& rows) { return parseUserRows(rows, base); });
 }
 
@@ -324,6 +355,13 @@ void VEKO_INTERFACE_PROVIDER::readAheadUserPool() {
   if (!pendingUserPoolRead()) pendingUserPoolRead() = startUserPoolRead(poolTable());
 }
 
+void VEKO_INTERFACE_PROVIDER::dropReadAheads() {
+  pendingUserPoolRead().reset();
+  model_room::dropStoredRoomsReadAhead();
+  model_box_main::dropStoredBoxesReadAhead();
+  model_chat_message::dropStoredMessagesReadAhead();
+}
+
 QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMainPtr> groups) {
   std::shared_ptr<UserPoolAhead> ahead = std::exchange(pendingUserPoolRead(), nullptr);
   if (!ahead) ahead = startUserPoolRead(poolTable());
@@ -331,16 +369,18 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
   std::optional<std::vector<UserSlice>> slices = co_await taking;
   if (!slices) {
     // Read after the writes queued before this call, on the store's worker.
-    auto reading =
-        databaseHelper->queryTextColumns(poolTable(), {QStringLiteral("data"), QStringLiteral("modifyDate")},
-                                         QStringLiteral("modifyDate DESC"));
+    auto reading = databaseHelper->queryTextColumns(
+        poolTable(), {QStringLiteral("data"), QStringLiteral("modifyDate")}, QString());
     const tixo::store::TextRows rows = co_await reading;
     slices.emplace();
     if (!rows.empty()) slices->push_back(parseUserRows(rows, User::imageBase()));
   }
   if (slices->empty()) co_return QString();
 
-  QList<UserPtr> users;
+  // Newest first, as the table's modifyDate orders them; rows of the same
+  // moment keep their stored order.
+  std::vector<std::pair<ModifyKey, UserPtr>> ordered;
+  std::optional<ModifyKey> newest;
   std::size_t row = 0;
   for (UserSlice& slice : *slices) {
     if (DEBUGFLAG) {
@@ -350,9 +390,16 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
       }
     }
     row += slice.rows;
-    users.append(std::move(slice.users));
+    if (slice.newest && (!newest || *newest < *slice.newest)) newest = std::move(slice.newest);
+    for (qsizetype i = 0; i < slice.users.size(); ++i)
+      ordered.emplace_back(std::move(slice.keys[size_t(i)]), std::move(slice.users[i]));
   }
-  const QString newest = slices->front().firstModifyDate.value_or(QString());
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return b.first < a.first; });
+  QList<UserPtr> users;
+  users.reserve(qsizetype(ordered.size()));
+  for (auto& [key, user] : ordered) users.append(std::move(user));
+  const QString newestText = newest ? newest->valueText() : QString();
   userPool.assign(std::move(users));
   // The search texts are made once the whole pool is back, so that linked
   // members are found whatever their row order.
@@ -364,7 +411,7 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
       }
     }
   }
-  co_return newest;
+  co_return newestText;
 }
 
 QCoro::Task<> VEKO_INTERFACE_PROVIDER::recordToUserPool(UserPtr user) {

@@ -199,10 +199,12 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     userPool.append(userinfo);
     isLoginState_ = true;  // the field only: nobody is told, nothing is written
 
-    // The member pool and the stored messages are read and parsed beside
-    // the steps before the ones that take them (only the main window reads
-    // the messages).
+    // The member pool, the rooms, the boxes and the stored messages are
+    // read and parsed beside the steps before the ones that take them (only
+    // the main window reads the messages).
     readAheadUserPool();
+    model_room::readAheadStoredRooms();
+    model_box_main::readAheadStoredBoxes();
     if (!issubwindow) model_chat_message::readAheadStoredMessages();
 
     auto refreshing = updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true);
@@ -285,6 +287,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
                  QString::number(tixo::clock::monotonicMs() - startedMs) + QStringLiteral("ms"));
   if (!tixo::platform::isDesktop()) isInitLoading = false;
   isLoginProcess = false;
+  dropReadAheads();  // a step that did not run leaves its read behind
   releaseFreedHeap();
   // A copy: co_return of a member would move it out of the holder.
   UserPtr result = userinfo;

@@ -1,7 +1,6 @@
 // What the holder's pools share: the logged-in user's code, and emptying the
 // pools when the local cache is reset.
 
-#include "models/model_chat_message_read_ahead.h"
 #include "state/veko_interface_provider.h"
 #include "state/veko_interface_provider_codes.h"
 
@@ -15,7 +14,7 @@ void VEKO_INTERFACE_PROVIDER::clearPoolsAfterCacheReset() {
   ++poolEpoch_;
   userPool.clear();
   messagePool.clear();
-  model_chat_message::dropStoredMessagesReadAhead();
+  dropReadAheads();
   roomStructure.clear();
   recentRoomBuffer.clear();
   chatDataPublic.clear();

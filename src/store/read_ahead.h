@@ -12,6 +12,7 @@
 #include <QFuture>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -32,8 +33,9 @@ class ReadAhead {
   // throw and must touch nothing but its rows and what it captured.
   using Parse = std::function<Parsed(const TextRows&)>;
 
+  // The parses run on `pool` (the global pool when none is given).
   static std::shared_ptr<ReadAhead> start(QString table, QStringList columns, QString orderBy,
-                                          std::size_t chunkBytes, Parse parse) {
+                                          std::size_t chunkBytes, Parse parse, QThreadPool* pool = nullptr) {
     auto ahead = std::shared_ptr<ReadAhead>(new ReadAhead);
     VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
     ahead->table_ = table;

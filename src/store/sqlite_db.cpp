@@ -218,6 +218,26 @@ Rows Database::query(std::string_view sql, SqlError* error, std::initializer_lis
   return query(sql, error, ptrs);
 }
 
+namespace {
+
+// Appends the statement's current row to rows, every value as its text.
+void appendTextRow(sqlite3_stmt* stmt, TextRows& rows) {
+  for (size_t i = 0; i < rows.columns; ++i) {
+    TextRows::Cell cell;
+    if (const int type = sqlite3_column_type(stmt, int(i)); type != SQLITE_NULL) {
+      cell.number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(i)));
+      cell.size = size_t(sqlite3_column_bytes(stmt, int(i)));
+      cell.begin = rows.bytes.size();
+      cell.null = false;
+      if (text) rows.bytes.append(text, cell.size);
+    }
+    rows.cells.push_back(cell);
+  }
+}
+
+}  // namespace
+
 TextRows Database::queryTexts(std::string_view sql, SqlError* error) {
   TextRows out;
   sqlite3_stmt* stmt = prepared(sql, error);
@@ -230,17 +250,7 @@ TextRows Database::queryTexts(std::string_view sql, SqlError* error) {
   if (fileBytes > 0) out.bytes.reserve(size_t(fileBytes));
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    for (size_t i = 0; i < out.columns; ++i) {
-      TextRows::Cell cell;
-      if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(i)));
-        cell.size = size_t(sqlite3_column_bytes(stmt, int(i)));
-        cell.begin = out.bytes.size();
-        cell.null = false;
-        if (text) out.bytes.append(text, cell.size);
-      }
-      out.cells.push_back(cell);
-    }
+    appendTextRow(stmt, out);
   }
   const bool ok = rc == SQLITE_DONE;
   if (!ok && error) *error = errorFrom(rc);
@@ -260,17 +270,7 @@ bool Database::queryTextChunks(std::string_view sql, std::size_t chunkBytes,
   chunk.bytes.reserve(reserve);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    for (size_t i = 0; i < columns; ++i) {
-      TextRows::Cell cell;
-      if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(i)));
-        cell.size = size_t(sqlite3_column_bytes(stmt, int(i)));
-        cell.begin = chunk.bytes.size();
-        cell.null = false;
-        if (text) chunk.bytes.append(text, cell.size);
-      }
-      chunk.cells.push_back(cell);
-    }
+    appendTextRow(stmt, chunk);
     if (chunk.bytes.size() >= chunkBytes) {
       onChunk(std::move(chunk));
       chunk = TextRows{columns, {}, {}};

@@ -47,6 +47,7 @@ struct TextRows {
     std::size_t begin = 0;
     std::size_t size = 0;
     bool null = true;
+    bool number = false;  // stored as an integer or a float (SQLite orders those before texts)
   };
   std::size_t columns = 0;
   std::string bytes;
@@ -55,6 +56,7 @@ struct TextRows {
   std::size_t rows() const { return columns ? cells.size() / columns : 0; }
   bool empty() const { return rows() == 0; }
   bool isNull(std::size_t row, std::size_t column) const { return cells[row * columns + column].null; }
+  bool isNumber(std::size_t row, std::size_t column) const { return cells[row * columns + column].number; }
   std::string_view text(std::size_t row, std::size_t column) const {
     const Cell& c = cells[row * columns + column];
     return std::string_view(bytes).substr(c.begin, c.size);

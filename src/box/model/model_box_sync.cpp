@@ -9,12 +9,16 @@
 #include "foundation/json_write.h"
 #include "models/model_group.h"
 #include "state/veko_interface_provider.h"
+#include "store/read_ahead.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace model_box_main {
 
@@ -191,26 +195,98 @@ QCoro::Task<> ensureParents(QList<BoxUserResponsePtr> answers, bool isLoginTime)
   }
 }
 
-// The rows of one table, decoded; a row that does not decode is logged and
-// left out.
+// The "data" texts of one table's rows, decoded; a row that does not decode
+// is left out with a line for the log. Safe on any thread.
+template <typename Ptr>
+struct DecodedRows {
+  QList<Ptr> items;
+  QStringList skipped;
+  std::size_t rows = 0;
+};
+
 template <typename Ptr, typename Read>
-QList<Ptr> decodeRows(const VekoDatabaseHelper::Rows& rows, const char* table, Read read) {
-  QList<Ptr> out;
-  out.reserve(qsizetype(rows.size()));
-  for (const tixo::Json& row : rows) {
+DecodedRows<Ptr> decodeRows(const tixo::store::TextRows& rows, const char* table, Read read) {
+  DecodedRows<Ptr> out;
+  out.rows = rows.rows();
+  out.items.reserve(qsizetype(out.rows));
+  for (std::size_t i = 0; i < out.rows; ++i) {
     try {
-      const auto data = row.find("data");
-      if (data == row.end() || !data->is_string()) throw std::runtime_error("no data text");
-      const tixo::JsonDocument doc =
-          tixo::JsonDocument::parse(QByteArray::fromStdString(data->get_ref<const std::string&>()));
+      if (rows.isNull(i, 0)) throw std::runtime_error("no data text");
+      const tixo::JsonDocument doc = tixo::JsonDocument::parse(rows.text(i, 0));
       if (!doc.ok() || !doc.root().isMap()) throw std::runtime_error("the data is not a JSON object");
-      out << read(doc.root());
+      out.items << read(doc.root());
     } catch (const std::exception& e) {
-      tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() skipped a row of ") +
-                     QString::fromLatin1(table) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      out.skipped << QStringLiteral("#2  initBoxPoolFromLocalDB() skipped a row of ") +
+                         QString::fromLatin1(table) + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }
   }
   return out;
+}
+
+// Text per parsed chunk of the box tables.
+constexpr std::size_t kBoxChunkBytes = 256 * 1024;
+
+// One table's stored records, read ahead or read now.
+template <typename Ptr>
+class StoredRecords {
+ public:
+  using Ahead = tixo::store::ReadAhead<DecodedRows<Ptr>>;
+  using Read = Ptr (*)(tixo::JsonView);
+
+  StoredRecords(const char* table, const char* orderBy, Read read)
+      : table_(table), orderBy_(orderBy), read_(read) {}
+
+  void start() {
+    if (pending_) return;
+    const char* table = table_;
+    const Read read = read_;
+    pending_ = Ahead::start(
+        QString::fromLatin1(table_), {QStringLiteral("data")}, QString::fromLatin1(orderBy_), kBoxChunkBytes,
+        [table, read](const tixo::store::TextRows& rows) { return decodeRows<Ptr>(rows, table, read); });
+  }
+  void drop() { pending_.reset(); }
+
+  // The read-ahead's records when it holds, else a read of the table now.
+  QCoro::Task<DecodedRows<Ptr>> take() {
+    std::shared_ptr<Ahead> ahead = std::exchange(pending_, nullptr);
+    if (ahead) {
+      auto taking = Ahead::take(std::move(ahead));
+      std::optional<std::vector<DecodedRows<Ptr>>> chunks = co_await taking;
+      if (chunks) {
+        DecodedRows<Ptr> all;
+        for (DecodedRows<Ptr>& c : *chunks) {
+          all.rows += c.rows;
+          all.items.append(std::move(c.items));
+          all.skipped.append(std::move(c.skipped));
+        }
+        co_return all;
+      }
+    }
+    auto reading = VekoDatabaseHelper::instance().queryTextColumns(
+        QString::fromLatin1(table_), {QStringLiteral("data")}, QString::fromLatin1(orderBy_));
+    const tixo::store::TextRows rows = co_await reading;
+    co_return decodeRows<Ptr>(rows, table_, read_);
+  }
+
+ private:
+  const char* table_;
+  const char* orderBy_;
+  Read read_;
+  std::shared_ptr<Ahead> pending_;
+};
+
+BoxMainPtr readBox(tixo::JsonView v) { return BoxMain::fromJson(v); }
+BoxUserResponsePtr readResponse(tixo::JsonView v) { return BoxUserResponse::fromJson(v); }
+
+StoredRecords<BoxMainPtr>& storedBoxes() {
+  static StoredRecords<BoxMainPtr> records(tixo::store::table::boxpool, "boxcode ASC", &readBox);
+  return records;
+}
+
+StoredRecords<BoxUserResponsePtr>& storedResponses() {
+  static StoredRecords<BoxUserResponsePtr> records(tixo::store::table::boxresponsepool, "responsecode ASC",
+                                                   &readResponse);
+  return records;
 }
 
 }  // namespace
@@ -294,50 +370,54 @@ QCoro::Task<QList<BoxMainPtr>> updateBoxPool(QString groupcode, QString usercode
   co_return fetched;
 }
 
+void readAheadStoredBoxes() {
+  storedBoxes().start();
+  storedResponses().start();
+}
+
+void dropStoredBoxesReadAhead() {
+  storedBoxes().drop();
+  storedResponses().drop();
+}
+
 QCoro::Task<> initBoxPoolFromLocalDB() {
-  VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
   if (BOX_INTERFACE_PROVIDER::instance().userBoxPool.isEmpty()) {
-    auto reading =
-        db.queryAllRows(QString::fromLatin1(tixo::store::table::boxpool), QStringLiteral("boxcode ASC"));
-    const VekoDatabaseHelper::Rows rows = co_await reading;
+    auto reading = storedBoxes().take();
+    DecodedRows<BoxMainPtr> rows = co_await reading;
     tixoDebugPrint(QStringLiteral("#2 initBoxPoolFromLocalDB()  로컬데이터 베이스 메시지 ") +
-                   QString::number(rows.size()));
+                   QString::number(rows.rows));
     BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
     // Another run may have filled the pool while the read was out.
-    if (!rows.empty() && holder.userBoxPool.isEmpty()) {
-      QList<BoxMainPtr> boxes = decodeRows<BoxMainPtr>(rows, tixo::store::table::boxpool,
-                                                       [](tixo::JsonView v) { return BoxMain::fromJson(v); });
-      holder.setUserBoxPool(std::move(boxes));
+    if (rows.rows > 0 && holder.userBoxPool.isEmpty()) {
+      for (const QString& line : std::as_const(rows.skipped)) tixoDebugPrint(line);
+      holder.setUserBoxPool(std::move(rows.items));
       tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() userBoxPool 복원된 자료 ") +
                      QString::number(holder.userBoxPool.size()) + QStringLiteral("개"));
       if (!holder.userBoxPool.isEmpty()) {
         tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() boxCode:") +
                        holder.userBoxPool.list().last()->boxCode);
       }
-    } else if (rows.empty()) {
+    } else if (rows.rows == 0) {
       tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() 자료 없음."));
     }
   }
 
   if (BOX_INTERFACE_PROVIDER::instance().userRCVBoxPool.isEmpty()) {
-    auto reading = db.queryAllRows(QString::fromLatin1(tixo::store::table::boxresponsepool),
-                                   QStringLiteral("responsecode ASC"));
-    const VekoDatabaseHelper::Rows rows = co_await reading;
+    auto reading = storedResponses().take();
+    DecodedRows<BoxUserResponsePtr> rows = co_await reading;
     tixoDebugPrint(QStringLiteral("#2 initBoxPoolFromLocalDB()  로컬데이터 베이스 메시지 ") +
-                   QString::number(rows.size()));
+                   QString::number(rows.rows));
     BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
-    if (!rows.empty() && holder.userRCVBoxPool.isEmpty()) {
-      QList<BoxUserResponsePtr> answers =
-          decodeRows<BoxUserResponsePtr>(rows, tixo::store::table::boxresponsepool,
-                                         [](tixo::JsonView v) { return BoxUserResponse::fromJson(v); });
-      holder.setUserRCVBoxPool(std::move(answers));
+    if (rows.rows > 0 && holder.userRCVBoxPool.isEmpty()) {
+      for (const QString& line : std::as_const(rows.skipped)) tixoDebugPrint(line);
+      holder.setUserRCVBoxPool(std::move(rows.items));
       tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() userRCVBoxPool 복원된 자료 ") +
                      QString::number(holder.userRCVBoxPool.size()) + QStringLiteral("개"));
       if (!holder.userRCVBoxPool.isEmpty()) {
         tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() responseCode:") +
                        holder.userRCVBoxPool.list().last()->resCode);
       }
-    } else if (rows.empty()) {
+    } else if (rows.rows == 0) {
       tixoDebugPrint(QStringLiteral("#2  initBoxPoolFromLocalDB() 자료 없음."));
     }
   }

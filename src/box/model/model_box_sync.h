@@ -31,6 +31,11 @@ QCoro::Task<QList<BoxMainPtr>> updateBoxPool(QString groupcode, QString usercode
 // is skipped and logged; the others are restored. A pool that holds entries
 // is never reloaded.
 QCoro::Task<> initBoxPoolFromLocalDB();
+// Starts reading and parsing both box tables beside the work before
+// initBoxPoolFromLocalDB, which takes the records when no write reached a
+// table since.
+void readAheadStoredBoxes();
+void dropStoredBoxesReadAhead();
 
 // Upserts one veko_boxpool row per box (boxcode, groupcode, usercode, type,
 // data = the JSON text of toJson) in one statement; an empty list writes

@@ -82,10 +82,12 @@ constexpr const char* kOneToOnePrivate = "3";
 qint64 addRoom(StateStore& store, qint64 groupcode, const QString& name, const char* roomtype,
                const char* privateType, const QString& privateInformation) {
   const qint64 now = rooms::nextStamp();
+  // A named room carries its name as the main title too: that is what the
+  // chat list shows for it instead of its members' names.
   Statement q = store.prepare(
-      "INSERT INTO rooms (groupcode, roomname, roomtype, private, private_information, insertdate, "
-      "modifydate) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
+      "INSERT INTO rooms (groupcode, roomname, roommain_title, roomtype, private, private_information, "
+      "insertdate, modifydate) "
+      "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?6)");
   q.bind(1, QString::number(groupcode)).bind(2, name).bind(3, QString::fromLatin1(roomtype));
   q.bind(4, QString::fromLatin1(privateType)).bind(5, privateInformation).bind(6, now);
   if (!q.run()) return 0;

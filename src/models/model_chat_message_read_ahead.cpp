@@ -49,12 +49,13 @@ std::shared_ptr<MessagesAhead>& pending() {
 void readAheadStoredMessages() {
   if (pending()) return;
   const ChatMessage::ReadContext context = ChatMessage::ReadContext::current();
-  pending() =
-      MessagesAhead::start(QString::fromLatin1(tixo::store::table::messagepool),
-                           {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"),
-                           kChunkBytes, [context](const tixo::store::TextRows& rows) {
-                             return parseStoredSlice(rows, 0, rows.rows(), context);
-                           });
+  pending() = MessagesAhead::start(
+      QString::fromLatin1(tixo::store::table::messagepool),
+      {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"), kChunkBytes,
+      [context](const tixo::store::TextRows& rows) {
+        return parseStoredSlice(rows, 0, rows.rows(), context);
+      },
+      &parsers());
 }
 
 void dropStoredMessagesReadAhead() { pending().reset(); }

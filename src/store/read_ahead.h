@@ -43,16 +43,17 @@ class ReadAhead {
     // The reader holds the state weakly: a read dropped meanwhile hands out
     // no more parses.
     std::weak_ptr<ReadAhead> weak = ahead;
+    QThreadPool* const parsers = pool ? pool : QThreadPool::globalInstance();
+    auto onChunk = [weak, parse = std::move(parse), parsers](TextRows&& chunk) {
+      const std::shared_ptr<ReadAhead> state = weak.lock();
+      if (!state) return;
+      auto rows = std::make_shared<const TextRows>(std::move(chunk));
+      QFuture<Parsed> parsed = QtConcurrent::run(parsers, [rows, parse] { return parse(*rows); });
+      const QMutexLocker lock(&state->mutex_);
+      state->parsed_.push_back(std::move(parsed));
+    };
     ahead->reading_ = db.readTextChunksAside(std::move(table), std::move(columns), std::move(orderBy),
-                                             chunkBytes, [weak, parse = std::move(parse)](TextRows&& chunk) {
-                                               const std::shared_ptr<ReadAhead> state = weak.lock();
-                                               if (!state) return;
-                                               auto rows = std::make_shared<const TextRows>(std::move(chunk));
-                                               QFuture<Parsed> parsed =
-                                                   QtConcurrent::run([rows, parse] { return parse(*rows); });
-                                               const QMutexLocker lock(&state->mutex_);
-                                               state->parsed_.push_back(std::move(parsed));
-                                             });
+                                             chunkBytes, std::move(onChunk));
     return ahead;
   }
 

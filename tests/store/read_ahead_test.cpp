@@ -84,7 +84,8 @@ TEST_F(StoreTest, ReadAheadIsRefusedWhenAWriteReachedItsTable) {
   {
     auto ahead = startCodes(1000);
     run(db().setBadgeCount(4));
-    EXPECT_TRUE(run(CodesAhead::take(ahead)).has_value());
+    EXPECT_TRUE(run(CodesAhead::take(ahead)).has_value())
+        << logLines(QStringLiteral("readTextChunksAside")).join(u'\n').toStdString();
   }
   // A write to its table after the start, or queued before the start and
   // done after it, makes the rows stale.
@@ -97,9 +98,19 @@ TEST_F(StoreTest, ReadAheadIsRefusedWhenAWriteReachedItsTable) {
   {
     auto writing = db().upsertBatchRawSQL(QStringLiteral("queued"), rowsFrom(22, 22), kMessages,
                                           QStringLiteral("msgcode"));
+    // On a busy machine the worker may finish the write before the call
+    // returns; the read then begins after it and may be taken, but never
+    // without the row.
+    const bool doneBeforeTheRead = writing.isReady();
     auto ahead = startCodes(1000);
     run(std::move(writing));
-    EXPECT_FALSE(run(CodesAhead::take(ahead)).has_value());
+    const auto taken = run(CodesAhead::take(ahead));
+    if (!doneBeforeTheRead) {
+      EXPECT_FALSE(taken.has_value());
+    }
+    if (taken) {
+      EXPECT_EQ(joined(*taken).back(), "22");
+    }
   }
   // A reset counts for every table.
   {

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -196,6 +197,12 @@ int main(int argc, char** argv) {
               double(generating.elapsed()));
   generated = startup_bench::describeCache(cacheSize);
   answerNothingNew(server);
+  // The server stands for another machine: it answers on a thread of its
+  // own, so that its work is not counted on the client's UI thread.
+  QThread serverThread;
+  serverThread.setObjectName(QStringLiteral("fake server"));
+  server.moveToThread(&serverThread);
+  serverThread.start();
   const long residentBeforeKb = statusKb("VmRSS:");
 
   benchmark::RegisterBenchmark("startup/loadAppInitData", BM_Load)
@@ -210,10 +217,22 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
+  int requests = 0;
+  QThread* const mainThread = QThread::currentThread();
+  QMetaObject::invokeMethod(
+      &server,
+      [&] {
+        requests = server.requestCount();
+        server.moveToThread(mainThread);
+      },
+      Qt::BlockingQueuedConnection);
+  serverThread.quit();
+  serverThread.wait();
+
   const double jsonMb = double(boundBytes) / kBytesPerMb;
   const double residentMb = double(residentAfterLoadKb) / 1024.0;
   const double memoryTargetMb = kMemoryFactor * jsonMb + kMemoryBaseMb;
-  std::printf("requests made: %d\n", server.requestCount());
+  std::printf("requests made: %d\n", requests);
   std::printf("loaded: %zu messages, %zu rooms with chat data\n", loadedMessages, loadedChatData);
   std::printf("rows json: %.1f MB\n", jsonMb);
   std::printf("load: %.1f ms\n", loadMs);

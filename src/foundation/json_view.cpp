@@ -650,6 +650,46 @@ JsonDocument::~JsonDocument() = default;
 
 JsonDocument JsonDocument::parse(std::string_view utf8) { return JsonDocument(DocumentState::parse(utf8)); }
 
+JsonReader::JsonReader() : state_(std::make_unique<DocumentState>()) {}
+JsonReader::~JsonReader() = default;
+
+JsonView JsonReader::parse(std::string_view utf8) {
+  if (utf8.size() > json_detail::kSharedParserLimit) {
+    state_ = DocumentState::parse(utf8);
+    return state_->root();
+  }
+  DocumentState& st = *state_;
+  st.ok = false;
+  st.error.clear();
+  st.tree.reset();
+  st.decoded.clear();
+  buffer_.resize(utf8.size() + simdjson::SIMDJSON_PADDING);
+  std::memcpy(buffer_.data(), utf8.data(), utf8.size());
+  std::memset(buffer_.data() + utf8.size(), 0, simdjson::SIMDJSON_PADDING);
+  // The document keeps its tape between texts: it grows to the largest one.
+  const simdjson::error_code code =
+      json_detail::threadParser().parse_into_document(st.dom, buffer_.data(), utf8.size(), false).error();
+  if (code == simdjson::SUCCESS) {
+    st.ok = true;
+    return st.root();
+  }
+  // As JsonDocument::parse: one odd value must not lose the text.
+  json_detail::TolerantResult t = json_detail::parseTolerant(utf8);
+  if (t.root) {
+    st.tree = std::move(t.root);
+    st.ok = true;
+    return st.root();
+  }
+  st.error = QStringLiteral("JSON text not readable at byte %1: %2")
+                 .arg(qulonglong(t.errorOffset))
+                 .arg(QString::fromStdString(t.error));
+  return {};
+}
+
+bool JsonReader::ok() const noexcept { return state_->ok; }
+QString JsonReader::error() const { return state_->error; }
+bool JsonReader::usedTolerantParse() const noexcept { return state_->tree != nullptr; }
+
 JsonDocument JsonDocument::parse(const QByteArray& utf8) {
   return parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }

@@ -275,6 +275,30 @@ class JsonDocument {
   std::unique_ptr<json_detail::DocumentState> state_;
 };
 
+// Parses many texts one after another in the same buffers, for bulk reads
+// (the cache at start-up) where each text is read into a record before the
+// next is parsed: no allocation per text once the buffers have grown. The
+// view parse() answers, and every view and text read from it, is valid only
+// until the next parse() or the reader's end. One reader per thread.
+class JsonReader {
+ public:
+  JsonReader();
+  ~JsonReader();
+  JsonReader(const JsonReader&) = delete;
+  JsonReader& operator=(const JsonReader&) = delete;
+
+  // The text's top value (fast parse, tolerant fallback); absent when the
+  // text is not JSON.
+  JsonView parse(std::string_view utf8);
+  bool ok() const noexcept;
+  QString error() const;
+  bool usedTolerantParse() const noexcept;
+
+ private:
+  std::unique_ptr<json_detail::DocumentState> state_;
+  std::vector<char> buffer_;  // the text and simdjson's padding
+};
+
 // Parses a text straight into an owning value (fast parse, tolerant fallback).
 // Returns null and sets *error (if given) when the text is not JSON.
 Json parseJson(std::string_view utf8, QString* error = nullptr, bool* ok = nullptr);

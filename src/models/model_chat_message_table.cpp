@@ -188,19 +188,20 @@ StoredSlice parseStoredSlice(const tixo::store::TextRows& rows, std::size_t from
   tixo::StringIntern intern;
   context.intern = &intern;
   out.messages.reserve(qsizetype(to - from));
+  tixo::JsonReader reader;
   for (std::size_t r = from; r < to; ++r) {
     if (rows.isNull(r, 1)) continue;
-    const tixo::JsonDocument doc = tixo::JsonDocument::parse(rows.text(r, 1));
+    const tixo::JsonView root = reader.parse(rows.text(r, 1));
     const auto codeText = [&] {
       return rows.isNull(r, 0) ? QStringLiteral("null") : QString::fromUtf8(rows.text(r, 0));
     };
-    if (!doc.ok() || !doc.root().isMap()) {
+    if (!reader.ok() || !root.isMap()) {
       out.skipped << QStringLiteral("ChatMessage.parseChatMessages() skipped row ") + codeText() +
-                         QStringLiteral(": data is not a message map ") + doc.error();
+                         QStringLiteral(": data is not a message map ") + reader.error();
       continue;
     }
     try {
-      ChatMessagePtr m = ChatMessage::fromJson(doc.root(), context);
+      ChatMessagePtr m = ChatMessage::fromJson(root, context);
       // The order by code is checked here, where the record is still in the
       // cache: the launch sorts only when the rows were not in code order.
       const qint64 key = numericCode(m->code);

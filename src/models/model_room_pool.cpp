@@ -71,18 +71,19 @@ RoomSlice parseRoomRows(const tixo::store::TextRows& rows, const RoomMain::ReadC
   RoomSlice out;
   out.rows = rows.rows();
   out.rooms.reserve(qsizetype(rows.rows()));
+  tixo::JsonReader reader;
   for (std::size_t i = 0; i < rows.rows(); ++i) {
     if (rows.isNull(i, 0)) continue;
-    const tixo::JsonDocument doc = tixo::JsonDocument::parse(rows.text(i, 0));
-    if (!doc.ok()) {
-      out.error = QStringLiteral("data is not JSON: ") + doc.error();
+    const tixo::JsonView root = reader.parse(rows.text(i, 0));
+    if (!reader.ok()) {
+      out.error = QStringLiteral("data is not JSON: ") + reader.error();
       break;
     }
-    if (!doc.root().isMap()) {
+    if (!root.isMap()) {
       out.error = QStringLiteral("data is not a JSON object");
       break;
     }
-    out.rooms.append(RoomMain::fromJson(doc.root(), context));
+    out.rooms.append(RoomMain::fromJson(root, context));
   }
   return out;
 }

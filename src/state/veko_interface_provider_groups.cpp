@@ -312,6 +312,7 @@ UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageB
   out.rows = rows.rows();
   out.users.reserve(qsizetype(out.rows));
   out.keys.reserve(out.rows);
+  tixo::JsonReader reader;
   for (std::size_t i = 0; i < out.rows; ++i) {
     ModifyKey key = ModifyKey::of(rows, i);
     if (!out.newest || *out.newest < key) out.newest = key;
@@ -321,9 +322,9 @@ UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageB
       // Read straight from the text. A text only the tolerant reader takes
       // (invalid UTF-8, huge integers) goes the strict way, which refuses it
       // as before.
-      const tixo::JsonDocument doc = tixo::JsonDocument::parse(text);
-      if (doc.ok() && !doc.usedTolerantParse())
-        out.users.append(User::fromJson(doc.root(), imageBase));
+      const tixo::JsonView root = reader.parse(text);
+      if (reader.ok() && !reader.usedTolerantParse())
+        out.users.append(User::fromJson(root, imageBase));
       else
         out.users.append(User::fromJson(tixo::Json::parse(text)));
       out.keys.push_back(std::move(key));

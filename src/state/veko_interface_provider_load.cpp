@@ -70,33 +70,36 @@ UserPtr userOfRow(const tixo::Json& row) {
 }
 
 // The message pool grouped by room code, each list in pool order and each
-// message object once. Built in two passes over the pool (count, then fill
-// lists of their final size) so that the room walks never scan the pool per
-// room: a few thousand rooms over 100k messages.
+// message object once, built in one walk over the pool so that the room
+// walks never scan the pool per room: a few thousand rooms over 100k
+// messages.
 class RoomMessages {
+  // How far ahead of the walk records and their room codes are fetched.
+  static constexpr qsizetype kPrefetchRecord = 16;
+  static constexpr qsizetype kPrefetchText = 8;
+
  public:
   explicit RoomMessages(const ChatMessageList& pool) {
     const qsizetype n = pool.size();
-    slotOf_.reserve(n);
-    std::vector<qsizetype> slotOfMessage(size_t(n), -1);
-    std::vector<qsizetype> counts;
     PointerSet seen(n);
+    // One walk: each record is touched once, while it is in the cache.
     for (qsizetype i = 0; i < n; ++i) {
+      // The records lie all over the heap: ask for the ones a few steps
+      // ahead (and then their room codes' text) so that their loads overlap
+      // instead of waiting one after the other.
+      if (i + kPrefetchRecord < n) __builtin_prefetch(pool.at(i + kPrefetchRecord).get());
+      if (i + kPrefetchText < n) {
+        if (const ChatMessage* ahead = pool.at(i + kPrefetchText).get())
+          __builtin_prefetch(ahead->roomcode.constData());
+      }
       const ChatMessage* m = pool.at(i).get();
       if (!m || !seen.insert(m)) continue;
       auto it = slotOf_.constFind(m->roomcode);
       if (it == slotOf_.cend()) {
-        it = slotOf_.insert(m->roomcode, qsizetype(counts.size()));
-        counts.push_back(0);
+        it = slotOf_.insert(m->roomcode, qsizetype(lists_.size()));
+        lists_.emplace_back();
       }
-      slotOfMessage[size_t(i)] = *it;
-      ++counts[size_t(*it)];
-    }
-    lists_.resize(counts.size());
-    for (size_t s = 0; s < counts.size(); ++s) lists_[s].reserve(counts[s]);
-    for (qsizetype i = 0; i < n; ++i) {
-      const qsizetype slot = slotOfMessage[size_t(i)];
-      if (slot >= 0) lists_[size_t(slot)].append(pool.at(i));
+      lists_[size_t(*it)].append(pool.at(i));
     }
   }
 

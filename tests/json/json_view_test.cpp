@@ -409,3 +409,31 @@ TEST(JsonDocument, ParseJsonGivesAnOwningValue) {
 }
 
 }  // namespace
+
+// The bulk reader reuses its buffers: each text reads as a fresh document
+// would, whatever came before it (longer texts, tolerant ones, broken ones).
+TEST(JsonReader, EachTextReadsAsAFreshDocumentWould) {
+  const std::string longText =
+      "{\"code\":\"1\",\"message\":\"" + std::string(5000, 'm') + "\",\"n\":[1,2,3]}";
+  const std::vector<std::string> texts = {
+      longText,
+      "{\"code\":\"2\",\"message\":\"short\"}",
+      "{\"code\":\"3\",\"bad\":\"\xff\"}",  // only the tolerant parser reads it
+      "{\"code\":",                         // not JSON
+      "{\"code\":\"5\",\"nested\":{\"deep\":[{\"x\":true}]}}",
+      "[]",
+  };
+  tixo::JsonReader reader;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const JsonDocument fresh = JsonDocument::parse(text);
+    const JsonView view = reader.parse(text);
+    EXPECT_EQ(reader.ok(), fresh.ok());
+    EXPECT_EQ(reader.usedTolerantParse(), fresh.usedTolerantParse());
+    EXPECT_EQ(reader.error(), fresh.error());
+    EXPECT_EQ(view.type(), fresh.root().type());
+    if (fresh.ok()) {
+      EXPECT_EQ(tixo::jsonText(view.toJson()), tixo::jsonText(fresh.root().toJson()));
+    }
+  }
+}

@@ -209,12 +209,13 @@ DecodedRows<Ptr> decodeRows(const tixo::store::TextRows& rows, const char* table
   DecodedRows<Ptr> out;
   out.rows = rows.rows();
   out.items.reserve(qsizetype(out.rows));
+  tixo::JsonReader reader;
   for (std::size_t i = 0; i < out.rows; ++i) {
     try {
       if (rows.isNull(i, 0)) throw std::runtime_error("no data text");
-      const tixo::JsonDocument doc = tixo::JsonDocument::parse(rows.text(i, 0));
-      if (!doc.ok() || !doc.root().isMap()) throw std::runtime_error("the data is not a JSON object");
-      out.items << read(doc.root());
+      const tixo::JsonView root = reader.parse(rows.text(i, 0));
+      if (!reader.ok() || !root.isMap()) throw std::runtime_error("the data is not a JSON object");
+      out.items << read(root);
     } catch (const std::exception& e) {
       out.skipped << QStringLiteral("#2  initBoxPoolFromLocalDB() skipped a row of ") +
                          QString::fromLatin1(table) + QStringLiteral(": ") + QString::fromUtf8(e.what());

@@ -22,6 +22,7 @@
 #include "shell/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/wait.h"
@@ -143,6 +144,8 @@ class ChatlistWalk : public ::testing::Test {
   static void save(QWidget* w, const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
     QDir().mkpath(dir);
+    // Lists lay their rows out on the next pass of the event loop.
+    tixo::test::spinEventLoop();
     w->grab().save(dir + name);
   }
 

@@ -16,26 +16,6 @@
 
 namespace tixo::accounts {
 
-namespace {
-
-// The group the holder starts with and falls back to while nobody is
-// logged in.
-GroupMainPtr placeholderGroup() {
-  tixo::Json map = tixo::Json::object();
-  map["groupcode"] = "0";
-  map["grouptype"] = "default";
-  map["isadmin"] = false;
-  map["enable_teethTalk"] = false;
-  map["enable_faceTalk"] = false;
-  for (const char* key : {"groupname", "groupdesc", "groupimage", "groupadmin"}) map[key] = "";
-  map["groupmembers"] = tixo::Json::array();
-  map["available_time_start"] = nullptr;
-  map["available_time_end"] = nullptr;
-  return GroupMain::fromJson(map);
-}
-
-}  // namespace
-
 UserPtr placeholderLoginUser() {
   tixo::Json map = tixo::Json::object();
   map["usercode"] = "0";
@@ -88,7 +68,7 @@ QCoro::Task<> flushLocalData() {
   holder.accountUser = placeholderLoginUser();
   holder.userinfo = placeholderLoginUser();
 
-  holder.setCurrentGroupInfo(placeholderGroup());
+  holder.setCurrentGroupInfo(GroupMain::placeholder());
   holder.userGroups = {holder.fnCurrentGroupInfo()};
 
   tixoDebugPrint(QStringLiteral("VEKO_INTERFACE 정보 클리어.."));

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
 
 #include <memory>
 
@@ -24,15 +25,14 @@ QByteArray charsetOf(const QByteArray& contentType) {
   return {};
 }
 
-namespace {
-
-// Charsets Qt's own converters do not know (EUC-KR, Shift_JIS, ...) go
-// through ICU; nothing when ICU does not know the name either.
-std::optional<QString> decodeWithIcu(const QByteArray& bytes, const QByteArray& charset) {
+std::optional<QString> decodeWithIcu(const QByteArray& bytes, const char* converter, bool stopAtInvalid) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> conv(ucnv_open(charset.constData(), &status),
-                                                          ucnv_close);
+  std::unique_ptr<UConverter, void (*)(UConverter*)> conv(ucnv_open(converter, &status), ucnv_close);
   if (U_FAILURE(status) || !conv) return std::nullopt;
+  if (stopAtInvalid) {
+    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return std::nullopt;
+  }
   if (bytes.isEmpty()) return QString();
   // A UTF-16 unit per input byte, plus one, always suffices for conversion to UTF-16.
   QString out(bytes.size() + 1, Qt::Uninitialized);
@@ -44,13 +44,13 @@ std::optional<QString> decodeWithIcu(const QByteArray& bytes, const QByteArray& 
   return out;
 }
 
-}  // namespace
-
 QString decodeText(const QByteArray& bytes, const QByteArray& charset) {
   if (!charset.isEmpty()) {
     QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
     if (decoder.isValid()) return decoder.decode(bytes);
-    if (auto icu = decodeWithIcu(bytes, charset)) return *icu;
+    // Charsets Qt's own converters do not know (EUC-KR, Shift_JIS, ...) go
+    // through ICU.
+    if (auto icu = decodeWithIcu(bytes, charset.constData())) return *icu;
   }
   return QString::fromUtf8(bytes);
 }

@@ -16,6 +16,12 @@ QByteArray charsetOf(const QByteArray& contentType);
 // when the name is empty or not known here.
 QString decodeText(const QByteArray& bytes, const QByteArray& charset);
 
+// Decodes bytes with ICU's converter of that name. Nothing when ICU does not
+// know it, or (stopAtInvalid) at the first invalid or unmapped sequence,
+// which is otherwise substituted.
+std::optional<QString> decodeWithIcu(const QByteArray& bytes, const char* converter,
+                                     bool stopAtInvalid = false);
+
 // Strict UTF-8: nothing when the bytes hold a malformed sequence.
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes);
 

@@ -186,6 +186,20 @@ GroupMainPtr GroupMain::fromJson(const tixo::Json& map) {
   return fromJson(doc.root());
 }
 
+GroupMainPtr GroupMain::placeholder() {
+  tixo::Json map = tixo::Json::object();
+  map["isadmin"] = false;
+  map["grouptype"] = "default";
+  map["groupcode"] = "0";
+  for (const char* key : {"groupname", "groupdesc", "groupimage", "groupadmin"}) map[key] = "";
+  map["groupmembers"] = tixo::Json::array();
+  map["enable_teethTalk"] = false;
+  map["enable_faceTalk"] = false;
+  map["available_time_start"] = nullptr;
+  map["available_time_end"] = nullptr;
+  return fromJson(map);
+}
+
 // --- writing ---
 
 tixo::Json GroupMain::toJson() const {

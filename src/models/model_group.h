@@ -72,6 +72,9 @@ class GroupMain : public std::enable_shared_from_this<GroupMain> {
   // kind; a member map that is not a valid member fails the read too.
   static GroupMainPtr fromJson(tixo::JsonView map);
   static GroupMainPtr fromJson(const tixo::Json& map);
+  // A new record of the group the holders start with and fall back to while
+  // nobody is logged in: code "0", type "default", no members.
+  static GroupMainPtr placeholder();
 
   // The written form, keys in their fixed order; the thumbnail address and
   // the member list are not written.

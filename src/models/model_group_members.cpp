@@ -34,25 +34,8 @@ QList<UserPtr> GroupMain::getGroupMembers() {
 }
 
 UserPtr GroupMain::getMostRecentlyUpdatedMember(const QString& groupCode) {
-  const QList<UserPtr> pool = model_hooks::userPool();
-  UserPtr newest;
-  std::optional<tixo::DateTime> newestTime;
-  for (const UserPtr& u : pool) {
-    if (!u || u->groupCode != groupCode) continue;
-    const std::optional<tixo::DateTime> t = tixo::DateTime::tryParse(QStringView(u->userModifyTime));
-    if (!newest) {
-      newest = u;
-      newestTime = t;
-      continue;
-    }
-    // A time that parses beats one that does not; of two parsed times the
-    // strictly later wins, so ties keep the earlier pool entry.
-    if (t && (!newestTime || *t > *newestTime)) {
-      newest = u;
-      newestTime = t;
-    }
-  }
-  return newest;
+  return model_user::newestModified(model_hooks::userPool(),
+                                    [&](const User& u) { return u.groupCode == groupCode; });
 }
 
 QCoro::Task<QList<UserPtr>> GroupMain::getGroupMemberList(QString description) {

@@ -40,6 +40,18 @@ enum class VEKOROOMTYPE {
   undefined,  // anything else
 };
 
+// The room type texts of the two lists.
+namespace room_types {
+inline const QString& publicType() {
+  static const QString t = QStringLiteral("1");
+  return t;
+}
+inline const QString& personalType() {
+  static const QString t = QStringLiteral("2");
+  return t;
+}
+}  // namespace room_types
+
 // One room notice (article): it points at a chat message of the room and may
 // override its text, images, files and links. Matched by equal articlecode
 // texts; state "D" marks a deleted notice.

@@ -28,15 +28,8 @@ namespace model_room {
 
 namespace {
 
-const QString& publicType() {
-  static const QString t = QStringLiteral("1");
-  return t;
-}
-
-const QString& personalType() {
-  static const QString t = QStringLiteral("2");
-  return t;
-}
+using room_types::personalType;
+using room_types::publicType;
 
 QString dateText(const std::optional<tixo::DateTime>& date) {
   return date ? date->toString() : QStringLiteral("null");

@@ -4,15 +4,8 @@
 
 namespace {
 
-const QString& publicType() {
-  static const QString t = QStringLiteral("1");
-  return t;
-}
-
-const QString& personalType() {
-  static const QString t = QStringLiteral("2");
-  return t;
-}
+using room_types::personalType;
+using room_types::publicType;
 
 RoomListPtr orNew(RoomListPtr list) { return list ? std::move(list) : std::make_shared<RoomList>(); }
 

@@ -9,6 +9,7 @@
 // the form the admin window sends; fromJson() reads the server's member
 // answers and the stored rows.
 
+#include "foundation/date_time.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
 #include "models/user_edr.h"
@@ -176,5 +177,24 @@ bool isGuest(const User& user);    // "3"
 bool isTeacherCode(const QString& code);
 // The code is one of the logged-in member's linked codes.
 bool isFamilyUserCode(const QString& code);
+
+// Of the users `keep` accepts, the one changed last by userModifyTime: a
+// time that parses ranks before one that does not, and of two parsed times
+// the strictly later wins, so ties keep the earlier entry. Null when `keep`
+// accepts nobody.
+template <typename Users, typename Keep>
+UserPtr newestModified(const Users& users, Keep keep) {
+  UserPtr newest;
+  std::optional<tixo::DateTime> newestTime;
+  for (const UserPtr& u : users) {
+    if (!u || !keep(*u)) continue;
+    const std::optional<tixo::DateTime> t = tixo::DateTime::tryParse(QStringView(u->userModifyTime));
+    if (!newest || (t && (!newestTime || *t > *newestTime))) {
+      newest = u;
+      newestTime = t;
+    }
+  }
+  return newest;
+}
 
 }  // namespace model_user

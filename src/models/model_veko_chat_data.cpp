@@ -14,14 +14,8 @@
 
 namespace {
 
-const QString& publicType() {
-  static const QString t = QStringLiteral("1");
-  return t;
-}
-const QString& personalType() {
-  static const QString t = QStringLiteral("2");
-  return t;
-}
+using room_types::personalType;
+using room_types::publicType;
 
 // The user's room with himself: nothing in it is ever unread.
 const QString& selfRoomPrivateType() {

@@ -107,22 +107,7 @@ void ADMIN_CENTRAL_PROVIDER::install() {
           &ADMIN_CENTRAL_PROVIDER::reset);
 }
 
-GroupMainPtr ADMIN_CENTRAL_PROVIDER::defaultGroup() {
-  tixo::Json map = tixo::Json::object();
-  map["isadmin"] = false;
-  map["grouptype"] = "default";
-  map["groupcode"] = "0";
-  map["groupname"] = "";
-  map["groupdesc"] = "";
-  map["groupimage"] = "";
-  map["groupadmin"] = "";
-  map["groupmembers"] = tixo::Json::array();
-  map["enable_teethTalk"] = false;
-  map["enable_faceTalk"] = false;
-  map["available_time_start"] = nullptr;
-  map["available_time_end"] = nullptr;
-  return GroupMain::fromJson(map);
-}
+GroupMainPtr ADMIN_CENTRAL_PROVIDER::defaultGroup() { return GroupMain::placeholder(); }
 
 UserPtr ADMIN_CENTRAL_PROVIDER::defaultUser() {
   tixo::Json map = tixo::Json::object();

@@ -73,8 +73,7 @@ EMOTION_INTERFACE_PROVIDER& EMOTION_INTERFACE_PROVIDER::instance() {
   return *holder;
 }
 
-EMOTION_INTERFACE_PROVIDER::EMOTION_INTERFACE_PROVIDER()
-    : pool_(std::make_shared<QList<EmotionPtr>>()), fromLocal_(std::make_shared<QList<EmotionPtr>>()) {}
+EMOTION_INTERFACE_PROVIDER::EMOTION_INTERFACE_PROVIDER() = default;
 
 EMOTION_INTERFACE_PROVIDER::~EMOTION_INTERFACE_PROVIDER() = default;
 
@@ -87,31 +86,14 @@ void EMOTION_INTERFACE_PROVIDER::install() {
 }
 
 void EMOTION_INTERFACE_PROVIDER::clear() {
-  ++epoch_;
-  pool_ = std::make_shared<QList<EmotionPtr>>();
-  fromLocal_ = std::make_shared<QList<EmotionPtr>>();
-  // A merge that landed while the reset was running may have queued its
-  // write behind the reset; this delete runs after it.
-  tixo::detach(VekoDatabaseHelper::instance().deleteAllTableRecords(emotionTable()),
-               QStringLiteral("EMOTION_INTERFACE_PROVIDER.clear()"));
+  resetMirror(emotionTable(), QStringLiteral("EMOTION_INTERFACE_PROVIDER.clear()"));
   Q_EMIT changed();
 }
 
 QCoro::Task<> EMOTION_INTERFACE_PROVIDER::initEmotionPoolFromLocalDB() {
-  if (!fromLocal_->isEmpty()) co_return;
-  const quint64 epoch = epoch_;
-  auto reading = VekoDatabaseHelper::instance().queryAllRows(emotionTable(), QStringLiteral("code ASC"));
-  const VekoDatabaseHelper::Rows rows = co_await reading;
-  // A reset while the read was out, or another load that already filled
-  // the lists: this read must not replace them.
-  if (epoch != epoch_ || !fromLocal_->isEmpty() || rows.empty()) co_return;
-  try {
-    auto loaded = std::make_shared<QList<EmotionPtr>>(decodeRows(rows));
-    fromLocal_ = loaded;
-    pool_ = loaded;
-  } catch (const std::exception& e) {
-    tixoDebugEMOTION(QStringLiteral("ERROR:  initEmotionPoolFromLocalDB(): ") + QString::fromUtf8(e.what()));
-  }
+  auto loading = loadMirrorOnce(emotionTable(), &decodeRows);
+  const std::optional<QString> refused = co_await loading;
+  if (refused) tixoDebugEMOTION(QStringLiteral("ERROR:  initEmotionPoolFromLocalDB(): ") + *refused);
 }
 
 QCoro::Task<QList<EmotionPtr>> EMOTION_INTERFACE_PROVIDER::getEmotionAsList(QString usercode,

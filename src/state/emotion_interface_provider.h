@@ -22,6 +22,8 @@
 #include "foundation/json.h"
 #include "models/model_emotion.h"
 
+#include "state/mirrored_pool.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,7 +32,7 @@
 
 #include <memory>
 
-class EMOTION_INTERFACE_PROVIDER : public QObject {
+class EMOTION_INTERFACE_PROVIDER : public QObject, private MirroredPool<EmotionPtr> {
   Q_OBJECT
  public:
   static EMOTION_INTERFACE_PROVIDER& instance();
@@ -100,10 +102,6 @@ class EMOTION_INTERFACE_PROVIDER : public QObject {
   // cache was reset since `epoch` (then nothing and an empty list).
   QList<EmotionPtr> takeAnswer(const QList<tixo::Json>& maps, quint64 epoch);
 
-  std::shared_ptr<QList<EmotionPtr>> pool_;
-  std::shared_ptr<QList<EmotionPtr>> fromLocal_;
-  // Counts the cache resets; a request compares it before and after.
-  quint64 epoch_ = 0;
   bool installed_ = false;
 };
 

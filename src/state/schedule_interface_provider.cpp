@@ -62,9 +62,7 @@ SCHEDULE_INTERFACE_PROVIDER& SCHEDULE_INTERFACE_PROVIDER::instance() {
   return *holder;
 }
 
-SCHEDULE_INTERFACE_PROVIDER::SCHEDULE_INTERFACE_PROVIDER()
-    : pool_(std::make_shared<QList<VekoSchedulePtr>>()),
-      fromLocal_(std::make_shared<QList<VekoSchedulePtr>>()) {}
+SCHEDULE_INTERFACE_PROVIDER::SCHEDULE_INTERFACE_PROVIDER() = default;
 
 SCHEDULE_INTERFACE_PROVIDER::~SCHEDULE_INTERFACE_PROVIDER() = default;
 
@@ -77,31 +75,14 @@ void SCHEDULE_INTERFACE_PROVIDER::install() {
 }
 
 void SCHEDULE_INTERFACE_PROVIDER::clear() {
-  ++epoch_;
-  pool_ = std::make_shared<QList<VekoSchedulePtr>>();
-  fromLocal_ = std::make_shared<QList<VekoSchedulePtr>>();
-  // A merge that landed while the reset was running may have queued its
-  // write behind the reset; this delete runs after it.
-  tixo::detach(VekoDatabaseHelper::instance().deleteAllTableRecords(scheduleTable()),
-               QStringLiteral("SCHEDULE_INTERFACE_PROVIDER.clear()"));
+  resetMirror(scheduleTable(), QStringLiteral("SCHEDULE_INTERFACE_PROVIDER.clear()"));
   Q_EMIT changed();
 }
 
 QCoro::Task<> SCHEDULE_INTERFACE_PROVIDER::initSchedulePoolFromLocalDB() {
-  if (!fromLocal_->isEmpty()) co_return;
-  const quint64 epoch = epoch_;
-  auto reading = VekoDatabaseHelper::instance().queryAllRows(scheduleTable(), QStringLiteral("code ASC"));
-  const VekoDatabaseHelper::Rows rows = co_await reading;
-  // A reset while the read was out, or another load that already filled
-  // the lists: this read must not replace them.
-  if (epoch != epoch_ || !fromLocal_->isEmpty() || rows.empty()) co_return;
-  try {
-    auto loaded = std::make_shared<QList<VekoSchedulePtr>>(decodeRows(rows));
-    fromLocal_ = loaded;
-    pool_ = loaded;
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("ERROR:  initSchedulePoolFromLocalDB(): ") + QString::fromUtf8(e.what()));
-  }
+  auto loading = loadMirrorOnce(scheduleTable(), &decodeRows);
+  const std::optional<QString> refused = co_await loading;
+  if (refused) tixoDebugPrint(QStringLiteral("ERROR:  initSchedulePoolFromLocalDB(): ") + *refused);
 }
 
 std::optional<tixo::DateTime> SCHEDULE_INTERFACE_PROVIDER::_findLatestUpdatedAt(

@@ -26,6 +26,8 @@
 #include "foundation/date_time.h"
 #include "schedule/model_veko_schedule.h"
 
+#include "state/mirrored_pool.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,7 +37,7 @@
 #include <memory>
 #include <optional>
 
-class SCHEDULE_INTERFACE_PROVIDER : public QObject {
+class SCHEDULE_INTERFACE_PROVIDER : public QObject, private MirroredPool<VekoSchedulePtr> {
   Q_OBJECT
  public:
   static SCHEDULE_INTERFACE_PROVIDER& instance();
@@ -115,9 +117,6 @@ class SCHEDULE_INTERFACE_PROVIDER : public QObject {
   // The list of a setschedule / updateschedule answer.
   static QList<VekoSchedulePtr> schedulesOfAnswer(const tixo::Json& answer);
 
-  std::shared_ptr<QList<VekoSchedulePtr>> pool_;
-  std::shared_ptr<QList<VekoSchedulePtr>> fromLocal_;
-  quint64 epoch_ = 0;
   bool installed_ = false;
 };
 

@@ -43,23 +43,6 @@ tixo::Json defaultUserMap() {
   return map;
 }
 
-tixo::Json defaultGroupMap() {
-  tixo::Json map = tixo::Json::object();
-  map["isadmin"] = false;
-  map["grouptype"] = "default";
-  map["groupcode"] = "0";
-  map["groupname"] = "";
-  map["groupdesc"] = "";
-  map["groupimage"] = "";
-  map["groupadmin"] = "";
-  map["groupmembers"] = tixo::Json::array();
-  map["enable_teethTalk"] = false;
-  map["enable_faceTalk"] = false;
-  map["available_time_start"] = nullptr;
-  map["available_time_end"] = nullptr;
-  return map;
-}
-
 }  // namespace
 
 VEKO_INTERFACE_PROVIDER& VEKO_INTERFACE_PROVIDER::instance() {
@@ -73,7 +56,7 @@ VEKO_INTERFACE_PROVIDER::VEKO_INTERFACE_PROVIDER()
       databaseHelper(&VekoDatabaseHelper::instance()),
       apiClient(std::make_unique<tixo::api::HttpHelper>()),
       processingLabel(getLocalizedLabel(QStringLiteral("login"))) {
-  currentGroupInfo = GroupMain::fromJson(defaultGroupMap());
+  currentGroupInfo = GroupMain::placeholder();
   accountUser = User::fromJson(defaultUserMap());
   userinfo = User::fromJson(defaultUserMap());
   tixo::Json unknown = defaultUserMap();

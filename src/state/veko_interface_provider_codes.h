@@ -3,6 +3,7 @@
 // Internal to the holder's implementation files.
 
 #include <QString>
+#include "models/model_room_main.h"
 
 namespace holder_codes {
 
@@ -19,14 +20,8 @@ inline const QString& addGroupCard() {
 }
 
 // Room types: public "1", personal "2".
-inline const QString& publicType() {
-  static const QString t = QStringLiteral("1");
-  return t;
-}
-inline const QString& personalType() {
-  static const QString t = QStringLiteral("2");
-  return t;
-}
+using room_types::personalType;
+using room_types::publicType;
 
 // The built-in support member every group holds.
 inline const QString& supportCode() {

@@ -514,24 +514,7 @@ QCoro::Task<QList<UserPtr>> VEKO_INTERFACE_PROVIDER::runTime_TargetUserInformati
 // --- bulk member update ---
 
 UserPtr VEKO_INTERFACE_PROVIDER::getMostRecentlyUpdatedMemberForBulk() const {
-  UserPtr newest;
-  std::optional<tixo::DateTime> newestTime;
-  for (const UserPtr& u : userPool) {
-    if (u->groupCode == noCode()) continue;
-    const std::optional<tixo::DateTime> t = tixo::DateTime::tryParse(QStringView(u->userModifyTime));
-    if (!newest) {
-      newest = u;
-      newestTime = t;
-      continue;
-    }
-    // A time that parses ranks before one that does not; of two parsed times
-    // the strictly later wins, so ties keep the earlier pool entry.
-    if (t && (!newestTime || *t > *newestTime)) {
-      newest = u;
-      newestTime = t;
-    }
-  }
-  return newest;
+  return model_user::newestModified(userPool, [](const User& u) { return u.groupCode != noCode(); });
 }
 
 QCoro::Task<> VEKO_INTERFACE_PROVIDER::getGroupMemberListBulk(QString groupcode) {

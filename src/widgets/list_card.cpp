@@ -339,14 +339,12 @@ void VekoListCardWidget::paintEvent(QPaintEvent*) {
 }
 
 void VekoListCardWidget::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
 void VekoListCardWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tapped =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
+  const bool tapped = tap_.release(this, event);
   event->accept();
   if (tapped && onTap_) {
     auto onTap = onTap_;

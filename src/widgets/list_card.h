@@ -10,6 +10,7 @@
 #include "models/model_room_main.h"
 #include "models/model_veko_list_card_model.h"
 #include "widgets/list_card_layout.h"
+#include "widgets/tap_gesture.h"
 
 #include <QColor>
 #include <QIcon>
@@ -110,5 +111,5 @@ class VekoListCardWidget : public QWidget {
   QPointer<VekoListCardModel> model_;
   CheckGlyph checkGlyph_ = CheckGlyph::none;
   int marks_ = 0;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };

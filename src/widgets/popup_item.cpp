@@ -73,7 +73,7 @@ QStringList PopupItemView::shownLines() const {
 void PopupItemView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (pressed_ || hovered_) p.fillRect(rect(), QColor::fromRgba(kPressShade));
+  if (tap_.isPressed() || hovered_) p.fillRect(rect(), QColor::fromRgba(kPressShade));
   p.setPen(QColor::fromRgba(kLabelColor));
   p.setFont(font());
   const QStringList lines = shownLines();
@@ -93,15 +93,13 @@ void PopupItemView::paintEvent(QPaintEvent*) {
 }
 
 void PopupItemView::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   update();
   event->accept();
 }
 
 void PopupItemView::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tapped =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
+  const bool tapped = tap_.release(this, event);
   update();
   event->accept();
   if (tapped) Q_EMIT this->tapped();

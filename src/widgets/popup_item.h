@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include "widgets/tap_gesture.h"
 
 #include <functional>
 #include <optional>
@@ -64,7 +65,7 @@ class PopupItemView : public QWidget {
  private:
   QString label_;
   std::optional<QIcon> icon_;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
   bool hovered_ = false;
 };
 

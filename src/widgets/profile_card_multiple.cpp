@@ -168,7 +168,7 @@ void MultipleProfile::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
@@ -177,9 +177,7 @@ void MultipleProfile::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     return;
   }
-  const bool tapped =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
+  const bool tapped = tap_.release(this, event);
   event->accept();
   if (tapped) {
     auto onTap = onTap_;

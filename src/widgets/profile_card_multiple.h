@@ -6,6 +6,7 @@
 
 #include "models/model_user.h"
 #include "widgets/profile_thumbnail_picture.h"
+#include "widgets/tap_gesture.h"
 
 #include <QList>
 #include <QRectF>
@@ -84,5 +85,5 @@ class MultipleProfile : public QWidget {
   tixo::widgets::MultipleProfileLayout layout_;
   QList<tixo::widgets::NetworkPictureWidget*> pictures_;
   std::function<void()> onTap_;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };

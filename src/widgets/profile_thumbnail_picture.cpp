@@ -188,7 +188,7 @@ void NetworkPictureWidget::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
@@ -197,9 +197,7 @@ void NetworkPictureWidget::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     return;
   }
-  const bool tapped =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
+  const bool tapped = tap_.release(this, event);
   event->accept();
   if (tapped) {
     auto onTap = onTap_;  // the action may rebuild the list that holds this widget

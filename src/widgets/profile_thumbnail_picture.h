@@ -9,6 +9,7 @@
 
 #include "foundation/clock.h"
 #include "widgets/profile_thumbnail_loader.h"
+#include "widgets/tap_gesture.h"
 
 #include <QColor>
 #include <QImage>
@@ -87,7 +88,7 @@ class NetworkPictureWidget : public QWidget {
   QImage fixed_;
   bool useFixed_ = false;
   std::function<void()> onTap_;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
   Timer* frame_;
 };
 

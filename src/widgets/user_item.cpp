@@ -126,14 +126,12 @@ VekoTinyUserItem::VekoTinyUserItem(VekoChatDataPtr chatData, UserPtr user,
 }
 
 void VekoTinyUserItem::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
 void VekoTinyUserItem::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tapped =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
+  const bool tapped = tap_.release(this, event);
   event->accept();
   if (!tapped) return;
   auto& holder = VEKO_INTERFACE_INSTANCE();

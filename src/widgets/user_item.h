@@ -5,6 +5,7 @@
 
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "widgets/tap_gesture.h"
 #include "widgets/user_item_facts.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ class VekoTinyUserItem : public QWidget {
   tixo::widgets::NetworkPictureWidget* photo_ = nullptr;
   tixo::widgets::TextLines* name_ = nullptr;
   tixo::widgets::TextLines* description_ = nullptr;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };
 
 namespace lib_veko_ui {

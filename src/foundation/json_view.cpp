@@ -4,6 +4,7 @@
 #include "foundation/json_write.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <simdjson.h>
 
@@ -53,8 +54,6 @@ dom::parser& threadParser() {
   thread_local dom::parser parser;
   return parser;
 }
-
-QString utf8ToQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -305,7 +304,32 @@ std::string_view JsonView::stringView() const noexcept {
   return el.get_string().value_unsafe();
 }
 
-QString JsonView::string() const { return json_detail::utf8ToQString(stringView()); }
+// QString::fromUtf8 reserves one UTF-16 unit per input byte and keeps that
+// block, so a Hangul text holds about three times the room it needs. Records
+// read by the hundred thousand keep their texts, so the size is counted first
+// and the text decoded into a block of exactly that size.
+QString utf8Text(std::string_view s) {
+  qsizetype units = 0;
+  unsigned bits = 0;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    units += (c & 0xC0) != 0x80;  // a lead byte starts one unit
+    units += c >= 0xF0;           // four-byte sequences take a surrogate pair
+    bits |= c;
+  }
+  if (bits < 0x80) return QString::fromLatin1(s.data(), qsizetype(s.size()));
+  QString out(units, Qt::Uninitialized);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QChar* end = decoder.appendToBuffer(out.data(), QByteArrayView(s.data(), qsizetype(s.size())));
+  // Malformed input, and a leading byte-order mark (dropped, as
+  // QString::fromUtf8 drops it), decode to another count: Qt's own decoding
+  // is the reference for those.
+  if (decoder.hasError() || end != out.constData() + units)
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+  return out;
+}
+
+QString JsonView::string() const { return utf8Text(stringView()); }
 
 std::string JsonView::textUtf8() const {
   switch (type()) {
@@ -342,7 +366,7 @@ std::string JsonView::textUtf8() const {
 
 QString JsonView::text() const {
   if (isString()) return string();
-  return json_detail::utf8ToQString(textUtf8());
+  return utf8Text(textUtf8());
 }
 
 QString JsonView::textOr(const QString& fallback) const { return isNullOrAbsent() ? fallback : text(); }

@@ -53,6 +53,11 @@ struct alignas(8) DomHandle {
 enum class Backing : unsigned char { None, Dom, Tree, Resolved };
 }  // namespace json_detail
 
+// A UTF-8 text as a QString whose block is the text's exact size (see
+// QString::fromUtf8, which keeps room for one unit per byte). Malformed input
+// decodes as QString::fromUtf8 decodes it.
+QString utf8Text(std::string_view utf8);
+
 enum class JsonType : std::uint8_t {
   Absent,  // no such member or element
   Null,

@@ -6,13 +6,18 @@
 // QString is implicitly shared, so handing out the same instance for equal
 // texts keeps one copy of each in memory instead of one per record.
 //
-// A table is used from one thread at a time; a bulk reader on several
-// threads gives each its own.
+// One table serves all the threads of a bulk read at once: it is split into
+// shards, each behind its own lock, so that the readers rarely wait on each
+// other. The table's own entries come from a few large blocks per shard,
+// freed together with the table; the shared texts live on in the records.
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <memory_resource>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,19 +26,36 @@ namespace tixo {
 
 class StringIntern {
  public:
+  StringIntern() = default;
+  StringIntern(const StringIntern&) = delete;
+  StringIntern& operator=(const StringIntern&) = delete;
+
   // The shared QString of a UTF-8 text; decoded only the first time.
   QString fromUtf8(std::string_view utf8);
   // The shared instance equal to text (text itself the first time).
   QString intern(const QString& text);
 
-  std::size_t size() const { return map_.size(); }
+  std::size_t size() const;
 
  private:
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, QString, Hash, std::equal_to<>> map_;
+  using Map = std::pmr::unordered_map<std::pmr::string, QString, Hash, std::equal_to<>>;
+  struct Shard {
+    mutable std::mutex lock;
+    std::pmr::monotonic_buffer_resource arena;
+    Map map{&arena};
+  };
+  static constexpr std::size_t kShards = 16;
+
+  Shard& shardOf(std::string_view utf8);
+  // The entry for utf8, made from text when there is none yet.
+  QString find(Shard& shard, std::string_view utf8) const;
+  QString insert(Shard& shard, std::string_view utf8, QString text);
+
+  std::array<Shard, kShards> shards_;
 };
 
 }  // namespace tixo

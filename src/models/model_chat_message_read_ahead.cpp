@@ -1,6 +1,7 @@
 #include "models/model_chat_message_read_ahead.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/string_intern.h"
 #include "models/model_chat_message_pool.h"
 #include "models/model_chat_message_table.h"
 #include "store/read_ahead.h"
@@ -48,11 +49,15 @@ std::shared_ptr<MessagesAhead>& pending() {
 
 void readAheadStoredMessages() {
   if (pending()) return;
-  const ChatMessage::ReadContext context = ChatMessage::ReadContext::current();
+  // One intern table for every chunk: a sender's name or a room's code is
+  // then kept once, not once per chunk.
+  auto intern = std::make_shared<tixo::StringIntern>();
+  ChatMessage::ReadContext context = ChatMessage::ReadContext::current();
+  context.intern = intern.get();
   pending() = MessagesAhead::start(
       QString::fromLatin1(tixo::store::table::messagepool),
       {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"), kChunkBytes,
-      [context](const tixo::store::TextRows& rows) {
+      [context, intern](const tixo::store::TextRows& rows) {
         return parseStoredSlice(rows, 0, rows.rows(), context);
       },
       &parsers());

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,7 +69,7 @@ tixo::Json messageRow(const ChatMessage& message) {
   tixo::Json row = tixo::Json::object();
   row["msgcode"] = message.code.toStdString();
   row["roomcode"] = message.roomcode.toStdString();
-  row["type"] = message.type.toStdString();
+  row["type"] = message.type().toStdString();
   row["data"] = tixo::jsonText(message.toJson());
   return row;
 }
@@ -185,8 +187,8 @@ constexpr int kMaxWorkers = 8;
 StoredSlice parseStoredSlice(const tixo::store::TextRows& rows, std::size_t from, std::size_t to,
                              ChatMessage::ReadContext context) {
   StoredSlice out;
-  tixo::StringIntern intern;
-  context.intern = &intern;
+  std::optional<tixo::StringIntern> own;
+  if (!context.intern) context.intern = &own.emplace();
   out.messages.reserve(qsizetype(to - from));
   tixo::JsonReader reader;
   for (std::size_t r = from; r < to; ++r) {
@@ -222,7 +224,10 @@ StoredSlice parseStoredSlice(const tixo::store::TextRows& rows, std::size_t from
 QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo::store::TextRows> rows) {
   if (!rows || rows->empty() || rows->columns < 2) co_return ChatMessageList{};
   const std::size_t n = rows->rows();
-  const ChatMessage::ReadContext context = ChatMessage::ReadContext::current();
+  // One table for all the workers: each shared text is kept once.
+  auto intern = std::make_shared<tixo::StringIntern>();
+  ChatMessage::ReadContext context = ChatMessage::ReadContext::current();
+  context.intern = intern.get();
   const int threads = std::max(1, std::min(QThreadPool::globalInstance()->maxThreadCount(), kMaxWorkers));
   const std::size_t workers = std::clamp<std::size_t>(n / kMinRowsPerWorker, 1, std::size_t(threads));
   const std::size_t per = (n + workers - 1) / workers;
@@ -231,8 +236,8 @@ QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo:
   futures.reserve(workers);
   for (std::size_t from = 0; from < n; from += per) {
     const std::size_t to = std::min(n, from + per);
-    futures.push_back(
-        QtConcurrent::run([rows, from, to, context] { return parseStoredSlice(*rows, from, to, context); }));
+    futures.push_back(QtConcurrent::run(
+        [rows, from, to, context, intern] { return parseStoredSlice(*rows, from, to, context); }));
   }
 
   ChatMessageList out;

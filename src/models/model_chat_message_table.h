@@ -77,7 +77,8 @@ ChatMessageList parseChatMessageRows(const VekoDatabaseHelper::Rows& rows);
 QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo::store::TextRows> rows);
 
 // Rows [from, to) of (msgcode, data) texts read the way parseStoredMessageTexts
-// reads them, with an intern table of their own; safe on any thread. Says
+// reads them, sharing texts through the context's intern table (one of their
+// own when it has none); safe on any thread. Says
 // whether the records came in ascending order of their codes.
 struct StoredSlice {
   ChatMessageList messages;

@@ -8,6 +8,7 @@
 #include "models/record_error.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <optional>
 #include <string>
@@ -188,10 +189,11 @@ bool mergedAllowChat(tixo::JsonView value) {
 // once per room: building it reads the settings).
 void setPictures(RoomMain& r, const QString& base, const QString& imageCode, const QString& overrideCode) {
   const QLatin1StringView room("?type=room&code=");
-  r.roomImage = imageCode.isEmpty() ? QString() : base + room + imageCode;
-  r.overrideRoomImage = overrideCode.isEmpty() ? QString() : base + room + overrideCode;
+  // Built at their exact size (operator+ leaves the room of its growth).
+  r.roomImage = imageCode.isEmpty() ? QString() : QString(base % room % imageCode);
+  r.overrideRoomImage = overrideCode.isEmpty() ? QString() : QString(base % room % overrideCode);
   r.roomImageThumb =
-      base + QLatin1StringView("?type=roomthumb&code=") + (overrideCode.isEmpty() ? imageCode : overrideCode);
+      base % QLatin1StringView("?type=roomthumb&code=") % (overrideCode.isEmpty() ? imageCode : overrideCode);
 }
 
 bool isYes(tixo::JsonView value) { return value.text().toUpper() == QLatin1StringView("Y"); }

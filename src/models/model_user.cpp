@@ -2,9 +2,12 @@
 
 #include "api/api_base.h"
 #include "foundation/json_write.h"
+#include "foundation/string_intern.h"
 #include "models/model_user_hooks.h"
 #include "models/record_error.h"
 #include "models/user_json_read.h"
+
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <utility>
@@ -25,7 +28,8 @@ const QString& defaultImageCode() {
 QString getimageBase() { return tixo::api::apiUrl(QStringLiteral("getimage")).toString(); }
 
 QString addressFrom(const QString& base, QLatin1StringView type, const QString& code) {
-  return base + QLatin1StringView("?type=") + type + QLatin1StringView("&code=") + code;
+  // At its exact size: every member keeps three of these.
+  return base % QLatin1StringView("?type=") % type % QLatin1StringView("&code=") % code;
 }
 
 // The picture code of a "userimage"/"userimagebg" value: split at ".", the
@@ -117,7 +121,8 @@ QString User::imageBase() { return getimageBase(); }
 
 UserPtr User::fromJson(tixo::JsonView map) { return fromJson(map, getimageBase()); }
 
-UserPtr User::fromJson(tixo::JsonView map, const QString& base) {
+UserPtr User::fromJson(tixo::JsonView map, const QString& base, tixo::StringIntern* intern) {
+  const auto shared = [intern](QString text) { return intern ? intern->intern(text) : text; };
   auto u = std::shared_ptr<User>(new User(NoDefaults{}));
   u->userCode = map.textOr("usercode", QStringLiteral("0"));
 
@@ -131,18 +136,18 @@ UserPtr User::fromJson(tixo::JsonView map, const QString& base) {
   u->userImageThumb = addressFrom(base, QLatin1StringView("userthumb"), imageCode);
   u->userImageBg = addressFrom(base, QLatin1StringView("user_bg"), imageCodeFromValue(map["userimagebg"]));
 
-  u->groupCode = groupCodeFromValue(map["groupcode"]);
+  u->groupCode = shared(groupCodeFromValue(map["groupcode"]));
 
   u->userName = rr::textOrNull(kRecord, map, "username");
-  u->userType = rr::textOrNull(kRecord, map, "usertype");
-  u->userDept = rr::textOrNull(kRecord, map, "userdept");
-  u->userDuty = rr::textOrNull(kRecord, map, "userduty");
-  u->userSubject = rr::textOrNull(kRecord, map, "subject");
+  u->userType = shared(rr::textOrNull(kRecord, map, "usertype"));
+  u->userDept = shared(rr::textOrNull(kRecord, map, "userdept"));
+  u->userDuty = shared(rr::textOrNull(kRecord, map, "userduty"));
+  u->userSubject = shared(rr::textOrNull(kRecord, map, "subject"));
   u->userDesc = rr::textOrNull(kRecord, map, "userdesc");
-  u->userGrade = rr::textOrNull(kRecord, map, "usergrade");
+  u->userGrade = shared(rr::textOrNull(kRecord, map, "usergrade"));
 
-  u->userClass = looseText(map["userclass"]);
-  u->userNumber = looseText(map["usernumber"]);
+  u->userClass = shared(looseText(map["userclass"]));
+  u->userNumber = shared(looseText(map["usernumber"]));
 
   // Only the number 1 means "has a password"; the JSON value true does not.
   const tixo::JsonView hasPassword = map["haspassword"];
@@ -153,14 +158,14 @@ UserPtr User::fromJson(tixo::JsonView map, const QString& base) {
   u->userEmail = rr::textOrNull(kRecord, map, "email");
   u->resultMessage = rr::textOrNull(kRecord, map, "message");
 
-  u->userIsNew = rr::textOrNull(kRecord, map, "isnew", QStringLiteral("0"));
-  u->userClassOld = rr::textOrNull(kRecord, map, "userclassold");
-  u->userNumberOld = rr::textOrNull(kRecord, map, "usernumberold");
-  u->userRoomOur = rr::textOrNull(kRecord, map, "userroomour");
-  u->userInsertTime = rr::textOrNull(kRecord, map, "userinserttime");
-  u->userModifyTime = rr::textOrNull(kRecord, map, "usermodifytime");
+  u->userIsNew = shared(rr::textOrNull(kRecord, map, "isnew", QStringLiteral("0")));
+  u->userClassOld = shared(rr::textOrNull(kRecord, map, "userclassold"));
+  u->userNumberOld = shared(rr::textOrNull(kRecord, map, "usernumberold"));
+  u->userRoomOur = shared(rr::textOrNull(kRecord, map, "userroomour"));
+  u->userInsertTime = shared(rr::textOrNull(kRecord, map, "userinserttime"));
+  u->userModifyTime = shared(rr::textOrNull(kRecord, map, "usermodifytime"));
 
-  u->del_yn = rr::textOrNull(kRecord, map, "del_yn", QStringLiteral("N"));
+  u->del_yn = shared(rr::textOrNull(kRecord, map, "del_yn", QStringLiteral("N")));
   u->isDeleted = u->del_yn == QLatin1StringView("Y");
   return u;
 }

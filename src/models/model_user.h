@@ -21,6 +21,10 @@
 #include <memory>
 #include <optional>
 
+namespace tixo {
+class StringIntern;
+}
+
 class User;
 using UserPtr = std::shared_ptr<User>;
 
@@ -80,8 +84,10 @@ class User {
   // (a JSON text of a list included), or "del_yn" is not text.
   static UserPtr fromJson(tixo::JsonView map);
   // The same with the picture address base given (getimage on the API
-  // server): for reading many members, on any thread.
-  static UserPtr fromJson(tixo::JsonView map, const QString& imageBase);
+  // server): for reading many members, on any thread. With an intern table,
+  // the short texts members repeat (group, type, grade, class, dates) are
+  // shared.
+  static UserPtr fromJson(tixo::JsonView map, const QString& imageBase, tixo::StringIntern* intern = nullptr);
   static QString imageBase();
   static UserPtr fromJson(const tixo::Json& map);
 

@@ -9,6 +9,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/string_intern.h"
 #include "models/model_chat_message_read_ahead.h"
 #include "models/model_room_pool.h"
 #include "models/model_user_hooks.h"
@@ -307,7 +308,8 @@ struct UserSlice {
   std::optional<ModifyKey> newest;  // the greatest key of all rows, the first on ties
 };
 
-UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageBase) {
+UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageBase,
+                        tixo::StringIntern* intern) {
   UserSlice out;
   out.rows = rows.rows();
   out.users.reserve(qsizetype(out.rows));
@@ -324,7 +326,7 @@ UserSlice parseUserRows(const tixo::store::TextRows& rows, const QString& imageB
       // as before.
       const tixo::JsonView root = reader.parse(text);
       if (reader.ok() && !reader.usedTolerantParse())
-        out.users.append(User::fromJson(root, imageBase));
+        out.users.append(User::fromJson(root, imageBase, intern));
       else
         out.users.append(User::fromJson(tixo::Json::parse(text)));
       out.keys.push_back(std::move(key));
@@ -347,7 +349,8 @@ std::shared_ptr<UserPoolAhead> startUserPoolRead(const QString& table) {
   // ORDER BY would sort the whole table before the first row comes back).
   return UserPoolAhead::start(
       table, {QStringLiteral("data"), QStringLiteral("modifyDate")}, QString(), kUserChunkBytes,
-      [base = User::imageBase()](const tixo::store::TextRows& rows) { return parseUserRows(rows, base); });
+      [base = User::imageBase(), intern = std::make_shared<tixo::StringIntern>()](
+          const tixo::store::TextRows& rows) { return parseUserRows(rows, base, intern.get()); });
 }
 
 }  // namespace
@@ -374,7 +377,8 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
         poolTable(), {QStringLiteral("data"), QStringLiteral("modifyDate")}, QString());
     const tixo::store::TextRows rows = co_await reading;
     slices.emplace();
-    if (!rows.empty()) slices->push_back(parseUserRows(rows, User::imageBase()));
+    tixo::StringIntern intern;
+    if (!rows.empty()) slices->push_back(parseUserRows(rows, User::imageBase(), &intern));
   }
   if (slices->empty()) co_return QString();
 

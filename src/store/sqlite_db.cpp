@@ -96,7 +96,12 @@ bool Database::open(const QString& path, SqlError* error) {
 }
 
 bool Database::openReadOnly(const QString& path, SqlError* error) {
-  return openWith(path, SQLITE_OPEN_READONLY, error);
+  if (!openWith(path, SQLITE_OPEN_READONLY, error)) return false;
+  // These connections scan: each page is read once, so SQLite's default
+  // cache of about 2 MB would only hold pages never read again, and its
+  // memory would stay with the reading thread after the connection closes.
+  exec("PRAGMA cache_size = 64", nullptr);
+  return true;
 }
 
 bool Database::openWith(const QString& path, int flags, SqlError* error) {

@@ -72,7 +72,8 @@ class Database {
 
   bool open(const QString& path, SqlError* error);
   // A connection that only reads an existing file (a second reader beside
-  // the writing connection; WAL mode lets both go on at once).
+  // the writing connection; WAL mode lets both go on at once), made for
+  // scans: its page cache is small.
   bool openReadOnly(const QString& path, SqlError* error);
   void close();
   bool isOpen() const { return db_ != nullptr; }

@@ -437,3 +437,35 @@ TEST(JsonReader, EachTextReadsAsAFreshDocumentWould) {
     }
   }
 }
+
+// Texts are decoded into blocks of their exact size, and decode exactly as
+// QString::fromUtf8 does, malformed input included.
+TEST(Utf8Text, DecodesLikeQtIntoABlockOfExactSize) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    bool exact;  // false: left to QString::fromUtf8
+  } cases[] = {
+      {"ascii", "1000000", true},
+      {"hangul", "안녕하세요, 오늘 수업 자료를 올립니다.", true},
+      {"mixed", "김학생200 https://example.org/공지", true},
+      {"four-byte", "\xf0\x9f\x98\x80 웃음 \xf0\x9f\x8e\x89", true},
+      {"bom", "\xef\xbb\xbf시작", false},
+      {"empty", "", true},
+      {"lone continuation", "가\x80나", false},
+      {"cut sequence", "가\xea\xb0", false},
+      {"overlong", "\xc0\xaf", false},
+      {"surrogate", "\xed\xa0\x80", false},
+      {"invalid byte", "a\xffz", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = tixo::utf8Text(c.utf8);
+    const QString qt = QString::fromUtf8(c.utf8.data(), qsizetype(c.utf8.size()));
+    EXPECT_EQ(text, qt);
+    EXPECT_EQ(text.size(), qt.size());
+    if (c.exact) {
+      EXPECT_EQ(text.capacity(), text.size());
+    }
+  }
+}

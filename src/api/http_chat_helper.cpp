@@ -290,7 +290,7 @@ bool HttpChatHelper::applyStoredReply(ChatMessage& message, const QList<Json>& r
   const std::optional<StoredMessage> stored = storedMessageOf(reply);
   if (!stored) return false;
   message.code = stored->code;
-  message.utctime = stored->utctime;
+  message.setUtctime(stored->utctime);
   message.isFailed = false;
   return true;
 }

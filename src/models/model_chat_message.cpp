@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace mcm = model_chat_message;
@@ -162,52 +163,158 @@ QString fileAttachmentAddress(const QString& kind, const QString& name) {
 
 // --- construction ---
 
+const ChatMessage::Extras ChatMessage::kNoExtras{};
+
+bool ChatMessage::Extras::empty() const {
+  return parent.isEmpty() && !boxcode && linkdatas.empty() && attachedImages.empty() &&
+         attachedVideos.empty() && attachedSounds.empty() && attachedDocuments.empty() &&
+         attachedArchives.empty() && attachedExecutables.empty() && attachedUndefined.empty() &&
+         !cachedFilePath && unreads.isEmpty() && searching_table.isEmpty() && vekoSchedule.isEmpty() &&
+         utctimeText.isEmpty() && typeText.isEmpty();
+}
+
+ChatMessage::Extras& ChatMessage::editExtras() {
+  if (!extras_) extras_.reset(std::make_unique<Extras>());
+  return *extras_;
+}
+
 ChatMessage::ChatMessage(Init init)
     : code(std::move(init.code)),
-      parent(std::move(init.parent)),
-      boxcode(std::move(init.boxcode)),
       roomcode(std::move(init.roomcode)),
       usercode(std::move(init.usercode)),
       username(std::move(init.username)),
       userimage(std::move(init.userimage)),
       message(std::move(init.message)),
-      utctime(std::move(init.utctime)),
-      type(std::move(init.type)),
-      linkdatas(std::move(init.linkdatas)),
-      attachedImages(std::move(init.attachedImages)),
-      attachedVideos(std::move(init.attachedVideos)),
-      attachedSounds(std::move(init.attachedSounds)),
-      attachedDocuments(std::move(init.attachedDocuments)),
-      attachedArchives(std::move(init.attachedArchives)),
-      attachedExecutables(std::move(init.attachedExecutables)),
-      attachedUndefined(std::move(init.attachedUndefined)),
-      cachedFilePath(std::move(init.cachedFilePath)),
+      insertDate(init.insertDate ? *init.insertDate : tixo::DateTime::now()),
       isNoti(init.isNoti),
       isBlocked(init.isBlocked),
       isFailed(init.isFailed),
-      isMine(init.isMine),
-      unreads(std::move(init.unreads)),
-      searching_table(std::move(init.searching_table)),
-      vekoSchedule(std::move(init.vekoSchedule)),
-      insertDate(init.insertDate ? *init.insertDate : tixo::DateTime::now()) {}
+      isMine(init.isMine) {
+  Extras extras{.parent = std::move(init.parent),
+                .boxcode = std::move(init.boxcode),
+                .linkdatas = std::move(init.linkdatas),
+                .attachedImages = std::move(init.attachedImages),
+                .attachedVideos = std::move(init.attachedVideos),
+                .attachedSounds = std::move(init.attachedSounds),
+                .attachedDocuments = std::move(init.attachedDocuments),
+                .attachedArchives = std::move(init.attachedArchives),
+                .attachedExecutables = std::move(init.attachedExecutables),
+                .attachedUndefined = std::move(init.attachedUndefined),
+                .cachedFilePath = std::move(init.cachedFilePath),
+                .unreads = std::move(init.unreads),
+                .searching_table = std::move(init.searching_table),
+                .vekoSchedule = std::move(init.vekoSchedule),
+                .utctimeText = {},
+                .typeText = {}};
+  if (!extras.empty()) extras_.reset(std::make_unique<Extras>(std::move(extras)));
+  setUtctime(init.utctime);
+  setType(init.type);
+}
+
+const QString& ChatMessage::type() const {
+  switch (kind_) {
+    case Kind::Instant:
+      return mcm::kKindInstant;
+    case Kind::BoxMessage:
+      return mcm::kKindBoxMessage;
+    case Kind::CallMsg:
+      return mcm::kKindCallMsg;
+    case Kind::Emoticon:
+      return mcm::kKindEmoticon;
+    case Kind::Other:
+      break;
+  }
+  return extras().typeText;
+}
+
+void ChatMessage::setType(const QString& word) {
+  if (extras_) (*extras_).typeText.clear();
+  if (word == mcm::kKindInstant) {
+    kind_ = Kind::Instant;
+  } else if (word == mcm::kKindBoxMessage) {
+    kind_ = Kind::BoxMessage;
+  } else if (word == mcm::kKindCallMsg) {
+    kind_ = Kind::CallMsg;
+  } else if (word == mcm::kKindEmoticon) {
+    kind_ = Kind::Emoticon;
+  } else {
+    kind_ = Kind::Other;
+    editExtras().typeText = word;
+  }
+}
+
+namespace {
+
+// The instant a time text names when the text is the one DateTime writes
+// for it in UTC, so that writing the instant gives the text back.
+template <typename Text>
+std::optional<qint64> utcInstantOf(const Text& text) {
+  const auto instant = tixo::DateTime::tryParse(text);
+  if (!instant || !instant->isUtc()) return std::nullopt;
+  const QString written = instant->toString();
+  if constexpr (std::is_same_v<Text, std::string_view>) {
+    if (written != QLatin1StringView(text.data(), qsizetype(text.size()))) return std::nullopt;
+  } else {
+    if (written != text) return std::nullopt;
+  }
+  return instant->microsecondsSinceEpoch();
+}
+
+}  // namespace
+
+QString ChatMessage::utctime() const {
+  switch (utcForm_) {
+    case TimeForm::Instant:
+      return tixo::DateTime::fromMicrosecondsSinceEpoch(utcMicros_, true).toString();
+    case TimeForm::Text:
+      return extras().utctimeText;
+    case TimeForm::None:
+      break;
+  }
+  return QString();
+}
+
+void ChatMessage::setUtctime(const QString& text) {
+  if (extras_) (*extras_).utctimeText.clear();
+  utcForm_ = TimeForm::None;
+  if (text.isEmpty()) return;
+  if (const std::optional<qint64> instant = utcInstantOf(QStringView(text))) {
+    utcMicros_ = *instant;
+    utcForm_ = TimeForm::Instant;
+  } else {
+    editExtras().utctimeText = text;
+    utcForm_ = TimeForm::Text;
+  }
+}
+
+namespace {
+
+// The list of an attachment kind in a set of extras, const or not.
+template <typename Extras>
+auto& listOfKind(Extras& x, const QString& kind) {
+  if (kind == mcm::kContentImage) return x.attachedImages;
+  if (kind == mcm::kContentVideo) return x.attachedVideos;
+  if (kind == mcm::kContentSound) return x.attachedSounds;
+  if (kind == mcm::kContentDocument) return x.attachedDocuments;
+  if (kind == mcm::kContentArchive) return x.attachedArchives;
+  if (kind == mcm::kContentExecutable) return x.attachedExecutables;
+  return x.attachedUndefined;
+}
+
+}  // namespace
 
 ChatMessage::EntryList& ChatMessage::attachmentsOfKind(const QString& kind) {
-  if (kind == mcm::kContentImage) return attachedImages;
-  if (kind == mcm::kContentVideo) return attachedVideos;
-  if (kind == mcm::kContentSound) return attachedSounds;
-  if (kind == mcm::kContentDocument) return attachedDocuments;
-  if (kind == mcm::kContentArchive) return attachedArchives;
-  if (kind == mcm::kContentExecutable) return attachedExecutables;
-  return attachedUndefined;
+  return listOfKind(editExtras(), kind);
 }
 
 const ChatMessage::EntryList& ChatMessage::attachmentsOfKind(const QString& kind) const {
-  return const_cast<ChatMessage*>(this)->attachmentsOfKind(kind);
+  return listOfKind(extras(), kind);
 }
 
 std::vector<const ChatMessage::EntryList*> ChatMessage::fileAttachmentLists() const {
-  return {&attachedVideos,   &attachedSounds,      &attachedDocuments,
-          &attachedArchives, &attachedExecutables, &attachedUndefined};
+  const Extras& x = extras();
+  return {&x.attachedVideos,   &x.attachedSounds,      &x.attachedDocuments,
+          &x.attachedArchives, &x.attachedExecutables, &x.attachedUndefined};
 }
 
 // --- reading ---
@@ -385,19 +492,20 @@ ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map, const ReadContext& rc) 
   auto m = std::make_shared<ChatMessage>(NoDefaults{});
   tixo::StringIntern* const intern = rc.intern;
   const MessageFields f(map);
+  Extras x;
 
-  if (!f.boxcode.isNullOrAbsent()) m->boxcode = sharedText(f.boxcode, intern);
+  if (!f.boxcode.isNullOrAbsent()) x.boxcode = sharedText(f.boxcode, intern);
   if (f.type.isAbsent()) {
-    m->type = mcm::kKindInstant;
+    m->kind_ = Kind::Instant;
   } else {
     if (!f.type.isInteger() && !f.type.isString()) fail("type", "must be a whole number or a text", f.type);
-    m->type = mcm::kindWord(f.type.text());
+    m->setType(mcm::kindWord(f.type.text()));
   }
   m->userimage = userImageCodeOf(f.userimage, f.usercode, intern);
 
   if (const tixo::JsonView links = listOrJsonTextValue(f.linkdatas, "linkdatas"); links.isList()) {
-    m->linkdatas.reserve(links.size());
-    for (tixo::JsonView element : links.items()) m->linkdatas.push_back(linkEntry(element));
+    x.linkdatas.reserve(links.size());
+    for (tixo::JsonView element : links.items()) x.linkdatas.push_back(linkEntry(element));
   }
 
   const tixo::JsonView images = listOrJsonTextValue(f.attachedimages, "attachedimages");
@@ -412,7 +520,7 @@ ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map, const ReadContext& rc) 
       if (!element.isMap()) fail("attachedimages", "elements must be maps", element);
       const tixo::JsonView kind = element["content_type"];
       tixo::Json info = contentData(element, "attachedimages");
-      m->attachedImages.push_back(attachmentEntry(
+      x.attachedImages.push_back(attachmentEntry(
           *ctx, kind.isAbsent() ? tixo::Json(mcm::kContentImage.toStdString()) : kind.toJson(),
           std::move(info), i, true, element["filename"]));
       search += QStringLiteral("첨부파일 IMAGE 이미지 사진 그림 ");
@@ -432,31 +540,41 @@ ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map, const ReadContext& rc) 
       search += QStringLiteral("첨부파일 ") + kind + QLatin1Char(' ');
       appendContentFileName(search, element);
       search += kindWords(kind);
-      m->attachmentsOfKind(kind).push_back(attachmentEntry(*ctx, tixo::Json(kind.toStdString()),
-                                                           std::move(info), i, kind == mcm::kContentImage,
-                                                           element["filename"]));
+      listOfKind(x, kind).push_back(attachmentEntry(*ctx, tixo::Json(kind.toStdString()), std::move(info), i,
+                                                    kind == mcm::kContentImage, element["filename"]));
       ++i;
     }
   }
-  m->searching_table = std::move(search);
+  x.searching_table = std::move(search);
 
   m->username = usernameOf(f.username, f.code, intern);
-  m->unreads = unreadsOf(f.unreads);
+  x.unreads = unreadsOf(f.unreads);
   m->insertDate = insertDateOf(f.insertdate, rc.now);
-  m->parent = sharedTextForm(f.parent, QString(), intern);
+  x.parent = sharedTextForm(f.parent, QString(), intern);
   m->code = f.code.isNullOrAbsent() ? QStringLiteral("unknown") : f.code.text();
   m->isBlocked = booleanValue(f.isblocked, "isblocked");
   m->roomcode = sharedTextForm(f.roomcode, QString(), intern);
   m->usercode = sharedTextForm(f.usercode, QString(), intern);
   m->message = textValue(f.message, "message");
-  m->utctime = textValue(f.utctime, "utctime");
-  if (!f.cachedfile.isNullOrAbsent()) m->cachedFilePath = f.cachedfile.text();
+  if (!f.utctime.isNullOrAbsent()) {
+    if (!f.utctime.isString()) fail("utctime", "must be a text", f.utctime);
+    const std::string_view text = f.utctime.stringView();
+    if (const std::optional<qint64> instant = utcInstantOf(text)) {
+      m->utcMicros_ = *instant;
+      m->utcForm_ = TimeForm::Instant;
+    } else if (!text.empty()) {
+      x.utctimeText = tixo::utf8Text(text);
+      m->utcForm_ = TimeForm::Text;
+    }
+  }
+  if (!f.cachedfile.isNullOrAbsent()) x.cachedFilePath = f.cachedfile.text();
   m->isMine = rc.resolved ? m->usercode == rc.me : model_user::isMyCode(m->usercode);
   m->isNoti = booleanValue(f.isnoti, "isnoti");
-  m->vekoSchedule = schedulesOf(f.schedule);
+  x.vekoSchedule = schedulesOf(f.schedule);
   m->isFailed = false;
   m->isProcessing = false;
   m->hasSchedule.reset();
+  if (!x.empty()) m->extras_.reset(std::make_unique<Extras>(std::move(x)));
   return m;
 }
 

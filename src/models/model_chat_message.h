@@ -125,38 +125,98 @@ class ChatMessage {
   // The six lists written under "attachedfiles", in their written order.
   std::vector<const EntryList*> fileAttachmentLists() const;
 
+  // What few messages carry: a reply parent, a box, links and attachments, a
+  // cached file, unread marks, search words, schedules. The pool holds a
+  // hundred thousand messages, so these live behind one pointer that stays
+  // empty until the first of them is set.
+  struct Extras {
+    QString parent;
+    std::optional<QString> boxcode;
+    EntryList linkdatas;
+    EntryList attachedImages;
+    EntryList attachedVideos;
+    EntryList attachedSounds;
+    EntryList attachedDocuments;
+    EntryList attachedArchives;
+    EntryList attachedExecutables;
+    EntryList attachedUndefined;
+    std::optional<QString> cachedFilePath;
+    QStringList unreads;
+    QString searching_table;
+    QList<VekoSchedulePtr> vekoSchedule;
+    QString utctimeText;  // a time text not held as its instant (see utctime())
+    QString typeText;     // a kind word other than the four (see type())
+
+    bool empty() const;
+  };
+  // The message's extras; an empty set shared by all when it has none.
+  const Extras& extras() const { return extras_ ? *extras_ : kNoExtras; }
+  // The extras to change, made on first use.
+  Extras& editExtras();
+
+  // The server's time text. A text in the form tixo::DateTime writes for a
+  // UTC time (the form of the server's and the send path's times) is held as
+  // the instant it names and written out again when asked for; any other
+  // text is kept as it came.
+  QString utctime() const;
+  void setUtctime(const QString& text);
+
+  // The kind word: one of the four kKind words of model_chat_message, held as
+  // a small number, or a word of the caller's own, kept as it came.
+  const QString& type() const;
+  void setType(const QString& word);
+
+ private:
+  // Copies with the message; null while the message has no extras.
+  class ExtrasBox {
+   public:
+    ExtrasBox() = default;
+    ExtrasBox(const ExtrasBox& other) : p_(other.p_ ? std::make_unique<Extras>(*other.p_) : nullptr) {}
+    ExtrasBox(ExtrasBox&&) noexcept = default;
+    ExtrasBox& operator=(const ExtrasBox& other) {
+      if (this != &other) p_ = other.p_ ? std::make_unique<Extras>(*other.p_) : nullptr;
+      return *this;
+    }
+    ExtrasBox& operator=(ExtrasBox&&) noexcept = default;
+    ~ExtrasBox() = default;
+    explicit operator bool() const { return bool(p_); }
+    Extras& operator*() const { return *p_; }
+    void reset(std::unique_ptr<Extras> p) { p_ = std::move(p); }
+
+   private:
+    std::unique_ptr<Extras> p_;
+  };
+  enum class TimeForm : unsigned char { None, Instant, Text };
+  enum class Kind : unsigned char { Instant, BoxMessage, CallMsg, Emoticon, Other };
+  static const Extras kNoExtras;
+
+ public:
   // --- fields ---
   QString code;
-  QString parent;
-  std::optional<QString> boxcode;
   QString roomcode;
   QString usercode;
   QString username;
   QString userimage;  // the sender's image code
   QString message;
-  QString utctime;
-  QString type;  // kind word
-  EntryList linkdatas;
-  EntryList attachedImages;
-  EntryList attachedVideos;
-  EntryList attachedSounds;
-  EntryList attachedDocuments;
-  EntryList attachedArchives;
-  EntryList attachedExecutables;
-  EntryList attachedUndefined;
-  std::optional<QString> cachedFilePath;
+  tixo::DateTime insertDate;  // local
+
+ private:
+  ExtrasBox extras_;
+  qint64 utcMicros_ = 0;  // the instant of utctime() while utcForm_ is Instant
+
+ public:
+  std::optional<bool> hasSchedule;  // unset until schedules have been looked for
   bool isNoti = false;
   bool isBlocked = false;
   bool isFailed = false;
   bool isMine = false;
-  QStringList unreads;
-  QString searching_table;
-  QList<VekoSchedulePtr> vekoSchedule;
-  std::optional<bool> hasSchedule;  // unset until schedules have been looked for
   bool isProcessing = false;
-  tixo::DateTime insertDate;  // local
 
  private:
+  // One byte for both, beside the flags above: a hundred thousand records
+  // then fit in a smaller heap block each.
+  TimeForm utcForm_ : 2 = TimeForm::None;
+  Kind kind_ : 3 = Kind::Instant;
   struct NoDefaults {};
 
  public:

@@ -47,7 +47,9 @@ QCoro::Task<> fetchMissingBox(QString boxcode, QString usercode) {
 
 }  // namespace
 
-bool hasBoxCode(const ChatMessage& message) { return message.boxcode && !message.boxcode->isEmpty(); }
+bool hasBoxCode(const ChatMessage& message) {
+  return message.extras().boxcode && !message.extras().boxcode->isEmpty();
+}
 
 // --- the box follow-up ---
 
@@ -67,7 +69,7 @@ QCoro::Task<> attachBoxesOfMessages(ChatMessageList fetched, QList<BoxMainPtr> b
 
   for (const ChatMessagePtr& m : std::as_const(fetched)) {
     if (!m || !hasBoxCode(*m)) continue;
-    const QString boxcode = *m->boxcode;
+    const QString boxcode = *m->extras().boxcode;
     // The pooled boxes gather their answers from the answer pool at once.
     const QList<BoxMainPtr> pooled = BOX_INTERFACE_INSTANCE().getBoxFromPool(boxcode);
     if (!pooled.isEmpty()) continue;
@@ -100,7 +102,8 @@ void refreshBadges() {
 // --- schedules of a message ---
 
 QList<VekoSchedulePtr>& getSchedulesFromPool(ChatMessage& message) {
-  message.vekoSchedule.clear();
+  QList<VekoSchedulePtr>& schedules = message.editExtras().vekoSchedule;
+  schedules.clear();
   const QString cached =
       getVekoPreferString(QStringLiteral("chat_TempVekoSchedule"), message.roomcode, message.code);
   if (!cached.isEmpty()) {
@@ -110,16 +113,15 @@ QList<VekoSchedulePtr>& getSchedulesFromPool(ChatMessage& message) {
     }
     for (tixo::JsonView item : doc.root().items()) {
       if (!item.isMap()) throw tixo::RecordError("chat_TempVekoSchedule holds an entry that is not a map");
-      message.vekoSchedule.append(VekoSchedule::fromJson(item));
+      schedules.append(VekoSchedule::fromJson(item));
     }
   }
-  message.vekoSchedule.append(
-      SCHEDULE_INTERFACE_INSTANCE().get_ChatSchedules(message.roomcode, message.code));
-  if (!message.vekoSchedule.isEmpty()) {
-    message.vekoSchedule.removeIf([](const VekoSchedulePtr& s) { return !s || s->isDeleted; });
+  schedules.append(SCHEDULE_INTERFACE_INSTANCE().get_ChatSchedules(message.roomcode, message.code));
+  if (!schedules.isEmpty()) {
+    schedules.removeIf([](const VekoSchedulePtr& s) { return !s || s->isDeleted; });
     message.hasSchedule = true;
   }
-  return message.vekoSchedule;
+  return schedules;
 }
 
 // --- room notices ---

@@ -141,8 +141,9 @@ tixo::Json entryList(const ChatMessage::EntryList& list) {
 }  // namespace
 
 tixo::Json ChatMessage::toJson() const {
+  const Extras& x = extras();
   tixo::Json images = tixo::Json::array();
-  for (const tixo::Json& entry : attachedImages) {
+  for (const tixo::Json& entry : x.attachedImages) {
     Written w = storedImage(entry);
     if (w.value) {
       images.push_back(std::move(*w.value));
@@ -164,27 +165,27 @@ tixo::Json ChatMessage::toJson() const {
     }
   }
   tixo::Json schedules = tixo::Json::array();
-  for (const VekoSchedulePtr& s : vekoSchedule)
+  for (const VekoSchedulePtr& s : x.vekoSchedule)
     if (s) schedules.push_back(s->toJson());
 
   tixo::Json j = tixo::Json::object();
-  j["parent"] = parent.toStdString();
+  j["parent"] = x.parent.toStdString();
   j["code"] = code.toStdString();
-  j["boxcode"] = optionalText(boxcode);
+  j["boxcode"] = optionalText(x.boxcode);
   j["isblocked"] = isBlocked;
   j["roomcode"] = roomcode.toStdString();
   j["usercode"] = usercode.toStdString();
   j["message"] = message.toStdString();
-  j["utctime"] = utctime.toStdString();
+  j["utctime"] = utctime().toStdString();
   j["username"] = username.toStdString();
   j["userimage"] = userimage.toStdString();
-  j["linkdatas"] = entryList(linkdatas);
+  j["linkdatas"] = entryList(x.linkdatas);
   j["attachedimages"] = std::move(images);
-  j["cachedfile"] = optionalText(cachedFilePath);
+  j["cachedfile"] = optionalText(x.cachedFilePath);
   j["attachedfiles"] = std::move(files);
   j["isnoti"] = isNoti;
-  j["unreads"] = textList(unreads);
-  j["type"] = mcm::kindDigit(type).toStdString();
+  j["unreads"] = textList(x.unreads);
+  j["type"] = mcm::kindDigit(type()).toStdString();
   j["schedule"] = std::move(schedules);
   j["insertdate"] = insertDate.toStoredString().toStdString();
   return j;

@@ -203,7 +203,7 @@ ChatMessagePtr VekoChatData::getRecentMesage() const {
 
 QString VekoChatData::recentMessageTime() const {
   const ChatMessagePtr m = getRecentMesage();
-  return m ? m->utctime : QString();
+  return m ? m->utctime() : QString();
 }
 
 QString VekoChatData::recentMessageString() const {

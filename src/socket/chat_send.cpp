@@ -99,7 +99,7 @@ ChatMessagePtr forwardedMessage(const User& sender, const VekoChatDataPtr& room,
   return std::make_shared<ChatMessage>(ChatMessage::Init{
       .code = newTemporaryCode(),
       .parent = QString(),
-      .boxcode = original.boxcode,
+      .boxcode = original.extras().boxcode,
       .roomcode = roomCodeOf(room),
       .usercode = sender.userCode,
       .username = sender.userName,
@@ -107,14 +107,14 @@ ChatMessagePtr forwardedMessage(const User& sender, const VekoChatDataPtr& room,
       .message = original.message,
       .utctime = utcNowText(),
       .type = mcm::kKindInstant,
-      .linkdatas = original.linkdatas,
-      .attachedImages = original.attachedImages,
-      .attachedVideos = original.attachedVideos,
-      .attachedSounds = original.attachedSounds,
-      .attachedDocuments = original.attachedDocuments,
-      .attachedArchives = original.attachedArchives,
-      .attachedExecutables = original.attachedExecutables,
-      .attachedUndefined = original.attachedUndefined,
+      .linkdatas = original.extras().linkdatas,
+      .attachedImages = original.extras().attachedImages,
+      .attachedVideos = original.extras().attachedVideos,
+      .attachedSounds = original.extras().attachedSounds,
+      .attachedDocuments = original.extras().attachedDocuments,
+      .attachedArchives = original.extras().attachedArchives,
+      .attachedExecutables = original.extras().attachedExecutables,
+      .attachedUndefined = original.extras().attachedUndefined,
       .isFailed = false,
       .unreads = unreadsOf(room, sender.userCode),
   });
@@ -136,14 +136,14 @@ QCoro::Task<bool> applyStoredAnswer(JobPtr job, RecordAnswer answer) {
     ChatMessage& m = *job->message;
     m.code = stored->code;
     removePooledMessages(stored->tempcode);
-    m.utctime = stored->utctime;
+    m.setUtctime(stored->utctime);
     releaseTemporaryCode(heldCode);
 
     if (!job->forward) {
       const std::optional<QString>& kind = answer.contentType;
       ChatMessage::EntryList& records = kind && contentKindsInSendOrder().contains(*kind)
                                             ? m.attachmentsOfKind(*kind)
-                                            : m.attachedUndefined;
+                                            : m.editExtras().attachedUndefined;
       const std::vector<tixo::Json>& uploaded =
           kind == mcm::kContentImage ? answer.uploadedImages : answer.uploadedFiles;
       for (std::size_t i = 0; i < records.size(); ++i) {
@@ -156,7 +156,7 @@ QCoro::Task<bool> applyStoredAnswer(JobPtr job, RecordAnswer answer) {
             setAttachmentAddressMembers(record, *kind, storedName);
           }
         }
-        if (record.contains("time")) record["time"] = m.utctime.toStdString();
+        if (record.contains("time")) record["time"] = m.utctime().toStdString();
       }
     }
     code = m.code;

@@ -94,13 +94,13 @@ tixo::Json RecordAnswer::toJson() const {
 
 std::optional<QString> contentKindOfMessage(const ChatMessage& message) {
   const std::pair<const ChatMessage::EntryList*, const QString*> order[] = {
-      {&message.attachedVideos, &mcm::kContentVideo},
-      {&message.attachedUndefined, &mcm::kContentUndefined},
-      {&message.attachedSounds, &mcm::kContentSound},
-      {&message.attachedImages, &mcm::kContentImage},
-      {&message.attachedExecutables, &mcm::kContentExecutable},
-      {&message.attachedDocuments, &mcm::kContentDocument},
-      {&message.attachedArchives, &mcm::kContentArchive}};
+      {&message.extras().attachedVideos, &mcm::kContentVideo},
+      {&message.extras().attachedUndefined, &mcm::kContentUndefined},
+      {&message.extras().attachedSounds, &mcm::kContentSound},
+      {&message.extras().attachedImages, &mcm::kContentImage},
+      {&message.extras().attachedExecutables, &mcm::kContentExecutable},
+      {&message.extras().attachedDocuments, &mcm::kContentDocument},
+      {&message.extras().attachedArchives, &mcm::kContentArchive}};
   for (const auto& [list, kind] : order) {
     if (!list->empty()) return *kind;
   }
@@ -108,9 +108,10 @@ std::optional<QString> contentKindOfMessage(const ChatMessage& message) {
 }
 
 const ChatMessage::EntryList* fileListOfMessage(const ChatMessage& message) {
-  const ChatMessage::EntryList* order[] = {&message.attachedVideos,    &message.attachedUndefined,
-                                           &message.attachedSounds,    &message.attachedExecutables,
-                                           &message.attachedDocuments, &message.attachedArchives};
+  const ChatMessage::EntryList* order[] = {
+      &message.extras().attachedVideos,    &message.extras().attachedUndefined,
+      &message.extras().attachedSounds,    &message.extras().attachedExecutables,
+      &message.extras().attachedDocuments, &message.extras().attachedArchives};
   for (const ChatMessage::EntryList* list : order) {
     if (!list->empty()) return list;
   }
@@ -133,15 +134,15 @@ QCoro::Task<RecordAnswer> apiChatMessage_Record(QObject* context, UserPtr sender
   answer.contentType = kind;
 
   const RoomMainPtr roomInfo = room->roomInfo();
-  const QString linkdatas = listTextOrEmpty(message->linkdatas);
+  const QString linkdatas = listTextOrEmpty(message->extras().linkdatas);
 
   if (forward) {
     const tixo::Json own = message->toJson();
     tixo::api::HttpChatHelper helper;
-    auto storing = helper.setChatOnly(message->code, message->boxcode.value_or(QString()), message->message,
-                                      sender->userCode, roomInfo->roomCode, roomInfo->privateType, linkdatas,
-                                      jsonTextOf(own["attachedimages"]), jsonTextOf(own["attachedfiles"]),
-                                      kind, message->parent, std::move(onLateReply));
+    auto storing = helper.setChatOnly(
+        message->code, message->extras().boxcode.value_or(QString()), message->message, sender->userCode,
+        roomInfo->roomCode, roomInfo->privateType, linkdatas, jsonTextOf(own["attachedimages"]),
+        jsonTextOf(own["attachedfiles"]), kind, message->extras().parent, std::move(onLateReply));
     QList<tixo::Json> reply = co_await storing;
     playMessageSent();
     answer.result = std::move(reply);
@@ -149,12 +150,12 @@ QCoro::Task<RecordAnswer> apiChatMessage_Record(QObject* context, UserPtr sender
   }
 
   // Images first; their upload needs the kind of the first image's file.
-  if (!message->attachedImages.empty()) {
+  if (!message->extras().attachedImages.empty()) {
     tixoDebugPrint(QStringLiteral("apiChatMessage_Record().attachedImages ") +
-                   jsonTextOf(listJson(message->attachedImages)));
+                   jsonTextOf(listJson(message->extras().attachedImages)));
     QString extension;
     try {
-      const tixo::Json& first = message->attachedImages.front();
+      const tixo::Json& first = message->extras().attachedImages.front();
       const tixo::Json& info = first.at("infomation");
       if (info.is_object() && info.contains("extension") && !info["extension"].is_null()) {
         extension = tixo::valueText(info["extension"]);
@@ -165,8 +166,8 @@ QCoro::Task<RecordAnswer> apiChatMessage_Record(QObject* context, UserPtr sender
     }
     tixoDebugPrint(QStringLiteral("apiChatMessage_Record().ext ") + extension);
     if (!extension.isEmpty()) {
-      auto uploading = upload(pathsOf(message->attachedImages), QStringLiteral("chat"),
-                              informationOf(message->attachedImages), kind.value_or(QString()));
+      auto uploading = upload(pathsOf(message->extras().attachedImages), QStringLiteral("chat"),
+                              informationOf(message->extras().attachedImages), kind.value_or(QString()));
       answer.uploadedImages = co_await uploading;
       tixo::api::transfer_snack::remove();
     }
@@ -193,9 +194,9 @@ QCoro::Task<RecordAnswer> apiChatMessage_Record(QObject* context, UserPtr sender
 
   tixo::api::HttpChatHelper helper;
   auto storing = helper.setChatOnly(
-      message->code, message->boxcode.value_or(QString()), message->message, sender->userCode,
+      message->code, message->extras().boxcode.value_or(QString()), message->message, sender->userCode,
       roomInfo->roomCode, roomInfo->privateType, linkdatas, listTextOrEmpty(answer.uploadedImages),
-      listTextOrEmpty(answer.uploadedFiles), kind, message->parent, std::move(onLateReply));
+      listTextOrEmpty(answer.uploadedFiles), kind, message->extras().parent, std::move(onLateReply));
   QList<tixo::Json> reply = co_await storing;
   playMessageSent();
   answer.result = std::move(reply);

@@ -246,7 +246,7 @@ QCoro::Task<ChatMessageList> VEKO_INTERFACE_PROVIDER::messageUpdate(QString desc
       if (!chat) {
         const RoomMainPtr room = rooms.first();
         room->memberSetupCompletion();
-        message->unreads = unreadsOf(*room, message->usercode, me);
+        message->editExtras().unreads = unreadsOf(*room, message->usercode, me);
         auto added = std::make_shared<VekoChatData>(VekoChatData::Init{.groupCode = room->groupCode,
                                                                        .messages = {message},
                                                                        .roomInfo = room,
@@ -262,7 +262,7 @@ QCoro::Task<ChatMessageList> VEKO_INTERFACE_PROVIDER::messageUpdate(QString desc
     // Codes are compared as texts: a message never goes in twice under one
     // code.
     if (holdsMessage(*chat, message->code)) continue;
-    message->unreads = unreadsOf(*chat->roomInfo(), message->usercode, me);
+    message->editExtras().unreads = unreadsOf(*chat->roomInfo(), message->usercode, me);
     chat->messages.append(message);
   }
 

@@ -154,7 +154,7 @@ TEST_F(ChatTest, SlowServerFailsTheSendAfterFiveSecondsAndALateSuccessStillGives
   EXPECT_EQ(server_.releaseHeld(), 1);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return changed == 1; }));
   EXPECT_EQ(message->code, "501");
-  EXPECT_EQ(message->utctime, "2024-05-01 03:00:00.000");
+  EXPECT_EQ(message->utctime(), "2024-05-01 03:00:00.000");
   EXPECT_FALSE(message->isFailed);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ChatTest, FetchSendsTheSinceCodeInGzipAndReadsTheMessagesInOrder) {
   EXPECT_EQ(messages[0]->code, "101");
   EXPECT_EQ(messages[0]->username, QStringLiteral("민수"));
   EXPECT_EQ(messages[1]->code, "102");
-  EXPECT_EQ(messages[1]->type, "callmsg");
+  EXPECT_EQ(messages[1]->type(), "callmsg");
 
   const RecordedRequest request = onlyRequest();
   EXPECT_EQ(request.path, "/getchat2Gzip");

@@ -50,9 +50,9 @@ TEST_P(TextSends, StoreThenNoticeWithTheServersCodeAndTheTextsFirstTwentyUnits) 
   ASSERT_TRUE(sent);
   EXPECT_FALSE(sent->isFailed);
   EXPECT_EQ(sent->code, "501");
-  EXPECT_EQ(sent->utctime, "2024-05-01 09:00:00.000Z");
-  EXPECT_EQ(sent->type, "instant");
-  EXPECT_EQ(sent->unreads, QStringList{"8"});
+  EXPECT_EQ(sent->utctime(), "2024-05-01 09:00:00.000Z");
+  EXPECT_EQ(sent->type(), "instant");
+  EXPECT_EQ(sent->extras().unreads, QStringList{"8"});
 
   ASSERT_TRUE(waitForSocketObjects("mcm", 1));
   const tixo::Json notice = socketObjects("mcm").first();
@@ -191,9 +191,9 @@ TEST_F(ChatSendTest, AForwardKeepsBoxCodeAndAttachmentsAndUploadsNothing) {
   EXPECT_EQ(field(form, "attachedimages"),
             QString::fromStdString(tixo::jsonText(original->toJson()["attachedimages"])));
   ASSERT_TRUE(sent);
-  EXPECT_EQ(sent->type, "instant");
+  EXPECT_EQ(sent->type(), "instant");
   EXPECT_EQ(sent->code, "700");
-  EXPECT_EQ(sent->attachedImages.size(), 1u);
+  EXPECT_EQ(sent->extras().attachedImages.size(), 1u);
 }
 
 TEST_F(ChatSendTest, ARefusedRoomCreationKeepsTheRoomNewAndTheMessageFailed) {

@@ -40,12 +40,12 @@ TEST_F(GuardTest, SimpleMessagesAreBoxMessagesOfNoRoomYet) {
   const ChatMessagePtr mine =
       runToEnd(api_chatDrive::gen_SimpleChatMessage(QStringLiteral("B1"), QStringLiteral("n")));
   ASSERT_TRUE(mine);
-  EXPECT_EQ(mine->type, "boxmessage");
-  EXPECT_EQ(mine->boxcode, QStringLiteral("B1"));
+  EXPECT_EQ(mine->type(), "boxmessage");
+  EXPECT_EQ(mine->extras().boxcode, QStringLiteral("B1"));
   EXPECT_EQ(mine->roomcode, "undefined");
   EXPECT_EQ(mine->usercode, kMe);
   EXPECT_TRUE(isTemporaryCodeForm(mine->code));
-  EXPECT_TRUE(mine->linkdatas.empty());
+  EXPECT_TRUE(mine->extras().linkdatas.empty());
   const ChatMessagePtr guarded = notice();
   EXPECT_EQ(guarded->usercode, "1");
   EXPECT_EQ(guarded->username, "벤지기");

@@ -221,8 +221,8 @@ TEST_F(FilingMessages, NewMessagesGoToTheirRoomsOnceWithTheirUnreads) {
   ASSERT_EQ(filed.size(), 2);  // both copies of the blocked code went
   ASSERT_EQ(knownChat->messages.size(), 2);
   EXPECT_EQ(knownChat->messages.at(1), fresh);
-  EXPECT_NE(knownChat->messages.at(0), again);   // the held message of code 100 stays
-  EXPECT_EQ(fresh->unreads, QStringList{"21"});  // neither the sender nor me, each once
+  EXPECT_NE(knownChat->messages.at(0), again);            // the held message of code 100 stays
+  EXPECT_EQ(fresh->extras().unreads, QStringList{"21"});  // neither the sender nor me, each once
   // The touched room's read mark is asked for.
   EXPECT_TRUE(server.waitForRequests(1));
   EXPECT_EQ(server.request(0).path, "/getlastreadsfromroomcode");
@@ -243,8 +243,8 @@ TEST_F(FilingMessages, ARoomNotHeldIsFetchedOnceAndAdded) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(holder().chatDataPersonal.size(), 1);
   EXPECT_EQ(added->messages, (ChatMessageList{first, second}));
-  EXPECT_EQ(first->unreads, QStringList{"20"});
-  EXPECT_EQ(second->unreads, QStringList{"21"});
+  EXPECT_EQ(first->extras().unreads, QStringList{"20"});
+  EXPECT_EQ(second->extras().unreads, QStringList{"21"});
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(holder().getChatDataByRoomCode(QStringLiteral("404")), nullptr);
 }

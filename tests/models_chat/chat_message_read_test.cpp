@@ -20,7 +20,7 @@ class KindRead : public ChatTest, public ::testing::WithParamInterface<KindCase>
 
 TEST_P(KindRead, TypeGivesKindWord) {
   const ChatMessagePtr m = readMessage(GetParam().json);
-  EXPECT_EQ(m->type.toStdString(), GetParam().kind);
+  EXPECT_EQ(m->type().toStdString(), GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,23 +66,23 @@ INSTANTIATE_TEST_SUITE_P(Pictures, UserImageRead,
 TEST_F(ChatTest, PlainFieldsAndTheirDefaults) {
   const ChatMessagePtr bare = readMessage("{}");
   EXPECT_EQ(bare->code, "unknown");
-  EXPECT_EQ(bare->parent, "");
-  EXPECT_FALSE(bare->boxcode);
+  EXPECT_EQ(bare->extras().parent, "");
+  EXPECT_FALSE(bare->extras().boxcode);
   EXPECT_EQ(bare->roomcode, "");
   EXPECT_EQ(bare->usercode, "");
   EXPECT_EQ(bare->username, "");
   EXPECT_EQ(bare->message, "");
-  EXPECT_EQ(bare->utctime, "");
-  EXPECT_FALSE(bare->cachedFilePath);
+  EXPECT_EQ(bare->utctime(), "");
+  EXPECT_FALSE(bare->extras().cachedFilePath);
   EXPECT_FALSE(bare->isBlocked);
   EXPECT_FALSE(bare->isNoti);
   EXPECT_FALSE(bare->isMine);
   EXPECT_FALSE(bare->isFailed);
   EXPECT_FALSE(bare->isProcessing);
   EXPECT_FALSE(bare->hasSchedule);
-  EXPECT_TRUE(bare->linkdatas.empty());
-  EXPECT_TRUE(bare->unreads.isEmpty());
-  EXPECT_TRUE(bare->vekoSchedule.isEmpty());
+  EXPECT_TRUE(bare->extras().linkdatas.empty());
+  EXPECT_TRUE(bare->extras().unreads.isEmpty());
+  EXPECT_TRUE(bare->extras().vekoSchedule.isEmpty());
   EXPECT_EQ(bare->insertDate, tixo::DateTime::now());  // no date: the current local time
 
   const ChatMessagePtr m = readMessage(
@@ -90,12 +90,12 @@ TEST_F(ChatTest, PlainFieldsAndTheirDefaults) {
           "message": "안녕", "utctime": "2024-05-01 01:02:03.000Z", "cachedfile": "/tmp/a.pdf",
           "isblocked": true, "isnoti": true})");
   EXPECT_EQ(m->code, "42");
-  EXPECT_EQ(m->parent, "40");
-  EXPECT_EQ(m->boxcode, QStringLiteral("9"));
+  EXPECT_EQ(m->extras().parent, "40");
+  EXPECT_EQ(m->extras().boxcode, QStringLiteral("9"));
   EXPECT_EQ(m->roomcode, "5");
   EXPECT_EQ(m->username, "김교사");
   EXPECT_EQ(m->message, "안녕");
-  EXPECT_EQ(m->cachedFilePath, QStringLiteral("/tmp/a.pdf"));
+  EXPECT_EQ(m->extras().cachedFilePath, QStringLiteral("/tmp/a.pdf"));
   EXPECT_TRUE(m->isBlocked);
   EXPECT_TRUE(m->isNoti);
   EXPECT_TRUE(m->isMine);  // the logged-in member's code
@@ -110,9 +110,9 @@ TEST_F(ChatTest, EmptySenderNameOfMessageZeroIsTheUnknownUser) {
 }
 
 TEST_F(ChatTest, UnreadsKeepFirstOccurrencesAndRefuseJsonText) {
-  EXPECT_EQ(readMessage(R"({"unreads": ["5", "5", 6, "5"]})")->unreads, (QStringList{"5", "6"}));
-  EXPECT_TRUE(readMessage(R"({"unreads": "[\"5\"]"})")->unreads.isEmpty());
-  EXPECT_TRUE(readMessage(R"({"unreads": null})")->unreads.isEmpty());
+  EXPECT_EQ(readMessage(R"({"unreads": ["5", "5", 6, "5"]})")->extras().unreads, (QStringList{"5", "6"}));
+  EXPECT_TRUE(readMessage(R"({"unreads": "[\"5\"]"})")->extras().unreads.isEmpty());
+  EXPECT_TRUE(readMessage(R"({"unreads": null})")->extras().unreads.isEmpty());
 }
 
 TEST_F(ChatTest, InsertDateIsReadAsLocalTime) {
@@ -141,9 +141,9 @@ TEST_F(ChatTest, LinksReadTheSameAsListOrJsonText) {
   asText["linkdatas"] = asText["linkdatas"].dump();
   const ChatMessagePtr fromText = ChatMessage::fromJson(asText);
 
-  ASSERT_EQ(fromList->linkdatas.size(), 2u);
-  EXPECT_EQ(fromList->linkdatas, fromText->linkdatas);
-  const tixo::Json& first = fromList->linkdatas[0];
+  ASSERT_EQ(fromList->extras().linkdatas.size(), 2u);
+  EXPECT_EQ(fromList->extras().linkdatas, fromText->extras().linkdatas);
+  const tixo::Json& first = fromList->extras().linkdatas[0];
   EXPECT_EQ(first, json(R"({"title": "A", "description": "null", "mimetype": ["text/html"],
                              "url": "https://a.example", "homepage": "null", "thumbimage": "null",
                              "image": {"width": 10}})"));
@@ -152,17 +152,17 @@ TEST_F(ChatTest, LinksReadTheSameAsListOrJsonText) {
   for (auto it = first.begin(); it != first.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"title", "description", "mimetype", "url", "homepage",
                                             "thumbimage", "image"}));
-  const tixo::Json& second = fromList->linkdatas[1];
+  const tixo::Json& second = fromList->extras().linkdatas[1];
   EXPECT_EQ(second["mimetype"], tixo::Json::array());  // none sent
   EXPECT_TRUE(second["image"].is_null());
   EXPECT_EQ(second["homepage"], "7");
 }
 
 TEST_F(ChatTest, EmptyOrOtherLinkValuesGiveNoLinks) {
-  EXPECT_TRUE(readMessage(R"({"linkdatas": ""})")->linkdatas.empty());
-  EXPECT_TRUE(readMessage(R"({"linkdatas": null})")->linkdatas.empty());
-  EXPECT_TRUE(readMessage(R"({"linkdatas": {"url": "x"}})")->linkdatas.empty());
-  EXPECT_TRUE(readMessage(R"({"linkdatas": "{\"url\": \"x\"}"})")->linkdatas.empty());
+  EXPECT_TRUE(readMessage(R"({"linkdatas": ""})")->extras().linkdatas.empty());
+  EXPECT_TRUE(readMessage(R"({"linkdatas": null})")->extras().linkdatas.empty());
+  EXPECT_TRUE(readMessage(R"({"linkdatas": {"url": "x"}})")->extras().linkdatas.empty());
+  EXPECT_TRUE(readMessage(R"({"linkdatas": "{\"url\": \"x\"}"})")->extras().linkdatas.empty());
 }
 
 // --- attachments ---
@@ -170,14 +170,14 @@ TEST_F(ChatTest, EmptyOrOtherLinkValuesGiveNoLinks) {
 TEST_F(ChatTest, FileWithoutContentDataGetsTheFileAddressAndSearchWords) {
   const ChatMessagePtr m =
       readMessage(R"({"code": "11", "attachedfiles": [{"content_type": "VIDEO", "filename": "a.mp4"}]})");
-  ASSERT_EQ(m->attachedVideos.size(), 1u);
-  const tixo::Json& e = m->attachedVideos[0];
+  ASSERT_EQ(m->extras().attachedVideos.size(), 1u);
+  const tixo::Json& e = m->extras().attachedVideos[0];
   EXPECT_EQ(QString::fromStdString(e["file"].get<std::string>()),
             apiBase() + "/getfile?type=attachment&content_type=VIDEO&code=a.mp4");
   EXPECT_EQ(e["thumb_w128"], "");
   EXPECT_EQ(e["thumb_w256"], "");
   EXPECT_TRUE(e["infomation"].is_null());
-  EXPECT_EQ(m->searching_table, "첨부파일 VIDEO  동영상파일 ");
+  EXPECT_EQ(m->extras().searching_table, "첨부파일 VIDEO  동영상파일 ");
 }
 
 TEST_F(ChatTest, ImageEntryCarriesTheMessageAndItsAddresses) {
@@ -186,8 +186,8 @@ TEST_F(ChatTest, ImageEntryCarriesTheMessageAndItsAddresses) {
           "attachedimages": [
             {"content_type": "IMAGE", "filename": "h1.png", "content_data": {"filename": "cat.png", "filesize": 3}},
             {"filename": "h2.jpg"}]})");
-  ASSERT_EQ(m->attachedImages.size(), 2u);
-  const tixo::Json& e = m->attachedImages[1];
+  ASSERT_EQ(m->extras().attachedImages.size(), 2u);
+  const tixo::Json& e = m->extras().attachedImages[1];
   const QString base = apiBase() + "/getimage?usercode=7&type=";
   const tixo::Json expected{
       {"content_type", "IMAGE"},
@@ -205,13 +205,14 @@ TEST_F(ChatTest, ImageEntryCarriesTheMessageAndItsAddresses) {
   };
   EXPECT_EQ(e, expected);
   EXPECT_EQ(e.dump(), expected.dump());  // key order too
-  EXPECT_EQ(m->attachedImages[0]["infomation"], json(R"({"filename": "cat.png", "filesize": 3})"));
-  EXPECT_EQ(m->searching_table, "첨부파일 IMAGE 이미지 사진 그림 cat.png첨부파일 IMAGE 이미지 사진 그림 ");
+  EXPECT_EQ(m->extras().attachedImages[0]["infomation"], json(R"({"filename": "cat.png", "filesize": 3})"));
+  EXPECT_EQ(m->extras().searching_table,
+            "첨부파일 IMAGE 이미지 사진 그림 cat.png첨부파일 IMAGE 이미지 사진 그림 ");
 }
 
 struct ContentKindCase {
   const char* kind;  // nullptr: no "content_type"
-  ChatMessage::EntryList ChatMessage::*list;
+  ChatMessage::EntryList ChatMessage::Extras::*list;
   const char* words;
 };
 void PrintTo(const ContentKindCase& c, std::ostream* os) { *os << (c.kind ? c.kind : "(no kind)"); }
@@ -226,8 +227,8 @@ TEST_P(ContentKindRead, FileLandsInItsKindsList) {
                  {"attachedimages", tixo::Json::array({{{"filename", "first.png"}}})},
                  {"attachedfiles", tixo::Json::array({element})}};
   const ChatMessagePtr m = ChatMessage::fromJson(map);
-  const auto& list = (*m).*(c.list);
-  const std::size_t expected = c.list == &ChatMessage::attachedImages ? 2u : 1u;
+  const auto& list = m->extras().*(c.list);
+  const std::size_t expected = c.list == &ChatMessage::Extras::attachedImages ? 2u : 1u;
   ASSERT_EQ(list.size(), expected);
   const tixo::Json& e = list.back();
   const QString kind = c.kind ? QString::fromUtf8(c.kind) : QStringLiteral("IMAGE");
@@ -241,30 +242,31 @@ TEST_P(ContentKindRead, FileLandsInItsKindsList) {
               apiBase() + "/getfile?type=attachment&content_type=" + kind + "&code=f.bin");
     EXPECT_EQ(e["thumb_w256"], "");
   }
-  EXPECT_TRUE(m->searching_table.endsWith(QStringLiteral("첨부파일 ") + kind + " 원본.bin" +
-                                          QString::fromUtf8(c.words)))
-      << m->searching_table.toStdString();
+  EXPECT_TRUE(m->extras().searching_table.endsWith(QStringLiteral("첨부파일 ") + kind + " 원본.bin" +
+                                                   QString::fromUtf8(c.words)))
+      << m->extras().searching_table.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ContentKinds, ContentKindRead,
-    ::testing::Values(ContentKindCase{"IMAGE", &ChatMessage::attachedImages, " 이미지 사진 그림 "},
-                      ContentKindCase{nullptr, &ChatMessage::attachedImages, " 이미지 사진 그림 "},
-                      ContentKindCase{"VIDEO", &ChatMessage::attachedVideos, " 동영상파일 "},
-                      ContentKindCase{"SOUND", &ChatMessage::attachedSounds, " 음악 음원 사운드파일 "},
-                      ContentKindCase{"DOCUMENT", &ChatMessage::attachedDocuments, " 문서파일 "},
-                      ContentKindCase{"ARCHIVE", &ChatMessage::attachedArchives, " 압축파일 "},
-                      ContentKindCase{"EXECUTEABLE", &ChatMessage::attachedExecutables, " 실행파일 "},
-                      ContentKindCase{"UNDEFINED", &ChatMessage::attachedUndefined, " 파일 "},
-                      ContentKindCase{"DOC", &ChatMessage::attachedUndefined, " 파일 "}));
+    ::testing::Values(ContentKindCase{"IMAGE", &ChatMessage::Extras::attachedImages, " 이미지 사진 그림 "},
+                      ContentKindCase{nullptr, &ChatMessage::Extras::attachedImages, " 이미지 사진 그림 "},
+                      ContentKindCase{"VIDEO", &ChatMessage::Extras::attachedVideos, " 동영상파일 "},
+                      ContentKindCase{"SOUND", &ChatMessage::Extras::attachedSounds,
+                                      " 음악 음원 사운드파일 "},
+                      ContentKindCase{"DOCUMENT", &ChatMessage::Extras::attachedDocuments, " 문서파일 "},
+                      ContentKindCase{"ARCHIVE", &ChatMessage::Extras::attachedArchives, " 압축파일 "},
+                      ContentKindCase{"EXECUTEABLE", &ChatMessage::Extras::attachedExecutables, " 실행파일 "},
+                      ContentKindCase{"UNDEFINED", &ChatMessage::Extras::attachedUndefined, " 파일 "},
+                      ContentKindCase{"DOC", &ChatMessage::Extras::attachedUndefined, " 파일 "}));
 
 TEST_F(ChatTest, AttachmentListsAlsoArriveAsJsonText) {
   const ChatMessagePtr m = readMessage(
       R"({"attachedimages": "[{\"filename\": \"a.png\"}]",
           "attachedfiles": "[{\"content_type\": \"SOUND\", \"filename\": \"b.mp3\"}]"})");
-  EXPECT_EQ(m->attachedImages.size(), 1u);
-  EXPECT_EQ(m->attachedSounds.size(), 1u);
-  EXPECT_TRUE(readMessage(R"({"attachedimages": "", "attachedfiles": []})")->attachedImages.empty());
+  EXPECT_EQ(m->extras().attachedImages.size(), 1u);
+  EXPECT_EQ(m->extras().attachedSounds.size(), 1u);
+  EXPECT_TRUE(readMessage(R"({"attachedimages": "", "attachedfiles": []})")->extras().attachedImages.empty());
 }
 
 // --- schedules ---
@@ -273,10 +275,10 @@ TEST_F(ChatTest, SchedulesAreReadThroughTheScheduleRecord) {
   const ChatMessagePtr m = readMessage(
       R"({"code": "12", "schedule": [{"id": 3, "title": "회의", "start": "2024-05-02T14:00:00",
                                        "parent_code": 12, "origin_code": 5, "paren_type": "CHAT"}]})");
-  ASSERT_EQ(m->vekoSchedule.size(), 1);
-  EXPECT_EQ(m->vekoSchedule[0]->title, "회의");
-  EXPECT_EQ(m->vekoSchedule[0]->originCode, 5);
-  EXPECT_TRUE(readMessage(R"({"schedule": null})")->vekoSchedule.isEmpty());
+  ASSERT_EQ(m->extras().vekoSchedule.size(), 1);
+  EXPECT_EQ(m->extras().vekoSchedule[0]->title, "회의");
+  EXPECT_EQ(m->extras().vekoSchedule[0]->originCode, 5);
+  EXPECT_TRUE(readMessage(R"({"schedule": null})")->extras().vekoSchedule.isEmpty());
 }
 
 // --- failures ---

@@ -71,39 +71,40 @@ TEST_P(RoundTrip, ReadBackFromItsOwnStoredForm) {
   const ChatMessagePtr again = ChatMessage::fromJson(written);
 
   EXPECT_EQ(again->code, "41");
-  EXPECT_EQ(again->parent, "40");
-  EXPECT_EQ(again->boxcode, QStringLiteral("9"));
+  EXPECT_EQ(again->extras().parent, "40");
+  EXPECT_EQ(again->extras().boxcode, QStringLiteral("9"));
   EXPECT_EQ(again->roomcode, "5");
   EXPECT_EQ(again->usercode, "20");
   EXPECT_EQ(again->username, "박학생");
   EXPECT_EQ(again->userimage, "abc");
   EXPECT_EQ(again->message, first->message);
-  EXPECT_EQ(again->utctime, first->utctime);
-  EXPECT_EQ(again->type, first->type);
-  EXPECT_EQ(again->linkdatas, first->linkdatas);
-  EXPECT_EQ(again->cachedFilePath, QStringLiteral("/data/a.pdf"));
+  EXPECT_EQ(again->utctime(), first->utctime());
+  EXPECT_EQ(again->type(), first->type());
+  EXPECT_EQ(again->extras().linkdatas, first->extras().linkdatas);
+  EXPECT_EQ(again->extras().cachedFilePath, QStringLiteral("/data/a.pdf"));
   EXPECT_TRUE(again->isBlocked);
   EXPECT_TRUE(again->isNoti);
-  EXPECT_EQ(again->unreads, (QStringList{"7", "8"}));
+  EXPECT_EQ(again->extras().unreads, (QStringList{"7", "8"}));
   EXPECT_TRUE(again->insertDate.isAtSameMomentAs(first->insertDate));
   EXPECT_EQ(again->insertDate.microsecond(), 456);
-  ASSERT_EQ(again->vekoSchedule.size(), 1);
-  EXPECT_EQ(again->vekoSchedule[0]->toJson(), first->vekoSchedule[0]->toJson());
+  ASSERT_EQ(again->extras().vekoSchedule.size(), 1);
+  EXPECT_EQ(again->extras().vekoSchedule[0]->toJson(), first->extras().vekoSchedule[0]->toJson());
   // Attachments keep their kind, name and address; their information comes
   // back completed, after which a further round changes nothing.
   const ChatMessagePtr third = ChatMessage::fromJson(again->toJson());
-  for (auto list : {&ChatMessage::attachedImages, &ChatMessage::attachedVideos, &ChatMessage::attachedSounds,
-                    &ChatMessage::attachedDocuments, &ChatMessage::attachedArchives,
-                    &ChatMessage::attachedExecutables, &ChatMessage::attachedUndefined}) {
-    const auto& a = (*first).*list;
-    const auto& b = (*again).*list;
+  for (auto list : {&ChatMessage::Extras::attachedImages, &ChatMessage::Extras::attachedVideos,
+                    &ChatMessage::Extras::attachedSounds, &ChatMessage::Extras::attachedDocuments,
+                    &ChatMessage::Extras::attachedArchives, &ChatMessage::Extras::attachedExecutables,
+                    &ChatMessage::Extras::attachedUndefined}) {
+    const auto& a = first->extras().*list;
+    const auto& b = again->extras().*list;
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     for (const char* key : {"content_type", "filename", "file", "thumb_w128", "fileindex", "msgcode"})
       EXPECT_EQ(a[0][key], b[0][key]) << key;
-    EXPECT_EQ((*third).*list, b);
+    EXPECT_EQ(third->extras().*list, b);
   }
-  EXPECT_EQ(third->searching_table, again->searching_table);
+  EXPECT_EQ(third->extras().searching_table, again->extras().searching_table);
   // The stored form is stable once written.
   EXPECT_EQ(tixo::jsonText(again->toJson()), tixo::jsonText(written));
 }
@@ -132,9 +133,10 @@ TEST_F(ChatTest, StoredAttachmentsFillContentDataFromTheEntry) {
 
 TEST_F(ChatTest, ImageNameComesFromTheAddressWhenInformationIsGiven) {
   ChatMessage m(ChatMessage::Init{.code = QStringLiteral("1")});
-  m.attachedImages.push_back(tixo::Json{{"content_type", "IMAGE"},
-                                        {"file", "https://h/getimage?usercode=7&type=chat&code=abc.png"},
-                                        {"infomation", {{"filename", nullptr}}}});
+  m.editExtras().attachedImages.push_back(
+      tixo::Json{{"content_type", "IMAGE"},
+                 {"file", "https://h/getimage?usercode=7&type=chat&code=abc.png"},
+                 {"infomation", {{"filename", nullptr}}}});
   const tixo::Json stored = m.toJson()["attachedimages"];
   EXPECT_EQ(stored, json(R"([{"content_type": "IMAGE", "filename": "abc.png", "content_data": {
       "content_type": "IMAGE", "filename": "abc.png", "extension": "png", "identifier": null, "filesize": 0}}])"));
@@ -142,9 +144,9 @@ TEST_F(ChatTest, ImageNameComesFromTheAddressWhenInformationIsGiven) {
 
 TEST_F(ChatTest, AttachmentsWithoutInformationAreWrittenFromKindAndName) {
   ChatMessage m(ChatMessage::Init{.code = QStringLiteral("1")});
-  m.attachedImages.push_back(
+  m.editExtras().attachedImages.push_back(
       tixo::Json{{"content_type", nullptr}, {"filename", "p.jpeg"}, {"infomation", nullptr}});
-  m.attachedDocuments.push_back(
+  m.editExtras().attachedDocuments.push_back(
       tixo::Json{{"content_type", "DOCUMENT"}, {"filename", "계획서.hwp"}, {"infomation", nullptr}});
   const tixo::Json j = m.toJson();
   EXPECT_EQ(j["attachedimages"], json(R"([{"content_type": "IMAGE", "filename": "p.jpeg", "content_data": {
@@ -159,13 +161,15 @@ TEST_F(ChatTest, AttachmentsWithoutInformationAreWrittenFromKindAndName) {
 
 TEST_F(ChatTest, EntriesThatCannotBeWrittenAreLeftOutAndLogged) {
   ChatMessage m(ChatMessage::Init{.code = QStringLiteral("1")});
-  m.attachedImages.push_back(
+  m.editExtras().attachedImages.push_back(
       tixo::Json{{"content_type", "IMAGE"}, {"filename", "silent.png"}});  // no infomation
-  m.attachedImages.push_back(tixo::Json{{"filename", "bad.png"}, {"infomation", "text"}});
-  m.attachedImages.push_back(tixo::Json{{"filename", "ok.png"}, {"infomation", nullptr}});
-  m.attachedVideos.push_back(tixo::Json{{"content_type", "VIDEO"}, {"filename", "v.mp4"}});  // no infomation
-  m.attachedSounds.push_back(tixo::Json{{"content_type", "SOUND"}, {"infomation", tixo::Json::object()}});
-  m.attachedArchives.push_back(
+  m.editExtras().attachedImages.push_back(tixo::Json{{"filename", "bad.png"}, {"infomation", "text"}});
+  m.editExtras().attachedImages.push_back(tixo::Json{{"filename", "ok.png"}, {"infomation", nullptr}});
+  m.editExtras().attachedVideos.push_back(
+      tixo::Json{{"content_type", "VIDEO"}, {"filename", "v.mp4"}});  // no infomation
+  m.editExtras().attachedSounds.push_back(
+      tixo::Json{{"content_type", "SOUND"}, {"infomation", tixo::Json::object()}});
+  m.editExtras().attachedArchives.push_back(
       tixo::Json{{"content_type", "ARCHIVE"}, {"filename", "a.zip"}, {"infomation", tixo::Json::object()}});
 
   const tixo::Json j = m.toJson();

@@ -122,13 +122,13 @@ TEST_F(MessageTableTest, RowsReadBackEqual) {
   for (int i = 1; i <= 30; ++i) {
     ChatMessagePtr m = message(std::to_string(100 + i).c_str());
     m->insertDate = tixo::DateTime::now().add(std::chrono::microseconds(i * 1001));
-    m->linkdatas.push_back(tixo::Json{{"title", "T"},
-                                      {"description", "D"},
-                                      {"mimetype", tixo::Json::array()},
-                                      {"url", "https://a.example"},
-                                      {"homepage", "h"},
-                                      {"thumbimage", "t"},
-                                      {"image", nullptr}});
+    m->editExtras().linkdatas.push_back(tixo::Json{{"title", "T"},
+                                                   {"description", "D"},
+                                                   {"mimetype", tixo::Json::array()},
+                                                   {"url", "https://a.example"},
+                                                   {"homepage", "h"},
+                                                   {"thumbimage", "t"},
+                                                   {"image", nullptr}});
     list << m;
   }
   record(list);

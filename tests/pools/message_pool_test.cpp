@@ -302,7 +302,7 @@ TEST_F(PoolsTest, SchedulesOfAMessageDropDeletedOnesAndMarkTheMessage) {
           R"([{"id":1,"start":"2024-05-02T09:00:00Z","title":"gone","is_deleted":true,"parent_type":"CHAT"}])"));
   QList<VekoSchedulePtr>& schedules = model_chat_message::getSchedulesFromPool(*m);
   EXPECT_TRUE(schedules.isEmpty());
-  EXPECT_EQ(&schedules, &m->vekoSchedule);  // the message's own list
+  EXPECT_EQ(&schedules, &m->extras().vekoSchedule);  // the message's own list
   EXPECT_EQ(m->hasSchedule, true);
 
   lib_veko_data_shared_preference::setVekoPreferString(QStringLiteral("chat_TempVekoSchedule"),

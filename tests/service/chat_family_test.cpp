@@ -55,16 +55,16 @@ TEST_F(ChatFamily, StoredMessageComesBackWithItsCodeTimeAndUnreads) {
   EXPECT_EQ(seen[0]->message, QStringLiteral("안녕하세요 & 반가워요"));
   EXPECT_EQ(seen[0]->roomcode, room_);
   EXPECT_EQ(seen[0]->usercode, kMe);
-  EXPECT_EQ(seen[0]->utctime, stored->utctime);
-  EXPECT_EQ(seen[0]->type, "instant");
-  EXPECT_EQ(seen[0]->unreads, QStringList{kFriend});
+  EXPECT_EQ(seen[0]->utctime(), stored->utctime);
+  EXPECT_EQ(seen[0]->type(), "instant");
+  EXPECT_EQ(seen[0]->extras().unreads, QStringList{kFriend});
 
   // Once my friend has read it, nobody is left unread.
   HttpHelper helper;
   run(helper.setChatLastRead(kFriend, room_, stored->code));
   const auto read = fetch(kMe);
   ASSERT_EQ(read.size(), 1);
-  EXPECT_TRUE(read[0]->unreads.isEmpty());
+  EXPECT_TRUE(read[0]->extras().unreads.isEmpty());
 }
 
 TEST_F(ChatFamily, AttachmentListsTravelAsSent) {
@@ -73,9 +73,9 @@ TEST_F(ChatFamily, AttachmentListsTravelAsSent) {
   ASSERT_EQ(store(kMe, QString(), QStringLiteral("temporary_code_22222"), QString(), images).size(), 1);
   const auto seen = fetch(kFriend);
   ASSERT_EQ(seen.size(), 1);
-  ASSERT_EQ(seen[0]->attachedImages.size(), 1U);
-  EXPECT_EQ(seen[0]->attachedImages[0]["filename"], "ab12.png");
-  EXPECT_TRUE(seen[0]->searching_table.contains(QStringLiteral("사진.png")));
+  ASSERT_EQ(seen[0]->extras().attachedImages.size(), 1U);
+  EXPECT_EQ(seen[0]->extras().attachedImages[0]["filename"], "ab12.png");
+  EXPECT_TRUE(seen[0]->extras().searching_table.contains(QStringLiteral("사진.png")));
 }
 
 TEST_F(ChatFamily, OnlyMembersStoreAndOnlyMembersRead) {

@@ -95,13 +95,14 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
     if (m->roomcode == classRoom) inClassRoom << m;
   ASSERT_FALSE(inClassRoom.isEmpty());
   const ChatMessagePtr line = inClassRoom.last();
-  ASSERT_TRUE(line->boxcode);
-  EXPECT_EQ(*line->boxcode, box->boxCode);
-  EXPECT_EQ(line->type, model_chat_message::kKindBoxMessage);
+  ASSERT_TRUE(line->extras().boxcode);
+  EXPECT_EQ(*line->extras().boxcode, box->boxCode);
+  EXPECT_EQ(line->type(), model_chat_message::kKindBoxMessage);
   EXPECT_EQ(line->usercode, teacher->userCode);
   EXPECT_EQ(line->message, box->title);
-  const auto boxLines = std::count_if(messages.cbegin(), messages.cend(),
-                                      [](const ChatMessagePtr& m) { return m->boxcode.has_value(); });
+  const auto boxLines = std::count_if(messages.cbegin(), messages.cend(), [](const ChatMessagePtr& m) {
+    return m->extras().boxcode.has_value();
+  });
   EXPECT_EQ(boxLines, 1);
 
   // The answers to her box: one unread per student.
@@ -127,7 +128,7 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
     EXPECT_EQ(fetched[0]->title, box->title);
     const ChatMessageList seen = run(chat.getChat(QStringLiteral("0"), student, true, false, false, false));
     EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](const ChatMessagePtr& m) {
-      return m->boxcode && *m->boxcode == box->boxCode && m->roomcode == classRoom;
+      return m->extras().boxcode && *m->extras().boxcode == box->boxCode && m->roomcode == classRoom;
     }));
   }
 }

@@ -115,10 +115,10 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   };
   const ChatMessagePtr seenOne = byCode(seen, message->code);
   ASSERT_TRUE(seenOne);
-  EXPECT_EQ(seenOne->utctime, message->utctime);
+  EXPECT_EQ(seenOne->utctime(), message->utctime());
   EXPECT_EQ(seenOne->message, message->message);
   EXPECT_EQ(seenOne->username, teacherInSchool->userName);
-  EXPECT_EQ(seenOne->unreads, QStringList{student->userCode});
+  EXPECT_EQ(seenOne->extras().unreads, QStringList{student->userCode});
 
   // He reads it; her next fetch at login records it locally, where it reads back the same.
   const QList<Json> readState = run(helper.setChatLastRead(student->userCode, room, message->code));
@@ -127,7 +127,7 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
       run(chat.getChat(QStringLiteral("0"), teacher->userCode, false, false, true, true));
   const ChatMessagePtr mineOne = byCode(mine, message->code);
   ASSERT_TRUE(mineOne);
-  EXPECT_TRUE(mineOne->unreads.isEmpty());
+  EXPECT_TRUE(mineOne->extras().unreads.isEmpty());
   auto messageRows =
       VekoDatabaseHelper::instance().queryAllRows(QStringLiteral("veko_messagepool"), QString());
   const ChatMessageList stored = model_chat_message::parseChatMessageRows(run(std::move(messageRows)));

@@ -443,12 +443,12 @@ QString usernameOf(tixo::JsonView v, tixo::JsonView code, tixo::StringIntern* in
   return intern ? intern->fromUtf8(v.stringView()) : v.string();
 }
 
-QStringList unreadsOf(tixo::JsonView v) {
+QStringList unreadsOf(tixo::JsonView v, tixo::StringIntern* intern) {
   QStringList out;
   if (!v.isList()) return out;
   QSet<QString> seen;
   for (tixo::JsonView item : v.items()) {
-    QString code = item.text();
+    QString code = sharedText(item, intern);
     if (seen.contains(code)) continue;
     seen.insert(code);
     out.push_back(std::move(code));
@@ -548,7 +548,7 @@ ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map, const ReadContext& rc) 
   x.searching_table = std::move(search);
 
   m->username = usernameOf(f.username, f.code, intern);
-  x.unreads = unreadsOf(f.unreads);
+  x.unreads = unreadsOf(f.unreads, intern);
   m->insertDate = insertDateOf(f.insertdate, rc.now);
   x.parent = sharedTextForm(f.parent, QString(), intern);
   m->code = f.code.isNullOrAbsent() ? QStringLiteral("unknown") : f.code.text();

@@ -94,8 +94,10 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
                 400);
     return;
   }
-  const QString now = school_wire::nowText();
+  // One reading of the clock: a client's changed-since mark is the text, and
+  // the reads compare the number.
   const qint64 nowMs = school_wire::nowMs();
+  const QString now = school_wire::timeText(nowMs);
   qint64 code = 0;
   if (method == QLatin1String("insert")) {
     Statement insert = store.prepare(

@@ -56,11 +56,13 @@ void respondGzipJson(server::HttpExchange& exchange, const Json& value, int stat
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
-QString nowText() {
-  return QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::utc())
+QString timeText(qint64 ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())
              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
          QLatin1Char('Z');
 }
+
+QString nowText() { return timeText(nowMs()); }
 
 std::optional<qint64> sinceMs(const QString& text) {
   if (text.trimmed().isEmpty()) return std::nullopt;

@@ -39,6 +39,9 @@ void respondGzipJson(server::HttpExchange& exchange, const Json& value, int stat
 // The instant the service writes into records: UTC, "yyyy-MM-dd HH:mm:ss.zzzZ".
 QString nowText();
 qint64 nowMs();
+// The text nowText() gives at that moment: a record stamped with both a text
+// and a number takes them from one reading of the clock.
+QString timeText(qint64 ms);
 
 // A changed-since mark as clients send it (the machine's local wall-clock
 // time, "yyyy-MM-dd HH:mm:ss.zzz", or any ISO-8601 text with a zone), in

@@ -144,8 +144,10 @@ class ChatMessage {
     QStringList unreads;
     QString searching_table;
     QList<VekoSchedulePtr> vekoSchedule;
-    QString utctimeText;  // a time text not held as its instant (see utctime())
-    QString typeText;     // a kind word other than the four (see type())
+    // Kept by setUtctime() and setType(), never set directly: a time text
+    // not held as its instant, a kind word other than the four.
+    QString utctimeText;
+    QString typeText;
 
     bool empty() const;
   };

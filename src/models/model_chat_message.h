@@ -118,8 +118,9 @@ class ChatMessage {
   // "instant". Throws tixo::RecordError when "type" is neither.
   static QString getMsgType(tixo::JsonView map);
 
-  // The attachment list that holds entries of a content kind ("IMAGE" ->
-  // attachedImages, ..., any other text -> attachedUndefined).
+  // The attachment list of the extras that holds entries of a content kind
+  // ("IMAGE" -> attachedImages, ..., any other text -> attachedUndefined);
+  // the list to change makes the extras.
   EntryList& attachmentsOfKind(const QString& kind);
   const EntryList& attachmentsOfKind(const QString& kind) const;
   // The six lists written under "attachedfiles", in their written order.

@@ -5,7 +5,7 @@
 #                                    (wineboot -i), sets its registry, starts
 #                                    an Xvfb display (its number in
 #                                    <folder>/display) and a wine server that
-#                                    stays up until stop
+#                                    stays up between the cases
 #   wine_session.sh stop <folder>    ends the server, the prefix's programs
 #                                    and the display
 #
@@ -79,8 +79,9 @@ start_session() {
   export DISPLAY=:$(tr -dc '0-9' <"$dir/display.tmp")
 
   # The server first, so that every program of the session, the desktop
-  # among them, uses this display.
-  wineserver -p </dev/null >>"$log" 2>&1
+  # among them, uses this display. It stays up between the cases, and goes
+  # by itself five minutes after the last program when stop never comes.
+  wineserver -p300 </dev/null >>"$log" 2>&1
   cat >"$dir/session.reg" <<'REG'
 REGEDIT4
 

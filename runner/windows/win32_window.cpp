@@ -135,8 +135,8 @@ LRESULT CALLBACK Win32Window::windowProcedure(HWND window, UINT message, WPARAM 
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, first, second);
   if (message == WM_NCDESTROY) {
-    // The last message of the window: the object may be gone before the
-    // system would find it again.
+    // The window's last message: unbind the object, which may be destroyed
+    // while the system still knows the window's handle.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   }
   return self->handleMessage(window, message, first, second);

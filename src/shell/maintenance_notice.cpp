@@ -225,9 +225,11 @@ UnderMaintenance::UnderMaintenance(std::optional<tixo::Json> data, bool enableEx
   holderLayout->addStretch(1);  // the card keeps its own height
   scroll->setWidget(holder);
   if (popupMode_) {
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    // The dialog's dimmed ground shows around the card: nothing here paints
+    // a ground of its own (no translucent widgets, which leave black).
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(false);
   }
   layout->addWidget(scroll, 1);
 }

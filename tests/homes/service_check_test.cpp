@@ -152,6 +152,8 @@ TEST_F(ServiceCheckTest, PopupMaintenanceCannotBeDismissed) {
   ASSERT_NE(card, nullptr);
   const QPoint inCard = card->mapTo(&context, QPoint(card->width() / 2, 4));
   EXPECT_GT(qGray(shot.pixel(inCard)), 200) << "the card is drawn white";
+  const QPoint beside = card->mapTo(&context, QPoint(card->width() / 2, -4));
+  EXPECT_GT(qGray(shot.pixel(beside)), 60) << "around the card the window shows dimmed, not black";
   EXPECT_TRUE(dialog->notice()->popupMode());
   EXPECT_EQ(dialog->notice()->closeButton(), nullptr);
   QTest::keyClick(dialog, Qt::Key_Escape);

@@ -164,9 +164,9 @@ TEST_P(SubWindowStart, ShowsMainFrameWithItsStartDataAnd23Holders) {
   EXPECT_EQ(windowHolders().names(), want);
   EXPECT_EQ(windowHolders().find<VekoAuthProvider>(), nullptr);
   // A sub window's frame shows its root's placeholder until the admin manager lands.
-  auto* label = frame->frameNavigator().currentWidget()->findChild<QLabel*>();
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->text().contains(QStringLiteral("MainFrame")));
+  QWidget* root = frame->frameNavigator().currentWidget();
+  EXPECT_EQ(root->objectName(), QStringLiteral("MainFrame"));
+  EXPECT_NE(root->findChild<QLabel*>(QStringLiteral("placeholder_text")), nullptr);
   shell_test::saveScreen(frame, QStringLiteral("sub_window_") + QString::fromLatin1(GetParam().name));
   delete frame;
 }

@@ -293,7 +293,7 @@ SocialLoginButton::SocialLoginButton(QString label, std::function<void()> onTap,
       style_(style),
       glyph_(std::move(glyph)) {
   setCursor(Qt::PointingHandCursor);
-  setMinimumHeight(kButtonHeight);
+  setFixedHeight(kButtonHeight);  // a row button, whatever room the column has
   if (iconWidget) {
     icon_ = iconWidget;
     icon_->setParent(this);

@@ -677,6 +677,30 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
               Json::array({roomJson(store, *loadRoom(store, *code), loadMember(store, *code, editor))}));
 }
 
+// A member's own marks of a room, kept for the next read of the room; only
+// the marks named are changed, and only for a member still in the room.
+void setMemberMarks(StateStore& store, qint64 roomcode, const QString& usercode, const Json& marks) {
+  const std::optional<MemberRow> held = loadMember(store, roomcode, usercode);
+  if (!held || held->delYn != kNo) return;
+  static const char* const kMarks[][2] = {
+      {"favorite", "UPDATE room_members SET favorite = ?3 WHERE roomcode = ?1 AND usercode = ?2"},
+      {"pined", "UPDATE room_members SET pined = ?3 WHERE roomcode = ?1 AND usercode = ?2"},
+      {"mute", "UPDATE room_members SET mute = ?3 WHERE roomcode = ?1 AND usercode = ?2"},
+  };
+  bool changed = false;
+  for (const auto& [key, sql] : kMarks) {
+    if (!marks.contains(key)) continue;
+    Statement q = store.prepare(sql);
+    q.bind(1, roomcode).bind(2, usercode).bind(3, qint64(flagOf(marks[key]) ? 1 : 0));
+    changed = q.run() || changed;
+  }
+  if (!changed) return;
+  Statement q =
+      store.prepare("UPDATE room_members SET modifydate = ?3 WHERE roomcode = ?1 AND usercode = ?2");
+  q.bind(1, roomcode).bind(2, usercode).bind(3, nextStamp());
+  q.run();
+}
+
 void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body || !body->is_array()) return respondError(exchange, 400, "bad_body");
@@ -685,6 +709,10 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     qint64 roomcode;
     QString usercode;
     bool joining;
+    // The member's own marks ("preference": a JSON text, or an object, of
+    // "mute", "pined" and "favorite"); a change that carries them sets them
+    // and neither joins nor leaves.
+    std::optional<Json> preference;
   };
   QList<Change> changes;
   for (const Json& item : *body) {
@@ -694,10 +722,20 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     if (!code || !roomIsLive(store, *code)) return respondError(exchange, 404, "no_such_room");
     if (usercode.isEmpty() || usercode == QLatin1String("0"))
       return respondError(exchange, 400, "bad_usercode");
-    changes.append({*code, usercode, !flagOf(item.value("del_yn", Json("N")))});
+    const bool leaving = flagOf(item.value("del_yn", Json("N")));
+    std::optional<Json> preference;
+    if (!leaving && item.contains("preference")) {
+      const Json& given = item["preference"];
+      Json marks = given.is_string() ? Json::parse(given.get<std::string>(), nullptr, false) : given;
+      if (!marks.is_object()) return respondError(exchange, 400, "bad_preference");
+      preference = std::move(marks);
+    }
+    changes.append({*code, usercode, !leaving, std::move(preference)});
   }
   for (const Change& c : changes) {
-    if (c.joining) {
+    if (c.preference) {
+      setMemberMarks(store, c.roomcode, c.usercode, *c.preference);
+    } else if (c.joining) {
       join(store, c.roomcode, c.usercode);
     } else {
       leave(store, c.roomcode, c.usercode);

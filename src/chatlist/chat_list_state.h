@@ -118,6 +118,16 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
   void muteRoom(const VekoChatDataPtr& chat);
   QCoro::Task<> leaveRoom(VekoChatDataPtr chat);
 
+  // --- the top bar ---
+  // The door: the user leaves the group level of this group (no current
+  // group, the user record follows without waiting) and the group home
+  // closes. Ignored while a close is under way.
+  void closeGroup();
+  bool leavingGroup() const { return leavingGroup_; }
+  // The settings: "SettingScreen" with the caller name "chat_list"; the
+  // list resumes when it closes. Ignored while another opening is under way.
+  void openSettings();
+
  private:
   bool shown() const { return !isShown || isShown(); }
   void rebuild();
@@ -134,6 +144,7 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
   QString searchText_;
   tixo::Timer* refreshTimer_ = nullptr;
   bool navigating_ = false;
+  bool leavingGroup_ = false;
   bool networkDialogShown_ = false;
   int openSlideIndex_ = -1;
   int setupCount_ = 0;

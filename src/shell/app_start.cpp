@@ -9,6 +9,7 @@
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
 #include "platform/platform_kind.h"
+#include "platform/qt_translations.h"
 #include "shell/app_wiring.h"
 #include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
@@ -122,6 +123,9 @@ void commonStart() {
   installRouteTable();
   platform::LifecycleEvents::instance().attach();
   app_locale::setFromPlatform();
+  platform::applyBuiltVersion();
+  // Qt's own controls speak the language the screens resolve to.
+  platform::installQtTranslations(app_locale::resolveScreenLocale(QLocale::system()).languageCode);
 }
 
 QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {

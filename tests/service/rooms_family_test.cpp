@@ -4,6 +4,7 @@
 // across a restart.
 
 #include "api/http_helper.h"
+#include "chatlist/room_prefs.h"
 #include "rooms_service_support.h"
 
 using namespace rooms_service_test;
@@ -191,6 +192,39 @@ TEST_F(RoomsFamily, OwnMarksOfARoomStayWithTheEditor) {
   ASSERT_EQ(theirs.size(), 1);
   EXPECT_EQ(theirs[0]->overrideRoomName, "");
   EXPECT_FALSE(theirs[0]->pined);
+}
+
+TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
+  const QString talk = makeGroupTalk();
+  HttpHelper helper;
+  RoomMain room;
+  room.roomCode = talk;
+  room.roomType = QStringLiteral("2");
+  room.pined = true;
+  room.mute = true;
+  // The body the chat list's slide actions send.
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
+  restartService();
+  const auto mine = roomsOf(kMe);
+  ASSERT_EQ(mine.size(), 1);
+  EXPECT_TRUE(mine[0]->pined);
+  EXPECT_TRUE(mine[0]->mute);
+  EXPECT_FALSE(mine[0]->favorite);
+  const auto theirs = roomsOf(kFriend);
+  ASSERT_EQ(theirs.size(), 1);
+  EXPECT_FALSE(theirs[0]->pined);
+  EXPECT_FALSE(theirs[0]->mute);
+
+  // Unpinning keeps the mute; a stranger's marks do not make him a member.
+  room.pined = false;
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
+  EXPECT_TRUE(
+      run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
+  const auto again = roomsOf(kMe);
+  ASSERT_EQ(again.size(), 1);
+  EXPECT_FALSE(again[0]->pined);
+  EXPECT_TRUE(again[0]->mute);
+  EXPECT_TRUE(roomsOf(kStranger).isEmpty());
 }
 
 TEST_F(RoomsFamily, ReadStateOnlyMovesForwardAndOnlyForMembers) {

@@ -162,6 +162,46 @@ TEST_F(Sending, AFailedStoreIsMarkedAndItsResendLeavesOneStoredMessage) {
   EXPECT_TRUE(room.lastSentText().isEmpty());
 }
 
+TEST_F(Sending, AStoreAnsweredAfterItsBoundStillCompletesTheMessage) {
+  VekoChatInterfaceState& room = openRoom();
+  http.setResponder("/setchatonly", [](const RecordedRequest& r) {
+    const QByteArray temp = field(formOf(r.body), QStringLiteral("tempcode")).toUtf8();
+    return FakeAnswer::held(FakeAnswer::json("[{\"tempcode\":\"" + temp +
+                                             "\",\"code\":777,\"utctime\":\"2024-05-01 09:00:00.000Z\"}]"));
+  });
+  enter(room, QStringLiteral("늦은 답"));
+  ASSERT_TRUE(settle([&] { return http.heldCount() == 1; }));
+  advance(5100ms);  // past the store's bound: failed for now
+  ASSERT_TRUE(settle([&] { return !room.messages().isEmpty() && room.messages().first()->isFailed; }));
+  const ChatMessagePtr late = room.messages().first();
+  EXPECT_TRUE(socketObjects(QStringLiteral("mcm")).isEmpty());
+
+  http.releaseHeld();
+  ASSERT_TRUE(settle([&] { return late->code == "777" && !late->isFailed; }));
+  ASSERT_TRUE(waitForSocketObjects(QStringLiteral("mcm"), 1));
+  EXPECT_EQ(text(socketObjects(QStringLiteral("mcm")).first(), "msgcode"), "777");
+  EXPECT_EQ(pooledWithCode(QStringLiteral("777")), 1);
+  EXPECT_EQ(pooledTemporary(), 0);
+}
+
+TEST_F(Sending, ARoomClosedWhileItsStoreWaitsStillFilesAndAnnouncesTheMessage) {
+  VekoChatInterfaceState& room = openRoom();
+  http.setResponder("/setchatonly", [](const RecordedRequest& r) {
+    const QByteArray temp = field(formOf(r.body), QStringLiteral("tempcode")).toUtf8();
+    return FakeAnswer::held(FakeAnswer::json("[{\"tempcode\":\"" + temp +
+                                             "\",\"code\":778,\"utctime\":\"2024-05-01 09:00:00.000Z\"}]"));
+  });
+  enter(room, QStringLiteral("닫히는 중"));
+  ASSERT_TRUE(settle([&] { return http.heldCount() == 1; }));
+  state.reset();  // the screen closes with its state
+  EXPECT_FALSE(holder().chatInterfaceKey.hasLiveState());
+  http.releaseHeld();
+  ASSERT_TRUE(waitForSocketObjects(QStringLiteral("mcm"), 1));
+  EXPECT_EQ(pooledWithCode(QStringLiteral("778")), 1);
+  EXPECT_EQ(pooledTemporary(), 0);
+  EXPECT_EQ(chat->messages.last()->code, "778");
+}
+
 TEST_F(Sending, AFailedResendPutsTheTextBackIntoAnEmptyInput) {
   http.setResponder("/setchatonly", [](const RecordedRequest&) { return FakeAnswer::json("[]", 500); });
   VekoChatInterfaceState& room = openRoom();

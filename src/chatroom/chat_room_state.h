@@ -209,6 +209,11 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi 
   // heartbeat; the screen closes itself at once.
   void onClose_CIF_Event();
 
+  // --- the room's notice preferences, read after the first frame ---
+  bool isNoticeEnabled() const { return isNoticeEnabled_; }
+  bool isNoticeVisible() const { return isNoticeVisible_; }
+  QString noticeArticleCode() const { return noticeArticleCode_; }
+
   // --- colour ---
   void updateBgColor(bool init);
   QColor backgroundColor() const { return backgroundColor_; }

@@ -4,6 +4,10 @@
 
 #include "chat_room_fixture.h"
 
+#include "chatroom/chat_room_list_model.h"
+
+#include <QAbstractItemModelTester>
+
 namespace chatroom_test {
 namespace {
 
@@ -63,6 +67,25 @@ TEST_F(Receiving, ANewMessageListsThoseNeitherPresentNorSenderNorMeAsUnread) {
   EXPECT_EQ(room.messages().first()->extras().unreads, QStringList{"11"});
   EXPECT_TRUE(room.presentMembers().isEmpty());
   EXPECT_TRUE(VEKO_SOCKETSERVICE_INSTANCE().messageReadMembers.isEmpty());
+}
+
+TEST_F(Receiving, TheListModelFollowsTheRoom) {
+  VekoChatInterfaceState& room = openSettled();
+  ChatRoomListModel model(&room);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(model.rowCount(), 10);
+  int inserted = 0;
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+    EXPECT_EQ(first, 0);
+    inserted += last - first + 1;
+  });
+  newMessageArrives(11, {});
+  ASSERT_TRUE(settle([&] { return model.rowCount() == 11; }));
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(model.index(0).data(ChatRoomListModel::CodeRole).toString(), "11");
+  EXPECT_EQ(model.index(0).data(Qt::DisplayRole).toString(), "새 글");
+  EXPECT_EQ(model.index(0).data(ChatRoomListModel::MessageRole).value<ChatMessagePtr>(),
+            room.messages().first());
 }
 
 TEST_F(Receiving, WhileMinimisedTheUserStaysUnreadAndNoReadMarkIsPosted) {

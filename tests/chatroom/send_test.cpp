@@ -299,6 +299,34 @@ TEST_F(Sending, InAnyOtherRoomAPromptIsAnOrdinaryMessage) {
   EXPECT_FALSE(holder().isOnCommercial());
 }
 
+TEST_F(Sending, InvitedMembersJoinTheRoomAndAreAnnounced) {
+  answerStores(820);
+  http.setAnswer("/updateuserroominformation", FakeAnswer::json("\"ok\""));
+  holder().userPool.append(member(kGroup, QStringLiteral("10"), QStringLiteral("정열")));
+  holder().userPool.append(member(kGroup, QStringLiteral("11"), QStringLiteral("한별")));
+  VekoChatInterfaceState& room = openRoom();
+  auto inviting = run(room.onInvitePersons({QStringLiteral("10"), QStringLiteral("11")}));
+  ASSERT_TRUE(inviting->done());
+  ASSERT_EQ(requestsTo("/updateuserroominformation").size(), 1);
+  const tixo::Json body =
+      tixo::parseJson(requestsTo("/updateuserroominformation").first().body.toStdString());
+  ASSERT_TRUE(body.is_array());
+  ASSERT_EQ(body.size(), 2u);
+  EXPECT_EQ(body[0], (tixo::Json{{"editor", "7"},
+                                 {"roomcode", "900"},
+                                 {"groupcode", "G1"},
+                                 {"usercode", "10"},
+                                 {"del_yn", "N"},
+                                 {"force", true},
+                                 {"message", ""}}));
+  EXPECT_TRUE(chat->roomInfo()->memberCodes.contains(QStringLiteral("11")));
+  ASSERT_TRUE(settle([&] { return stores().size() == 1; }));
+  const QString line = field(formOf(stores().first().body), "message");
+  EXPECT_TRUE(line.contains(QStringLiteral(" 님이 친구 2명을 초대했습니다.\n\n"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("정열")) && line.contains(QStringLiteral("한별")))
+      << line.toStdString();
+}
+
 TEST_F(ChatRoomTest, TheFirstSendOfANewOneToOneRoomCreatesItFirst) {
   answerStores(990);
   http.setAnswer("/makechatroom", FakeAnswer::json("950"));

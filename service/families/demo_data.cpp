@@ -2,9 +2,12 @@
 
 #include "families/accounts.h"
 #include "families/boxes.h"
+#include "families/demo_chat_history.h"
 #include "families/groups.h"
 #include "families/rooms.h"
 #include "families/school.h"
+
+#include <QDir>
 
 namespace tixo::service {
 
@@ -182,7 +185,13 @@ bool loadBoxMessage(StateStore& store, qint64 groupcode, const QHash<QString, qi
   return true;
 }
 
-bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, QString* error) {
+bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
+               const QString& filesDir, QString* error) {
+  demo_history::Members history;
+  for (const DemoMember& m : kMembers) {
+    const QString key = QString::fromUtf8(m.key);
+    history.insert(key, demo_history::Member{codes.value(key), QString::fromUtf8(m.username)});
+  }
   const qint64 classRoom =
       addRoom(store, groupcode, QStringLiteral("2학년 3반"), kPublicRoomType, "0", QStringLiteral("{}"));
   if (classRoom == 0) {
@@ -195,6 +204,8 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
       return false;
     }
   }
+  // The week before today's lines.
+  if (!demo_history::loadClassRoom(store, filesDir, classRoom, history, error)) return false;
   for (const DemoMessage& msg : kClassRoomMessages) {
     const QString sender = QString::fromUtf8(msg.sender);
     if (!addMessage(store, classRoom, codes.value(sender), memberName(sender), QString::fromUtf8(msg.text))) {
@@ -213,6 +224,7 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
     *error = QStringLiteral("demo: cannot create the personal room");
     return false;
   }
+  if (!demo_history::loadPersonalRoom(store, filesDir, personal, history, error)) return false;
   for (const DemoMessage& msg : kPersonalMessages) {
     const QString sender = QString::fromUtf8(msg.sender);
     if (!addMessage(store, personal, codes.value(sender), memberName(sender), QString::fromUtf8(msg.text))) {
@@ -228,7 +240,7 @@ bool alreadyLoaded(StateStore& store) {
   return query.next() && query.integer(0) == 1;
 }
 
-bool load(StateStore& store, QString* error) {
+bool load(StateStore& store, const QString& filesDir, QString* error) {
   Json school{{"grouptype", "SCH_MIDDLE"},
               {"groupname", "타익소 데모중학교"},
               {"groupdesc", "데모용 학교 그룹입니다."},
@@ -265,7 +277,7 @@ bool load(StateStore& store, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  return loadRooms(store, *groupcode, codes, error);
+  return loadRooms(store, *groupcode, codes, filesDir, error);
 }
 
 }  // namespace
@@ -275,7 +287,9 @@ bool registerDemoData(ServiceContext& context, QString* error) {
   if (!context.options.demo || alreadyLoaded(context.store)) return true;
   StateStore& store = context.store;
   if (!store.exec("BEGIN", error)) return false;
-  if (!load(store, error)) {
+  // Where the files family keeps what it stores.
+  const QString filesDir = QDir(context.options.dataDir).filePath(QStringLiteral("files"));
+  if (!load(store, filesDir, error)) {
     store.exec("ROLLBACK");
     return false;
   }

@@ -153,6 +153,13 @@ QHash<QString, qint64> lastReadsOf(StateStore& store, qint64 roomcode) {
   return out;
 }
 
+ReadListener& readListener() {
+  static ReadListener listener;
+  return listener;
+}
+
+void setReadListener(ReadListener listener) { readListener() = std::move(listener); }
+
 void markRead(StateStore& store, qint64 roomcode, const QString& usercode, qint64 msgcode) {
   Statement q = store.prepare(
       "UPDATE room_members SET lastread = max(lastread, ?3) WHERE roomcode = ?1 AND usercode = ?2");
@@ -821,8 +828,10 @@ void setChatLastRead(HttpExchange& exchange, StateStore& store) {
   const QString usercode = f.value(QStringLiteral("usercode"));
   if (!code || !lastread) return respondError(exchange, 400, "bad_codes");
   if (!isActiveMember(store, *code, usercode)) return respondError(exchange, 403, "not_a_member");
+  const qint64 before = lastReadsOf(store, *code).value(usercode, 0);
   markRead(store, *code, usercode, *lastread);
   respondJson(exchange, Json::array({Json{{"roomcode", *code}, {"members", readState(store, *code)}}}));
+  if (*lastread > before && readListener()) readListener()(*code, usercode);
 }
 
 void getLastReads(HttpExchange& exchange, StateStore& store) {

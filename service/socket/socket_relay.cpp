@@ -136,7 +136,9 @@ void SocketRelay::handleMessage(Client& client, Json message) {
   }
   if (code == QLatin1String("msc")) {
     if (!message.contains("task")) {
+      const QString roomBefore = presence_.value(usercode).roomcode;
       updatePresence(usercode, message);
+      announceEntering(client, usercode, message, roomBefore);
       return;
     }
     // A room-notice announcement reaches the others as a task.
@@ -166,6 +168,39 @@ void SocketRelay::handleMessage(Client& client, Json message) {
     deliver({textOf(message, "reciver")}, message, &client);
     return;
   }
+}
+
+void SocketRelay::announceEntering(const Client& client, const QString& usercode, const Json& message,
+                                   const QString& roomBefore) {
+  if (usercode.isEmpty() || usercode == QLatin1String("0") || !message.contains("roomcode")) return;
+  const QString roomcode = textOf(message, "roomcode");
+  if (roomcode == roomBefore) return;
+  static const QString kInactive = QStringLiteral("inactive_");
+  const QString room = roomcode.startsWith(kInactive) ? roomcode.mid(kInactive.size()) : roomcode;
+  QStringList others = roomMembers(room);
+  others.removeAll(usercode);
+  if (others.isEmpty()) return;
+  const Json notice{{"connectionCode", "mic"},
+                    {"groupcode", message.value("groupcode", Json(""))},
+                    {"roomcode", roomcode.toStdString()},
+                    {"usercode", usercode.toStdString()}};
+  deliver(others, notice, &client);
+}
+
+void SocketRelay::announceRead(qint64 roomcode, const QString& usercode) {
+  const QString room = QString::number(roomcode);
+  QStringList others = roomMembers(room);
+  others.removeAll(usercode);
+  if (others.isEmpty()) return;
+  QString groupcode;
+  Statement q = store_.prepare("SELECT groupcode FROM rooms WHERE roomcode = ?1");
+  q.bind(1, roomcode);
+  if (q.isValid() && q.next()) groupcode = q.text(0);
+  const Json notice{{"connectionCode", "mic"},
+                    {"groupcode", groupcode.toStdString()},
+                    {"roomcode", room.toStdString()},
+                    {"usercode", usercode.toStdString()}};
+  deliver(others, notice, nullptr);
 }
 
 QStringList SocketRelay::audienceOf(const Json& message) {

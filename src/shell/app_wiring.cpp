@@ -9,6 +9,7 @@
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/chat_room_install.h"
 #include "models/model_room_pool_install.h"
 #include "records/data/edr_providers.h"
 #include "shell/main_home.h"
@@ -58,6 +59,9 @@ void wireApplicationServices() {
       });
 
   wireChatSendHooks();
+
+  // The open chat room, for the socket service and the holders.
+  chatroom::installChatRoomHooks();
 }
 
 }  // namespace tixo::shell

@@ -4,6 +4,7 @@
 #include "families/boxes.h"
 #include "families/groups.h"
 #include "families/rooms.h"
+#include "families/schedules.h"
 #include "families/school.h"
 
 namespace tixo::service {
@@ -265,7 +266,8 @@ bool load(StateStore& store, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  return loadRooms(store, *groupcode, codes, error);
+  if (!loadRooms(store, *groupcode, codes, error)) return false;
+  return loadDemoSchedules(store, *groupcode, teacher, error);  // found in the rooms' messages
 }
 
 }  // namespace

@@ -76,6 +76,30 @@ Json readSchedules(StateStore& store, const QString& parentType, std::optional<q
   return list;
 }
 
+bool hasRoomMembers(StateStore& store) {
+  Statement check =
+      store.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'room_members'");
+  return check.next();
+}
+
+// The chat schedules a user may see: his own and those of the rooms he is a
+// member of, changed after the mark.
+Json readChatSchedulesOf(StateStore& store, const QString& usercode, std::optional<qint64> since) {
+  const bool rooms = hasRoomMembers(store);
+  Statement query = store.prepare(
+      rooms
+          ? "SELECT data, id FROM schedules WHERE paren_type = 'CHAT' AND updated_ms > ?1 AND (usercode = ?2 "
+            "OR "
+            "origin_code IN (SELECT roomcode FROM room_members WHERE usercode = ?2 AND del_yn = 'N')) ORDER "
+            "BY id"
+          : "SELECT data, id FROM schedules WHERE paren_type = 'CHAT' AND updated_ms > ?1 AND usercode = ?2 "
+            "ORDER BY id");
+  query.bind(1, since.value_or(-1)).bind(2, usercode);
+  Json list = Json::array();
+  while (query.next()) list.push_back(rowRecord(query));
+  return list;
+}
+
 void answerChatSchedules(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
   if (!body.is_object() || school_wire::text(body, "usercode").isEmpty()) {
@@ -83,7 +107,8 @@ void answerChatSchedules(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
-  school_wire::respondGzipJson(exchange, readSchedules(store, QStringLiteral("CHAT"), std::nullopt, since));
+  school_wire::respondGzipJson(exchange,
+                               readChatSchedulesOf(store, school_wire::text(body, "usercode"), since));
 }
 
 void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
@@ -114,6 +139,13 @@ void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
                 Json{{"result", "invalid"},
                      {"error", "usercode, parent_type, parent_code and schedules are required"}},
                 400);
+    return;
+  }
+  // A schedule is stored for its sender only.
+  const QString sender = school_wire::text(body, "sendercode");
+  if (!sender.isEmpty() && sender != usercode) {
+    respondJson(exchange, Json{{"result", "forbidden"}, {"error", "schedules are stored for their sender"}},
+                403);
     return;
   }
   for (const Json& record : body["schedules"]) {
@@ -184,6 +216,11 @@ void updateSchedule(server::HttpExchange& exchange, StateStore& store) {
     parentType = held.text(1);
     if (!held.isNull(2)) parentCode = held.integer(2);
     if (!held.isNull(3)) originCode = held.integer(3);
+  }
+  // Only the owner changes (or removes) a schedule.
+  if (school_wire::text(body, "sendercode") != owner) {
+    respondJson(exchange, Json{{"result", "forbidden"}, {"error", "only the owner changes a schedule"}}, 403);
+    return;
   }
   const qint64 now = school_wire::nowMs();
   const Json whole = normalised(body["schedule"], *id, owner, parentType, parentCode, originCode, now);

@@ -523,27 +523,27 @@ QCoro::Task<> VekoScheduleItem::showLocationActionSheet() {
   if (!self || chosen < 0 || chosen >= labels.size()) co_return;
   const QString action = labels[chosen];
   const VekoSchedulePtr s = schedule_;
-  if (action == QLatin1String("일정 등록하기")) {
+  if (action == QStringView(u"일정 등록하기")) {
     if (!tixo::platform::isDesktop() && !options_.isSelected) {
       options_.isSelected = true;
       refresh();
       if (options_.onSelected) options_.onSelected(true);
     }
     tixo::detach(_registerSelectedSchedules(), QStringLiteral("VekoScheduleItem._registerSelectedSchedules"));
-  } else if (action == QLatin1String("장소 복사하기")) {
+  } else if (action == QStringView(u"장소 복사하기")) {
     const QString place = s->location.value_or(QString());
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(place);
     schedule_notice::show(context, place + QStringLiteral(" 장소를 복사했습니다."));
-  } else if (action == QLatin1String("지도에서 보기")) {
+  } else if (action == QStringView(u"지도에서 보기")) {
     tixo::detach(showCalendarAppSelector(), QStringLiteral("VekoScheduleItem.showCalendarAppSelector"));
-  } else if (action == QLatin1String("내용 공유하기")) {
+  } else if (action == QStringView(u"내용 공유하기")) {
     const QString text = s->toShareMessage();
     tixoDebugSCHEDULE(text, QStringLiteral("내용 공유하기"));
     const bool shared = tixo::platform::systemLauncher().shareText(text);
     // The desktop has no share sheet: the text went to the clipboard.
     if (shared && tixo::platform::isDesktop())
       schedule_notice::show(context, QStringLiteral("일정 내용을 복사했습니다."));
-  } else if (action == QLatin1String("메시지 보기")) {
+  } else if (action == QStringView(u"메시지 보기")) {
     auto going = goToMessage();
     co_await going;
   }

@@ -525,7 +525,7 @@ void VekoScheduleListAllScreen::showEvent(QShowEvent* event) {
 }
 
 void VekoScheduleListAllScreen::toggleChip(const QString& text) {
-  if (text == QLatin1String("오늘")) {
+  if (text == QStringView(u"오늘")) {
     showToday_ = !showToday_;
   } else if (text == label("ending_soon")) {
     showEndingSoon_ = !showEndingSoon_;

@@ -84,8 +84,8 @@ tixo::DateTime ScheduleParser::_extractTimeFromMatch(const tixo::DateTime& date,
                                                      const QString& hourText, const QString& minuteText) {
   int hour = number(hourText);
   const int minute = number(minuteText);
-  if (amPm == QLatin1String("오후") && hour < 12) hour += 12;
-  if (amPm == QLatin1String("오전") && hour == 12) hour = 0;
+  if (amPm == QStringView(u"오후") && hour < 12) hour += 12;
+  if (amPm == QStringView(u"오전") && hour == 12) hour = 0;
   const auto f = date.toLocal().fields();
   return tixo::DateTime::local(f.year, f.month, f.day, hour, minute).value_or(date);
 }

@@ -1,13 +1,12 @@
 #include "schedule/schedule_option_dialog.h"
 
+#include "schedule/schedule_latch.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace schedule_dialogs {
 
@@ -71,7 +70,7 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
   dialog->open();
   auto closing = waitClosed(dialog.data());
   co_await closing;
-  if (dialog) dialog->deleteLater();
+  schedule_latch::destroySoon(dialog.data());
   co_return *chosen;
 }
 
@@ -79,10 +78,10 @@ QCoro::Task<> waitClosed(QDialog* dialog) {
   if (!dialog) co_return;
   // A latch of its own: a signal of the dialog itself would never come when
   // the dialog is destroyed first.
-  QPointer<QObject> latch = new QObject();
-  QObject::connect(dialog, &QDialog::finished, latch, &QObject::deleteLater);
-  QObject::connect(dialog, &QObject::destroyed, latch, &QObject::deleteLater);
-  auto gone = qCoro(latch.data(), &QObject::destroyed);
+  QPointer<ScheduleLatch> latch = schedule_latch::make();
+  QObject::connect(dialog, &QDialog::finished, latch, [latch] { schedule_latch::release(latch); });
+  QObject::connect(dialog, &QObject::destroyed, latch, [latch] { schedule_latch::release(latch); });
+  auto gone = schedule_latch::wait(latch);
   co_await gone;
 }
 

@@ -8,6 +8,7 @@
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
 #include "schedule/schedule_edit_screen.h"
+#include "schedule/schedule_latch.h"
 #include "schedule/schedule_list_all_screen.h"
 #include "schedule/schedule_list_screen.h"
 #include "shell/navigator.h"
@@ -17,8 +18,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
-
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
 #include <memory>
@@ -63,7 +62,7 @@ QList<VekoSchedulePtr> onlyRooms(const QList<VekoSchedulePtr>& list, const QSet<
 struct Slot {
   std::optional<VekoSchedulePtr> value;
   bool settled = false;
-  QPointer<QObject> latch;
+  QPointer<ScheduleLatch> latch;
 };
 QHash<quint64, std::shared_ptr<Slot>>& slotTable() {
   static QHash<quint64, std::shared_ptr<Slot>> table;
@@ -190,7 +189,7 @@ quint64 open() {
   static quint64 next = 0;
   const quint64 id = ++next;
   auto slot = std::make_shared<Slot>();
-  slot->latch = new QObject();
+  slot->latch = schedule_latch::make();
   slotTable().insert(id, slot);
   return id;
 }
@@ -201,16 +200,16 @@ void settle(quint64 id, std::optional<VekoSchedulePtr> value) {
   (*it)->settled = true;
   (*it)->value = std::move(value);
   // The waiter resumes from the event loop, never inside this call.
-  if ((*it)->latch) (*it)->latch->deleteLater();
+  schedule_latch::release((*it)->latch);
 }
 
 QCoro::Task<std::optional<VekoSchedulePtr>> wait(quint64 id) {
   const auto it = slotTable().find(id);
   if (it == slotTable().end()) co_return std::nullopt;
   const std::shared_ptr<Slot> slot = *it;
-  if (!slot->settled && slot->latch) {
-    auto gone = qCoro(slot->latch.data(), &QObject::destroyed);
-    co_await gone;
+  if (!slot->settled) {
+    auto settling = schedule_latch::wait(slot->latch);
+    co_await settling;
   }
   slotTable().remove(id);
   co_return slot->value;

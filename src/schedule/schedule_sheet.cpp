@@ -1,5 +1,7 @@
 #include "schedule/schedule_sheet.h"
 
+#include "schedule/schedule_latch.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,8 +9,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace schedule_sheet {
 
@@ -25,7 +25,6 @@ class SheetOverlay : public QWidget {
   SheetOverlay(QWidget* window, QWidget* content, int height)
       : QWidget(window), window_(window), content_(content), height_(height) {
     setObjectName(QStringLiteral("schedule_sheet"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("schedule_sheet_panel"));
@@ -37,17 +36,23 @@ class SheetOverlay : public QWidget {
     place();
   }
 
+ public:
+  void dismiss() {
+    hide();
+    schedule_latch::destroySoon(this);
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Resize) place();
     return QWidget::eventFilter(watched, event);
   }
   void mousePressEvent(QMouseEvent* event) override {
-    if (!panel_->geometry().contains(event->position().toPoint())) close();
+    if (!panel_->geometry().contains(event->position().toPoint())) dismiss();
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) {
-      close();
+      dismiss();
       return;
     }
     QWidget::keyPressEvent(event);
@@ -88,21 +93,22 @@ QCoro::Task<> showSheet(QWidget* context, QWidget* content, int height,
     holder = new SheetOverlay(window, content, height);
   } else {
     holder = content;
-    content->setAttribute(Qt::WA_DeleteOnClose);
+    content->setAttribute(Qt::WA_DeleteOnClose);  // its window's close button ends it too
     content->resize(390, height);
   }
   shown = holder;
   if (installCloser) {
     installCloser([holder] {
-      if (holder) holder->close();
+      if (!holder) return;
+      holder->hide();
+      schedule_latch::destroySoon(holder.data());
     });
   }
   holder->show();
   holder->setFocus();
-  // Waits on a latch: the sheet's own signals end with it.
-  QPointer<QObject> latch = new QObject();
-  QObject::connect(holder.data(), &QObject::destroyed, latch, &QObject::deleteLater);
-  auto gone = qCoro(latch.data(), &QObject::destroyed);
+  QPointer<ScheduleLatch> latch = schedule_latch::make();
+  QObject::connect(holder.data(), &QObject::destroyed, latch, [latch] { schedule_latch::release(latch); });
+  auto gone = schedule_latch::wait(latch);
   co_await gone;
 }
 

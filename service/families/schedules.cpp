@@ -59,42 +59,30 @@ bool validRecord(const Json& record) {
   return record.is_object() && record.contains("start") && record["start"].is_string();
 }
 
-Json readSchedules(StateStore& store, const QString& parentType, std::optional<qint64> originCode,
-                   std::optional<qint64> since) {
-  Statement query = store.prepare(
-      "SELECT data, id FROM schedules WHERE paren_type = ?1 AND (?2 IS NULL OR origin_code = ?2) "
-      "AND updated_ms > ?3 ORDER BY id");
-  query.bind(1, parentType);
-  if (originCode) {
-    query.bind(2, *originCode);
-  } else {
-    query.bindNull(2);
-  }
-  query.bind(3, since.value_or(-1));
-  Json list = Json::array();
-  while (query.next()) list.push_back(rowRecord(query));
-  return list;
-}
-
 bool hasRoomMembers(StateStore& store) {
   Statement check =
       store.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'room_members'");
   return check.next();
 }
 
-// The chat schedules a user may see: his own and those of the rooms he is a
-// member of, changed after the mark.
-Json readChatSchedulesOf(StateStore& store, const QString& usercode, std::optional<qint64> since) {
-  const bool rooms = hasRoomMembers(store);
+// The schedules of that kind (and room) changed after the mark that the
+// viewer may see: his own and those of the rooms he is a member of.
+Json readSchedules(StateStore& store, const QString& parentType, std::optional<qint64> originCode,
+                   std::optional<qint64> since, const QString& viewer) {
   Statement query = store.prepare(
-      rooms
-          ? "SELECT data, id FROM schedules WHERE paren_type = 'CHAT' AND updated_ms > ?1 AND (usercode = ?2 "
-            "OR "
-            "origin_code IN (SELECT roomcode FROM room_members WHERE usercode = ?2 AND del_yn = 'N')) ORDER "
-            "BY id"
-          : "SELECT data, id FROM schedules WHERE paren_type = 'CHAT' AND updated_ms > ?1 AND usercode = ?2 "
-            "ORDER BY id");
-  query.bind(1, since.value_or(-1)).bind(2, usercode);
+      hasRoomMembers(store)
+          ? "SELECT data, id FROM schedules WHERE paren_type = ?1 AND (?2 IS NULL OR origin_code = ?2) AND "
+            "updated_ms > ?3 AND (usercode = ?4 OR origin_code IN (SELECT roomcode FROM room_members WHERE "
+            "usercode = ?4 AND del_yn = 'N')) ORDER BY id"
+          : "SELECT data, id FROM schedules WHERE paren_type = ?1 AND (?2 IS NULL OR origin_code = ?2) AND "
+            "updated_ms > ?3 AND usercode = ?4 ORDER BY id");
+  query.bind(1, parentType);
+  if (originCode) {
+    query.bind(2, *originCode);
+  } else {
+    query.bindNull(2);
+  }
+  query.bind(3, since.value_or(-1)).bind(4, viewer);
   Json list = Json::array();
   while (query.next()) list.push_back(rowRecord(query));
   return list;
@@ -107,8 +95,8 @@ void answerChatSchedules(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
-  school_wire::respondGzipJson(exchange,
-                               readChatSchedulesOf(store, school_wire::text(body, "usercode"), since));
+  school_wire::respondGzipJson(exchange, readSchedules(store, QStringLiteral("CHAT"), std::nullopt, since,
+                                                       school_wire::text(body, "usercode")));
 }
 
 void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
@@ -119,7 +107,8 @@ void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
-  const Json list = readSchedules(store, parentType, integerMember(body, "origin_code"), since);
+  const Json list = readSchedules(store, parentType, integerMember(body, "origin_code"), since,
+                                  school_wire::text(body, "sendercode"));
   if (list.empty()) {
     exchange.respond(server::HttpResponse{204, {}, {}, {}});
     return;

@@ -164,8 +164,16 @@ void VekooScheduleEditScreen::build() {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget(scroll);
+  // A form of readable width on wide windows, centred.
+  auto* outer = new QWidget(scroll);
+  auto* centring = new QHBoxLayout(outer);
+  centring->setContentsMargins(0, 0, 0, 0);
+  auto* content = new QWidget(outer);
   content->setObjectName(QStringLiteral("schedule_edit_content"));
+  content->setMaximumWidth(680);
+  centring->addStretch(1);
+  centring->addWidget(content, 100);
+  centring->addStretch(1);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(8);
@@ -227,7 +235,7 @@ void VekooScheduleEditScreen::build() {
   column->addSpacing(8);
   column->addWidget(failure_);
   column->addStretch(1);
-  scroll->setWidget(content);
+  scroll->setWidget(outer);
   layout->addWidget(scroll, 1);
 
   auto* bottom = new QHBoxLayout();

@@ -214,7 +214,8 @@ VekoScheduleItem::~VekoScheduleItem() = default;
 void VekoScheduleItem::build() {
   body_ = new QWidget(this);
   body_->setObjectName(QStringLiteral("schedule_card_body"));
-  body_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  // The card paints its own ground; its texts never paint one.
+  body_->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* column = new QVBoxLayout(body_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(3);

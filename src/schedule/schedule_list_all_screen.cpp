@@ -194,6 +194,7 @@ const QColor kUpcoming = QColor::fromRgba(0xFF536DFEu);
 // The scroll offset of a focused row below the top (the bar's height and a
 // card's room above it).
 constexpr int kFocusOffset = 144;
+constexpr int kMaxRowsWidth = 760;
 
 QString label(const char* key) { return getLocalizedLabel(QString::fromLatin1(key)); }
 
@@ -281,6 +282,7 @@ void VekoScheduleListAllScreen::buildFrame() {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   frameLayout_->addWidget(scroll_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
+  connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScroll(); });
 
   registerButton_ = new QPushButton(QStringLiteral("📅  캘린더에 등록"), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
@@ -402,8 +404,16 @@ void VekoScheduleListAllScreen::rebuild() {
 
   // The rows, made anew: no card keeps its state across a rebuild.
   const int keepScroll = scroll_->verticalScrollBar()->value();
-  auto* content = new QWidget();
+  // The rows keep a readable width on wide windows, centred.
+  auto* outer = new QWidget();
+  auto* centring = new QHBoxLayout(outer);
+  centring->setContentsMargins(0, 0, 0, 0);
+  auto* content = new QWidget(outer);
   content->setObjectName(QStringLiteral("schedule_overview_content"));
+  content->setMaximumWidth(kMaxRowsWidth);
+  centring->addStretch(1);
+  centring->addWidget(content, 100);
+  centring->addStretch(1);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(0);
@@ -453,9 +463,9 @@ void VekoScheduleListAllScreen::rebuild() {
   // Room below the last rows, so they can be scrolled up.
   column->addSpacing(std::max(64, int(0.3 * height())));
   column->addStretch(1);
-  scroll_->setWidget(content);
+  scroll_->setWidget(outer);
   listContent_ = content;
-  content->adjustSize();
+  outer->adjustSize();
   scroll_->verticalScrollBar()->setValue(keepScroll);
 
   placeFloatingButtons();
@@ -654,14 +664,13 @@ void VekoScheduleListAllScreen::_scrollToBottom() {
 }
 
 void VekoScheduleListAllScreen::onScroll() {
-  // Near the top while one of the first ten rows ends inside the view.
+  // Near the top while the first ten rows are not all scrolled past.
   const int top = scroll_->verticalScrollBar()->value();
-  const int bottom = top + scroll_->viewport()->height();
-  bool near = rows_.isEmpty();
-  for (int i = 0; i < std::min<int>(10, rows_.size()); ++i) {
-    if (!rows_[i]) continue;
-    const int edge = rows_[i]->y() + rows_[i]->height();
-    if (edge >= top && edge <= bottom) near = true;
+  const int last = std::min<int>(10, int(rows_.size())) - 1;
+  bool near = last < 0 || !rows_[last];
+  if (!near) {
+    const QWidget* row = rows_[last];
+    near = row->height() == 0 || top < row->y() + row->height();  // not laid out yet: at the top
   }
   if (near != isNearTop_) {
     isNearTop_ = near;

@@ -37,6 +37,8 @@
 
 namespace {
 
+constexpr int kMaxListWidth = 760;
+
 const QString kDeleteFailed = QStringLiteral("일정을 삭제하지 못했습니다. 잠시 후 다시 시도해 주세요.");
 
 QString jsonOf(const QList<VekoSchedulePtr>& list) {
@@ -307,8 +309,16 @@ void VekoScheduleListScreen::rebuild() {
   schedule_screens::writeUnsavedSchedules(message_->roomcode, message_->code, unsavedSchedules_);
 
   // The entries, made anew.
-  auto* content = new QWidget();
+  // A readable width on wide windows, centred.
+  auto* outer = new QWidget();
+  auto* centring = new QHBoxLayout(outer);
+  centring->setContentsMargins(0, 0, 0, 0);
+  auto* content = new QWidget(outer);
   content->setObjectName(QStringLiteral("schedule_list_content"));
+  content->setMaximumWidth(kMaxListWidth);
+  centring->addStretch(1);
+  centring->addWidget(content, 100);
+  centring->addStretch(1);
   listLayout_ = new QVBoxLayout(content);
   listLayout_->setContentsMargins(0, 10, 0, 90);
   listLayout_->setSpacing(0);
@@ -322,7 +332,7 @@ void VekoScheduleListScreen::rebuild() {
   }
   listLayout_->addWidget(makeLastEntry());
   listLayout_->addStretch(1);
-  scroll_->setWidget(content);  // deletes the previous content
+  scroll_->setWidget(outer);  // deletes the previous content
   listContent_ = content;
 
   registerButton_->setVisible(!messageSchedules_.isEmpty() && !selectedIndexes_.isEmpty());

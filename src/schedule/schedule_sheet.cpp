@@ -30,7 +30,8 @@ class SheetOverlay : public QWidget {
     panel_->setObjectName(QStringLiteral("schedule_sheet_panel"));
     panel_->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(panel_);
-    layout->setContentsMargins(0, kCornerRadius / 2, 0, 0);
+    // The content starts below the rounded corners.
+    layout->setContentsMargins(0, kCornerRadius, 0, 0);
     layout->addWidget(content);
     window->installEventFilter(this);
     place();

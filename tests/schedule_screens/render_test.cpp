@@ -154,7 +154,10 @@ TEST_F(Render, Cards) {
   for (int width : kWidths) {
     QWidget page;
     page.resize(width, 1100);
-    page.setStyleSheet(QStringLiteral("background: #FCFCFE;"));
+    page.setAutoFillBackground(true);
+    QPalette pal = page.palette();
+    pal.setColor(QPalette::Window, QColor(0xFC, 0xFC, 0xFE));
+    page.setPalette(pal);
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(0);

@@ -276,7 +276,7 @@ void VekoScheduleItem::refresh() {
   if (listsRooms && s.groupCode && s.originCode) {
     const QString code = QString::number(*s.originCode);
     for (const VekoChatDataPtr& chat :
-         VEKO_INTERFACE_INSTANCE().getChatDataByGroupCode(*s.groupCode, false)) {
+         VEKO_INTERFACE_INSTANCE().getChatDataByGroupCode(*s.groupCode)) {
       const RoomMainPtr r = chat ? chat->getRoomInfo() : nullptr;
       if (r && r->roomCode == code) {
         room = r;
@@ -469,7 +469,8 @@ void VekoScheduleItem::mouseReleaseEvent(QMouseEvent* event) {
   if (tixo::platform::isDesktop()) return;
   options_.isSelected = true;
   refresh();
-  if (options_.onSelected) options_.onSelected(true);
+  const std::function<void(bool)> onSelected = options_.onSelected;
+  if (onSelected) onSelected(true);
 }
 
 void VekoScheduleItem::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -528,7 +529,8 @@ QCoro::Task<> VekoScheduleItem::showLocationActionSheet() {
     if (!tixo::platform::isDesktop() && !options_.isSelected) {
       options_.isSelected = true;
       refresh();
-      if (options_.onSelected) options_.onSelected(true);
+      const std::function<void(bool)> onSelected = options_.onSelected;
+      if (onSelected) onSelected(true);
     }
     tixo::detach(_registerSelectedSchedules(), QStringLiteral("VekoScheduleItem._registerSelectedSchedules"));
   } else if (action == QStringView(u"장소 복사하기")) {
@@ -580,7 +582,9 @@ QCoro::Task<> VekoScheduleItem::_editSchedule() {
   if (result && *result && result->get() != s.get()) s->setData(**result);
   if (!self) co_return;
   refresh();
-  if (options_.onEdited) options_.onEdited();
+  // A copy: the host's rebuild may let go of this card.
+  const std::function<void()> onEdited = options_.onEdited;
+  if (onEdited) onEdited();
 }
 
 QCoro::Task<> VekoScheduleItem::goToMessage() {

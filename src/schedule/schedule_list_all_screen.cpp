@@ -9,6 +9,7 @@
 #include "schedule/minute_ticker.h"
 #include "schedule/schedule_calendar.h"
 #include "schedule/schedule_item_card.h"
+#include "schedule/schedule_latch.h"
 #include "schedule/schedule_screens.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
@@ -282,7 +283,10 @@ void VekoScheduleListAllScreen::buildFrame() {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   frameLayout_->addWidget(scroll_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
-  connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScroll(); });
+  connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    restoreScroll();
+    onScroll();
+  });
 
   registerButton_ = new QPushButton(QStringLiteral("📅  캘린더에 등록"), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
@@ -463,10 +467,19 @@ void VekoScheduleListAllScreen::rebuild() {
   // Room below the last rows, so they can be scrolled up.
   column->addSpacing(std::max(64, int(0.3 * height())));
   column->addStretch(1);
+  // The previous rows go from the event loop: a rebuild may come from inside
+  // one of them (a tap that selects it).
+  if (QWidget* previous = scroll_->takeWidget()) {
+    previous->hide();
+    schedule_latch::destroySoon(previous);
+  }
   scroll_->setWidget(outer);
   listContent_ = content;
   outer->adjustSize();
-  scroll_->verticalScrollBar()->setValue(keepScroll);
+  // The rows come back where the reader left them (once the new rows give
+  // the scroll bar its range again).
+  pendingScroll_ = keepScroll;
+  restoreScroll();
 
   placeFloatingButtons();
   onScroll();
@@ -602,6 +615,7 @@ QCoro::Task<> VekoScheduleListAllScreen::_registerSelectedSchedules() {
 
 void VekoScheduleListAllScreen::scrollToRow(int row, bool animate) {
   if (row < 0 || row >= rows_.size() || !rows_[row]) return;
+  pendingScroll_ = -1;
   const int viewport = scroll_->viewport()->height();
   const double alignment = row >= 1 ? double(kFocusOffset) / std::max(1, height()) : 0.0;
   const int target = std::max(0, rows_[row]->y() - int(alignment * viewport));
@@ -661,6 +675,13 @@ void VekoScheduleListAllScreen::_scrollToBottom() {
   anim->setEndValue(0);
   connect(anim, &QPropertyAnimation::finished, this, [] { lib_veko_ui::selectionHaptic(); });
   anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VekoScheduleListAllScreen::restoreScroll() {
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (pendingScroll_ < 0 || bar->maximum() < pendingScroll_) return;
+  bar->setValue(pendingScroll_);
+  pendingScroll_ = -1;
 }
 
 void VekoScheduleListAllScreen::onScroll() {

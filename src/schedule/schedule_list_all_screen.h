@@ -125,6 +125,7 @@ class VekoScheduleListAllScreen : public QWidget {
   QWidget* makeHeaderSwitches();
   void scrollToRow(int row, bool animate);
   void onScroll();
+  void restoreScroll();
   void placeFloatingButtons();
 
   QList<VekoSchedulePtr> major_;
@@ -145,6 +146,7 @@ class VekoScheduleListAllScreen : public QWidget {
   bool showAll_ = false;
   bool opened_ = false;
   int buildCount_ = 0;
+  int pendingScroll_ = -1;
 
   VekoNavigationBar* bar_ = nullptr;
   QPointer<QWidget> chipRow_;

@@ -10,6 +10,7 @@
 #include "platform/platform_kind.h"
 #include "schedule/schedule_calendar.h"
 #include "schedule/schedule_item_card.h"
+#include "schedule/schedule_latch.h"
 #include "schedule/schedule_notice.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -270,6 +272,7 @@ void VekoScheduleListScreen::buildFrame() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(scroll_, 1);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { restoreScroll(); });
 
   registerButton_ = new QPushButton(QStringLiteral("📅  캘린더에 등록"), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
@@ -332,8 +335,19 @@ void VekoScheduleListScreen::rebuild() {
   }
   listLayout_->addWidget(makeLastEntry());
   listLayout_->addStretch(1);
-  scroll_->setWidget(outer);  // deletes the previous content
+  const int keepScroll = scroll_->verticalScrollBar()->value();
+  // The previous rows go from the event loop: a rebuild may come from inside
+  // one of them (a tap that selects it).
+  if (QWidget* previous = scroll_->takeWidget()) {
+    previous->hide();
+    schedule_latch::destroySoon(previous);
+  }
+  scroll_->setWidget(outer);
   listContent_ = content;
+  outer->adjustSize();
+  // The list stays where the reader left it (a selection rebuilds it).
+  pendingScroll_ = keepScroll;
+  restoreScroll();
 
   registerButton_->setVisible(!messageSchedules_.isEmpty() && !selectedIndexes_.isEmpty());
   placeFloatingButton();
@@ -646,6 +660,13 @@ QCoro::Task<> VekoScheduleListScreen::deleteAt(int index) {
     co_return;
   }
   tixo::detach(schedule_room::announceScheduleChange(schedule), QStringLiteral("announceScheduleChange"));
+}
+
+void VekoScheduleListScreen::restoreScroll() {
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (pendingScroll_ < 0 || bar->maximum() < pendingScroll_) return;
+  bar->setValue(pendingScroll_);
+  pendingScroll_ = -1;
 }
 
 void VekoScheduleListScreen::resizeEvent(QResizeEvent* event) {

@@ -98,6 +98,7 @@ class VekoScheduleListScreen : public QWidget {
   QWidget* makeLastEntry();
   QWidget* buildPreviewWidget(QWidget* parent);
   void placeFloatingButton();
+  void restoreScroll();
 
   ChatMessagePtr message_;
   QList<VekoSchedulePtr> messageSchedules_;
@@ -112,6 +113,7 @@ class VekoScheduleListScreen : public QWidget {
   std::optional<qint64> firstParentCode_;
   bool isTextOnly_ = true;
   bool showPastSchedules_ = true;
+  int pendingScroll_ = -1;
 
   VekoNavigationBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;

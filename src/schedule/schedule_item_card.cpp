@@ -275,8 +275,7 @@ void VekoScheduleItem::refresh() {
   }
   if (listsRooms && s.groupCode && s.originCode) {
     const QString code = QString::number(*s.originCode);
-    for (const VekoChatDataPtr& chat :
-         VEKO_INTERFACE_INSTANCE().getChatDataByGroupCode(*s.groupCode)) {
+    for (const VekoChatDataPtr& chat : VEKO_INTERFACE_INSTANCE().getChatDataByGroupCode(*s.groupCode)) {
       const RoomMainPtr r = chat ? chat->getRoomInfo() : nullptr;
       if (r && r->roomCode == code) {
         room = r;

@@ -5,6 +5,7 @@
 #include "families/demo_chat_history.h"
 #include "families/groups.h"
 #include "families/rooms.h"
+#include "families/schedules.h"
 #include "families/school.h"
 
 #include <QDir>
@@ -277,7 +278,8 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  return loadRooms(store, *groupcode, codes, filesDir, error);
+  if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
+  return loadDemoSchedules(store, *groupcode, teacher, error);  // found in the rooms' messages
 }
 
 }  // namespace

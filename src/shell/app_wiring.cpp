@@ -12,6 +12,8 @@
 #include "chatroom/chat_room_install.h"
 #include "models/model_room_pool_install.h"
 #include "records/data/edr_providers.h"
+#include "schedule/schedule_room_link.h"
+#include "schedule/schedule_screens.h"
 #include "shell/main_home.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
@@ -52,6 +54,14 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+
+  // Schedules: their screens by name, and the open room as they ask for it
+  // (the room screen's state implements ScheduleRoomApi).
+  schedule_screens::installScheduleScreens();
+  schedule_room::hooks().openRoom = [] {
+    return VEKO_INTERFACE_INSTANCE().chatInterfaceKey.stateAs<ScheduleRoomApi>();
+  };
+
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(

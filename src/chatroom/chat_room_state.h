@@ -41,6 +41,7 @@
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
 #include "platform/file_picker.h"
+#include "schedule/schedule_room_link.h"
 #include "state/screen_handles.h"
 
 #include <QColor>
@@ -66,7 +67,7 @@ struct RecordAnswer;
 }
 enum class AppLifecycleState;
 
-class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi {
+class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi, public ScheduleRoomApi {
   Q_OBJECT
  public:
   // --- timings of the room ---
@@ -142,6 +143,12 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi 
   void setBackgroundColorIndex(int index) override;
   void sendScheduleUpdateTask() override;
   void sendEmotionUpdateTask() override;
+
+  // --- ScheduleRoomApi (the schedule screens ask the open room) ---
+  QString scheduleRoomCode() const override { return roomCode(); }
+  QCoro::Task<> onScrollToWidget(QString msgcode) override {
+    return onScrollToWidget(std::optional<QString>(std::move(msgcode)));
+  }
 
   // --- the room ---
   RoomMainPtr room() const;

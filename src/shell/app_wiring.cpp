@@ -72,6 +72,7 @@ void wireApplicationServices() {
 
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();
+  installRoomCalendar();
 }
 
 }  // namespace tixo::shell

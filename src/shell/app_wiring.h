@@ -12,5 +12,7 @@ void wireApplicationServices();
 // The send pipeline's hooks (alerts, snacks, link previews, sounds, the
 // user refresh); part of wireApplicationServices.
 void wireChatSendHooks();
+// The schedules' month picker as the chat room's date-search calendar.
+void installRoomCalendar();
 
 }  // namespace tixo::shell

@@ -332,10 +332,8 @@ QCoro::Task<> VekoDatabaseHelper::printDatabaseInfo() {
 }
 
 QCoro::Task<bool> VekoDatabaseHelper::checkIntegrity() {
-  if (inSubWindow()) co_return true;  // the main window checks the file it writes
-  auto opening = database();
-  const bool ready = co_await opening;
-  if (!ready) co_return true;
+  // The main window checks the file it writes, once something opened it.
+  if (inSubWindow() || !open_) co_return true;
   auto job = onWorker([e = engine_.get()] { return e->quickCheck(); });
   const bool sound = co_await job;
   co_return sound;

@@ -314,6 +314,8 @@ struct DelayCase {
   int rightPasswordStatus;   // the fourth try, with the right password
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
+
 class LoginTries : public ::testing::TestWithParam<DelayCase> {};
 
 TEST_P(LoginTries, WrongPasswordsAreSlowedDownPerAccount) {

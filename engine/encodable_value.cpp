@@ -62,61 +62,78 @@ std::size_t hashOf(const EncodableValue& value) {
   return std::visit(Hasher{}, static_cast<const EncodableVariant&>(value));
 }
 
+EncodableMap::EncodableMap(const EncodableMap& other)
+    : keys_(other.keys_),
+      values_(other.values_),
+      index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+
+EncodableMap& EncodableMap::operator=(const EncodableMap& other) {
+  if (this != &other) {
+    keys_ = other.keys_;
+    values_ = other.values_;
+    index_ = other.index_ ? std::make_unique<Index>(*other.index_) : nullptr;
+  }
+  return *this;
+}
+
+EncodableMap::~EncodableMap() = default;
+
 std::size_t EncodableMap::position(const EncodableValue& key, std::size_t hash) const {
-  if (slots_.empty()) {
+  if (!index_) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (keys_[i] == key) return i;
     }
     return keys_.size();
   }
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = index_->table.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = slots_[s];
+    const std::uint32_t entry = index_->table[s];
     if (entry == 0) return keys_.size();
     const std::size_t at = entry - 1;
-    if (hashes_[at] == hash && keys_[at] == key) return at;
+    if (index_->hashes[at] == hash && keys_[at] == key) return at;
   }
 }
 
 std::size_t EncodableMap::position(std::string_view key) const {
-  if (slots_.empty()) {
+  if (!index_) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (const auto* s = keys_[i].getIf<std::string>(); s && *s == key) return i;
     }
     return keys_.size();
   }
   const std::size_t hash = hashText(key);
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = index_->table.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = slots_[s];
+    const std::uint32_t entry = index_->table[s];
     if (entry == 0) return keys_.size();
     const std::size_t at = entry - 1;
-    if (hashes_[at] != hash) continue;
+    if (index_->hashes[at] != hash) continue;
     if (const auto* text = keys_[at].getIf<std::string>(); text && *text == key) return at;
   }
 }
 
 void EncodableMap::index(std::size_t at, std::size_t hash) {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = index_->table.size() - 1;
   std::size_t s = hash & mask;
-  while (slots_[s] != 0) s = (s + 1) & mask;
-  slots_[s] = std::uint32_t(at + 1);
+  while (index_->table[s] != 0) s = (s + 1) & mask;
+  index_->table[s] = std::uint32_t(at + 1);
 }
 
 void EncodableMap::rebuildIndex() {
+  if (!index_) index_ = std::make_unique<Index>();
   std::size_t capacity = 2 * kIndexedFrom;
   while (capacity < 2 * keys_.size()) capacity *= 2;
-  slots_.assign(capacity, 0);
-  if (hashes_.size() != keys_.size()) {
-    hashes_.clear();
-    hashes_.reserve(keys_.size());
-    for (const auto& key : keys_) hashes_.push_back(hashOf(key));
+  index_->table.assign(capacity, 0);
+  if (index_->hashes.size() != keys_.size()) {
+    index_->hashes.clear();
+    index_->hashes.reserve(keys_.size());
+    for (const auto& key : keys_) index_->hashes.push_back(hashOf(key));
   }
-  for (std::size_t i = 0; i < keys_.size(); ++i) index(i, hashes_[i]);
+  for (std::size_t i = 0; i < keys_.size(); ++i) index(i, index_->hashes[i]);
 }
 
 void EncodableMap::set(EncodableValue key, EncodableValue value) {
-  const std::size_t hash = slots_.empty() && keys_.size() + 1 < kIndexedFrom ? 0 : hashOf(key);
+  const std::size_t hash = !index_ && keys_.size() + 1 < kIndexedFrom ? 0 : hashOf(key);
   const std::size_t at = position(key, hash);
   if (at < keys_.size()) {
     values_[at] = std::move(value);
@@ -124,12 +141,12 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   }
   keys_.push_back(std::move(key));
   values_.push_back(std::move(value));
-  if (slots_.empty()) {
+  if (!index_) {
     if (keys_.size() >= kIndexedFrom) rebuildIndex();
     return;
   }
-  hashes_.push_back(hash);
-  if (2 * keys_.size() > slots_.size()) {
+  index_->hashes.push_back(hash);
+  if (2 * keys_.size() > index_->table.size()) {
     rebuildIndex();
   } else {
     index(keys_.size() - 1, hash);
@@ -137,7 +154,7 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
 }
 
 const EncodableValue* EncodableMap::find(const EncodableValue& key) const {
-  const std::size_t at = position(key, slots_.empty() ? 0 : hashOf(key));
+  const std::size_t at = position(key, index_ ? hashOf(key) : 0);
   return at < keys_.size() ? &values_[at] : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,11 @@ class EncodableMap {
  public:
   EncodableMap() = default;
   EncodableMap(std::initializer_list<std::pair<EncodableValue, EncodableValue>> entries);
+  EncodableMap(const EncodableMap& other);
+  EncodableMap& operator=(const EncodableMap& other);
+  EncodableMap(EncodableMap&&) noexcept = default;
+  EncodableMap& operator=(EncodableMap&&) noexcept = default;
+  ~EncodableMap();
 
   std::size_t size() const { return keys_.size(); }
   bool empty() const { return keys_.empty(); }
@@ -52,13 +58,17 @@ class EncodableMap {
   void index(std::size_t at, std::size_t hash);
   void rebuildIndex();
 
+  // Open addressing over positions + 1 (0: empty slot), made once the map
+  // has kIndexedFrom members; its size is a power of two, at least twice the
+  // member count. Held apart so that a map (and so every value) stays small.
+  struct Index {
+    std::vector<std::uint32_t> table;
+    std::vector<std::size_t> hashes;  // of each key
+  };
+
   std::vector<EncodableValue> keys_;
   std::vector<EncodableValue> values_;
-  // Open addressing over positions + 1 (0: empty slot); empty until the map
-  // has kIndexedFrom members. Its size is a power of two, at least twice the
-  // member count.
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::size_t> hashes_;  // of each key, kept while indexed
+  std::unique_ptr<Index> index_;
 };
 
 // A hash of a value that agrees with ==: maps hash the same in any order,

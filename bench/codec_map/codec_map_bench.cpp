@@ -31,10 +31,10 @@ ByteBuffer mapBytes(std::size_t keys) {
   return StandardMessageCodec::encode(EncodableValue(std::move(map)));
 }
 
-// The best of three decodes, in seconds.
+// The best of five decodes, in seconds (a busy machine spreads single runs).
 double decodeSeconds(const ByteBuffer& bytes, std::size_t expected) {
   double best = 1e30;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < 5; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     const auto value = StandardMessageCodec::decode(bytes);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -156,10 +156,15 @@ void searchGroup(server::HttpExchange& exchange, StateStore& store) {
     pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    // LIKE reads its pattern only up to a NUL, so "%\0%" would match every
+    // group: instr() compares the whole keyword (as LIKE does, ASCII letters
+    // in either case).
     Statement query = store.prepare(
         "SELECT groupcode FROM school_groups WHERE json_extract(data, '$.groupname') LIKE ?1 ESCAPE '\\' "
-        "ORDER BY groupcode LIMIT ?2");
-    query.bind(1, QLatin1Char('%') + pattern + QLatin1Char('%')).bind(2, qint64(kSearchLimit));
+        "AND instr(lower(json_extract(data, '$.groupname')), lower(?3)) > 0 ORDER BY groupcode LIMIT ?2");
+    query.bind(1, QLatin1Char('%') + pattern + QLatin1Char('%'))
+        .bind(2, qint64(kSearchLimit))
+        .bind(3, keyword);
     QList<qint64> codes;
     while (query.next()) codes << query.integer(0);
     for (qint64 code : codes) {

@@ -1,6 +1,7 @@
 #include "families/rooms.h"
 
 #include "families/accounts.h"
+#include "families/groups.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
 
@@ -491,6 +492,50 @@ std::optional<qint64> findOwnRoom(StateStore& store, const QString& usercode) {
 
 QString jsonText(const Json& value) { return QString::fromStdString(value.dump()); }
 
+// --- who may do what ---
+//
+// The caller names itself in the body (the protocol has no credential); the
+// service refuses what that named caller may not do.
+
+bool isCaller(const QString& code) { return !code.isEmpty() && code != QLatin1String("0"); }
+
+// The two partners of a one-to-one room stay its partners after leaving it
+// (the room is theirs to come back to).
+bool isOneToOnePartner(const RoomRow& room, const QString& usercode) {
+  if (room.privateType != kOneToOne || !isCaller(usercode)) return false;
+  const Json pi = parsedObject(room.privateInformation);
+  return str(usercode) == pi.value("usercode1", "") || str(usercode) == pi.value("usercode2", "");
+}
+
+bool isAdminOfRoomGroup(StateStore& store, const RoomRow& room, const QString& usercode) {
+  const std::optional<qint64> group = codeOf(room.groupcode);
+  const std::optional<qint64> user = codeOf(usercode);
+  return group && user && *group > 0 && groups::isGroupAdmin(store, *group, *user);
+}
+
+// What the room's members see: the room itself and its member list.
+bool mayReadRoom(StateStore& store, const RoomRow& room, const QString& usercode) {
+  return isCaller(usercode) &&
+         (isActiveMember(store, room.roomcode, usercode) || isOneToOnePartner(room, usercode));
+}
+
+// Changing the room or its membership: a member, or an administrator of its
+// group (the admin manager edits rooms it is not in).
+bool mayChangeRoom(StateStore& store, const RoomRow& room, const QString& editor) {
+  return mayReadRoom(store, room, editor) || (isCaller(editor) && isAdminOfRoomGroup(store, room, editor));
+}
+
+// Deleting (or restoring) a room: its owner, the member who made it (the
+// first to join), or an administrator of its group.
+bool mayDeleteRoom(StateStore& store, const RoomRow& room, const QString& editor) {
+  if (!isCaller(editor)) return false;
+  if (isAdminOfRoomGroup(store, room, editor)) return true;
+  Statement q =
+      store.prepare("SELECT usercode FROM room_members WHERE roomcode = ?1 ORDER BY urcode LIMIT 1");
+  q.bind(1, room.roomcode);
+  return q.next() && q.text(0) == editor && isActiveMember(store, room.roomcode, editor);
+}
+
 // --- handlers ---
 
 using server::HttpExchange;
@@ -542,6 +587,7 @@ void getRoomByRoomCode(HttpExchange& exchange, StateStore& store) {
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   if (!room) return respondJson(exchange, Json::array());
   const QString usercode = f.value(QStringLiteral("usercode"));
+  if (!mayReadRoom(store, *room, usercode)) return respondError(exchange, 403, "not_a_member");
   respondJson(exchange, Json::array({roomJson(store, *room, loadMember(store, room->roomcode, usercode))}));
 }
 
@@ -613,8 +659,12 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
   const Json info = Json::parse(f.value(QStringLiteral("roominfo")).toStdString(), nullptr, false);
   if (!info.is_object()) return respondError(exchange, 400, "bad_roominfo");
   const std::optional<qint64> code = codeOf(textOf(info.value("roomcode", Json())));
-  if (!code || !loadRoom(store, *code)) return respondError(exchange, 404, "no_such_room");
+  const std::optional<RoomRow> held = code ? loadRoom(store, *code) : std::nullopt;
+  if (!held) return respondError(exchange, 404, "no_such_room");
   const QString editor = textOf(info.value("editor", Json("0")));
+  if (!mayChangeRoom(store, *held, editor)) return respondError(exchange, 403, "not_allowed");
+  if (info.contains("del_yn") && !mayDeleteRoom(store, *held, editor))
+    return respondError(exchange, 403, "not_allowed");
 
   // The room's own columns, changed for everyone.
   static const char* const kRoomTexts[][2] = {
@@ -727,6 +777,8 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     const std::optional<qint64> code = codeOf(textOf(item.value("roomcode", Json())));
     const QString usercode = textOf(item.value("usercode", Json()));
     if (!code || !roomIsLive(store, *code)) return respondError(exchange, 404, "no_such_room");
+    if (!mayChangeRoom(store, *loadRoom(store, *code), textOf(item.value("editor", Json()))))
+      return respondError(exchange, 403, "not_allowed");
     if (usercode.isEmpty() || usercode == QLatin1String("0"))
       return respondError(exchange, 400, "bad_usercode");
     const bool leaving = flagOf(item.value("del_yn", Json("N")));
@@ -806,7 +858,10 @@ void getUserRoomAllGroup(HttpExchange& exchange, StateStore& store) {
 void getCodesOfRoomMembers(HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
-  if (!code || !loadRoom(store, *code)) return respondJson(exchange, Json::array());
+  const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
+  if (!room) return respondJson(exchange, Json::array());
+  if (!mayReadRoom(store, *room, f.value(QStringLiteral("usercode"))))
+    return respondError(exchange, 403, "not_a_member");
   Json codes = Json::array();
   for (const QString& c : activeMemberCodes(store, *code)) codes.push_back(str(c));
   respondJson(exchange, Json::array({Json{{"roomcode", *code}, {"membercodes", std::move(codes)}}}));

@@ -155,6 +155,9 @@ QCoro::Task<AppFrame*> startMainWindow() {
     auto recovering = recoverFromFailedLoad(*loadError);
     co_await recovering;
   }
+  // The load read only what it needed: the whole file is checked now, on the
+  // store's worker, so damaged pages anywhere are found before they are used.
+  tixo::detach(VekoDatabaseHelper::instance().checkIntegrity(), QStringLiteral("cache integrity check"));
 
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_PROVIDER::instance();
   socket.presenceMap = tixo::socket::makeSocketMessage(launchPresenceMessage(VEKO_INTERFACE_INSTANCE()));

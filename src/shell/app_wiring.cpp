@@ -10,6 +10,8 @@
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
 #include "chatroom/chat_room_install.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
 #include "models/model_room_pool_install.h"
 #include "records/data/edr_providers.h"
 #include "schedule/schedule_room_link.h"
@@ -20,10 +22,33 @@
 #include "state/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
 
 namespace tixo::shell {
+
+namespace {
+
+// A cache the store found damaged comes back as a fresh file holding only
+// the login: the normal start-up load reads it and fetches the rest again.
+QCoro::Task<> reloadAfterCacheRebuild(bool loginKept) {
+  static bool reloading = false;
+  if (reloading) co_return;  // the load under way fetches what the fresh file lacks
+  reloading = true;
+  tixoDebugPrint(QStringLiteral("the local cache was damaged and rebuilt (login ") +
+                 (loginKept ? QStringLiteral("kept") : QStringLiteral("lost")) +
+                 QStringLiteral("): loading again"));
+  try {
+    auto loading = VEKO_INTERFACE_INSTANCE().loadAppInitData(QStringLiteral("cache rebuilt"));
+    co_await loading;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("load after the cache rebuild failed: ") + QString::fromUtf8(e.what()));
+  }
+  reloading = false;
+}
+
+}  // namespace
 
 void wireApplicationServices() {
   static bool wired = false;
@@ -73,6 +98,9 @@ void wireApplicationServices() {
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();
   installRoomCalendar();
+  QObject::connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasRebuilt, [](bool loginKept) {
+    tixo::detach(reloadAfterCacheRebuild(loginKept), QStringLiteral("reload after cache rebuild"));
+  });
 }
 
 }  // namespace tixo::shell

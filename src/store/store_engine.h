@@ -21,6 +21,12 @@ struct OpenOutcome {
   bool resetRan = false;  // an older schema was reset inside the open step
 };
 
+struct RebuildOutcome {
+  bool rebuilt = false;    // the damaged file was moved aside
+  bool open = false;       // a fresh file is open in its place
+  bool loginKept = false;  // the stored login was read back and is in the fresh file
+};
+
 // One chunk of a batch write, with its columns already checked.
 struct ChunkJob {
   enum class Path {
@@ -68,6 +74,19 @@ class StoreEngine {
   // transaction, the reset of an older schema included.
   OpenOutcome openDB(const QString& folder, bool subWindow, qint64 nowMs);
   bool isOpen() const { return db_.isOpen(); }
+
+  // A damaged cache found after the open (a statement answered
+  // SQLITE_CORRUPT or SQLITE_NOTADB, or quickCheck() failed): the stored
+  // login rows are read while they still can be, the file is moved aside, a
+  // fresh one is made and the login rows go back into it. Nothing when no
+  // damage was met, and never in the sub window (the main window owns the
+  // file). What the file held is fetched again by the caller.
+  RebuildOutcome rebuildIfDamaged(qint64 nowMs);
+  // Damage met on another connection to the file (a read beside the worker).
+  void reportDamage(const SqlError& error);
+  // PRAGMA quick_check over the whole file; false (and the file counted as
+  // damaged) when it reports anything but "ok".
+  bool quickCheck();
 
   void onCreateDB();
   bool doesTableExist(const std::string& table, SqlError* error);
@@ -122,6 +141,9 @@ class StoreEngine {
 
   Database db_;
   std::array<bool, kCreatorCount> ready_{};  // a table of the check is known to exist
+  QString folder_;                           // where the file lives, from the open
+  bool subWindow_ = false;                   // the sub window only reads the file
+  SqlError reportedDamage_;                  // damage met outside this connection's statements
 };
 
 }  // namespace tixo::store

@@ -16,12 +16,14 @@ namespace tixo::test {
 
 class LocalServiceProcess {
  public:
-  explicit LocalServiceProcess(const QString& dataDir, bool demo = false) {
+  // extraArgs: further options of the program (time limits a test shortens).
+  explicit LocalServiceProcess(const QString& dataDir, bool demo = false, const QStringList& extraArgs = {}) {
     using namespace std::chrono_literals;
     QStringList args{QStringLiteral("--data"),  dataDir,
                      QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR),
                      QStringLiteral("--port"),  QStringLiteral("0")};
     if (demo) args << QStringLiteral("--demo");
+    args << extraArgs;
     process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"), args);
     static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
     waitUntil(

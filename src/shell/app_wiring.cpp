@@ -58,6 +58,7 @@ void wireApplicationServices() {
       });
 
   wireChatSendHooks();
+  wireSocketHooks();
 }
 
 }  // namespace tixo::shell

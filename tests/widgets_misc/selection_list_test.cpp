@@ -63,7 +63,7 @@ class SelectionListTest : public ::testing::Test {
       for (const UserPtr& u : pool_) {
         if (u->groupCode == g && u->userCode == c) return u;
       }
-      return std::make_shared<User>();  // code "0": left out of the relations
+      return model_hooks::placeholderUser(g, c);  // as the interface holder answers
     });
     removals().clear();
     edr_data::setRemoveEdrUserOnServer(acceptRemoval);

@@ -5,6 +5,7 @@
 #include "families/groups.h"
 #include "families/rooms.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 namespace tixo::service {
 
@@ -156,7 +157,7 @@ Json demoBox(qint64 groupcode, qint64 teacher, const Json& userlist, qint64 clas
            {"insertdate", now},
            {"moditydate", now},
            {"del_yn", "N"},
-           {"properties", properties.dump()}};
+           {"properties", tixo::jsonText(properties)}};
   for (const auto& [key, value] : sequence.items()) box[key] = value;
   box["approval_info"] = nullptr;
   return box;

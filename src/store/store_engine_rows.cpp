@@ -2,6 +2,7 @@
 // tables, chunk writes, reads, deletes and the navigation and badge rows.
 
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "store/store_engine.h"
 
 #include <QStringList>
@@ -18,7 +19,7 @@ constexpr int kMaxKeysInSummary = 10;
 
 std::string keyText(const tixo::Json& v) {
   if (v.is_string()) return v.get<std::string>();
-  return v.dump(-1, ' ', false, tixo::Json::error_handler_t::replace);
+  return tixo::jsonText(v);
 }
 
 const tixo::Json& valueOf(const Row& row, const char* column) {

@@ -77,7 +77,8 @@ QCoro::Task<> handleFile(std::shared_ptr<CachedDownloadRun> run, QString cachedF
     run->settle(std::nullopt, error);
     co_return;
   }
-  if (run->target == CachedDownloadRun::Target::Desktop && run->afterLaunch && !run->settled()) {
+  // Every copy is opened, the fresh one that follows a stale copy too.
+  if (run->target == CachedDownloadRun::Target::Desktop && run->afterLaunch) {
     openSavedFile(run->savedPath, run->contentKind);
   }
   auto reading = readWholeFile(cachedFile);

@@ -309,6 +309,34 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
   dio_helper::setDownloadPlatform({});
 }
 
+TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne) {
+  tixo::test::FakeClock clock;
+  QStringList opened;
+  dio_helper::setDownloadPlatform({{},
+                                   [&opened](QString p) {
+                                     opened << p;
+                                     return true;
+                                   },
+                                   {},
+                                   {}});
+  const QString target = root.filePath(QStringLiteral("report.pdf"));
+  auto first =
+      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  ASSERT_TRUE(first->value && *first->value) << first->error.value_or("");
+  EXPECT_EQ(opened, QStringList{target});
+
+  // Stale now: the held copy is saved and opened at once, then the fresh
+  // download is saved over it and opened as well.
+  clock.setNowUs(clock.nowUs() + (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000 * 1000);
+  auto again =
+      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  ASSERT_TRUE(again->value && *again->value) << again->error.value_or("");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return opened.size() == 3; }));
+  EXPECT_EQ(opened, (QStringList{target, target, target}));
+  EXPECT_EQ(server.requestCount(), 2);
+  dio_helper::setDownloadPlatform({});
+}
+
 TEST_F(CachedDownloadTest, CachedFileFromUrl) {
   auto none = run(dio_helper::getCachedFileFromUrl(QString()));
   ASSERT_TRUE(none->value);

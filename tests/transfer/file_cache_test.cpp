@@ -7,6 +7,7 @@
 #include "api/download_cached.h"
 #include "api/file_cache.h"
 #include "api/forever_cache_manager.h"
+#include "foundation/clock.h"
 #include "foundation/json_view.h"
 #include "foundation/text_helpers.h"
 #include "platform/folders.h"
@@ -310,7 +311,6 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
 }
 
 TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne) {
-  tixo::test::FakeClock clock;
   QStringList opened;
   dio_helper::setDownloadPlatform({{},
                                    [&opened](QString p) {
@@ -325,15 +325,47 @@ TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne)
   ASSERT_TRUE(first->value && *first->value) << first->error.value_or("");
   EXPECT_EQ(opened, QStringList{target});
 
-  // Stale now: the held copy is saved and opened at once, then the fresh
-  // download is saved over it and opened as well.
-  clock.setNowUs(clock.nowUs() + (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000 * 1000);
+  // Stale now: the held copy is saved and opened at once; the fresh
+  // download, held back until then, is saved over it and opened as well.
+  server.queueAnswer("/pic", FakeAnswer::held(FakeAnswer::text("fresh picture", 200, "image/png")));
+  tixo::test::FakeClock clock(tixo::clock::nowUs() +
+                              (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000LL * 1000);
   auto again =
-      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+      start(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    clock.advance(std::chrono::milliseconds(50));  // the snack's settling pause runs on this clock
+    return again->done();
+  }));
   ASSERT_TRUE(again->value && *again->value) << again->error.value_or("");
+  EXPECT_EQ((*again->value)->data, "picture code=5");  // the held copy
+  EXPECT_EQ(opened.size(), 2);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server.heldCount() == 1; }));
+  server.releaseHeld();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return opened.size() == 3; }));
   EXPECT_EQ(opened, (QStringList{target, target, target}));
-  EXPECT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(readFile(target), "fresh picture");
+  dio_helper::setDownloadPlatform({});
+}
+
+TEST_F(CachedDownloadTest, AStaleCopyReplacedWhileItIsSavedStillEndsInASavedFile) {
+  dio_helper::setDownloadPlatform({{}, [](QString) { return true; }, {}, {}});
+  const QString target = root.filePath(QStringLiteral("notes.pdf"));
+  ASSERT_TRUE(
+      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7), QStringLiteral("x")))
+          ->value);
+  // The fresh download lands at once and the cache drops the stale file,
+  // whenever the save of the stale copy is at that moment.
+  server.queueAnswer("/pic", FakeAnswer::text("fresh notes", 200, "image/png"));
+  tixo::test::FakeClock clock(tixo::clock::nowUs() +
+                              (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000LL * 1000);
+  auto again =
+      start(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7), QStringLiteral("x")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    clock.advance(std::chrono::milliseconds(50));
+    return again->done();
+  }));
+  ASSERT_TRUE(again->value && *again->value) << again->error.value_or("");
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return readFile(target) == "fresh notes"; }));
   dio_helper::setDownloadPlatform({});
 }
 

@@ -38,7 +38,7 @@ class LocalServiceProcess {
             socketPort_ = quint16(match.captured(1).toUInt());
           return port_ != 0 || process_.state() == QProcess::NotRunning;
         },
-        30s);
+        kWaitBound);
   }
   ~LocalServiceProcess() {
     if (process_.state() != QProcess::NotRunning) {

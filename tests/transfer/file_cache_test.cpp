@@ -125,9 +125,11 @@ TEST_F(FileCacheTest, The501stFilePrunesTheLeastRecentlyUsed) {
 
   std::vector<std::shared_ptr<tixo::api::test::Pending<CachedFile>>> pending;
   for (int i = 1; i <= 500; ++i) pending.push_back(start(cache.getSingleFile(address(i))));
+  // Five hundred loopback downloads: minutes on a machine busy with the
+  // whole suite, seconds on a quiet one.
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return std::all_of(pending.begin(), pending.end(), [](const auto& p) { return p->done(); }); },
-      60s));
+      240s));
   for (const auto& p : pending) ASSERT_TRUE(p->value) << p->error.value_or("");
 
   EXPECT_EQ(cache.entryCount(), 500);

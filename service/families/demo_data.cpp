@@ -7,6 +7,7 @@
 #include "families/rooms.h"
 #include "families/schedules.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 #include <QDir>
 
@@ -160,7 +161,7 @@ Json demoBox(qint64 groupcode, qint64 teacher, const Json& userlist, qint64 clas
            {"insertdate", now},
            {"moditydate", now},
            {"del_yn", "N"},
-           {"properties", properties.dump()}};
+           {"properties", tixo::jsonText(properties)}};
   for (const auto& [key, value] : sequence.items()) box[key] = value;
   box["approval_info"] = nullptr;
   return box;

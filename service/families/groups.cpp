@@ -1,6 +1,7 @@
 #include "families/groups.h"
 
 #include "families/accounts.h"
+#include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
 #include <QStringList>
@@ -303,7 +304,7 @@ bool isGroupAdmin(StateStore& store, qint64 groupcode, qint64 usercode) {
 }
 
 std::optional<qint64> createGroup(StateStore& store, const Json& fields, qint64 groupcode) {
-  const std::string data = groupDataOf(fields).dump();
+  const std::string data = tixo::jsonText(groupDataOf(fields));
   if (groupcode > 0) {
     Statement insert =
         store.prepare("INSERT INTO school_groups (groupcode, data, modifystamp) VALUES (?1, ?2, ?3)");
@@ -387,7 +388,7 @@ std::optional<QString> createInviteCode(StateStore& store, qint64 groupcode, qin
         .bind(3, invitercode)
         .bind(4, usercode)
         .bind(5, istempuser)
-        .bind(6, QString::fromStdString(data.dump()))
+        .bind(6, QString::fromStdString(tixo::jsonText(data)))
         .bind(7, QString::fromStdString(accounts::utcText(accounts::nextStamp())));
     if (insert.run()) return code;
   }

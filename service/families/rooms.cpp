@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/groups.h"
+#include "foundation/json_write.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
 
@@ -52,7 +53,7 @@ void respondGzipJson(server::HttpExchange& exchange, const Json& value, int stat
   response.status = status;
   response.headers.append({"Content-Type", "application/json"});
   response.headers.append({"Content-Encoding", "gzip"});
-  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string text = tixo::jsonText(value);
   response.body = server::gzipCompress(QByteArray::fromStdString(text));
   exchange.respond(std::move(response));
 }
@@ -463,7 +464,7 @@ QStringList codesOfMembers(const Json& members) {
     if (!m.is_object() || !m.contains("usercode")) continue;
     const Json& code = m["usercode"];
     const QString text = code.is_string() ? QString::fromStdString(code.get<std::string>())
-                                          : QString::fromStdString(code.dump());
+                                          : QString::fromStdString(tixo::jsonText(code));
     if (!text.isEmpty() && text != QLatin1String("0") && !out.contains(text)) out << text;
   }
   return out;
@@ -490,7 +491,7 @@ std::optional<qint64> findOwnRoom(StateStore& store, const QString& usercode) {
   return q.integer(0);
 }
 
-QString jsonText(const Json& value) { return QString::fromStdString(value.dump()); }
+QString jsonText(const Json& value) { return QString::fromStdString(tixo::jsonText(value)); }
 
 // --- who may do what ---
 //
@@ -646,7 +647,7 @@ void makeChatRoom2(HttpExchange& exchange, StateStore& store) {
 QString textOf(const Json& value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
-  return QString::fromStdString(value.dump());
+  return QString::fromStdString(tixo::jsonText(value));
 }
 
 bool flagOf(const Json& value) {

@@ -1,6 +1,7 @@
 #include "families/schedules.h"
 
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 #include <QTimeZone>
 
@@ -169,7 +170,7 @@ void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
     }
     const Json whole = normalised(record, last.integer(0), usercode, parentType, parentCode, originCode, now);
     Statement data = store.prepare("UPDATE schedules SET data = ?1 WHERE id = ?2");
-    data.bind(1, QString::fromStdString(whole.dump())).bind(2, last.integer(0));
+    data.bind(1, QString::fromStdString(tixo::jsonText(whole))).bind(2, last.integer(0));
     if (!data.run()) {
       store.exec("ROLLBACK");
       respondJson(exchange, Json{{"result", "error"}}, 500);
@@ -214,7 +215,7 @@ void updateSchedule(server::HttpExchange& exchange, StateStore& store) {
   const qint64 now = school_wire::nowMs();
   const Json whole = normalised(body["schedule"], *id, owner, parentType, parentCode, originCode, now);
   Statement update = store.prepare("UPDATE schedules SET data = ?1, updated_ms = ?2 WHERE id = ?3");
-  update.bind(1, QString::fromStdString(whole.dump())).bind(2, now).bind(3, *id);
+  update.bind(1, QString::fromStdString(tixo::jsonText(whole))).bind(2, now).bind(3, *id);
   if (!update.run()) {
     respondJson(exchange, Json{{"result", "error"}}, 500);
     return;

@@ -1,5 +1,7 @@
 #include "socket/socket_relay.h"
 
+#include "foundation/json_write.h"
+
 #include <QHostAddress>
 
 #include <algorithm>
@@ -247,8 +249,7 @@ QStringList SocketRelay::usersPresentInRoom(const QString& roomcode) const {
 }
 
 void SocketRelay::deliver(const QStringList& usercodes, const Json& message, const Client* except) {
-  const QByteArray bytes =
-      QByteArray::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const QByteArray bytes = QByteArray::fromStdString(tixo::jsonText(message));
   for (const auto& client : clients_) {
     if (client.get() == except || client->usercode.isEmpty()) continue;
     if (!usercodes.contains(client->usercode)) continue;

@@ -68,7 +68,6 @@ std::optional<JsonDocument> decodeGzipResponseLogged(const HttpResult& answer) {
 }
 
 void consolePrint(const QString& line) {
-  if (!debug::channelFlag(debug::Channel::Print)) return;
   const QByteArray bytes = line.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
   std::fputc('\n', stdout);

@@ -37,8 +37,8 @@ std::optional<JsonDocument> decodeGzipResponse(const HttpResult& answer);
 // it reaches the debug report (HttpHelper's gzip reads use this one).
 std::optional<JsonDocument> decodeGzipResponseLogged(const HttpResult& answer);
 
-// A line on standard output only, never offered to the debug report; quiet
-// unless the general channel's flag is on.
+// A line on standard output only, never offered to the debug report, and
+// written whatever the channel flags say (the platform's plain print).
 void consolePrint(const QString& line);
 
 }  // namespace tixo::api::http_helper_utils

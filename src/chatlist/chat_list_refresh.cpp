@@ -5,6 +5,7 @@
 #include "chatlist/chat_list_state.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_room_pool.h"
 #include "platform/platform_kind.h"
@@ -394,8 +395,7 @@ QCoro::Task<> ChatListState::afterIncoming(QPointer<ChatListState> self) {
     co_await tixo::sleepFor(kIncomingPause);
     const auto it = socket.lastReceivedSignal.find("roomcode");
     if (self && it != socket.lastReceivedSignal.end() && !it->is_null()) {
-      const QString room = it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                           : QString::fromStdString(it->dump());
+      const QString room = tixo::valueText(*it);
       const QString me = holder.userinfo ? holder.userinfo->userCode : QStringLiteral("0");
       auto marking = holder.update_ChatData_LastRead_ByRoomCode(room, false, false, me);
       co_await marking;

@@ -74,7 +74,7 @@ QCoro::Task<> defaultPendingNavigation() {
   if (json.is_object() && json.value("type", std::string()) == "instant") {
     co_await VekoDatabaseHelper::instance().setNaviCode(QStringLiteral("undefined"));
     const QString data =
-        QString::fromStdString(json.contains("data") ? json["data"].dump() : std::string("null"));
+        QString::fromStdString(json.contains("data") ? tixo::jsonText(json["data"]) : std::string("null"));
     co_await NotificationsProvider::instance().moveToCIF(data, QStringLiteral("groupList.initState"));
   }
 }

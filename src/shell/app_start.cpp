@@ -120,6 +120,7 @@ void commonStart() {
                                                                   : QStringLiteral("no binding")));
   // SQLite is linked at build time: there is no library file to look for.
   wireApplicationServices();
+  logUnsetApplicationHooks();
   installRouteTable();
   platform::LifecycleEvents::instance().attach();
   app_locale::setFromPlatform();

@@ -94,6 +94,7 @@ void wireApplicationServices() {
       });
 
   wireChatSendHooks();
+  wireSocketHooks();
 
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();

@@ -1,5 +1,6 @@
 #include "store/sqlite_db.h"
 
+#include "foundation/json_write.h"
 #include "platform/folders.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const tixo::Json& value) {
     case tixo::Json::value_t::array:
     case tixo::Json::value_t::binary: {
       // A structured value is stored as its JSON text, as the pools store records.
-      const std::string s = value.dump(-1, ' ', false, tixo::Json::error_handler_t::replace);
+      const std::string s = tixo::jsonText(value);
       return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }

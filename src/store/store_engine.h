@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,10 @@ class StoreEngine {
   ChunkOutcome writeChunk(const ChunkJob& job);
   void deleteRecord(const TableDef& table, const tixo::Json& roomcode);
   void setNaviCode(const QString& text);
-  QString getNaviCode();
+  // The two one-row reads answer none when the query itself failed (logged).
+  std::optional<QString> getNaviCode();
   void setBadgeCount(long long count);
-  long long getBadgeCount();
+  std::optional<long long> getBadgeCount();
 
   // Diagnostics and tests: the raw connection, on the worker thread.
   Database& connection() { return db_; }

@@ -616,8 +616,9 @@ QCoro::Task<QString> VekoDatabaseHelper::getNaviCode() {
   const bool ready = co_await opening;
   if (!ready) co_return QString();
   auto job = onWorker([e = engine_.get()] { return e->getNaviCode(); });
-  QString code = co_await job;
-  co_return code;
+  const std::optional<QString> code = co_await job;
+  if (!code) throw StoreReadError("getNaviCode(): the navigation row could not be read");
+  co_return *code;
 }
 
 QCoro::Task<> VekoDatabaseHelper::setBadgeCount(qint64 count) {
@@ -635,8 +636,9 @@ QCoro::Task<qint64> VekoDatabaseHelper::getBadgeCount() {
   const bool ready = co_await opening;
   if (!ready) co_return -1;
   auto job = onWorker([e = engine_.get()] { return e->getBadgeCount(); });
-  const long long count = co_await job;
-  co_return count;
+  const std::optional<long long> count = co_await job;
+  if (!count) throw StoreReadError("getBadgeCount(): the badge row could not be read");
+  co_return *count;
 }
 
 QCoro::Task<> VekoDatabaseHelper::withConnection(std::function<void(tixo::store::Database&)> fn) {

@@ -28,12 +28,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tixo::store {
 class StoreEngine;
 }
+
+// A read of the local database that the file refused (a damaged or changed
+// table), handed to the caller instead of an empty answer.
+struct StoreReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Options of VekoDatabaseHelper::insertBatchInChunks, set by name:
 //   VekoChunkOptions().setForce(true).setIsLoginTime(true).setMessage(text)
@@ -151,11 +158,14 @@ class VekoDatabaseHelper : public QObject {
   QCoro::Task<int> upsertBatchRawSQL(QString description, Rows rows, QString table, QString keyColumn);
   QCoro::Task<> deleteRecord(QString table, QString roomcode);
 
-  // The pending navigation target (row 0 of veko_navigation).
+  // The pending navigation target (row 0 of veko_navigation). A read the
+  // file refuses throws StoreReadError (the caller decides what a missing
+  // target means); a missing row or a null value reads as the empty text.
   QCoro::Task<> setNaviCode(QString text);
   QCoro::Task<> setNaviCodeForBackground(QString text);
   QCoro::Task<QString> getNaviCode();
-  // The stored badge count (row 0 of veko_badge): -1 when missing.
+  // The stored badge count (row 0 of veko_badge): -1 when missing; a read
+  // the file refuses throws StoreReadError.
   QCoro::Task<> setBadgeCount(qint64 count);
   QCoro::Task<qint64> getBadgeCount();
 

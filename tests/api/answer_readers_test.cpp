@@ -10,6 +10,8 @@
 
 #include <time.h>
 
+#include <string>
+
 namespace tixo::api {
 namespace {
 
@@ -67,6 +69,14 @@ TEST_P(GzipReaderFailure, LogsAndReturnsNothing) {
   EXPECT_FALSE(decodeGzipResponse(answer(GetParam().body)));
   EXPECT_TRUE(debugReportsNotifier().lines().isEmpty());
   DEBUGFLAG = false;
+}
+
+TEST(GzipReaderConsole, TheFailureLineIsPrintedWhateverTheChannelFlags) {
+  ASSERT_FALSE(tixo::debug::channelFlag(tixo::debug::Channel::Print));  // the general channel is off
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(decodeGzipResponse(answer(QByteArray("\x1f", 1))));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("❌ 응답 디코딩 실패: "), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // The socket service's connection, queue and heartbeat against a loopback
 // fake server.
 
+#include "shell/app_wiring.h"
 #include "socket_conn_support.h"
 
 #include "state/veko_interface_provider.h"
@@ -45,6 +46,10 @@ TEST_F(SocketConnTest, LaunchPresenceGoesOutAsOneCompactObjectWithMembersInOrder
 }
 
 TEST_F(SocketConnTest, StampsEveryMessageBeforeItIsQueued) {
+  // The build number is the interface holder's (read from the package at
+  // start), reached through the shipped wiring.
+  tixo::shell::wireSocketHooks();
+  VEKO_INTERFACE_INSTANCE().buildnumber = 517;
   connectWithPresence();
   server.clearReceived();
   send(tixo::Json{{"connectionCode", "msc"},
@@ -64,7 +69,7 @@ TEST_F(SocketConnTest, StampsEveryMessageBeforeItIsQueued) {
   EXPECT_EQ(m["state"], "online");    // "offline" while the application is resumed
   EXPECT_EQ(m["issubwindow"], false);
   EXPECT_EQ(m["uuid"], kDeviceId);
-  EXPECT_EQ(m["buildnumber"], 402);
+  EXPECT_EQ(m["buildnumber"], 517);
   EXPECT_TRUE(m["qid"].is_number_integer());
   EXPECT_EQ(keysOf(m), (QStringList{"connectionCode", "groupcode", "roomcode", "date", "usercode", "state",
                                     "description", "issubwindow", "uuid", "buildnumber", "qid"}));

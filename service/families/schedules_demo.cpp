@@ -3,6 +3,7 @@
 // tomorrow, one next week, one already over) and can edit and export them.
 
 #include "families/schedules.h"
+#include "foundation/json_write.h"
 
 #include "families/school.h"
 
@@ -99,7 +100,7 @@ bool loadDemoSchedules(StateStore& store, qint64 groupcode, qint64 teacher, QStr
     record["id"] = id;
     record["updated_at"] = school_wire::utf8(school_wire::timeText(now));
     Statement data = store.prepare("UPDATE schedules SET data = ?1 WHERE id = ?2");
-    data.bind(1, QString::fromStdString(record.dump())).bind(2, id);
+    data.bind(1, QString::fromStdString(tixo::jsonText(record))).bind(2, id);
     if (!data.run()) {
       *error = QStringLiteral("demo: cannot store a schedule");
       return false;

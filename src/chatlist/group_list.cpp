@@ -607,9 +607,9 @@ QCoro::Task<> VekoGroupListView::runInitialSignal(QPointer<VekoGroupListView> se
   msg["roomcode"] = "";
   msg["msgcode"] = "";
   msg["receivers"] = tixo::Json::array();
-  msg["description"] =
-      (reason + QStringLiteral("_[") + medium + QStringLiteral(", ") + socket.strAppLifecycleState + u']')
-          .toStdString();
+  msg["description"] = (reason + QStringLiteral("_[") + medium + QStringLiteral(", ") +
+                        appLifecycleStateName(socket.appLifecycleState) + u']')
+                           .toStdString();
   msg["state"] = "online";
   const bool sent = co_await callSendPresence(std::move(msg));
   Q_UNUSED(sent);

@@ -55,7 +55,10 @@ TEST_F(MainWindowLifecycle, OpensAtItsStartGeometryWithTheApplicationInside) {
   EXPECT_EQ(window_->pos(), QPoint(10, 10));
   EXPECT_EQ(window_->size(), QSize(390, 960));
   ASSERT_TRUE(window_->controller());
-  EXPECT_TRUE(window_->controller()->view()->rootWidget()) << "the application's root widget";
+  // The window shows at the engine's first frame; the application's start
+  // (its load first) puts its root widget in on its own time.
+  EXPECT_TRUE(test::waitUntil([this] { return window_->controller()->view()->rootWidget() != nullptr; }))
+      << "the application's root widget";
   EXPECT_EQ(window_->windowTitle(), "tixo");
 }
 

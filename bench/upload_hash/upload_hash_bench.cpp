@@ -10,7 +10,7 @@
 // peak stays far below the file's size. Beside the hash of the file it prints
 // what OpenSSL's SHA-256 does in memory on this machine in the same run (the
 // figure of `openssl speed -evp sha256`: 16 KiB updates, no file) and the
-// ratio of the two; the target is within 1.5.
+// ratio of the two (each the best of a few rounds); the target is within 1.5.
 
 #include "api/upload_files.h"
 #include "api/upload_hash.h"
@@ -70,13 +70,18 @@ bool makeFile(const QString& path, qint64 bytes) {
   return true;
 }
 
+// The machine is shared: each figure is the best of a few rounds, so that
+// the ratio compares the two ways and not the moments they ran at.
+constexpr int kRounds = 5;
+
 void BM_Hash(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     digest = QCoro::waitFor(dio_helper::calculateFileHash(filePath));
-    hashSeconds = double(timer.nsecsElapsed()) / 1e9;
-    state.SetIterationTime(hashSeconds);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (hashSeconds == 0 || seconds < hashSeconds) hashSeconds = seconds;
+    state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(fileBytes);
 }
@@ -101,10 +106,11 @@ void BM_OpenSslSha256(benchmark::State& state) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(ctx, md, &length);
-    opensslSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (opensslSeconds == 0 || seconds < opensslSeconds) opensslSeconds = seconds;
     EVP_MD_CTX_free(ctx);
     benchmark::DoNotOptimize(md);
-    state.SetIterationTime(opensslSeconds);
+    state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(fileBytes);
 }
@@ -172,11 +178,11 @@ int main(int argc, char** argv) {
   tixo::settings().reload();
 
   benchmark::RegisterBenchmark("BM_Hash", BM_Hash)
-      ->Iterations(1)
+      ->Iterations(kRounds)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_OpenSslSha256", BM_OpenSslSha256)
-      ->Iterations(1)
+      ->Iterations(kRounds)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Upload", BM_Upload)
@@ -195,8 +201,9 @@ int main(int argc, char** argv) {
   std::printf("file            %.0f MB\n", mb);
   const double hashRate = hashSeconds > 0 ? mb / hashSeconds : 0.0;
   const double opensslRate = opensslSeconds > 0 ? mb / opensslSeconds : 0.0;
-  std::printf("hash            %.1f MB/s (%.3f s)\n", hashRate, hashSeconds);
-  std::printf("openssl sha256  %.1f MB/s (%.3f s, in memory, 16 KiB updates)\n", opensslRate, opensslSeconds);
+  std::printf("hash            %.1f MB/s (%.3f s, best of %d)\n", hashRate, hashSeconds, kRounds);
+  std::printf("openssl sha256  %.1f MB/s (%.3f s, best of %d, in memory, 16 KiB updates)\n", opensslRate,
+              opensslSeconds, kRounds);
   std::printf("ratio openssl/hash %.2f (target within 1.5)\n", hashRate > 0 ? opensslRate / hashRate : 0.0);
   std::printf("upload          %.1f MB/s (%.3f s)%s\n", uploadSeconds > 0 ? mb / uploadSeconds : 0.0,
               uploadSeconds, uploadOk ? "" : " FAILED");

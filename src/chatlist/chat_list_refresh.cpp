@@ -101,7 +101,7 @@ std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state) {
 }  // namespace chat_list
 
 namespace {
-tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
+const tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
 bool onChatList() { return chat_list::isOnChatList(presence()); }
 QString presenceRoom() {
   const auto it = presence().find("roomcode");
@@ -270,7 +270,8 @@ QCoro::Task<> ChatListState::comebackLater(QPointer<ChatListState> self) {
   auto aligning = self->update_roominfomation_from_yora();
   co_await aligning;
   if (!self) co_return;
-  presence()["roomcode"] = chat_list::presenceRoomCode(self->roomType_).toStdString();
+  VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()["roomcode"] =
+      chat_list::presenceRoomCode(self->roomType_).toStdString();
   auto sending = self->_sendInitialSignalToServer();
   co_await sending;
   if (!self) co_return;
@@ -325,7 +326,7 @@ QCoro::Task<> ChatListState::_sendInitialSignalToServer(QString description) {
   map["receivers"] = tixo::Json::array();
   map["description"] = description.toStdString();
   map["state"] = "online";
-  presence() = map;
+  VEKO_SOCKETSERVICE_INSTANCE().replacePresence(map);
   auto sending = chat_list_hooks::sendPresence(std::move(map));
   co_await sending;
 }

@@ -15,7 +15,6 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
-#include "store/veko_database_helper.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QApplication>
@@ -62,22 +61,28 @@ QCoro::Task<> runLoad(QString description) {
   }
 }
 
-// A failed start-up load would otherwise leave the window empty for good:
-// the damaged cache goes, and the start screen offers a fresh login.
-QCoro::Task<> recoverFromFailedLoad(QString error) {
-  tixoDebugPrint(QStringLiteral("main() loadAppInitData failed: ") + error +
-                 QStringLiteral(" -> the local cache is reset and the start screen shown"));
+// The one place that decides what a failed start-up load costs. A bad
+// server answer never costs the user data: the load passes over its own
+// failed fetches, and whatever else reaches here still keeps the cache and
+// the login, and the window shows what the tables hold (the refreshes that
+// follow fetch again). Only a stored user that cannot be read leaves nobody
+// to show: then the start screen, with nobody signed in in memory either, so
+// no presence or heartbeat goes out in the name of the user before. The
+// tables stay as they are; the next login replaces them.
+void recoverFromFailedLoad(const QString& error, bool storedUserUnreadable) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
-  try {
-    auto resetting = VekoDatabaseHelper::instance().resetDatabase(/*excludeLoginInfo=*/false);
-    co_await resetting;
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("main() cache reset failed: ") + QString::fromUtf8(e.what()));
+  if (storedUserUnreadable) {
+    tixoDebugPrint(QStringLiteral("main() loadAppInitData: the stored user cannot be read: ") + error +
+                   QStringLiteral(" -> the start screen is shown"));
+    holder.forgetStoredUser();
+    return;
   }
+  tixoDebugPrint(QStringLiteral("main() loadAppInitData failed: ") + error +
+                 QStringLiteral(" -> the cache and the login are kept"));
   holder.isLoginProcess = false;
   holder.isInitLoading = false;
-  holder.setIsLoginState(false);
-  VekoAuthProvider::instance().setIsSignedIn(false);
+  VekoAuthProvider::instance().setIsSignedIn(holder.userinfo &&
+                                             holder.userinfo->userCode != QLatin1String("0"));
 }
 
 // The frame becomes the engine's view content, or a window of its own when
@@ -145,16 +150,13 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
 QCoro::Task<AppFrame*> startMainWindow() {
   tixo::detach(_initPackageInfo(), QStringLiteral("_initPackageInfo"));
 
-  std::optional<QString> loadError;
   try {
     auto loading = runLoad(QStringLiteral("main()"));
     co_await loading;
+  } catch (const StoredUserError& e) {
+    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/true);
   } catch (const std::exception& e) {
-    loadError = QString::fromUtf8(e.what());
-  }
-  if (loadError) {
-    auto recovering = recoverFromFailedLoad(*loadError);
-    co_await recovering;
+    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/false);
   }
   // The load read only what it needed: the whole file is checked now, on the
   // store's worker, so damaged pages anywhere are found before they are used.

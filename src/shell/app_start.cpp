@@ -150,14 +150,8 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
 QCoro::Task<AppFrame*> startMainWindow() {
   tixo::detach(_initPackageInfo(), QStringLiteral("_initPackageInfo"));
 
-  try {
-    auto loading = runLoad(QStringLiteral("main()"));
-    co_await loading;
-  } catch (const StoredUserError& e) {
-    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/true);
-  } catch (const std::exception& e) {
-    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/false);
-  }
+  auto loading = loadAndRecover(QStringLiteral("main()"));
+  co_await loading;
   // The load read only what it needed: the whole file is checked now, on the
   // store's worker, so damaged pages anywhere are found before they are used.
   tixo::detach(VekoDatabaseHelper::instance().checkIntegrity(), QStringLiteral("cache integrity check"));
@@ -290,5 +284,16 @@ QCoro::Task<AppFrame*> startApplication(QStringList arguments) {
 AppFrame* currentAppFrame() { return frameSlot().data(); }
 
 bool isNavigatorKeyAttached() { return navigatorKeySlot() && frameSlot(); }
+
+QCoro::Task<> loadAndRecover(QString description) {
+  try {
+    auto loading = runLoad(description);
+    co_await loading;
+  } catch (const StoredUserError& e) {
+    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/true);
+  } catch (const std::exception& e) {
+    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/false);
+  }
+}
 
 }  // namespace tixo::shell

@@ -16,6 +16,7 @@
 #include "records/data/edr_providers.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
+#include "shell/app_start.h"
 #include "shell/main_home.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
@@ -39,12 +40,8 @@ QCoro::Task<> reloadAfterCacheRebuild(bool loginKept) {
   tixoDebugPrint(QStringLiteral("the local cache was damaged and rebuilt (login ") +
                  (loginKept ? QStringLiteral("kept") : QStringLiteral("lost")) +
                  QStringLiteral("): loading again"));
-  try {
-    auto loading = VEKO_INTERFACE_INSTANCE().loadAppInitData(QStringLiteral("cache rebuilt"));
-    co_await loading;
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("load after the cache rebuild failed: ") + QString::fromUtf8(e.what()));
-  }
+  auto loading = loadAndRecover(QStringLiteral("cache rebuilt"));
+  co_await loading;
   reloading = false;
 }
 

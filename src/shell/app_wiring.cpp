@@ -10,6 +10,7 @@
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
 #include "models/model_room_pool_install.h"
+#include "profile/profile_install.h"
 #include "records/data/edr_providers.h"
 #include "shell/main_home.h"
 #include "state/admin_central_provider.h"
@@ -51,6 +52,9 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  // Profiles, the media viewer, sharing and the settings (they also choose
+  // Qt Multimedia's backend before anything plays).
+  tixo::profile::installProfileScreens();
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(

@@ -160,6 +160,8 @@ QString proposedSaveName(const QString& sender, const QString& timeText, const Q
                                   : QStringLiteral("Veko_") + sender + QStringLiteral("_[") + timeText +
                                         QStringLiteral("]");
   if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
+  // A sender's name is a name, not a path: its slashes stay in the name.
+  name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
   return dio_helper::safeBaseName(name);
 }
 

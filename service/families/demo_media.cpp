@@ -38,7 +38,9 @@ struct MediaMessage {
 };
 
 const MediaMessage kMessages[] = {
-    {true, "오늘 과학 시간에 찍은 사진이에요.", {{"class_photo_1.jpg", "IMAGE"}, {"class_photo_2.jpg", "IMAGE"}}},
+    {true,
+     "오늘 과학 시간에 찍은 사진이에요.",
+     {{"class_photo_1.jpg", "IMAGE"}, {"class_photo_2.jpg", "IMAGE"}}},
     {false, "저도 한 장 올려요!", {{"class_photo_3.png", "IMAGE"}}},
     {true, "", {{"class_dance.gif", "IMAGE"}}},
     {true, "체험학습 영상입니다.", {{"class_video.mp4", "VIDEO"}}},
@@ -71,7 +73,8 @@ bool registerDemoMediaFamily(ServiceContext& context, QString* error) {
   Q_UNUSED(error);
   folders().uploads = QDir(context.options.dataDir).filePath(QStringLiteral("files"));
   const QByteArray fromEnv = qgetenv("TIXO_DEMO_MEDIA_DIR");
-  folders().media = fromEnv.isEmpty() ? QString::fromUtf8(TIXO_DEMO_MEDIA_DIR) : QString::fromLocal8Bit(fromEnv);
+  folders().media =
+      fromEnv.isEmpty() ? QString::fromUtf8(TIXO_DEMO_MEDIA_DIR) : QString::fromLocal8Bit(fromEnv);
   return true;
 }
 
@@ -106,7 +109,8 @@ bool loadClassMedia(StateStore& store, qint64 classRoom, qint64 teacher, qint64 
     if (images.empty() && files.empty()) continue;
     const qint64 sender = m.fromTeacher ? teacher : student;
     Statement q = store.prepare(
-        "INSERT INTO chat_messages (roomcode, usercode, username, message, type, attachedimages, attachedfiles, "
+        "INSERT INTO chat_messages (roomcode, usercode, username, message, type, attachedimages, "
+        "attachedfiles, "
         "content_type, utctime) VALUES (?1, ?2, ?3, ?4, '0', ?5, ?6, ?7, ?8)");
     q.bind(1, classRoom).bind(2, QString::number(sender)).bind(3, memberName(store, sender));
     q.bind(4, QString::fromUtf8(m.text)).bind(5, QString::fromStdString(images.dump()));

@@ -45,7 +45,7 @@ constexpr Family kFamilies[] = {
     {"kyc", registerKycFamily},            // after social: the record link activates social accounts
     {"guardian", registerGuardianFamily},  // after kyc: shares its sessions and records
     {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media
-    {"demo", registerDemoData},            // keep last: fills the tables of the families above
+    {"demo", registerDemoData},                           // keep last: fills the tables of the families above
 };
 
 }  // namespace

@@ -36,8 +36,9 @@ std::optional<QString> scaledCopy(const QString& filesDir, const QString& stored
   const QString folder = QDir(filesDir).filePath(QStringLiteral(".thumbs"));
   if (!QDir().mkpath(folder)) return std::nullopt;
   const bool keepsAlpha = reader.format().toLower() == "png" || reader.format().toLower() == "gif";
-  const QString target = QDir(folder).filePath(QFileInfo(storedName).completeBaseName() + QLatin1Char('_') + type +
-                                               (keepsAlpha ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+  const QString target =
+      QDir(folder).filePath(QFileInfo(storedName).completeBaseName() + QLatin1Char('_') + type +
+                            (keepsAlpha ? QStringLiteral(".png") : QStringLiteral(".jpg")));
   const QFileInfo made(target);
   if (made.exists() && made.lastModified() >= QFileInfo(source).lastModified()) return target;
 

@@ -596,7 +596,10 @@ QCoro::Task<> UserInformationSetting::invite() {
         *me, *group, settings_rules::inviteName(*me, int(invitations_.size())), std::nullopt));
     model_invitecode::inviteCodeListGen() << request;
     tixo::Json list = tixo::Json::array();
-    for (const InviteCodePtr& c : model_invitecode::inviteCodeListGen()) list.push_back(c->toJson());
+    for (const InviteCodePtr& c : model_invitecode::inviteCodeListGen()) {
+      list.push_back(c->toJson());
+      list.back()["use_yn"] = nullptr;  // a new code has no state yet
+    }
     auto sending =
         model_invitecode::setInviteCodeForRelationUser(QString::fromStdString(tixo::jsonText(list)));
     answer = co_await sending;

@@ -3,8 +3,8 @@
 // record, and saving: only a whole 200 answer is written, under a name with
 // the attachment's extension.
 
-#include "api/download_files.h"
 #include "profile/media_viewer.h"
+#include "api/download_files.h"
 #include "profile/media_viewer_rules.h"
 #include "profile/profile_fixture.h"
 #include "profile/zoom_view.h"
@@ -54,10 +54,10 @@ TEST(MediaViewerRules, StripOffsetFormula) {
     bool jumps;
   };
   const Case cases[] = {
-      {0, 30, 390, 0, true},          // clamped at the start
-      {15, 30, 390, 425, true},       // 15 x 40 - (195 - 20)
-      {29, 30, 390, 810, true},       // clamped at n x 40 - W
-      {2, 5, 390, -190, false},       // a strip narrower than the screen: negative, no jump
+      {0, 30, 390, 0, true},     // clamped at the start
+      {15, 30, 390, 425, true},  // 15 x 40 - (195 - 20)
+      {29, 30, 390, 810, true},  // clamped at n x 40 - W
+      {2, 5, 390, -190, false},  // a strip narrower than the screen: negative, no jump
       {10, 20, 1000, -200, false},
   };
   for (const Case& c : cases) {
@@ -75,10 +75,12 @@ TEST(MediaViewerRules, ThumbnailAddressAndCode) {
   EXPECT_EQ(t.code, QStringLiteral("abc123"));
   t = thumbnailOf(Json{{"file", file.toStdString()}, {"thumb_w128", ""}});
   EXPECT_EQ(t.address, file);
-  t = thumbnailOf(Json{{"file", file.toStdString()}, {"thumb_w128", "https://h:22319/getimage?type=chat_thumb_w128&code=null"}});
+  t = thumbnailOf(Json{{"file", file.toStdString()},
+                       {"thumb_w128", "https://h:22319/getimage?type=chat_thumb_w128&code=null"}});
   EXPECT_EQ(t.address, QStringLiteral("https://h:22319/getimage?type=chat_thumb_w128&code=abc123"));
   EXPECT_EQ(t.code, QStringLiteral("abc123"));
-  t = thumbnailOf(Json{{"file", file.toStdString()}, {"thumb_w128", "https://h/getimage?type=chat_thumb_w128&code=t9"}});
+  t = thumbnailOf(
+      Json{{"file", file.toStdString()}, {"thumb_w128", "https://h/getimage?type=chat_thumb_w128&code=t9"}});
   EXPECT_EQ(t.address, QStringLiteral("https://h/getimage?type=chat_thumb_w128&code=t9"));
   EXPECT_EQ(t.code, QStringLiteral("t9"));
 }
@@ -120,15 +122,16 @@ TEST(MediaViewerRules, SavedNamesAndExtensions) {
             QStringLiteral("Veko_[2024년 5월 1일 am 10시 00분].png"));
   EXPECT_EQ(proposedSaveName(QStringLiteral("김/하늘"), QStringLiteral("T"), QStringLiteral("jpg")),
             QStringLiteral("Veko_김_하늘_[T].jpg"));
-  EXPECT_EQ(shareFileName(Json{{"file", "https://h/getimage?type=chat&code=../../evil"}}), QStringLiteral("evil"));
+  EXPECT_EQ(shareFileName(Json{{"file", "https://h/getimage?type=chat&code=../../evil"}}),
+            QStringLiteral("evil"));
 }
 
 class MediaViewerScreen : public ProfileTest {};
 
 TEST_F(MediaViewerScreen, OpensOnTheLastItemWhenTheMessageCodeIsUnknown) {
-  auto items = std::make_shared<QList<Json>>(QList<Json>{
-      chatItem("30", "assets/sample_background2.jpg"), chatItem("10", "assets/default_profile.jpg"),
-      chatItem("20", "assets/sample_background2.jpg")});
+  auto items = std::make_shared<QList<Json>>(QList<Json>{chatItem("30", "assets/sample_background2.jpg"),
+                                                         chatItem("10", "assets/default_profile.jpg"),
+                                                         chatItem("20", "assets/sample_background2.jpg")});
   openMediaViewer(nullptr, items, 0, QStringLiteral("999"));
   ASSERT_EQ(nav_.current().name, QStringLiteral("MediaViewer"));
   // The caller's list itself is in message order now.
@@ -177,7 +180,9 @@ class MediaSave : public ProfileTest {
           proposed_ = suggested;
           co_return std::optional<QString>(target_);
         },
-        {}, {}, {}});
+        {},
+        {},
+        {}});
     target_ = QDir(dir_.path()).filePath(QStringLiteral("saved.png"));
   }
   void TearDown() override {
@@ -200,7 +205,8 @@ class MediaSave : public ProfileTest {
 
 TEST_F(MediaSave, APictureAnswered404IsNotSavedAndTheUserIsTold) {
   server_.setAnswer("/getimage", FakeAnswer::json(R"({"error":"not_found"})", 404));
-  const QString file = server_.url("/getimage").toString() + QStringLiteral("?usercode=7&type=chat&code=gone");
+  const QString file =
+      server_.url("/getimage").toString() + QStringLiteral("?usercode=7&type=chat&code=gone");
   MediaViewer viewer(std::make_shared<QList<Json>>(QList<Json>{chatItem("5", file)}), 0);
   EXPECT_FALSE(run(viewer.saveCurrent()));
   EXPECT_FALSE(QFile::exists(target_));
@@ -220,7 +226,8 @@ TEST_F(MediaSave, AWhole200AnswerIsSavedWithTheExtensionOfItsType) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), png());
   EXPECT_TRUE(proposed_.endsWith(QStringLiteral("].png"))) << proposed_.toStdString();
-  EXPECT_TRUE(QFileInfo(proposed_).fileName().startsWith(QStringLiteral("Veko_김하늘_["))) << proposed_.toStdString();
+  EXPECT_TRUE(QFileInfo(proposed_).fileName().startsWith(QStringLiteral("Veko_김하늘_[")))
+      << proposed_.toStdString();
   EXPECT_TRUE(notices_.isEmpty());
 }
 

@@ -11,7 +11,6 @@
 #include "socket/veko_socketservice_provider.h"
 #include "support/fake_tcp_server.h"
 
-
 namespace profile_test {
 
 using namespace pools_test;
@@ -61,10 +60,11 @@ class ProfileTest : public PoolsTest {
     holder().accountUser = me_;
     holder().setIsLoginState(true);
     holder().isInitLoading = false;
-    profile_dialogs::setChoicePresenter([this](QWidget*, const profile_dialogs::Choice& c, std::function<void(int)> a) {
-      choices_ << c;
-      a(choiceAnswer_);
-    });
+    profile_dialogs::setChoicePresenter(
+        [this](QWidget*, const profile_dialogs::Choice& c, std::function<void(int)> a) {
+          choices_ << c;
+          a(choiceAnswer_);
+        });
     profile_dialogs::setSheetPresenter(
         [this](QWidget*, const profile_dialogs::ActionSheet& s, std::function<void(int)> a) {
           sheets_ << s;
@@ -91,7 +91,8 @@ class ProfileTest : public PoolsTest {
   QList<Json> tasksSent(const char* taskcode) const {
     QList<Json> out;
     for (const Json& m : socketReceived())
-      if (m.value("connectionCode", "") == "mts" && m.contains("task") && m["task"].value("taskcode", "") == taskcode)
+      if (m.value("connectionCode", "") == "mts" && m.contains("task") &&
+          m["task"].value("taskcode", "") == taskcode)
         out << m;
     return out;
   }

@@ -4,9 +4,9 @@
 // changes the lists and announces "USER_BLOCK"; "대화하기" with a member
 // without a room opens a new one-to-one room.
 
+#include "profile/profile_page.h"
 #include "profile/profile_actions.h"
 #include "profile/profile_fixture.h"
-#include "profile/profile_page.h"
 #include "profile/profile_widgets.h"
 #include "state/veko_interface_hooks.h"
 #include "widgets/veko_nav_bar.h"
@@ -49,7 +49,8 @@ class ProfilePage : public ProfileTest {
     me_->userDesc = QStringLiteral("국어를 가르쳐요");
   }
   std::unique_ptr<VekoProfileView> page(UserPtr who) {
-    auto p = std::make_unique<VekoProfileView>(who, group_, nullptr, ProfileItemWidgetType::group_userprofile);
+    auto p =
+        std::make_unique<VekoProfileView>(who, group_, nullptr, ProfileItemWidgetType::group_userprofile);
     p->resize(390, 820);
     p->show();
     return p;
@@ -142,7 +143,8 @@ TEST_F(ProfilePage, BlockingAsksTheServerThenSendsTheTask) {
   EXPECT_EQ(other->blockersUserCodes, QStringList{"7"});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !tasksSent("USER_BLOCK").isEmpty(); }));
   const Json task = tasksSent("USER_BLOCK").first();
-  EXPECT_EQ(task["task"]["data"], (Json{{"method", "ADD"}, {"blocker_usercode", "7"}, {"blocked_usercode", "20"}}));
+  EXPECT_EQ(task["task"]["data"],
+            (Json{{"method", "ADD"}, {"blocker_usercode", "7"}, {"blocked_usercode", "20"}}));
   QStringList receivers;
   for (const Json& r : task["receivers"]) receivers << QString::fromStdString(r.get<std::string>());
   receivers.sort();
@@ -211,11 +213,13 @@ TEST_F(ProfilePage, OwnProfileHasNoMenuAndOtherProfilesHaveOne) {
   EXPECT_EQ(mine->topBar()->button(QStringLiteral("nav_custom_menu")), nullptr);
   ASSERT_NE(mine->actionRow(), nullptr);
   EXPECT_EQ(mine->actionRow()->entries(),
-            (QList<profile_rules::ActionEntry>{profile_rules::ActionEntry::chat, profile_rules::ActionEntry::edit}));
+            (QList<profile_rules::ActionEntry>{profile_rules::ActionEntry::chat,
+                                               profile_rules::ActionEntry::edit}));
   auto theirs = page(pooled("20", "이서준"));
   EXPECT_NE(theirs->topBar()->button(QStringLiteral("nav_custom_menu")), nullptr);
   EXPECT_EQ(theirs->actionRow()->entries(),
-            (QList<profile_rules::ActionEntry>{profile_rules::ActionEntry::chat, profile_rules::ActionEntry::voiceCall}));
+            (QList<profile_rules::ActionEntry>{profile_rules::ActionEntry::chat,
+                                               profile_rules::ActionEntry::voiceCall}));
   // The support member has no panel.
   auto support = page(pooled("1", "키보라"));
   EXPECT_EQ(support->panelWidget(), nullptr);

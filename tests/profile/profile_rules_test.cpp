@@ -2,8 +2,8 @@
 // the action row's entries, the relation rows, the update record and the
 // navigation payload.
 
-#include "profile/profile_fixture.h"
 #include "profile/profile_rules.h"
+#include "profile/profile_fixture.h"
 
 #include <QRegularExpression>
 
@@ -95,15 +95,20 @@ TEST(ProfileActions, EntriesOfTheActionRow) {
     QList<ActionEntry> entries;
   };
   const Case cases[] = {
-      {"oneself: own room and edit, never calls", {true, false, ProfileItemWidgetType::group_userprofile, true, true},
+      {"oneself: own room and edit, never calls",
+       {true, false, ProfileItemWidgetType::group_userprofile, true, true},
        {E::chat, E::edit}},
-      {"another member in a group room", {false, false, ProfileItemWidgetType::group_userprofile, true, true},
+      {"another member in a group room",
+       {false, false, ProfileItemWidgetType::group_userprofile, true, true},
        {E::chat, E::voiceCall, E::videoCall}},
-      {"from a personal room: no chat entry", {false, true, ProfileItemWidgetType::group_userprofile, true, false},
+      {"from a personal room: no chat entry",
+       {false, true, ProfileItemWidgetType::group_userprofile, true, false},
        {E::voiceCall}},
-      {"calls off: the chat entry alone", {false, false, ProfileItemWidgetType::group_userprofile, false, false},
+      {"calls off: the chat entry alone",
+       {false, false, ProfileItemWidgetType::group_userprofile, false, false},
        {E::chat}},
-      {"the chat list's type keeps the chat entry", {false, true, ProfileItemWidgetType::chatlist_userprofile, false, false},
+      {"the chat list's type keeps the chat entry",
+       {false, true, ProfileItemWidgetType::chatlist_userprofile, false, false},
        {E::chat}},
   };
   for (const Case& c : cases) EXPECT_EQ(actionEntries(c.f), c.entries) << c.what;
@@ -112,7 +117,8 @@ TEST(ProfileActions, EntriesOfTheActionRow) {
 }
 
 TEST(ProfileSave, ModifyTimeHasMillisecondsAndMicrosecondsOnlyWhenSet) {
-  static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}(\\d{3})?$"));
+  static const QRegularExpression shape(
+      QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}(\\d{3})?$"));
   EXPECT_TRUE(shape.match(modifyTimeText()).hasMatch()) << modifyTimeText().toStdString();
 }
 

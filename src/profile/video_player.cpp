@@ -28,6 +28,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <algorithm>
 #include <cmath>
 
 namespace profile_media {
@@ -52,6 +53,10 @@ constexpr QRgb kRingColor = 0xFF1E88E5u;
 constexpr QRgb kRingText = 0xFFFCFCFEu;
 constexpr int kRingSide = 65;
 constexpr int kControlsHeight = 52;
+
+bool isAsciiPath(const QString& path) {
+  return std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 QString clockText(qint64 ms) {
   const qint64 s = std::max<qint64>(0, ms / 1000);
@@ -159,7 +164,10 @@ QCoro::Task<> VideoPlayerScreen::prepare() {
         if (!self) co_return;
         if (player_) co_return;  // a later fresh copy changes nothing that plays
         localPath_ = target;
-        startPlayer(target);
+        // Qt 6.4's FFmpeg backend cannot open a path with non-ASCII
+        // characters (the file name is the attachment's, often Korean): the
+        // cache's own copy, named by a hash, plays the same bytes then.
+        startPlayer(isAsciiPath(target) ? target : cached);
         break;
       }
     }

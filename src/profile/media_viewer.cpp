@@ -32,6 +32,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -80,6 +81,18 @@ class ArrowButton : public QToolButton {
     QToolButton::leaveEvent(e);
   }
 };
+
+const QImage& videoCellPicture() {
+  static const QImage image = [] {
+    QImage img(60, 60, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(40, 40, 40));
+    QPainter p(&img);
+    p.drawPixmap(QRect(15, 15, 30, 30),
+                 VekoIcons::tinted(QStringLiteral("play_arrow"), Qt::white, QSize(30, 30)));
+    return img;
+  }();
+  return image;
+}
 
 }  // namespace
 
@@ -246,7 +259,8 @@ void MediaViewer::buildStrip() {
   strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip_->setStyleSheet(QStringLiteral("QScrollArea { background: rgba(0,0,0,102); }"));
   auto* row = new QWidget;
-  row->setStyleSheet(QStringLiteral("background: transparent;"));
+  row->setObjectName(QStringLiteral("viewer_strip_row"));
+  row->setStyleSheet(QStringLiteral("#viewer_strip_row { background: transparent; }"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 5, 0, 5);
   layout->setSpacing(0);
@@ -260,6 +274,8 @@ void MediaViewer::buildStrip() {
     tixo::widgets::PictureLook look;
     look.fit = tixo::widgets::PictureFit::cover;
     look.fill = QColor(30, 30, 30);
+    // A video without its small picture shows the play sign.
+    if (media_viewer_rules::isVideo((*items_)[i])) look.errorImage = videoCellPicture();
     auto* thumb = new tixo::widgets::NetworkPictureWidget(look, cell);
     thumb->setGeometry(5, 5, 30, 30);
     const QString address = media_viewer_rules::settleItem((*items_)[i]);
@@ -282,7 +298,8 @@ void MediaViewer::layoutParts() {
   const QRect r = rect();
   pageHolder_->setGeometry(r);
   if (image_) image_->setGeometry(pageHolder_->rect());
-  if (video_) video_->setGeometry(pageHolder_->rect());
+  // The video's own controls stay above the thumbnail strip.
+  if (video_) video_->setGeometry(0, 0, r.width(), r.height() - (showsStrip() ? kStripHeight : 0));
   int top = 0;
   if (bar_) {
     bar_->setGeometry(0, 0, r.width(), bar_->sizeHint().height());

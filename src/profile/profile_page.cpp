@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -198,6 +199,10 @@ void VekoProfileView::build() {
     backgroundButton_->setObjectName(QStringLiteral("profile_pick_background"));
     backgroundButton_->setAccessibleName(QStringLiteral("배경 사진 바꾸기"));
     backgroundButton_->setFixedSize(44, 44);
+    backgroundButton_->setStyleSheet(
+        backgroundButton_->styleSheet() +
+        QStringLiteral("QToolButton { background: rgba(0,0,0,120); border-radius: 22px; "
+                       "padding: 0; }"));
     connect(backgroundButton_, &QToolButton::clicked, this, [this] {
       if (busy_) return;
       busy_ = true;
@@ -344,6 +349,17 @@ QWidget* VekoProfileView::buildPanel() {
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(0);
+  if (!relations_.isEmpty()) {
+    // The handle says the panel pulls up to the related people.
+    auto* handle = new QWidget(panel);
+    handle->setObjectName(QStringLiteral("profile_panel_handle"));
+    handle->setFixedSize(36, 4);
+    handle->setStyleSheet(
+        QStringLiteral("#profile_panel_handle { background: rgba(255,255,255,130); "
+                       "border-radius: 2px; }"));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+  }
   ProfileFunctionsWidget::Handlers handlers;
   handlers.onTapEdit = [this] { onTapEdit(); };
   handlers.onTapLocker = [] { tixoDebugPrint(QStringLiteral("onTapLocker()")); };
@@ -443,6 +459,14 @@ void VekoProfileView::dragBy(double dy, double primaryDelta) {
   pal.setColor(QPalette::Window, QColor(0, 0, 0, int(lifted)));
   panelWidget_->setPalette(pal);
   if (step.closes) close();
+}
+
+void VekoProfileView::wheelEvent(QWheelEvent* event) {
+  // On the desktop the wheel lifts and lowers the panel; it never closes
+  // the page (the step stays below the closing speed).
+  const double dy = std::clamp(-event->angleDelta().y() / 120.0 * 40.0, -60.0, 20.0);
+  if (dy != 0) dragBy(dy, std::min(dy, 20.0));
+  event->accept();
 }
 
 void VekoProfileView::mousePressEvent(QMouseEvent* event) {

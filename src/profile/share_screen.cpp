@@ -382,6 +382,7 @@ void VekoReceiveSharingIntentView::buildBar() {
                                     std::move(options), this);
   if (bar_) {
     column_->replaceWidget(bar_, bar);
+    bar_->hide();
     bar_->deleteLater();
   } else {
     column_->insertWidget(0, bar);

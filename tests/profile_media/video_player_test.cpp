@@ -2,9 +2,9 @@
 // is copied into the documents folder and plays with Qt Multimedia's FFmpeg
 // backend; the copy never replaces another file of the same name.
 
+#include "profile/video_player.h"
 #include "platform/folders.h"
 #include "profile/profile_fixture.h"
-#include "profile/video_player.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +23,16 @@ QByteArray demoVideo() {
 
 TEST(VideoCopy, ASameSizedCopyIsReusedAnyOtherFileKeepsItsName) {
   QTemporaryDir dir;
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10), dir.filePath("trip.mp4"));
+  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10),
+            dir.filePath("trip.mp4"));
   QFile held(dir.filePath(QStringLiteral("trip.mp4")));
   ASSERT_TRUE(held.open(QIODevice::WriteOnly));
   held.write(QByteArray(10, 'x'));
   held.close();
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10), dir.filePath("trip.mp4"));
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 11), dir.filePath("trip (1).mp4"));
+  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10),
+            dir.filePath("trip.mp4"));
+  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 11),
+            dir.filePath("trip (1).mp4"));
   EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("../../etc/trip.mp4"), 10),
             dir.filePath("trip.mp4"));
 }
@@ -71,12 +74,14 @@ TEST_F(VideoPlayer, TheDemoVideoDownloadsIntoTheDocumentsAndPlays) {
   EXPECT_EQ(saved.size(), video.size());
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
-        return page.player()->playbackState() == QMediaPlayer::PlayingState && page.frameView()->frameCount() > 3;
+        return page.player()->playbackState() == QMediaPlayer::PlayingState &&
+               page.frameView()->frameCount() > 3;
       },
       std::chrono::seconds(30)))
-      << "state " << int(page.player()->playbackState()) << " error " << page.player()->errorString().toStdString()
-      << " frames " << page.frameView()->frameCount() << " position " << page.player()->position() << " status "
-      << int(page.player()->mediaStatus()) << " video " << page.player()->hasVideo();
+      << "state " << int(page.player()->playbackState()) << " error "
+      << page.player()->errorString().toStdString() << " frames " << page.frameView()->frameCount()
+      << " position " << page.player()->position() << " status " << int(page.player()->mediaStatus())
+      << " video " << page.player()->hasVideo();
   EXPECT_GT(page.player()->duration(), 5000);
   EXPECT_FALSE(page.frameView()->lastFrame().isNull());
   EXPECT_TRUE(page.hasTopBar());

@@ -5,6 +5,7 @@
 // without a room opens a new one-to-one room.
 
 #include "profile/profile_page.h"
+#include "profile/bottom_sheet.h"
 #include "profile/profile_actions.h"
 #include "profile/profile_fixture.h"
 #include "profile/profile_widgets.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QUuid>
 
 namespace {
 
@@ -236,6 +238,57 @@ TEST_F(ProfilePage, ThePanelRestsAboveTheBottomAndAFastPullDownCloses) {
   EXPECT_EQ(nav_.stackNames().size(), 2);
   p->dragBy(200, 60);
   EXPECT_EQ(nav_.stackNames(), QStringList{"Veko_Home"});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace profile_test;
+
+class ProfileCalls : public ProfileTest {};
+
+TEST_F(ProfileCalls, TheVoiceEntryOpensTheCallScreenThenTheRoom) {
+  auto g = group(kGroup);
+  g->enable_teethTalk = true;
+  holder().setCurrentGroupInfo(g);
+  UserPtr other = pooled("20", "이서준");
+  VekoProfileView page(other, g, nullptr, ProfileItemWidgetType::group_userprofile);
+  QToolButton* voice = page.actionRow()->button(profile_rules::ActionEntry::voiceCall);
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(voice->text(), QStringLiteral("말벤"));
+
+  VEKO_SOCKETSERVICE_INSTANCE().isCalling = true;  // a call is on: nothing opens
+  QTest::mouseClick(voice, Qt::LeftButton);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(nav_.stackNames().isEmpty());
+  VEKO_SOCKETSERVICE_INSTANCE().isCalling = false;
+
+  QTest::mouseClick(voice, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_.current().name == QLatin1String("PhoneScreen"); }));
+  const QVariantMap args = nav_.current().args;
+  EXPECT_EQ(args.value(QStringLiteral("mode")).toString(), QStringLiteral("request"));
+  EXPECT_EQ(args.value(QStringLiteral("callType")).toString(), QStringLiteral("teethtalk"));
+  EXPECT_EQ(args.value(QStringLiteral("sessionId")).toString(), QStringLiteral("20"));
+  EXPECT_EQ(QUuid::fromString(args.value(QStringLiteral("callId")).toString()).version(), QUuid::Random);
+  // When the call screen has closed, the one-to-one room is looked up.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !requestsTo("getprivateroom").isEmpty(); }));
+}
+
+TEST_F(ProfileCalls, ABottomSheetClosesOnAFastPullDownUnlessTold) {
+  nav_.push(QStringLiteral("Veko_Home"));
+  nav_.push(QStringLiteral("VekoBottomSheet"));
+  {
+    VekoBottomSheet sheet(new QWidget, true);
+    sheet.dragUpdate(10);  // slow: stays
+    EXPECT_EQ(nav_.stackNames().size(), 2);
+    sheet.dragUpdate(30);
+    EXPECT_EQ(nav_.stackNames(), QStringList{"Veko_Home"});
+  }
+  nav_.push(QStringLiteral("VekoBottomSheet"));
+  VekoBottomSheet fixed(new QWidget, false);
+  fixed.dragUpdate(200);
+  EXPECT_EQ(nav_.stackNames().size(), 2);
 }
 
 }  // namespace

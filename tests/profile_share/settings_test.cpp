@@ -13,6 +13,8 @@
 #include "state/veko_auth_provider.h"
 #include "store/store_schema.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -270,6 +272,33 @@ TEST_F(Account, ADoubleClickOnTheInviteRowMakesOneCode) {
   EXPECT_EQ(body[0].value("invitationname", ""), "김하늘 의 가족1");
   EXPECT_TRUE(body[0]["use_yn"].is_null());
   EXPECT_EQ(nav_.stackNames(), QStringList{"InviteCode_Share"});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace profile_test;
+
+class AccountLoggedOut : public ProfileTest {};
+
+TEST_F(AccountLoggedOut, TheGuideAndTheLoginButtonsShowAndNoAccountActions) {
+  holder().userinfo = settings_rules::defaultUser(false);
+  holder().accountUser = settings_rules::defaultUser(false);
+  AccountSetup_Page page;
+  EXPECT_EQ(page.emailHint(), QStringLiteral("등록된 계정이 없습니다."));
+  EXPECT_TRUE(page.passwordHint().isEmpty());
+  EXPECT_EQ(page.logoutButton(), nullptr);
+  EXPECT_EQ(page.deletionButton(), nullptr);
+  ASSERT_NE(page.findChild<QWidget*>(QStringLiteral("login_guide")), nullptr);
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+  QDir().mkpath(dir);
+  for (int width : {390, 700, 1000}) {
+    page.resize(width, 820);
+    page.show();
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+    page.grab().save(dir + QStringLiteral("account_logged_out_%1.png").arg(width));
+  }
 }
 
 }  // namespace

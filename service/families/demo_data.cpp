@@ -3,6 +3,7 @@
 #include "families/accounts.h"
 #include "families/boxes.h"
 #include "families/demo_chat_history.h"
+#include "families/demo_media.h"
 #include "families/groups.h"
 #include "families/rooms.h"
 #include "families/schedules.h"
@@ -215,6 +216,10 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
       return false;
     }
   }
+  // The pictures and the video, and the student's account.
+  if (!demo_media::loadClassMedia(store, classRoom, codes.value(QStringLiteral("teacher")),
+                                  codes.value(QStringLiteral("student1")), error))
+    return false;
   // The box message comes last, so the class room's newest line is the box.
   if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
 

@@ -1,5 +1,7 @@
 #include "families/files.h"
 
+#include "families/picture_thumbs.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -301,6 +303,12 @@ class FilesFamily {
     const std::optional<QString> name = lookup(code);
     if (!name) {
       respondJson(exchange, Json{{"error", "not_found"}}, 404);
+      return;
+    }
+    // Member pictures also come as smaller copies (thumbnail, background).
+    const QString type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
+    if (const std::optional<QString> scaled = picture_thumbs::scaledCopy(filesDir_, *name, type)) {
+      exchange.respond(server::HttpResponse::file(*scaled, mediaTypeOf(*scaled)));
       return;
     }
     exchange.respond(server::HttpResponse::file(filesDir_ + QLatin1Char('/') + *name, mediaTypeOf(*name)));

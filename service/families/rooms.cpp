@@ -574,8 +574,12 @@ void getRoom3(HttpExchange& exchange, StateStore& store) {
 void getPrivateRoom(HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
   const QString usercode = f.value(QStringLiteral("usercode"));
-  const std::optional<qint64> code = findOneToOne(store, f.value(QStringLiteral("groupcode")), usercode,
-                                                  f.value(QStringLiteral("otherusercode")));
+  const QString other = f.value(QStringLiteral("otherusercode"));
+  // Without another member (or with oneself) the question is the own room.
+  const std::optional<qint64> code =
+      other.isEmpty() || other == usercode
+          ? findOwnRoom(store, usercode)
+          : findOneToOne(store, f.value(QStringLiteral("groupcode")), usercode, other);
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   // The callers take a room whose code is "0" as no room.
   if (!room) return respondJson(exchange, Json::array({Json{{"roomcode", "0"}}}));

@@ -13,6 +13,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "models/model_room_pool_install.h"
+#include "profile/profile_install.h"
 #include "records/data/edr_providers.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
@@ -84,6 +85,9 @@ void wireApplicationServices() {
     return VEKO_INTERFACE_INSTANCE().chatInterfaceKey.stateAs<ScheduleRoomApi>();
   };
 
+  // Profiles, the media viewer, sharing and the settings (they also choose
+  // Qt Multimedia's backend before anything plays).
+  tixo::profile::installProfileScreens();
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(

@@ -15,6 +15,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QApplication>

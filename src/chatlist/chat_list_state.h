@@ -112,9 +112,9 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
   void openMemberList(const VekoChatDataPtr& chat);
   // The pushed screen closed: timer back on, list resumed.
   void pushedScreenClosed();
-  // Whether the list, shown again, should resume by itself: a screen was
-  // pushed that the navigator gave no widget to watch.
-  bool resumesOnShow() const { return navigating_ && !pushedScreen_ && !ownOpening_; }
+  // Whether the list, shown again, resumes: a pushed screen has gone (an
+  // opening that ends by itself resumes the list on its own).
+  bool resumesOnShow() const { return navigating_ && !ownOpening_; }
   int openSlideIndex() const { return openSlideIndex_; }
   void handleSlideActionChanged(int index) { openSlideIndex_ = index; }
   void pinRoom(const VekoChatDataPtr& chat);

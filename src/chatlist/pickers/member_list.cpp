@@ -8,6 +8,7 @@
 #include "models/model_user_pool.h"
 #include "platform/platform_kind.h"
 #include "shell/navigator.h"
+#include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/group_separator.h"
 #include "widgets/lib_veko_ui.h"
@@ -128,10 +129,10 @@ void paintPhoto(QPainter& p, chat_list_row::ChatRowPictures* pictures, const Use
   p.save();
   p.setClipPath(clip);
   p.fillRect(box, Qt::white);
-  if (state != chat_list_row::ChatRowPictures::State::loading)
-    tixo::widgets::drawCover(
-        p, state == chat_list_row::ChatRowPictures::State::loaded ? image : VekoDefault::profile_default(),
-        box);
+  // The default figure stands in until the picture arrives.
+  tixo::widgets::drawCover(
+      p, state == chat_list_row::ChatRowPictures::State::loaded ? image : VekoDefault::profile_default(),
+      box);
   p.restore();
 }
 
@@ -334,6 +335,10 @@ VekoChatMemberList::VekoChatMemberList(QString title, VekoChatDataPtr chatData, 
   shownMembers_ = allMembers();
   rebuildHeader();
   rebuildRows();
+  // The screen the shared dialogs go over, once it shows.
+  tixo::Timer::singleShot(tixo::Millis{0}, this, [self] {
+    if (self) NotificationsProvider::setContext(self.data());
+  });
   if (!isNew_) tixo::detach(updateUserList(), QStringLiteral("member list start"));
 }
 

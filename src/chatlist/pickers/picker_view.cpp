@@ -128,10 +128,10 @@ void PickerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->save();
   p->setClipPath(circle);
   p->fillRect(picture, Qt::white);
-  if (state != chat_list_row::ChatRowPictures::State::loading)
-    tixo::widgets::drawCover(
-        *p, state == chat_list_row::ChatRowPictures::State::loaded ? image : VekoDefault::profile_default(),
-        picture);
+  // The default figure stands in until the picture arrives.
+  tixo::widgets::drawCover(
+      *p, state == chat_list_row::ChatRowPictures::State::loaded ? image : VekoDefault::profile_default(),
+      picture);
   p->restore();
   p->setPen(QPen(QColor::fromRgba(kPictureBorder), 1));
   p->setBrush(Qt::NoBrush);

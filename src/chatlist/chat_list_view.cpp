@@ -255,7 +255,9 @@ QWidget* VekoChatListView::makeTopBar() {
   options.onCloseEvent = [state] {
     if (state) state->closeGroup();
   };
-  options.onSearchEvent = [this] { setSearchVisible(!searchBar_->isVisible()); };
+  options.onSearchEvent = [this] {
+    setSearchVisible(!searchBar_->isVisible(), QStringLiteral("onSearchEvent()"));
+  };
   options.onRefresh = [state] {
     if (state) tixo::detach(state->_refreshList(), QStringLiteral("chat list refresh"));
   };
@@ -282,11 +284,11 @@ QWidget* VekoChatListView::makeTopBar() {
   return topBar_;
 }
 
-void VekoChatListView::setSearchVisible(bool visible) {
+void VekoChatListView::setSearchVisible(bool visible, const QString& caller) {
   searchBar_->setVisible(visible);
   if (!visible) {
     search_->clear();
-    state_->updateSearched_chatDrivers(QStringLiteral("buildSearchElemets.IconButton.close.onPressed()"));
+    state_->updateSearched_chatDrivers(caller);
   } else {
     search_->setFocus();
   }

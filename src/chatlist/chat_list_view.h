@@ -108,7 +108,10 @@ class VekoChatListView : public QWidget {
   // and the settings.
   VekoNavigationBar* topBar() const { return topBar_; }
   ChatListSlide* slide() const { return slide_; }
-  void setSearchVisible(bool visible);
+  // Shows or hides the search bar; hiding empties it and searches again
+  // (caller names the control in the log).
+  void setSearchVisible(bool visible, const QString& caller =
+                                          QStringLiteral("buildSearchElemets.IconButton.close.onPressed()"));
   // Whether the room rows show (the separator's fold button turns it).
   bool roomsVisible() const { return roomsVisible_; }
   VekoGroupSeparater* separator() const { return separator_; }

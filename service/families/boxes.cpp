@@ -486,6 +486,20 @@ std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const
   return code;
 }
 
+bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
+               const Json& response) {
+  Statement q = store.prepare("SELECT rescode FROM box_responses WHERE boxcode = ?1 AND usercode = ?2");
+  q.bind(1, boxcode).bind(2, user);
+  if (!q.next()) return false;
+  const qint64 code = q.integer(0);
+  Json r = responseByCode(store, code);
+  if (r.is_null()) return false;
+  r["status"] = utf8(status);
+  r["response"] = response;
+  r["moditydate"] = utf8(school_wire::nowText());
+  return writeResponse(store, code, r);
+}
+
 }  // namespace boxes
 
 bool registerBoxesFamily(ServiceContext& context, QString* error) {

@@ -42,6 +42,11 @@ namespace boxes {
 // receiver other than the sender. The stored box's code; nothing when a row
 // could not be written.
 std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const QStringList& receivers);
+// Gives the user's answer to a stored box the status and answer entries,
+// as an answer the user saved would (loaded data); false when the user has
+// no answer to that box or it could not be written.
+bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
+               const Json& response);
 
 }  // namespace boxes
 

@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/boxes.h"
+#include "families/demo_boxes.h"
 #include "families/demo_chat_history.h"
 #include "families/demo_media.h"
 #include "families/groups.h"
@@ -220,7 +221,11 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
   if (!demo_media::loadClassMedia(store, classRoom, codes.value(QStringLiteral("teacher")),
                                   codes.value(QStringLiteral("student1")), error))
     return false;
-  // The box message comes last, so the class room's newest line is the box.
+  // The box message comes last, so the class room's newest line is the box;
+  // the box window's further boxes come just before it.
+  if (!demo_boxes::load(store, groupcode, codes, classRoom, memberName(QStringLiteral("teacher")), error)) {
+    return false;
+  }
   if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
 
   const qint64 teacher = codes.value(QStringLiteral("teacher"));

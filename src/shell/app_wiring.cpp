@@ -4,8 +4,10 @@
 #include "accounts/signup_screens.h"
 #include "accounts/social_login.h"
 #include "accounts/start_screen.h"
+#include "admin/main_frame.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
+#include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
@@ -77,6 +79,9 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  // The box workspace and the sub window's root.
+  box_list_screens::installBoxListScreens();
+  admin::installAdminScreens();
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

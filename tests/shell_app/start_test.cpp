@@ -2,6 +2,7 @@
 // load before the window, the start screen after an unreadable stored user,
 // the state-holder registrations and the launch presence message.
 
+#include "admin/main_frame.h"
 #include "foundation/json_write.h"
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
@@ -166,10 +167,12 @@ TEST_P(SubWindowStart, ShowsMainFrameWithItsStartDataAnd23Holders) {
   want.removeFirst();
   EXPECT_EQ(windowHolders().names(), want);
   EXPECT_EQ(windowHolders().find<VekoAuthProvider>(), nullptr);
-  // A sub window's frame shows its root's placeholder until the admin manager lands.
+  // A sub window's frame shows its root, MainFrame, with the window's id.
   QWidget* root = frame->frameNavigator().currentWidget();
   EXPECT_EQ(root->objectName(), QStringLiteral("MainFrame"));
-  EXPECT_NE(root->findChild<QLabel*>(QStringLiteral("placeholder_text")), nullptr);
+  auto* mainFrame = qobject_cast<admin::MainFrame*>(root);
+  ASSERT_NE(mainFrame, nullptr);
+  EXPECT_EQ(mainFrame->windowId(), 3);
   shell_test::saveScreen(frame, QStringLiteral("sub_window_") + QString::fromLatin1(GetParam().name));
   delete frame;
 }

@@ -153,6 +153,7 @@ void LayoutNavigationFrame::rebuildRail() {
     close_->setIcon(QIcon(box_list_glyphs::glyph(QStringLiteral("close"), QColor(0x50, 0x50, 0x50), 24)));
     close_->setIconSize(QSize(24, 24));
     close_->setFixedSize(kRailWidth, 48);
+    close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close_, &QToolButton::clicked, this, [] { tixo::shell::navigator().pop(); });
     railColumn_->addWidget(close_);
   }
@@ -212,7 +213,13 @@ QWidget* LayoutNavigationFrame::makePage(PageKind kind) {
 }
 
 void LayoutNavigationFrame::rebuildPage() {
-  if (page_) page_->deleteLater();
+  if (page_) {
+    // Out of the row at once; deleted once the event that chose the new
+    // page has run.
+    page_->hide();
+    pageHost_->layout()->removeWidget(page_);
+    page_->deleteLater();
+  }
   page_ = nullptr;
   VEKO_INTERFACE_PROVIDER& app = VEKO_INTERFACE_INSTANCE();
   const GroupMainPtr group = app.fnCurrentGroupInfo();

@@ -126,6 +126,10 @@ TEST_F(MainFrameTest, TheStartDataWinOverTheStoredUserAndTheLogoShowsUntilTheLoa
   EXPECT_EQ(ADMIN_CENTRAL_INSTANCE().userinfo->userCode, "77");
   EXPECT_TRUE(app().issubwindow);
   ASSERT_TRUE(server_.waitForRequests(1));
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(dir);
+  ASSERT_TRUE(frame.isShowingLogo());
+  frame.grab().save(dir + QStringLiteral("/admin_main_frame_logo_1440.png"));
   bool logoUntilDone = true;
   ASSERT_TRUE(tixo::test::waitUntil([&] {
     if (!frame.isLoadFinished() && (!frame.isShowingLogo() || frame.navigationFrame())) logoUntilDone = false;
@@ -142,9 +146,11 @@ TEST_F(MainFrameTest, TheStartDataWinOverTheStoredUserAndTheLogoShowsUntilTheLoa
   EXPECT_EQ(app().userinfo->userName, "나선생");
   EXPECT_EQ(app().fnCurrentGroupInfo()->groupCode, "31");
 
-  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
-  QDir().mkpath(dir);
-  frame.grab().save(dir + QStringLiteral("/admin_main_frame_1440.png"));
+  for (int width : {390, 700, 1000, 1440}) {
+    frame.resize(width, 1024);
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+    frame.grab().save(dir + QStringLiteral("/admin_main_frame_%1.png").arg(width));
+  }
   server_.setDefaultAnswer(FakeAnswer::json("[]"));
   server_.releaseHeld();
 }

@@ -81,6 +81,9 @@ const QString kBoxTitle = QStringLiteral("체육대회 참가 신청");
 constexpr std::chrono::milliseconds kPeerReadyBound = 60s;
 // The sub window's start-up load against the loopback service.
 constexpr std::chrono::milliseconds kLoadBound = 60s;
+// From the student's "ready" to the box line in its pool: the teacher's
+// whole walk lies between, so this leaves room for a loaded machine.
+constexpr std::chrono::milliseconds kWalkBound = 150s;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString textOf(const Json& map, const char* key) {
@@ -154,7 +157,7 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
           if (m && !known.contains(m->code) && m->extras().boxcode) line = m;
         return line != nullptr;
       },
-      40s);
+      kWalkBound);
   ASSERT_TRUE(arrived) << "no box line arrived; chat notices answered: " << *syncs;
   const QString boxcode = *line->extras().boxcode;
   tixo::api::HttpBoxHelper boxes;
@@ -436,8 +439,30 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   EXPECT_TRUE(messages->sectionTitles().contains(QStringLiteral("받은 박스")));
   saveWidths(QStringLiteral("messages"));
 
+  // A double tap on the new card opens the check view over the list, with
+  // the tab of the class room it went to and the one of its users.
+  QWidget* sentCard = nullptr;
+  for (const QPointer<QWidget>& w : messages->sentCards())
+    if (auto* c = qobject_cast<BoxCardWidget*>(w.data()); c && c->box() && c->box()->title == kBoxTitle)
+      sentCard = c;
+  ASSERT_NE(sentCard, nullptr);
+  QTest::mouseDClick(sentCard, Qt::LeftButton);
+  ASSERT_TRUE(messages->isCheckOpen());
+  EXPECT_EQ(messages->receiverTabs(), (QStringList{QStringLiteral("우리의 방"), QStringLiteral("친구")}));
+  ASSERT_NE(messages->coverView(), nullptr);
+  EXPECT_EQ(messages->coverView()->objectName(), QStringLiteral("LayoutBoxResponseCheckView"));
+  saveWidths(QStringLiteral("check_open"));
+  auto* checkBar = messages->coverView()->findChild<VekoNavigationBar*>();
+  ASSERT_NE(checkBar, nullptr);
+  QToolButton* checkBack = checkBar->button(QStringLiteral("nav_back"));
+  if (!checkBack) checkBack = checkBar->button(QStringLiteral("nav_close"));
+  ASSERT_NE(checkBack, nullptr);
+  QTest::mouseClick(checkBack, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !messages->isCheckOpen(); }));
+  EXPECT_TRUE(titlesOf(messages->sentCards()).contains(kBoxTitle));
+
   // The student's client saw the box line arrive and holds the box.
-  const auto line = other.waitForResult(QStringLiteral("line"), 60s);
+  const auto line = other.waitForResult(QStringLiteral("line"), kWalkBound);
   ASSERT_TRUE(line) << "no report from the student's client:\n" << other.output().toStdString();
   EXPECT_EQ(textOf(*line, "boxcode"), sentCode);
   EXPECT_EQ(textOf(*line, "roomcode"), classRoom->roomCode);

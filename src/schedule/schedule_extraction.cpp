@@ -198,12 +198,6 @@ QCoro::Task<> openList(ChatMessagePtr message, QList<VekoSchedulePtr> schedules,
   co_await closing;
 }
 
-qint64 integerOr(const QString& text, qint64 fallback) {
-  bool ok = false;
-  const qint64 n = text.toLongLong(&ok);
-  return ok ? n : fallback;
-}
-
 }  // namespace
 
 std::shared_ptr<const ScheduleParser> sharedParser() {
@@ -303,6 +297,8 @@ std::optional<QList<VekoSchedulePtr>> schedulesOfEvents(const QList<Json>& event
   const QString me = model_hooks::loggedInUser()->userCode;
   bool codeIsNumber = false;
   const qint64 parentCode = message.code.toLongLong(&codeIsNumber);
+  bool roomIsNumber = false;
+  const qint64 roomCode = message.roomcode.toLongLong(&roomIsNumber);
   for (const Json& event : events) {
     if (!event.is_object()) {
       tixoDebugSCHEDULE(QStringLiteral("❌ 일정 항목이 객체가 아닙니다: ") +
@@ -315,7 +311,7 @@ std::optional<QList<VekoSchedulePtr>> schedulesOfEvents(const QList<Json>& event
       VekoSchedulePtr s = VekoSchedule::fromJson(map);
       s->parentType = model_veko_schedule::kParentTypeChat;
       s->parentCode = codeIsNumber ? std::optional<qint64>(parentCode) : std::nullopt;
-      s->originCode = integerOr(message.roomcode, 0);
+      s->originCode = roomIsNumber ? std::optional<qint64>(roomCode) : std::nullopt;
       s->userCode = me;
       out << s;
     } catch (const std::exception& e) {

@@ -96,8 +96,8 @@ std::optional<QList<tixo::Json>> eventsOfAnswer(const QString& answer, Trigger t
 
 // The schedules of the events, read against the message's text: each map
 // gets "message" = text, is read with VekoSchedule::fromJson and is marked
-// as the message's (parent type "CHAT", the message code as an integer when
-// it is one, the room code as origin, the logged-in member). None when an
+// as the message's (parent type "CHAT", the message and room codes as
+// parent and origin when they are integers, the logged-in member). None when an
 // element is not a map or is refused.
 std::optional<QList<VekoSchedulePtr>> schedulesOfEvents(const QList<tixo::Json>& events,
                                                         const ChatMessage& message, const QString& text);

@@ -94,13 +94,21 @@ TEST_F(StandIn, TakesAnyKeyAndRefusesWhatIsNoRequest) {
 }
 
 TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
-  // The newcomer's message, as the room holds it once sent.
+  // The newcomer's message, sent on 1 February (of next year, so that the
+  // stand-in's real clock sees it ahead too), as the room holds it.
+  const int year = tixo::DateTime::fromMicrosecondsSinceEpoch(realNowUs()).year() + 1;
+  const tixo::DateTime sent = local(year, 2, 1, 10);
+  clock_.setNowUs(sent.microsecondsSinceEpoch());
   ChatMessagePtr m = message(QStringLiteral("3월 5일 오후 2시 회의"));
-  m->setUtctime(tixo::DateTime::fromMicrosecondsSinceEpoch(realNowUs(), true).toStoredString());
-  m->hasSchedule = true;  // what the bubble's start decides for a date it finds
+  m->setUtctime(sent.toStoredString());
+  // The bubble's start finds the date in the own text and shows the hint.
+  schedule_extraction::startState(*m, *schedule_extraction::sharedParser(), false);
+  ASSERT_EQ(m->hasSchedule, std::optional<bool>(true));
+  ASSERT_TRUE(schedule_marker::placementOf(*m, true, false).hintMarker);
   auto* marker = new ScheduleMarker(bubble);
   marker->bind(m, bubble);
   marker->show();
+  EXPECT_EQ(marker->face().kind, schedule_marker::FaceKind::none);
   QTest::mouseClick(marker, Qt::LeftButton, {}, marker->rect().center());
   ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }, 20s));
 
@@ -109,9 +117,7 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
   ASSERT_EQ(list->unsavedSchedules().size(), 1);
   const VekoSchedulePtr meeting = list->unsavedSchedules().first();
   EXPECT_EQ(meeting->title, QStringLiteral("회의"));
-  EXPECT_EQ(meeting->start.month(), 3);
-  EXPECT_EQ(meeting->start.day(), 5);
-  EXPECT_EQ(meeting->start.hour(), 14);
+  EXPECT_EQ(meeting->start, local(year, 3, 5, 14));
 
   // Saved with the editor's one save.
   tixo::detach(list->_editSchedule(meeting), QStringLiteral("edit"));

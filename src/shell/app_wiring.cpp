@@ -9,6 +9,7 @@
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/attendance_page.h"
 #include "chatroom/chat_room_install.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -77,6 +78,7 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

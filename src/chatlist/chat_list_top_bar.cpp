@@ -156,7 +156,7 @@ void ChatListState::openAttendance() {
 
 void ChatListState::openOwnProfile() {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  tixo::shell::navigator().push(QStringLiteral("VekoProfileView"),
+  tixo::shell::navigator().push(QStringLiteral("openUserProfile"),
                                 {{QStringLiteral("group"), QVariant::fromValue(holder.fnCurrentGroupInfo())},
                                  {QStringLiteral("user"), QVariant::fromValue(holder.userinfo)},
                                  {QStringLiteral("profileType"), QStringLiteral("group_userprofile")}});

@@ -11,6 +11,7 @@
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/attendance_page.h"
 #include "chatroom/chat_room_install.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -79,6 +80,7 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
   // The box workspace and the sub window's root.
   box_list_screens::installBoxListScreens();
   admin::installAdminScreens();

@@ -16,7 +16,6 @@
 #include "state/screen_handles.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
-#include "widgets/user_item_hooks.h"
 
 #include <exception>
 #include <utility>
@@ -106,18 +105,6 @@ bool refreshChatList() {
   return true;
 }
 
-// The profile screen registers under this name; until it does, the
-// navigator shows its placeholder.
-QCoro::Task<> openUserProfile(QObject*, GroupMainPtr group, RoomMainPtr room, UserPtr user) {
-  QVariantMap args;
-  args.insert(QStringLiteral("groupCode"), group ? group->groupCode : QString());
-  args.insert(QStringLiteral("roomCode"), room ? room->roomCode : QString());
-  args.insert(QStringLiteral("userCode"), user ? user->userCode : QString());
-  args.insert(QStringLiteral("profileType"), QStringLiteral("group_userprofile"));
-  navigator().push(QStringLiteral("UserProfile"), args);
-  co_return;
-}
-
 }  // namespace
 
 void wireSocketHooks() {
@@ -144,8 +131,6 @@ void wireSocketHooks() {
   c.refreshChatList = &refreshChatList;
   c.refreshGroupList = &refreshGroupList;
   c.catchUp = &catchUp;
-
-  user_item_hooks::setOpenUserProfile(&openUserProfile);
 }
 
 }  // namespace tixo::shell

@@ -223,10 +223,11 @@ TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
   EXPECT_FALSE(theirs[0]->pined);
   EXPECT_FALSE(theirs[0]->mute);
 
-  // Unpinning keeps the mute; a stranger's marks do not make him a member.
+  // Unpinning keeps the mute; a stranger's marks are refused and do not make
+  // him a member.
   room.pined = false;
   ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
   const auto again = roomsOf(kMe);
   ASSERT_EQ(again.size(), 1);

@@ -4,6 +4,8 @@
 // starting a test program (ctest, by hand, as a second client) gets them.
 
 #include "foundation/clock.h"
+#include "support/wait.h"
+#include "widgets/profile_thumbnail_loader.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -57,6 +59,10 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     tixo::clock::setSource(nullptr);
+    // Pictures a screen started loading end (their server is gone by now, so
+    // they fail fast) before the next case or the process exit.
+    tixo::test::waitUntil([] { return tixo::widgets::NetworkPicture::loadsInFlight() == 0; },
+                          std::chrono::seconds(5));
     dir_.reset();
     qunsetenv("TIXO_DATA_DIR");
   }

@@ -3,6 +3,7 @@
 #include "api/download_cached.h"
 #include "api/upload_files.h"
 #include "chatroom/chat_room_state.h"
+#include "chatroom/room_notice_list.h"
 #include "chatroom/room_page_parts.h"
 #include "chatroom/room_settings_rules.h"
 #include "foundation/async.h"

@@ -973,6 +973,18 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
 void installRoomPages() {
   tixo::shell::registerScreen(QStringLiteral("ChatInterfaceSettingPage"),
                               &ChatInterfaceSettingPage::fromArgs);
+  tixo::shell::registerScreen(QStringLiteral("VekoArticleListView"), &VekoArticleListView::fromArgs);
+  tixo::shell::registerScreen(QStringLiteral("ArticleDetailView"), &VekoArticleView::fromArgs);
+  // The home's notice tab holds no notices: a page with its name only.
+  tixo::shell::registerScreen(QStringLiteral("NoticeView"), [](const QVariantMap&) -> QWidget* {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("NoticeView"));
+    auto* layout = new QVBoxLayout(page);
+    QLabel* text = roomLabel(QStringLiteral("Notice Screen"), 32, QFont::Normal, Qt::black, page);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    return page;
+  });
 }
 
 }  // namespace chatroom

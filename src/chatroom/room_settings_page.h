@@ -18,6 +18,7 @@
 #include "chatroom/room_pages.h"
 #include "models/model_veko_chat_data.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
@@ -26,7 +27,6 @@
 
 #include <optional>
 
-class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class VekoChatInterfaceState;

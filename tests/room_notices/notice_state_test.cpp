@@ -6,6 +6,7 @@
 #include "chat_room_fixture.h"
 
 #include "chatroom/room_notice_banner.h"
+#include "chatroom/room_pages.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
 
@@ -197,6 +198,30 @@ TEST_F(RoomNotices, TheBannerRendersAtThreeWidths) {
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(ground.grab().save(dir + QStringLiteral("notice_banner_%1.png").arg(width)));
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace chatroom_test;
+
+TEST_F(RoomNotices, TheBannerOpensTheNoticeListOnTheRoomsOwnList) {
+  chatroom::installRoomPages();
+  for (const char* name :
+       {"ChatInterfaceSettingPage", "VekoArticleListView", "ArticleDetailView", "NoticeView"})
+    EXPECT_TRUE(tixo::shell::hasScreen(QString::fromLatin1(name))) << name;
+  poolMessages(3);
+  articles = tixo::Json::array({article("a1", "1", "Y", "2024-03-01 00:00:00")});
+  VekoChatInterfaceState& room = open(makeRoom());
+  ASSERT_TRUE(settle([&] { return room.noticeBanner().has_value(); }));
+  run(room.onNoticeOpenList());
+  ASSERT_FALSE(navigator.entries().isEmpty());
+  const tixo::shell::ScreenEntry& pushed = navigator.entries().last();
+  EXPECT_EQ(pushed.name, QStringLiteral("VekoArticleListView"));
+  EXPECT_EQ(pushed.args.value(QStringLiteral("title")).toString(), QStringLiteral("공지 목록"));
+  EXPECT_EQ(pushed.args.value(QStringLiteral("noticeList")).value<chatroom::NoticeListPtr>(),
+            room.noticeList());
 }
 
 }  // namespace

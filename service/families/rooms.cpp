@@ -775,6 +775,11 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     // "mute", "pined" and "favorite"); a change that carries them sets them
     // and neither joins nor leaves.
     std::optional<Json> preference;
+    // The member's own title and picture of the room ("roomname",
+    // "roomimage"); a change that carries them sets them and neither joins
+    // nor leaves.
+    std::optional<QString> roomname;
+    std::optional<QString> roomimage;
   };
   QList<Change> changes;
   for (const Json& item : *body) {
@@ -794,11 +799,32 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
       if (!marks.is_object()) return respondError(exchange, 400, "bad_preference");
       preference = std::move(marks);
     }
-    changes.append({*code, usercode, !leaving, std::move(preference)});
+    Change change{*code, usercode, !leaving, std::move(preference), std::nullopt, std::nullopt};
+    if (!leaving && !change.preference) {
+      if (item.contains("roomname")) change.roomname = textOf(item["roomname"]);
+      if (item.contains("roomimage")) change.roomimage = textOf(item["roomimage"]);
+    }
+    changes.append(std::move(change));
   }
   for (const Change& c : changes) {
     if (c.preference) {
       setMemberMarks(store, c.roomcode, c.usercode, *c.preference);
+    } else if (c.roomname || c.roomimage) {
+      const std::optional<MemberRow> held = loadMember(store, c.roomcode, c.usercode);
+      if (!held || held->delYn != kNo) continue;
+      if (c.roomname) {
+        Statement q = store.prepare(
+            "UPDATE room_members SET overrideroomname = ?3 WHERE roomcode = ?1 AND usercode = ?2");
+        q.bind(1, c.roomcode).bind(2, c.usercode).bind(3, *c.roomname);
+        q.run();
+      }
+      if (c.roomimage) {
+        Statement q = store.prepare(
+            "UPDATE room_members SET overrideroomimage = ?3 WHERE roomcode = ?1 AND usercode = ?2");
+        q.bind(1, c.roomcode).bind(2, c.usercode).bind(3, *c.roomimage);
+        q.run();
+      }
+      touchRoom(store, c.roomcode);
     } else if (c.joining) {
       join(store, c.roomcode, c.usercode);
     } else {

@@ -143,8 +143,10 @@ void SocketRelay::handleMessage(Client& client, Json message) {
       announceEntering(client, usercode, message, roomBefore);
       return;
     }
-    // A room-notice announcement reaches the others as a task.
+    // A room-notice announcement reaches the others as a task, which is
+    // what their clients act on.
     if (message["task"].is_object()) message["taskcode"] = message["task"].value("taskcode", Json(""));
+    message["connectionCode"] = "mts";
     deliver(audienceOf(message), message, &client);
     return;
   }

@@ -13,6 +13,7 @@
 #include "chatlist/group_list.h"
 #include "chatroom/attendance_page.h"
 #include "chatroom/chat_room_install.h"
+#include "chatroom/room_pages.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "models/model_room_pool_install.h"
@@ -106,6 +107,7 @@ void wireApplicationServices() {
 
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();
+  chatroom::installRoomPages();
   installRoomCalendar();
   QObject::connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasRebuilt, [](bool loginKept) {
     tixo::detach(reloadAfterCacheRebuild(loginKept), QStringLiteral("reload after cache rebuild"));

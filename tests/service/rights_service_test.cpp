@@ -349,3 +349,32 @@ INSTANTIATE_TEST_SUITE_P(Service, LoginTries,
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rights, AMembersOwnTitleAndPictureOfTheRoomAreKeptForThatMemberOnly) {
+  Json change{{"editor", teacher.toStdString()},
+              {"groupcode", group.toStdString()},
+              {"roomcode", pair.toStdString()},
+              {"roomtype", "2"},
+              {"usercode", teacher.toStdString()},
+              {"message", "modify roomInformation"},
+              {"roomname", "상담방"},
+              {"roomimage", "ab12.png"}};
+  const auto answer = post(QStringLiteral("updateuserroominformation"),
+                           QByteArray::fromStdString(Json::array({change}).dump()), "application/json");
+  EXPECT_EQ(answer.status, 200);
+  const auto marks = [this](const QString& user) {
+    return state()
+        .text(
+            "SELECT overrideroomname || '|' || overrideroomimage FROM room_members WHERE roomcode = ?1 AND "
+            "usercode = ?2",
+            {pair, user})
+        .value_or(QString());
+  };
+  EXPECT_EQ(marks(teacher), QStringLiteral("상담방|ab12.png"));
+  EXPECT_NE(marks(student1), QStringLiteral("상담방|ab12.png"));
+  EXPECT_TRUE(memberOf(pair, teacher));
+}
+
+}  // namespace

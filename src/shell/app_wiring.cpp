@@ -6,6 +6,7 @@
 #include "accounts/start_screen.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
+#include "box/answer/layout_box_response_view.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
@@ -77,6 +78,8 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  // The fill-in screen of a received box (and its signature pad).
+  LayoutBoxResponseView::install();
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

@@ -114,6 +114,9 @@ LayoutBoxResponseView::LayoutBoxResponseView(BoxUserResponsePtr response, std::f
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  // The detail panel comes and goes with the width: it must never hold the
+  // window wider than a narrow screen.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
   menuBar_ = new QWidget(this);
   menuBar_->setObjectName(QStringLiteral("box_response_menu_bar"));
   menuBar_->setFixedHeight(kMenuBarHeight);
@@ -155,8 +158,10 @@ QString LayoutBoxResponseView::pageCounterText() const {
 }
 
 QAbstractButton* LayoutBoxResponseView::control(const QString& name) const {
-  auto* found = findChild<QAbstractButton*>(name);
-  return found && found->isVisibleTo(const_cast<LayoutBoxResponseView*>(this)) ? found : nullptr;
+  // Controls of an earlier build wait hidden for their deletion.
+  for (QAbstractButton* found : findChildren<QAbstractButton*>(name))
+    if (found->isVisibleTo(const_cast<LayoutBoxResponseView*>(this))) return found;
+  return nullptr;
 }
 
 bool LayoutBoxResponseView::wide() const {
@@ -614,7 +619,10 @@ void LayoutBoxResponseView::rebuild() {
 
 void LayoutBoxResponseView::rebuildMenuBar() {
   while (QLayoutItem* item = menuRow_->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
@@ -777,7 +785,10 @@ void LayoutBoxResponseView::rebuildBody() {
   pageView_->setParent(nullptr);
   if (sketchLayer_ && !BOX_INTERFACE_INSTANCE().isPaintingMode()) sketchLayer_->deleteLater();
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget(); w && w != sketchLayer_) w->deleteLater();
+    if (QWidget* w = item->widget(); w && w != sketchLayer_) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
   lastWide_ = wide();

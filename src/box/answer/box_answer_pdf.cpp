@@ -85,6 +85,24 @@ void isolatePageContent(PdfMemDocument& doc, PdfPage& page) {
   list = wrapped;
 }
 
+// A page whose content is one stream gets the answers appended to that
+// very stream; whatever transformation the page's content leaves behind
+// (many writers set one and never restore it) would reach the answers. So
+// the stream's own content is closed in a graphics state of its own first.
+void isolateSingleContentStream(PdfPage& page) {
+  PdfObject* contents = page.GetObject()->GetIndirectKey(PdfName("Contents"));
+  if (!contents || contents->IsArray() || !contents->HasStream()) return;
+  PdfStream* stream = contents->GetStream();
+  char* data = nullptr;
+  pdf_long length = 0;
+  stream->GetFilteredCopy(&data, &length);
+  std::string wrapped = "q\n";
+  if (data) wrapped.append(data, size_t(length));
+  podofo_free(data);
+  wrapped += "\nQ\n";
+  stream->Set(wrapped.data(), pdf_long(wrapped.size()));
+}
+
 class PageDrawer {
  public:
   PageDrawer(PdfMemDocument& doc, PdfPage& page, PdfFont* font)
@@ -352,8 +370,10 @@ std::optional<QSize> signaturePixels(double width, double height) {
     h *= 320 / w;
     w = 320;
   }
-  const double fw = std::floor(w);
-  const double fh = std::floor(h);
+  // Whole pixels; a side that is whole but for rounding noise
+  // (60 x 320 / 150 = 127.99999...) keeps its whole value.
+  const double fw = std::floor(w + 1e-9);
+  const double fh = std::floor(h + 1e-9);
   if (!(fw >= 1) || !(fh >= 1)) return std::nullopt;
   return QSize(int(fw), int(fh));
 }
@@ -415,6 +435,7 @@ Result drawAnswers(const QByteArray& backgroundPdf, const QList<MovableBoxData>&
         if (item.isTopLevel() && item.pageIndex == n) onPage << &item;
       if (onPage.isEmpty()) continue;  // copied unchanged
       PdfPage* page = doc.GetPage(n - 1);
+      isolateSingleContentStream(*page);
       PageDrawer drawer(doc, *page, font);
       for (const MovableBoxData* item : std::as_const(onPage)) drawItem(drawer, *item, kids, options);
       drawer.finish();

@@ -17,6 +17,7 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/admin_central_provider.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 
@@ -455,6 +456,57 @@ TEST_F(ResponseView, ASketchSavedTwiceOnPageThreeLeavesOnePageThreeEntry) {
   EXPECT_EQ(last[0]["content_data"][0]["pageindex"], Json(3));
   EXPECT_EQ(last[0]["content_data"][0]["filename"], Json("sk-3.png"));
   EXPECT_EQ(answer_->getSketchData(3).size(), 1);
+
+  // Page 3 now shows its sketch, with the pill that hides it.
+  view_->showPreviousPage();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view_->currentPageNumber() == 3; }, tixo::test::kWaitBound));
+  EXPECT_EQ(view_->sketchIndex(), 0);
+  QAbstractButton* toggle = view_->control(QStringLiteral("sketch_show"));
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->text(), QStringLiteral("가리기"));
+  EXPECT_FALSE(view_->control(QStringLiteral("sketch_next")));  // one sketch only
+  toggle->click();
+  EXPECT_FALSE(view_->isSketchShow());
+  EXPECT_EQ(toggle->text(), QStringLiteral("첨삭 보기"));
+  // The picture is asked for by its address.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !server_.requestsTo("/getimage").isEmpty(); },
+                                    tixo::test::kWaitBound));
+  EXPECT_TRUE(server_.requestsTo("/getimage").at(0).target.contains("code=sk-3.png"));
+  saveScreens(QStringLiteral("response_view_sketch"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResponseView, ASharedFormIsSentOnToTheChosenReceivers) {
+  holder().findBox(kBox)->type = QStringLiteral("public_form");
+  server_.setResponder("/setboxmessage", [](const RecordedRequest& r) {
+    const QString temp = formOf(r).value(QStringLiteral("boxcode"));
+    return FakeAnswer::json(QByteArray(R"([{"code": "777", "tempcode": ")") + temp.toUtf8() + "\"}]");
+  });
+  LayoutBoxResponseView* view = open();
+  ASSERT_TRUE(view->control(QStringLiteral("send")));
+  // Nobody chosen: the question says where to choose.
+  ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes.clear();
+  *answers_ = {0};
+  run(view->sendBox());
+  ASSERT_EQ(asked_->size(), 1);
+  EXPECT_TRUE(asked_->at(0).text.startsWith(QStringLiteral("박스메시지를 전달 대상이 없습니다.")));
+  EXPECT_TRUE(server_.requestsTo("/setboxmessage").isEmpty());
+
+  ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes = {
+      Json{{"usercode", "9"}, {"name", "이친구"}}};
+  *answers_ = {1};  // "보내기"
+  run(view->sendBox());
+  ASSERT_EQ(asked_->size(), 2);
+  EXPECT_EQ(asked_->at(1).text,
+            QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요? [{usercode: 9, name: 이친구}]"));
+  ASSERT_EQ(server_.requestsTo("/setboxmessage").size(), 1);
+  const BoxMainPtr document = holder().boxDocument;
+  EXPECT_EQ(document->type, QStringLiteral("BOXMESSAGE"));
+  EXPECT_EQ(document->boxCode, QStringLiteral("777"));
+  EXPECT_TRUE(snacks_.contains(QStringLiteral("박스 보내기!")));
 }
 
 }  // namespace

@@ -93,6 +93,25 @@ CustomButton* makePill(const QString& name, const QString& text, std::function<v
   return pill;
 }
 
+// A value written out the way the send question shows the selection: maps
+// as {key: value, ...}, lists as [a, b], texts bare.
+QString shownText(const tixo::Json& value) {
+  if (value.is_object()) {
+    QStringList parts;
+    for (const auto& [key, item] : value.items())
+      parts << QString::fromStdString(key) + QStringLiteral(": ") + shownText(item);
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+  }
+  if (value.is_array()) {
+    QStringList parts;
+    for (const tixo::Json& item : value) parts << shownText(item);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+  }
+  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+  if (value.is_null()) return QStringLiteral("null");
+  return QString::fromStdString(value.dump());
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
@@ -300,18 +319,76 @@ void LayoutBoxResponseView::updateSketchOverlay() {
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
   if (!page_ || holder.sketches.isEmpty()) {
     pageView_->setSketch(std::nullopt);
+    updateSketchControls();
     return;
   }
   sketchIndex_ = box_response::resolveSketchIndex(holder.sketches, sketchIndex_, *page_);
-  // The picture itself is fetched by the item layer's sketch address once
-  // the page layer draws remote pictures; the local copy of a sketch saved
-  // here is shown meanwhile.
+  updateSketchControls();
   if (sketchIndex_ < 0 || !sketchShow_) {
     pageView_->setSketch(std::nullopt);
     return;
   }
-  const QImage local(SketchPainterLayer::sketchFilePath(*page_));
-  pageView_->setSketch(local.isNull() ? std::nullopt : std::optional<QImage>(local));
+  const UserPtr me = model_hooks::loggedInUser();
+  const QString address = box_response::sketchAddress(
+      me ? me->userCode : QString(), box_response::sketchFileName(holder.sketches.at(sketchIndex_)));
+  if (address.isEmpty()) {
+    pageView_->setSketch(std::nullopt);
+    return;
+  }
+  if (const auto held = sketchPictures_.constFind(address); held != sketchPictures_.cend()) {
+    pageView_->setSketch(held->isNull() ? std::nullopt : std::optional<QImage>(*held));
+    return;
+  }
+  pageView_->setSketch(std::nullopt);
+  tixo::detach(fetchSketch(address), QStringLiteral("sketch picture"));
+}
+
+QCoro::Task<> LayoutBoxResponseView::fetchSketch(QString address) {
+  QPointer<LayoutBoxResponseView> self(this);
+  sketchPictures_.insert(address, QImage());  // one fetch per address
+  auto fetching = dio_helper::getCachedFileFromUrl(address);
+  const std::optional<QString> file = co_await fetching;
+  if (!self) co_return;
+  const QImage picture = file ? QImage(*file) : QImage();
+  sketchPictures_.insert(address, picture);
+  if (!picture.isNull()) updateSketchOverlay();
+}
+
+void LayoutBoxResponseView::updateSketchControls() {
+  if (!sketchControls_) return;
+  BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
+  const bool shown = pdf_ && !holder.sketches.isEmpty() && sketchIndex_ >= 0;
+  sketchControls_->setVisible(shown);
+  if (!shown) return;
+  const bool several = holder.sketches.size() >= 2 && sketchShow_;
+  sketchNext_->setVisible(several);
+  sketchNext_->setText(label("sketch") + QLatin1Char(' ') + QString::number(sketchIndex_ + 1));
+  sketchToggle_->setText(sketchShow_ ? label("hide") : label("view_sketch"));
+  QString author;
+  if (sketchShow_ && sketchIndex_ < holder.sketches.size()) {
+    const QString code = box_response::sketchUserCode(holder.sketches.at(sketchIndex_));
+    if (code != QLatin1String("0") && !code.isEmpty()) {
+      const UserPtr user = model_hooks::pickUserFromPool(response_ ? response_->groupCode : QString(), code);
+      author = model_user::isMyCode(code) ? label("my_sketch") : getUserNameFromInfomation(user);
+    }
+  }
+  sketchAuthor_->setText(author);
+  sketchAuthor_->setVisible(!author.isEmpty());
+  placeSketchControls();
+}
+
+void LayoutBoxResponseView::placeSketchControls() {
+  if (!sketchControls_) return;
+  sketchControls_->adjustSize();
+  if (QWidget* area = sketchControls_->parentWidget())
+    sketchControls_->move(area->width() - sketchControls_->width() - 2, 5);
+  sketchControls_->raise();
+}
+
+bool LayoutBoxResponseView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && sketchControls_ && watched == sketchControls_->parentWidget())
+    placeSketchControls();
+  return QWidget::eventFilter(watched, event);
 }
 
 void LayoutBoxResponseView::closeBox() {
@@ -563,9 +640,13 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
     co_await telling;
     co_return;
   }
-  auto asking = box_response_hooks::ask(this, QStringLiteral("이렇게 보낼까요?"),
-                                        QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요? "),
-                                        {label("cancel"), label("send")});
+  tixo::Json selection = tixo::Json::array();
+  for (const tixo::Json& entry : std::as_const(central.currentSelectionRTreeNodes))
+    selection.push_back(entry);
+  auto asking = box_response_hooks::ask(
+      this, QStringLiteral("이렇게 보낼까요?"),
+      QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요? ") + shownText(selection),
+      {label("cancel"), label("send")});
   const int answer = co_await asking;
   if (!self || answer != 1) co_return;
   const BoxMainPtr document = holder.boxDocument;
@@ -606,7 +687,13 @@ void LayoutBoxResponseView::showNextPage() {
 
 void LayoutBoxResponseView::sketchShowSwitch() {
   sketchShow_ = !sketchShow_;
-  rebuild();
+  updateSketchOverlay();
+}
+
+void LayoutBoxResponseView::sketchSwitch() {
+  const qsizetype count = BOX_INTERFACE_INSTANCE().sketches.size();
+  sketchIndex_ = box_response::nextSketchIndex(sketchIndex_, count);
+  updateSketchOverlay();
 }
 
 // --- layout ---
@@ -685,6 +772,40 @@ void LayoutBoxResponseView::rebuildMenuBar() {
       !names.contains(QStringLiteral("close")))
     menuRow_->addStretch(1);
   menuRow_->addSpacing(16);
+}
+
+void LayoutBoxResponseView::buildSketchControls(QWidget* area) {
+  // Over the page's top right: the next-sketch and show/hide pills joined,
+  // and below them the shown sketch's author.
+  sketchControls_ = new QWidget(area);
+  area->installEventFilter(this);  // kept at the top right as the area resizes
+  sketchControls_->setObjectName(QStringLiteral("sketch_controls"));
+  auto* column = new QVBoxLayout(sketchControls_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(2);
+  row->addStretch(1);
+  CustomButtonOptions pill;
+  pill.buttonColor = QColor(0xFC, 0xFC, 0xFE, 77);
+  pill.textColor = QColor::fromRgba(0xFF1E88E5u);
+  pill.border = QPen(QColor(0xFC, 0xFC, 0xFE), 1);
+  pill.function = [this] { sketchSwitch(); };
+  sketchNext_ = custom_button::buildCustomButton(label("sketch"), pill, sketchControls_);
+  sketchNext_->setObjectName(QStringLiteral("sketch_next"));
+  row->addWidget(sketchNext_);
+  pill.function = [this] { sketchShowSwitch(); };
+  sketchToggle_ = custom_button::buildCustomButton(label("hide"), pill, sketchControls_);
+  sketchToggle_->setObjectName(QStringLiteral("sketch_show"));
+  row->addWidget(sketchToggle_);
+  column->addLayout(row);
+  sketchAuthor_ = new QLabel(sketchControls_);
+  sketchAuthor_->setObjectName(QStringLiteral("sketch_author"));
+  sketchAuthor_->setAlignment(Qt::AlignRight);
+  sketchAuthor_->setFont(lib_veko_ui::vekoFont(12));
+  sketchAuthor_->setContentsMargins(0, 0, 5, 0);
+  column->addWidget(sketchAuthor_);
+  sketchControls_->hide();
 }
 
 QWidget* LayoutBoxResponseView::buildPlaceholder() {
@@ -792,6 +913,7 @@ void LayoutBoxResponseView::rebuildBody() {
     delete item;
   }
   lastWide_ = wide();
+  sketchControls_ = nullptr;
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
   if (holder.isPaintingMode()) {
     if (!sketchLayer_) {
@@ -799,6 +921,7 @@ void LayoutBoxResponseView::rebuildBody() {
       connect(sketchLayer_, &SketchPainterLayer::sketchSaved, this, [this] { updateSketchOverlay(); });
     }
     layout->addWidget(sketchLayer_);
+    sketchLayer_->show();
     return;
   }
   auto* row = new QWidget;
@@ -818,6 +941,7 @@ void LayoutBoxResponseView::rebuildBody() {
     pageView_->setModes(modes);
     columnLayout->addWidget(pageView_, 1);
     pageView_->show();
+    buildSketchControls(pageColumn);
     updateSketchOverlay();
   } else {
     columnLayout->addWidget(buildPlaceholder(), 1);
@@ -830,6 +954,7 @@ void LayoutBoxResponseView::rebuildBody() {
     rowLayout->addWidget(buildDetailPanel());
   }
   layout->addWidget(row);
+  row->show();  // at once, not on the next turn of the event loop
   if (busy_) busy_->deleteLater();
   busy_ = nullptr;
   if (isBusy()) {

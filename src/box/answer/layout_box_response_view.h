@@ -96,7 +96,10 @@ class LayoutBoxResponseView : public QWidget {
   void exitEditEnvironment();
   void showPreviousPage();
   void showNextPage();
+  // The two sketch pills: the shown sketch on or off, the next sketch.
   void sketchShowSwitch();
+  void sketchSwitch();
+  int sketchIndex() const { return sketchIndex_; }
 
   // The screen as the navigator makes it from {"boxcode", "rescode"}.
   static QWidget* fromArgs(const QVariantMap& args);
@@ -111,6 +114,7 @@ class LayoutBoxResponseView : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
@@ -118,6 +122,10 @@ class LayoutBoxResponseView : public QWidget {
   void rebuildBody();
   void renderCurrentPage();
   void updateSketchOverlay();
+  void updateSketchControls();
+  void placeSketchControls();
+  void buildSketchControls(QWidget* area);
+  QCoro::Task<> fetchSketch(QString address);
   QWidget* buildPlaceholder();
   QWidget* buildNavigationBar();
   QWidget* buildDetailPanel();
@@ -139,6 +147,7 @@ class LayoutBoxResponseView : public QWidget {
   QPdfDocument* pdf_ = nullptr;
   QByteArray documentBytes_;
   QHash<int, QImage> rendered_;
+  QHash<QString, QImage> sketchPictures_;  // by address; null: being fetched or none
 
   QWidget* menuBar_ = nullptr;
   QHBoxLayout* menuRow_ = nullptr;
@@ -146,6 +155,10 @@ class LayoutBoxResponseView : public QWidget {
   BoxAnswerPageView* pageView_ = nullptr;
   QPointer<SketchPainterLayer> sketchLayer_;
   QLabel* counter_ = nullptr;
+  QWidget* sketchControls_ = nullptr;
+  QAbstractButton* sketchNext_ = nullptr;
+  QAbstractButton* sketchToggle_ = nullptr;
+  QLabel* sketchAuthor_ = nullptr;
   QLabel* busy_ = nullptr;
   bool lastWide_ = false;
 };

@@ -3,6 +3,7 @@
 // extracts as typed; plus the geometry, texts and names the export uses.
 
 #include "box/answer/box_answer_pdf.h"
+#include "foundation/json_write.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -143,7 +144,7 @@ TEST(AnswerPdf, WhatEachKindDraws) {
   for (const Case& c : cases) {
     MovableBoxData item = textItem(QStringLiteral("CENTER"), c.value);
     item.type = QString::fromLatin1(c.type);
-    EXPECT_EQ(box_answer_pdf::drawnText(item), c.drawn) << c.type << " " << c.value.dump();
+    EXPECT_EQ(box_answer_pdf::drawnText(item), c.drawn) << c.type << " " << tixo::jsonText(c.value);
   }
   EXPECT_EQ(box_answer_pdf::checkMarkText(true), QStringLiteral("V"));
   EXPECT_EQ(box_answer_pdf::checkMarkText(false), QString());

@@ -15,6 +15,7 @@
 #include "box/model/model_box_hooks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
+#include "foundation/json_write.h"
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
@@ -183,7 +184,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   box->receivers.userCodeList = {kStudent};
   box->receivers.userList = {student_};
   const std::optional<Json> sent = finish(model_box_main::sendBoxMessage(box));
-  ASSERT_TRUE(sent && sent->is_object()) << (sent ? sent->dump() : "none");
+  ASSERT_TRUE(sent && sent->is_object()) << (sent ? tixo::jsonText(*sent) : std::string("none"));
   box->boxCode = QString::fromStdString(sent->value("code", std::string()));
   ASSERT_FALSE(box->boxCode.isEmpty());
 

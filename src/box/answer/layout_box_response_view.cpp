@@ -16,6 +16,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/display_names.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "models/model_user.h"
@@ -109,7 +110,7 @@ QString shownText(const tixo::Json& value) {
   }
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   if (value.is_null()) return QStringLiteral("null");
-  return QString::fromStdString(value.dump());
+  return tixo::valueText(value);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -665,10 +666,8 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
   }
   document->type = QStringLiteral("BOXMESSAGE");
   if (reply->is_object() && reply->contains("tempcode") && reply->contains("code")) {
-    const auto text = [](const tixo::Json& v) {
-      return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
-    };
-    if (document->boxCode == text(reply->at("tempcode"))) document->boxCode = text(reply->at("code"));
+    if (document->boxCode == tixo::valueText(reply->at("tempcode")))
+      document->boxCode = tixo::valueText(reply->at("code"));
   }
   tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("박스 보내기!")),
                QStringLiteral("send snack"));

@@ -7,6 +7,7 @@
 #include "admin/main_frame.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
+#include "box/answer/layout_box_response_view.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
@@ -85,6 +86,8 @@ void wireApplicationServices() {
   // The box workspace and the sub window's root.
   box_list_screens::installBoxListScreens();
   admin::installAdminScreens();
+  // The fill-in screen of a received box (and its signature pad).
+  LayoutBoxResponseView::install();
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

@@ -131,6 +131,15 @@ inline BoxUserResponsePtr answer(const BoxMainPtr& box, const QString& user, con
   return r;
 }
 
+// The box and its answers as the pools hold them after a sync; the box's
+// responseList is gathered from there.
+inline void poolAnswers(const BoxMainPtr& box, const QList<BoxUserResponsePtr>& answers) {
+  BOX_INTERFACE_PROVIDER& h = BOX_INTERFACE_PROVIDER::instance();
+  h.setUserBoxPool({box});
+  h.addAllUserRCVBoxPool(answers);
+  box->responseList = answers;
+}
+
 // A two-page A4 PDF with faint print lines.
 inline QByteArray twoPagePdf() {
   QBuffer buffer;
@@ -154,6 +163,8 @@ inline QByteArray twoPagePdf() {
 inline void installBackground() {
   box_check_hooks::setDownloadBackground(
       [](BoxMainPtr) -> QCoro::Task<std::optional<QByteArray>> { co_return twoPagePdf(); });
+  box_check_hooks::setFetchResponses([](BoxMainPtr) -> QCoro::Task<> { co_return; });
+  box_check_hooks::setSyncBoxPools([](QString, QString) -> QCoro::Task<bool> { co_return false; });
   box_check_hooks::setMarkResponseStatus(
       [](BoxUserResponsePtr, QString) -> QCoro::Task<bool> { co_return true; });
 }

@@ -3,6 +3,7 @@
 #include "api/api_base.h"
 #include "api/download_cached.h"
 #include "box/editor/box_writes.h"
+#include "box/model/model_box_sync.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 
@@ -24,6 +25,14 @@ AlertFn& alertFn() {
 }
 DownloadBackgroundFn& downloadFn() {
   static DownloadBackgroundFn fn;
+  return fn;
+}
+FetchResponsesFn& fetchFn() {
+  static FetchResponsesFn fn;
+  return fn;
+}
+SyncBoxPoolsFn& syncFn() {
+  static SyncBoxPoolsFn fn;
   return fn;
 }
 MarkResponseStatusFn& markFn() {
@@ -84,6 +93,32 @@ QCoro::Task<std::optional<QByteArray>> downloadBackground(BoxMainPtr box) {
   auto fetching = defaultDownload(std::move(box));
   std::optional<QByteArray> bytes = co_await fetching;
   co_return bytes;
+}
+
+void setFetchResponses(FetchResponsesFn fn) { fetchFn() = std::move(fn); }
+QCoro::Task<> fetchResponses(BoxMainPtr box) {
+  if (!box) co_return;
+  if (fetchFn()) {
+    auto fetching = fetchFn()(std::move(box));
+    co_await fetching;
+    co_return;
+  }
+  auto fetching = box->getResponses(false, false);
+  co_await fetching;
+}
+
+void setSyncBoxPools(SyncBoxPoolsFn fn) { syncFn() = std::move(fn); }
+QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode) {
+  if (syncFn()) {
+    auto syncing = syncFn()(std::move(groupCode), std::move(userCode));
+    const bool any = co_await syncing;
+    co_return any;
+  }
+  auto syncing =
+      model_box_main::updateBoxPool(std::move(groupCode), std::move(userCode),
+                                    QStringLiteral("_LayoutBoxResponseCheckViewState.initState()"));
+  const QList<BoxMainPtr> got = co_await syncing;
+  co_return !got.isEmpty();
 }
 
 void setMarkResponseStatus(MarkResponseStatusFn fn) { markFn() = std::move(fn); }

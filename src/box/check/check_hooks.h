@@ -9,6 +9,11 @@
 //                       named by the canvas's hash code, through the file
 //                       cache ("/getfile?type=attachment&content_type=
 //                       DOCUMENT&code=..."); none on any failure.
+//   fetchResponses      BoxMain.getResponses(useOnlyPool: false): the
+//                       box's answers changed since the newest held one,
+//                       merged into the pool and set as its responseList.
+//   syncBoxPools        model_box_main.updateBoxPool for the signed-in
+//                       user; whether it brought any box.
 //   markResponseStatus  BoxUserResponse.updateStatusCode: the new status
 //                       sent to the server (the record in memory keeps its
 //                       old word); whether the server took it.
@@ -36,6 +41,14 @@ QCoro::Task<> alert(QWidget* context, QString text);
 using DownloadBackgroundFn = std::function<QCoro::Task<std::optional<QByteArray>>(BoxMainPtr box)>;
 void setDownloadBackground(DownloadBackgroundFn fn);
 QCoro::Task<std::optional<QByteArray>> downloadBackground(BoxMainPtr box);
+
+using FetchResponsesFn = std::function<QCoro::Task<>(BoxMainPtr box)>;
+void setFetchResponses(FetchResponsesFn fn);
+QCoro::Task<> fetchResponses(BoxMainPtr box);
+
+using SyncBoxPoolsFn = std::function<QCoro::Task<bool>(QString groupCode, QString userCode)>;
+void setSyncBoxPools(SyncBoxPoolsFn fn);
+QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode);
 
 using MarkResponseStatusFn = std::function<QCoro::Task<bool>(BoxUserResponsePtr response, QString status)>;
 void setMarkResponseStatus(MarkResponseStatusFn fn);

@@ -1,7 +1,6 @@
 #include "box/check/response_check_state.h"
 
 #include "box/check/check_hooks.h"
-#include "box/model/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/display_names.h"
@@ -90,16 +89,15 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::afterFirstFrame() {
   if (!box) co_return;
   const User me = signedIn();
   if (isMyBox) {
-    auto fetching = box->getResponses(false, false);
+    auto fetching = box_check_hooks::fetchResponses(box);
     co_await fetching;
     if (!self) co_return;
   }
   tixo::detach(
       [](QPointer<_LayoutBoxResponseCheckViewState> s, QString g, QString u) -> QCoro::Task<> {
-        auto syncing = model_box_main::updateBoxPool(
-            g, u, QStringLiteral("_LayoutBoxResponseCheckViewState.initState()"));
-        const QList<BoxMainPtr> got = co_await syncing;
-        if (s && !got.isEmpty()) Q_EMIT s->changed();
+        auto syncing = box_check_hooks::syncBoxPools(g, u);
+        const bool any = co_await syncing;
+        if (s && any) Q_EMIT s->changed();
       }(self, me.groupCode, me.userCode),
       QStringLiteral("check view pool refresh"));
   auto opening = openDocument();

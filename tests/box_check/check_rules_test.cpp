@@ -244,3 +244,22 @@ TEST(CheckSketches, ChoiceAndAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CheckApproval, TheBadgeByStatus) {
+  using box_check::approvalBadge;
+  EXPECT_EQ(approvalBadge(QStringLiteral("WORKING"), false, false, QStringLiteral("박선생")).text,
+            "박선생 결재 중");
+  EXPECT_EQ(approvalBadge(QStringLiteral("DONE"), true, false, QString()).text, "승인 되었습니다. ");
+  EXPECT_EQ(approvalBadge(QStringLiteral("APPROVED"), false, false, QString()).text, "결재 완료");
+  EXPECT_EQ(approvalBadge(QStringLiteral("REJECTED"), true, false, QString()).text, "반려 되었습니다.");
+  EXPECT_EQ(approvalBadge(QStringLiteral("REJECTED"), false, false, QString()).text, "반려 완료");
+  EXPECT_EQ(approvalBadge(std::nullopt, false, false, QString()).text, "");
+  // Above the approve panel while it is the viewer's turn.
+  EXPECT_EQ(approvalBadge(QStringLiteral("WORKING"), false, true, QString()).bottom, 60);
+  EXPECT_EQ(approvalBadge(QStringLiteral("WORKING"), true, true, QString()).bottom, 5);
+  EXPECT_EQ(approvalBadge(QStringLiteral("DONE"), false, true, QString()).bottom, 5);
+}
+
+}  // namespace

@@ -98,8 +98,8 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
 
   // She opens the sent box by name.
   box_check::installBoxCheckScreens();
-  std::unique_ptr<QWidget> screen(
-      tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"), {{QStringLiteral("boxcode"), boxCode}}));
+  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                          {{QStringLiteral("boxcode"), boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
   ASSERT_TRUE(view);
   view->resize(1000, 800);

@@ -286,6 +286,33 @@ QList<BoxUserResponsePtr> responsesOfMember(const BoxMain& box, const User& memb
   return out;
 }
 
+ApprovalBadge approvalBadge(const std::optional<QString>& status, bool isOwner, bool isMyApprovalTurn,
+                            const QString& currentApproverName) {
+  ApprovalBadge b;
+  QColor ground(0xFC, 0xFC, 0xFE);
+  ground.setAlphaF(0.5);
+  b.buttonColor = ground;
+  b.textColor = Qt::black;
+  const QString s = status.value_or(QString());
+  if (s == QLatin1String("WORKING")) {
+    b.text =
+        currentApproverName + QLatin1Char(' ') + getLocalizedLabel(QStringLiteral("approval_in_progress"));
+  } else if (s == QLatin1String("DONE") || s == QLatin1String("APPROVED")) {
+    b.text = isOwner ? getLocalizedLabel(QStringLiteral("approved_message")) + QLatin1Char(' ')
+                     : getLocalizedLabel(QStringLiteral("approval_done"));
+    QColor red(0xFF, 0, 0);
+    red.setAlphaF(0.7);
+    b.buttonColor = red;
+    b.textColor = QColor(0xFC, 0xFC, 0xFE);
+  } else if (s == QLatin1String("REJECTED")) {
+    b.text = isOwner ? getLocalizedLabel(QStringLiteral("rejected_message")) : QStringLiteral("반려 완료");
+  }
+  const bool ended =
+      s == QLatin1String("APPROVED") || s == QLatin1String("DONE") || s == QLatin1String("REJECT");
+  b.bottom = !isOwner && isMyApprovalTurn && (!status || !ended) ? 60 : 5;
+  return b;
+}
+
 int menuLeadingGap(double frameWidth, bool isDesktop, bool showTreePanel, bool isStatusView) {
   if (frameWidth > 1070 && (isDesktop || (showTreePanel && !isStatusView))) return 331;
   return 16;

@@ -140,6 +140,19 @@ std::optional<bool> statusRing(const QString& status);
 // The answers of one member (same user and group code), in list order.
 QList<BoxUserResponsePtr> responsesOfMember(const BoxMain& box, const User& member);
 
+// --- approval badge ---
+
+struct ApprovalBadge {
+  QString text;
+  QColor buttonColor;
+  QColor textColor;
+  int bottom = 5;  // distance from the page area's bottom
+};
+// The badge over the page of an approval box, by the box's approval status
+// (none: no derived approval state).
+ApprovalBadge approvalBadge(const std::optional<QString>& approvalStatus, bool isOwner, bool isMyApprovalTurn,
+                            const QString& currentApproverName);
+
 // --- menu bar ---
 
 // The gap before the menu bar's buttons.

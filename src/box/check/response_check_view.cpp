@@ -10,6 +10,7 @@
 #include "foundation/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
+#include "widgets/profile_thumbnail_loader.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_tab_bar.h"
@@ -132,6 +133,8 @@ namespace box_check {
 CheckPageView::CheckPageView(ResponseCheckState* state, QWidget* parent) : QWidget(parent), state_(state) {
   setMinimumSize(120, 120);
   setMouseTracking(true);
+  sketch_ = new tixo::widgets::NetworkPicture(this);
+  connect(sketch_, &tixo::widgets::NetworkPicture::stateChanged, this, qOverload<>(&QWidget::update));
 }
 
 void CheckPageView::resizeEvent(QResizeEvent* event) {
@@ -155,6 +158,8 @@ void CheckPageView::relayout() {
   items_.clear();
   delete sketchControls_;
   sketchControls_ = nullptr;
+  delete approvalBadge_;
+  approvalBadge_ = nullptr;
   if (!state_->pdfDocument() || !state_->current_page || !state_->current_PageNumber) {
     update();
     return;
@@ -177,7 +182,35 @@ void CheckPageView::relayout() {
     control->show();
     items_ << control;
   }
+  // The chosen sketch of the page, drawn over it while shown and no
+  // capture runs.
+  const QString address = state_->boxInterface().isCapturing() ? QString() : state_->sketchUrl();
+  if (address != sketchAddress_) {
+    sketchAddress_ = address;
+    if (!address.isEmpty()) sketch_->load(address, tixo::widgets::PictureCache::general);
+  }
   buildSketchControls();
+  if (box && box->hasApproval) {
+    // The approval status badge at the bottom-right of the page area.
+    const std::optional<QString> status =
+        box->approvalInfo ? std::optional<QString>(box->approvalInfo->approval_status) : std::nullopt;
+    const QString approver = state_->currentApproverCode == QLatin1String("UNDEFINED")
+                                 ? QString()
+                                 : getUserNameFromInfomation(model_hooks::pickUserFromPool(
+                                       box->groupCode, state_->currentApproverCode));
+    const ApprovalBadge b = approvalBadge(status, state_->isMyBox, state_->isMyApprovalTurn, approver);
+    if (!b.text.isEmpty()) {
+      CustomButtonOptions bo;
+      bo.buttonColor = b.buttonColor;
+      bo.textColor = b.textColor;
+      bo.border = QPen(kGreyE0, 1);
+      CustomButton* badge = custom_button::buildCustomButton(b.text, bo, this);
+      badge->adjustSize();
+      badge->move(width() - badge->width() - 5, height() - badge->height() - b.bottom);
+      badge->show();
+      approvalBadge_ = badge;
+    }
+  }
   update();
 }
 
@@ -275,6 +308,10 @@ void CheckPageView::paintEvent(QPaintEvent*) {
   }
   const QRectF target(state_->pdfOffset, QSizeF(state_->pageWidth, state_->pageHeight));
   p.drawImage(target, rendered_);
+  if (!sketchAddress_.isEmpty() && !sketch_->image().isNull()) {
+    const QSizeF fitted = QSizeF(sketch_->image().size()).scaled(target.size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(target.topLeft(), fitted), sketch_->image());
+  }
   if (state_->boxInterface().workSpaceOn() && state_->isDesktop()) {
     p.setPen(QPen(state_->boxInterface().previewMode ? kGrey50 : QColor(0x1E, 0x88, 0xE5), 2));
     p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -18,6 +18,9 @@
 #include <memory>
 
 class BoxInputItem_static;
+namespace tixo::widgets {
+class NetworkPicture;
+}
 class QBoxLayout;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -46,8 +49,11 @@ class CheckPageView : public QWidget {
   ResponseCheckState* state_;
   QList<BoxInputItem_static*> items_;
   QWidget* sketchControls_ = nullptr;
+  QWidget* approvalBadge_ = nullptr;  // the approval status badge
   QImage rendered_;
   int renderedPage_ = -1;
+  tixo::widgets::NetworkPicture* sketch_ = nullptr;  // the chosen sketch drawn over the page
+  QString sketchAddress_;
 };
 
 }  // namespace box_check

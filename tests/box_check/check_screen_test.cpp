@@ -159,3 +159,47 @@ TEST(CheckInstall, TheScreenOpensByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page zooms about the pointer between 0.2 and 20 times, the items
+// following it, and a page jump starts from the fitted page again.
+TEST(CheckZoom, ThePageZoomsWithinItsLimits) {
+  installPool(teacher());
+  installBackground();
+  auto box = messageBox();
+  poolAnswers(box, {answer(box, QStringLiteral("21"), QStringLiteral("DONE"))});
+  ResponseCheckState::Params p;
+  p.boxMain = box;
+  LayoutBoxResponseCheckView view(p);
+  view.resize(1000, 800);
+  view.show();
+  ResponseCheckState* s = view.state();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return s->pdfDocument() != nullptr; }, tixo::test::kWaitBound));
+  auto opening = s->openBoxUserResponse({box->responseList[0]});
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view.pageView() && !view.pageView()->items().isEmpty(); },
+                                    tixo::test::kWaitBound));
+  box_check::CheckPageView* page = view.pageView();
+  const QRectF fitted = page->shownPage();
+  const int itemWidth = page->items().first()->width();
+  page->zoomAbout(2.0, fitted.center());
+  EXPECT_DOUBLE_EQ(page->zoom(), 2.0);
+  EXPECT_NEAR(page->shownPage().width(), fitted.width() * 2, 1e-6);
+  EXPECT_NEAR(page->shownPage().center().x(), fitted.center().x(), 1e-6);
+  EXPECT_NEAR(page->items().first()->width(), itemWidth * 2, 2);
+  page->zoomAbout(100, fitted.center());
+  EXPECT_DOUBLE_EQ(page->zoom(), 20.0);
+  page->zoomAbout(0.0001, fitted.center());
+  EXPECT_DOUBLE_EQ(page->zoom(), 0.2);
+  s->goNextPage();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.pageView());
+  view.pageView()->relayout();
+  EXPECT_DOUBLE_EQ(view.pageView()->zoom(), 1.0);
+  box_check_hooks::setDownloadBackground({});
+  box_check_hooks::setFetchResponses({});
+  box_check_hooks::setSyncBoxPools({});
+  box_check_hooks::setMarkResponseStatus({});
+}
+
+}  // namespace

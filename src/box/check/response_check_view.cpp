@@ -23,6 +23,10 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 using box_check::ContentTab;
 
@@ -153,6 +157,48 @@ void CheckPageView::leaveEvent(QEvent*) {
   state_->boxInterface().setWorkSpaceOn(false);
 }
 
+QRectF CheckPageView::shownPage() const {
+  return QRectF(state_->pdfOffset * zoom_ + pan_, QSizeF(state_->pageWidth, state_->pageHeight) * zoom_);
+}
+
+void CheckPageView::zoomAbout(double factor, QPointF at) {
+  const double next = std::clamp(zoom_ * factor, 0.2, 20.0);
+  pan_ = at - (at - pan_) * (next / zoom_);
+  zoom_ = next;
+  relayout();
+}
+
+void CheckPageView::resetZoom() {
+  zoom_ = 1.0;
+  pan_ = QPointF();
+}
+
+void CheckPageView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0 || !state_->pdfDocument()) return;
+  zoomAbout(std::pow(1.1, steps), event->position());
+  event->accept();
+}
+
+void CheckPageView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragFrom_ = event->position();
+  // A tap on the page clears the item selection.
+  state_->boxInterface().clearSelection(QStringLiteral("buildMainContextFrame onTap()"));
+}
+
+void CheckPageView::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragFrom_ || !(event->buttons() & Qt::LeftButton)) return;
+  pan_ += event->position() - *dragFrom_;
+  dragFrom_ = event->position();
+  update();
+}
+
+void CheckPageView::mouseReleaseEvent(QMouseEvent*) {
+  if (!dragFrom_) return;
+  dragFrom_.reset();
+  relayout();  // the end of a pan puts the items on the moved page
+}
+
 void CheckPageView::relayout() {
   qDeleteAll(items_);
   items_.clear();
@@ -172,10 +218,15 @@ void CheckPageView::relayout() {
       box && box->hasApproval && box->approvalInfo &&
       (box->approvalInfo->isapprovaltarget || box->approvalInfo->isforwardtarget || state_->isMyBox);
   o.isResponseEditMode = !approvalViewer;
-  o.pageOffset = state_->pdfOffset;
-  o.pageSize = QPointF(state_->pageWidth, state_->pageHeight);
-  o.scale = state_->scaleratio;
   const int page = *state_->current_PageNumber;
+  if (page != zoomPage_) {
+    resetZoom();  // a page jump starts from the fitted page
+    zoomPage_ = page;
+  }
+  const QRectF shown = shownPage();
+  o.pageOffset = shown.topLeft();
+  o.pageSize = QPointF(shown.width(), shown.height());
+  o.scale = state_->scaleratio * zoom_;
   for (const MovableBoxDataPtr& it : std::as_const(state_->boxInterface().boxes)) {
     if (!it || it->pageIndex != page || !it->isTopLevel()) continue;
     auto* control = new BoxInputItem_static(o, it, this);
@@ -306,7 +357,7 @@ void CheckPageView::paintEvent(QPaintEvent*) {
     }
     renderedPage_ = page;
   }
-  const QRectF target(state_->pdfOffset, QSizeF(state_->pageWidth, state_->pageHeight));
+  const QRectF target = shownPage();
   p.drawImage(target, rendered_);
   if (!sketchAddress_.isEmpty() && !sketch_->image().isNull()) {
     const QSizeF fitted = QSizeF(sketch_->image().size()).scaled(target.size(), Qt::KeepAspectRatio);

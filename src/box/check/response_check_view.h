@@ -35,14 +35,25 @@ class CheckPageView : public QWidget {
   CheckPageView(ResponseCheckState* state, QWidget* parent = nullptr);
   // The fill-in controls over the page now.
   const QList<BoxInputItem_static*>& items() const { return items_; }
-  // Puts the items and controls where the current fit says.
+  // Puts the items and controls where the current fit and zoom say.
   void relayout();
+  // The zoom and pan over the fitted page: scale limits 0.2 and 20, about
+  // a point of the area; identity again after a page change.
+  double zoom() const { return zoom_; }
+  void zoomAbout(double factor, QPointF at);
+  void resetZoom();
+  // The page as shown now (fit, then zoom and pan).
+  QRectF shownPage() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void buildSketchControls();
@@ -54,6 +65,10 @@ class CheckPageView : public QWidget {
   int renderedPage_ = -1;
   tixo::widgets::NetworkPicture* sketch_ = nullptr;  // the chosen sketch drawn over the page
   QString sketchAddress_;
+  double zoom_ = 1.0;
+  QPointF pan_;
+  std::optional<QPointF> dragFrom_;
+  int zoomPage_ = -1;
 };
 
 }  // namespace box_check

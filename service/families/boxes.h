@@ -10,7 +10,12 @@
 //   POST getreceivedboxesGzip  (gzip groupcode, usercode, modifydate): the
 //                              answers addressed to the user
 //   POST getboxresponsesGzip   (gzip sendercode, boxcode, groupcode, usercode,
-//                              modifydate): the answers to one box
+//                              modifydate): the answers to one box that
+//                              the caller (sendercode) may read: all for
+//                              the owner, the approvers and the forward
+//                              targets; else the caller's own, the
+//                              family's in a box no teacher sent, and for
+//                              a teacher those of non-teachers
 //   POST savebox               (form): stores a box, [{code, tempcode}]
 //   POST setboxmessage         (form): stores a box message and one "UNREAD"
 //                              answer per receiver (the sender's own filled

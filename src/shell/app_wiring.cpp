@@ -8,6 +8,7 @@
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
 #include "box/answer/layout_box_response_view.h"
+#include "box/check/check_install.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
@@ -88,6 +89,7 @@ void wireApplicationServices() {
   admin::installAdminScreens();
   // The fill-in screen of a received box (and its signature pad).
   LayoutBoxResponseView::install();
+  box_check::installBoxCheckScreens();  // the sender's response check screen
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

@@ -140,9 +140,11 @@ void BoxDocumentInformationForm::build() {
   title_->setStyleSheet(
       QStringLiteral("QLineEdit { border: 1px solid #DDDDDD; border-radius: 6px; padding: 3px 6px; }"
                      "QLineEdit:read-only { border-color: transparent; }"));
+  // The document first: turning the workspace off notifies, and the
+  // refresh that follows must find the text already there.
   const auto writeTitle = [this](const QString& text) {
-    holder_.setWorkSpaceOn(false);
     if (holder_.boxDocument) holder_.boxDocument->title = text;
+    holder_.setWorkSpaceOn(false);
   };
   connect(title_, &QLineEdit::textEdited, this, writeTitle);
   connect(title_, &QLineEdit::returnPressed, this, [this, writeTitle] { writeTitle(title_->text()); });
@@ -170,9 +172,9 @@ void BoxDocumentInformationForm::build() {
   desc_->setMinimumHeight(line * 3 + 12);
   desc_->setMaximumHeight(line * 10 + 12);
   connect(desc_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!desc_->hasFocus()) return;
-    holder_.setWorkSpaceOn(false);
+    if (showingDocument_) return;  // the panel's own rewrite, not typing
     if (holder_.boxDocument) holder_.boxDocument->desc = desc_->toPlainText();
+    holder_.setWorkSpaceOn(false);
   });
   descColumn->addWidget(desc_);
   markdown_ = new VekoMarkdownView(descBox_);
@@ -245,7 +247,11 @@ void BoxDocumentInformationForm::redrawFields() {
     desc_->setStyleSheet(viewMode
                              ? QStringLiteral("QPlainTextEdit { color: #808080; background: transparent; }")
                              : QStringLiteral("QPlainTextEdit { color: #202020; background: transparent; }"));
-    if (!desc_->hasFocus() && desc_->toPlainText() != doc.desc) desc_->setPlainText(doc.desc);
+    if (!desc_->hasFocus() && desc_->toPlainText() != doc.desc) {
+      showingDocument_ = true;
+      desc_->setPlainText(doc.desc);
+      showingDocument_ = false;
+    }
   }
   const bool lighter = options_.isFromView || options_.isFormBox;
   descBox_->setStyleSheet(lighter ? QStringLiteral("background: #F7F8FA; border-radius: 8px;")

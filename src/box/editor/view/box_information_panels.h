@@ -94,6 +94,7 @@ class BoxDocumentInformationForm : public QWidget {
   VekoMarkdownView* markdown_ = nullptr;
   QWidget* descBox_ = nullptr;
   QString shownPictureOf_;
+  bool showingDocument_ = false;
 };
 
 class BoxResponseInformationWidget : public QWidget {

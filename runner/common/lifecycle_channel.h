@@ -4,36 +4,17 @@
 // arguments and no reply handler (it never waits for an answer), and answers
 // every call the application makes on it with success and no value.
 //
-// Shared by every host: the Linux one here and the Windows one.
+// The Linux host's channel, over the engine's C++ method channels; the
+// events, their names and the Windows message table are in lifecycle_events.h,
+// which the Windows host shares.
 
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
+#include "runner/common/lifecycle_events.h"
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace tixo::runner {
-
-inline constexpr char kLifecycleChannelName[] = "app_lifecycle";
-
-enum class LifecycleEvent {
-  Destroy,
-  Size,
-  Close,
-  FontChange,
-  Minimized,
-  Restored,
-  SystemSleep,
-  SystemWake,
-  MonitorOn,
-  MonitorOff,
-  ScreenLocked,
-  ScreenUnlocked,
-};
-
-// The method name the application receives for an event.
-const char* lifecycleMethodName(LifecycleEvent event);
 
 class LifecycleChannel {
  public:
@@ -49,21 +30,5 @@ class LifecycleChannel {
 // it after its engine has gone does nothing.
 LifecycleChannel* lifecycleChannel();
 void setLifecycleChannel(std::unique_ptr<LifecycleChannel> channel);
-
-// The Windows window messages that carry lifecycle events, and the event
-// each produces. second points at the message's second parameter's data
-// (the power-setting record for WM_POWERBROADCAST), or is null.
-namespace windows_messages {
-inline constexpr unsigned kDestroy = 0x0002;
-inline constexpr unsigned kSize = 0x0005;
-inline constexpr unsigned kClose = 0x0010;
-inline constexpr unsigned kFontChange = 0x001D;
-inline constexpr unsigned kSysCommand = 0x0112;
-inline constexpr unsigned kPowerBroadcast = 0x0218;
-inline constexpr unsigned kSessionChange = 0x02B1;
-}  // namespace windows_messages
-
-std::optional<LifecycleEvent> lifecycleEventForWindowsMessage(unsigned message, std::uint64_t first,
-                                                              const void* second);
 
 }  // namespace tixo::runner

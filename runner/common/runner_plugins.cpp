@@ -4,6 +4,9 @@
 #include "engine/multi_window/multi_window_plugin.h"
 #include "engine/plugin_names.h"
 #include "engine/view_controller.h"
+#include "runner/common/plugin_list.h"
+
+#include <string_view>
 
 namespace tixo::runner {
 
@@ -16,27 +19,17 @@ void registerPlatformService(engine::PluginRegistrar*) {}
 }  // namespace
 
 const std::vector<RunnerPlugin>& runnerPlugins() {
-  namespace p = engine::plugins;
-  static const std::vector<RunnerPlugin> plugins = {
-      {p::kDeepLinks, registerPlatformService, false},
-      {p::kAudioPlayback, registerPlatformService, false},
-      {p::kConnectivity, registerPlatformService, true},
-      {p::kFileDrop, registerPlatformService, true},
-      {p::kMultiWindow, engine::multi_window::MultiWindowPlugin::registerWith, false},
-      {p::kFileDialogs, registerPlatformService, true},
-      {p::kFirebaseCore, registerPlatformService, true},
-      {p::kWebView, registerPlatformService, true},
-      {p::kPlatformLocale, registerPlatformService, true},
-      {p::kWebRtc, registerPlatformService, true},
-      {p::kClipboard, registerPlatformService, true},
-      {p::kPdfRendering, registerPlatformService, true},
-      {p::kPermissions, registerPlatformService, true},
-      {p::kPrinting, registerPlatformService, true},
-      {p::kShare, registerPlatformService, true},
-      {p::kSqlite, registerPlatformService, true},
-      {p::kSystemTray, registerPlatformService, false},
-      {p::kUrlLauncher, registerPlatformService, true},
-  };
+  static const std::vector<RunnerPlugin> plugins = [] {
+    std::vector<RunnerPlugin> list;
+    for (const PluginListEntry& entry : kRunnerPluginList) {
+      const bool multiWindow = std::string_view(entry.name) == engine::plugins::kMultiWindow;
+      list.push_back(
+          {entry.name,
+           multiWindow ? engine::multi_window::MultiWindowPlugin::registerWith : registerPlatformService,
+           entry.onSubWindows});
+    }
+    return list;
+  }();
   return plugins;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The platform services the host registers on a window's engine: all of
-// them on the main window, the sub-window set (no deep links, audio
-// playback, multi-window or system tray) on each sub window.
+// The Linux host's plugin registration: the shared plugin list
+// (plugin_list.h) with the engine's registration functions.
 
 #include <vector>
 
@@ -19,7 +18,7 @@ struct RunnerPlugin {
   bool onSubWindows;
 };
 
-// In registration order.
+// kRunnerPluginList with each entry's registration function.
 const std::vector<RunnerPlugin>& runnerPlugins();
 
 void RegisterRunnerPlugins(engine::Engine* engine);

@@ -6,6 +6,7 @@
 #include "box/model/box_interface_provider.h"
 #include "foundation/async.h"
 #include "foundation/display_names.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 #include "widgets/lib_veko_ui.h"
@@ -306,6 +307,17 @@ void AttributeBox::refresh() {
     hide();
     return;
   }
+  // What the card shows of the item; a drag on the page changes none of it.
+  size_t shown =
+      qHashMulti(0, current->index, current->name, current->type, current->align, current->fontScale,
+                 current->limitCount, current->bNecessity, current->isAlterFlag, current->formatCode,
+                 current->color, current->focus, current->isSelected);
+  for (const tixo::Json& entry : editor_->entries(index_))
+    shown = qHashMulti(shown, QByteArray::fromStdString(tixo::jsonText(entry)));
+  for (const QString& code : current->targetUserCodes) shown = qHashMulti(shown, code);
+  for (const QString& code : current->forwardsUserCodes) shown = qHashMulti(shown, code);
+  if (shown == shownKey_ && !isHidden()) return;
+  shownKey_ = shown;
   if (isHidden()) show();
   editor_->refreshAutomaticCode(index_);
   const QString key = structureKey(*current);
@@ -314,7 +326,11 @@ void AttributeBox::refresh() {
     buildTypeEditor(*current);
   }
   fillValues(*current);
-  update();
+  const int frame = current->isSelected ? 2 : current->focus ? 1 : 0;
+  if (frame != shownFrame_) {
+    shownFrame_ = frame;
+    update();
+  }
 }
 
 void AttributeBox::buildTypeEditor(const MovableBoxData& item) {
@@ -357,6 +373,9 @@ void AttributeBox::buildTypeEditor(const MovableBoxData& item) {
     formatCode_ = new QPlainTextEdit(typeEditor_);
     formatCode_->setFont(lib_veko_ui::vekoFont(12));
     formatCode_->setPlaceholderText(QStringLiteral("format"));
+    formatCode_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: black; background: white; border: 1px solid #DDDDDD; "
+                       "border-radius: 6px; }"));
     const int line = QFontMetrics(formatCode_->font()).lineSpacing();
     formatCode_->setFixedHeight(line * 5 + 12);
     formatCode_->installEventFilter(this);
@@ -556,7 +575,8 @@ void AttributeBox::fillValues(const MovableBoxData& item) {
   static_cast<Swatch*>(swatch_)->set(item.color, item.focus);
   setIfIdle(name_, item.name);
   const bool hintLike = item.name == getLocalizedLabel(QStringLiteral("title"));
-  name_->setFont(lib_veko_ui::vekoFont(hintLike ? 12 : 14));
+  const qreal nameSize = hintLike ? 12 : 14;
+  if (name_->font().pixelSize() != int(nameSize)) name_->setFont(lib_veko_ui::vekoFont(nameSize));
   {
     const QSignalBlocker block(type_);
     type_->setCurrentIndex(int(typeWords().indexOf(item.type)));
@@ -587,13 +607,15 @@ void AttributeBox::fillValues(const MovableBoxData& item) {
     const QSignalBlocker block(alter_);
     alter_->setChecked(item.isAlterFlag);
   }
-  if (formatCode_) {
+  if (formatCode_ && formatCode_->isReadOnly() != item.isAlterFlag) {
     formatCode_->setReadOnly(item.isAlterFlag);
     formatCode_->setStyleSheet(item.isAlterFlag
                                    ? QStringLiteral("QPlainTextEdit { color: #505050; background: #F5F5F5; "
                                                     "border: 1px solid #DDDDDD; border-radius: 6px; }")
                                    : QStringLiteral("QPlainTextEdit { color: black; background: white; "
                                                     "border: 1px solid #DDDDDD; border-radius: 6px; }"));
+  }
+  if (formatCode_) {
     if (!formatCode_->hasFocus() && formatCode_->toPlainText() != item.formatCode) {
       const QSignalBlocker block(formatCode_);
       formatCode_->setPlainText(item.formatCode);
@@ -612,7 +634,10 @@ void AttributeBox::fillValues(const MovableBoxData& item) {
                             const QString& placeholder) {
     for (qsizetype k = 0; k < boxes.size(); ++k) {
       const bool unset = codes.isEmpty() || k >= codes.size() || codes.at(k) == kUndefined;
-      boxes.at(k)->setText(unset ? placeholder : userName(codes.at(k)));
+      const QString text = unset ? placeholder : userName(codes.at(k));
+      if (boxes.at(k)->text() == text && boxes.at(k)->property("unset").toBool() == unset) continue;
+      boxes.at(k)->setText(text);
+      boxes.at(k)->setProperty("unset", unset);
       boxes.at(k)->setStyleSheet(unset ? QStringLiteral("QLabel { color: #BABABA; border: 1px solid #DDDDDD; "
                                                         "border-radius: 6px; padding: 2px 8px; }")
                                        : QStringLiteral("QLabel { color: black; border: 1px solid #DDDDDD; "

@@ -92,6 +92,8 @@ class AttributeBox : public QWidget {
   std::int64_t index_ = -1;
   QString key_;
   bool pickerOpen_ = false;
+  int shownFrame_ = -1;
+  size_t shownKey_ = 0;
   QWidget* swatch_ = nullptr;
   QLineEdit* name_ = nullptr;
   QComboBox* type_ = nullptr;

@@ -157,7 +157,21 @@ void BoxPageFrame::paintEvent(QPaintEvent*) {
       p.save();
       p.setClipRect(area);
       if (!pageImage_.isNull()) {
-        p.drawImage(page, pageImage_);
+        // The page at its shown size is kept between frames, so a drag over
+        // it copies pixels instead of scaling the 2048-wide page each time.
+        // Zoomed far in, only the visible part is scaled, as it is drawn.
+        const qreal dpr = devicePixelRatioF();
+        const QSize shown = (page.size() * dpr).toSize();
+        if (shown.width() <= area.width() * dpr * 1.5 && shown.height() <= area.height() * dpr * 1.5) {
+          if (shownPage_.size() != shown || shownPageOf_ != pageImage_.cacheKey()) {
+            shownPage_ = pageImage_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            shownPage_.setDevicePixelRatio(dpr);
+            shownPageOf_ = pageImage_.cacheKey();
+          }
+          p.drawImage(page.topLeft(), shownPage_);
+        } else {
+          p.drawImage(page, pageImage_);
+        }
       } else {
         p.fillRect(page, Qt::white);
         // A small turning mark while the page renders.

@@ -79,6 +79,8 @@ class BoxPageFrame : public QWidget {
   int renderedPage_ = 0;
   int requestedPage_ = 0;
   QImage pageImage_;
+  QImage shownPage_;  // pageImage_ at its shown size
+  qint64 shownPageOf_ = 0;
   int fits_ = 0;
   bool pressed_ = false;
   bool panning_ = false;

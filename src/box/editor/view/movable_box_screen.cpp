@@ -7,6 +7,7 @@
 #include "box/editor/box_page_geometry.h"
 #include "box/editor/view/box_editor_glyphs.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_glyphs.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 
 using box_page::ResizeHandle;
+using tixo::Json;
 
 namespace {
 
@@ -728,8 +730,7 @@ const QStaticText& MovableBoxScreen::staticText(const QString& text, double pixe
   QStaticText st(text);
   st.setTextFormat(Qt::PlainText);
   st.setTextWidth(width);
-  QFont font = lib_veko_ui::vekoFont(pixelSize, QFont::Weight(weight));
-  st.prepare(QTransform(), font);
+  st.prepare(QTransform(), fontOf(pixelSize, weight));
   it = texts_.insert(key, st);
   return *it;
 }
@@ -737,7 +738,6 @@ const QStaticText& MovableBoxScreen::staticText(const QString& text, double pixe
 void MovableBoxScreen::paintLabel(QPainter& p, const QString& text, QRectF rect, double pixelSize, int weight,
                                   Qt::Alignment align) {
   if (text.isEmpty() || rect.width() <= 0 || pixelSize <= 0) return;
-  QFont font = lib_veko_ui::vekoFont(pixelSize, QFont::Weight(weight));
   const QStaticText& st = staticText(text, pixelSize, weight, rect.width());
   const QSizeF size = st.size();
   double x = rect.left();
@@ -749,8 +749,15 @@ void MovableBoxScreen::paintLabel(QPainter& p, const QString& text, QRectF rect,
   double y = rect.top() + (rect.height() - size.height()) / 2;
   if (align & Qt::AlignTop) y = rect.top();
   if (align & Qt::AlignBottom) y = rect.bottom() - size.height();
-  p.setFont(font);
+  p.setFont(fontOf(pixelSize, weight));
   p.drawStaticText(QPointF(x, y), st);
+}
+
+const QFont& MovableBoxScreen::fontOf(double pixelSize, int weight) {
+  const qint64 key = qint64(std::lround(pixelSize * 100)) * 1000 + weight;
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) it = fonts_.insert(key, lib_veko_ui::vekoFont(pixelSize, QFont::Weight(weight)));
+  return *it;
 }
 
 void MovableBoxScreen::paintTag(QPainter& p, const MovableBoxData& item, QRectF rect) {
@@ -775,11 +782,32 @@ void MovableBoxScreen::paintItem(QPainter& p, const MovableBoxData& item, QRectF
   const bool resizable = isResizable(item);
   const double radius = highlighted || (resizable && child) ? 0 : 5 * s;
 
-  p.setPen(Qt::NoPen);
-  if (!item.focus) {
-    p.setBrush(withOpacity(item.color, 0.5));
-    p.drawRoundedRect(r.translated(1, 1), radius, radius);
-  }
+  // A square item is filled and framed with plain rectangles: no
+  // antialiased path, which the raster engine would hand to its threads.
+  const auto fill = [&](QRectF area, const QBrush& brush) {
+    if (radius <= 0) {
+      p.fillRect(area, brush);
+    } else {
+      p.setPen(Qt::NoPen);
+      p.setBrush(brush);
+      p.drawRoundedRect(area, radius, radius);
+    }
+  };
+  const auto frame = [&](const QColor& color, double w) {
+    if (radius <= 0) {
+      p.fillRect(QRectF(r.left() - w / 2, r.top() - w / 2, r.width() + w, w), color);
+      p.fillRect(QRectF(r.left() - w / 2, r.bottom() - w / 2, r.width() + w, w), color);
+      p.fillRect(QRectF(r.left() - w / 2, r.top() + w / 2, w, r.height() - w), color);
+      p.fillRect(QRectF(r.right() - w / 2, r.top() + w / 2, w, r.height() - w), color);
+    } else {
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(color, w));
+      p.drawRoundedRect(r, radius, radius);
+    }
+  };
+  const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+  if (radius <= 0) p.setRenderHint(QPainter::Antialiasing, false);
+  if (!item.focus) fill(r.translated(1, 1), withOpacity(item.color, 0.5));
   if (!container && !highlighted && !backdrop_.isNull() && pageSize_.width() > 0) {
     // The page behind, blurred: the backdrop spans the shown page.
     QBrush frosted(backdrop_);
@@ -787,37 +815,32 @@ void MovableBoxScreen::paintItem(QPainter& p, const MovableBoxData& item, QRectF
     map.translate(offset_.x(), offset_.y());
     map.scale(pageSize_.width() / backdrop_.width(), pageSize_.height() / backdrop_.height());
     frosted.setTransform(map);
-    p.setBrush(frosted);
-    p.drawRoundedRect(r, radius, radius);
+    fill(r, frosted);
   }
   if (container) {
-    p.setBrush(withOpacity(item.color, 0.35));
-    p.drawRoundedRect(r, radius, radius);
+    fill(r, withOpacity(item.color, 0.35));
   } else {
-    p.setBrush(withOpacity(item.color, 0.75));
-    p.drawRoundedRect(r, radius, radius);
-    if (!highlighted) p.drawRoundedRect(r, radius, radius);
+    // Two layers at 75 % while not highlighted: drawn as one of their sum.
+    fill(r, withOpacity(item.color, highlighted ? 0.75 : 1 - 0.25 * 0.25));
   }
-  p.setBrush(Qt::NoBrush);
   if (item.isSelected) {
-    p.setPen(QPen(kSelectedBorder, 1.5 * s));
-    p.drawRoundedRect(r, radius, radius);
+    frame(kSelectedBorder, 1.5 * s);
   } else if (item.focus || container) {
-    p.setPen(QPen(withOpacity(item.color, 1), s));
-    p.drawRoundedRect(r, radius, radius);
+    frame(withOpacity(item.color, 1), s);
   }
+  p.setPen(Qt::NoPen);
+  p.setRenderHint(QPainter::Antialiasing, smooth);
 
   if (container) {
-    const QList<MovableBoxDataPtr> children = holder_.getChildrens(item.index);
-    for (const MovableBoxDataPtr& c : children) paintItem(p, *c, itemRect(*c), true);
+    for (const MovableBoxData* c : paintChildren_.value(item.index)) paintItem(p, *c, itemRect(*c), true);
   }
   p.save();
   p.setClipRect(r, Qt::IntersectClip);
   p.setPen(Qt::white);
   if (child) {
-    const std::optional<qsizetype> ordinal = holder_.getChildID(item.index);
+    const qsizetype ordinal = paintChildren_.value(item.parentIndex).indexOf(&item);
     const double size = (resizable ? 12 * 1.6 : item.fontScale * 8 * 1.6) * s;
-    const QString text = QString::number(ordinal.value_or(0) + 1);
+    const QString text = QString::number(std::max<qsizetype>(ordinal, 0) + 1);
     // Shrunk to fit the item's box, never enlarged.
     const double fitted = std::min(size, std::min(r.width(), r.height()) * 0.9);
     paintLabel(p, text, r, fitted, 700, Qt::AlignLeft | Qt::AlignTop);
@@ -848,13 +871,75 @@ void MovableBoxScreen::paintItem(QPainter& p, const MovableBoxData& item, QRectF
   }
 }
 
+namespace {
+
+// What the look of an item and of its children depends on.
+size_t lookKey(const MovableBoxData& item, const QHash<std::int64_t, QList<const MovableBoxData*>>& children,
+               size_t seed) {
+  seed = qHashMulti(seed, item.index, item.px, item.py, item.width, item.height, item.color, item.focus,
+                    item.isSelected, item.type, item.name, item.fontScale, item.align);
+  if (item.type == kFormat) {
+    seed = qHashMulti(seed, item.formatCode);
+    for (const Json& entry : item.formatItems)
+      seed = qHashMulti(seed, QByteArray::fromStdString(tixo::jsonText(entry)));
+  }
+  for (const MovableBoxData* c : children.value(item.index)) seed = lookKey(*c, children, seed);
+  return seed;
+}
+
+}  // namespace
+
+bool MovableBoxScreen::isActive(const MovableBoxData& item) const {
+  if (item.focus || item.isSelected || (gesture_ && gesture_->hit.index == item.index)) return true;
+  for (const MovableBoxData* c : paintChildren_.value(item.index))
+    if (isActive(*c)) return true;
+  return false;
+}
+
 void MovableBoxScreen::paintEvent(QPaintEvent*) {
   ++paints_;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   if (showsMovable()) {
+    paintChildren_.clear();
+    for (const MovableBoxDataPtr& item : holder_.boxes)
+      if (item->parentIndex >= 0) paintChildren_[item->parentIndex].append(item.get());
+    // The items nobody is working on are drawn once into a picture of the
+    // layer that is kept while they stay as they are; the selected, focused
+    // and dragged ones are drawn over it on every frame. A drag on a page
+    // of a few hundred items then costs the few it moves.
+    QList<const MovableBoxData*> still;
+    QList<const MovableBoxData*> active;
+    size_t key = qHashMulti(0, page_, offset_.x(), offset_.y(), scale_, pageSize_.width(), pageSize_.height(),
+                            backdrop_.cacheKey(), width(), height(), devicePixelRatioF());
     for (const MovableBoxDataPtr& item : listedItems()) {
+      if (isActive(*item)) {
+        active << item.get();
+      } else {
+        still << item.get();
+        key = lookKey(*item, paintChildren_, key);
+      }
+    }
+    if (key != stillKey_ || stillPicture_.isNull()) {
+      const qreal dpr = devicePixelRatioF();
+      stillPicture_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+      stillPicture_.setDevicePixelRatio(dpr);
+      stillPicture_.fill(Qt::transparent);
+      QPainter q(&stillPicture_);
+      q.setRenderHint(QPainter::Antialiasing);
+      q.setRenderHint(QPainter::TextAntialiasing);
+      for (const MovableBoxData* item : still) {
+        const QRectF r = itemRect(*item);
+        if (isContainer(*item)) paintTag(q, *item, r);
+        paintItem(q, *item, r, false);
+      }
+      q.end();
+      stillKey_ = key;
+      ++stillRenders_;
+    }
+    p.drawImage(QPointF(0, 0), stillPicture_);
+    for (const MovableBoxData* item : active) {
       const QRectF r = itemRect(*item);
       if (isContainer(*item)) paintTag(p, *item, r);
       paintItem(p, *item, r, false);

@@ -165,8 +165,10 @@ class MovableBoxScreen : public QWidget {
   const QList<BoxInputItem_static*>& staticItems() const { return statics_; }
   // Whether a point of the layer lies on a movable item.
   bool hitsItem(QPointF point) const;
-  // How many paint passes ran (the benchmark reads it).
+  // How many paint passes ran, and how many of them drew the items nobody
+  // works on again (the benchmark reads them).
   int paintCount() const { return paints_; }
+  int stillRenderCount() const { return stillRenders_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -206,10 +208,13 @@ class MovableBoxScreen : public QWidget {
   void endResize(Gesture& g);
 
   void paintItem(QPainter& p, const MovableBoxData& item, QRectF rect, bool child);
+  // Selected, focused, dragged, or the container of such an item.
+  bool isActive(const MovableBoxData& item) const;
   void paintTag(QPainter& p, const MovableBoxData& item, QRectF rect);
   void paintLabel(QPainter& p, const QString& text, QRectF rect, double pixelSize, int weight,
                   Qt::Alignment align);
   const QStaticText& staticText(const QString& text, double pixelSize, int weight, double width);
+  const QFont& fontOf(double pixelSize, int weight);
 
   BOX_INTERFACE_PROVIDER& holder_;
   KEY_INTERFACE_PROVIDER& keys_;
@@ -224,6 +229,12 @@ class MovableBoxScreen : public QWidget {
   QString staticsKey_;
   std::optional<Gesture> gesture_;
   QHash<QString, QStaticText> texts_;
+  QHash<qint64, QFont> fonts_;
+  // The children of each container, built once per paint.
+  QHash<std::int64_t, QList<const MovableBoxData*>> paintChildren_;
   QPointer<tixo::widgets::NetworkPicture> sketch_;
   int paints_ = 0;
+  int stillRenders_ = 0;
+  QImage stillPicture_;
+  size_t stillKey_ = 0;
 };

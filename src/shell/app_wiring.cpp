@@ -6,6 +6,7 @@
 #include "accounts/start_screen.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
+#include "box/editor/view/box_editor_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
@@ -77,6 +78,7 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

@@ -269,7 +269,7 @@ AttributeBox::AttributeBox(BOX_INTERFACE_PROVIDER& holder, QWidget* parent)
   type_ = new QComboBox(this);
   type_->setFont(lib_veko_ui::vekoFont(12));
   type_->addItems(typeWords());
-  type_->setFixedWidth(96);
+  type_->setFixedWidth(84);
   connect(type_, qOverload<int>(&QComboBox::activated), this, [this](int at) {
     if (at < 0 || at >= typeWords().size()) return;
     tixo::detach(runTypeChange(editor_, QPointer<AttributeBox>(this), index_, typeWords().at(at)),
@@ -513,12 +513,14 @@ QWidget* AttributeBox::buildBottomRow(const MovableBoxData& item) {
   auto* bottom = new QWidget(typeEditor_);
   auto* row = new QHBoxLayout(bottom);
   row->setContentsMargins(0, 2, 0, 0);
-  row->setSpacing(6);
+  row->setSpacing(3);
   if (e.alignment) {
     align_ = new QComboBox(bottom);
     QFont small = lib_veko_ui::vekoFont(11);
     align_->setFont(small);
     align_->addItems(alignWords());
+    // The whole row fits the 331-wide column.
+    align_->setFixedWidth(82);
     connect(align_, qOverload<int>(&QComboBox::activated), this, [this](int at) {
       if (at < 0 || at >= alignWords().size()) return;
       editor_->setAlign(index_, alignWords().at(at));
@@ -535,7 +537,7 @@ QWidget* AttributeBox::buildBottomRow(const MovableBoxData& item) {
   }
   if (e.limit) {
     limit_ = fieldOf(bottom);
-    limit_->setFixedWidth(44);
+    limit_->setFixedWidth(36);
     limit_->setAlignment(Qt::AlignCenter);
     limit_->installEventFilter(this);
     connect(limit_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -759,7 +761,10 @@ AttributeScreen::AttributeScreen(BOX_INTERFACE_PROVIDER& holder, QWidget* parent
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   list_ = new QWidget(scroll_);
   list_->setAttribute(Qt::WA_TranslucentBackground);
-  list_->setStyleSheet(QStringLiteral("background: transparent;"));
+  // Only the list itself: a bare rule would reach every card's selectors,
+  // which then draw no background at all.
+  list_->setObjectName(QStringLiteral("attributeList"));
+  list_->setStyleSheet(QStringLiteral("QWidget#attributeList { background: transparent; }"));
   column_ = new QVBoxLayout(list_);
   column_->setContentsMargins(8, 8, 8, 8);
   column_->setSpacing(8);

@@ -246,9 +246,9 @@ void LayoutBoxEditView::buildPropertiesPanel() {
   auto* body = new QWidget(properties_);
   auto* stack = new QStackedLayout(body);
   stack->setStackingMode(QStackedLayout::StackAll);
-  auto* watermark = new Watermark(body);
+  watermark_ = new Watermark(body);
   attributes_ = new AttributeScreen(holder_, body);
-  stack->addWidget(watermark);
+  stack->addWidget(watermark_);
   stack->addWidget(attributes_);
   stack->setCurrentWidget(attributes_);
   column->addWidget(body, 1);
@@ -283,6 +283,7 @@ void LayoutBoxEditView::rebuild() {
   propertiesDivider_->setVisible(properties);
   attributes_->setPage(page ? session_->shownPageNumber().value_or(-1) : -1);
   attributes_->setVisible(page);
+  watermark_->setVisible(page);  // the column is bare until a page is shown
   {
     const QSignalBlocker block(selectionOnly_);
     selectionOnly_->setChecked(holder_.isVisible_AttributeSelection());

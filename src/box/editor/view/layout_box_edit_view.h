@@ -72,6 +72,7 @@ class LayoutBoxEditView : public BoxWorkView {
   QWidget* propertiesDivider_ = nullptr;
   QWidget* receiverDivider_ = nullptr;
   AttributeScreen* attributes_ = nullptr;
+  QWidget* watermark_ = nullptr;
   QCheckBox* selectionOnly_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   VekoTabController* tabs_ = nullptr;

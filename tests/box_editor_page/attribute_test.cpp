@@ -188,7 +188,8 @@ TEST(AttributeEditor, TheLimitStoresWithoutNotifyingAndANegativeOneEmptiesTheFie
   EXPECT_EQ(box_attribute::limitFieldFilter(QStringLiteral("-3a4")), QStringLiteral("-3"));
   EXPECT_EQ(box_attribute::limitFieldFilter(QStringLiteral("a7")), QString());
   int notifications = 0;
-  QObject::connect(&holder(), &BOX_INTERFACE_PROVIDER::changed, [&] { ++notifications; });
+  QObject counting;  // the connection ends with the case
+  QObject::connect(&holder(), &BOX_INTERFACE_PROVIDER::changed, &counting, [&] { ++notifications; });
   f.editor.typeLimit(0, QStringLiteral("7"));
   EXPECT_EQ(holder().boxes.at(0)->limitCount, 7);
   EXPECT_EQ(notifications, 0);

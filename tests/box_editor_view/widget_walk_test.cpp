@@ -161,7 +161,13 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   BoxShareToFriendView* picker = writer.friendPicker();
   ASSERT_NE(picker, nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return picker->isStarted() && !picker->rows().isEmpty(); }));
-  picker->pick(friendUser);
+  // A click on the friend's row (single choice: a later row replaces).
+  const QString friendKey = kGroup + QLatin1Char('_') + kFriend;
+  for (QWidget* row : picker->rows()) {
+    if (picker->selectionCodes().contains(friendKey)) break;
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+  }
+  ASSERT_EQ(picker->selectionCodes(), QStringList{friendKey});
   QTest::mouseClick(writer.sendButton(), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !dialogs.asked.isEmpty(); }));
   EXPECT_EQ(dialogs.asked.last().text,
@@ -181,7 +187,8 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   typeText(field, QStringLiteral("김하늘"));
   field->clearFocus();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return boxes().boxes.at(0)->value == "김하늘"; }));
-  if (ADMIN_CENTRAL_INSTANCE().currentSelectionRTreeNodes.isEmpty()) picker->pick(friendUser);
+  EXPECT_FALSE(ADMIN_CENTRAL_INSTANCE().currentSelectionRTreeNodes.isEmpty())
+      << "the pick outlives a stopped send";
   QTest::mouseClick(writer.sendButton(), Qt::LeftButton);
   ASSERT_TRUE(
       tixo::test::waitUntil([&] { return dialogs.snacks.contains(QStringLiteral("전송하기!")); }, 30s))

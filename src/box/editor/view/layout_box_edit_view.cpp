@@ -121,14 +121,14 @@ void LayoutBoxEditView::buildMenuBar() {
   leadingGap_->setFixedWidth(16);
   row->addWidget(leadingGap_);
   const bool desktop = tixo::platform::isDesktop();
-  struct Spec {
+  struct Entry {
     QString key;
     box_editor_glyphs::Glyph glyph;
     std::function<void()> action;
     bool shown;
   };
   const bool form = session_->isFormView();
-  const QList<Spec> specs = {
+  const QList<Entry> entries = {
       {QStringLiteral("load"), box_editor_glyphs::Glyph::pdfFile,
        [this] { tixo::detach(session_->loadPdf(), QStringLiteral("box load")); }, !form},
       {QStringLiteral("image"), box_editor_glyphs::Glyph::picture,
@@ -149,14 +149,14 @@ void LayoutBoxEditView::buildMenuBar() {
        [this] { tixo::detach(session_->send(isPanelOpen()), QStringLiteral("box send")); }, true},
   };
   bool first = true;
-  for (const Spec& spec : specs) {
-    if (!spec.shown) continue;
+  for (const Entry& entry : entries) {
+    if (!entry.shown) continue;
     if (!first) row->addSpacing(10);
     first = false;
-    auto* button = new BoxMenuButton(spec.glyph, getLocalizedLabel(spec.key), menuBar_);
-    connect(button, &QAbstractButton::clicked, this, spec.action);
+    auto* button = new BoxMenuButton(entry.glyph, getLocalizedLabel(entry.key), menuBar_);
+    connect(button, &QAbstractButton::clicked, this, entry.action);
     row->addWidget(button, 1);
-    buttons_ << qMakePair(spec.key, button);
+    buttons_ << qMakePair(entry.key, button);
   }
   row->addStretch(2);
   CustomButtonOptions close;

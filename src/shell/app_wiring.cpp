@@ -9,6 +9,7 @@
 #include "api/http_helper_accounts.h"
 #include "box/answer/layout_box_response_view.h"
 #include "box/check/check_install.h"
+#include "box/editor/view/box_editor_screens.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
@@ -89,7 +90,8 @@ void wireApplicationServices() {
   admin::installAdminScreens();
   // The fill-in screen of a received box (and its signature pad).
   LayoutBoxResponseView::install();
-  box_check::installBoxCheckScreens();  // the sender's response check screen
+  box_check::installBoxCheckScreens();            // the sender's response check screen
+  box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

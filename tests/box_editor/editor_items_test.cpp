@@ -15,6 +15,8 @@ class EditorItems : public ::testing::Test {
   void SetUp() override {
     signInMember();
     holder().setDocument(nullptr, false, false);
+    // The holder outlives each case: nothing selected carries over.
+    holder().clearSelection(QStringLiteral("next case"));
     holder().loadBoxData(std::nullopt, {});
     holder().copyBuffer.clear();
   }

@@ -12,6 +12,7 @@
 #include "box/answer/sketch_painter_layer.h"
 #include "box/editor/box_painting_provider.h"
 #include "box/editor/box_writes.h"
+#include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -971,6 +972,13 @@ void LayoutBoxResponseView::rebuildBody() {
 // --- the navigator ---
 
 QWidget* LayoutBoxResponseView::fromArgs(const QVariantMap& args) {
+  // The box lists hand the answer and a close action (the screen shows inside
+  // their page); a caller by name gives the box's and the answer's codes.
+  if (BoxUserResponsePtr given = box_list_screens::responseOf(args)) {
+    std::function<void()> onClose = box_list_screens::closeActionOf(args);
+    if (!onClose) onClose = [] { tixo::shell::navigator().pop(); };
+    return new LayoutBoxResponseView(std::move(given), std::move(onClose));
+  }
   const QString boxCode = args.value(QStringLiteral("boxcode")).toString();
   const QString resCode = args.value(QStringLiteral("rescode")).toString();
   BoxUserResponsePtr response;

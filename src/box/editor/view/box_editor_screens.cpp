@@ -2,6 +2,7 @@
 
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
+#include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "box/model/model_box_sync.h"
 #include "foundation/async.h"
@@ -32,6 +33,8 @@ void closeFromNavigator() {
 }  // namespace
 
 BoxMainPtr boxOfArgs(const QVariantMap& args) {
+  // The box lists hand the box itself.
+  if (BoxMainPtr given = box_list_screens::boxOf(args)) return given;
   const QString code = args.value(QStringLiteral("boxcode")).toString();
   if (!code.isEmpty()) return BOX_INTERFACE_PROVIDER::instance().findBox(code);
   const QString text = args.value(QStringLiteral("box")).toString();
@@ -52,12 +55,23 @@ QWidget* makeBoxScreen(BoxMainPtr box, std::function<void()> onClose, QWidget* p
   return new LayoutBoxEditView(std::move(box), std::move(onClose), parent);
 }
 
+namespace {
+
+// The close action the box lists hand over (they show the screen inside
+// their page), else the navigator's.
+std::function<void()> closeOfArgs(const QVariantMap& args) {
+  std::function<void()> given = box_list_screens::closeActionOf(args);
+  return given ? given : std::function<void()>(&closeFromNavigator);
+}
+
+}  // namespace
+
 void installBoxEditorScreens() {
   tixo::shell::registerScreen(LayoutBoxEditView::kScreenName, [](const QVariantMap& args) -> QWidget* {
-    return new LayoutBoxEditView(boxOfArgs(args), &closeFromNavigator);
+    return new LayoutBoxEditView(boxOfArgs(args), closeOfArgs(args));
   });
   tixo::shell::registerScreen(LayoutBoxFormView::kScreenName, [](const QVariantMap& args) -> QWidget* {
-    return new LayoutBoxFormView(boxOfArgs(args), &closeFromNavigator);
+    return new LayoutBoxFormView(boxOfArgs(args), closeOfArgs(args));
   });
 }
 

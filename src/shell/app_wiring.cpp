@@ -9,6 +9,7 @@
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "membership/membership_install.h"
 #include "models/model_room_pool_install.h"
 #include "records/data/edr_providers.h"
 #include "shell/main_home.h"
@@ -51,6 +52,7 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  membership::installMembershipScreens();  // invitations, QR scan, group search and editing
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(

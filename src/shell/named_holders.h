@@ -8,16 +8,6 @@
 
 #include <qcoro/qcorotask.h>
 
-// The cache of room and group invitations (group membership). A new one per
-// window.
-class RoomInvitationPoolProvider : public QObject {
-  Q_OBJECT
- public:
-  explicit RoomInvitationPoolProvider(QObject* parent = nullptr) : QObject(parent) {}
- Q_SIGNALS:
-  void changed();
-};
-
 // The box editor's key state holder. A new one per window.
 class KEY_INTERFACE_PROVIDER : public QObject {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #include "families/accounts.h"
 #include "families/boxes.h"
 #include "families/groups.h"
+#include "families/invitations.h"
 #include "families/rooms.h"
 #include "families/school.h"
 
@@ -265,7 +266,8 @@ bool load(StateStore& store, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  return loadRooms(store, *groupcode, codes, error);
+  if (!loadRooms(store, *groupcode, codes, error)) return false;
+  return invitations::loadDemo(store, *groupcode, codes, error);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "widgets/lib_veko_ui.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -109,8 +111,12 @@ FormChoiceField::FormChoiceField(const QString& label, const QList<member_form::
   column->addWidget(label_);
   combo_ = new QComboBox(this);
   combo_->setMinimumHeight(40);
-  combo_->setStyleSheet(QStringLiteral("QComboBox {") + kBoxStyle + QLatin1Char('}'));
-  combo_->setPlaceholderText(label);
+  combo_->setStyleSheet(
+      QStringLiteral("QComboBox {") + kBoxStyle +
+      QStringLiteral("} QComboBox::drop-down { border: none; width: 28px; }"
+                     "QComboBox::down-arrow { image: url(:/membership_icons/expand_more.svg);"
+                     " width: 18px; height: 18px; }"));
+  combo_->setPlaceholderText(QStringLiteral("선택하세요"));
   column->addWidget(combo_);
   error_ = makeError(this);
   column->addWidget(error_);
@@ -156,6 +162,48 @@ QStringList FormChoiceField::itemLabels() const {
   QStringList out;
   for (const member_form::Choice& c : items_) out << c.label;
   return out;
+}
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+  setCheckable(true);
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(sizeHint());
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
+  p.setPen(Qt::NoPen);
+  p.setBrush(isChecked() ? QColor::fromRgba(lib_veko_ui::kVekoMainColor) : QColor(0xC8, 0xCC, 0xD2));
+  if (!isEnabled()) p.setOpacity(0.5);
+  p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+  const qreal d = height() - 4;
+  const qreal x = isChecked() ? width() - d - 2 : 2;
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(x, 2, d, d));
+}
+
+QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, const QString& caption) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 2, 0, 2);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* name = new QLabel(label, row);
+  name->setFont(lib_veko_ui::vekoFont(14));
+  texts->addWidget(name);
+  if (!caption.isEmpty()) {
+    auto* small = new QLabel(caption, row);
+    small->setWordWrap(true);
+    small->setFont(lib_veko_ui::vekoFont(11));
+    small->setStyleSheet(QStringLiteral("color: #808080;"));
+    texts->addWidget(small);
+  }
+  h->addLayout(texts, 1);
+  toggle->setParent(row);
+  h->addWidget(toggle, 0, Qt::AlignVCenter);
+  return row;
 }
 
 QLabel* formHeading(const QString& text, QWidget* parent, int pixelSize) {

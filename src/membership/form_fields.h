@@ -7,6 +7,7 @@
 
 #include "membership/member_form_rules.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -72,6 +73,21 @@ class FormChoiceField : public QWidget {
   QLabel* error_ = nullptr;
   QList<member_form::Choice> items_;
 };
+
+// A switch: a rounded track with a knob, blue while on.
+class ToggleSwitch : public QAbstractButton {
+  Q_OBJECT
+ public:
+  explicit ToggleSwitch(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return QSize(46, 26); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A row with the label at the left and the switch at its right; the
+// optional caption goes under the label in small grey type.
+QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, const QString& caption = {});
 
 // The bold section heading of the forms.
 QLabel* formHeading(const QString& text, QWidget* parent, int pixelSize = 16);

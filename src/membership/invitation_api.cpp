@@ -78,6 +78,33 @@ RoomInvitationPtr readInvitation(const HttpResult& answer) {
   return RoomInvitation::fromJson(doc.root());
 }
 
+InviteCodeCheck readInviteCodeCheck(const HttpResult& answer) {
+  const tixo::JsonDocument doc = tixo::api::HttpApiClient::readAnswer(answer);
+  const tixo::JsonView root = doc.root();
+  if (!root.isList())
+    throw tixo::api::HttpAnswerError(QStringLiteral("ckInviteCode: the answer is not a list"));
+  InviteCodeCheck out;
+  for (tixo::JsonView element : root.items()) {
+    if (!element.isMap())
+      throw tixo::api::HttpAnswerError(QStringLiteral("ckInviteCode: an entry is not an object"));
+    out.entries.append(InviteCode::fromJson(element));
+    if (out.credential.isEmpty() && element["credential"].isString())
+      out.credential = element["credential"].string();
+  }
+  return out;
+}
+
+QCoro::Task<InviteCodeCheck> InvitationClient::checkInviteCode(QString usercode, QString invitecode) {
+  const QString name = QStringLiteral("ckInviteCode");
+  tixo::api::FormFields fields{{QStringLiteral("usercode"), usercode},
+                               {QStringLiteral("invitecode"), invitecode}};
+  const QString requestText = tixo::api::requestBodyText(fields);
+  auto sending = postForm(QStringLiteral("ckinvitecode"), std::move(fields));
+  const HttpResult answer = co_await sending;
+  if (!succeeded(answer, tixo::api::FailureShape::Full, name, requestText)) co_return InviteCodeCheck{};
+  co_return readInviteCodeCheck(answer);
+}
+
 // Each call builds its body, awaits a named task and hands the answer back.
 
 QCoro::Task<HttpResult> InvitationClient::getInvitations(QString groupcode, QString roomcode) {

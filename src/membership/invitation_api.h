@@ -19,6 +19,7 @@
 #include "api/http_api_client.h"
 #include "foundation/json.h"
 #include "membership/room_invitation.h"
+#include "models/model_invitecode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,6 +64,17 @@ std::optional<QList<RoomInvitationPtr>> readInvitationList(const tixo::api::Http
 // One invitation of a 200 answer (request, getinvitation); throws as above.
 RoomInvitationPtr readInvitation(const tixo::api::HttpResult& answer);
 
+// The answer of the invite-code check ("ckinvitecode"): its entries and the
+// one-time sign-in credential the server hands out with a member's own code
+// typed while nobody is signed in (empty when there is none).
+struct InviteCodeCheck {
+  QList<InviteCodePtr> entries;
+  QString credential;
+};
+// Reads a 200 answer; throws (HttpAnswerError, tixo::RecordError) for one
+// that is not a list of invite-code objects.
+InviteCodeCheck readInviteCodeCheck(const tixo::api::HttpResult& answer);
+
 class InvitationClient : public tixo::api::HttpApiClient {
  public:
   InvitationClient() = default;
@@ -75,6 +87,9 @@ class InvitationClient : public tixo::api::HttpApiClient {
   QCoro::Task<tixo::api::HttpResult> getInvitation(QString requestId);
   QCoro::Task<tixo::api::HttpResult> accept(QString requestId, QString usercode,
                                             std::optional<tixo::Json> information);
+  // The form POST "ckinvitecode" {usercode, invitecode}; an empty answer
+  // on any failure (logged, the code masked).
+  QCoro::Task<InviteCodeCheck> checkInviteCode(QString usercode, QString invitecode);
   // The group page's two saves; the body is sent as given.
   QCoro::Task<tixo::api::HttpResult> createGroup(tixo::Json body);
   QCoro::Task<tixo::api::HttpResult> updateGroup(QString groupcode, tixo::Json body);

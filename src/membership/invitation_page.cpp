@@ -253,7 +253,7 @@ void InvitationRow::paintEvent(QPaintEvent*) {
   const int mark = qMin(height(), 96);
   painter.drawPixmap(width() - mark, (height() - mark) / 2,
                      tintedIcon(wholeGroup_ ? QStringLiteral("qr") : QStringLiteral("chat_bubbles"),
-                                QColor(0, 0, 0, 16), mark));
+                                QColor(0, 0, 0, 8), mark));
 }
 
 void InvitationRow::mouseReleaseEvent(QMouseEvent* event) {

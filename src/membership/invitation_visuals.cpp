@@ -90,7 +90,7 @@ void InvitationBackdrop::paintEvent(QPaintEvent*) {
     FancyBlackBackground(Qt::black).paint(painter, QSizeF(r.width(), 173));
   }
   const int mark = int(qMin(r.width(), r.height()) * 0.55);
-  const QPixmap faint = tintedIcon(watermark_, QColor(0, 0, 0, 14), mark);
+  const QPixmap faint = tintedIcon(watermark_, QColor(0, 0, 0, 9), mark);
   painter.drawPixmap(QPointF(r.width() - mark * 0.85, r.height() - mark * 0.85), faint);
 }
 

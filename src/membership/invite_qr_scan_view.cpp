@@ -51,7 +51,7 @@ class PickTile final : public QWidget {
     p.drawRoundedRect(r, 16, 16);
     const int big = int(width() * 0.4);
     p.drawPixmap(int(width() * 0.06), int(height() * 0.06),
-                 tintedIcon(QStringLiteral("image_outline"), QColor(0, 0, 0, 18), big));
+                 tintedIcon(QStringLiteral("image_outline"), QColor(0, 0, 0, 12), big));
     const QString label = QStringLiteral("QR 이미지 불러오기");
     QFont font = lib_veko_ui::vekoFont(15, QFont::DemiBold);
     p.setFont(font);
@@ -166,7 +166,8 @@ void InviteQrScanView::resizeEvent(QResizeEvent* event) {
 }
 
 void InviteQrScanView::place() {
-  const int side = int(width() * 0.75);
+  // Three quarters of the width, but never taller than the space below the bar.
+  const int side = qMax(120, qMin(int(width() * 0.75), area_->height() - 48 - (gallery_ ? 96 : 0)));
   const QRect square((area_->width() - side) / 2, qMax(16, (area_->height() - side) / 2 - 24), side, side);
   if (tile_) tile_->setGeometry(square);
   if (cameraView_) {

@@ -1,7 +1,10 @@
 #include "membership/membership_install.h"
 
+#include "membership/group_edit_page.h"
+#include "membership/group_search_screen.h"
 #include "membership/invitation_accept_page.h"
 #include "membership/invitation_page.h"
+#include "membership/invite_code_share.h"
 #include "membership/invite_qr_scan_view.h"
 
 namespace membership {
@@ -10,6 +13,9 @@ void installMembershipScreens() {
   installInvitationPages();
   installQrScanScreen();
   installAcceptPage();
+  installGroupSearchScreen();
+  installGroupEditPage();
+  installInviteCodeShare();
 }
 
 }  // namespace membership

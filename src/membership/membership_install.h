@@ -8,8 +8,8 @@
 //   "SearchVekoScreen"
 //   "GroupEditPage"             {mode: "create" | "edit", groupcode, grouptype}
 //   "InviteCode_Share"          {groupcode, usercode, invitecode (JSON text)}
-//   "UserSelfUpdateForm"        {groupcode, usercode}
-// The start-up calls it once.
+// The member self-update form opens in a sheet (openUserSelfUpdateSheet in
+// user_self_update_form.h). The start-up calls this once.
 
 namespace membership {
 

@@ -91,6 +91,11 @@ inline bool finish(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) {
   return tixo::test::waitUntil([&] { return *done; }, bound);
 }
 
+template <typename T>
+bool finish(QCoro::Task<T> task, std::chrono::milliseconds bound = 20s) {
+  return finish([](QCoro::Task<T> t) -> QCoro::Task<> { co_await t; }(std::move(task)), bound);
+}
+
 // Saves the widget's picture at a width under <build>/screens/membership/.
 inline void saveScreen(QWidget& widget, const QString& name, int width, int height = 820) {
   widget.resize(width, height);

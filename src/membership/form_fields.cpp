@@ -40,6 +40,7 @@ QLabel* makeError(QWidget* parent) {
 
 FormTextField::FormTextField(const QString& label, QWidget* parent, int lines, bool numeric)
     : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
@@ -104,6 +105,7 @@ QString FormTextField::label() const { return label_->text(); }
 FormChoiceField::FormChoiceField(const QString& label, const QList<member_form::Choice>& items,
                                  QWidget* parent)
     : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);

@@ -65,6 +65,7 @@ class FlowBox final : public QWidget {
     int y = 0;
     int line = 0;
     for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (c->isHidden()) continue;
       const QSize s = c->sizeHint();
       const int cw = qMin(s.width(), w);
       if (x > 0 && x + cw > w) {
@@ -136,7 +137,10 @@ class RoleSection final : public QWidget {
     v->addWidget(chips_);
   }
   void setHolders(const QList<UserPtr>& users, const std::function<void(UserPtr)>& onDelete) {
-    for (QWidget* c : chips_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) c->deleteLater();
+    for (QWidget* c : chips_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      c->hide();
+      c->deleteLater();
+    }
     for (const UserPtr& u : users) {
       std::function<void()> remove;
       if (!model_user::isMyCode(u->userCode)) remove = [onDelete, u] { onDelete(u); };
@@ -147,7 +151,8 @@ class RoleSection final : public QWidget {
   }
   QStringList chipNames() const {
     QStringList out;
-    for (QLabel* l : chips_->findChildren<QLabel*>(QStringLiteral("role_chip_name"))) out << l->toolTip();
+    for (QLabel* l : chips_->findChildren<QLabel*>(QStringLiteral("role_chip_name")))
+      if (!l->parentWidget()->isHidden()) out << l->toolTip();
     return out;
   }
 
@@ -205,6 +210,7 @@ GroupEditPage::GroupEditPage(GroupEditViewType mode, GroupMainPtr group, QWidget
 
   pictureArea_ = new QWidget(body);
   pictureArea_->setObjectName(QStringLiteral("group_picture"));
+  pictureArea_->installEventFilter(this);
   v->addWidget(pictureArea_);
 
   v->addWidget(formHeading(QStringLiteral("그룹 타입"), body, 14));
@@ -338,10 +344,22 @@ void GroupEditPage::rebuildBar() {
   bar_ = bar;
 }
 
+bool GroupEditPage::eventFilter(QObject* watched, QEvent* event) {
+  // The 16:9 picture follows the form's width.
+  if (watched == pictureArea_ && event->type() == QEvent::Resize && pictureArea_->width() != pictureWidth_)
+    rebuildPicture();
+  return QWidget::eventFilter(watched, event);
+}
+
 void GroupEditPage::rebuildPicture() {
-  for (QWidget* c : pictureArea_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+  for (QWidget* c : pictureArea_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    c->hide();
     c->deleteLater();
-  const int w = qMax(200, pictureArea_->width() > 0 ? pictureArea_->width() : width() - 32);
+  }
+  // As wide as the form, up to a size that still leaves room for the fields.
+  constexpr int kMaxPictureWidth = 560;
+  const int w = qMin(kMaxPictureWidth, qMax(200, pictureArea_->width() > 0 ? pictureArea_->width() : width() - 32));
+  pictureWidth_ = pictureArea_->width();
   const int h = w * 9 / 16;
   pictureArea_->setFixedHeight(h);
   QWidget* shown = nullptr;

@@ -89,6 +89,7 @@ class GroupEditPage : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
@@ -107,6 +108,7 @@ class GroupEditPage : public QWidget {
   QString pickedPicture_;
   bool saving_ = false;
   bool uploading_ = false;
+  int pictureWidth_ = -1;
   QList<UserPtr> admins_;
   QList<UserPtr> mealAdmins_;
 

@@ -90,6 +90,7 @@ SearchVekoScreen::SearchVekoScreen(QWidget* parent) : QWidget(parent) {
   });
   bodyLayout_->addWidget(keyword_);
   bodyLayout_->addWidget(divider(body_));
+  bodyLayout_->addStretch(1);
   rebuild();
   scroll->setWidget(body_);
   column->addWidget(scroll, 1);
@@ -142,7 +143,8 @@ void SearchVekoScreen::rebuild() {
     code_->setText(typedCode);
     refreshCodeButton();
   }
-  bodyLayout_->addWidget(header_);
+  // Above the closing stretch, so the sections keep their own heights.
+  bodyLayout_->insertWidget(bodyLayout_->count() - 1, header_);
   emit changed();
 }
 
@@ -237,11 +239,15 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   codeRow->addWidget(codeOk_);
   into->addLayout(codeRow);
 
+  auto* viewfinder = new QLabel;
+  viewfinder->setPixmap(tintedIcon(QStringLiteral("qr_viewfinder"), Qt::black, 24));
+  viewfinder->setFixedSize(24, 24);
   auto* scan = new tixo::accounts::SocialLoginButton(
       getLocalizedLabel(QStringLiteral("QR 스캔")),
       [] { tixo::shell::navigator().push(QString::fromLatin1(tixo::shell::kInviteQrScanRoute)); },
-      tixo::accounts::SocialLoginButton::Style{QColor::fromRgba(0xFFF8F9FAu), Qt::black}, nullptr,
-      QStringLiteral("qr_viewfinder"), header_);
+      tixo::accounts::SocialLoginButton::Style{QColor::fromRgba(0xFFF8F9FAu), Qt::black}, viewfinder, QString(),
+      header_);
+  scan->setFixedHeight(scan->sizeHint().height());
   scan->setObjectName(QStringLiteral("search_qr_scan"));
   into->addWidget(scan);
 

@@ -1,7 +1,14 @@
 // Renders the membership screens at the phone, tablet and desktop widths
 // into <build>/screens/membership/ for review.
 
+#include "membership/group_edit_page.h"
+#include "membership/group_search_screen.h"
 #include "membership/invitation_accept_page.h"
+#include "membership/invite_code_share.h"
+#include "membership/user_self_update_form.h"
+#include "models/model_wrappers.h"
+
+#include <QLineEdit>
 #include "membership/invitation_card.h"
 #include "membership/invitation_input_form.h"
 #include "membership/invitation_page.h"
@@ -96,6 +103,60 @@ TEST_F(ScreensRender, AcceptPageAndForm) {
   membership::RoomInvitationAcceptPage missing(QStringLiteral("nope"));
   tixo::test::runEventLoopFor(200ms);
   saveScreen(missing, QStringLiteral("accept_page_invalid"), 390, 700);
+}
+
+TEST_F(ScreensRender, GroupSearchScreen) {
+  for (int width : kWidths) {
+    membership::SearchVekoScreen screen;
+    screen.codeField()->setText(QStringLiteral("2468"));
+    saveScreen(screen, QStringLiteral("group_search"), width, 1000);
+  }
+  qputenv("TIXO_STAFF_CODES", kMe.toUtf8());
+  tixo::settings().reload();
+  Json answer = Json::array();
+  for (const char* name : {"타익소중학교", "타익소고등학교 이름이 아주 긴 학교입니다", "타익소학원"})
+    answer.push_back(Json{{"groupcode", std::string("9") + name}, {"grouptype", "SCH_HIGH"}, {"groupname", name},
+                          {"groupdesc", "설명이 있는 그룹입니다. 이 설명은 한 줄에 다 들어가지 않습니다."}});
+  server.setAnswer("/searchgroup", FakeAnswer::json(text(answer)));
+  membership::SearchVekoScreen results;
+  results.keywordField()->setText(QStringLiteral("타익소"));
+  ASSERT_TRUE(finish(results.searchGroups()));
+  saveScreen(results, QStringLiteral("group_search_results"), 390, 820);
+  qunsetenv("TIXO_STAFF_CODES");
+  tixo::settings().reload();
+}
+
+TEST_F(ScreensRender, GroupEditPages) {
+  server.setAnswer("/api/role/list",
+                   FakeAnswer::json(R"({"success":true,"data":[{"ROLE":"admin","USER_CODE":"7"},{"ROLE":"meal_admin","USER_CODE":"21"}]})"));
+  holder().userPool.append(member(kGroup, "21", "이서준", "1"));
+  for (int width : kWidths) {
+    membership::GroupEditPage edit(GroupEditViewType::edit, holder().userGroups.first());
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return edit.admins().size() == 1; }));
+    edit.setName(QStringLiteral("타익소중학교 (바뀐 이름)"));
+    saveScreen(edit, QStringLiteral("group_edit"), width, 1300);
+    membership::GroupEditPage create(GroupEditViewType::create, membership::GroupEditPage::blankGroup(GroupType::CORP));
+    saveScreen(create, QStringLiteral("group_create"), width, 900);
+  }
+}
+
+TEST_F(ScreensRender, SelfUpdateAndInviteCodeShare) {
+  UserPtr student = member(kGroup, kMe, "이서준", "2");
+  student->userGrade = QStringLiteral("2");
+  UserPtr teacher = member(kGroup, kMe, "김하늘", "1");
+  auto code = std::make_shared<InviteCode>();
+  code->invitationcode = QStringLiteral("24681357");
+  code->invitationname = QStringLiteral("이서준");
+  for (int width : kWidths) {
+    holder().userGroups.first()->isCanEditUserInfo = true;
+    membership::UserSelfUpdateForm form(holder().userGroups.first(), student, {});
+    saveScreen(form, QStringLiteral("self_update_student"), width, 700);
+    holder().userGroups.first()->isCanEditUserInfo = false;
+    membership::UserSelfUpdateForm locked(holder().userGroups.first(), teacher, {});
+    saveScreen(locked, QStringLiteral("self_update_locked_teacher"), width, 900);
+    membership::InviteCode_Share share(holder().userGroups.first(), code, student);
+    saveScreen(share, QStringLiteral("invite_code_share"), width, 820);
+  }
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ void updateGroup(server::HttpExchange& exchange, StateStore& store) {
   }
   Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
   if (!data.is_object()) data = Json::object();
-  for (const auto& [key, value] : fieldsOf(*body).items()) data[key] = value;
+  const Json changes = fieldsOf(*body);
+  for (const auto& [key, value] : changes.items()) data[key] = value;
   Statement update =
       store.prepare("UPDATE school_groups SET data = ?2, modifystamp = ?3 WHERE groupcode = ?1");
   update.bind(1, groupcode).bind(2, QString::fromStdString(data.dump())).bind(3, accounts::nextStamp());

@@ -137,10 +137,7 @@ class RoleSection final : public QWidget {
     v->addWidget(chips_);
   }
   void setHolders(const QList<UserPtr>& users, const std::function<void(UserPtr)>& onDelete) {
-    for (QWidget* c : chips_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      c->hide();
-      c->deleteLater();
-    }
+    for (QWidget* c : chips_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) retireWidget(c);
     for (const UserPtr& u : users) {
       std::function<void()> remove;
       if (!model_user::isMyCode(u->userCode)) remove = [onDelete, u] { onDelete(u); };
@@ -336,8 +333,7 @@ void GroupEditPage::rebuildBar() {
   auto* bar = new VekoNavigationBar(VekoAppBarType::setting, titleText(), options, this);
   if (bar_) {
     column_->replaceWidget(bar_, bar);
-    bar_->hide();
-    bar_->deleteLater();
+    retireWidget(bar_);
   } else {
     column_->insertWidget(0, bar);
   }
@@ -352,13 +348,12 @@ bool GroupEditPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GroupEditPage::rebuildPicture() {
-  for (QWidget* c : pictureArea_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    c->hide();
-    c->deleteLater();
-  }
+  for (QWidget* c : pictureArea_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    retireWidget(c);
   // As wide as the form, up to a size that still leaves room for the fields.
   constexpr int kMaxPictureWidth = 560;
-  const int w = qMin(kMaxPictureWidth, qMax(200, pictureArea_->width() > 0 ? pictureArea_->width() : width() - 32));
+  const int w =
+      qMin(kMaxPictureWidth, qMax(200, pictureArea_->width() > 0 ? pictureArea_->width() : width() - 32));
   pictureWidth_ = pictureArea_->width();
   const int h = w * 9 / 16;
   pictureArea_->setFixedHeight(h);

@@ -112,8 +112,7 @@ void SearchVekoScreen::rebuild() {
   const QString typedCode = code_ ? code_->text() : QString();
   if (header_) {
     bodyLayout_->removeWidget(header_);
-    header_->hide();
-    header_->deleteLater();
+    retireWidget(header_);
     code_ = nullptr;
     codeOk_ = nullptr;
   }
@@ -245,8 +244,8 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   auto* scan = new tixo::accounts::SocialLoginButton(
       getLocalizedLabel(QStringLiteral("QR 스캔")),
       [] { tixo::shell::navigator().push(QString::fromLatin1(tixo::shell::kInviteQrScanRoute)); },
-      tixo::accounts::SocialLoginButton::Style{QColor::fromRgba(0xFFF8F9FAu), Qt::black}, viewfinder, QString(),
-      header_);
+      tixo::accounts::SocialLoginButton::Style{QColor::fromRgba(0xFFF8F9FAu), Qt::black}, viewfinder,
+      QString(), header_);
   scan->setFixedHeight(scan->sizeHint().height());
   scan->setObjectName(QStringLiteral("search_qr_scan"));
   into->addWidget(scan);

@@ -206,7 +206,7 @@ void RoomInvitationAcceptPage::rebuild() {
                                                              : QStringLiteral("chatroom_invitation"));
   if (!bar_ || title != title_) {
     title_ = title;
-    if (bar_) bar_->deleteLater();
+    retireWidget(bar_);
     bar_ = new VekoNavigationBar(VekoAppBarType::setting, title_, {}, this);
     column_->insertWidget(0, bar_);
   }
@@ -218,7 +218,7 @@ void RoomInvitationAcceptPage::rebuild() {
   }
   if (loaded_) {
     views_->removeWidget(loaded_);
-    loaded_->deleteLater();
+    retireWidget(loaded_);
   }
   loaded_ = new QWidget(views_);
   auto* outer = new QVBoxLayout(loaded_);

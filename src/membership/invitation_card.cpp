@@ -231,7 +231,7 @@ bool RoomInvitationQRWidget::showsShareButtons() const {
 void RoomInvitationQRWidget::buildInvitationView() {
   if (invitationView_) {
     states_->removeWidget(invitationView_);
-    invitationView_->deleteLater();
+    retireWidget(invitationView_);
   }
   invitationView_ = new QWidget(card_);
   invitationView_->setObjectName(QStringLiteral("invitation_view"));

@@ -419,7 +419,7 @@ QStringList RoomInvitationPage::sectionTitles() const {
 
 void RoomInvitationPage::rebuildLists() {
   while (QLayoutItem* item = listsLayout_->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) retireWidget(w);
     delete item;
   }
   const QString me = model_hooks::loggedInUser()->userCode;

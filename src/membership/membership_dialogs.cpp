@@ -105,6 +105,13 @@ QCoro::Task<> showNotice(QWidget* context, QString title, QString text) {
   co_await asking;
 }
 
+void retireWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
 QCoro::Task<> openPageAndWait(QString name, QVariantMap args) {
   tixo::shell::Navigator& nav = tixo::shell::navigator();
   nav.push(name, args);

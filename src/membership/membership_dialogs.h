@@ -48,6 +48,11 @@ QCoro::Task<int> askChoice(QWidget* context, ChoiceRequest request);
 // One "확인" button; completes when it is closed.
 QCoro::Task<> showNotice(QWidget* context, QString title, QString text);
 
+// Takes a replaced part out of its screen at once (so that look-ups of its
+// children find the new part) and deletes it from the event loop; the part
+// may be the sender of the event being handled.
+void retireWidget(QWidget* widget);
+
 // Opens the named screen on the navigator and completes when it is gone (at
 // once for navigators that show no widgets).
 QCoro::Task<> openPageAndWait(QString name, QVariantMap args = {});

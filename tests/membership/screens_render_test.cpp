@@ -115,7 +115,9 @@ TEST_F(ScreensRender, GroupSearchScreen) {
   tixo::settings().reload();
   Json answer = Json::array();
   for (const char* name : {"타익소중학교", "타익소고등학교 이름이 아주 긴 학교입니다", "타익소학원"})
-    answer.push_back(Json{{"groupcode", std::string("9") + name}, {"grouptype", "SCH_HIGH"}, {"groupname", name},
+    answer.push_back(Json{{"groupcode", std::string("9") + name},
+                          {"grouptype", "SCH_HIGH"},
+                          {"groupname", name},
                           {"groupdesc", "설명이 있는 그룹입니다. 이 설명은 한 줄에 다 들어가지 않습니다."}});
   server.setAnswer("/searchgroup", FakeAnswer::json(text(answer)));
   membership::SearchVekoScreen results;
@@ -127,15 +129,18 @@ TEST_F(ScreensRender, GroupSearchScreen) {
 }
 
 TEST_F(ScreensRender, GroupEditPages) {
-  server.setAnswer("/api/role/list",
-                   FakeAnswer::json(R"({"success":true,"data":[{"ROLE":"admin","USER_CODE":"7"},{"ROLE":"meal_admin","USER_CODE":"21"}]})"));
+  server.setAnswer(
+      "/api/role/list",
+      FakeAnswer::json(
+          R"({"success":true,"data":[{"ROLE":"admin","USER_CODE":"7"},{"ROLE":"meal_admin","USER_CODE":"21"}]})"));
   holder().userPool.append(member(kGroup, "21", "이서준", "1"));
   for (int width : kWidths) {
     membership::GroupEditPage edit(GroupEditViewType::edit, holder().userGroups.first());
     ASSERT_TRUE(tixo::test::waitUntil([&] { return edit.admins().size() == 1; }));
     edit.setName(QStringLiteral("타익소중학교 (바뀐 이름)"));
     saveScreen(edit, QStringLiteral("group_edit"), width, 1300);
-    membership::GroupEditPage create(GroupEditViewType::create, membership::GroupEditPage::blankGroup(GroupType::CORP));
+    membership::GroupEditPage create(GroupEditViewType::create,
+                                     membership::GroupEditPage::blankGroup(GroupType::CORP));
     saveScreen(create, QStringLiteral("group_create"), width, 900);
   }
 }

@@ -414,42 +414,18 @@ bool loadDemo(StateStore& store, qint64 groupcode, const QHash<QString, qint64>&
     }
   }
 
-  // An invited student who has not joined yet, with the code that signs them in.
-  const qint64 invited = accounts::allocateUserCode(store);
-  const Json student{
-      {"username", "한지민"}, {"usertype", "2"}, {"usergrade", "2"}, {"userclass", "3"}, {"usernumber", "4"}};
-  if (invited <= 0 || !accounts::putMember(store, groupcode, invited, student, true)) {
-    *error = QStringLiteral("demo: cannot add the invited student");
+  // A family-link code of the first student: a signed-in newcomer who types it
+  // joins the school as the student's family.
+  Statement put = store.prepare(
+      "INSERT INTO invite_codes (invitationcode, groupcode, invitercode, usercode, istempuser, data, use_yn, "
+      "insertdate) VALUES (?1, ?2, ?3, 0, '2', ?4, 'Y', ?5)");
+  put.bind(1, QString::fromLatin1(kDemoFamilyInviteCode)).bind(2, groupcode);
+  put.bind(3, codes.value(QStringLiteral("student1")));
+  put.bind(4, QString::fromStdString(Json{{"invitationname", ""}, {"usertype", "3"}}.dump()));
+  put.bind(5, QString::fromStdString(accounts::utcText(now)));
+  if (!put.run()) {
+    *error = QStringLiteral("demo: cannot store the invite code");
     return false;
-  }
-  const struct {
-    const char* code;
-    qint64 inviter;
-    qint64 member;
-    const char* kind;
-    Json data;
-  } inviteCodes[] = {
-      {kDemoMemberInviteCode, teacher, invited, "1",
-       Json{{"invitationname", "한지민"},
-            {"usertype", "2"},
-            {"usergrade", "2"},
-            {"userclass", "3"},
-            {"usernumber", "4"}}},
-      {kDemoFamilyInviteCode, codes.value(QStringLiteral("student1")), 0, "2",
-       Json{{"invitationname", ""}, {"usertype", "3"}}},
-  };
-  for (const auto& c : inviteCodes) {
-    Statement put = store.prepare(
-        "INSERT INTO invite_codes (invitationcode, groupcode, invitercode, usercode, istempuser, data, "
-        "use_yn, "
-        "insertdate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'Y', ?7)");
-    put.bind(1, QString::fromLatin1(c.code)).bind(2, groupcode).bind(3, c.inviter).bind(4, c.member);
-    put.bind(5, QString::fromLatin1(c.kind)).bind(6, QString::fromStdString(c.data.dump()));
-    put.bind(7, QString::fromStdString(accounts::utcText(now)));
-    if (!put.run()) {
-      *error = QStringLiteral("demo: cannot store the invite codes");
-      return false;
-    }
   }
 
   // The teacher administers the school: the role list shows her.

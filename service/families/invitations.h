@@ -59,11 +59,9 @@ inline constexpr char kDemoHeldInvitation[] = "demo-held-invitation";
 // Typed by a signed-in newcomer: links them to the first demo student as a
 // family member of the school.
 inline constexpr char kDemoFamilyInviteCode[] = "24681357";
-// Typed while signed out: signs in the invited (not yet joined) demo student.
-inline constexpr char kDemoMemberInviteCode[] = "13572468";
 
-// Fills the demo school's invitations, invite codes and the teacher's admin
-// role (codes: the demo members by key, "teacher" and "student1" at least).
+// Fills the demo school's invitations, its family-link code and the
+// teacher's admin role (codes: the demo members by key, "teacher" and "student1" at least).
 bool loadDemo(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, QString* error);
 
 }  // namespace invitations

@@ -348,6 +348,12 @@ bool GroupEditPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GroupEditPage::rebuildPicture() {
+  // Built again only when what it shows changes: a text edit must not load
+  // the group picture once more.
+  const QString key = pickedPicture_ + QLatin1Char('\n') + values_.imageText + QLatin1Char('\n') +
+                      QString::number(pictureArea_->width());
+  if (key == pictureKey_) return;
+  pictureKey_ = key;
   for (QWidget* c : pictureArea_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     retireWidget(c);
   // As wide as the form, up to a size that still leaves room for the fields.

@@ -109,6 +109,7 @@ class GroupEditPage : public QWidget {
   bool saving_ = false;
   bool uploading_ = false;
   int pictureWidth_ = -1;
+  QString pictureKey_;
   QList<UserPtr> admins_;
   QList<UserPtr> mealAdmins_;
 

@@ -136,6 +136,8 @@ class MembershipTest : public ::testing::Test {
     RoomInvitationPoolProvider::instance().clearForTests();
   }
   void TearDown() override {
+    // Pictures the screens started loading settle before the process ends.
+    tixo::test::runEventLoopFor(100ms);
     tixo::platform::setShareSheet(nullptr);
     tixo::platform::setPicturePicker(nullptr);
     membership::setChoicePresenter({});

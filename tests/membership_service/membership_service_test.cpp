@@ -43,7 +43,8 @@ class MembershipService : public AccountsServiceTest {
     run(http.sendMail(mail));
     const std::optional<QString> code = state().mailCode(mail, QStringLiteral("signup"));
     EXPECT_TRUE(code.has_value());
-    const QList<Result> made = run(http.regUser(mail, QStringLiteral("pass1234"), QStringLiteral("0"), code.value_or(QString())));
+    const QList<Result> made =
+        run(http.regUser(mail, QStringLiteral("pass1234"), QStringLiteral("0"), code.value_or(QString())));
     EXPECT_EQ(made.size(), 1);
     const QList<UserPtr> in = run(http.loginUser(mail, QStringLiteral("pass1234")));
     return in.isEmpty() ? QString() : in.first()->userCode;
@@ -88,8 +89,8 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   EXPECT_TRUE(groupsOf(newcomer).isEmpty());
   EXPECT_EQ(bodyOf(run(client.accept(inv->requestId, newcomer, std::nullopt)))["status"], "INVALID_REQUEST");
   const Json information{{"username", " 새친구 "}, {"userdescription", ""}, {"usertype", "1"},
-                         {"usergrade", "2"},        {"userclass", "3"},      {"usernumber", "9"},
-                         {"userdept", ""},          {"userduty", ""},        {"usersubject", ""}};
+                         {"usergrade", "2"},       {"userclass", "3"},      {"usernumber", "9"},
+                         {"userdept", ""},         {"userduty", ""},        {"usersubject", ""}};
   EXPECT_EQ(bodyOf(run(client.accept(inv->requestId, newcomer, information)))["status"], "ACCEPT_INVITATION");
   EXPECT_EQ(bodyOf(run(client.accept(inv->requestId, newcomer, information)))["status"], "ALREADY_EXISTED");
   const QList<GroupMainPtr> joined = groupsOf(newcomer);
@@ -107,7 +108,9 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
 
 TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
   InvitationClient client;
-  const QString id = membership::readInvitation(run(client.requestInvitation(teacherCode, school, "-1", "3", "")))->requestId;
+  const QString id =
+      membership::readInvitation(run(client.requestInvitation(teacherCode, school, "-1", "3", "")))
+          ->requestId;
   const QString other = signUp(QStringLiteral("other@demo.tixo"));
   const Json information{{"username", "보호자"}};
   EXPECT_EQ(run(client.setStatus(id, "CLOSED")).status, 200);
@@ -136,33 +139,50 @@ TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
 TEST_F(MembershipService, ARoomInvitationSeatsAGroupMemberInTheRoom) {
   // The demo school's one-to-one room is not the class room: take the class room.
   const QString classRoom =
-      state().text("SELECT roomcode FROM rooms WHERE roomname = ?1", {QStringLiteral("2학년 3반")}).value_or(QString());
+      state()
+          .text("SELECT roomcode FROM rooms WHERE roomname = ?1", {QStringLiteral("2학년 3반")})
+          .value_or(QString());
   ASSERT_FALSE(classRoom.isEmpty());
   InvitationClient client;
   const QString id =
-      membership::readInvitation(run(client.requestInvitation(teacherCode, school, classRoom, "3", "")))->requestId;
+      membership::readInvitation(run(client.requestInvitation(teacherCode, school, classRoom, "3", "")))
+          ->requestId;
   const QString newcomer = signUp(QStringLiteral("room@demo.tixo"));
-  EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, Json{{"username", "방손님"}})))["status"], "ACCEPT_INVITATION");
+  EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, Json{{"username", "방손님"}})))["status"],
+            "ACCEPT_INVITATION");
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, std::nullopt)))["status"], "ALREADY_EXISTED");
   const QStringList seated = run(model_user::getCodesOfRoomMembers(classRoom));
   EXPECT_TRUE(seated.contains(newcomer));
 }
 
 TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) {
+  // The admin window's code for a member invited before they joined.
+  tixo::api::HttpHelper http;
+  const Json invite = Json::array({Json{{"groupcode", school.toStdString()},
+                                        {"invitercode", teacherCode.toStdString()},
+                                        {"invitationname", "한지민"},
+                                        {"usertype", "2"}}});
+  const QList<InviteCodePtr> created =
+      run(http.setInviteCode(QByteArray::fromStdString(tixo::jsonText(invite))));
+  ASSERT_EQ(created.size(), 1);
+  const QString code = created.first()->invitationcode;
   InvitationClient client;
-  const membership::InviteCodeCheck first = run(client.checkInviteCode(QString(), "13572468"));
+  // Signed in, the code hands out nothing.
+  EXPECT_TRUE(run(client.checkInviteCode(teacherCode, code)).credential.isEmpty());
+  const membership::InviteCodeCheck first = run(client.checkInviteCode(QString(), code));
   ASSERT_EQ(first.entries.size(), 1);
   EXPECT_EQ(first.entries.first()->resultcode, "0");
   const QString member = first.entries.first()->usercode;
+  EXPECT_EQ(member, created.first()->usercode);
   EXPECT_FALSE(first.credential.isEmpty());
-  EXPECT_TRUE(run(client.checkInviteCode(QString(), "13572468")).credential.isEmpty());
-  // Signed in, the same code hands out nothing.
-  EXPECT_TRUE(run(client.checkInviteCode(teacherCode, "13572468")).credential.isEmpty());
+  // Once only.
+  EXPECT_TRUE(run(client.checkInviteCode(QString(), code)).credential.isEmpty());
   // The credential is a login credential of that member: it approves a QR login.
   tixo::api::HttpSauthHelper sauth;
   const Json opened = bodyOf(run(sauth.requestLogin(QStringLiteral("test"), QStringLiteral("t"))));
   const QString requestId = QString::fromStdString(opened["request_id"].get<std::string>());
-  EXPECT_EQ(run(sauth.approveLogin(requestId, member, QStringLiteral("email"), first.credential)).status, 200);
+  EXPECT_EQ(run(sauth.approveLogin(requestId, member, QStringLiteral("email"), first.credential)).status,
+            200);
   // The member joined with the code.
   const QList<GroupMainPtr> groups = groupsOf(member);
   ASSERT_EQ(groups.size(), 1);
@@ -216,8 +236,10 @@ TEST_F(MembershipService, CreatedGroupsAreTheirCreatorsAndUpdatesChangeTheRecord
   ASSERT_EQ(held.size(), 1);
   EXPECT_EQ(tixo::valueText(held[0], "ROLE"), "admin");
 
-  EXPECT_EQ(run(client.updateGroup(code, Json{{"group_name", "타익소 본사"},
-                                             {"properties", {{"permission", {{"meal_admin_codes", {teacherCode.toStdString()}}}}}}}))
+  EXPECT_EQ(run(client.updateGroup(
+                    code, Json{{"group_name", "타익소 본사"},
+                               {"properties",
+                                {{"permission", {{"meal_admin_codes", {teacherCode.toStdString()}}}}}}}))
                 .status,
             200);
   for (const GroupMainPtr& g : groupsOf(teacherCode))
@@ -255,8 +277,10 @@ TEST_F(MembershipService, AMemberUpdatesTheirOwnRecordWhereTheGroupAllowsIt) {
     return tixo::api::FormFields{{QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(info))}};
   };
   // The demo school lets members edit their information.
-  const std::optional<Json> ok = run(http.updateUserInfomation(
-      form(Json{{"groupcode", school.toStdString()}, {"usercode", teacherCode.toStdString()}, {"userdesc", "수업 중"}})));
+  const std::optional<Json> ok =
+      run(http.updateUserInfomation(form(Json{{"groupcode", school.toStdString()},
+                                              {"usercode", teacherCode.toStdString()},
+                                              {"userdesc", "수업 중"}})));
   ASSERT_TRUE(ok.has_value());
   const QList<UserPtr> me = run(http.getUserByGroupCode(school, teacherCode, false));
   ASSERT_EQ(me.size(), 1);
@@ -269,8 +293,8 @@ TEST_F(MembershipService, AMemberUpdatesTheirOwnRecordWhereTheGroupAllowsIt) {
                                                        {"group_name", "동아리"},
                                                        {"group_desc", "설명"}})));
   const std::string corp = std::to_string(made["groupcode"].get<qint64>());
-  EXPECT_FALSE(run(http.updateUserInfomation(
-                       form(Json{{"groupcode", corp}, {"usercode", teacherCode.toStdString()}, {"username", "x"}})))
+  EXPECT_FALSE(run(http.updateUserInfomation(form(Json{
+                       {"groupcode", corp}, {"usercode", teacherCode.toStdString()}, {"username", "x"}})))
                    .has_value());
 }
 

@@ -1,13 +1,20 @@
 #include "local_service.h"
 
 #include "families/families.h"
+#include "families/rooms.h"
 
 #include <QDir>
 
 namespace tixo::service {
 
 LocalService::LocalService(ServiceOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), api_(this), socket_(store_, this) {}
+    : QObject(parent), options_(std::move(options)), api_(this), socket_(store_, this) {
+  // A member who reads tells the room's other members through the relay.
+  rooms::setReadListener(
+      [this](qint64 roomcode, const QString& usercode) { socket_.announceRead(roomcode, usercode); });
+}
+
+LocalService::~LocalService() { rooms::setReadListener({}); }
 
 bool LocalService::startSocketRelay(QString* error) {
   if (socket_.listen(socketPort_)) return true;

@@ -21,6 +21,7 @@ class LocalService : public QObject {
   Q_OBJECT
  public:
   explicit LocalService(ServiceOptions options, QObject* parent = nullptr);
+  ~LocalService() override;
 
   // Opens the state, registers the endpoint families and starts listening.
   bool start(QString* error);

@@ -1,6 +1,7 @@
 #include "families/boxes.h"
 
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 #include <QSet>
 
@@ -111,7 +112,7 @@ bool writeBox(StateStore& store, qint64 code, const Json& box) {
       .bind(2, QString::fromStdString(box.value("groupcode", "")))
       .bind(3, QString::fromStdString(box.value("usercode", "")))
       .bind(4, QString::fromStdString(box.value("type", "")))
-      .bind(5, QString::fromStdString(box.dump()))
+      .bind(5, QString::fromStdString(tixo::jsonText(box)))
       .bind(6, modifiedMs(box))
       .bind(7, QString::fromStdString(box.value("del_yn", "N")));
   return w.run();
@@ -134,7 +135,7 @@ bool writeResponse(StateStore& store, qint64 code, const Json& r) {
       .bind(3, QString::fromStdString(r.value("groupcode", "")))
       .bind(4, QString::fromStdString(r.value("sendercode", "")))
       .bind(5, QString::fromStdString(r.value("usercode", "")))
-      .bind(6, QString::fromStdString(r.dump()))
+      .bind(6, QString::fromStdString(tixo::jsonText(r)))
       .bind(7, modifiedMs(r))
       .bind(8, QString::fromStdString(r.value("del_yn", "N")));
   return w.run();
@@ -203,14 +204,14 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
   }
   const QString group = f.value(QStringLiteral("groupcode"));
   const QString code = f.value(QStringLiteral("boxcode"));
-  std::string properties = emptyProperties(group, code).dump();
+  std::string properties = tixo::jsonText(emptyProperties(group, code));
   if (message && !f.value(QStringLiteral("properties")).isEmpty()) {
     const Json p = Json::parse(utf8(f.value(QStringLiteral("properties"))), nullptr, false);
     if (!p.is_object()) {
       refuse(exchange, "properties is not a JSON object");
       return std::nullopt;
     }
-    properties = p.dump();
+    properties = tixo::jsonText(p);
   }
   const std::string now = utf8(school_wire::nowText());
   const QString status = f.value(QStringLiteral("status"));
@@ -256,7 +257,7 @@ std::optional<qint64> storeBox(StateStore& store, Json box) {
   Json properties = Json::parse(box.value("properties", "{}"), nullptr, false);
   if (properties.is_object() && properties.contains("receivers") && properties["receivers"].is_object()) {
     properties["receivers"]["boxcode"] = std::to_string(*code);
-    box["properties"] = properties.dump();
+    box["properties"] = tixo::jsonText(properties);
   }
   if (!writeBox(store, *code, box)) return std::nullopt;
   return code;

@@ -2,10 +2,16 @@
 
 #include "families/accounts.h"
 #include "families/boxes.h"
+#include "families/demo_chat_history.h"
+#include "families/demo_media.h"
 #include "families/groups.h"
 #include "families/invitations.h"
 #include "families/rooms.h"
+#include "families/schedules.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
+
+#include <QDir>
 
 namespace tixo::service {
 
@@ -157,7 +163,7 @@ Json demoBox(qint64 groupcode, qint64 teacher, const Json& userlist, qint64 clas
            {"insertdate", now},
            {"moditydate", now},
            {"del_yn", "N"},
-           {"properties", properties.dump()}};
+           {"properties", tixo::jsonText(properties)}};
   for (const auto& [key, value] : sequence.items()) box[key] = value;
   box["approval_info"] = nullptr;
   return box;
@@ -183,7 +189,13 @@ bool loadBoxMessage(StateStore& store, qint64 groupcode, const QHash<QString, qi
   return true;
 }
 
-bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, QString* error) {
+bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
+               const QString& filesDir, QString* error) {
+  demo_history::Members history;
+  for (const DemoMember& m : kMembers) {
+    const QString key = QString::fromUtf8(m.key);
+    history.insert(key, demo_history::Member{codes.value(key), QString::fromUtf8(m.username)});
+  }
   const qint64 classRoom =
       addRoom(store, groupcode, QStringLiteral("2학년 3반"), kPublicRoomType, "0", QStringLiteral("{}"));
   if (classRoom == 0) {
@@ -196,6 +208,8 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
       return false;
     }
   }
+  // The week before today's lines.
+  if (!demo_history::loadClassRoom(store, filesDir, classRoom, history, error)) return false;
   for (const DemoMessage& msg : kClassRoomMessages) {
     const QString sender = QString::fromUtf8(msg.sender);
     if (!addMessage(store, classRoom, codes.value(sender), memberName(sender), QString::fromUtf8(msg.text))) {
@@ -203,6 +217,10 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
       return false;
     }
   }
+  // The pictures and the video, and the student's account.
+  if (!demo_media::loadClassMedia(store, classRoom, codes.value(QStringLiteral("teacher")),
+                                  codes.value(QStringLiteral("student1")), error))
+    return false;
   // The box message comes last, so the class room's newest line is the box.
   if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
 
@@ -214,6 +232,7 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
     *error = QStringLiteral("demo: cannot create the personal room");
     return false;
   }
+  if (!demo_history::loadPersonalRoom(store, filesDir, personal, history, error)) return false;
   for (const DemoMessage& msg : kPersonalMessages) {
     const QString sender = QString::fromUtf8(msg.sender);
     if (!addMessage(store, personal, codes.value(sender), memberName(sender), QString::fromUtf8(msg.text))) {
@@ -229,7 +248,7 @@ bool alreadyLoaded(StateStore& store) {
   return query.next() && query.integer(0) == 1;
 }
 
-bool load(StateStore& store, QString* error) {
+bool load(StateStore& store, const QString& filesDir, QString* error) {
   Json school{{"grouptype", "SCH_MIDDLE"},
               {"groupname", "타익소 데모중학교"},
               {"groupdesc", "데모용 학교 그룹입니다."},
@@ -266,8 +285,9 @@ bool load(StateStore& store, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  if (!loadRooms(store, *groupcode, codes, error)) return false;
-  return invitations::loadDemo(store, *groupcode, codes, error);
+  if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
+  if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
+  return loadDemoSchedules(store, *groupcode, teacher, error);  // found in the rooms' messages
 }
 
 }  // namespace
@@ -277,7 +297,9 @@ bool registerDemoData(ServiceContext& context, QString* error) {
   if (!context.options.demo || alreadyLoaded(context.store)) return true;
   StateStore& store = context.store;
   if (!store.exec("BEGIN", error)) return false;
-  if (!load(store, error)) {
+  // Where the files family keeps what it stores.
+  const QString filesDir = QDir(context.options.dataDir).filePath(QStringLiteral("files"));
+  if (!load(store, filesDir, error)) {
     store.exec("ROLLBACK");
     return false;
   }

@@ -4,6 +4,7 @@
 #include "families/boxes.h"
 #include "families/chat.h"
 #include "families/demo_data.h"
+#include "families/demo_media.h"
 #include "families/files.h"
 #include "families/group_edit.h"
 #include "families/groups.h"
@@ -47,7 +48,8 @@ constexpr Family kFamilies[] = {
     {"social", registerSocialFamily},      // after accounts: social accounts get user codes
     {"kyc", registerKycFamily},            // after social: the record link activates social accounts
     {"guardian", registerGuardianFamily},  // after kyc: shares its sessions and records
-    {"demo", registerDemoData},            // keep last: fills the tables of the families above
+    {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media
+    {"demo", registerDemoData},                           // keep last: fills the tables of the families above
 };
 
 }  // namespace

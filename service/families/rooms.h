@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tixo::server {
@@ -75,6 +76,11 @@ QList<qint64> activeRoomsOf(StateStore& store, const QString& usercode);
 QHash<QString, qint64> lastReadsOf(StateStore& store, qint64 roomcode);
 // Raises the member's last read mark to msgcode (never lowers it).
 void markRead(StateStore& store, qint64 roomcode, const QString& usercode, qint64 msgcode);
+// Told when a member's read mark moved forward through "setchatlastread",
+// so that the room's other members learn it (the socket relay's "mic").
+// One listener per process; an empty function removes it.
+using ReadListener = std::function<void(qint64 roomcode, const QString& usercode)>;
+void setReadListener(ReadListener listener);
 // Stamps the room as changed (its members refetch it).
 void touchRoom(StateStore& store, qint64 roomcode);
 

@@ -1,5 +1,7 @@
 #include "socket/socket_relay.h"
 
+#include "foundation/json_write.h"
+
 #include <QHostAddress>
 
 #include <algorithm>
@@ -136,7 +138,9 @@ void SocketRelay::handleMessage(Client& client, Json message) {
   }
   if (code == QLatin1String("msc")) {
     if (!message.contains("task")) {
+      const QString roomBefore = presence_.value(usercode).roomcode;
       updatePresence(usercode, message);
+      announceEntering(client, usercode, message, roomBefore);
       return;
     }
     // A room-notice announcement reaches the others as a task.
@@ -166,6 +170,39 @@ void SocketRelay::handleMessage(Client& client, Json message) {
     deliver({textOf(message, "reciver")}, message, &client);
     return;
   }
+}
+
+void SocketRelay::announceEntering(const Client& client, const QString& usercode, const Json& message,
+                                   const QString& roomBefore) {
+  if (usercode.isEmpty() || usercode == QLatin1String("0") || !message.contains("roomcode")) return;
+  const QString roomcode = textOf(message, "roomcode");
+  if (roomcode == roomBefore) return;
+  static const QString kInactive = QStringLiteral("inactive_");
+  const QString room = roomcode.startsWith(kInactive) ? roomcode.mid(kInactive.size()) : roomcode;
+  QStringList others = roomMembers(room);
+  others.removeAll(usercode);
+  if (others.isEmpty()) return;
+  const Json notice{{"connectionCode", "mic"},
+                    {"groupcode", message.value("groupcode", Json(""))},
+                    {"roomcode", roomcode.toStdString()},
+                    {"usercode", usercode.toStdString()}};
+  deliver(others, notice, &client);
+}
+
+void SocketRelay::announceRead(qint64 roomcode, const QString& usercode) {
+  const QString room = QString::number(roomcode);
+  QStringList others = roomMembers(room);
+  others.removeAll(usercode);
+  if (others.isEmpty()) return;
+  QString groupcode;
+  Statement q = store_.prepare("SELECT groupcode FROM rooms WHERE roomcode = ?1");
+  q.bind(1, roomcode);
+  if (q.isValid() && q.next()) groupcode = q.text(0);
+  const Json notice{{"connectionCode", "mic"},
+                    {"groupcode", groupcode.toStdString()},
+                    {"roomcode", room.toStdString()},
+                    {"usercode", usercode.toStdString()}};
+  deliver(others, notice, nullptr);
 }
 
 QStringList SocketRelay::audienceOf(const Json& message) {
@@ -212,8 +249,7 @@ QStringList SocketRelay::usersPresentInRoom(const QString& roomcode) const {
 }
 
 void SocketRelay::deliver(const QStringList& usercodes, const Json& message, const Client* except) {
-  const QByteArray bytes =
-      QByteArray::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const QByteArray bytes = QByteArray::fromStdString(tixo::jsonText(message));
   for (const auto& client : clients_) {
     if (client.get() == except || client->usercode.isEmpty()) continue;
     if (!usercodes.contains(client->usercode)) continue;

@@ -14,6 +14,10 @@
 //   `receivers`, else to the room's members held in the state store, else
 //   to the users present in the message's group; a chat notice carries
 //   `currenttime_members`, the users whose presence is in that room;
+// - tells a room's other members with a "mic" member notice when a user's
+//   presence comes to the room (its code, or "inactive_" + its code), so
+//   that their open rooms recompute who has read what; and the same when a
+//   member's read mark moves (announceRead);
 // - forwards room-notice "msc" messages (those carrying a `task`) the same
 //   way as chat notices, as tasks;
 // - forwards "mtfc" call control to its `reciver`;
@@ -67,6 +71,9 @@ class SocketRelay : public QObject {
   };
   std::optional<Presence> presenceOf(const QString& usercode) const;
 
+  // A member's read mark of the room moved: its other members get a "mic".
+  void announceRead(qint64 roomcode, const QString& usercode);
+
  private:
   struct Client {
     QTcpSocket* socket = nullptr;
@@ -82,6 +89,8 @@ class SocketRelay : public QObject {
   void handleMessage(Client& client, Json message);
   bool isResend(Client& client, const Json& message);
   void updatePresence(const QString& usercode, const Json& message);
+  void announceEntering(const Client& client, const QString& usercode, const Json& message,
+                        const QString& roomBefore);
 
   // Every connection of these users except `except`.
   void deliver(const QStringList& usercodes, const Json& message, const Client* except);

@@ -12,10 +12,14 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_nav_bar.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -31,8 +35,68 @@ constexpr int kBannerHeight = 79;
 constexpr qreal kBannerOpacity = 0.1;
 constexpr int kTipHeight = 110;
 constexpr int kConfirmHeight = 50;
+// Shares of the window: the input block, the tip box and the confirm
+// button, and the gaps around the tip box.
+constexpr qreal kInputShare = 0.84;
+constexpr qreal kBoxShare = 0.85;
+constexpr qreal kGapShare = 0.04;
+constexpr int kTipTitleSize = 14;
+constexpr int kTipTextSize = 13;
+constexpr int kTipLines = 5;
+constexpr char kBannerAsset[] = "assets/images/member_reg01.jpg";
+// The drawn stand-in of the banner picture: the application's blue.
+constexpr QRgb kBannerBack = 0xFF6EA9E6u;
+constexpr QRgb kBannerFront = 0xFF1E5FA8u;
 
 QString colorSheet(QRgb color) { return QStringLiteral("color: %1;").arg(QColor::fromRgba(color).name()); }
+
+QString shippedFile(const QString& assetPath) {
+  const QDir dir(QCoreApplication::applicationDirPath());
+  for (const QString& candidate :
+       {dir.filePath(QStringLiteral("data/") + assetPath), dir.filePath(assetPath)}) {
+    if (QFileInfo::exists(candidate)) return candidate;
+  }
+  return QString();
+}
+
+// The banner across the page: the shipped picture cropped to the band, or a
+// drawing of ours where it is not shipped, faded to 10 %.
+class FadedBanner : public QWidget {
+ public:
+  explicit FadedBanner(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("reset_banner"));
+    setFixedHeight(kBannerHeight);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    const QString file = shippedFile(QString::fromLatin1(kBannerAsset));
+    if (!file.isEmpty()) image_.load(file);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(kBannerOpacity);
+    if (!image_.isNull()) {
+      // Cover: the picture fills the band, its centre kept.
+      const QSizeF scaled = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+      p.drawImage(QRectF(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled),
+                  image_);
+      return;
+    }
+    p.fillRect(rect(), QColor::fromRgba(kBannerBack));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(kBannerFront));
+    const qreal h = height();
+    p.drawEllipse(QPointF(width() * 0.18, h * 0.9), h * 0.75, h * 0.75);
+    p.drawEllipse(QPointF(width() * 0.82, h * 0.15), h * 0.6, h * 0.6);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(width() * 0.38, h * 0.28, width() * 0.24, h * 0.44), h * 0.18, h * 0.18);
+  }
+
+ private:
+  QImage image_;
+};
 
 }  // namespace
 
@@ -96,15 +160,20 @@ void PasswordReset::build() {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget(scroll);
-  auto* column = new QVBoxLayout(content);
-  QWidget* banner = signup_widgets::headerBand(kBannerHeight, content);
-  auto* fade = new QGraphicsOpacityEffect(banner);
-  fade->setOpacity(kBannerOpacity);
-  banner->setGraphicsEffect(fade);
-  column->addWidget(banner);
+  auto* page = new QVBoxLayout(content);
+  page->setContentsMargins(0, 0, 0, 16);
+  page->setSpacing(0);
+  page->addWidget(new FadedBanner(content));
 
-  // The input block.
+  // The input block, 84 % of the window wide.
+  inputBlock_ = new QWidget(content);
+  inputBlock_->setObjectName(QStringLiteral("reset_input_block"));
+  page->addWidget(inputBlock_, 0, Qt::AlignHCenter);
+  auto* column = new QVBoxLayout(inputBlock_);
+  column->setContentsMargins(0, 12, 0, 0);
+  content = inputBlock_;
   column->addWidget(new QLabel(getLocalizedLabel(QStringLiteral("email")), content));
   auto* emailRow = new QHBoxLayout;
   email_ = new QLineEdit(content);
@@ -112,9 +181,8 @@ void PasswordReset::build() {
   email_->setPlaceholderText(getLocalizedLabel(QStringLiteral("enter_registered_email")));
   email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
   emailRow->addWidget(email_, 1);
-  clearEmail_ = new QToolButton(content);
+  clearEmail_ = signup_widgets::clearButton(content);
   clearEmail_->setObjectName(QStringLiteral("clear_email"));
-  clearEmail_->setText(QStringLiteral("✕"));
   emailRow->addWidget(clearEmail_);
   sendCode_ = new QPushButton(getLocalizedLabel(QStringLiteral("send_code")), content);
   sendCode_->setObjectName(QStringLiteral("send_code"));
@@ -159,20 +227,46 @@ void PasswordReset::build() {
   pw->addWidget(mismatch_);
   column->addWidget(passwords_);
 
-  auto* tip = new QLabel(QStringLiteral("<b>%1</b><br>%2")
-                             .arg(getLocalizedLabel(QStringLiteral("help_privacy_tips")),
-                                  getLocalizedLabel(QStringLiteral("help_privacy_tips_desc"))),
-                         content);
-  tip->setWordWrap(true);
-  tip->setFixedHeight(kTipHeight);
-  column->addWidget(tip);
-  confirm_ = new QPushButton(getLocalizedLabel(QStringLiteral("ok")), content);
+  // The tip box and the confirm button, each 85 % of the window wide, with
+  // gaps of 4 % of its height around the box.
+  QWidget* pageContent = inputBlock_->parentWidget();
+  gapAbove_ = new QWidget(pageContent);
+  page->addWidget(gapAbove_);
+  tipBox_ = new QFrame(pageContent);
+  tipBox_->setObjectName(QStringLiteral("reset_tip_box"));
+  tipBox_->setFixedHeight(kTipHeight);
+  tipBox_->setStyleSheet(
+      QStringLiteral("#reset_tip_box { background: #F4F6F9; border: 1px solid #E3E7EC; "
+                     "border-radius: 12px; }"));
+  auto* tipColumn = new QVBoxLayout(tipBox_);
+  tipColumn->setContentsMargins(16, 12, 16, 12);
+  tipColumn->setSpacing(6);
+  auto* tipTitle = new QLabel(getLocalizedLabel(QStringLiteral("help_privacy_tips")), tipBox_);
+  tipTitle->setObjectName(QStringLiteral("reset_tip_title"));
+  tipTitle->setFont(lib_veko_ui::vekoFont(kTipTitleSize, QFont::Bold));
+  tipColumn->addWidget(tipTitle);
+  auto* tipText = new QLabel(getLocalizedLabel(QStringLiteral("help_privacy_tips_desc")), tipBox_);
+  tipText->setObjectName(QStringLiteral("reset_tip_text"));
+  tipText->setFont(lib_veko_ui::vekoFont(kTipTextSize));
+  tipText->setWordWrap(true);
+  tipText->setStyleSheet(QStringLiteral("color: #555B66;"));
+  tipText->setMaximumHeight(QFontMetrics(tipText->font()).lineSpacing() * kTipLines);
+  tipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  tipColumn->addWidget(tipText, 1);
+  page->addWidget(tipBox_, 0, Qt::AlignHCenter);
+  gapBelow_ = new QWidget(pageContent);
+  page->addWidget(gapBelow_);
+  confirm_ = new QPushButton(getLocalizedLabel(QStringLiteral("ok")), pageContent);
   confirm_->setObjectName(QStringLiteral("confirm"));
   confirm_->setFixedHeight(kConfirmHeight);
-  confirm_->setStyleSheet(QStringLiteral("background: black; color: white;"));
-  column->addWidget(confirm_);
-  column->addStretch();
-  scroll->setWidget(content);
+  confirm_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  confirm_->setStyleSheet(
+      QStringLiteral("QPushButton { background: black; color: white; border: none; "
+                     "border-radius: 8px; }"));
+  page->addWidget(confirm_, 0, Qt::AlignHCenter);
+  page->addStretch();
+  scroll->setWidget(pageContent);
+  layoutShares();
   outer->addWidget(scroll, 1);
 
   busyIndicator_ = whileProcessing(true, this);
@@ -187,6 +281,22 @@ void PasswordReset::build() {
   connect(second, &PasswordField::edited, this, &PasswordReset::refresh);
   connect(confirm_, &QPushButton::clicked, this,
           [this] { tixo::detach(resetPassword(), QStringLiteral("password reset")); });
+}
+
+void PasswordReset::layoutShares() {
+  const int w = width();
+  const int h = height();
+  inputBlock_->setFixedWidth(int(w * kInputShare));
+  tipBox_->setFixedWidth(int(w * kBoxShare));
+  confirm_->setFixedWidth(int(w * kBoxShare));
+  gapAbove_->setFixedHeight(int(h * kGapShare));
+  gapBelow_->setFixedHeight(int(h * kGapShare));
+}
+
+void PasswordReset::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutShares();
+  if (busy_) refresh();
 }
 
 void PasswordReset::refresh() {

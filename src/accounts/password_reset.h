@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,9 +71,14 @@ class PasswordReset : public QWidget {
   QWidget* passwordsArea() const { return passwords_; }
   QWidget* focusedField() const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void build();
   void refresh();
+  // The widths and gaps that follow the window's size.
+  void layoutShares();
   void onEmailChanged();
   void onCodeChanged();
   static QCoro::Task<> checkCode(QPointer<PasswordReset> page, QString receiver, QString code);
@@ -89,6 +95,10 @@ class PasswordReset : public QWidget {
   QLineEdit* pass2_ = nullptr;
   QLabel* mismatch_ = nullptr;
   QPushButton* confirm_ = nullptr;
+  QWidget* inputBlock_ = nullptr;
+  QWidget* gapAbove_ = nullptr;
+  QFrame* tipBox_ = nullptr;
+  QWidget* gapBelow_ = nullptr;
   QWidget* busyIndicator_ = nullptr;
   QPointer<QWidget> lastFocus_;
 };

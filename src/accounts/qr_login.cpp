@@ -31,9 +31,9 @@ namespace qr_login {
 namespace {}  // namespace
 
 QString remainingTimeText(qint64 remainingUs) {
-  // Whole seconds rounded up, so that a tick a moment late still shows the
-  // second it stands for (02:59 one second after the answer, not 02:58).
-  const qint64 totalSeconds = (qMax<qint64>(0, remainingUs) + 999999) / 1000000;
+  // Whole seconds left: a second shows only while all of it is still left,
+  // so 179.9 s read 02:59 and the count ends on 00:00.
+  const qint64 totalSeconds = qMax<qint64>(0, remainingUs) / 1000000;
   const qint64 minutes = (totalSeconds / 60) % 60;
   const qint64 seconds = totalSeconds % 60;
   return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));

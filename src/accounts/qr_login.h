@@ -36,8 +36,9 @@ inline constexpr qint64 kRequestLifetimeMs = 180 * 1000;
 inline const QString kWaitingText = QStringLiteral("승인 대기 중...");
 inline const QString kExpiredText = QStringLiteral("만료됨");
 
-// "mm:ss" of a remaining time: the minutes within the hour and the seconds
-// within the minute, each with two digits (03:00 down to 00:00).
+// "mm:ss" of a remaining time in whole seconds left (a part of a second
+// does not count): the minutes within the hour and the seconds within the
+// minute, each with two digits (03:00 down to 00:00).
 QString remainingTimeText(qint64 remainingUs);
 
 // The device text of the request: the operating system's name ("windows",

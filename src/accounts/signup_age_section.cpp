@@ -1,6 +1,7 @@
 #include "accounts/signup_age_section.h"
 
 #include "widgets/lib_veko_ui.h"
+#include "widgets/veko_icons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,14 +15,17 @@ namespace tixo::accounts {
 
 namespace {
 
-QString iconText(StatusLine::Icon icon) {
+constexpr int kStatusIconSize = 16;
+
+// The status line's icon, from our own drawings.
+QString iconName(StatusLine::Icon icon) {
   switch (icon) {
     case StatusLine::Icon::verified:
-      return QStringLiteral("✔");
+      return QStringLiteral("check_circle");
     case StatusLine::Icon::info:
-      return QStringLiteral("ⓘ");
+      return QStringLiteral("info");
     case StatusLine::Icon::warning:
-      return QStringLiteral("⚠");
+      return QStringLiteral("warning");
     case StatusLine::Icon::none:
       break;
   }
@@ -152,8 +156,11 @@ void SignupAgeSection::refresh() {
   statusRow_->setVisible(!line.text.isEmpty());
   status_->setText(line.text);
   status_->setStyleSheet(colorSheet(line.color));
-  statusIcon_->setText(iconText(line.icon));
-  statusIcon_->setStyleSheet(colorSheet(line.color));
+  const QString icon = iconName(line.icon);
+  statusIcon_->setVisible(!icon.isEmpty());
+  statusIcon_->setPixmap(icon.isEmpty() ? QPixmap()
+                                        : VekoIcons::tinted(icon, QColor::fromRgba(line.color),
+                                                            QSize(kStatusIconSize, kStatusIconSize)));
 }
 
 }  // namespace tixo::accounts

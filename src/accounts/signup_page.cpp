@@ -13,6 +13,7 @@
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QGraphicsOpacityEffect>
@@ -85,9 +86,18 @@ void VekoMemberRegistrationPage::build() {
   sendCode_->setFlat(true);
   emailRow->addWidget(sendCode_);
   input->addLayout(emailRow);
-  hint_ = new QLabel(inputArea_);
+  hintRow_ = new QWidget(inputArea_);
+  auto* hintRow = new QHBoxLayout(hintRow_);
+  hintRow->setContentsMargins(0, 0, 0, 0);
+  hintRow->setSpacing(4);
+  hintIcon_ = new QLabel(hintRow_);
+  hintIcon_->setObjectName(QStringLiteral("hint_icon"));
+  hintRow->addWidget(hintIcon_, 0, Qt::AlignVCenter);
+  hint_ = new QLabel(hintRow_);
   hint_->setObjectName(QStringLiteral("hint_line"));
-  input->addWidget(hint_);
+  hint_->setWordWrap(true);
+  hintRow->addWidget(hint_, 1);
+  input->addWidget(hintRow_);
   code_ = new QLineEdit(inputArea_);
   code_->setObjectName(QStringLiteral("code"));
   code_->setPlaceholderText(getLocalizedLabel(QStringLiteral("enter_authentication_code")));
@@ -174,9 +184,16 @@ void VekoMemberRegistrationPage::refresh() {
   email_->setEnabled(verified);
   sendCode_->setEnabled(verified);
   const StatusLine hint = identity_.signupHintLine();
+  hintRow_->setVisible(!codeConfirmed_);
   hint_->setVisible(!codeConfirmed_);
-  hint_->setText(hint.icon == StatusLine::Icon::warning ? QStringLiteral("⚠ ") + hint.text : hint.text);
+  hint_->setText(hint.text);
   hint_->setStyleSheet(colorSheet(hint.color));
+  // The warning mark is drawn from our own icon, not a font glyph.
+  const bool warning = hint.icon == StatusLine::Icon::warning;
+  hintIcon_->setVisible(warning);
+  if (warning)
+    hintIcon_->setPixmap(
+        VekoIcons::tinted(QStringLiteral("warning"), QColor::fromRgba(hint.color), QSize(14, 14)));
   code_->setVisible(!model_registration::regList().isEmpty() && verified);
   passwords_->setVisible(codeConfirmed_);
   const bool equal = isPassCheck();

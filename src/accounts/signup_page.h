@@ -76,6 +76,8 @@ class VekoMemberRegistrationPage : public QWidget {
   QWidget* inputArea_ = nullptr;
   QLineEdit* email_ = nullptr;
   QPushButton* sendCode_ = nullptr;
+  QWidget* hintRow_ = nullptr;
+  QLabel* hintIcon_ = nullptr;
   QLabel* hint_ = nullptr;
   QLineEdit* code_ = nullptr;
   QWidget* passwords_ = nullptr;

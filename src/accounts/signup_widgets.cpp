@@ -2,6 +2,7 @@
 
 #include "shell/navigator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/veko_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,28 @@
 #include <optional>
 
 namespace tixo::accounts::signup_widgets {
+
+namespace {
+constexpr int kFieldIconSize = 20;
+constexpr QRgb kClearIconColor = 0xFFBABABAu;
+constexpr QRgb kEyeIconColor = 0xFF6B7280u;
+}  // namespace
+
+void setFieldIcon(QToolButton* button, const QString& name, QRgb color) {
+  button->setIcon(
+      QIcon(VekoIcons::tinted(name, QColor::fromRgba(color), QSize(kFieldIconSize, kFieldIconSize))));
+  button->setIconSize(QSize(kFieldIconSize, kFieldIconSize));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::PointingHandCursor);
+}
+
+QToolButton* clearButton(QWidget* parent) {
+  auto* clear = new QToolButton(parent);
+  setFieldIcon(clear, QStringLiteral("cancel"), kClearIconColor);
+  clear->setAccessibleName(QStringLiteral("clear"));
+  return clear;
+}
 
 QWidget* headerBand(int height, QWidget* parent) {
   auto* band = new QLabel(parent);
@@ -32,8 +55,7 @@ PasswordField::PasswordField(const QString& label, bool withClear, QWidget* pare
   edit_->setEchoMode(QLineEdit::Password);
   row->addWidget(edit_, 1);
   if (withClear) {
-    auto* clear = new QToolButton(this);
-    clear->setText(QStringLiteral("✕"));
+    QToolButton* clear = clearButton(this);
     clear->setObjectName(QStringLiteral("clear"));
     clear->setVisible(false);
     connect(clear, &QToolButton::clicked, edit_, &QLineEdit::clear);
@@ -43,9 +65,16 @@ PasswordField::PasswordField(const QString& label, bool withClear, QWidget* pare
   }
   eye_ = new QToolButton(this);
   eye_->setObjectName(QStringLiteral("eye"));
-  eye_->setText(QStringLiteral("👁"));
-  connect(eye_, &QToolButton::clicked, this,
-          [this] { edit_->setEchoMode(entryHidden() ? QLineEdit::Normal : QLineEdit::Password); });
+  // Crossed out while the entry is hidden, open while it shows.
+  const auto showEye = [this] {
+    setFieldIcon(eye_, entryHidden() ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                 kEyeIconColor);
+  };
+  showEye();
+  connect(eye_, &QToolButton::clicked, this, [this, showEye] {
+    edit_->setEchoMode(entryHidden() ? QLineEdit::Normal : QLineEdit::Password);
+    showEye();
+  });
   row->addWidget(eye_);
   column->addLayout(row);
   connect(edit_, &QLineEdit::textChanged, this, &PasswordField::edited);

@@ -18,6 +18,13 @@ namespace tixo::accounts::signup_widgets {
 // The header band across the page (height in units).
 QWidget* headerBand(int height, QWidget* parent);
 
+// The small icon buttons at the end of an entry, drawn from our own icons
+// (never from font glyphs, which may be missing): the icon of that name in
+// that colour, 20 units.
+void setFieldIcon(QToolButton* button, const QString& name, QRgb color);
+// The clear button of an entry: a grey cancel icon.
+QToolButton* clearButton(QWidget* parent);
+
 // A password entry shown as "•" until its eye button is pressed; with
 // withClear, a clear button while it holds text.
 class PasswordField : public QWidget {

@@ -13,6 +13,7 @@
 #include "shell/navigator.h"
 #include "state/veko_auth_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/veko_icons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -292,7 +293,7 @@ SocialLoginButton::SocialLoginButton(QString label, std::function<void()> onTap,
       style_(style),
       glyph_(std::move(glyph)) {
   setCursor(Qt::PointingHandCursor);
-  setMinimumHeight(kButtonHeight);
+  setFixedHeight(kButtonHeight);  // a row button, whatever room the column has
   if (iconWidget) {
     icon_ = iconWidget;
     icon_->setParent(this);
@@ -320,16 +321,19 @@ void SocialLoginButton::paintEvent(QPaintEvent*) {
   p.setPen(style_.foreground);
   const int iconLeft = 16;
   const int iconSize = 24;
-  if (!icon_) {
-    p.setFont(lib_veko_ui::vekoFont(iconSize * 0.8));
-    p.drawText(QRect(iconLeft, 0, iconSize, height()), Qt::AlignCenter,
-               glyph_.isEmpty() ? QStringLiteral("●") : glyph_);
+  // Icons come from our own drawings: a font may lack the glyphs.
+  const QSize iconBox(iconSize, iconSize);
+  if (!icon_ && !glyph_.isEmpty()) {
+    p.drawPixmap(QPoint(iconLeft, (height() - iconSize) / 2),
+                 VekoIcons::tinted(glyph_, style_.foreground, iconBox));
   }
   p.setFont(lib_veko_ui::vekoFont(16, QFont::Medium));
   const int textLeft = iconLeft + iconSize + kRowGap;
   p.drawText(QRect(textLeft, 0, width() - textLeft - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
-  p.setFont(lib_veko_ui::vekoFont(16));
-  p.drawText(QRect(width() - 36, 0, 20, height()), Qt::AlignCenter, QStringLiteral("›"));
+  constexpr int kChevron = 20;
+  p.drawPixmap(
+      QPoint(width() - 36, (height() - kChevron) / 2),
+      VekoIcons::tinted(QStringLiteral("chevron_right"), style_.foreground, QSize(kChevron, kChevron)));
 }
 
 // ---- SocialLoginButtons ------------------------------------------------------
@@ -345,7 +349,7 @@ SocialLoginButtons::SocialLoginButtons(SocialLoginOptions options, QWidget* pare
     auto* qr = new SocialLoginButton(
         getLocalizedLabel(QStringLiteral("mobile_easy_login")),
         [] { shell::navigator().push(QStringLiteral("SimpleLoginQRPage")); }, {}, nullptr,
-        QStringLiteral("▦"), this);
+        QStringLiteral("qr_code"), this);
     qr->setObjectName(QStringLiteral("qr_login"));
     column->addWidget(qr);
     return;
@@ -354,7 +358,8 @@ SocialLoginButtons::SocialLoginButtons(SocialLoginOptions options, QWidget* pare
   auto* kakao = new SocialLoginButton(
       getLocalizedLabel(QStringLiteral("login_with_kakao")),
       [opts] { tixo::detach(social_login::loginWithKakaoForMobile(opts), QStringLiteral("kakao login")); },
-      {QColor::fromRgba(0xFFFEE500u), QColor::fromRgba(0xFF1A1A1Au)}, nullptr, QStringLiteral("💬"), this);
+      {QColor::fromRgba(0xFFFEE500u), QColor::fromRgba(0xFF1A1A1Au)}, nullptr, QStringLiteral("chat_bubble"),
+      this);
   kakao->setObjectName(QStringLiteral("kakao_login"));
   column->addWidget(kakao);
 
@@ -378,7 +383,7 @@ SocialLoginButtons::SocialLoginButtons(SocialLoginOptions options, QWidget* pare
   auto* google = new SocialLoginButton(
       getLocalizedLabel(QStringLiteral("login_with_google")),
       [opts] { tixo::detach(social_login::loginWithGoogleForMobile(opts), QStringLiteral("google login")); },
-      {}, nullptr, QStringLiteral("G"), this);
+      {}, nullptr, QStringLiteral("g_letter"), this);
   google->setObjectName(QStringLiteral("google_login"));
   column->addWidget(google);
 }

@@ -76,7 +76,9 @@ void onVekoIdentityCertification(const Json& result);
 
 }  // namespace social_login
 
-// The styled row button: icon, label, forward arrow in a rounded box.
+// The styled row button: icon, label, forward arrow in a rounded box. The
+// icon is the given widget, else the named icon of VekoIcons ("qr_code",
+// "chat_bubble", ...) in the foreground colour, else none.
 class SocialLoginButton : public QWidget {
   Q_OBJECT
  public:

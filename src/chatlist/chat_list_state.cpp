@@ -1,6 +1,7 @@
 #include "chatlist/chat_list_state.h"
 
 #include "chatlist/chat_list_rules.h"
+#include "chatlist/group_list_rules.h"
 #include "chatlist/room_slide.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -96,6 +97,24 @@ void ChatListState::openMemberList(const VekoChatDataPtr& chat) {
        QVariantMap{{QStringLiteral("chatData"), QVariant::fromValue(chat)},
                    {QStringLiteral("title"), getLocalizedLabel(QStringLiteral("chat_partner"))},
                    {QStringLiteral("isNew"), false}});
+}
+
+void ChatListState::closeGroup() {
+  if (leavingGroup_) return;
+  leavingGroup_ = true;
+  tixoDebugPrint(QStringLiteral("VekoChatListViewState.VekoNavigationBar.onCloseEvent()"));
+  auto& holder = VEKO_INTERFACE_INSTANCE();
+  holder.setCurrentGroupInfo(group_list::makeEmptyGroup());
+  tixo::detach(holder.updateLoginUserInfo(holder.fnCurrentGroupInfo(), holder.userinfo),
+               QStringLiteral("chat list close updateLoginUserInfo"));
+  leavingGroup_ = false;
+  // This list is the group home's tab: closing the top screen closes the home.
+  tixo::shell::navigator().pop();
+}
+
+void ChatListState::openSettings() {
+  if (navigating_) return;
+  push(QStringLiteral("SettingScreen"), QVariantMap{{QStringLiteral("caller"), QStringLiteral("chat_list")}});
 }
 
 void ChatListState::pushedScreenClosed() {

@@ -1,18 +1,26 @@
 #include "chatlist/chat_list_view.h"
 
+#include "chatlist/chat_list_row.h"
 #include "chatlist/chat_list_rules.h"
 #include "chatlist/chat_list_slide.h"
+#include "chatlist/pickers/member_list.h"
+#include "chatlist/pickers/picker_screens.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/display_names.h"
 #include "foundation/labels.h"
 #include "foundation/room_title.h"
+#include "foundation/staff_checks.h"
+#include "platform/platform_kind.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/ad_banner.h"
 #include "widgets/group_separator.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/profile_card.h"
 #include "widgets/slidable_row.h"
+#include "widgets/veko_icons.h"
+#include "widgets/veko_nav_bar.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -20,14 +28,17 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-// The member-count box of a row: a tap there opens the member list.
-constexpr int kMemberBoxWidth = 40;
-constexpr int kBadgeDiameter = 20;
-constexpr int kPadding = 12;
+constexpr int kSearchCloseIcon = 20;
+constexpr QRgb kSearchCloseColor = 0xFF616161u;
+constexpr int kInviteIcon = 22;
+constexpr QRgb kInviteColor = 0xFF424242u;
+// Hover tooltips of the header controls stay this long.
+constexpr int kTooltipShownMs = 2000;
 }  // namespace
 
 // --- model ---
@@ -40,13 +51,28 @@ void ChatListModel::setRooms(QList<VekoChatDataPtr> rooms) {
     Row row;
     const RoomMainPtr room = chat->roomInfo();
     const auto title = get_roomtitle_helper::getAndsetRoomTitle(room);
-    row.title = get_roomtitle_helper::getRoomTitle(*room, title);
-    row.description = chat->recentMessageString();
+    chat_list_row::RowData& d = row.data;
+    d.title = get_roomtitle_helper::getRoomTitle(*room, title);
+    d.description = chat->recentMessageString();
     const QString time = chat->recentMessageTime();
-    row.time = time.isEmpty() ? QString()
-                              : lib_veko_data_foundation::vekoChatListTimeFormat(
-                                    lib_veko_data_foundation::GetDateTimeFromString(time));
-    row.badge = chat->getUnReadCount();
+    d.time = time.isEmpty() ? QString()
+                            : lib_veko_data_foundation::vekoChatListTimeFormat(
+                                  lib_veko_data_foundation::GetDateTimeFromString(time));
+    d.badge = chat->getUnReadCount();
+    d.memberCount = int(room->memberCodes.size());
+    d.roomType = room->roomType;
+    d.privateType = room->privateType;
+    d.pinned = room->pined;
+    d.favorite = room->favorite;
+    d.muted = room->mute;
+    d.allowChat = room->allowChat;
+    d.thumbImage = title.thumbImage;
+    d.overrideImage = room->overrideRoomImage;
+    // The collage needs the members only when the row shows one.
+    if (tixo::widgets::listCardLayout(chat_list_row::factsFor(d, 0)).collage) {
+      d.collage = tixo::widgets::multipleProfileMembers(
+          room->groupCode.isEmpty() ? QStringLiteral("0") : room->groupCode, room->memberCodes);
+    }
     row.chat = std::move(chat);
     rows_.append(std::move(row));
   }
@@ -60,13 +86,13 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-      return row.title;
+      return row.data.title;
     case DescriptionRole:
-      return row.description;
+      return row.data.description;
     case TimeRole:
-      return row.time;
+      return row.data.time;
     case BadgeRole:
-      return row.badge;
+      return row.data.badge;
     case PinnedRole:
       return room.pined;
     case MutedRole:
@@ -104,64 +130,10 @@ void ChatListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 
 void ChatListDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-  p->save();
-  const QRect r = option.rect;
-  p->fillRect(r, (option.state & QStyle::State_MouseOver) ? QColor(0xF4, 0xF6, 0xF8) : QColor(Qt::white));
-  const int members = index.data(ChatListModel::MemberCountRole).toInt();
-  // Picture: one circle, or two overlapping ones for rooms of 3 or more.
-  const QRect pic(r.left() + kPadding, r.top() + 12, 48, 48);
-  p->setRenderHint(QPainter::Antialiasing);
-  p->setPen(Qt::NoPen);
-  p->setBrush(QColor(0xD9, 0xE1, 0xEA));
-  if (members < 3) {
-    p->drawEllipse(pic);
-  } else {
-    p->drawEllipse(pic.adjusted(0, 0, -16, -16));
-    p->setBrush(QColor(0xC3, 0xCE, 0xDA));
-    p->drawEllipse(pic.adjusted(16, 16, 0, 0));
-  }
-  QFont font(QStringLiteral("Noto Sans CJK KR"));
-  font.setPixelSize(15);
-  font.setBold(true);
-  p->setFont(font);
-  p->setPen(QColor(0x22, 0x22, 0x22));
-  const int textLeft = pic.right() + kPadding;
-  const int rightArea = 90;
-  QString title = index.data(ChatListModel::TitleRole).toString();
-  if (index.data(ChatListModel::PinnedRole).toBool()) title += QStringLiteral("  · 고정");
-  if (index.data(ChatListModel::MutedRole).toBool()) title += QStringLiteral("  · 알림 꺼짐");
-  if (!index.data(ChatListModel::AllowChatRole).toBool()) title = QStringLiteral("[공지] ") + title;
-  const QRect titleRect(textLeft, r.top() + 14, r.right() - textLeft - rightArea - kMemberBoxWidth, 22);
-  p->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-              p->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
-  p->setPen(QColor(0x99, 0x99, 0x99));
-  font.setBold(false);
-  font.setPixelSize(13);
-  p->setFont(font);
-  p->drawText(QRect(titleRect.right(), titleRect.top(), kMemberBoxWidth, 22), Qt::AlignCenter,
-              QString::number(members));
-  const QRect descRect(textLeft, r.top() + 38, r.right() - textLeft - rightArea, 20);
-  p->setPen(QColor(0x66, 0x66, 0x66));
-  p->drawText(descRect, Qt::AlignLeft | Qt::AlignVCenter,
-              p->fontMetrics().elidedText(index.data(ChatListModel::DescriptionRole).toString().simplified(),
-                                          Qt::ElideRight, descRect.width()));
-  const QRect timeRect(r.right() - rightArea, r.top() + 14, rightArea - kPadding, 20);
-  font.setPixelSize(12);
-  p->setFont(font);
-  p->setPen(QColor(0x99, 0x99, 0x99));
-  p->drawText(timeRect, Qt::AlignRight | Qt::AlignVCenter, index.data(ChatListModel::TimeRole).toString());
-  const int badge = index.data(ChatListModel::BadgeRole).toInt();
-  if (badge > 0) {
-    const QString text = badge > 999 ? QStringLiteral("999+") : QString::number(badge);
-    const int w = std::max(kBadgeDiameter, p->fontMetrics().horizontalAdvance(text) + 10);
-    const QRect b(r.right() - kPadding - w, r.top() + 40, w, kBadgeDiameter);
-    p->setPen(Qt::NoPen);
-    p->setBrush(QColor(0xFF, 0x4D, 0x4F));
-    p->drawRoundedRect(b, kBadgeDiameter / 2.0, kBadgeDiameter / 2.0);
-    p->setPen(Qt::white);
-    p->drawText(b, Qt::AlignCenter, text);
-  }
-  p->restore();
+  const auto* model = qobject_cast<const ChatListModel*>(index.model());
+  const chat_list_row::RowData* row = model ? model->rowData(index.row()) : nullptr;
+  if (!row) return;
+  chat_list_row::paintRow(*p, QRectF(option.rect), *row, option.state & QStyle::State_MouseOver, pictures_);
 }
 
 // --- view ---
@@ -179,11 +151,18 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  column->addWidget(makeTopBar());
   const UserPtr me = holder.userinfo;
-  column->addWidget(new VekoUserProfileCard(
+  QPointer<ChatListState> state(state_);
+  auto* card = new VekoUserProfileCard(
       lib_veko_data_foundation::getUserNameFromInfomation(me), me ? me->userDesc : QString(),
       me ? me->userImage : QString(),
-      [] { tixo::shell::navigator().push(QStringLiteral("openUserProfile")); }, this));
+      [state] {
+        if (state) state->openOwnProfile();
+      },
+      this);
+  column->addWidget(card);
+  addAttendanceButton(card);
   column->addWidget(lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(state_->group()->type, this));
 
   searchBar_ = new QWidget(this);
@@ -194,7 +173,12 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   search_->setClearButtonEnabled(true);
   search_->setFixedHeight(36);
   auto* close = new QToolButton(searchBar_);
-  close->setText(QStringLiteral("✕"));
+  close->setObjectName(QStringLiteral("chatListSearchClose"));
+  close->setAutoRaise(true);
+  close->setIconSize(QSize(kSearchCloseIcon, kSearchCloseIcon));
+  close->setIcon(QIcon(VekoIcons::tinted(QStringLiteral("close"), QColor::fromRgba(kSearchCloseColor),
+                                         QSize(kSearchCloseIcon, kSearchCloseIcon))));
+  close->setAccessibleName(getLocalizedLabel(QStringLiteral("close")));
   searchRow->addWidget(search_, 1);
   searchRow->addWidget(close);
   connect(search_, &QLineEdit::textChanged, this,
@@ -208,6 +192,7 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   model_ = new ChatListModel(list_);
   list_->setModel(model_);
   auto* delegate = new ChatListDelegate(list_);
+  delegate->setPictures(new chat_list_row::ChatRowPictures(list_->viewport()));
   list_->setItemDelegate(delegate);
   list_->setUniformItemSizes(true);
   list_->setMouseTracking(true);
@@ -229,6 +214,13 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   connect(list_, &QAbstractItemView::activated, this,
           [this](const QModelIndex& index) { state_->openRoom(model_->roomAt(index.row())); });
   column->addWidget(list_, 1);
+  // Takes the list's room while the rooms are folded away, so that the
+  // header keeps its place at the top.
+  roomsFiller_ = new QWidget(this);
+  roomsFiller_->setObjectName(QStringLiteral("chatListFolded"));
+  roomsFiller_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  roomsFiller_->hide();
+  column->addWidget(roomsFiller_, 1);
   rebuildRows();
   state_->start();
 }
@@ -255,11 +247,48 @@ QWidget* VekoChatListView::fromArgs(const QVariantMap& args) {
                               args.value(QStringLiteral("sendInitialSignal")).toBool());
 }
 
-void VekoChatListView::setSearchVisible(bool visible) {
+QWidget* VekoChatListView::makeTopBar() {
+  const bool isPublic = state_->roomType() == VEKOROOMTYPE::public_;
+  VekoNavigationBarOptions options;
+  options.addtional_unread_count = VEKO_INTERFACE_INSTANCE().otherGroupsUnreads(state_->group()->groupCode);
+  QPointer<ChatListState> state(state_);
+  options.onCloseEvent = [state] {
+    if (state) state->closeGroup();
+  };
+  options.onSearchEvent = [this] {
+    setSearchVisible(!searchBar_->isVisible(), QStringLiteral("onSearchEvent()"));
+  };
+  options.onRefresh = [state] {
+    if (state) tixo::detach(state->_refreshList(), QStringLiteral("chat list refresh"));
+  };
+  options.onSettingEvent = [state] {
+    if (state) state->openSettings();
+  };
+  options.onScheduleEvent = [state] {
+    if (state) state->onScheduleEvent();
+  };
+  options.onBoxEvent = [state] {
+    if (state) tixo::detach(state->onBoxEvent(), QStringLiteral("chat list box"));
+  };
+  // The bar shows the new-chat control on the personal list only.
+  if (!isPublic) {
+    options.onMakeChatEvent = [state] {
+      if (state) tixo::detach(state->onMakeChatEvent(), QStringLiteral("chat list new chat"));
+    };
+  }
+  topBar_ = new VekoNavigationBar(
+      isPublic ? VekoAppBarType::publicchatlist_home : VekoAppBarType::personalchatlist_home,
+      getLocalizedLabel(isPublic ? QStringLiteral("public_chatlist") : QStringLiteral("personal_chatlist")),
+      std::move(options), this);
+  topBar_->setObjectName(QStringLiteral("chatListTopBar"));
+  return topBar_;
+}
+
+void VekoChatListView::setSearchVisible(bool visible, const QString& caller) {
   searchBar_->setVisible(visible);
   if (!visible) {
     search_->clear();
-    state_->updateSearched_chatDrivers(QStringLiteral("buildSearchElemets.IconButton.close.onPressed()"));
+    state_->updateSearched_chatDrivers(caller);
   } else {
     search_->setFocus();
   }
@@ -273,9 +302,12 @@ void VekoChatListView::rebuildRows() {
   options.expanded = roomsVisible_;
   options.kind = GroupSeparatorType::chat;
   options.group_name = state_->group()->groupName;
+  options.optionWidget = makeInviteControl();
   options.onExpand = [this] {
     roomsVisible_ = !roomsVisible_;
     list_->setVisible(roomsVisible_);
+    roomsFiller_->setVisible(!roomsVisible_);
+    // The separator that was pressed goes only after its click has ended.
     tixo::Timer::singleShot(tixo::Millis{0}, this, [this] { rebuildRows(); });
   };
   separator_ = new VekoGroupSeparater(options, this);
@@ -293,17 +325,57 @@ void VekoChatListView::rebuildRows() {
 void VekoChatListView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Back from a pushed screen that a plain navigator did not report closing.
-  if (state_->navigating() && tixo::shell::navigator().currentWidget() == nullptr) return;
-  if (state_->navigating()) state_->pushedScreenClosed();
+  if (tixo::shell::navigator().currentWidget() == nullptr) return;
+  if (state_->resumesOnShow()) state_->pushedScreenClosed();
+}
+
+QWidget* VekoChatListView::makeInviteControl() {
+  if (!state_->showsInviteControl()) return nullptr;
+  auto* button = new QToolButton(this);
+  button->setObjectName(QStringLiteral("chatListInvite"));
+  button->setAutoRaise(true);
+  button->setIconSize(QSize(kInviteIcon, kInviteIcon));
+  button->setIcon(QIcon(VekoIcons::tinted(QStringLiteral("person_add"), QColor::fromRgba(kInviteColor),
+                                          QSize(kInviteIcon, kInviteIcon))));
+  button->setAccessibleName(getLocalizedLabel(QStringLiteral("그룹으로 초대하기")));
+  button->setToolTip(QStringLiteral("그룹 초대장 만들기"));
+  button->setToolTipDuration(kTooltipShownMs);
+  button->setCursor(Qt::PointingHandCursor);
+  QPointer<ChatListState> state(state_);
+  connect(button, &QToolButton::clicked, this, [state] {
+    if (state) state->openGroupInvitation();
+  });
+  return button;
+}
+
+void VekoChatListView::addAttendanceButton(QWidget* card) {
+  const GroupMainPtr current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
+  const GroupMain& group = current ? *current : *state_->group();
+  if (!ChatListState::showsAttendance(group, isCORVEX_CREW_RND(), tixo::platform::isDesktop())) return;
+  auto* button = new QPushButton(ChatListState::attendanceLabel(group), card);
+  button->setObjectName(QStringLiteral("chatListAttendance"));
+  button->setToolTip(ChatListState::attendanceTooltip(group));
+  button->setToolTipDuration(kTooltipShownMs);
+  button->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none; "
+                     "border-radius: 10px; padding: 2px 10px; }"));
+  button->adjustSize();
+  button->move(8, 6);
+  button->raise();
+  QPointer<ChatListState> state(state_);
+  connect(button, &QPushButton::clicked, this, [state] {
+    if (state) state->openAttendance();
+  });
 }
 
 void VekoChatListView::onRowClicked(int row, const QPoint& at) {
   const VekoChatDataPtr chat = model_->roomAt(row);
-  if (!chat) return;
+  const chat_list_row::RowData* data = model_->rowData(row);
+  if (!chat || !data) return;
   const QRect rect = list_->visualRect(model_->index(row));
-  // The member-count box sits after the title, before the time column.
-  const int boxRight = rect.right() - 90;
-  if (at.x() > boxRight - kMemberBoxWidth && at.x() <= boxRight && at.y() < rect.top() + 36)
+  const QRectF box = chat_list_row::geometryFor(*data, QRectF(rect)).memberBox;
+  if (!box.isEmpty() && box.contains(at))
     state_->openMemberList(chat);
   else
     state_->openRoom(chat);
@@ -357,4 +429,6 @@ void VekoChatListView::showRowMenu(const QPoint& at) {
 
 void installChatListScreens() {
   tixo::shell::registerScreen(QStringLiteral("VekoChatListView"), &VekoChatListView::fromArgs);
+  chat_pickers::installPickerScreens();
+  installMemberListScreen();
 }

@@ -6,15 +6,22 @@
 #include "foundation/labels.h"
 #include "models/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/lib_veko_ui.h"
 
-#include <QMessageBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <exception>
 
 namespace room_slide {
 
 namespace {
+
+constexpr int kAlertWidth = 300;
+constexpr char kLeaveQuestion[] = "채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?";
 
 ConfirmLeaveFn& confirmHook() {
   static ConfirmLeaveFn fn;
@@ -62,14 +69,43 @@ void setConfirmLeave(ConfirmLeaveFn fn) { confirmHook() = std::move(fn); }
 
 bool confirmLeave(QWidget* over) {
   if (confirmHook()) return confirmHook()(over);
-  QMessageBox box(over);
-  box.setWindowTitle(getLocalizedLabel(QStringLiteral("caution_wait_label")));
-  box.setText(getLocalizedLabel(QStringLiteral("caution_wait_label")));
-  box.setInformativeText(QStringLiteral("채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?"));
-  box.addButton(getLocalizedLabel(QStringLiteral("no")), QMessageBox::RejectRole);
-  QPushButton* leave = box.addButton(QStringLiteral("나갈래요"), QMessageBox::AcceptRole);
-  box.exec();
-  return box.clickedButton() == leave;
+  // Our own alert rather than a message box: the platform's button layout
+  // would reorder the two actions, which stand in a fixed order.
+  const QString title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
+  QDialog box(over ? over->window() : nullptr);
+  box.setObjectName(QStringLiteral("leave_room_alert"));
+  box.setWindowTitle(title);
+  box.setModal(true);
+  box.setMinimumWidth(kAlertWidth);
+  auto* column = new QVBoxLayout(&box);
+  column->setContentsMargins(20, 20, 20, 16);
+  column->setSpacing(10);
+  auto* heading = new QLabel(title, &box);
+  heading->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  heading->setAlignment(Qt::AlignCenter);
+  column->addWidget(heading);
+  auto* text = new QLabel(QString::fromUtf8(kLeaveQuestion), &box);
+  text->setFont(lib_veko_ui::vekoFont(14));
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  column->addWidget(text);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  auto* no = new QPushButton(getLocalizedLabel(QStringLiteral("no")), &box);
+  no->setObjectName(QStringLiteral("leave_no"));
+  auto* leave = new QPushButton(QStringLiteral("나갈래요"), &box);
+  leave->setObjectName(QStringLiteral("leave_yes"));
+  for (QPushButton* button : {no, leave}) {
+    button->setFont(lib_veko_ui::vekoFont(15));
+    button->setMinimumHeight(36);
+    button->setAutoDefault(false);
+    row->addWidget(button, 1);
+  }
+  column->addSpacing(4);
+  column->addLayout(row);
+  QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
+  QObject::connect(leave, &QPushButton::clicked, &box, &QDialog::accept);
+  return box.exec() == QDialog::Accepted;
 }
 
 QCoro::Task<> leaveAction(VekoChatDataPtr chat, QPointer<QWidget> over, std::function<void()> afterwards) {

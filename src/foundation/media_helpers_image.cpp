@@ -96,7 +96,10 @@ QCoro::Task<std::optional<QSizeF>> getImageFileSize(QString filePath) {
     QImageReader reader(filePath);
     reader.setDecideFormatFromContent(true);
     QImage frame;
-    if (!reader.read(&frame) || frame.isNull()) return std::nullopt;
+    if (reader.read(&frame) && !frame.isNull()) return QSizeF(frame.width(), frame.height());
+    // Kinds without a signature (TGA) are known only by their name.
+    QImageReader byName(filePath);
+    if (!byName.read(&frame) || frame.isNull()) return std::nullopt;
     return QSizeF(frame.width(), frame.height());
   });
   std::optional<QSizeF> size = co_await decoding;

@@ -1,6 +1,7 @@
 #include "foundation/settings.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "platform/folders.h"
 
 #include <QFile>
@@ -91,7 +92,7 @@ std::optional<Json> normalise(Kind kind, const Json& v) {
           if (item.is_string()) {
             out.push_back(item);
           } else if (item.is_number_integer()) {
-            out.push_back(item.dump());
+            out.push_back(tixo::jsonText(item));
           } else {
             return std::nullopt;
           }
@@ -110,7 +111,7 @@ QString textOf(const Json& v) {
     for (const Json& item : v) items << textOf(item);
     return items.join(u',');
   }
-  return QString::fromStdString(v.dump());
+  return tixo::valueText(v);
 }
 
 }  // namespace

@@ -62,6 +62,14 @@ QCoro::Task<std::optional<PackageInfoData>> readPackageInfo() {
 
 void setPackageInfoSource(PackageInfoSource source) { sourceOverride() = std::move(source); }
 
+QString builtVersion() { return QStringLiteral(TIXO_VERSION_TEXT); }
+QString builtBuildNumber() { return QStringLiteral(TIXO_BUILD_NUMBER_TEXT); }
+
+void applyBuiltVersion() {
+  if (!QCoreApplication::instance() || !QCoreApplication::applicationVersion().isEmpty()) return;
+  QCoreApplication::setApplicationVersion(builtVersion() + QLatin1Char('+') + builtBuildNumber());
+}
+
 int buildNumberFromText(const QString& buildNumber, int fallback) {
   // Digits with an optional sign, nothing else: "1.0" is a version, not a build.
   static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));

@@ -9,19 +9,45 @@
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/chat_room_install.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
 #include "membership/membership_install.h"
 #include "models/model_room_pool_install.h"
+#include "profile/profile_install.h"
 #include "records/data/edr_providers.h"
+#include "schedule/schedule_room_link.h"
+#include "schedule/schedule_screens.h"
+#include "shell/app_start.h"
 #include "shell/main_home.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
 #include "state/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
 
 namespace tixo::shell {
+
+namespace {
+
+// A cache the store found damaged comes back as a fresh file holding only
+// the login: the normal start-up load reads it and fetches the rest again.
+QCoro::Task<> reloadAfterCacheRebuild(bool loginKept) {
+  static bool reloading = false;
+  if (reloading) co_return;  // the load under way fetches what the fresh file lacks
+  reloading = true;
+  tixoDebugPrint(QStringLiteral("the local cache was damaged and rebuilt (login ") +
+                 (loginKept ? QStringLiteral("kept") : QStringLiteral("lost")) +
+                 QStringLiteral("): loading again"));
+  auto loading = loadAndRecover(QStringLiteral("cache rebuilt"));
+  co_await loading;
+  reloading = false;
+}
+
+}  // namespace
 
 void wireApplicationServices() {
   static bool wired = false;
@@ -53,6 +79,17 @@ void wireApplicationServices() {
   installGroupListScreens();
   installChatListScreens();
   membership::installMembershipScreens();  // invitations, QR scan, group search and editing
+
+  // Schedules: their screens by name, and the open room as they ask for it
+  // (the room screen's state implements ScheduleRoomApi).
+  schedule_screens::installScheduleScreens();
+  schedule_room::hooks().openRoom = [] {
+    return VEKO_INTERFACE_INSTANCE().chatInterfaceKey.stateAs<ScheduleRoomApi>();
+  };
+
+  // Profiles, the media viewer, sharing and the settings (they also choose
+  // Qt Multimedia's backend before anything plays).
+  tixo::profile::installProfileScreens();
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(
@@ -60,6 +97,14 @@ void wireApplicationServices() {
       });
 
   wireChatSendHooks();
+  wireSocketHooks();
+
+  // The open chat room, for the socket service and the holders.
+  chatroom::installChatRoomHooks();
+  installRoomCalendar();
+  QObject::connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasRebuilt, [](bool loginKept) {
+    tixo::detach(reloadAfterCacheRebuild(loginKept), QStringLiteral("reload after cache rebuild"));
+  });
 }
 
 }  // namespace tixo::shell

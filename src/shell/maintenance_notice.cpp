@@ -21,6 +21,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -111,6 +112,10 @@ constexpr int kPageBarHeight = 48;
 // notices are written for.
 constexpr int kDialogWidth = 390;
 constexpr int kDialogMaxHeight = 720;
+// Room kept above and below the card inside the window, and the dimmed
+// ground over the window while the notice is up.
+constexpr int kDialogMargin = 16;
+constexpr QRgb kDialogScrim = 0x8A000000u;
 
 const QString kNoMoreShowName = QStringLiteral("tixo_service_noti_nomoreshow");
 const QString kUndefined = QStringLiteral("undefined");
@@ -220,9 +225,11 @@ UnderMaintenance::UnderMaintenance(std::optional<tixo::Json> data, bool enableEx
   holderLayout->addStretch(1);  // the card keeps its own height
   scroll->setWidget(holder);
   if (popupMode_) {
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    // The dialog's dimmed ground shows around the card: nothing here paints
+    // a ground of its own (no translucent widgets, which leave black).
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(false);
   }
   layout->addWidget(scroll, 1);
 }
@@ -431,18 +438,65 @@ void UnderMaintenance::openLink(int n) {
 UnderMaintenanceDialog::UnderMaintenanceDialog(const tixo::Json& body, bool enableExit, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), enableExit_(enableExit) {
   setObjectName(QStringLiteral("UnderMaintenanceDialog"));
+  // A QDialog is made a window whatever its flags say; over a window it
+  // becomes a plain child afterwards.
+  if (parent) setWindowFlags(Qt::Widget);
   setModal(true);
   setAttribute(Qt::WA_DeleteOnClose);
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Over a window the dialog is a layer inside it (a dimmed ground and the
+  // card), never a window of its own: a translucent window is a black box
+  // where no compositor blends it, and may open anywhere on the screen.
+  setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   notice_ = new UnderMaintenance(body, enableExit, this);
-  layout->addWidget(notice_);
+  layout->addWidget(notice_, 0, Qt::AlignCenter);
   connect(notice_, &UnderMaintenance::closeRequested, this, &QDialog::accept);
+  if (parent) {
+    parent->installEventFilter(this);
+    fitToParent();
+  } else {
+    notice_->setFixedSize(kDialogWidth, wantedHeight(kDialogMaxHeight));
+    resize(notice_->size());
+  }
+}
+
+int UnderMaintenanceDialog::wantedHeight(int room) const {
   // The scroll area asks for little; the card says how much room it needs.
   const QWidget* card = notice_->findChild<QWidget*>(QStringLiteral("notice_card"));
   const int wanted = (card ? card->sizeHint().height() : 0) + 2 * kCardInset;
-  resize(kDialogWidth, std::min(wanted, kDialogMaxHeight));
+  return std::max(0, std::min({wanted, kDialogMaxHeight, room}));
+}
+
+void UnderMaintenanceDialog::fitToParent() {
+  QWidget* over = parentWidget();
+  if (!over) return;
+  setGeometry(over->rect());
+  notice_->setFixedSize(std::min(kDialogWidth, over->width()),
+                        wantedHeight(over->height() - 2 * kDialogMargin));
+  raise();
+}
+
+bool UnderMaintenanceDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) fitToParent();
+  return QDialog::eventFilter(watched, event);
+}
+
+void UnderMaintenanceDialog::paintEvent(QPaintEvent* event) {
+  if (!parentWidget()) return QDialog::paintEvent(event);
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor::fromRgba(kDialogScrim));
+}
+
+void UnderMaintenanceDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  fitToParent();
+  setFocus();
+}
+
+void UnderMaintenanceDialog::mousePressEvent(QMouseEvent* event) {
+  // A tap on the dimmed ground closes nothing and reaches nothing beneath.
+  event->accept();
 }
 
 void UnderMaintenanceDialog::reject() {
@@ -466,7 +520,8 @@ namespace maintenance_notice {
 UnderMaintenanceDialog* showDialog(QWidget* context, const tixo::Json& body, bool enableExit) {
   QWidget* parent = context ? context->window() : QApplication::activeWindow();
   auto* dialog = new UnderMaintenanceDialog(body, enableExit, parent);
-  dialog->open();
+  dialog->show();
+  dialog->raise();
   return dialog;
 }
 

@@ -119,9 +119,11 @@ class UnderMaintenance : public QWidget {
   QList<QPushButton*> linkButtons_;
 };
 
-// The dialog that holds a notice in popup mode. A tap outside never closes
-// it; without enableExit nothing but the end of the program does (no close
-// button, no window frame, Escape ignored).
+// The dialog that holds a notice in popup mode. Over a window it is a layer
+// inside that window: a dimmed ground over all of it and the card centred,
+// following the window's size. A tap outside never closes it; without
+// enableExit nothing but the end of the program does (no close button,
+// Escape ignored). Without a parent it is a frameless window of its own.
 class UnderMaintenanceDialog : public QDialog {
   Q_OBJECT
  public:
@@ -132,14 +134,22 @@ class UnderMaintenanceDialog : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The card's height within the room given.
+  int wantedHeight(int room) const;
+  void fitToParent();
+
   UnderMaintenance* notice_;
   bool enableExit_;
 };
 
 namespace maintenance_notice {
-// Opens the dialog over the context's window (without waiting for it);
+// Opens the dialog inside the context's window (without waiting for it);
 // the dialog deletes itself when closed.
 UnderMaintenanceDialog* showDialog(QWidget* context, const tixo::Json& body, bool enableExit);
 }  // namespace maintenance_notice

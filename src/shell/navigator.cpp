@@ -1,7 +1,17 @@
 #include "shell/navigator.h"
 
+#include "foundation/labels.h"
+#include "platform/platform_kind.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/veko_nav_bar.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QHash>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -16,7 +26,76 @@ QHash<QString, ScreenFactory>& factories() {
 
 Navigator* installed = nullptr;
 
+constexpr QRgb kPlaceholderTextColor = 0xFF707070u;
+constexpr int kPlaceholderTextSize = 15;
+
 }  // namespace
+
+// Watches the application's input for the back keys of one navigator's
+// window, and for input-method compositions, which own Escape while they
+// run (it cancels the composition, not the screen).
+class DesktopBackKeys final : public QObject {
+ public:
+  explicit DesktopBackKeys(StackNavigator* nav) : nav_(nav) {
+    qApp->installEventFilter(this);
+    // A new focus has no composition of its own yet.
+    connect(qApp, &QApplication::focusChanged, this, [this] { composing_ = false; });
+  }
+
+  bool composing() const { return composing_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::InputMethod:
+        if (watched->isWidgetType())
+          composing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        return false;
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A held key must not empty the whole stack.
+        if (key->isAutoRepeat() || !isDesktopBackKey(key->key(), key->modifiers())) return false;
+        return inOurWindow(watched) && nav_->popForBackKey();
+      }
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::BackButton) return false;
+        return inOurWindow(watched) && nav_->popForBackKey();
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool inOurWindow(QObject* watched) const {
+    if (!watched->isWidgetType()) return false;
+    const QWidget* top = nav_->currentWidget();
+    return top && static_cast<QWidget*>(watched)->window() == top->window();
+  }
+
+  StackNavigator* nav_;
+  bool composing_ = false;
+};
+
+bool isDesktopBackKey(int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+  if (key == Qt::Key_Escape) return held == Qt::NoModifier;
+  if (key == Qt::Key_Left) return held == Qt::AltModifier;
+  return key == Qt::Key_Back;
+}
+
+QString placeholderTitleKey(const QString& name) {
+  static const QHash<QString, QString> keys = {
+      {QStringLiteral("VekoChatInterface"), QStringLiteral("chatroom")},
+      {QStringLiteral("VekoChatMemberList"), QStringLiteral("chat_partner")},
+      {QStringLiteral("SettingScreen"), QStringLiteral("control")},
+      {QStringLiteral("VekoScheduleListAllScreen"), QStringLiteral("schedule_overview")},
+      {QStringLiteral("Announcement_Collection_View"), QStringLiteral("announcement_head")},
+      {QStringLiteral("SchoolLifeView"), QStringLiteral("school_life")},
+      {QStringLiteral("RoomInvitationPage"), QStringLiteral("chatroom_invitation")},
+      {QStringLiteral("ShoppingView"), QStringLiteral("shopping")},
+  };
+  return keys.value(name);
+}
 
 void registerScreen(const QString& name, ScreenFactory factory) {
   factories().insert(name, std::move(factory));
@@ -27,11 +106,30 @@ bool hasScreen(const QString& name) { return factories().contains(name); }
 QWidget* makePlaceholderScreen(const QString& name) {
   auto* page = new QWidget;
   page->setObjectName(name);
+  page->setAutoFillBackground(true);
+  // Only the screen's name, for accessibility tools and logs: users read the
+  // title and the text.
+  page->setAccessibleDescription(name);
   auto* layout = new QVBoxLayout(page);
-  auto* label = new QLabel(QStringLiteral("%1 is not available in this build yet").arg(name), page);
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  layout->addWidget(label);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  const QString titleKey = placeholderTitleKey(name);
+  // The settings-style bar: the back arrow and the title, no other buttons.
+  layout->addWidget(new VekoNavigationBar(
+      VekoAppBarType::setting,
+      getLocalizedLabel(titleKey.isEmpty() ? QStringLiteral("screen_preparing") : titleKey), {}, page));
+  auto* text = new QLabel(getLocalizedLabel(QStringLiteral("screen_preparing_desc")), page);
+  text->setObjectName(QStringLiteral("placeholder_text"));
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  text->setFont(lib_veko_ui::vekoFont(kPlaceholderTextSize));
+  QPalette palette = text->palette();
+  palette.setColor(QPalette::WindowText, QColor::fromRgba(kPlaceholderTextColor));
+  text->setPalette(palette);
+  text->setContentsMargins(24, 0, 24, 0);
+  layout->addStretch(2);
+  layout->addWidget(text);
+  layout->addStretch(3);
   return page;
 }
 
@@ -85,7 +183,31 @@ ScreenEntry RecordingNavigator::current() const {
 
 // --- StackNavigator
 
-StackNavigator::StackNavigator(QStackedWidget* stack) : stack_(stack) {}
+StackNavigator::StackNavigator(QStackedWidget* stack) : stack_(stack) {
+  setDesktopBackKeys(platform::isDesktop());
+}
+
+StackNavigator::~StackNavigator() = default;
+
+void StackNavigator::setDesktopBackKeys(bool on) {
+  if (!on) {
+    backKeys_.reset();
+  } else if (!backKeys_ && QCoreApplication::instance()) {
+    backKeys_ = std::make_unique<DesktopBackKeys>(this);
+  }
+}
+
+bool StackNavigator::popForBackKey() {
+  if (!stack_ || entries_.size() <= 1) return false;
+  // An open menu or dialog takes the key for itself (Escape closes it).
+  if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+  for (const QDialog* dialog : stack_->window()->findChildren<QDialog*>()) {
+    if (dialog->isVisible()) return false;
+  }
+  if (backKeys_ && backKeys_->composing()) return false;
+  pop();
+  return true;
+}
 
 void StackNavigator::push(const QString& name, const QVariantMap& args) {
   if (!stack_) return;

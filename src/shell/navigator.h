@@ -6,7 +6,12 @@
 // its screens (registerScreen); code that opens a screen names it and passes
 // its arguments, so notification routing, sharing and pickers need no header
 // of the screen they open. A name with no factory yet opens a placeholder
-// that says so in the window, never an empty page.
+// page with a back arrow and a short "not ready yet" text, never an empty
+// page or a dead end.
+//
+// On the desktop, Escape, Alt+Left and the mouse's back button close the top
+// screen, as desktop users expect, unless a menu or a dialog is open or the
+// focused field is composing text through an input method.
 //
 // The process-wide navigator is installed by the shell (a QStackedWidget in
 // the main window); tests install RecordingNavigator and read its stack.
@@ -24,16 +29,26 @@ class QStackedWidget;
 
 namespace tixo::shell {
 
+class DesktopBackKeys;
+
 // Makes the screen for a name from its arguments.
 using ScreenFactory = std::function<QWidget*(const QVariantMap& args)>;
 
 // Registers (or replaces) the factory of a screen name.
 void registerScreen(const QString& name, ScreenFactory factory);
 bool hasScreen(const QString& name);
-// The registered screen, else a placeholder naming it. Never null.
+// The registered screen, else a placeholder for it. Never null.
 QWidget* makeScreen(const QString& name, const QVariantMap& args = {});
-// A screen that says "<name> is not available in this build yet".
+// The page of a screen this build does not have yet: a top bar with a back
+// arrow (it closes the navigator's top screen) titled with the screen's own
+// label when it has one, else "screen_preparing", over the text
+// "screen_preparing_desc". Object name: the screen name.
 QWidget* makePlaceholderScreen(const QString& name);
+// The label key that titles a screen's placeholder ("" when it has none).
+QString placeholderTitleKey(const QString& name);
+
+// Escape or Alt+Left (no other modifier): the desktop's keys for "back".
+bool isDesktopBackKey(int key, Qt::KeyboardModifiers modifiers);
 
 struct ScreenEntry {
   QString name;
@@ -85,10 +100,12 @@ class RecordingNavigator final : public Navigator {
   QList<ScreenEntry> entries_;
 };
 
-// Shows the stack in a QStackedWidget; popped screens are deleted.
+// Shows the stack in a QStackedWidget; popped screens are deleted. On
+// desktop platforms the back keys of the stack's window pop the top screen.
 class StackNavigator final : public Navigator {
  public:
   explicit StackNavigator(QStackedWidget* stack);
+  ~StackNavigator() override;
 
   void push(const QString& name, const QVariantMap& args = {}) override;
   void replace(const QString& name, const QVariantMap& args = {}) override;
@@ -99,11 +116,20 @@ class StackNavigator final : public Navigator {
   ScreenEntry current() const override;
   QWidget* currentWidget() const override;
 
+  // Turns the desktop back keys on or off (on by default on the desktop).
+  void setDesktopBackKeys(bool on);
+  bool desktopBackKeys() const { return backKeys_ != nullptr; }
+  // Pops the top screen when a back key may: more than one screen, no menu
+  // or dialog open, no input-method composition in the focused field.
+  // Answers whether it popped. The key handling and tests come here.
+  bool popForBackKey();
+
  private:
   void dropTop();
 
   QPointer<QStackedWidget> stack_;
   QList<ScreenEntry> entries_;
+  std::unique_ptr<DesktopBackKeys> backKeys_;
 };
 
 }  // namespace tixo::shell

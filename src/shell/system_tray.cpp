@@ -3,8 +3,12 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
+#include "state/badge_provider.h"
 #include "state/screen_handles.h"
 #include "state/veko_interface_provider.h"
+
+#include <QCoreApplication>
+#include <QWidget>
 
 #include <exception>
 #include <optional>
@@ -40,7 +44,32 @@ QCoro::Task<> tellChatRoom(QString description, std::optional<QString> overrideR
   }
 }
 
+QPointer<TixoSystemTray>& traySlot() {
+  static QPointer<TixoSystemTray> tray;
+  return tray;
+}
+
 }  // namespace
+
+TixoSystemTray* applicationTray() { return traySlot().data(); }
+
+TixoSystemTray* attachApplicationTray(QWidget* window, Badgeprovider& badges) {
+  QPointer<TixoSystemTray>& slot = traySlot();
+  QWidget* top = window ? window->window() : nullptr;
+  if (slot) {
+    slot->setWindow(std::make_unique<platform::WidgetWindowHandle>(top));
+  } else {
+    slot =
+        new TixoSystemTray(platform::createSystemTray(), std::make_unique<platform::WidgetWindowHandle>(top),
+                           QCoreApplication::instance());
+    QPointer<TixoSystemTray> tray(slot);
+    QObject::connect(&badges, &Badgeprovider::changed, slot, [tray] {
+      if (tray) tixo::detach(tray->updateSystemTray(), QStringLiteral("updateSystemTray"));
+    });
+  }
+  tixo::detach(slot->initSystemTray(), QStringLiteral("initSystemTray"));
+  return slot;
+}
 
 QString trayIconForUnread(int unread) {
   return QString::fromLatin1(unread < 1 ? kTrayIconPath : kTrayIconNewPath);

@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+class Badgeprovider;
+class QWidget;
+
 namespace tixo::shell {
 
 // The icon files of nothing unread and something unread.
@@ -59,6 +62,9 @@ class TixoSystemTray : public QObject {
 
   // The total unread count; by default the interface holder's.
   void setUnreadCountSource(std::function<int()> source) { unreadCount_ = std::move(source); }
+  // The main window the menu shows, hides and closes.
+  void setWindow(std::unique_ptr<platform::WindowHandle> window) { window_ = std::move(window); }
+  platform::WindowHandle* window() const { return window_.get(); }
 
   platform::SystemTray* tray() const { return tray_.get(); }
   // The tooltip and icon last chosen (also without a tray icon).
@@ -72,5 +78,16 @@ class TixoSystemTray : public QObject {
   QString toolTip_;
   QString iconPath_;
 };
+
+// The process's one tray. The first desktop shell to be shown makes it; it
+// then lives, owned by the application object, until the program ends,
+// whatever becomes of the screens: a login and the notification routing
+// replace the whole screen stack, the shell included. Null before.
+TixoSystemTray* applicationTray();
+// A shell's part, when it is first shown: the first call makes the tray for
+// the window (icon, tooltip, menu, click handling, following the badge
+// holder); a later shell points the same tray at its window and builds the
+// menu again.
+TixoSystemTray* attachApplicationTray(QWidget* window, Badgeprovider& badges);
 
 }  // namespace tixo::shell

@@ -71,14 +71,9 @@ void TixoForDesktop::firstShown() {
   (void)shellHolder<VEKO_SOCKETSERVICE_PROVIDER>(&VEKO_SOCKETSERVICE_PROVIDER::instance);
   (void)shellHolder<VEKO_INTERFACE_PROVIDER>(&VEKO_INTERFACE_PROVIDER::instance);
   Badgeprovider& badges = shellHolder<Badgeprovider>(&Badgeprovider::instance);
-
-  tray_ = new TixoSystemTray(platform::createSystemTray(),
-                             std::make_unique<platform::WidgetWindowHandle>(this), this);
-  QPointer<TixoSystemTray> tray(tray_);
-  connect(&badges, &Badgeprovider::changed, tray_, [tray] {
-    if (tray) tixo::detach(tray->updateSystemTray(), QStringLiteral("updateSystemTray"));
-  });
-  tixo::detach(tray_->initSystemTray(), QStringLiteral("initSystemTray"));
+  // The tray is the process's, not this screen's: a login replaces the
+  // screen stack and this shell with it, the tray stays.
+  attachApplicationTray(this, badges);
 
   // After the first frame.
   QPointer<TixoForDesktop> self(this);

@@ -68,13 +68,12 @@ class TixoForDesktop : public SignInShell {
  public:
   explicit TixoForDesktop(QWidget* parent = nullptr);
 
-  TixoSystemTray* systemTray() const { return tray_; }
+  // The process's tray, which this shell attaches to when it is first
+  // shown; it outlives the shell (applicationTray()).
+  TixoSystemTray* systemTray() const { return applicationTray(); }
 
  protected:
   void firstShown() override;
-
- private:
-  TixoSystemTray* tray_ = nullptr;
 };
 
 }  // namespace tixo::shell

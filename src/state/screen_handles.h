@@ -71,6 +71,13 @@ class VekoChatInterfaceStateApi {
   // True while the room is hidden or inactive.
   virtual bool isInactive() const = 0;
   virtual void setInactive(bool inactive) = 0;
+  // The settings page sets the room's colour index and asks the room to
+  // apply it; the schedule screens announce a saved or deleted schedule of
+  // the room; the bubble announces a changed reaction. Nothing by default.
+  virtual void setBackgroundColorIndex(int index) { Q_UNUSED(index); }
+  virtual void updateBgColor() {}
+  virtual void sendScheduleUpdateTask() {}
+  virtual void sendEmotionUpdateTask() {}
 };
 
 // What other parts ask of the group list (VekoGroupListViewState).

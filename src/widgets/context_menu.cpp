@@ -3,6 +3,8 @@
 #include "foundation/debug_channels.h"
 
 #include <QMenu>
+#include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 #include <QWidgetAction>
 
@@ -11,6 +13,12 @@
 namespace {
 // Room above and below the entries inside the rounded menu.
 constexpr int kMenuPaddingY = 8;
+
+QRegion roundedMask(const QSize& size, int radius) {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+  return QRegion(path.toFillPolygon().toPolygon());
+}
 }  // namespace
 
 VekoContextMenu& VekoContextMenu::instance() {
@@ -26,12 +34,15 @@ QCoro::Task<> VekoContextMenu::show(QWidget* context, QPoint point, QList<TixoPo
   auto* menu = new QMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose, false);
   menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-  menu->setAttribute(Qt::WA_TranslucentBackground);
   menu->setStyleSheet(QStringLiteral("QMenu { background: #FCFCFE; border: none; border-radius: %1px; "
                                      "padding: %2px 0px; }")
                           .arg(kCornerRadius)
                           .arg(kMenuPaddingY));
   for (const TixoPopupMenuItem& entry : entries) menu->addAction(entry.toAction(menu));
+  // The round corners are cut by a mask, not by a translucent window: where
+  // no compositor blends windows a translucent one shows black corners.
+  menu->ensurePolished();
+  menu->setMask(roundedMask(menu->sizeHint(), kCornerRadius));
   menu_ = menu;
   shownMenu_ = menu;
   connect(menu, &QMenu::aboutToHide, this, [this, menu] { menuGone(menu, false); });

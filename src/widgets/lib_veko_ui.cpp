@@ -17,13 +17,19 @@ namespace {
 
 QColor rgba(QRgb v) { return QColor::fromRgba(v); }
 
+// The ground of every menu (the context menu's near-white).
+constexpr QRgb kPopupMenuGround = 0xFFFCFCFEu;
+
 // Settings the main and the sub-window theme share.
 void fillCommon(VekoTheme& t) {
   t.iconSize = 24;
   t.cursorColor = rgba(kVekoMainColor);
   t.textSelectionColor = rgba(0x806EA9E6u);
   t.selectionHandleColor = rgba(kVekoMainColor);
-  t.popupMenuColor = Qt::transparent;
+  // Menus are windows of their own: a transparent one is a black box
+  // wherever no compositor blends it, so every plain menu takes the ground
+  // of the context menu instead.
+  t.popupMenuColor = rgba(kPopupMenuGround);
   t.popupMenuTextColor = Qt::black;
   t.highlightColor = Qt::white;  // no pressed highlight on buttons (the style sheet clears it)
   t.splashColor = Qt::transparent;
@@ -32,7 +38,11 @@ void fillCommon(VekoTheme& t) {
   t.shadowColor = rgba(0xFFBABABAu);
   t.font = vekoFont(14);
   t.styleSheet = QStringLiteral(
-      "QMenu { background-color: transparent; color: #000000; }"
+      "QMenu { background-color: #FCFCFE; color: #000000; border: 1px solid #DADCE0; padding: 6px 0px; }"
+      "QMenu::item { background-color: transparent; padding: 7px 28px 7px 16px; }"
+      "QMenu::item:selected { background-color: #E8F1FB; }"
+      "QMenu::item:disabled { color: #9E9E9E; }"
+      "QMenu::separator { height: 1px; background-color: #E3E5E8; margin: 4px 10px; }"
       "QToolButton { background: transparent; border: none; }"
       "QToolButton:hover, QToolButton:pressed, QToolButton:checked { background: transparent; }");
 }

@@ -74,12 +74,17 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
                                          std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)), singleTap_(new tixo::Timer(this)) {
   using tixo::widgets::TextLines;
+  // As high as its row (the avatar and the margins): a list with room to
+  // spare must not stretch the card into a blank band.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kMargin, kVertical, kMargin, kVertical);
   row->setSpacing(0);
-  row->addStretch(1);
 
   texts_ = new QWidget(this);
+  // The column takes what the avatar and the margins leave, whatever its
+  // texts would like: a long name is clipped, it never widens the card.
+  texts_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(texts_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -94,7 +99,7 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
                                1, Qt::AlignRight, TextLines::Overflow::clip, texts_);
   column->addWidget(description_);
   column->addStretch(1);
-  row->addWidget(texts_);
+  row->addWidget(texts_, 1);
   row->addSpacing(kGap);
 
   avatar_ = lib_veko_ui::commonProfileThumbImageWidget(
@@ -116,7 +121,6 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
     tixo::detach(profile_card::onTapConversation(this),
                  QStringLiteral("VekoUserProfileCard.onTapConversation"));
   };
-  texts_->setFixedWidth(int(profile_card::textColumnWidth(width())));
 }
 
 QColor VekoUserProfileCard::staffDotColor() const { return StaffDot::colour(); }
@@ -165,5 +169,7 @@ bool VekoUserProfileCard::eventFilter(QObject* watched, QEvent* event) {
 
 void VekoUserProfileCard::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  texts_->setFixedWidth(int(profile_card::textColumnWidth(event->size().width())));
+  // Laid out from the width the card really has (never from a width
+  // guessed before the first layout).
+  texts_->setMaximumWidth(int(profile_card::textColumnWidth(event->size().width())));
 }

@@ -76,6 +76,19 @@ MultipleProfileLayout multipleProfileLayout(int n) {
   return out;
 }
 
+MultipleProfileMembers multipleProfileMembers(const QString& groupCode, const QStringList& memberCodes) {
+  MultipleProfileMembers out;
+  auto& holder = VEKO_INTERFACE_INSTANCE();
+  const QString me = holder.userinfo ? holder.userinfo->userCode : QStringLiteral("0");
+  for (const QString& code : memberCodes) {
+    const UserPtr user = holder.PickUserFromPool(groupCode, code);
+    if (!user || user->userCode == QLatin1String("0")) continue;
+    ++out.resolved;
+    if (user->userCode != me) out.otherPictures << user->userImage;
+  }
+  return out;
+}
+
 }  // namespace tixo::widgets
 
 using namespace tixo::widgets;

@@ -41,6 +41,16 @@ struct MultipleProfileLayout {
 // The layout for N resolved members.
 MultipleProfileLayout multipleProfileLayout(int resolvedCount);
 
+// Whom a composite avatar shows: the number of member codes the user pool
+// of the group resolves (a code "0" is dropped, unknown codes count), and the
+// picture addresses of the resolved members other than the signed-in user,
+// in order. What MultipleProfile builds from, for lists that paint rows.
+struct MultipleProfileMembers {
+  int resolved = 0;
+  QStringList otherPictures;
+};
+MultipleProfileMembers multipleProfileMembers(const QString& groupCode, const QStringList& memberCodes);
+
 // The side of the avatar and the single picture's look.
 inline constexpr qreal kMultipleProfileSide = 50;
 inline constexpr qreal kSingleRadius = 38.4375;

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QPainter;
 class QToolButton;
 class QVBoxLayout;
 class VekoListCardModel;
@@ -128,6 +129,11 @@ class VekoCountLabel : public QWidget {
   static bool showsFor(int count, bool useOne);
   static QString textFor(int count);
   static int fontSizeFor(int count);
+  // The badge of a shown count at scale 1, and its drawing with its top left
+  // corner at `at`, scaled (for lists that paint their rows themselves).
+  static QSize naturalSizeFor(int count);
+  static void paintBadge(QPainter& painter, const QPointF& at, int count, const QColor& color,
+                         qreal scale = 1.0);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }

@@ -42,13 +42,33 @@ void VekoCountLabel::setScale(qreal scale) {
   update();
 }
 
-QSize VekoCountLabel::naturalSize() const {
-  if (!shown_) return QSize(0, 0);
-  if (count_ < 10) return QSize(kCircleSide, kCircleSide);
-  const QFontMetricsF fm(badgeFont(count_));
-  const qreal w = fm.horizontalAdvance(textFor(count_)) + 2 * kCapsuleSidePad;
+QSize VekoCountLabel::naturalSizeFor(int count) {
+  if (count < 10) return QSize(kCircleSide, kCircleSide);
+  const QFontMetricsF fm(badgeFont(count));
+  const qreal w = fm.horizontalAdvance(textFor(count)) + 2 * kCapsuleSidePad;
   const qreal h = fm.height() + 2 * kCapsuleTopPad;
   return QSize(int(std::ceil(std::max<qreal>(w, h))), int(std::ceil(h)));
+}
+
+QSize VekoCountLabel::naturalSize() const { return shown_ ? naturalSizeFor(count_) : QSize(0, 0); }
+
+void VekoCountLabel::paintBadge(QPainter& p, const QPointF& at, int count, const QColor& color, qreal scale) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(at);
+  p.scale(scale, scale);
+  const QSize n = naturalSizeFor(count);
+  const QRectF box(0, 0, n.width(), n.height());
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  if (count < 10)
+    p.drawEllipse(box);
+  else
+    p.drawRoundedRect(box, kCapsuleRadius, kCapsuleRadius);
+  p.setPen(Qt::white);
+  p.setFont(badgeFont(count));
+  p.drawText(box, Qt::AlignCenter, textFor(count));
+  p.restore();
 }
 
 QSize VekoCountLabel::sizeHint() const {
@@ -59,19 +79,7 @@ QSize VekoCountLabel::sizeHint() const {
 void VekoCountLabel::paintEvent(QPaintEvent*) {
   if (!shown_) return;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(scale_, scale_);
-  const QSize n = naturalSize();
-  const QRectF box(0, 0, n.width(), n.height());
-  p.setPen(Qt::NoPen);
-  p.setBrush(color_);
-  if (count_ < 10)
-    p.drawEllipse(box);
-  else
-    p.drawRoundedRect(box, kCapsuleRadius, kCapsuleRadius);
-  p.setPen(Qt::white);
-  p.setFont(badgeFont(count_));
-  p.drawText(box, Qt::AlignCenter, textFor(count_));
+  paintBadge(p, QPointF(0, 0), count_, color_, scale_);
 }
 
 QWidget* VekoCountLabelWidget(int count, const QColor& color, bool useOne, QWidget* parent) {

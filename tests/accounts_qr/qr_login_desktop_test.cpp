@@ -351,13 +351,18 @@ TEST_F(QrLoginDesktop, ThePageHoldsTheViewUnderItsBar) {
   ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kCancel).size() == 1; }));
 }
 
-TEST(QrLoginText, RemainingTimeShowsMinutesAndSecondsWithTwoDigits) {
+TEST(QrLoginText, RemainingTimeShowsTheWholeSecondsLeftWithTwoDigits) {
+  // A second shows only while all of it is still left: a tick that comes a
+  // moment late reads the second it is already in, and the count ends on
+  // 00:00 once less than a second is left.
   struct Case {
     qint64 remainingUs;
     const char* text;
   };
-  const Case cases[] = {{180'000'000, "03:00"}, {179'000'000, "02:59"}, {178'999'000, "02:59"},
-                        {61'000'000, "01:01"},  {9'000'000, "00:09"},   {0, "00:00"}};
+  const Case cases[] = {{180'000'000, "03:00"}, {179'999'999, "02:59"}, {179'000'000, "02:59"},
+                        {178'999'000, "02:58"}, {61'000'000, "01:01"},  {59'999'999, "00:59"},
+                        {9'000'000, "00:09"},   {999'999, "00:00"},     {0, "00:00"},
+                        {-1, "00:00"}};
   for (const Case& c : cases) {
     EXPECT_EQ(qr_login::remainingTimeText(c.remainingUs), QString::fromLatin1(c.text)) << c.remainingUs;
   }

@@ -1,10 +1,18 @@
 // The chat list: order and search, the row actions and the refresh rules.
 #include "chat_list_fixture.h"
+#include "chatlist/chat_list_row.h"
+#include "foundation/labels_locale.h"
 #include "support/fake_clock.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/veko_nav_bar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListView>
+#include <QPainter>
+#include <QPushButton>
 
 using namespace chatlist_rooms_test;
 
@@ -237,6 +245,90 @@ TEST_F(ChatListRooms, RendersTheListForReview) {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
   QDir().mkpath(dir);
   EXPECT_TRUE(view.grab().save(dir + QStringLiteral("chat_list_public.png")));
+}
+
+TEST_F(ChatListRooms, TheLeaveAlertOffersNoBeforeLeave) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+  for (const bool leave : {false, true}) {
+    QStringList order;
+    QString text;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+          QWidget* alert = QApplication::activeModalWidget();
+          ASSERT_NE(alert, nullptr);
+          EXPECT_EQ(alert->objectName(), QStringLiteral("leave_room_alert"));
+          QList<QPushButton*> buttons = alert->findChildren<QPushButton*>();
+          std::sort(buttons.begin(), buttons.end(),
+                    [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+          for (QPushButton* b : buttons) order << b->text();
+          for (QLabel* label : alert->findChildren<QLabel*>()) text += label->text() + u'|';
+          alert->findChild<QPushButton*>(leave ? QStringLiteral("leave_yes") : QStringLiteral("leave_no"))
+              ->click();
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(room_slide::confirmLeave(nullptr), leave);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("아니오"), QStringLiteral("나갈래요")}));
+    EXPECT_EQ(text, QStringLiteral("잠깐만요!|채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?|"));
+  }
+}
+
+TEST_F(ChatListRooms, ARowShowsWhatItsWidthAllows) {
+  chat_list_row::RowData row;
+  row.title = QStringLiteral("2학년 3반");
+  row.memberCount = 5;
+  row.roomType = QStringLiteral("2");
+  row.badge = 1200;
+  struct Case {
+    qreal width;
+    bool memberBox;
+    bool timeText;
+  };
+  for (const Case c : {Case{250, false, false}, Case{270, false, true}, Case{300, true, true}}) {
+    const chat_list_row::Geometry g = chat_list_row::geometryFor(row, QRectF(0, 0, c.width, 64));
+    EXPECT_EQ(!g.memberBox.isEmpty(), c.memberBox) << c.width;
+    EXPECT_EQ(!g.timeText.isEmpty(), c.timeText) << c.width;
+    EXPECT_TRUE(g.layout.collage);
+    EXPECT_LE(g.texts.right(), g.memberBox.isEmpty() ? g.badgeArea.left() : g.memberBox.left());
+    EXPECT_GE(g.texts.width(), 0);
+  }
+  // The user's memo room shows no member box; a picture of its own replaces
+  // the collage.
+  row.privateType = QStringLiteral("1");
+  row.memberCount = 1;
+  EXPECT_TRUE(chat_list_row::geometryFor(row, QRectF(0, 0, 390, 64)).memberBox.isEmpty());
+  row.memberCount = 5;
+  row.overrideImage = QStringLiteral("/getimage?type=room&code=9");
+  EXPECT_FALSE(chat_list_row::geometryFor(row, QRectF(0, 0, 390, 64)).layout.collage);
+  EXPECT_EQ(VekoCountLabel::textFor(row.badge), QStringLiteral("+999"));
+}
+
+TEST_F(ChatListRooms, ARowPaintsItsCountInRed) {
+  chat_list_row::RowData row;
+  row.title = QStringLiteral("공지방");
+  row.description = QStringLiteral(
+      "첫 줄입니다 그리고 아주 긴 설명이 이어져서 두 줄을 넘어가는 경우에도 말줄임으로 끝납니다");
+  row.memberCount = 2;
+  row.roomType = QStringLiteral("1");
+  row.allowChat = false;
+  row.pinned = true;
+  row.badge = 1000;
+  row.time = QStringLiteral("오후 3:20");
+  QImage image(390, 64, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    chat_list_row::paintRow(p, QRectF(image.rect()), row, false, nullptr);
+  }
+  const chat_list_row::Geometry g = chat_list_row::geometryFor(row, QRectF(image.rect()));
+  const QColor badge = image.pixelColor(g.badgeArea.center().toPoint() + QPoint(0, 4));
+  EXPECT_GT(badge.red(), 200);
+  EXPECT_LT(badge.green(), 80);
+  EXPECT_FALSE(g.optionMark.isEmpty());  // members cannot write: the megaphone mark
+  EXPECT_GT(image.pixelColor(g.optionMark.center().toPoint()).value(), 200) << "the white megaphone";
+  const QStringList lines = chat_list_row::descriptionLines(row.description, lib_veko_ui::vekoFont(12), 120);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
 }
 
 TEST_F(ChatListRooms, ScreenIsRegisteredByName) {

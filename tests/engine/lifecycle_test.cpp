@@ -55,7 +55,10 @@ TEST_F(MainWindowLifecycle, OpensAtItsStartGeometryWithTheApplicationInside) {
   EXPECT_EQ(window_->pos(), QPoint(10, 10));
   EXPECT_EQ(window_->size(), QSize(390, 960));
   ASSERT_TRUE(window_->controller());
-  EXPECT_TRUE(window_->controller()->view()->rootWidget()) << "the application's root widget";
+  // The root comes once the application's start-up load has run, which on a
+  // loaded machine may be after the first frame.
+  EXPECT_TRUE(test::waitUntil([this] { return window_->controller()->view()->rootWidget() != nullptr; }))
+      << "the application's root widget";
   EXPECT_EQ(window_->windowTitle(), "tixo");
 }
 

@@ -210,10 +210,20 @@ TEST_F(NoticeTest, RenderedNotices) {
                                 {"image", ""},
                                 {"link1", {{"홈페이지", "example.com"}}},
                                 {"link2", {{"업데이트 안내", "example.com/update"}}}});
-  UnderMaintenanceDialog dialog(full, true);
-  dialog.show();
-  tixo::test::spinEventLoop(10);
-  saveScreen(dialog, QStringLiteral("notice_popup"));
+  // The pop-up as the program shows it: a layer inside the window, at the
+  // three widths every screen is looked at.
+  QWidget window;
+  window.setAutoFillBackground(true);
+  window.resize(390, 820);
+  window.show();
+  auto* dialog = maintenance_notice::showDialog(&window, full, true);
+  for (int width : {390, 700, 1000}) {
+    window.resize(width, 820);
+    tixo::test::spinEventLoop(10);
+    EXPECT_EQ(dialog->geometry(), window.rect());
+    saveScreen(window, QStringLiteral("notice_popup_%1").arg(width));
+  }
+  delete dialog;
 
   tixo::Json page = full;
   page["data"]["showtype"] = "FULL_SCREEN";

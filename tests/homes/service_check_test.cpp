@@ -27,11 +27,15 @@ namespace prefs = lib_veko_data_shared_preference;
 using tixo::test::FakeAnswer;
 using tixo::test::FakeHttpServer;
 
+// The notices shown: layers inside a window (or windows of their own).
 QList<UnderMaintenanceDialog*> openDialogs() {
   QList<UnderMaintenanceDialog*> found;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* dialog = qobject_cast<UnderMaintenanceDialog*>(w); dialog && dialog->isVisible())
       found << dialog;
+    for (UnderMaintenanceDialog* inside : w->findChildren<UnderMaintenanceDialog*>()) {
+      if (inside->isVisible()) found << inside;
+    }
   }
   return found;
 }
@@ -139,6 +143,17 @@ TEST_F(ServiceCheckTest, PopupMaintenanceCannotBeDismissed) {
   ASSERT_EQ(openDialogs().size(), 1);
   UnderMaintenanceDialog* dialog = openDialogs().first();
   EXPECT_EQ(dialog->parentWidget(), &context);
+  // Drawn inside the window over all of it, not as a window of its own
+  // (which, translucent, is a black box without a compositor).
+  EXPECT_FALSE(dialog->isWindow());
+  EXPECT_EQ(dialog->geometry(), context.rect());
+  const QImage shot = context.grab().toImage();
+  const QWidget* card = dialog->findChild<QWidget*>(QStringLiteral("notice_card"));
+  ASSERT_NE(card, nullptr);
+  const QPoint inCard = card->mapTo(&context, QPoint(card->width() / 2, 4));
+  EXPECT_GT(qGray(shot.pixel(inCard)), 200) << "the card is drawn white";
+  const QPoint beside = card->mapTo(&context, QPoint(card->width() / 2, -4));
+  EXPECT_GT(qGray(shot.pixel(beside)), 60) << "around the card the window shows dimmed, not black";
   EXPECT_TRUE(dialog->notice()->popupMode());
   EXPECT_EQ(dialog->notice()->closeButton(), nullptr);
   QTest::keyClick(dialog, Qt::Key_Escape);

@@ -326,6 +326,8 @@ inline constexpr std::array kLabelKeys = {
     "search_chatroom_hint",
     "search_user_hint",
     "unknown_user",
+    "screen_preparing",
+    "screen_preparing_desc",
 };
 
 }  // namespace tixo::test

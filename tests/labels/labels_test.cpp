@@ -148,8 +148,8 @@ TEST_F(LabelsTest, EveryKeyInAllFourLanguagesWithText) {
       EXPECT_NE(text, key) << language.toStdString() << " " << key.toStdString();
     }
   }
-  EXPECT_EQ(veko_localization::tableKeys("ko").size(), 318);
-  EXPECT_EQ(veko_localization::tableKeys("en").size(), 317);
+  EXPECT_EQ(veko_localization::tableKeys("ko").size(), 320);
+  EXPECT_EQ(veko_localization::tableKeys("en").size(), 319);
 }
 
 TEST_F(LabelsTest, KeysFollowTheNamingScheme) {
@@ -228,6 +228,10 @@ const FixedRow kFixedRows[] = {
     {"yesterday", "어제", "昨日", "Yesterday", "Hôm qua"},
     {"people_count_unit", "명", "人", "People", "Người"},
     {"unknown_user", "알 수 없는 사용자", "不明なユーザー", "Unknown User", "Người dùng không rõ"},
+    // The page shown for a screen this build does not have yet.
+    {"screen_preparing", "준비 중", "準備中", "Coming Soon", "Sắp ra mắt"},
+    {"screen_preparing_desc", "이 화면은 아직 준비 중입니다.", "この画面はまだ準備中です。",
+     "This screen is not ready yet.", "Màn hình này vẫn đang được chuẩn bị."},
     {"uploading", "업로드 중", "アップロード中", "Uploading", "Đang tải lên"},
     {"downloading", "다운로드 중", "ダウンロード中", "Downloading", "Đang tải xuống"},
     // The member-role words and their explanations.

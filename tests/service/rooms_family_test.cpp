@@ -4,6 +4,7 @@
 // across a restart.
 
 #include "api/http_helper.h"
+#include "chatlist/room_prefs.h"
 #include "rooms_service_support.h"
 
 using namespace rooms_service_test;
@@ -118,13 +119,21 @@ TEST_F(RoomsFamily, PublicRoomsAreListedForTheirGroup) {
   ASSERT_EQ(updated.size(), 1);
   EXPECT_TRUE(run(helper.getUpdatedPublicRooms(kGroup, updated[0]->modifyDate)).isEmpty());
 
-  // The administrator's room starts empty; members are put in afterwards.
+  // The administrator's room starts empty; members are put in afterwards by
+  // an administrator of the group (this school has none: a member of no
+  // room is refused) or by a member of the room.
   EXPECT_TRUE(run(helper.getUserRoomAllGroup(kGroup)).isEmpty());
-  ASSERT_TRUE(run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))));
+  EXPECT_FALSE(run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))));
+  EXPECT_TRUE(run(helper.getUserRoomAllGroup(kGroup)).isEmpty());
+  const auto withMe = run(helper.makeChatRoom2(kGroup, QStringLiteral("3학년 2반"), members({kMe})));
+  ASSERT_EQ(withMe.size(), 1);
+  const QString second = QString::fromStdString(withMe[0]["roomcode"].dump());
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(membershipChange(second, kFriend, "N"))));
   const auto users = run(helper.getUserRoomAllGroup(kGroup));
-  ASSERT_EQ(users.size(), 1);
-  EXPECT_EQ(users[0]->userCode, kFriend);
-  EXPECT_EQ(users[0]->userRoomOur, code);
+  ASSERT_EQ(users.size(), 2);
+  EXPECT_EQ(users[0]->userCode, kMe);
+  EXPECT_EQ(users[1]->userCode, kFriend);
+  EXPECT_EQ(users[1]->userRoomOur, second);
 }
 
 TEST_F(RoomsFamily, IncrementalFetchReportsOnlyChangesAndTheirKinds) {
@@ -191,6 +200,39 @@ TEST_F(RoomsFamily, OwnMarksOfARoomStayWithTheEditor) {
   ASSERT_EQ(theirs.size(), 1);
   EXPECT_EQ(theirs[0]->overrideRoomName, "");
   EXPECT_FALSE(theirs[0]->pined);
+}
+
+TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
+  const QString talk = makeGroupTalk();
+  HttpHelper helper;
+  RoomMain room;
+  room.roomCode = talk;
+  room.roomType = QStringLiteral("2");
+  room.pined = true;
+  room.mute = true;
+  // The body the chat list's slide actions send.
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
+  restartService();
+  const auto mine = roomsOf(kMe);
+  ASSERT_EQ(mine.size(), 1);
+  EXPECT_TRUE(mine[0]->pined);
+  EXPECT_TRUE(mine[0]->mute);
+  EXPECT_FALSE(mine[0]->favorite);
+  const auto theirs = roomsOf(kFriend);
+  ASSERT_EQ(theirs.size(), 1);
+  EXPECT_FALSE(theirs[0]->pined);
+  EXPECT_FALSE(theirs[0]->mute);
+
+  // Unpinning keeps the mute; a stranger's marks do not make him a member.
+  room.pined = false;
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
+  EXPECT_TRUE(
+      run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
+  const auto again = roomsOf(kMe);
+  ASSERT_EQ(again.size(), 1);
+  EXPECT_FALSE(again[0]->pined);
+  EXPECT_TRUE(again[0]->mute);
+  EXPECT_TRUE(roomsOf(kStranger).isEmpty());
 }
 
 TEST_F(RoomsFamily, ReadStateOnlyMovesForwardAndOnlyForMembers) {

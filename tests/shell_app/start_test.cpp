@@ -1,10 +1,11 @@
 // The application's start: which window the arguments start, the start-up
-// load before the window, the recovery from a failed load, the state-holder
-// registrations and the launch presence message.
+// load before the window, the start screen after an unreadable stored user,
+// the state-holder registrations and the launch presence message.
 
 #include "foundation/json_write.h"
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
+#include "platform/qt_translations.h"
 #include "records/data/edr_providers.h"
 #include "shell/app_start.h"
 #include "shell/holder_registry.h"
@@ -18,8 +19,10 @@
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_clock.h"
+#include "widgets/lib_veko_ui.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -81,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, MainStart,
                          ::testing::Values(QStringList{}, QStringList{QStringLiteral("--something")},
                                            QStringList{QStringLiteral("Multi_Window"), QStringLiteral("3")}));
 
-TEST(MainStartRecovery, AStoredUserRowThatDoesNotParseResetsTheCacheAndShowsTheStartScreen) {
+// Nobody to show: the start screen, nobody signed in, and the tables as they
+// were (a bad row is no reason to delete anything; the next login replaces
+// them).
+TEST(MainStartRecovery, AStoredUserRowThatDoesNotParseShowsTheStartScreenAndKeepsTheTables) {
   VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
   ASSERT_TRUE(run(db.database()));
   ASSERT_GT(run(db.insert(QStringLiteral("veko_user"), QStringLiteral("77"),
@@ -93,7 +99,7 @@ TEST(MainStartRecovery, AStoredUserRowThatDoesNotParseResetsTheCacheAndShowsTheS
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(shellContentName(frame), QStringLiteral("WelcomeUserScreen"));
-  EXPECT_TRUE(run(db.queryAllRows(QStringLiteral("veko_user"), QString())).empty());
+  EXPECT_EQ(run(db.queryAllRows(QStringLiteral("veko_user"), QString())).size(), 1u);
   EXPECT_FALSE(VekoAuthProvider::instance().isSignedIn());
   EXPECT_FALSE(VEKO_INTERFACE_INSTANCE().isLoginProcess);
   EXPECT_FALSE(VEKO_INTERFACE_INSTANCE().isInitLoading);
@@ -161,9 +167,9 @@ TEST_P(SubWindowStart, ShowsMainFrameWithItsStartDataAnd23Holders) {
   EXPECT_EQ(windowHolders().names(), want);
   EXPECT_EQ(windowHolders().find<VekoAuthProvider>(), nullptr);
   // A sub window's frame shows its root's placeholder until the admin manager lands.
-  auto* label = frame->frameNavigator().currentWidget()->findChild<QLabel*>();
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->text().contains(QStringLiteral("MainFrame")));
+  QWidget* root = frame->frameNavigator().currentWidget();
+  EXPECT_EQ(root->objectName(), QStringLiteral("MainFrame"));
+  EXPECT_NE(root->findChild<QLabel*>(QStringLiteral("placeholder_text")), nullptr);
   shell_test::saveScreen(frame, QStringLiteral("sub_window_") + QString::fromLatin1(GetParam().name));
   delete frame;
 }
@@ -322,6 +328,45 @@ TEST(PackageInfo, TheStartReadsItIntoTheInterfaceHolder) {
   EXPECT_EQ(holder.buildnumber, 402);
   EXPECT_EQ(holder.packageInfo.buildNumber, QStringLiteral("1.0"));
   tixo::platform::setPackageInfoSource({});
+}
+
+TEST(PackageInfo, TheVersionAndBuildNumberComeFromTheBuild) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  tixo::platform::setPackageInfoSource({});
+  ASSERT_TRUE(QCoreApplication::applicationVersion().isEmpty());
+  tixo::platform::applyBuiltVersion();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"))
+                  .match(tixo::platform::builtVersion())
+                  .hasMatch())
+      << tixo::platform::builtVersion().toStdString();
+  bool isNumber = false;
+  const int build = tixo::platform::builtBuildNumber().toInt(&isNumber);
+  ASSERT_TRUE(isNumber) << tixo::platform::builtBuildNumber().toStdString();
+  run(_initPackageInfo());
+  EXPECT_EQ(holder.packageInfo.version, tixo::platform::builtVersion());
+  EXPECT_EQ(holder.packageInfo.buildNumber, tixo::platform::builtBuildNumber());
+  EXPECT_EQ(holder.buildnumber, build);
+  EXPECT_EQ(lib_veko_ui::appVersionText(), QStringLiteral("kestil ver:") + tixo::platform::builtVersion() +
+                                               QStringLiteral(".+") + QString::number(build));
+  // A version the host set is kept.
+  QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9+999"));
+  tixo::platform::applyBuiltVersion();
+  EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("9.9.9+999"));
+  QCoreApplication::setApplicationVersion(QString());
+}
+
+TEST(QtTranslations, QtsOwnControlsSpeakTheScreensLanguage) {
+  const auto hasHangul = [](const QString& text) {
+    for (const QChar c : text)
+      if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
+    return false;
+  };
+  ASSERT_TRUE(tixo::platform::installQtTranslations(QStringLiteral("ko")));
+  // The standard dialog buttons and the text fields' context menu.
+  EXPECT_TRUE(hasHangul(QCoreApplication::translate("QPlatformTheme", "Cancel")));
+  EXPECT_TRUE(hasHangul(QCoreApplication::translate("QLineEdit", "&Copy")));
+  EXPECT_FALSE(tixo::platform::installQtTranslations(QStringLiteral("en")));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 namespace {

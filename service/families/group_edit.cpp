@@ -3,6 +3,7 @@
 #include "families/accounts.h"
 #include "families/groups.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
 #include <QSet>
@@ -159,7 +160,9 @@ void updateGroup(server::HttpExchange& exchange, StateStore& store) {
   for (const auto& [key, value] : changes.items()) data[key] = value;
   Statement update =
       store.prepare("UPDATE school_groups SET data = ?2, modifystamp = ?3 WHERE groupcode = ?1");
-  update.bind(1, groupcode).bind(2, QString::fromStdString(data.dump())).bind(3, accounts::nextStamp());
+  update.bind(1, groupcode)
+      .bind(2, QString::fromStdString(tixo::jsonText(data)))
+      .bind(3, accounts::nextStamp());
   if (!update.run()) {
     refuse(exchange, 500, "not stored");
     return;

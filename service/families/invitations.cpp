@@ -5,6 +5,7 @@
 #include "families/rooms.h"
 #include "families/sauth.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
 #include <QRandomGenerator>
@@ -421,7 +422,7 @@ bool loadDemo(StateStore& store, qint64 groupcode, const QHash<QString, qint64>&
       "insertdate) VALUES (?1, ?2, ?3, 0, '2', ?4, 'Y', ?5)");
   put.bind(1, QString::fromLatin1(kDemoFamilyInviteCode)).bind(2, groupcode);
   put.bind(3, codes.value(QStringLiteral("student1")));
-  put.bind(4, QString::fromStdString(Json{{"invitationname", ""}, {"usertype", "3"}}.dump()));
+  put.bind(4, QString::fromStdString(tixo::jsonText(Json{{"invitationname", ""}, {"usertype", "3"}})));
   put.bind(5, QString::fromStdString(accounts::utcText(now)));
   if (!put.run()) {
     *error = QStringLiteral("demo: cannot store the invite code");

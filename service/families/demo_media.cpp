@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/rooms.h"
+#include "foundation/json_write.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -113,8 +114,8 @@ bool loadClassMedia(StateStore& store, qint64 classRoom, qint64 teacher, qint64 
         "attachedfiles, "
         "content_type, utctime) VALUES (?1, ?2, ?3, ?4, '0', ?5, ?6, ?7, ?8)");
     q.bind(1, classRoom).bind(2, QString::number(sender)).bind(3, memberName(store, sender));
-    q.bind(4, QString::fromUtf8(m.text)).bind(5, QString::fromStdString(images.dump()));
-    q.bind(6, QString::fromStdString(files.dump()));
+    q.bind(4, QString::fromUtf8(m.text)).bind(5, QString::fromStdString(tixo::jsonText(images)));
+    q.bind(6, QString::fromStdString(tixo::jsonText(files)));
     q.bind(7, files.empty() ? QStringLiteral("IMAGE") : QStringLiteral("VIDEO")).bind(8, rooms::nextStamp());
     if (!q.run()) {
       *error = QStringLiteral("demo: cannot store a media message");

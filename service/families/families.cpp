@@ -3,6 +3,7 @@
 #include "families/accounts.h"
 #include "families/boxes.h"
 #include "families/chat.h"
+#include "families/chat_completions.h"
 #include "families/demo_data.h"
 #include "families/demo_media.h"
 #include "families/files.h"
@@ -44,8 +45,9 @@ constexpr Family kFamilies[] = {
     {"files", registerFilesFamily},
     {"rooms", registerRoomsFamily},
     {"boxes", registerBoxesFamily},
-    {"chat", registerChatFamily},          // after rooms: a message needs a member of a room
-    {"social", registerSocialFamily},      // after accounts: social accounts get user codes
+    {"chat", registerChatFamily},                         // after rooms: a message needs a member of a room
+    {"chat_completions", registerChatCompletionsFamily},  // the schedule extraction's stand-in
+    {"social", registerSocialFamily},                     // after accounts: social accounts get user codes
     {"kyc", registerKycFamily},            // after social: the record link activates social accounts
     {"guardian", registerGuardianFamily},  // after kyc: shares its sessions and records
     {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media

@@ -38,7 +38,13 @@ const std::vector<Known>& knownKeys() {
       {"caFile", Kind::Text, ""},
       {"staffCodes", Kind::List, Json::array()},
       {"staffRndCodes", Kind::List, Json::array()},
-      {"chatCompletionsHost", Kind::Text, ""},
+      // The chat-completions endpoint of the schedule extraction and the
+      // models it asks for; the default is the local service's own
+      // stand-in, so a demo needs no outside service. Its key is a secret:
+      // the secure store holds it, never these settings.
+      {"chatCompletionsUrl", Kind::Text, "https://127.0.0.1:22319/v1/chat/completions"},
+      {"chatCompletionsTextModel", Kind::Text, "gpt-4o-mini"},
+      {"chatCompletionsImageModel", Kind::Text, "gpt-4o"},
       // The built-in support member's e-mail and picture; empty = none shown.
       {"supportEmail", Kind::Text, ""},
       {"supportUserImage", Kind::Text, ""},

@@ -1,5 +1,7 @@
 #include "schedule/schedule_list_screen.h"
 
+#include "schedule/schedule_extraction.h"
+
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
@@ -193,6 +195,12 @@ VekoScheduleListScreen::VekoScheduleListScreen(ChatMessagePtr message, QList<Vek
 }
 
 VekoScheduleListScreen::~VekoScheduleListScreen() = default;
+
+QString VekoScheduleListScreen::shownText() const {
+  // Schedules found in a PDF point into the PDF's text, which the message
+  // itself never takes.
+  return schedule_extraction::sourceTextOf(message_->roomcode, message_->code).value_or(message_->message);
+}
 
 bool VekoScheduleListScreen::compareSchedules(const VekoSchedulePtr& a, const VekoSchedulePtr& b) {
   if (a->start != b->start) return a->start < b->start;
@@ -482,7 +490,7 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
         QStringLiteral("QToolButton { border: 1px solid #D0D0D0; border-radius: 12px;"
                        " padding: 3px 10px; color: #505050; background: #FCFCFE; }"));
     connect(copy, &QToolButton::clicked, this, [this] {
-      if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(message_->message);
+      if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(shownText());
       if (tixo::platform::isDesktop()) {
         schedule_notice::show(this, QStringLiteral("메시지 내용을 복사했습니다."));
       } else {
@@ -538,7 +546,7 @@ QWidget* VekoScheduleListScreen::buildPreviewWidget(QWidget* parent) {
     return picture;
   }
   QString html;
-  const QString& text = message_->message;
+  const QString text = shownText();
   for (const Span& span : buildMessageSpans(text, messageSchedules_)) {
     const QString part = text.mid(span.start, span.end - span.start)
                              .toHtmlEscaped()

@@ -74,6 +74,9 @@ class VekoScheduleListScreen : public QWidget {
   QString pastToggleText() const;
   // The entry widgets, in shown order.
   QList<QWidget*> entries() const;
+  // The text shown under the list: the text the schedules were found in (a
+  // PDF's, kept by the extraction), else the message's.
+  QString shownText() const;
 
   // --- operations ---
   void _toggleSelection(int index);

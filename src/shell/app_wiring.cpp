@@ -9,6 +9,7 @@
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/attendance_page.h"
 #include "chatroom/chat_room_install.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -79,6 +80,7 @@ void wireApplicationServices() {
   installGroupListScreens();
   installChatListScreens();
   membership::installMembershipScreens();  // invitations, QR scan, group search and editing
+  chatroom::installAttendanceScreen();     // "BleScreen", opened from the chat list's header
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

@@ -1,6 +1,7 @@
 #include "families/chat_completions.h"
 
 #include "families/school.h"
+#include "foundation/json_write.h"
 #include "schedule/schedule_parser.h"
 
 #include <QDateTime>
@@ -172,7 +173,7 @@ QString chatCompletionEventsFor(const QString& prompt) {
     events.push_back(std::move(event));
   }
   if (events.empty()) return QStringLiteral("{\"events\":[]}");
-  return QString::fromStdString(events.dump(-1, ' ', false, Json::error_handler_t::replace));
+  return QString::fromStdString(tixo::jsonText(events));
 }
 
 bool registerChatCompletionsFamily(ServiceContext& context, QString* error) {

@@ -172,6 +172,9 @@ GroupMainPtr GroupEditPage::blankGroup(GroupType type) {
 
 QWidget* GroupEditPage::fromArgs(const QVariantMap& args) {
   if (args.value(QStringLiteral("mode")).toString() == QLatin1String("edit")) {
+    // The settings hand over the held group record itself; others name it.
+    if (const auto group = args.value(QStringLiteral("group")).value<GroupMainPtr>())
+      return new GroupEditPage(GroupEditViewType::edit, group);
     const QList<GroupMainPtr> held =
         VEKO_INTERFACE_INSTANCE().getUserGroup(args.value(QStringLiteral("groupcode")).toString());
     if (!held.isEmpty() && held.first()) return new GroupEditPage(GroupEditViewType::edit, held.first());

@@ -163,19 +163,31 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
 
 QWidget* InviteCode_Share::fromArgs(const QVariantMap& args) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  const QString groupcode = args.value(QStringLiteral("groupcode")).toString();
-  const QList<GroupMainPtr> held = holder.getUserGroup(groupcode);
-  const QString usercode = args.value(QStringLiteral("usercode")).toString();
-  UserPtr user = usercode.isEmpty() ? holder.userinfo : holder.PickUserFromPool(groupcode, usercode);
+  // The group and the member come as records ("group", "user") or by their
+  // codes ("groupcode", "usercode"); the code as JSON text ("inviteCode",
+  // or "invitecode").
+  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
+  const QString groupcode = group ? group->groupCode : args.value(QStringLiteral("groupcode")).toString();
+  if (!group) {
+    const QList<GroupMainPtr> held = holder.getUserGroup(groupcode);
+    group = held.isEmpty() ? holder.fnCurrentGroupInfo() : held.first();
+  }
+  UserPtr user = args.value(QStringLiteral("user")).value<UserPtr>();
+  if (!user) {
+    const QString usercode = args.value(QStringLiteral("usercode")).toString();
+    user = usercode.isEmpty() ? holder.userinfo : holder.PickUserFromPool(groupcode, usercode);
+  }
+  const QString codeText = args.contains(QStringLiteral("inviteCode"))
+                               ? args.value(QStringLiteral("inviteCode")).toString()
+                               : args.value(QStringLiteral("invitecode")).toString();
   InviteCodePtr code;
   try {
-    const tixo::JsonDocument doc =
-        tixo::JsonDocument::parse(args.value(QStringLiteral("invitecode")).toString().toUtf8());
+    const tixo::JsonDocument doc = tixo::JsonDocument::parse(codeText.toUtf8());
     if (doc.ok() && doc.root().isMap()) code = InviteCode::fromJson(doc.root());
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("InviteCode_Share: ") + QString::fromUtf8(e.what()));
   }
-  return new InviteCode_Share(held.isEmpty() ? holder.fnCurrentGroupInfo() : held.first(), code, user);
+  return new InviteCode_Share(group, code, user);
 }
 
 QImage InviteCode_Share::capture(qreal pixelRatio) const {

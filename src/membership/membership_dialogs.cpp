@@ -171,8 +171,18 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, qreal heightShare)
   layout->setContentsMargins(8, 8, 8, 8);
   content_->setParent(panel_);
   layout->addWidget(content_);
+  // A content that closes itself (a picker deletes itself once done) takes
+  // the sheet with it; what it handed on went through its own callback.
+  connect(content_, &QObject::destroyed, this, [this] { finish(std::nullopt); });
   if (window) window->installEventFilter(this);
   place();
+}
+
+BottomSheet::~BottomSheet() {
+  // The content goes with the sheet from here on: not a dismissal to report.
+  if (content_) disconnect(content_, nullptr, this, nullptr);
+  // A sheet that goes with its window leaves no one waiting.
+  result_.settle(std::nullopt);
 }
 
 void BottomSheet::place() {

@@ -65,8 +65,10 @@ class BottomSheet : public QWidget {
   Q_OBJECT
  public:
   // Opens over context's window with `content` (the sheet takes it) at most
-  // heightShare of the window's height.
+  // heightShare of the window's height. A content that deletes itself
+  // dismisses the sheet.
   static BottomSheet* open(QWidget* context, QWidget* content, qreal heightShare = 0.95);
+  ~BottomSheet() override;
 
   // Closes with a value (the content's submit) or without (dismissed).
   void finish(std::optional<tixo::Json> value);
@@ -83,7 +85,7 @@ class BottomSheet : public QWidget {
   void place();
 
   QWidget* panel_ = nullptr;
-  QWidget* content_ = nullptr;
+  QPointer<QWidget> content_;
   qreal share_;
   OneShot<std::optional<tixo::Json>> result_;
 };

@@ -3,7 +3,7 @@
 // functions whose defaults are the shipped ones:
 //   sendGroupTask   group_module::sendTaskSignal4Group on the socket service
 //   pickMembers     the member picker for the role sections (by default the
-//                   picker sheet of this folder, MemberPickerSheet)
+//                   group's VekoPickUserView in a bottom sheet)
 //   uploadGroupImage  dio_helper::uploadFile(path, "group")
 // Tests install doubles. An empty function restores the default.
 

@@ -6,6 +6,7 @@
 #include "membership/invitation_page.h"
 #include "membership/invite_code_share.h"
 #include "membership/invite_qr_scan_view.h"
+#include "membership/user_self_update_form.h"
 
 namespace membership {
 
@@ -16,6 +17,7 @@ void installMembershipScreens() {
   installGroupSearchScreen();
   installGroupEditPage();
   installInviteCodeShare();
+  installUserSelfUpdateScreen();
 }
 
 }  // namespace membership

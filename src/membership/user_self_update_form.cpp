@@ -5,15 +5,20 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "membership/membership_dialogs.h"
+#include "membership/membership_icons.h"
 #include "models/model_user_hooks.h"
 #include "models/model_user_pool.h"
 #include "platform/platform_kind.h"
+#include "shell/navigator.h"
+#include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_buttons.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace membership {
@@ -208,6 +213,62 @@ void openUserSelfUpdateSheet(QWidget* context, GroupMainPtr group, UserPtr user,
                                         if (*sheetRef) (*sheetRef)->finish(std::move(changes));
                                       });
   *sheetRef = BottomSheet::open(context, form, 0.9);
+}
+
+UserSelfUpdatePage::UserSelfUpdatePage(GroupMainPtr group, UserPtr user, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("UserSelfUpdatePage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#UserSelfUpdatePage { background: white; }"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 8, 0, 64);
+  column->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(8, 0, 8, 0);
+  top->addStretch();
+  auto* close = new QToolButton(this);
+  close->setObjectName(QStringLiteral("self_update_close"));
+  close->setAutoRaise(true);
+  close->setCursor(Qt::PointingHandCursor);
+  close->setIcon(QIcon(tintedIcon(QStringLiteral("close"), QColor(0x42, 0x42, 0x42), 24)));
+  close->setIconSize(QSize(24, 24));
+  close->setFixedSize(40, 40);
+  close->setAccessibleName(getLocalizedLabel(QStringLiteral("close")));
+  connect(close, &QToolButton::clicked, this, &UserSelfUpdatePage::leave);
+  top->addWidget(close);
+  column->addLayout(top);
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  const QPointer<UserSelfUpdatePage> self(this);
+  form_ = new UserSelfUpdateForm(
+      std::move(group), std::move(user),
+      [self](const tixo::Json&) {
+        if (self) self->leave();
+      },
+      this);
+  form_->setMaximumWidth(720);
+  middle->addWidget(form_, 1);
+  column->addLayout(middle, 1);
+}
+
+QWidget* UserSelfUpdatePage::fromArgs(const QVariantMap& args) {
+  auto& holder = VEKO_INTERFACE_INSTANCE();
+  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
+  UserPtr user = args.value(QStringLiteral("user")).value<UserPtr>();
+  if (!group) group = holder.fnCurrentGroupInfo();
+  if (!user) user = holder.userinfo;
+  return new UserSelfUpdatePage(std::move(group), std::move(user));
+}
+
+void UserSelfUpdatePage::leave() {
+  // Once: a save that lands while the close control was pressed leaves too.
+  if (leaving_) return;
+  leaving_ = true;
+  auto& nav = tixo::shell::navigator();
+  if (nav.currentWidget() == this) nav.pop();
+}
+
+void installUserSelfUpdateScreen() {
+  tixo::shell::registerScreen(QStringLiteral("UserSelfUpdateForm"), &UserSelfUpdatePage::fromArgs);
 }
 
 }  // namespace membership

@@ -19,6 +19,7 @@
 #include "models/model_group.h"
 #include "models/model_user.h"
 
+#include <QVariantMap>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -84,5 +85,26 @@ class UserSelfUpdateForm : public QWidget {
 // save, and onSaved receives the change object.
 void openUserSelfUpdateSheet(QWidget* context, GroupMainPtr group, UserPtr user,
                              std::function<void(tixo::Json)> onSaved = {});
+
+// The form as the navigator screen "UserSelfUpdateForm" (route arguments
+// "group" and "user", by default the current group and the signed-in user),
+// which the user-information settings open by name: a close control at the
+// top right, the form at most 720 wide with a blank of 64 below; a save
+// leaves the screen.
+class UserSelfUpdatePage : public QWidget {
+  Q_OBJECT
+ public:
+  UserSelfUpdatePage(GroupMainPtr group, UserPtr user, QWidget* parent = nullptr);
+  static QWidget* fromArgs(const QVariantMap& args);
+  UserSelfUpdateForm* form() const { return form_; }
+
+ private:
+  void leave();
+
+  UserSelfUpdateForm* form_ = nullptr;
+  bool leaving_ = false;
+};
+
+void installUserSelfUpdateScreen();
 
 }  // namespace membership

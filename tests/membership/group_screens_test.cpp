@@ -17,9 +17,12 @@
 #include "state/veko_auth_provider.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace membership_test {
 namespace {
@@ -504,6 +507,42 @@ TEST_F(GroupScreens, TheSharedCardIsFourTimesTheSavedOne) {
       shares.requests()[0].text.contains("김하늘 님이 타익소중학교에 초대하였습니다.\n 초대코드:24681357"));
   QFile::remove(shares.requests()[0].files[0]);
   dio_helper::setDownloadPlatform({});
+}
+
+// --- opened by name from the settings ---
+
+TEST_F(GroupScreens, TheSettingsOpenTheirScreensByNameWithTheirRecords) {
+  const GroupMainPtr held = holder().userGroups.first();
+  const UserPtr me = holder().userinfo;
+  const UserPtr colleague = member(kGroup, QStringLiteral("9"), "박지훈", "2");
+
+  std::unique_ptr<QWidget> edit(tixo::shell::makeScreen(
+      QStringLiteral("GroupEditPage"), {{QStringLiteral("mode"), QStringLiteral("edit")},
+                                        {QStringLiteral("group"), QVariant::fromValue(held)}}));
+  auto* page = qobject_cast<membership::GroupEditPage*>(edit.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->group(), held);  // the held record itself, so its edits show everywhere
+
+  std::unique_ptr<QWidget> share(
+      tixo::shell::makeScreen(QStringLiteral("InviteCode_Share"),
+                              {{QStringLiteral("group"), QVariant::fromValue(held)},
+                               {QStringLiteral("inviteCode"),
+                                QStringLiteral(R"({"invitationcode":"24681357","invitationname":"이서준"})")},
+                               {QStringLiteral("user"), QVariant::fromValue(colleague)}}));
+  auto* card = qobject_cast<membership::InviteCode_Share*>(share.get());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->cardLine(), "타익소중학교에서 박지훈 님이 보호자로 초대했습니다.");
+  QStringList shown;
+  for (const QLabel* label : card->cardArea()->findChildren<QLabel*>()) shown << label->text();
+  EXPECT_TRUE(shown.join('|').remove(' ').contains(QStringLiteral("24681357")))
+      << shown.join('|').toStdString();
+
+  std::unique_ptr<QWidget> self(tixo::shell::makeScreen(QStringLiteral("UserSelfUpdateForm"),
+                                                        {{QStringLiteral("group"), QVariant::fromValue(held)},
+                                                         {QStringLiteral("user"), QVariant::fromValue(me)}}));
+  auto* form = qobject_cast<membership::UserSelfUpdatePage*>(self.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->form()->nameField()->text(), me->userName);
 }
 
 }  // namespace

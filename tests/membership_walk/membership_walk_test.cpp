@@ -9,6 +9,7 @@
 #include "accounts/login_processing.h"
 #include "api/http_helper.h"
 #include "api/http_permission_helper.h"
+#include "chatlist/pickers/picker_screens.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
@@ -20,7 +21,6 @@
 #include "membership/invitation_input_form.h"
 #include "membership/invitation_page.h"
 #include "membership/invite_qr_scan_view.h"
-#include "membership/member_picker_sheet.h"
 #include "membership/membership_dialogs.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
@@ -359,16 +359,18 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
     addMealAdmin = b;  // the second section's
   ASSERT_NE(addMealAdmin, nullptr);
   QTest::mouseClick(addMealAdmin, Qt::LeftButton);
-  membership::MemberPickerSheet* picker = nullptr;
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return (picker = frame_->findChild<membership::MemberPickerSheet*>()); }));
-  QCheckBox* colleague = nullptr;
-  for (QCheckBox* box : picker->boxes())
-    if (box->text().contains(QStringLiteral("박지훈"))) colleague = box;
-  ASSERT_NE(colleague, nullptr) << "the picker lists " << picker->boxes().size();
+  VekoPickUserView* picker = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    picker = frame_->findChild<VekoPickUserView*>();
+    return picker && !picker->isLoading();
+  }));
+  int colleague = -1;
+  for (int i = 0; i < picker->shownEntries().size(); ++i)
+    if (picker->shownEntries()[i]->userName == QStringLiteral("박지훈")) colleague = i;
+  ASSERT_GE(colleague, 0) << "the picker lists " << picker->shownEntries().size();
   save(frame_.get(), QStringLiteral("10_meal_admin_picker.png"));
-  colleague->setChecked(true);
-  QTest::mouseClick(picker->findChild<CustomButton*>(QStringLiteral("picker_ok")), Qt::LeftButton);
+  picker->tapRow(colleague);
+  ASSERT_TRUE(finishVoid(picker->complete()));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return edit->mealAdmins().size() == 1; }, 30s));
   EXPECT_EQ(edit->mealAdmins().first()->userName, "박지훈");
   tixo::api::HttpPermissionHelper roles;

@@ -136,7 +136,10 @@ const char* applyUserInfo(StateStore& store, const Json& info) {
   if (!info.is_object()) return "invalid";
   qint64 groupcode = codeMember(info, "groupcode");
   const qint64 usercode = codeMember(info, "usercode");
-  const qint64 editor = codeMember(info, "editor");
+  // A change without an editor is the member's own (the self-update form
+  // names none); the group decides whether members may make it.
+  const bool own = !info.contains("editor");
+  const qint64 editor = own ? usercode : codeMember(info, "editor");
   if (editor != usercode && !groups::isGroupAdmin(store, groupcode, editor)) return "not_allowed";
   // Group "0" is the account itself: its record is the first group's (as
   // getuser answers it).
@@ -145,6 +148,7 @@ const char* applyUserInfo(StateStore& store, const Json& info) {
     if (groups.isEmpty()) return "not_found";
     groupcode = groups.first();
   }
+  if (own && !groups::allowsOwnEdits(store, groupcode)) return "not_allowed";
   Json changes = info;
   changes.erase("userinserttime");  // set once, when the member was added
   return updateMember(store, groupcode, usercode, changes) ? "ok" : "not_found";

@@ -6,6 +6,7 @@
 #include "families/demo_chat_history.h"
 #include "families/demo_media.h"
 #include "families/groups.h"
+#include "families/invitations.h"
 #include "families/rooms.h"
 #include "families/schedules.h"
 #include "families/school.h"
@@ -290,6 +291,7 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
     return false;
   }
   if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
+  if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
   return loadDemoSchedules(store, *groupcode, teacher, error);  // found in the rooms' messages
 }
 

@@ -7,7 +7,9 @@
 #include "families/demo_data.h"
 #include "families/demo_media.h"
 #include "families/files.h"
+#include "families/group_edit.h"
 #include "families/groups.h"
+#include "families/invitations.h"
 #include "families/kyc.h"
 #include "families/reactions.h"
 #include "families/roles.h"
@@ -38,6 +40,8 @@ constexpr Family kFamilies[] = {
     {"schedules", registerSchedulesFamily},
     {"roles", registerRolesFamily},
     {"sauth", registerSauthFamily},
+    {"invitations", registerInvitationsFamily},  // reads and joins the groups, rooms and members
+    {"group_edit", registerGroupEditFamily},     // makes groups with their admin member and role
     {"files", registerFilesFamily},
     {"rooms", registerRoomsFamily},
     {"boxes", registerBoxesFamily},

@@ -1,6 +1,7 @@
 #include "families/groups.h"
 
 #include "families/accounts.h"
+#include "families/invitations.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
@@ -269,7 +270,14 @@ void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
   }
   // A member's own code: the member joins (when invited) and may sign in.
   accounts::markJoined(store, groupcode, member);
-  respondJson(exchange, Json::array({inviteEntry(store, code, "0")}));
+  Json entry = inviteEntry(store, code, "0");
+  // Typed while signed out, the code signs its member in once, with a
+  // credential of its own; the client signs in with nothing less.
+  if (usercode == 0) {
+    if (const std::optional<QString> credential = invitations::signInCredential(store, code, member))
+      entry["credential"] = credential->toStdString();
+  }
+  respondJson(exchange, Json::array({std::move(entry)}));
 }
 
 void getInvitationsForUser(server::HttpExchange& exchange, StateStore& store) {
@@ -301,6 +309,11 @@ bool isGroupAdmin(StateStore& store, qint64 groupcode, qint64 usercode) {
   Statement query = store.prepare("SELECT 1 FROM group_admins WHERE groupcode = ?1 AND usercode = ?2");
   query.bind(1, groupcode).bind(2, usercode);
   return query.next();
+}
+
+bool allowsOwnEdits(StateStore& store, qint64 groupcode) {
+  const std::optional<Json> group = groupRecord(store, groupcode, 0);
+  return group && group->value("allow_userinfo_edit", false) == true;
 }
 
 std::optional<qint64> createGroup(StateStore& store, const Json& fields, qint64 groupcode) {

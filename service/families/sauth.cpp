@@ -319,6 +319,10 @@ void issueAccountCredential(server::HttpExchange& exchange, StateStore& store) {
 
 }  // namespace
 
+QString sauth::issueLoginCredential(StateStore& store, qint64 usercode) {
+  return issueCredential(store, usercode);
+}
+
 bool registerSauthFamily(ServiceContext& context, QString* error) {
   if (!context.store.migrate("sauth", {kSchemaV1}, error)) return false;
   StateStore* store = &context.store;

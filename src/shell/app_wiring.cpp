@@ -19,6 +19,7 @@
 #include "chatroom/room_pages.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "membership/membership_install.h"
 #include "models/model_room_pool_install.h"
 #include "profile/profile_install.h"
 #include "records/data/edr_providers.h"
@@ -92,6 +93,7 @@ void wireApplicationServices() {
   LayoutBoxResponseView::install();
   box_check::installBoxCheckScreens();            // the sender's response check screen
   box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
+  membership::installMembershipScreens();         // invitations, QR scan, group search and editing
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

@@ -10,13 +10,3 @@
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
-
-// The cache of room and group invitations (group membership). A new one per
-// window.
-class RoomInvitationPoolProvider : public QObject {
-  Q_OBJECT
- public:
-  explicit RoomInvitationPoolProvider(QObject* parent = nullptr) : QObject(parent) {}
- Q_SIGNALS:
-  void changed();
-};

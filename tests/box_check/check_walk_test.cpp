@@ -65,10 +65,22 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
   const QList<GroupMainPtr> groups = run(helper.getGroup(student->userCode));
   ASSERT_FALSE(groups.isEmpty());
   const QString school = groups.first()->groupCode;
-  QList<BoxUserResponsePtr> received = run(boxes.getReceivedBoxes(school, student->userCode, std::nullopt));
-  ASSERT_EQ(received.size(), 1);
-  received[0]->status = QStringLiteral("DONE");
-  ASSERT_TRUE(run(boxes.saveBoxResponse(received[0])));
+  // Her answer to the teacher's field-trip box (the demo's other boxes aside).
+  const QString kTitle = QStringLiteral("현장체험학습 참가 안내");
+  QString boxCode;
+  {
+    const QList<UserPtr> sender =
+        run(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")));
+    ASSERT_FALSE(sender.isEmpty());
+    for (const BoxMainPtr& b : run(boxes.getBox(school, sender.first()->userCode, std::nullopt)))
+      if (b->title == kTitle) boxCode = b->boxCode;
+  }
+  BoxUserResponsePtr answer;
+  for (const BoxUserResponsePtr& r : run(boxes.getReceivedBoxes(school, student->userCode, std::nullopt)))
+    if (!boxCode.isEmpty() && r->boxCode == boxCode) answer = r;
+  ASSERT_NE(answer, nullptr) << "no answer of the field-trip box among the student's";
+  answer->status = QStringLiteral("DONE");
+  ASSERT_TRUE(run(boxes.saveBoxResponse(answer)));
   // Her client's pools are not the teacher's (one process plays both here).
   BOX_INTERFACE_PROVIDER::instance().clearPools();
 
@@ -91,9 +103,10 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
   VEKO_INTERFACE_INSTANCE().userGroups = groups;
   VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(groups.first());
   run(model_box_main::updateBoxPool(school, p.me->userCode));
-  const QList<BoxMainPtr> mine = run(boxes.getBox(school, p.me->userCode, std::nullopt));
-  ASSERT_EQ(mine.size(), 1);
-  const QString boxCode = mine.first()->boxCode;
+  bool sentByHer = false;
+  for (const BoxMainPtr& b : run(boxes.getBox(school, p.me->userCode, std::nullopt)))
+    sentByHer = sentByHer || b->boxCode == boxCode;
+  ASSERT_TRUE(sentByHer);
   ASSERT_FALSE(BOX_INTERFACE_PROVIDER::instance().getBoxFromPool(boxCode).isEmpty());
 
   // She opens the sent box by name.

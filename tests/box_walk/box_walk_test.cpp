@@ -4,8 +4,7 @@
 // multi-window facility, loads and shows the navigation frame; the documents
 // page lists her demo boxes; she creates a box from the document list, lays
 // two fields over an uploaded PDF, saves it and sends it to the class room
-// (the editor's own steps by their named operations: its screen is a
-// placeholder with a way back until it lands), closes the editor and finds
+// (the editor's own steps by their named operations), closes the editor and finds
 // the box under "보낸 박스" of the messages page. The student's client, a
 // process of its own signed in on the socket, sees the box line arrive in
 // the class room and holds the box among its received boxes. Each page is
@@ -19,7 +18,9 @@
 #include "api/http_box_helper.h"
 #include "api/http_helper.h"
 #include "api/upload_files.h"
+#include "box/check/response_check_view.h"
 #include "box/editor/box_writes.h"
+#include "box/editor/view/box_work_view.h"
 #include "box/lists/box_card_widget.h"
 #include "box/lists/layout_box_document_list_view.h"
 #include "box/lists/layout_box_message_list_view.h"
@@ -418,13 +419,10 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   ASSERT_TRUE(posted && *posted) << error;
   EXPECT_FALSE((*posted)->isFailed);
 
-  // The editor's back arrow closes it; the list synchronises.
-  auto* bar = documents->coverView()->findChild<VekoNavigationBar*>();
-  ASSERT_NE(bar, nullptr);
-  QToolButton* back = bar->button(QStringLiteral("nav_back"));
-  if (!back) back = bar->button(QStringLiteral("nav_close"));
-  ASSERT_NE(back, nullptr);
-  QTest::mouseClick(back, Qt::LeftButton);
+  // The editor's Close leaves it; the list synchronises.
+  auto* editView = qobject_cast<BoxWorkView*>(documents->coverView());
+  ASSERT_NE(editView, nullptr);
+  editView->exitEditEnvironment();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !documents->isEditing(); }));
 
   // The messages page lists it under "보낸 박스".
@@ -452,12 +450,10 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   ASSERT_NE(messages->coverView(), nullptr);
   EXPECT_EQ(messages->coverView()->objectName(), QStringLiteral("LayoutBoxResponseCheckView"));
   saveWidths(QStringLiteral("check_open"));
-  auto* checkBar = messages->coverView()->findChild<VekoNavigationBar*>();
-  ASSERT_NE(checkBar, nullptr);
-  QToolButton* checkBack = checkBar->button(QStringLiteral("nav_back"));
-  if (!checkBack) checkBack = checkBar->button(QStringLiteral("nav_close"));
-  ASSERT_NE(checkBack, nullptr);
-  QTest::mouseClick(checkBack, Qt::LeftButton);
+  // Its menu bar's close.
+  auto* check = qobject_cast<LayoutBoxResponseCheckView*>(messages->coverView());
+  ASSERT_NE(check, nullptr);
+  check->state()->exitEditEnvironment();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !messages->isCheckOpen(); }));
   EXPECT_TRUE(titlesOf(messages->sentCards()).contains(kBoxTitle));
 

@@ -47,7 +47,11 @@ TEST_F(BoxResponsesByRole, EachCallerReadsWhatTheirRoleAllows) {
   }
   ASSERT_FALSE(students.isEmpty());
   HttpBoxHelper boxes;
-  const BoxMainPtr box = run(boxes.getBox(school, teacher->userCode, std::nullopt)).first();
+  // The demo's field-trip box, sent to every student of the class room.
+  BoxMainPtr box;
+  for (const BoxMainPtr& b : run(boxes.getBox(school, teacher->userCode, std::nullopt)))
+    if (b->title == QStringLiteral("현장체험학습 참가 안내")) box = b;
+  ASSERT_NE(box, nullptr);
 
   const QList<BoxUserResponsePtr> all =
       run(boxes.getBoxResponses(box->boxCode, school, box->userCode, std::nullopt));

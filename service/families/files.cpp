@@ -1,5 +1,7 @@
 #include "families/files.h"
 
+#include "families/thumbnails.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -286,6 +288,21 @@ class FilesFamily {
     respondJson(exchange, Json{{"filename", part.storedName.toStdString()}});
   }
 
+  // "/getimage": the thumbnail kinds get a smaller picture made from the
+  // stored file; every other kind gets the file itself.
+  void serveImage(server::HttpExchange& exchange) {
+    const QUrlQuery query = exchange.request().queryItems();
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    const QString type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
+    const std::optional<QString> name = lookup(code);
+    if (!name) {
+      respondJson(exchange, Json{{"error", "not_found"}}, 404);
+      return;
+    }
+    thumbnails::respond(exchange, type, filesDir_ + QLatin1Char('/') + *name,
+                        filesDir_ + QStringLiteral("/thumbs"), mediaTypeOf(*name));
+  }
+
   void serve(server::HttpExchange& exchange) {
     const QUrlQuery query = exchange.request().queryItems();
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
@@ -388,7 +405,7 @@ bool registerFilesFamily(ServiceContext& context, QString* error) {
   context.router.add("POST", "/upload_content",
                      [family](server::HttpExchange& exchange) { family->uploadSingle(exchange); });
   context.router.add("GET", "/getimage",
-                     [family](server::HttpExchange& exchange) { family->serve(exchange); });
+                     [family](server::HttpExchange& exchange) { family->serveImage(exchange); });
   context.router.add("GET", "/getfile",
                      [family](server::HttpExchange& exchange) { family->serve(exchange); });
   return true;

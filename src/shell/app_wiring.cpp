@@ -10,6 +10,7 @@
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
 #include "chatroom/chat_room_install.h"
+#include "chatroom/chat_room_view.h"
 #include "models/model_room_pool_install.h"
 #include "records/data/edr_providers.h"
 #include "shell/main_home.h"
@@ -52,6 +53,7 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  chatroom::installChatRoomScreens();
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(

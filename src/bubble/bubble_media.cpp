@@ -1,21 +1,26 @@
 #include "bubble/bubble_media.h"
 
+#include "bubble/bubble_inputs.h"
+
 #include "api/download_cached.h"
 #include "api/forever_cache_manager.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_keys.h"
-#include "widgets/profile_thumbnail_loader.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMovie>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+
+#include <cmath>
 
 namespace bubble {
 
@@ -23,6 +28,20 @@ namespace {
 
 // An SVG file larger than this is not a preview drawing.
 constexpr qint64 kMaxSvgBytes = 4 * 1024 * 1024;
+// QImageReader's allocation bound for one picture, in MiB.
+constexpr int kDecodeAllocationLimitMiB = 64;
+
+// The bubbles' decodes run on two threads of their own: a screen of photos
+// decodes in parallel without a memory pool per thread of the process-wide
+// pool holding freed picture memory.
+QThreadPool& decodePool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(2);
+    return p;
+  }();
+  return *pool;
+}
 
 QString imageCacheKey() { return tixo::prefs::kChatImageCache.name.toString(); }
 
@@ -69,30 +88,75 @@ struct NetworkPictureSource::Drawing {
   QImage image;
 };
 
-NetworkPictureSource::NetworkPictureSource(QObject* parent) : PictureSource(parent) {}
+NetworkPictureSource::NetworkPictureSource(QObject* parent) : PictureSource(parent), decoded_(kMemoryKiB) {}
+
+int NetworkPictureSource::decodedWidth() {
+  const qreal dpr = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                        ? std::max<qreal>(1, qGuiApp->devicePixelRatio())
+                        : 1;
+  return int(std::ceil(kBaseContentWidth * dpr));
+}
 
 NetworkPictureSource::~NetworkPictureSource() = default;
 
+QImage decodeScaled(const QString& path, int maxWidth, int maxHeight) {
+  QImageReader reader(path);
+  reader.setAllocationLimit(kDecodeAllocationLimitMiB);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > maxWidth || size.height() > maxHeight)) {
+    reader.setScaledSize(size.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio));
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 PictureSource::Picture NetworkPictureSource::picture(const QString& address) {
-  if (address.isEmpty()) return {State::failed, {}};
-  tixo::widgets::NetworkPicture* loader = loaders_.value(address);
-  if (!loader) {
-    loader = new tixo::widgets::NetworkPicture(this);
-    loaders_.insert(address, loader);
-    loaderOrder_.append(address);
-    connect(loader, &tixo::widgets::NetworkPicture::stateChanged, this,
-            [this, address] { Q_EMIT changed(address); });
-    loader->load(address);
-    bound(loaders_, loaderOrder_, kMaxLoaders, [](tixo::widgets::NetworkPicture* l) { l->deleteLater(); });
+  if (address.isEmpty() || failed_.contains(address)) return {State::failed, {}};
+  if (const QImage* held = decoded_.object(address)) return {State::loaded, *held};
+  if (!loading_.contains(address)) {
+    loading_.insert(address);
+    tixo::detach(load(QPointer<NetworkPictureSource>(this), address), QStringLiteral("bubble picture"));
   }
-  switch (loader->state()) {
-    case tixo::widgets::NetworkPicture::State::loaded:
-      return {State::loaded, loader->image()};
-    case tixo::widgets::NetworkPicture::State::failed:
-      return {State::failed, {}};
-    default:
-      return {State::loading, {}};
+  return {State::loading, {}};
+}
+
+QCoro::Task<std::optional<QString>> NetworkPictureSource::localFile(QString address) {
+  auto stream = ForeverCacheManager::instance().getFileStream(address, false);
+  for (;;) {
+    auto reading = stream->next();
+    std::optional<tixo::api::FileCacheEvent> event = co_await reading;
+    if (!event) break;
+    if (event->kind == tixo::api::FileCacheEvent::Kind::Error) {
+      tixoDebugDIO(QStringLiteral("picture not loaded: ") + event->error);
+      continue;
+    }
+    if (event->kind == tixo::api::FileCacheEvent::Kind::File) co_return event->file.file;
   }
+  co_return std::nullopt;
+}
+
+QCoro::Task<> NetworkPictureSource::load(QPointer<NetworkPictureSource> self, QString address) {
+  auto finding = self->localFile(address);
+  const std::optional<QString> path = co_await finding;
+  if (!self) co_return;
+  QImage image;
+  if (path) {
+    auto decoding = QtConcurrent::run(&decodePool(), decodeScaled, *path, decodedWidth(), decodedHeight());
+    image = co_await decoding;
+    if (!self) co_return;
+    ++self->decodes_;
+  }
+  self->loading_.remove(address);
+  if (image.isNull()) {
+    if (self->failed_.size() >= kMaxFailed) self->failed_.clear();
+    self->failed_.insert(address);
+  } else {
+    const qsizetype kib = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    self->decoded_.insert(address, new QImage(std::move(image)), kib);
+  }
+  Q_EMIT self->changed(address);
 }
 
 PictureSource::Picture NetworkPictureSource::svg(const QString& address, int side) {
@@ -112,18 +176,14 @@ PictureSource::Picture NetworkPictureSource::svg(const QString& address, int sid
 
 QCoro::Task<> NetworkPictureSource::fetchSvg(QPointer<NetworkPictureSource> self, QString address, int side) {
   const QString key = address + u'#' + QString::number(side);
-  auto stream = ForeverCacheManager::instance().getFileStream(address, false);
+  auto finding = self->localFile(address);
+  const std::optional<QString> path = co_await finding;
+  if (!self) co_return;
   QImage image;
-  for (;;) {
-    auto reading = stream->next();
-    std::optional<tixo::api::FileCacheEvent> event = co_await reading;
-    if (!self) co_return;
-    if (!event) break;
-    if (event->kind != tixo::api::FileCacheEvent::Kind::File) continue;
-    auto rendering = QtConcurrent::run(renderSvgFile, event->file.file, side);
+  if (path) {
+    auto rendering = QtConcurrent::run(&decodePool(), renderSvgFile, *path, side);
     image = co_await rendering;
     if (!self) co_return;
-    if (!image.isNull()) break;
   }
   auto it = self->svgs_.find(key);
   if (it == self->svgs_.end()) co_return;
@@ -157,17 +217,10 @@ QCoro::Task<> NetworkPictureSource::startMovie(QPointer<NetworkPictureSource> se
   if (QFileInfo(address).isAbsolute() && QFileInfo::exists(address)) {
     path = address;
   } else {
-    auto stream = ForeverCacheManager::instance().getFileStream(address, false);
-    for (;;) {
-      auto reading = stream->next();
-      std::optional<tixo::api::FileCacheEvent> event = co_await reading;
-      if (!self) co_return;
-      if (!event) break;
-      if (event->kind == tixo::api::FileCacheEvent::Kind::File) {
-        path = event->file.file;
-        break;
-      }
-    }
+    auto finding = self->localFile(address);
+    const std::optional<QString> found = co_await finding;
+    if (!self) co_return;
+    path = found.value_or(QString());
   }
   auto it = self->movies_.find(address);
   if (it == self->movies_.end()) co_return;

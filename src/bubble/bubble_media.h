@@ -7,13 +7,15 @@
 // lays out again only the rows that show it and keeps its position.
 //
 // NetworkPictureSource is the program's: pictures through the long-lived
-// picture cache (decoded on a worker, bounded in memory), SVG drawings
+// picture cache (decoded on a worker at the size a bubble shows them,
+// bounded in memory), SVG drawings
 // rendered on a worker from the cached file, animated GIFs through QMovie on
 // the cached file, and the message's local copy of its first image (the
 // "chat_ImageCache" preference) resolved once per message.
 
 #include "models/model_chat_message.h"
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -24,10 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
-
-namespace tixo::widgets {
-class NetworkPicture;
-}
+#include <optional>
 
 namespace bubble {
 
@@ -73,30 +72,52 @@ class NetworkPictureSource : public PictureSource {
   Picture movieFrame(const QString& addressOrFile) override;
   void resolveCachedFile(const ChatMessagePtr& message, const QString& imageFile) override;
 
-  // Loaders held at most: the pictures of a few screens of rows. Older ones
-  // are let go; their decoded pictures stay in the shared in-memory table
-  // while it has room.
-  static constexpr int kMaxLoaders = 240;
+  // Pictures are decoded no wider than a bubble shows them: the widest
+  // content width in device pixels (tall ones are shown cropped at that
+  // width). A screen of photos then holds a few megabytes.
+  static int decodedWidth();
+  static int decodedHeight() { return 8 * decodedWidth(); }
+  // Decoded pictures kept, weighed in KiB: a few dozen photos.
+  static constexpr qsizetype kMemoryKiB = 16 * 1024;
+  // Addresses whose load failed are remembered up to this many (not
+  // retried while they are).
+  static constexpr int kMaxFailed = 512;
   // Animated GIFs playing at once at most; the oldest stops for a new one.
   static constexpr int kMaxMovies = 6;
   static constexpr int kMaxSvgs = 64;
 
+  // How many decodes have run (tests and the benchmark).
+  int decodes() const { return decodes_; }
+
+ protected:
+  // The local file holding the address's content: the long-lived picture
+  // cache's copy, downloaded when it holds none; none when it cannot be
+  // had. The benchmark serves files of its own.
+  virtual QCoro::Task<std::optional<QString>> localFile(QString address);
+
  private:
   struct Movie;
   struct Drawing;
+  static QCoro::Task<> load(QPointer<NetworkPictureSource> self, QString address);
   static QCoro::Task<> fetchSvg(QPointer<NetworkPictureSource> self, QString address, int side);
   static QCoro::Task<> startMovie(QPointer<NetworkPictureSource> self, QString address);
   static QCoro::Task<> resolve(QPointer<NetworkPictureSource> self, ChatMessagePtr message,
                                QString imageFile);
 
-  QHash<QString, tixo::widgets::NetworkPicture*> loaders_;
-  QList<QString> loaderOrder_;  // least recently made first
+  QCache<QString, QImage> decoded_;
+  QSet<QString> loading_;
+  QSet<QString> failed_;
   QHash<QString, std::shared_ptr<Movie>> movies_;
   QList<QString> movieOrder_;
   QHash<QString, std::shared_ptr<Drawing>> svgs_;
   QList<QString> svgOrder_;
   QSet<QString> resolved_;  // room code + message code
+  int decodes_ = 0;
 };
+
+// Reads a picture file no larger than the bounds (aspect kept); null when
+// it does not decode. Safe on a worker thread.
+QImage decodeScaled(const QString& path, int maxWidth, int maxHeight);
 
 // The SVG drawing of bytes, contained in side x side pixels; null when the
 // bytes are not a drawing. Safe on a worker thread.

@@ -151,8 +151,10 @@ void paintText(QPainter& p, const Element& e, const BubbleLayout& layout, const 
   e.text->draw(p, e.rect.topLeft());
 }
 
-void paintButton(QPainter& p, const Element& e, const BubbleLayout&, const PaintContext& c) {
-  if (c.pressed == &e) {
+void paintButton(QPainter& p, const Element& e, const BubbleLayout& layout, const PaintContext& c) {
+  const bool pressed = c.pressedIndex >= 0 && std::size_t(c.pressedIndex) < layout.elements.size() &&
+                       &layout.elements[std::size_t(c.pressedIndex)] == &e;
+  if (pressed) {
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 24));

@@ -23,8 +23,8 @@ struct PaintContext {
   int selectionStart = -1;
   int selectionEnd = -1;
   int caret = -1;
-  // The element under a pressed pointer (drawn pressed), or null.
-  const Element* pressed = nullptr;
+  // The index of the element under a pressed pointer (drawn pressed), or -1.
+  int pressedIndex = -1;
   // A turn of the processing ring, 0..359.
   int spinnerAngle = 0;
 };

@@ -486,7 +486,7 @@ void ChatMessageListView::paintEvent(QPaintEvent*) {
     if (top < H) {
       bubble::PaintContext context;
       context.pictures = pictures_;
-      context.pressed = pressRow_ == r ? pressed_ : nullptr;
+      context.pressedIndex = pressRow_ == r ? pressedIndex_ : -1;
       if (r == swipeRow_) context.swipeOffset = swipe_->dragOffset();
       const ChatMessagePtr m = r < messageCount() ? messageAt(r) : nullptr;
       if (m && m == selectionMessage_ && selectionAnchor_ >= 0) {
@@ -620,7 +620,13 @@ void ChatMessageListView::mousePressEvent(QMouseEvent* event) {
   pressPos_ = event->position().toPoint();
   lastMovePos_ = event->position();
   pressRow_ = hit.row;
-  pressed_ = hit.element;
+  pressed_.reset();
+  pressedIndex_ = -1;
+  if (hit.element) {
+    pressed_ = *hit.element;
+    const bubble::BubbleLayout& layout = layoutFor(hit.row);
+    pressedIndex_ = int(hit.element - layout.elements.data());
+  }
   drag_ = Drag::pending;
   if (onListTapped) onListTapped();
   const ChatMessagePtr m = messageAt(hit.row);
@@ -651,8 +657,11 @@ void ChatMessageListView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint moved = pos.toPoint() - pressPos_;
   if (drag_ == Drag::pending && (std::abs(moved.x()) > kDragSlop || std::abs(moved.y()) > kDragSlop)) {
     const bool leftwards = moved.x() < -kDragSlop && std::abs(moved.x()) > 2 * std::abs(moved.y());
-    const bool onText = pressed_ && pressed_->action == bubble::Action::selectText;
-    pressed_ = onText ? pressed_ : nullptr;
+    const bool onText = pressed_ && pressed_->action == bubble::Action::selectText && pressed_->text;
+    if (!onText) {
+      pressed_.reset();
+      pressedIndex_ = -1;
+    }
     if (leftwards && swipeRow_ >= 0) {
       drag_ = Drag::swiping;
       swipe_->dragStart(event->globalPosition(), tixo::clock::monotonicMs());
@@ -660,7 +669,7 @@ void ChatMessageListView::mouseMoveEvent(QMouseEvent* event) {
     } else if (onText) {
       drag_ = Drag::selecting;
       const bubble::BubbleLayout& layout = layoutFor(pressRow_);
-      const bubble::Element& text = *pressed_;
+      const bubble::Element text = *pressed_;
       selectionMessage_ = messageAt(pressRow_);
       const QPointF pressLocal =
           layout.unscale(QPointF(pressPos_.x(), pressPos_.y() - rowRect(pressRow_).top()));
@@ -705,7 +714,8 @@ void ChatMessageListView::mouseReleaseEvent(QMouseEvent* event) {
     swipe_->dragEnd();
   } else if (drag == Drag::pending && pressRow_ >= 0) {
     const Hit hit = hitAt(event->position().toPoint());
-    if (hit.row == pressRow_ && hit.element && hit.element == pressed_) {
+    if (hit.row == pressRow_ && hit.element && pressed_ && hit.element->kind == pressed_->kind &&
+        hit.element->action == pressed_->action && hit.element->rect == pressed_->rect) {
       if (hit.element->action == bubble::Action::selectText && hit.element->text) {
         // A click in the text places the caret there.
         selectionMessage_ = messageAt(hit.row);
@@ -716,7 +726,8 @@ void ChatMessageListView::mouseReleaseEvent(QMouseEvent* event) {
       }
     }
   }
-  pressed_ = nullptr;
+  pressed_.reset();
+  pressedIndex_ = -1;
   pressRow_ = -1;
   viewport()->update();
   event->accept();

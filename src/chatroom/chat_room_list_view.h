@@ -30,6 +30,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <QAbstractItemModel>
@@ -177,7 +178,10 @@ class ChatMessageListView : public QAbstractScrollArea {
   QPoint pressPos_;
   QPointF lastMovePos_;
   int pressRow_ = -1;
-  const bubble::Element* pressed_ = nullptr;
+  // The pressed element, held by value: a picture arriving may lay the row
+  // out again while the button is down.
+  std::optional<bubble::Element> pressed_;
+  int pressedIndex_ = -1;
   bubble::VekoSwipeDetector* swipe_ = nullptr;
   int swipeRow_ = -1;
   ChatMessagePtr selectionMessage_;

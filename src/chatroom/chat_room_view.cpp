@@ -250,9 +250,10 @@ void VekoChatInterface::build() {
     }
   });
   field->onComposing = [this](const QString& text, int start, int end, int caret) {
+    // While a syllable is being composed the room's text holds it, so that
+    // Enter sends the whole word.
+    if (start >= 0) state_->onInputEdited(text, caret);
     state_->setComposingRange(start, end);
-    Q_UNUSED(text);
-    Q_UNUSED(caret);
   };
   if (tixo::platform::isDesktop()) {
     field->onKey = [this, field](QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #include "chatroom/chat_room_view_bars.h"
 
+#include "chatroom/chat_room_view_rules.h"
+
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_style.h"
@@ -274,18 +276,7 @@ ChatReplyStrip::~ChatReplyStrip() = default;
 void ChatReplyStrip::setReply(const ChatMessagePtr& message, const QString& senderLine,
                               const QString& pictureAddress, bool pictureIsImage) {
   message_ = message;
-  text_ = message ? [&] {
-    const ChatMessage::EntryList& links = message->extras().linkdatas;
-    QString title;
-    if (!links.empty() && links.front().is_object()) {
-      const auto it = links.front().find("title");
-      if (it != links.front().end() && it->is_string()) title = QString::fromStdString(it->get<std::string>());
-    }
-    QString t = title.isEmpty() ? message->message : title;
-    t.replace(u'\n', u' ');
-    return t;
-  }()
-                  : QString();
+  text_ = message ? replyBarText(*message) : QString();
   senderLine_ = senderLine;
   picture_ = pictureAddress;
   pictureIsImage_ = pictureIsImage;

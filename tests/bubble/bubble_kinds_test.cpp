@@ -223,6 +223,22 @@ TEST_F(BubbleKinds, GroupingHidesTheSenderOfFollowingMessages) {
   EXPECT_EQ(countKind(bubble::layoutBubble(bubbleOf(list, 2, 390), {}, 390), ElementKind::avatar), 1);
 }
 
+TEST_F(BubbleKinds, AGifPlaysForTwentySecondsReadingItsTimeAsUtc) {
+  tixo::test::FakeClock clock;  // 2024-05-01 00:00:00 UTC
+  struct Case {
+    const char* time;
+    bool plays;
+  };
+  // Times without a zone are the server's UTC wall clock (read as local
+  // time here, nine hours ahead, every GIF would have stopped long ago).
+  for (const Case c : {Case{"2024-04-30 23:59:45.000", true}, Case{"2024-04-30 23:59:30.000", false},
+                       Case{"2024-04-30 23:59:50.000Z", true}, Case{"", false}, Case{"어제", false}}) {
+    const ChatMessagePtr m =
+        text(QStringLiteral("80"), QStringLiteral("8"), QStringLiteral("사진"), QString::fromUtf8(c.time));
+    EXPECT_EQ(bubble::gifPlayTimeFlagOf(*m), c.plays) << c.time;
+  }
+}
+
 TEST_F(BubbleKinds, ContentWidthFollowsTheViewWidth) {
   EXPECT_NEAR(bubble::contentWidthFor(300), 185.69, 0.01);
   EXPECT_NEAR(bubble::contentWidthFor(210), 129.98, 0.01);

@@ -308,6 +308,25 @@ QString fileNameOf(const tixo::Json& entry) {
   return name.isEmpty() ? QStringLiteral("파일") : name;
 }
 
+// "용량: " and the file's size in the largest unit that reaches one.
+QString sizeLabelOf(const tixo::Json& entry) {
+  double n = 0;
+  const auto info = entry.find("infomation");
+  if (info != entry.end() && info->is_object()) {
+    const auto size = info->find("filesize");
+    if (size != info->end() && size->is_number()) n = size->get<double>();
+  }
+  QString text;
+  if (const double m = n / 1048576.0; m >= 1) {
+    text = QString::number(m, 'f', 1) + QStringLiteral("Mb");
+  } else if (const double k = n / 1024.0; k >= 1 || n <= 0) {
+    text = QString::number(k, 'f', 1) + QStringLiteral("Kb");
+  } else {
+    text = QString::number(n, 'f', 0) + u'b';
+  }
+  return QStringLiteral("용량: ") + text;
+}
+
 QString iconOfKind(const QString& kind) {
   if (kind == kContentSound) return QStringLiteral("sound");
   if (kind == kContentVideo) return QStringLiteral("play");
@@ -339,8 +358,8 @@ Content attachmentBlocks(const VekoChatBubble& b, qreal W) {
     const qreal textWidth = std::max<qreal>(20, W - textLeft - 12);
     auto name = textBlock(fileNameOf(list.front()), 13, Qt::black, textWidth, 1, true);
     const QString more = list.size() > 1 ? QStringLiteral("외 %1개").arg(list.size() - 1) : QString();
-    auto detail =
-        textBlock(more.isEmpty() ? kind : more, 11, QColor::fromRgba(kLabelGrey), textWidth, 1, true);
+    auto detail = textBlock(more.isEmpty() ? sizeLabelOf(list.front()) : more, 11,
+                            QColor::fromRgba(kLabelGrey), textWidth, 1, true);
     const qreal top = y + (kCardHeight - name->size().height() - detail->size().height()) / 2;
     c.add(textElement(name, QPointF(textLeft, top)));
     c.add(textElement(detail, QPointF(textLeft, top + name->size().height())));

@@ -1,0 +1,36 @@
+#pragma once
+// What the day picker's callers share with it: the entry behind a marker,
+// the span of days that can be chosen and the day hash the callers key
+// their maps with.
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace calendar {
+
+// One entry of a day, drawn as one marker. The picker never reads the
+// title; the callers use it to know what the marker stands for.
+struct Event {
+  QString title;
+  bool operator==(const Event& other) const { return title == other.title; }
+};
+
+// Entries by calendar day. A day stands for itself whatever time zone it
+// was read in, so a local midnight and the same day at 00:00 UTC meet.
+using EventsByDay = QMap<QDate, QList<Event>>;
+
+// The first day that can be chosen: 1 January 2024.
+QDate firstDay();
+// Today as the process first asked for it, kept for the life of the
+// process (a picker opened on 30 December keeps that year's end after New
+// Year).
+QDate kToday();
+// 31 December of kToday's year.
+QDate kLastDay();
+
+// day x 1,000,000 + month x 10,000 + year: 14 March 2025 is 14,032,025.
+int getHashCode(QDate day);
+
+}  // namespace calendar

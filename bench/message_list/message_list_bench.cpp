@@ -299,6 +299,9 @@ int main(int argc, char** argv) {
       "scroll through the room: %zu frames of %.0f px, mean %.2f ms, p99 %.2f ms, worst %.2f ms (target < "
       "16)\n",
       frames.size(), kWheelStep, mean, p99, worst);
+  std::printf("frames over 16 ms: %zu of %zu\n",
+              std::size_t(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.0; })),
+              frames.size());
   std::printf("layouts made while scrolling: %d, cached at the end: %d\n",
               list->layoutsMade() - layoutsBefore, list->cachedLayouts());
   std::printf(

@@ -77,8 +77,8 @@ class NetworkPictureSource : public PictureSource {
   // width). A screen of photos then holds a few megabytes.
   static int decodedWidth();
   static int decodedHeight() { return 8 * decodedWidth(); }
-  // Decoded pictures kept, weighed in KiB: a few dozen photos.
-  static constexpr qsizetype kMemoryKiB = 16 * 1024;
+  // Decoded pictures kept, weighed in KiB: a few screens of photos.
+  static constexpr qsizetype kMemoryKiB = 8 * 1024;
   // Addresses whose load failed are remembered up to this many (not
   // retried while they are).
   static constexpr int kMaxFailed = 512;

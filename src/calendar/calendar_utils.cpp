@@ -7,17 +7,11 @@ namespace calendar {
 QDate firstDay() { return QDate(2024, 1, 1); }
 
 QDate kToday() {
-  static const QDate today = [] {
-    const tixo::DateTime now = tixo::DateTime::now().toLocal();
-    return QDate(now.year(), now.month(), now.day());
-  }();
-  return today;
+  const tixo::DateTime now = tixo::DateTime::now().toLocal();
+  return QDate(now.year(), now.month(), now.day());
 }
 
-QDate kLastDay() {
-  static const QDate last(kToday().year(), 12, 31);
-  return last;
-}
+QDate kLastDay() { return QDate(kToday().year(), 12, 31); }
 
 int getHashCode(QDate day) { return day.day() * 1000000 + day.month() * 10000 + day.year(); }
 

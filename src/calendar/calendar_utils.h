@@ -23,11 +23,10 @@ using EventsByDay = QMap<QDate, QList<Event>>;
 
 // The first day that can be chosen: 1 January 2024.
 QDate firstDay();
-// Today as the process first asked for it, kept for the life of the
-// process (a picker opened on 30 December keeps that year's end after New
-// Year).
+// Today, local.
 QDate kToday();
-// 31 December of kToday's year.
+// 31 December of this year, as of now: each picker reads it when it opens,
+// so one opened after New Year offers the new year's days.
 QDate kLastDay();
 
 // day x 1,000,000 + month x 10,000 + year: 14 March 2025 is 14,032,025.

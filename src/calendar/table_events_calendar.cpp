@@ -128,7 +128,7 @@ class CalendarGrid : public QWidget {
     const std::optional<QDate> from = picker_->rangeStart();
     const std::optional<QDate> to = picker_->rangeEnd();
     const int cells = picker_->pageRows() * 7;
-    const QDate today = kToday();
+    const QDate today = picker_->today_;
     p.setFont(fontOf(14));
     for (int i = 0; i < cells; ++i) {
       const QDate day = start.addDays(i);
@@ -136,7 +136,7 @@ class CalendarGrid : public QWidget {
       const QRectF cell = cellRect(i);
       const qreal side = std::min<qreal>(34, std::min(cell.width(), cell.height()) - 6);
       const QRectF circle(cell.center().x() - side / 2, cell.top() + 3, side, side);
-      const bool enabled = TableEventsCalendar::isEnabled(day);
+      const bool enabled = picker_->isEnabled(day);
       const bool end = (from && day == *from) || (to && day == *to);
       const bool between = from && to && day > *from && day < *to;
       const bool selected = picker_->selectedDay() && *picker_->selectedDay() == day;
@@ -222,6 +222,8 @@ TableEventsCalendar::TableEventsCalendar(QDate focusedDay, std::optional<EventsB
                                          OnDateSelected onDateSelected, QWidget* parent)
     : QWidget(parent),
       focusedDay_(focusedDay),
+      lastDay_(kLastDay()),
+      today_(kToday()),
       events_(std::move(events)),
       onDateSelected_(std::move(onDateSelected)),
       selected_(focusedDay) {
@@ -258,7 +260,7 @@ int TableEventsCalendar::markersOn(QDate day) const {
   return it == events_->constEnd() ? 0 : int(std::min<qsizetype>(kMaxMarkers, it->size()));
 }
 
-bool TableEventsCalendar::isEnabled(QDate day) { return day >= firstDay() && day <= kLastDay(); }
+bool TableEventsCalendar::isEnabled(QDate day) const { return day >= firstDay() && day <= lastDay_; }
 
 QDate TableEventsCalendar::pageStart() const {
   if (view_ == View::month) return sundayOnOrBefore(QDate(focusedDay_.year(), focusedDay_.month(), 1));
@@ -374,7 +376,7 @@ void TableEventsCalendar::page(int direction) {
       next = focusedDay_.addDays(7 * direction);
       break;
   }
-  next = std::clamp(next, firstDay(), kLastDay());
+  next = std::clamp(next, firstDay(), lastDay_);
   if (next == focusedDay_) return;
   focusedDay_ = next;
   grid_->update();

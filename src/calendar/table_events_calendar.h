@@ -7,7 +7,8 @@
 // day: the picker hands it to onDateSelected, waits for it (a second tap
 // meanwhile is ignored) and then asks to be closed. A long press starts
 // marking a range, which is only drawn; a further long press chooses the
-// pressed day. Days outside 1 January 2024 .. kLastDay are disabled.
+// pressed day. Days outside 1 January 2024 .. kLastDay() (read when the
+// picker opens) are disabled.
 
 #include "calendar/calendar_utils.h"
 
@@ -51,7 +52,10 @@ class TableEventsCalendar : public QWidget {
   QString title() const;
   // Markers drawn on a day: one per entry, at most four.
   int markersOn(QDate day) const;
-  static bool isEnabled(QDate day);
+  // Whether a day can be chosen: 1 January 2024 to the last day of the
+  // year the picker was opened in.
+  bool isEnabled(QDate day) const;
+  QDate lastDay() const { return lastDay_; }
 
   // Where a day, the chevrons and the grid stand, in this widget's
   // coordinates (empty when the day is not on the page).
@@ -82,6 +86,8 @@ class TableEventsCalendar : public QWidget {
   bool onPage(QDate day) const;
 
   QDate focusedDay_;
+  QDate lastDay_;
+  QDate today_;
   std::optional<EventsByDay> events_;
   OnDateSelected onDateSelected_;
   std::optional<QDate> selected_;

@@ -91,26 +91,31 @@ TEST_F(DayPicker, TwoQuickTapsDuringASlowCallbackReportTheFirstDayOnly) {
   EXPECT_EQ(closes.size(), 1);
 }
 
-TEST_F(DayPicker, DaysOutsideTheSpanAreDisabledAndTheSpanKeepsItsYear) {
+TEST_F(DayPicker, DaysOutsideTheSpanAreDisabledAndANewYearOpensTheNextYear) {
   struct Case {
     QDate day;
     bool enabled;
   };
+  open(QDate(2024, 12, 30));
   for (const Case c : {Case{QDate(2023, 12, 31), false}, Case{QDate(2024, 1, 1), true},
                        Case{QDate(2024, 12, 31), true}, Case{QDate(2025, 1, 1), false}})
-    EXPECT_EQ(TableEventsCalendar::isEnabled(c.day), c.enabled) << c.day.toString(Qt::ISODate).toStdString();
-  EXPECT_EQ(calendar::kLastDay(), QDate(2024, 12, 31));
-  clock.advance(std::chrono::hours(72));  // into the new year
-  EXPECT_EQ(calendar::kLastDay(), QDate(2024, 12, 31));
+    EXPECT_EQ(picker->isEnabled(c.day), c.enabled) << c.day.toString(Qt::ISODate).toStdString();
+  // The open picker keeps its span past midnight of New Year; one opened
+  // afterwards offers the new year.
+  clock.advance(std::chrono::hours(72));
+  EXPECT_FALSE(picker->isEnabled(QDate(2025, 1, 2)));
+  open(QDate(2025, 1, 2));
+  EXPECT_EQ(picker->lastDay(), QDate(2025, 12, 31));
+  EXPECT_TRUE(picker->isEnabled(QDate(2025, 1, 2)));
   EXPECT_EQ(calendar::getHashCode(QDate(2025, 3, 14)), 14032025);
   // Paging stops at the span's ends; a disabled day does nothing.
   open(QDate(2024, 1, 20));
   picker->page(-1);
   EXPECT_EQ(picker->focusedDay().month(), 1);
-  open(QDate(2024, 12, 20));
+  open(QDate(2025, 12, 20));
   QTest::mouseClick(picker->grid(), Qt::LeftButton, Qt::NoModifier,
                     picker->nextRect().center() - picker->grid()->pos());
-  EXPECT_EQ(picker->focusedDay(), QDate(2024, 12, 31));
+  EXPECT_EQ(picker->focusedDay(), QDate(2025, 12, 31));
   EXPECT_TRUE(reported.isEmpty());
 }
 

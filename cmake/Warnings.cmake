@@ -14,3 +14,7 @@ if(TIXO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Debug information compressed in objects and binaries: a test build is about
+# half the size on disk, and debuggers read it as before.
+add_compile_options($<$<CONFIG:Debug>:-gz>)
+add_link_options($<$<CONFIG:Debug>:-gz>)

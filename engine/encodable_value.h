@@ -3,8 +3,10 @@
 // can encode. Plain C++ (no Qt), so that every host and the application code
 // share one vocabulary.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,11 +19,19 @@ class EncodableValue;
 using EncodableList = std::vector<EncodableValue>;
 
 // A map that keeps its members in insertion order, so that an encoded map
-// decodes back to the same bytes. Keys are compared by value.
+// decodes back to the same bytes. Keys are compared by value. Small maps are
+// searched in order; past kIndexedFrom members a hash index of the keys
+// makes each look-up and insertion constant time, so decoding a map of many
+// keys stays linear.
 class EncodableMap {
  public:
   EncodableMap() = default;
   EncodableMap(std::initializer_list<std::pair<EncodableValue, EncodableValue>> entries);
+  EncodableMap(const EncodableMap& other);
+  EncodableMap& operator=(const EncodableMap& other);
+  EncodableMap(EncodableMap&&) noexcept = default;
+  EncodableMap& operator=(EncodableMap&&) noexcept = default;
+  ~EncodableMap();
 
   std::size_t size() const { return keys_.size(); }
   bool empty() const { return keys_.empty(); }
@@ -39,10 +49,31 @@ class EncodableMap {
   // Equal when both hold the same keys with equal values, in any order.
   bool operator==(const EncodableMap& other) const;
 
+  static constexpr std::size_t kIndexedFrom = 16;
+
  private:
+  // Position of the key, or size() when absent.
+  std::size_t position(const EncodableValue& key, std::size_t hash) const;
+  std::size_t position(std::string_view key) const;
+  void index(std::size_t at, std::size_t hash);
+  void rebuildIndex();
+
+  // Open addressing over positions + 1 (0: empty slot), made once the map
+  // has kIndexedFrom members; its size is a power of two, at least twice the
+  // member count. Held apart so that a map (and so every value) stays small.
+  struct Index {
+    std::vector<std::uint32_t> table;
+    std::vector<std::size_t> hashes;  // of each key
+  };
+
   std::vector<EncodableValue> keys_;
   std::vector<EncodableValue> values_;
+  std::unique_ptr<Index> index_;
 };
+
+// A hash of a value that agrees with ==: maps hash the same in any order,
+// 0.0 and -0.0 alike.
+std::size_t hashOf(const EncodableValue& value);
 
 using EncodableVariant =
     std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string,

@@ -16,7 +16,10 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
   const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("API port (0: a free port)."),
                                 QStringLiteral("N"), QString::number(kDefaultApiPort));
   const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill in demonstration data."));
-  parser.addOptions({data, certs, port, demo});
+  const QCommandLineOption retryDelay(QStringLiteral("login-retry-delay-ms"),
+                                      QStringLiteral("First wait after repeated wrong passwords."),
+                                      QStringLiteral("N"), QStringLiteral("1000"));
+  parser.addOptions({data, certs, port, demo, retryDelay});
   if (!parser.parse(arguments)) {
     *error = parser.errorText();
     return std::nullopt;
@@ -37,6 +40,12 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
   }
   options.apiPort = quint16(portValue);
   options.demo = parser.isSet(demo);
+  const qint64 delay = parser.value(retryDelay).toLongLong(&ok);
+  if (!ok || delay < 0) {
+    *error = QStringLiteral("bad login retry delay: ") + parser.value(retryDelay);
+    return std::nullopt;
+  }
+  options.loginRetryDelayMs = delay;
   return options;
 }
 

@@ -16,6 +16,9 @@ struct ServiceOptions {
   QString certDir;                    // --certs DIR: server.pem and server.key
   quint16 apiPort = kDefaultApiPort;  // --port N; 0 picks a free port
   bool demo = false;                  // --demo: fill in demonstration data
+  // --login-retry-delay-ms N: the wait after the first wrong passwords of an
+  // account, doubled with each further one (tests shorten or lengthen it).
+  qint64 loginRetryDelayMs = 1000;
 };
 
 // Nothing (and *error set) when the arguments do not make sense.

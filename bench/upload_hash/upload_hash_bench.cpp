@@ -7,7 +7,10 @@
 //
 // Prints MB/s for hashing and for the upload, and the peak resident memory of
 // this process (VmHWM); the file itself never has to fit in memory, so the
-// peak stays far below the file's size.
+// peak stays far below the file's size. Beside the hash of the file it prints
+// what OpenSSL's SHA-256 does in memory on this machine in the same run (the
+// figure of `openssl speed -evp sha256`: 16 KiB updates, no file) and the
+// ratio of the two (each the best of a few rounds); the target is within 1.5.
 
 #include "api/upload_files.h"
 #include "api/upload_hash.h"
@@ -23,8 +26,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -39,6 +44,7 @@ QString filePath;
 qint64 fileBytes = 0;
 QString digest;
 double hashSeconds = 0;
+double opensslSeconds = 0;
 double uploadSeconds = 0;
 bool uploadOk = false;
 
@@ -64,13 +70,47 @@ bool makeFile(const QString& path, qint64 bytes) {
   return true;
 }
 
+// The machine is shared: each figure is the best of a few rounds, so that
+// the ratio compares the two ways and not the moments they ran at.
+constexpr int kRounds = 5;
+
 void BM_Hash(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     digest = QCoro::waitFor(dio_helper::calculateFileHash(filePath));
-    hashSeconds = double(timer.nsecsElapsed()) / 1e9;
-    state.SetIterationTime(hashSeconds);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (hashSeconds == 0 || seconds < hashSeconds) hashSeconds = seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(fileBytes);
+}
+
+// OpenSSL alone over as many bytes as the file holds, from a 16 MiB buffer
+// that stays in the cache's reach, in the 16 KiB updates `openssl speed`
+// uses.
+void BM_OpenSslSha256(benchmark::State& state) {
+  constexpr qint64 kBuffer = qint64(16) << 20;
+  constexpr qint64 kUpdate = 16 << 10;
+  std::vector<quint32> buffer(size_t(kBuffer / 4));
+  QRandomGenerator(11).fillRange(buffer.data(), qsizetype(buffer.size()));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+  for (auto _ : state) {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QElapsedTimer timer;
+    timer.start();
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    for (qint64 done = 0; done < fileBytes; done += kUpdate) {
+      EVP_DigestUpdate(ctx, bytes + (done % kBuffer), size_t(std::min(kUpdate, fileBytes - done)));
+    }
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx, md, &length);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (opensslSeconds == 0 || seconds < opensslSeconds) opensslSeconds = seconds;
+    EVP_MD_CTX_free(ctx);
+    benchmark::DoNotOptimize(md);
+    state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(fileBytes);
 }
@@ -138,7 +178,11 @@ int main(int argc, char** argv) {
   tixo::settings().reload();
 
   benchmark::RegisterBenchmark("BM_Hash", BM_Hash)
-      ->Iterations(1)
+      ->Iterations(kRounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_OpenSslSha256", BM_OpenSslSha256)
+      ->Iterations(kRounds)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Upload", BM_Upload)
@@ -155,7 +199,12 @@ int main(int argc, char** argv) {
 
   const double mb = double(fileBytes) / (1024.0 * 1024.0);
   std::printf("file            %.0f MB\n", mb);
-  std::printf("hash            %.1f MB/s (%.3f s)\n", hashSeconds > 0 ? mb / hashSeconds : 0.0, hashSeconds);
+  const double hashRate = hashSeconds > 0 ? mb / hashSeconds : 0.0;
+  const double opensslRate = opensslSeconds > 0 ? mb / opensslSeconds : 0.0;
+  std::printf("hash            %.1f MB/s (%.3f s, best of %d)\n", hashRate, hashSeconds, kRounds);
+  std::printf("openssl sha256  %.1f MB/s (%.3f s, best of %d, in memory, 16 KiB updates)\n", opensslRate,
+              opensslSeconds, kRounds);
+  std::printf("ratio openssl/hash %.2f (target within 1.5)\n", hashRate > 0 ? opensslRate / hashRate : 0.0);
   std::printf("upload          %.1f MB/s (%.3f s)%s\n", uploadSeconds > 0 ? mb / uploadSeconds : 0.0,
               uploadSeconds, uploadOk ? "" : " FAILED");
   std::printf("peak resident   %ld kB (VmHWM; target below 200 MB in a Release build)\n", peakResidentKb());

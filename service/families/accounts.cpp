@@ -5,7 +5,11 @@
 
 #include "http/http_exchange.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tixo::service {
 
@@ -191,9 +195,20 @@ void loginUser(server::HttpExchange& exchange, StateStore& store) {
     respondJson(exchange, failedLogin("1", "not_registered"));
     return;
   }
-  if (!accounts::passwordMatches(f.value(QStringLiteral("pass")), account->digest)) {
-    respondJson(exchange, failedLogin("2", "password_mismatch"));
-    return;
+  qint64 waitMs = 0;
+  switch (accounts::checkAccountPassword(account->usercode, f.value(QStringLiteral("pass")), account->digest,
+                                         &waitMs)) {
+    case accounts::PasswordCheck::TooSoon: {
+      server::HttpResponse refused = server::HttpResponse::json(R"({"error": "too_many_tries"})", 429);
+      refused.headers.append({"Retry-After", QByteArray::number((waitMs + 999) / 1000)});
+      exchange.respond(std::move(refused));
+      return;
+    }
+    case accounts::PasswordCheck::Wrong:
+      respondJson(exchange, failedLogin("2", "password_mismatch"));
+      return;
+    case accounts::PasswordCheck::Right:
+      break;
   }
   respondJson(exchange, Json::array({accountRecord(store, *account, "0")}));
 }
@@ -313,8 +328,82 @@ void checkMailCodeRoute(server::HttpExchange& exchange, StateStore& store) {
 
 }  // namespace
 
+namespace accounts {
+namespace {
+
+// Wrong passwords per account: the first few are answered at once; after
+// them each further try waits for a delay that doubles with every wrong one
+// (a try within the delay is refused unchecked), so guessing an account's
+// password takes years instead of minutes. A right password clears it.
+class PasswordTries {
+ public:
+  static constexpr int kFreeTries = 3;
+  static constexpr qint64 kMaxDelayMs = 15 * 60 * 1000;
+  // Wrong tries this long ago are forgotten.
+  static constexpr qint64 kForgetAfterMs = 60 * 60 * 1000;
+
+  void setFirstDelay(qint64 ms) { firstDelayMs_ = ms; }
+
+  // Milliseconds the account must still wait before a password is checked.
+  qint64 waitFor(qint64 usercode, qint64 now) {
+    const auto it = tries_.find(usercode);
+    if (it == tries_.end()) return 0;
+    if (now - it->lastMs > kForgetAfterMs) {
+      tries_.erase(it);
+      return 0;
+    }
+    return std::max<qint64>(0, it->notBeforeMs - now);
+  }
+  void wrong(qint64 usercode, qint64 now) {
+    Tries& t = tries_[usercode];
+    ++t.count;
+    t.lastMs = now;
+    if (t.count >= kFreeTries) {
+      const int doublings = std::min(t.count - kFreeTries, 20);
+      t.notBeforeMs = now + std::min(kMaxDelayMs, firstDelayMs_ << doublings);
+    }
+  }
+  void right(qint64 usercode) { tries_.remove(usercode); }
+
+ private:
+  struct Tries {
+    int count = 0;
+    qint64 lastMs = 0;
+    qint64 notBeforeMs = 0;
+  };
+  QHash<qint64, Tries> tries_;
+  qint64 firstDelayMs_ = 1000;
+};
+
+PasswordTries& passwordTries() {
+  static PasswordTries tries;
+  return tries;
+}
+
+}  // namespace
+
+void setPasswordRetryDelay(qint64 firstDelayMs) { passwordTries().setFirstDelay(firstDelayMs); }
+
+PasswordCheck checkAccountPassword(qint64 usercode, const QString& password, const PasswordDigest& stored,
+                                   qint64* waitMs) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (const qint64 wait = passwordTries().waitFor(usercode, now); wait > 0) {
+    if (waitMs) *waitMs = wait;
+    return PasswordCheck::TooSoon;
+  }
+  if (!passwordMatches(password, stored)) {
+    passwordTries().wrong(usercode, now);
+    return PasswordCheck::Wrong;
+  }
+  passwordTries().right(usercode);
+  return PasswordCheck::Right;
+}
+
+}  // namespace accounts
+
 bool registerAccountsFamily(ServiceContext& context, QString* error) {
   if (!context.store.migrate("accounts", {kSchemaV1}, error)) return false;
+  accounts::setPasswordRetryDelay(context.options.loginRetryDelayMs);
   StateStore* store = &context.store;
   const auto route = [&context, store](const char* path,
                                        void (*handler)(server::HttpExchange&, StateStore&)) {

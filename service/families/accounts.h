@@ -86,6 +86,16 @@ struct PasswordDigest {
 };
 PasswordDigest digestPassword(const QString& password);
 bool passwordMatches(const QString& password, const PasswordDigest& stored);
+
+// Every check of an account's password by a caller (sign-in, credentials)
+// goes through here: after a few wrong tries of the account, each further
+// one must wait for a delay that doubles with every wrong try, and a try
+// within it is refused unchecked (TooSoon, *waitMs the rest of the wait).
+enum class PasswordCheck { Right, Wrong, TooSoon };
+PasswordCheck checkAccountPassword(qint64 usercode, const QString& password, const PasswordDigest& stored,
+                                   qint64* waitMs = nullptr);
+// The first of those delays (the service option --login-retry-delay-ms).
+void setPasswordRetryDelay(qint64 firstDelayMs);
 // `length` characters from an alphabet without look-alikes (no 0/O, 1/I).
 QString randomCode(int length);
 

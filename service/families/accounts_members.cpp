@@ -134,10 +134,21 @@ void getGroupTempUsers(server::HttpExchange& exchange, StateStore& store) {
 // of the group may make it. Answers the outcome word.
 const char* applyUserInfo(StateStore& store, const Json& info) {
   if (!info.is_object()) return "invalid";
-  const qint64 groupcode = codeMember(info, "groupcode");
+  qint64 groupcode = codeMember(info, "groupcode");
   const qint64 usercode = codeMember(info, "usercode");
-  const qint64 editor = codeMember(info, "editor");
+  // A change without an editor is the member's own (the self-update form
+  // names none); the group decides whether members may make it.
+  const bool own = !info.contains("editor");
+  const qint64 editor = own ? usercode : codeMember(info, "editor");
   if (editor != usercode && !groups::isGroupAdmin(store, groupcode, editor)) return "not_allowed";
+  // Group "0" is the account itself: its record is the first group's (as
+  // getuser answers it).
+  if (groupcode == 0) {
+    const QList<qint64> groups = groupsOfUser(store, usercode);
+    if (groups.isEmpty()) return "not_found";
+    groupcode = groups.first();
+  }
+  if (own && !groups::allowsOwnEdits(store, groupcode)) return "not_allowed";
   Json changes = info;
   changes.erase("userinserttime");  // set once, when the member was added
   return updateMember(store, groupcode, usercode, changes) ? "ok" : "not_found";

@@ -3,6 +3,7 @@
 
 #include "families/accounts.h"
 
+#include "foundation/json_write.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
 
@@ -72,7 +73,7 @@ std::optional<Json> jsonBody(const server::HttpRequest& request) {
 }
 
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status) {
-  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string text = tixo::jsonText(value);
   server::HttpResponse response = server::HttpResponse::json(QByteArray(), status);
   response.headers.append({"Content-Encoding", "gzip"});
   response.body = server::gzipCompress(QByteArray::fromStdString(text));
@@ -92,7 +93,8 @@ std::optional<qint64> codeOf(const QString& text) {
 
 QString textOf(const Json& value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-  if (value.is_number_integer() || value.is_number_unsigned()) return QString::fromStdString(value.dump());
+  if (value.is_number_integer() || value.is_number_unsigned())
+    return QString::fromStdString(tixo::jsonText(value));
   return QString();
 }
 
@@ -230,7 +232,7 @@ bool putMember(StateStore& store, qint64 groupcode, qint64 usercode, const Json&
       "istemp = excluded.istemp, modifystamp = excluded.modifystamp");
   insert.bind(1, groupcode)
       .bind(2, usercode)
-      .bind(3, QString::fromStdString(data.dump()))
+      .bind(3, QString::fromStdString(tixo::jsonText(data)))
       .bind(4, qint64(temporary ? 1 : 0))
       .bind(5, nextStamp());
   return insert.run();
@@ -248,7 +250,7 @@ bool updateMember(StateStore& store, qint64 groupcode, qint64 usercode, const Js
       store.prepare("UPDATE members SET data = ?3, modifystamp = ?4 WHERE groupcode = ?1 AND usercode = ?2");
   update.bind(1, groupcode)
       .bind(2, usercode)
-      .bind(3, QString::fromStdString(data.dump()))
+      .bind(3, QString::fromStdString(tixo::jsonText(data)))
       .bind(4, nextStamp());
   return update.run();
 }

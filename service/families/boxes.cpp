@@ -1,7 +1,10 @@
 #include "families/boxes.h"
 
+#include "families/accounts.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <optional>
@@ -111,7 +114,7 @@ bool writeBox(StateStore& store, qint64 code, const Json& box) {
       .bind(2, QString::fromStdString(box.value("groupcode", "")))
       .bind(3, QString::fromStdString(box.value("usercode", "")))
       .bind(4, QString::fromStdString(box.value("type", "")))
-      .bind(5, QString::fromStdString(box.dump()))
+      .bind(5, QString::fromStdString(tixo::jsonText(box)))
       .bind(6, modifiedMs(box))
       .bind(7, QString::fromStdString(box.value("del_yn", "N")));
   return w.run();
@@ -134,7 +137,7 @@ bool writeResponse(StateStore& store, qint64 code, const Json& r) {
       .bind(3, QString::fromStdString(r.value("groupcode", "")))
       .bind(4, QString::fromStdString(r.value("sendercode", "")))
       .bind(5, QString::fromStdString(r.value("usercode", "")))
-      .bind(6, QString::fromStdString(r.dump()))
+      .bind(6, QString::fromStdString(tixo::jsonText(r)))
       .bind(7, modifiedMs(r))
       .bind(8, QString::fromStdString(r.value("del_yn", "N")));
   return w.run();
@@ -203,14 +206,14 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
   }
   const QString group = f.value(QStringLiteral("groupcode"));
   const QString code = f.value(QStringLiteral("boxcode"));
-  std::string properties = emptyProperties(group, code).dump();
+  std::string properties = tixo::jsonText(emptyProperties(group, code));
   if (message && !f.value(QStringLiteral("properties")).isEmpty()) {
     const Json p = Json::parse(utf8(f.value(QStringLiteral("properties"))), nullptr, false);
     if (!p.is_object()) {
       refuse(exchange, "properties is not a JSON object");
       return std::nullopt;
     }
-    properties = p.dump();
+    properties = tixo::jsonText(p);
   }
   const std::string now = utf8(school_wire::nowText());
   const QString status = f.value(QStringLiteral("status"));
@@ -256,7 +259,7 @@ std::optional<qint64> storeBox(StateStore& store, Json box) {
   Json properties = Json::parse(box.value("properties", "{}"), nullptr, false);
   if (properties.is_object() && properties.contains("receivers") && properties["receivers"].is_object()) {
     properties["receivers"]["boxcode"] = std::to_string(*code);
-    box["properties"] = properties.dump();
+    box["properties"] = tixo::jsonText(properties);
   }
   if (!writeBox(store, *code, box)) return std::nullopt;
   return code;
@@ -456,12 +459,93 @@ void getReceived(server::HttpExchange& exchange, StateStore& store) {
   answerRows(exchange, q);
 }
 
+// --- who reads whose answers ---
+
+QStringList textList(const Json& list) {
+  QStringList out;
+  if (!list.is_array()) return out;
+  for (const Json& v : list)
+    if (v.is_string()) out << QString::fromStdString(v.get<std::string>());
+  return out;
+}
+
+bool isTeacherIn(StateStore& store, qint64 group, const QString& user) {
+  const std::optional<Json> m = accounts::memberRecord(store, group, user.toLongLong());
+  return m && m->value("usertype", "") == "1";
+}
+
+// What a caller may read of one box's answers, worked out once per request.
+struct AnswerReader {
+  QString caller;
+  QString owner;
+  qint64 group = 0;
+  bool seesAll = false;  // the owner, an approver or a forward target
+  bool isTeacher = false;
+  bool ownerIsTeacher = false;
+  bool isFormMessage = false;
+  QSet<QString> family;                   // the caller's related members
+  mutable QHash<QString, bool> teachers;  // responders looked up so far
+
+  // The same rule the check screen applies before it shows an answer.
+  bool mayRead(StateStore& store, const QString& responder) const {
+    if (seesAll || responder == caller) return true;
+    if (family.contains(responder) && !ownerIsTeacher) return true;
+    if (!isTeacher) return false;
+    if (isFormMessage) return true;
+    auto known = teachers.constFind(responder);
+    if (known == teachers.constEnd())
+      known = teachers.insert(responder, isTeacherIn(store, group, responder));
+    return !*known;
+  }
+};
+
+AnswerReader readerOf(StateStore& store, const Json& box, const QString& caller) {
+  AnswerReader r;
+  r.caller = caller;
+  r.owner = QString::fromStdString(box.value("usercode", ""));
+  r.group = QString::fromStdString(box.value("groupcode", "")).toLongLong();
+  r.isFormMessage = QString::fromStdString(box.value("type", "")).contains(QLatin1String("FORM_BOXMESSAGE"));
+  const Json properties = Json::parse(box.value("properties", "{}"), nullptr, false);
+  if (properties.is_object() && properties.contains("approvalsequence")) {
+    const Json& seq = properties["approvalsequence"];
+    if (seq.is_object()) {
+      const QStringList approvers = textList(seq.value("approvalseq", Json::array()));
+      const QStringList forwards = textList(seq.value("forwardseq", Json::array()));
+      r.seesAll = approvers.contains(caller) || forwards.contains(caller);
+    }
+  }
+  if (caller == r.owner) r.seesAll = true;
+  if (r.seesAll) return r;
+  if (const std::optional<Json> me = accounts::memberRecord(store, r.group, caller.toLongLong())) {
+    r.isTeacher = me->value("usertype", "") == "1";
+    for (const QString& code : textList(me->value("relationusercodes", Json::array()))) r.family.insert(code);
+  }
+  r.ownerIsTeacher = isTeacherIn(store, r.group, r.owner);
+  return r;
+}
+
+// The answers to one box changed after the mark that the caller may read:
+// all of them for the owner, the approvers and the forward targets; else
+// the caller's own, those of the caller's family in a box no teacher sent,
+// and, for a teacher, those of members who are not teachers. A caller the
+// request does not name reads nothing.
 void getBoxResponses(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
-  Statement q =
-      store.prepare("SELECT data FROM box_responses WHERE boxcode = ?1 AND modify_ms > ?2 ORDER BY rescode");
-  q.bind(1, school_wire::text(body, "boxcode").toLongLong()).bind(2, sinceOf(body));
-  answerRows(exchange, q);
+  const QString caller = school_wire::text(body, "sendercode");
+  const std::optional<qint64> code = storedCode(school_wire::text(body, "boxcode"));
+  const Json box = code ? boxByCode(store, *code) : Json();
+  if (caller.isEmpty() || caller == QLatin1String("0") || !box.is_object()) {
+    school_wire::respondGzipJson(exchange, Json::array());
+    return;
+  }
+  const AnswerReader reader = readerOf(store, box, caller);
+  Statement q = store.prepare(
+      "SELECT data, usercode FROM box_responses WHERE boxcode = ?1 AND modify_ms > ?2 ORDER BY rescode");
+  q.bind(1, *code).bind(2, sinceOf(body));
+  Json out = Json::array();
+  while (q.next())
+    if (reader.mayRead(store, q.text(1))) out.push_back(recordOf(q, 0));
+  school_wire::respondGzipJson(exchange, out);
 }
 
 }  // namespace
@@ -483,6 +567,20 @@ std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const
     if (!storeResponse(store, answer)) return std::nullopt;
   }
   return code;
+}
+
+bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
+               const Json& response) {
+  Statement q = store.prepare("SELECT rescode FROM box_responses WHERE boxcode = ?1 AND usercode = ?2");
+  q.bind(1, boxcode).bind(2, user);
+  if (!q.next()) return false;
+  const qint64 code = q.integer(0);
+  Json r = responseByCode(store, code);
+  if (r.is_null()) return false;
+  r["status"] = utf8(status);
+  r["response"] = response;
+  r["moditydate"] = utf8(school_wire::nowText());
+  return writeResponse(store, code, r);
 }
 
 }  // namespace boxes

@@ -10,7 +10,12 @@
 //   POST getreceivedboxesGzip  (gzip groupcode, usercode, modifydate): the
 //                              answers addressed to the user
 //   POST getboxresponsesGzip   (gzip sendercode, boxcode, groupcode, usercode,
-//                              modifydate): the answers to one box
+//                              modifydate): the answers to one box that
+//                              the caller (sendercode) may read: all for
+//                              the owner, the approvers and the forward
+//                              targets; else the caller's own, the
+//                              family's in a box no teacher sent, and for
+//                              a teacher those of non-teachers
 //   POST savebox               (form): stores a box, [{code, tempcode}]
 //   POST setboxmessage         (form): stores a box message and one "UNREAD"
 //                              answer per receiver (the sender's own filled
@@ -42,6 +47,11 @@ namespace boxes {
 // receiver other than the sender. The stored box's code; nothing when a row
 // could not be written.
 std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const QStringList& receivers);
+// Gives the user's answer to a stored box the status and answer entries,
+// as an answer the user saved would (loaded data); false when the user has
+// no answer to that box or it could not be written.
+bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
+               const Json& response);
 
 }  // namespace boxes
 

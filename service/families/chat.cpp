@@ -1,6 +1,7 @@
 #include "families/chat.h"
 
 #include "families/rooms.h"
+#include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
 #include <QHash>
@@ -66,7 +67,7 @@ std::optional<std::string> listText(const QString& text) {
   if (text.trimmed().isEmpty()) return std::string("[]");
   const Json value = Json::parse(text.toStdString(), nullptr, false);
   if (!value.is_array()) return std::nullopt;
-  return value.dump();
+  return tixo::jsonText(value);
 }
 
 Json parsedList(const QString& text) {

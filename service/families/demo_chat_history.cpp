@@ -1,5 +1,7 @@
 #include "families/demo_chat_history.h"
 
+#include "foundation/json_write.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QCryptographicHash>
@@ -193,8 +195,8 @@ bool loadClassRoom(StateStore& store, const QString& filesDir, qint64 roomcode, 
       if (i == 0) {
         line.sender = members.value(QStringLiteral("teacher"));
         line.text = QStringLiteral("문서");
-        line.files =
-            attachment(QStringLiteral("DOCUMENT"), *stored, letterName, QStringLiteral("txt"), false).dump();
+        line.files = tixo::jsonText(
+            attachment(QStringLiteral("DOCUMENT"), *stored, letterName, QStringLiteral("txt"), false));
         line.contentType = QStringLiteral("DOCUMENT");
       } else {
         line.sender =
@@ -202,9 +204,8 @@ bool loadClassRoom(StateStore& store, const QString& filesDir, qint64 roomcode, 
         line.text = QString::fromUtf8(kClassLines[std::size_t(n) % kClassLines.size()]);
         if (n % kPictureEvery == 0) {
           line.text = QStringLiteral("사진");
-          line.images = attachment(QStringLiteral("IMAGE"), *picture, QStringLiteral("교실.png"),
-                                   QStringLiteral("png"), true)
-                            .dump();
+          line.images = tixo::jsonText(attachment(QStringLiteral("IMAGE"), *picture,
+                                                  QStringLiteral("교실.png"), QStringLiteral("png"), true));
           line.contentType = QStringLiteral("IMAGE");
         } else if (n % kReplyEvery == 0 && codes.size() >= 3) {
           line.parent = QString::number(codes[codes.size() - 3]);
@@ -245,9 +246,8 @@ bool loadPersonalRoom(StateStore& store, const QString& filesDir, qint64 roomcod
     line.text = QString::fromUtf8(kPersonalLines[std::size_t(i)]);
     line.utctime = morningOf(3 - i / 3) + (i % 3) * kStepMs;
     if (i == 4) {
-      line.files = attachment(QStringLiteral("DOCUMENT"), *stored, QStringLiteral("독서감상문.txt"),
-                              QStringLiteral("txt"), false)
-                       .dump();
+      line.files = tixo::jsonText(attachment(QStringLiteral("DOCUMENT"), *stored,
+                                             QStringLiteral("독서감상문.txt"), QStringLiteral("txt"), false));
       line.contentType = QStringLiteral("DOCUMENT");
     }
     if (i == 6 && codes.size() >= 3) line.parent = QString::number(codes[2]);

@@ -2,10 +2,15 @@
 
 #include "families/accounts.h"
 #include "families/boxes.h"
+#include "families/demo_boxes.h"
 #include "families/demo_chat_history.h"
+#include "families/demo_media.h"
 #include "families/groups.h"
+#include "families/invitations.h"
 #include "families/rooms.h"
+#include "families/schedules.h"
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 #include <QDir>
 
@@ -159,7 +164,7 @@ Json demoBox(qint64 groupcode, qint64 teacher, const Json& userlist, qint64 clas
            {"insertdate", now},
            {"moditydate", now},
            {"del_yn", "N"},
-           {"properties", properties.dump()}};
+           {"properties", tixo::jsonText(properties)}};
   for (const auto& [key, value] : sequence.items()) box[key] = value;
   box["approval_info"] = nullptr;
   return box;
@@ -213,7 +218,15 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
       return false;
     }
   }
-  // The box message comes last, so the class room's newest line is the box.
+  // The pictures and the video, and the student's account.
+  if (!demo_media::loadClassMedia(store, classRoom, codes.value(QStringLiteral("teacher")),
+                                  codes.value(QStringLiteral("student1")), error))
+    return false;
+  // The box message comes last, so the class room's newest line is the box;
+  // the box window's further boxes come just before it.
+  if (!demo_boxes::load(store, groupcode, codes, classRoom, memberName(QStringLiteral("teacher")), error)) {
+    return false;
+  }
   if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
 
   const qint64 teacher = codes.value(QStringLiteral("teacher"));
@@ -277,7 +290,9 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  return loadRooms(store, *groupcode, codes, filesDir, error);
+  if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
+  if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
+  return loadDemoSchedules(store, *groupcode, teacher, error);  // found in the rooms' messages
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include "families/accounts.h"
 #include "families/boxes.h"
 #include "families/chat.h"
+#include "families/chat_completions.h"
 #include "families/demo_data.h"
+#include "families/demo_media.h"
 #include "families/files.h"
+#include "families/group_edit.h"
 #include "families/groups.h"
+#include "families/invitations.h"
 #include "families/kyc.h"
 #include "families/reactions.h"
 #include "families/roles.h"
@@ -36,14 +40,18 @@ constexpr Family kFamilies[] = {
     {"schedules", registerSchedulesFamily},
     {"roles", registerRolesFamily},
     {"sauth", registerSauthFamily},
+    {"invitations", registerInvitationsFamily},  // reads and joins the groups, rooms and members
+    {"group_edit", registerGroupEditFamily},     // makes groups with their admin member and role
     {"files", registerFilesFamily},
     {"rooms", registerRoomsFamily},
     {"boxes", registerBoxesFamily},
-    {"chat", registerChatFamily},          // after rooms: a message needs a member of a room
-    {"social", registerSocialFamily},      // after accounts: social accounts get user codes
+    {"chat", registerChatFamily},                         // after rooms: a message needs a member of a room
+    {"chat_completions", registerChatCompletionsFamily},  // the schedule extraction's stand-in
+    {"social", registerSocialFamily},                     // after accounts: social accounts get user codes
     {"kyc", registerKycFamily},            // after social: the record link activates social accounts
     {"guardian", registerGuardianFamily},  // after kyc: shares its sessions and records
-    {"demo", registerDemoData},            // keep last: fills the tables of the families above
+    {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media
+    {"demo", registerDemoData},                           // keep last: fills the tables of the families above
 };
 
 }  // namespace

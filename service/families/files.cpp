@@ -1,5 +1,6 @@
 #include "families/files.h"
 
+#include "families/picture_thumbs.h"
 #include "families/thumbnails.h"
 
 #include <QCryptographicHash>
@@ -40,6 +41,10 @@ struct FilePart {
   QString storedName;
   QString sha256;
   qint64 size = 0;
+  // The bytes until the whole request has passed its checks: only then is
+  // the file put under its name (commit), so a refused upload leaves every
+  // stored file as it was.
+  std::shared_ptr<QTemporaryFile> pending;
 };
 
 struct ParsedForm {
@@ -220,17 +225,14 @@ class FormReader {
     if (!file->flush()) return FormError{500, "storage_failed"};
     part.sha256 = QString::fromLatin1(hash.result().toHex());
 
+    // A name that claims a content hash must carry this content's.
     const QString stem = stemOf(part.clientName);
-    if (isPlainName(part.clientName)) {
-      if (looksLikeSha256(stem) && stem != part.sha256) return FormError{400, "hash_mismatch"};
-      part.storedName = part.clientName;
-    } else {
-      part.storedName = part.sha256 + plainExtensionOf(part.clientName);
-    }
-    const QString target = filesDir_ + QLatin1Char('/') + part.storedName;
-    QFile::remove(target);
-    if (!file->rename(target)) return FormError{500, "storage_failed"};
-    file->setAutoRemove(false);
+    if (isPlainName(part.clientName) && looksLikeSha256(stem) && stem != part.sha256)
+      return FormError{400, "hash_mismatch"};
+    // Stored under the content's own hash: one client cannot replace another
+    // user's file by naming its upload the same.
+    part.storedName = part.sha256 + plainExtensionOf(part.clientName);
+    part.pending = std::move(file);
     return std::nullopt;
   }
 
@@ -247,6 +249,10 @@ class FilesFamily {
   void uploadMultiple(server::HttpExchange& exchange) {
     ParsedForm form;
     if (!readForm(exchange, form)) return;
+    if (!commit(form)) {
+      respondJson(exchange, Json{{"error", "storage_failed"}}, 500);
+      return;
+    }
     const QString kind = QString::fromUtf8(form.fields.value("type"));
     const QString contentType = QString::fromUtf8(form.fields.value("content_type"));
     const Json info = Json::parse(form.fields.value("content_data").toStdString(), nullptr, false);
@@ -281,6 +287,10 @@ class FilesFamily {
       respondJson(exchange, Json{{"error", "hash_mismatch"}}, 400);
       return;
     }
+    if (!commit(form)) {
+      respondJson(exchange, Json{{"error", "storage_failed"}}, 500);
+      return;
+    }
     if (!record(part, QString::fromUtf8(form.fields.value("type")), QString())) {
       respondJson(exchange, Json{{"error", "storage_failed"}}, 500);
       return;
@@ -294,6 +304,8 @@ class FilesFamily {
     const QUrlQuery query = exchange.request().queryItems();
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     const QString type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
+    // Member pictures have their scaled copies of their own.
+    if (picture_thumbs::maxSideFor(type) > 0) return serve(exchange);
     const std::optional<QString> name = lookup(code);
     if (!name) {
       respondJson(exchange, Json{{"error", "not_found"}}, 404);
@@ -309,6 +321,12 @@ class FilesFamily {
     const std::optional<QString> name = lookup(code);
     if (!name) {
       respondJson(exchange, Json{{"error", "not_found"}}, 404);
+      return;
+    }
+    // Member pictures also come as smaller copies (thumbnail, background).
+    const QString type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
+    if (const std::optional<QString> scaled = picture_thumbs::scaledCopy(filesDir_, *name, type)) {
+      exchange.respond(server::HttpResponse::file(*scaled, mediaTypeOf(*scaled)));
       return;
     }
     exchange.respond(server::HttpResponse::file(filesDir_ + QLatin1Char('/') + *name, mediaTypeOf(*name)));
@@ -332,17 +350,25 @@ class FilesFamily {
     return true;
   }
 
-  // Files of a refused form are not kept (unless an earlier upload stored them).
-  void discard(const ParsedForm& form) {
-    for (const FilePart& part : form.files) {
-      if (!known(part.storedName)) QFile::remove(filesDir_ + QLatin1Char('/') + part.storedName);
-    }
+  // A refused form leaves nothing behind: its parts were never put under
+  // their names, and their temporary files go with them.
+  static void discard(ParsedForm& form) {
+    for (FilePart& part : form.files) part.pending.reset();
   }
 
-  bool known(const QString& name) {
-    Statement q = store_.prepare("SELECT 1 FROM uploaded_files WHERE name = ?1");
-    q.bind(1, name);
-    return q.next();
+  // Puts every part of an accepted form under its name. A file already
+  // stored under that name has the same content hash, so it stays as it is.
+  bool commit(ParsedForm& form) {
+    for (FilePart& part : form.files) {
+      if (!part.pending) continue;
+      const QString target = filesDir_ + QLatin1Char('/') + part.storedName;
+      if (!QFile::exists(target)) {
+        if (!part.pending->rename(target)) return false;
+        part.pending->setAutoRemove(false);
+      }
+      part.pending.reset();
+    }
+    return true;
   }
 
   bool record(const FilePart& part, const QString& kind, const QString& contentType) {
@@ -400,10 +426,10 @@ bool registerFilesFamily(ServiceContext& context, QString* error) {
   }
   // Lives as long as the service: the router's handlers refer to it.
   auto family = std::make_shared<FilesFamily>(context.store, filesDir);
-  context.router.add("POST", "/upload_multiple_content",
-                     [family](server::HttpExchange& exchange) { family->uploadMultiple(exchange); });
-  context.router.add("POST", "/upload_content",
-                     [family](server::HttpExchange& exchange) { family->uploadSingle(exchange); });
+  context.router.addStreaming("POST", "/upload_multiple_content",
+                              [family](server::HttpExchange& exchange) { family->uploadMultiple(exchange); });
+  context.router.addStreaming("POST", "/upload_content",
+                              [family](server::HttpExchange& exchange) { family->uploadSingle(exchange); });
   context.router.add("GET", "/getimage",
                      [family](server::HttpExchange& exchange) { family->serveImage(exchange); });
   context.router.add("GET", "/getfile",

@@ -1,6 +1,8 @@
 #include "families/groups.h"
 
 #include "families/accounts.h"
+#include "families/invitations.h"
+#include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
 #include <QStringList>
@@ -156,10 +158,15 @@ void searchGroup(server::HttpExchange& exchange, StateStore& store) {
     pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    // LIKE reads its pattern only up to a NUL, so "%\0%" would match every
+    // group: instr() compares the whole keyword (as LIKE does, ASCII letters
+    // in either case).
     Statement query = store.prepare(
         "SELECT groupcode FROM school_groups WHERE json_extract(data, '$.groupname') LIKE ?1 ESCAPE '\\' "
-        "ORDER BY groupcode LIMIT ?2");
-    query.bind(1, QLatin1Char('%') + pattern + QLatin1Char('%')).bind(2, qint64(kSearchLimit));
+        "AND instr(lower(json_extract(data, '$.groupname')), lower(?3)) > 0 ORDER BY groupcode LIMIT ?2");
+    query.bind(1, QLatin1Char('%') + pattern + QLatin1Char('%'))
+        .bind(2, qint64(kSearchLimit))
+        .bind(3, keyword);
     QList<qint64> codes;
     while (query.next()) codes << query.integer(0);
     for (qint64 code : codes) {
@@ -263,7 +270,14 @@ void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
   }
   // A member's own code: the member joins (when invited) and may sign in.
   accounts::markJoined(store, groupcode, member);
-  respondJson(exchange, Json::array({inviteEntry(store, code, "0")}));
+  Json entry = inviteEntry(store, code, "0");
+  // Typed while signed out, the code signs its member in once, with a
+  // credential of its own; the client signs in with nothing less.
+  if (usercode == 0) {
+    if (const std::optional<QString> credential = invitations::signInCredential(store, code, member))
+      entry["credential"] = credential->toStdString();
+  }
+  respondJson(exchange, Json::array({std::move(entry)}));
 }
 
 void getInvitationsForUser(server::HttpExchange& exchange, StateStore& store) {
@@ -297,8 +311,13 @@ bool isGroupAdmin(StateStore& store, qint64 groupcode, qint64 usercode) {
   return query.next();
 }
 
+bool allowsOwnEdits(StateStore& store, qint64 groupcode) {
+  const std::optional<Json> group = groupRecord(store, groupcode, 0);
+  return group && group->value("allow_userinfo_edit", false) == true;
+}
+
 std::optional<qint64> createGroup(StateStore& store, const Json& fields, qint64 groupcode) {
-  const std::string data = groupDataOf(fields).dump();
+  const std::string data = tixo::jsonText(groupDataOf(fields));
   if (groupcode > 0) {
     Statement insert =
         store.prepare("INSERT INTO school_groups (groupcode, data, modifystamp) VALUES (?1, ?2, ?3)");
@@ -382,7 +401,7 @@ std::optional<QString> createInviteCode(StateStore& store, qint64 groupcode, qin
         .bind(3, invitercode)
         .bind(4, usercode)
         .bind(5, istempuser)
-        .bind(6, QString::fromStdString(data.dump()))
+        .bind(6, QString::fromStdString(tixo::jsonText(data)))
         .bind(7, QString::fromStdString(accounts::utcText(accounts::nextStamp())));
     if (insert.run()) return code;
   }

@@ -32,6 +32,8 @@ inline constexpr int kInviteCodeLength = 8;
 
 bool groupExists(StateStore& store, qint64 groupcode);
 bool isGroupAdmin(StateStore& store, qint64 groupcode, qint64 usercode);
+// The group lets members change their own information (allow_userinfo_edit).
+bool allowsOwnEdits(StateStore& store, qint64 groupcode);
 // A new group from its fields (groupcode 0: a new code). Nothing on failure.
 std::optional<qint64> createGroup(StateStore& store, const Json& fields, qint64 groupcode = 0);
 void addAdmin(StateStore& store, qint64 groupcode, qint64 usercode);

@@ -3,6 +3,7 @@
 #include "families/kyc.h"
 
 #include "families/accounts.h"
+#include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
 #include <QDate>
@@ -174,7 +175,7 @@ void verify(server::HttpExchange& exchange, StateStore& store, const QString& ki
   put.bind(1, kind)
       .bind(2, session->userid)
       .bind(3, qint64(*age))
-      .bind(4, QString::fromStdString(consents.dump()))
+      .bind(4, QString::fromStdString(tixo::jsonText(consents)))
       .bind(5, accounts::nextStamp());
   put.run();
   Statement last = store.prepare("SELECT last_insert_rowid()");

@@ -1,5 +1,6 @@
 #include "families/roles.h"
 
+#include "families/groups.h"
 #include "families/school.h"
 
 namespace tixo::service {
@@ -74,6 +75,22 @@ std::optional<RoleChange> readChange(server::HttpExchange& exchange, const char*
   return change;
 }
 
+// The "admin" role of a group is its administrator flag: the member's
+// groups answer isgroupadmin from the groups family's table.
+void syncGroupAdmin(StateStore& store, const RoleChange& change, bool granted) {
+  if (change.type != QLatin1String("group") || change.role != QLatin1String("admin")) return;
+  const qint64 group = change.code.toLongLong();
+  const qint64 user = change.user.toLongLong();
+  if (group <= 0 || user <= 0) return;
+  if (granted) {
+    groups::addAdmin(store, group, user);
+    return;
+  }
+  Statement drop = store.prepare("DELETE FROM group_admins WHERE groupcode = ?1 AND usercode = ?2");
+  drop.bind(1, group).bind(2, user);
+  drop.run();
+}
+
 void assignRole(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<RoleChange> change = readChange(exchange, "grant_by");
   if (!change) return;
@@ -90,6 +107,7 @@ void assignRole(server::HttpExchange& exchange, StateStore& store) {
     refuse(exchange, "not stored", 500);
     return;
   }
+  syncGroupAdmin(store, *change, true);
   respondJson(exchange, Json{{"success", true}});
 }
 
@@ -111,7 +129,9 @@ void revokeRole(server::HttpExchange& exchange, StateStore& store) {
   Statement remove = store.prepare(
       "DELETE FROM group_roles WHERE target_type = ?1 AND target_code = ?2 AND user_code = ?3 AND role = ?4");
   remove.bind(1, change->type).bind(2, change->code).bind(3, change->user).bind(4, change->role);
-  respondJson(exchange, Json{{"success", remove.run()}});
+  const bool removed = remove.run();
+  if (removed) syncGroupAdmin(store, *change, false);
+  respondJson(exchange, Json{{"success", removed}});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "families/rooms.h"
 
 #include "families/accounts.h"
+#include "families/groups.h"
+#include "foundation/json_write.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
 
@@ -51,7 +53,7 @@ void respondGzipJson(server::HttpExchange& exchange, const Json& value, int stat
   response.status = status;
   response.headers.append({"Content-Type", "application/json"});
   response.headers.append({"Content-Encoding", "gzip"});
-  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string text = tixo::jsonText(value);
   response.body = server::gzipCompress(QByteArray::fromStdString(text));
   exchange.respond(std::move(response));
 }
@@ -462,7 +464,7 @@ QStringList codesOfMembers(const Json& members) {
     if (!m.is_object() || !m.contains("usercode")) continue;
     const Json& code = m["usercode"];
     const QString text = code.is_string() ? QString::fromStdString(code.get<std::string>())
-                                          : QString::fromStdString(code.dump());
+                                          : QString::fromStdString(tixo::jsonText(code));
     if (!text.isEmpty() && text != QLatin1String("0") && !out.contains(text)) out << text;
   }
   return out;
@@ -489,7 +491,51 @@ std::optional<qint64> findOwnRoom(StateStore& store, const QString& usercode) {
   return q.integer(0);
 }
 
-QString jsonText(const Json& value) { return QString::fromStdString(value.dump()); }
+QString jsonText(const Json& value) { return QString::fromStdString(tixo::jsonText(value)); }
+
+// --- who may do what ---
+//
+// The caller names itself in the body (the protocol has no credential); the
+// service refuses what that named caller may not do.
+
+bool isCaller(const QString& code) { return !code.isEmpty() && code != QLatin1String("0"); }
+
+// The two partners of a one-to-one room stay its partners after leaving it
+// (the room is theirs to come back to).
+bool isOneToOnePartner(const RoomRow& room, const QString& usercode) {
+  if (room.privateType != kOneToOne || !isCaller(usercode)) return false;
+  const Json pi = parsedObject(room.privateInformation);
+  return str(usercode) == pi.value("usercode1", "") || str(usercode) == pi.value("usercode2", "");
+}
+
+bool isAdminOfRoomGroup(StateStore& store, const RoomRow& room, const QString& usercode) {
+  const std::optional<qint64> group = codeOf(room.groupcode);
+  const std::optional<qint64> user = codeOf(usercode);
+  return group && user && *group > 0 && groups::isGroupAdmin(store, *group, *user);
+}
+
+// What the room's members see: the room itself and its member list.
+bool mayReadRoom(StateStore& store, const RoomRow& room, const QString& usercode) {
+  return isCaller(usercode) &&
+         (isActiveMember(store, room.roomcode, usercode) || isOneToOnePartner(room, usercode));
+}
+
+// Changing the room or its membership: a member, or an administrator of its
+// group (the admin manager edits rooms it is not in).
+bool mayChangeRoom(StateStore& store, const RoomRow& room, const QString& editor) {
+  return mayReadRoom(store, room, editor) || (isCaller(editor) && isAdminOfRoomGroup(store, room, editor));
+}
+
+// Deleting (or restoring) a room: its owner, the member who made it (the
+// first to join), or an administrator of its group.
+bool mayDeleteRoom(StateStore& store, const RoomRow& room, const QString& editor) {
+  if (!isCaller(editor)) return false;
+  if (isAdminOfRoomGroup(store, room, editor)) return true;
+  Statement q =
+      store.prepare("SELECT usercode FROM room_members WHERE roomcode = ?1 ORDER BY urcode LIMIT 1");
+  q.bind(1, room.roomcode);
+  return q.next() && q.text(0) == editor && isActiveMember(store, room.roomcode, editor);
+}
 
 // --- handlers ---
 
@@ -528,8 +574,12 @@ void getRoom3(HttpExchange& exchange, StateStore& store) {
 void getPrivateRoom(HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
   const QString usercode = f.value(QStringLiteral("usercode"));
-  const std::optional<qint64> code = findOneToOne(store, f.value(QStringLiteral("groupcode")), usercode,
-                                                  f.value(QStringLiteral("otherusercode")));
+  const QString other = f.value(QStringLiteral("otherusercode"));
+  // Without another member (or with oneself) the question is the own room.
+  const std::optional<qint64> code =
+      other.isEmpty() || other == usercode
+          ? findOwnRoom(store, usercode)
+          : findOneToOne(store, f.value(QStringLiteral("groupcode")), usercode, other);
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   // The callers take a room whose code is "0" as no room.
   if (!room) return respondJson(exchange, Json::array({Json{{"roomcode", "0"}}}));
@@ -542,6 +592,7 @@ void getRoomByRoomCode(HttpExchange& exchange, StateStore& store) {
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   if (!room) return respondJson(exchange, Json::array());
   const QString usercode = f.value(QStringLiteral("usercode"));
+  if (!mayReadRoom(store, *room, usercode)) return respondError(exchange, 403, "not_a_member");
   respondJson(exchange, Json::array({roomJson(store, *room, loadMember(store, room->roomcode, usercode))}));
 }
 
@@ -600,7 +651,7 @@ void makeChatRoom2(HttpExchange& exchange, StateStore& store) {
 QString textOf(const Json& value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
-  return QString::fromStdString(value.dump());
+  return QString::fromStdString(tixo::jsonText(value));
 }
 
 bool flagOf(const Json& value) {
@@ -613,8 +664,12 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
   const Json info = Json::parse(f.value(QStringLiteral("roominfo")).toStdString(), nullptr, false);
   if (!info.is_object()) return respondError(exchange, 400, "bad_roominfo");
   const std::optional<qint64> code = codeOf(textOf(info.value("roomcode", Json())));
-  if (!code || !loadRoom(store, *code)) return respondError(exchange, 404, "no_such_room");
+  const std::optional<RoomRow> held = code ? loadRoom(store, *code) : std::nullopt;
+  if (!held) return respondError(exchange, 404, "no_such_room");
   const QString editor = textOf(info.value("editor", Json("0")));
+  if (!mayChangeRoom(store, *held, editor)) return respondError(exchange, 403, "not_allowed");
+  if (info.contains("del_yn") && !mayDeleteRoom(store, *held, editor))
+    return respondError(exchange, 403, "not_allowed");
 
   // The room's own columns, changed for everyone.
   static const char* const kRoomTexts[][2] = {
@@ -720,6 +775,11 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     // "mute", "pined" and "favorite"); a change that carries them sets them
     // and neither joins nor leaves.
     std::optional<Json> preference;
+    // The member's own title and picture of the room ("roomname",
+    // "roomimage"); a change that carries them sets them and neither joins
+    // nor leaves.
+    std::optional<QString> roomname;
+    std::optional<QString> roomimage;
   };
   QList<Change> changes;
   for (const Json& item : *body) {
@@ -727,6 +787,8 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     const std::optional<qint64> code = codeOf(textOf(item.value("roomcode", Json())));
     const QString usercode = textOf(item.value("usercode", Json()));
     if (!code || !roomIsLive(store, *code)) return respondError(exchange, 404, "no_such_room");
+    if (!mayChangeRoom(store, *loadRoom(store, *code), textOf(item.value("editor", Json()))))
+      return respondError(exchange, 403, "not_allowed");
     if (usercode.isEmpty() || usercode == QLatin1String("0"))
       return respondError(exchange, 400, "bad_usercode");
     const bool leaving = flagOf(item.value("del_yn", Json("N")));
@@ -737,11 +799,32 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
       if (!marks.is_object()) return respondError(exchange, 400, "bad_preference");
       preference = std::move(marks);
     }
-    changes.append({*code, usercode, !leaving, std::move(preference)});
+    Change change{*code, usercode, !leaving, std::move(preference), std::nullopt, std::nullopt};
+    if (!leaving && !change.preference) {
+      if (item.contains("roomname")) change.roomname = textOf(item["roomname"]);
+      if (item.contains("roomimage")) change.roomimage = textOf(item["roomimage"]);
+    }
+    changes.append(std::move(change));
   }
   for (const Change& c : changes) {
     if (c.preference) {
       setMemberMarks(store, c.roomcode, c.usercode, *c.preference);
+    } else if (c.roomname || c.roomimage) {
+      const std::optional<MemberRow> held = loadMember(store, c.roomcode, c.usercode);
+      if (!held || held->delYn != kNo) continue;
+      if (c.roomname) {
+        Statement q = store.prepare(
+            "UPDATE room_members SET overrideroomname = ?3 WHERE roomcode = ?1 AND usercode = ?2");
+        q.bind(1, c.roomcode).bind(2, c.usercode).bind(3, *c.roomname);
+        q.run();
+      }
+      if (c.roomimage) {
+        Statement q = store.prepare(
+            "UPDATE room_members SET overrideroomimage = ?3 WHERE roomcode = ?1 AND usercode = ?2");
+        q.bind(1, c.roomcode).bind(2, c.usercode).bind(3, *c.roomimage);
+        q.run();
+      }
+      touchRoom(store, c.roomcode);
     } else if (c.joining) {
       join(store, c.roomcode, c.usercode);
     } else {
@@ -806,7 +889,10 @@ void getUserRoomAllGroup(HttpExchange& exchange, StateStore& store) {
 void getCodesOfRoomMembers(HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
-  if (!code || !loadRoom(store, *code)) return respondJson(exchange, Json::array());
+  const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
+  if (!room) return respondJson(exchange, Json::array());
+  if (!mayReadRoom(store, *room, f.value(QStringLiteral("usercode"))))
+    return respondError(exchange, 403, "not_a_member");
   Json codes = Json::array();
   for (const QString& c : activeMemberCodes(store, *code)) codes.push_back(str(c));
   respondJson(exchange, Json::array({Json{{"roomcode", *code}, {"membercodes", std::move(codes)}}}));

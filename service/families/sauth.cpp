@@ -295,9 +295,19 @@ void issueAccountCredential(server::HttpExchange& exchange, StateStore& store) {
       stored.iterations = int(query.integer(3));
     }
   }
-  if (usercode <= 0 || !accounts::passwordMatches(pass, stored)) {
+  if (usercode <= 0) {
     refuse(exchange, 403, "INVALID_CREDENTIAL");
     return;
+  }
+  switch (accounts::checkAccountPassword(usercode, pass, stored)) {
+    case accounts::PasswordCheck::TooSoon:
+      refuse(exchange, 429, "TOO_MANY_TRIES");
+      return;
+    case accounts::PasswordCheck::Wrong:
+      refuse(exchange, 403, "INVALID_CREDENTIAL");
+      return;
+    case accounts::PasswordCheck::Right:
+      break;
   }
   const QString credential = issueCredential(store, usercode);
   if (credential.isEmpty()) {
@@ -308,6 +318,10 @@ void issueAccountCredential(server::HttpExchange& exchange, StateStore& store) {
 }
 
 }  // namespace
+
+QString sauth::issueLoginCredential(StateStore& store, qint64 usercode) {
+  return issueCredential(store, usercode);
+}
 
 bool registerSauthFamily(ServiceContext& context, QString* error) {
   if (!context.store.migrate("sauth", {kSchemaV1}, error)) return false;

@@ -35,4 +35,10 @@ namespace tixo::service {
 
 bool registerSauthFamily(ServiceContext& context, QString* error);
 
+namespace sauth {
+// A fresh login credential for the user (kept as its digest); empty when it
+// could not be stored.
+QString issueLoginCredential(StateStore& store, qint64 usercode);
+}  // namespace sauth
+
 }  // namespace tixo::service

@@ -1,6 +1,7 @@
 #include "families/schedules.h"
 
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 #include <QTimeZone>
 
@@ -59,18 +60,30 @@ bool validRecord(const Json& record) {
   return record.is_object() && record.contains("start") && record["start"].is_string();
 }
 
+bool hasRoomMembers(StateStore& store) {
+  Statement check =
+      store.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'room_members'");
+  return check.next();
+}
+
+// The schedules of that kind (and room) changed after the mark that the
+// viewer may see: his own and those of the rooms he is a member of.
 Json readSchedules(StateStore& store, const QString& parentType, std::optional<qint64> originCode,
-                   std::optional<qint64> since) {
+                   std::optional<qint64> since, const QString& viewer) {
   Statement query = store.prepare(
-      "SELECT data, id FROM schedules WHERE paren_type = ?1 AND (?2 IS NULL OR origin_code = ?2) "
-      "AND updated_ms > ?3 ORDER BY id");
+      hasRoomMembers(store)
+          ? "SELECT data, id FROM schedules WHERE paren_type = ?1 AND (?2 IS NULL OR origin_code = ?2) AND "
+            "updated_ms > ?3 AND (usercode = ?4 OR origin_code IN (SELECT roomcode FROM room_members WHERE "
+            "usercode = ?4 AND del_yn = 'N')) ORDER BY id"
+          : "SELECT data, id FROM schedules WHERE paren_type = ?1 AND (?2 IS NULL OR origin_code = ?2) AND "
+            "updated_ms > ?3 AND usercode = ?4 ORDER BY id");
   query.bind(1, parentType);
   if (originCode) {
     query.bind(2, *originCode);
   } else {
     query.bindNull(2);
   }
-  query.bind(3, since.value_or(-1));
+  query.bind(3, since.value_or(-1)).bind(4, viewer);
   Json list = Json::array();
   while (query.next()) list.push_back(rowRecord(query));
   return list;
@@ -83,7 +96,8 @@ void answerChatSchedules(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
-  school_wire::respondGzipJson(exchange, readSchedules(store, QStringLiteral("CHAT"), std::nullopt, since));
+  school_wire::respondGzipJson(exchange, readSchedules(store, QStringLiteral("CHAT"), std::nullopt, since,
+                                                       school_wire::text(body, "usercode")));
 }
 
 void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
@@ -94,7 +108,8 @@ void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
-  const Json list = readSchedules(store, parentType, integerMember(body, "origin_code"), since);
+  const Json list = readSchedules(store, parentType, integerMember(body, "origin_code"), since,
+                                  school_wire::text(body, "sendercode"));
   if (list.empty()) {
     exchange.respond(server::HttpResponse{204, {}, {}, {}});
     return;
@@ -114,6 +129,13 @@ void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
                 Json{{"result", "invalid"},
                      {"error", "usercode, parent_type, parent_code and schedules are required"}},
                 400);
+    return;
+  }
+  // A schedule is stored for its sender only.
+  const QString sender = school_wire::text(body, "sendercode");
+  if (!sender.isEmpty() && sender != usercode) {
+    respondJson(exchange, Json{{"result", "forbidden"}, {"error", "schedules are stored for their sender"}},
+                403);
     return;
   }
   for (const Json& record : body["schedules"]) {
@@ -148,7 +170,7 @@ void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
     }
     const Json whole = normalised(record, last.integer(0), usercode, parentType, parentCode, originCode, now);
     Statement data = store.prepare("UPDATE schedules SET data = ?1 WHERE id = ?2");
-    data.bind(1, QString::fromStdString(whole.dump())).bind(2, last.integer(0));
+    data.bind(1, QString::fromStdString(tixo::jsonText(whole))).bind(2, last.integer(0));
     if (!data.run()) {
       store.exec("ROLLBACK");
       respondJson(exchange, Json{{"result", "error"}}, 500);
@@ -185,10 +207,15 @@ void updateSchedule(server::HttpExchange& exchange, StateStore& store) {
     if (!held.isNull(2)) parentCode = held.integer(2);
     if (!held.isNull(3)) originCode = held.integer(3);
   }
+  // Only the owner changes (or removes) a schedule.
+  if (school_wire::text(body, "sendercode") != owner) {
+    respondJson(exchange, Json{{"result", "forbidden"}, {"error", "only the owner changes a schedule"}}, 403);
+    return;
+  }
   const qint64 now = school_wire::nowMs();
   const Json whole = normalised(body["schedule"], *id, owner, parentType, parentCode, originCode, now);
   Statement update = store.prepare("UPDATE schedules SET data = ?1, updated_ms = ?2 WHERE id = ?3");
-  update.bind(1, QString::fromStdString(whole.dump())).bind(2, now).bind(3, *id);
+  update.bind(1, QString::fromStdString(tixo::jsonText(whole))).bind(2, now).bind(3, *id);
   if (!update.run()) {
     respondJson(exchange, Json{{"result", "error"}}, 500);
     return;

@@ -1,6 +1,7 @@
 #include "families/school.h"
 
 #include "families/reactions.h"
+#include "foundation/json_write.h"
 #include "http/gzip.h"
 
 #include <QDate>
@@ -45,7 +46,7 @@ QString text(const Json& object, const char* key) {
 }
 
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status) {
-  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string text = tixo::jsonText(value);
   server::HttpResponse response;
   response.status = status;
   response.headers.append({"Content-Type", "application/json"});
@@ -129,7 +130,7 @@ std::optional<int> schoolDayIndex(const QDate& date) {
 // Lunch of a day: the day's digits and "1".
 QString mealCodeOf(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('1'); }
 
-std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string compact(const Json& value) { return tixo::jsonText(value); }
 
 struct StoredPhotos {
   qint64 articlecode = 0;

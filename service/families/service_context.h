@@ -2,6 +2,7 @@
 // What an endpoint family gets when it registers: the API router for its
 // routes, the state store for its tables, and the service's options.
 
+#include "foundation/json_write.h"
 #include "http/router.h"
 #include "service_options.h"
 #include "store/state_store.h"
@@ -21,7 +22,7 @@ struct ServiceContext {
 
 // Answers with a JSON value (UTF-8, members in order).
 inline void respondJson(server::HttpExchange& exchange, const Json& value, int status = 200) {
-  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string text = tixo::jsonText(value);
   exchange.respond(status, QByteArray::fromStdString(text));
 }
 

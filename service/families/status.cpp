@@ -1,6 +1,7 @@
 #include "families/status.h"
 
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 namespace tixo::service {
 
@@ -154,7 +155,7 @@ std::optional<ServiceStatus> readServiceStatus(StateStore& store) {
 
 bool writeServiceStatus(StateStore& store, const ServiceStatus& status) {
   Statement update = store.prepare("UPDATE service_status SET state = ?1, notice = ?2 WHERE id = 1");
-  update.bind(1, status.state).bind(2, QString::fromStdString(status.notice.dump()));
+  update.bind(1, status.state).bind(2, QString::fromStdString(tixo::jsonText(status.notice)));
   return update.run();
 }
 

@@ -3,9 +3,9 @@
 // of the stored original: chat pictures 128 and 256 wide
 // (chat_thumb_w128, chat_thumb_w256), the first page of a PDF (pdf_thumb,
 // rendered with QtPdf), a video's poster frame (video_thumb, and
-// video_thumb_wN at N wide, through GStreamer) and a member's picture
-// (userthumb, 128 wide). Each is made once on a worker thread and kept
-// beside the stored files; later requests get the kept PNG.
+// video_thumb_wN at N wide, through GStreamer). Each is made once on a
+// worker thread and kept beside the stored files; later requests get the
+// kept PNG. Member pictures have their own copies (picture_thumbs.h).
 
 #include "http/http_exchange.h"
 

@@ -20,12 +20,22 @@ constexpr qint64 kStreamHighWater = 512 * 1024;
 }  // namespace
 
 HttpConnection::HttpConnection(int id, qintptr descriptor, HttpServer* server)
-    : QObject(server), id_(id), server_(server), socket_(new QSslSocket(this)), parser_(server->limits()) {
+    : QObject(server),
+      id_(id),
+      server_(server),
+      socket_(new QSslSocket(this)),
+      parser_(server->limits()),
+      headTimeout_(server->connectionLimits().headTimeout),
+      idleTimeout_(server->connectionLimits().idleTimeout),
+      handshakeTimeout_(server->connectionLimits().handshakeTimeout) {
+  deadline_.setSingleShot(true);
+  connect(&deadline_, &QTimer::timeout, this, &HttpConnection::onDeadline);
   connect(socket_, &QSslSocket::readyRead, this, &HttpConnection::onReadyRead);
   connect(socket_, &QSslSocket::bytesWritten, this, &HttpConnection::onBytesWritten);
   connect(socket_, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::onBytesWritten);
   connect(socket_, &QSslSocket::encrypted, this, [this] {
     mode_ = Mode::Open;
+    waitFor(Wait::Head);
     processInput();
   });
   connect(socket_, &QSslSocket::disconnected, this, &HttpConnection::handleClosed);
@@ -41,7 +51,10 @@ HttpConnection::HttpConnection(int id, qintptr descriptor, HttpServer* server)
     mode_ = Mode::Closed;
     return;
   }
+  peer_ = socket_->peerAddress();
   if (!server->tlsEnabled()) mode_ = Mode::Open;
+  // A connection that never sends a whole head is not kept for ever.
+  waitFor(Wait::Head);
 }
 
 HttpConnection::~HttpConnection() = default;
@@ -54,6 +67,7 @@ void HttpConnection::onReadyRead() {
     if (socket_->peek(&first, 1) < 1) return;
     if (first == kTlsHandshakeRecord && server_ && server_->tls_) {
       mode_ = Mode::Handshaking;
+      waitFor(Wait::Handshake);
       socket_->setSslConfiguration(*server_->tls_);
       socket_->startServerEncryption();
       return;
@@ -63,18 +77,38 @@ void HttpConnection::onReadyRead() {
   if (mode_ == Mode::Open) processInput();
 }
 
+void HttpConnection::compactInbox() {
+  if (inboxPos_ == 0) return;
+  if (inboxPos_ >= inbox_.size()) {
+    inbox_.clear();
+    inboxPos_ = 0;
+  } else if (inboxPos_ > inbox_.size() / 2) {
+    inbox_.remove(0, inboxPos_);
+    inboxPos_ = 0;
+  }
+}
+
 void HttpConnection::processInput() {
   processScheduled_ = false;
   if (processing_) return;  // the running loop below picks up what is new
   processing_ = true;
   while (mode_ == Mode::Open && !exchange_) {
-    inbox_.append(socket_->readAll());
-    if (inbox_.isEmpty()) break;
-    parser_.feed(inbox_);
+    const QByteArray more = socket_->readAll();
+    if (!more.isEmpty()) {
+      compactInbox();
+      inbox_.append(more);
+      // The first byte of a further request starts its head's time limit;
+      // each read of a body restarts the idle one.
+      if (waiting_ == Wait::NextRequest) waitFor(Wait::Head);
+      if (waiting_ == Wait::Body) waitFor(Wait::Body);
+    }
+    if (inboxPos_ >= inbox_.size()) break;
+    inboxPos_ += parser_.feed(QByteArrayView(inbox_).sliced(inboxPos_));
     if (parser_.hasFailed()) {
       answerParseError(parser_.errorStatus(), parser_.errorText());
       break;
     }
+    if (parser_.headComplete() && waiting_ == Wait::Head) waitFor(Wait::Body);
     if (parser_.expectsContinue() && !continueSent_ && !parser_.isComplete()) {
       continueSent_ = true;
       write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -86,6 +120,7 @@ void HttpConnection::processInput() {
     HttpRequest request = parser_.takeRequest();
     continueSent_ = false;
     request.secure = socket_->isEncrypted();
+    waitFor(Wait::Nothing);  // the handler takes its time
     auto* exchange = new HttpExchange(this, std::move(request), served_++);
     exchange_ = exchange;
     if (server_) {
@@ -94,7 +129,48 @@ void HttpConnection::processInput() {
       exchange->abortConnection();
     }
   }
+  compactInbox();
   processing_ = false;
+}
+
+void HttpConnection::waitFor(Wait what) {
+  waiting_ = what;
+  std::chrono::milliseconds bound{0};
+  switch (what) {
+    case Wait::Nothing:
+      deadline_.stop();
+      return;
+    case Wait::Head:
+      bound = headTimeout_;
+      break;
+    case Wait::Body:
+    case Wait::NextRequest:
+      bound = idleTimeout_;
+      break;
+    case Wait::Handshake:
+      bound = handshakeTimeout_;
+      break;
+  }
+  deadline_.start(bound);
+}
+
+void HttpConnection::onDeadline() {
+  if (mode_ == Mode::Closed || mode_ == Mode::Closing || exchange_) return;
+  const Wait what = waiting_;
+  waiting_ = Wait::Nothing;
+  if (mode_ != Mode::Open) {
+    abort();  // no first byte, or a TLS handshake that never ended
+    return;
+  }
+  // A request begun but not sent in time gets its answer; a connection that
+  // said nothing or sat idle after its last answer just goes.
+  if (what == Wait::Head && inboxPos_ < inbox_.size()) {
+    answerParseError(408, "request head timeout");
+  } else if (what == Wait::Body) {
+    answerParseError(408, "request body timeout");
+  } else {
+    closeAfterFlush();
+  }
 }
 
 void HttpConnection::answerParseError(int status, const QByteArray& why) {
@@ -151,6 +227,7 @@ void HttpConnection::finishExchange(HttpExchange* exchange, bool close) {
     closeAfterFlush();
     return;
   }
+  waitFor(inboxPos_ < inbox_.size() || socket_->bytesAvailable() > 0 ? Wait::Head : Wait::NextRequest);
   // The next request (possibly already buffered) is taken from the event loop,
   // not from inside the handler that just answered.
   if (!processScheduled_) {
@@ -162,6 +239,7 @@ void HttpConnection::finishExchange(HttpExchange* exchange, bool close) {
 void HttpConnection::closeAfterFlush() {
   if (mode_ == Mode::Closed || mode_ == Mode::Closing) return;
   mode_ = Mode::Closing;
+  deadline_.stop();
   stream_.reset();
   socket_->disconnectFromHost();
   if (socket_->state() == QAbstractSocket::UnconnectedState) handleClosed();
@@ -177,6 +255,7 @@ void HttpConnection::abort() {
 void HttpConnection::handleClosed() {
   if (mode_ == Mode::Closed) return;
   mode_ = Mode::Closed;
+  deadline_.stop();
   stream_.reset();
   if (exchange_ && !exchange_->isFinished()) Q_EMIT exchange_->clientGone();
   if (server_) server_->forget(this);

@@ -5,10 +5,13 @@
 
 #include "http/request_parser.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSslSocket>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 namespace tixo::server {
@@ -24,6 +27,9 @@ class HttpConnection : public QObject {
 
   bool isValid() const { return mode_ != Mode::Closed; }
   int id() const { return id_; }
+  QHostAddress peerAddress() const { return peer_; }
+  // A request is being handled or answered (the time limits wait for it).
+  bool isBusy() const { return !exchange_.isNull(); }
   void abort();
 
   // For HttpExchange.
@@ -35,6 +41,8 @@ class HttpConnection : public QObject {
 
  private:
   enum class Mode { Detecting, Handshaking, Open, Closing, Closed };
+  // What the connection's one deadline is waiting for.
+  enum class Wait { Nothing, Head, Body, NextRequest, Handshake };
 
   void onReadyRead();
   void onBytesWritten();
@@ -43,13 +51,25 @@ class HttpConnection : public QObject {
   void pump();
   void handleClosed();
   qint64 pendingBytes() const;
+  void waitFor(Wait what);
+  void onDeadline();
+  // Drops the consumed front of the inbox once it is the larger part, so
+  // that pipelined requests cost one copy of their bytes in all.
+  void compactInbox();
 
   int id_;
   QPointer<HttpServer> server_;
   QSslSocket* socket_;
   Mode mode_ = Mode::Detecting;
+  QHostAddress peer_;
   RequestParser parser_;
   QByteArray inbox_;
+  qsizetype inboxPos_ = 0;  // bytes of the inbox the parser has taken
+  QTimer deadline_;
+  Wait waiting_ = Wait::Nothing;
+  std::chrono::milliseconds headTimeout_;
+  std::chrono::milliseconds idleTimeout_;
+  std::chrono::milliseconds handshakeTimeout_;
   QPointer<HttpExchange> exchange_;
   int served_ = 0;
   bool processing_ = false;

@@ -77,6 +77,24 @@ void HttpServer::accept(qintptr descriptor) {
     delete connection;
     return;
   }
+  // One address may not hold every connection: past its share, the oldest of
+  // its connections that only waits makes room; when none does, the newcomer
+  // is turned away.
+  const QHostAddress peer = connection->peerAddress();
+  int held = 0;
+  HttpConnection* waiting = nullptr;
+  for (HttpConnection* other : std::as_const(connections_)) {
+    if (other->peerAddress() != peer) continue;
+    ++held;
+    if (!waiting && !other->isBusy()) waiting = other;
+  }
+  if (held >= connectionLimits_.maxConnectionsPerAddress) {
+    if (!waiting) {
+      connection->abort();
+      return;
+    }
+    waiting->abort();
+  }
   connections_.append(connection);
   Q_EMIT connectionOpened(id);
 }

@@ -11,12 +11,33 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace tixo::server {
 
 class HttpConnection;
+
+// How long a connection may keep the server waiting, and how many one
+// address may hold. While a handler works on a request or an answer streams
+// out, no time limit runs: the handler decides.
+struct ConnectionLimits {
+  // From a connection's start (or the first byte of a further request) until
+  // the request's head is whole; a client that sends its head slowly is
+  // answered 408 and closed.
+  std::chrono::milliseconds headTimeout{10000};
+  // Between requests on a kept-alive connection, and between reads of a
+  // request body.
+  std::chrono::milliseconds idleTimeout{60000};
+  // For a TLS handshake, from its first byte to its end.
+  std::chrono::milliseconds handshakeTimeout{10000};
+  // Open connections from one peer address. One more closes the oldest of
+  // that address's connections that is only waiting (for a head, a
+  // handshake or its next request); when all of them are busy the newcomer
+  // is refused.
+  int maxConnectionsPerAddress = 128;
+};
 
 class HttpServer : public QObject {
   Q_OBJECT
@@ -41,6 +62,9 @@ class HttpServer : public QObject {
 
   void setLimits(const ParserLimits& limits) { limits_ = limits; }
   const ParserLimits& limits() const { return limits_; }
+  // Applies to connections accepted afterwards.
+  void setConnectionLimits(const ConnectionLimits& limits) { connectionLimits_ = limits; }
+  const ConnectionLimits& connectionLimits() const { return connectionLimits_; }
 
   // Listens on 127.0.0.1 only (never another address); 0 picks a free port.
   bool listen(quint16 port = 0);
@@ -69,7 +93,8 @@ class HttpServer : public QObject {
   Handler handler_;
   std::optional<QSslConfiguration> tls_;
   ParserLimits limits_;
-  QList<HttpConnection*> connections_;
+  ConnectionLimits connectionLimits_;
+  QList<HttpConnection*> connections_;  // in the order they were accepted
   int nextConnectionId_ = 1;
 };
 

@@ -86,6 +86,7 @@ QUrlQuery HttpRequest::queryItems() const { return QUrlQuery(QString::fromUtf8(q
 
 QByteArray HttpRequest::readBody() const {
   if (!bodyFile) return body;
+  if (!fitsWhole()) return {};
   QFile file(bodyFile->fileName());
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();

@@ -36,6 +36,11 @@ bool hasHeader(const HttpHeaders& headers, QByteArrayView name);
 // The standard reason phrase of a status ("OK", "Not Found"), "Unknown" otherwise.
 QByteArray reasonPhrase(int status);
 
+// The largest body that is read whole into memory (readBody). The calls that
+// send JSON or form bodies stay far below it; uploads are streamed from the
+// spool file (openBody) by the routes that take them.
+inline constexpr qint64 kMaxWholeBody = qint64(32) << 20;
+
 struct HttpRequest {
   QByteArray method;   // as sent, e.g. "GET"
   QByteArray target;   // the request line's target: path and query
@@ -53,9 +58,11 @@ struct HttpRequest {
 
   QByteArray header(QByteArrayView name) const { return headerValue(headers, name); }
   QUrlQuery queryItems() const;
-  // The whole body as bytes, read back from the spool file if need be. Only for
-  // bodies that are known to be small; large ones go through openBody().
+  // The whole body as bytes, read back from the spool file if need be; empty
+  // for a body larger than kMaxWholeBody (the router refuses those before
+  // such a handler runs). Large bodies go through openBody().
   QByteArray readBody() const;
+  bool fitsWhole() const { return bodySize <= kMaxWholeBody; }
   // A reader positioned at the start of the body, wherever it is held.
   std::unique_ptr<QIODevice> openBody() const;
 };

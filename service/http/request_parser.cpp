@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tixo::server {
 
@@ -73,65 +74,97 @@ void RequestParser::fail(int status, QByteArray why) {
   errorText_ = std::move(why);
 }
 
-bool RequestParser::takeLine(QByteArray& input, QByteArray& line, qint64 maxLength) {
-  const qsizetype end = input.indexOf('\n');
-  if (end < 0) {
-    if (input.size() > maxLength) fail(400, "line too long");
+bool RequestParser::takeLine(QByteArrayView input, qsizetype& pos, QByteArray& line, qint64 maxLength) {
+  // Only as far as a line may reach: a client that never sends a line break
+  // costs one look at each byte, not one per read.
+  const qsizetype window = qsizetype(std::min<qint64>(input.size() - pos, maxLength + 1));
+  const char* begin = input.data() + pos;
+  const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', size_t(window)));
+  if (!newline) {
+    if (input.size() - pos > maxLength) fail(400, "line too long");
     return false;
   }
-  if (end > maxLength) {
+  const qsizetype length = newline - begin;
+  if (length > maxLength) {
     fail(400, "line too long");
     return false;
   }
-  line = input.left(end);
+  line = QByteArray(begin, length);
   if (line.endsWith('\r')) line.chop(1);
-  input.remove(0, end + 1);
+  pos += length + 1;
   return true;
 }
 
-void RequestParser::feed(QByteArray& input) {
+// The end of the head in input[from, size): the index of the blank line's
+// first byte and its length (4 for CRLF CRLF, 2 for LF LF), whichever starts
+// first; -1 when there is none yet. `scanned` is where an earlier look at
+// the same head stopped, so a head that arrives in many reads is searched
+// once in all.
+static qsizetype findHeadEnd(QByteArrayView input, qsizetype from, qsizetype& scanned, qsizetype& sepLength) {
+  qsizetype i = std::max(from, scanned - 3);
+  const qsizetype size = input.size();
+  const char* data = input.data();
+  while (i < size) {
+    const auto* nl = static_cast<const char*>(std::memchr(data + i, '\n', size_t(size - i)));
+    if (!nl) break;
+    const qsizetype at = nl - data;
+    if (at + 1 >= size) break;  // what follows the line break has not arrived
+    if (at >= from + 1 && data[at - 1] == '\r' && data[at + 1] == '\r') {
+      if (at + 2 >= size) break;
+      if (data[at + 2] == '\n') {
+        sepLength = 4;
+        return at - 1;
+      }
+    }
+    if (data[at + 1] == '\n') {
+      sepLength = 2;
+      return at;
+    }
+    i = at + 1;
+  }
+  scanned = size;
+  return -1;
+}
+
+qsizetype RequestParser::feed(QByteArrayView input) {
+  qsizetype pos = 0;
   while (true) {
     switch (state_) {
       case State::Head: {
         // Stray empty lines between kept-alive requests are skipped.
-        qsizetype skip = 0;
-        while (skip < input.size() && (input[skip] == '\r' || input[skip] == '\n')) ++skip;
-        if (skip > 0) input.remove(0, skip);
-        const qsizetype crlf = input.indexOf("\r\n\r\n");
-        const qsizetype lf = input.indexOf("\n\n");
-        qsizetype end = -1;
+        if (headScanned_ == 0) {
+          while (pos < input.size() && (input[pos] == '\r' || input[pos] == '\n')) ++pos;
+        }
         qsizetype sepLength = 0;
-        if (crlf >= 0 && (lf < 0 || crlf < lf)) {
-          end = crlf;
-          sepLength = 4;
-        } else if (lf >= 0) {
-          end = lf;
-          sepLength = 2;
-        }
+        // The scan position is kept relative to the head's start.
+        qsizetype scanned = headScanned_ > 0 ? pos + headScanned_ : 0;
+        const qsizetype end = findHeadEnd(input, pos, scanned, sepLength);
         if (end < 0) {
-          if (input.size() > limits_.maxHeadBytes) fail(431, "request head too large");
-          return;
+          headScanned_ = std::max<qsizetype>(scanned - pos, 0);
+          if (input.size() - pos > limits_.maxHeadBytes) fail(431, "request head too large");
+          return pos;
         }
-        if (end > limits_.maxHeadBytes) {
+        headScanned_ = 0;
+        if (end - pos > limits_.maxHeadBytes) {
           fail(431, "request head too large");
-          return;
+          return pos;
         }
-        const QByteArray head = input.left(end);
-        input.remove(0, end + sepLength);
-        if (!parseHead(head)) return;
+        const QByteArray head(input.data() + pos, end - pos);
+        pos = end + sepLength;
+        if (!parseHead(head)) return pos;
         break;
       }
       case State::Body:
       case State::ChunkData: {
-        const qint64 n = std::min<qint64>(remaining_, input.size());
+        const qint64 n = std::min<qint64>(remaining_, input.size() - pos);
         if (n > 0) {
-          if (!appendBody(input.constData(), n)) return;
-          input.remove(0, n);
+          if (!appendBody(input.data() + pos, n)) return pos;
+          pos += qsizetype(n);
           remaining_ -= n;
         }
-        if (remaining_ > 0) return;
+        if (remaining_ > 0) return pos;
         if (state_ == State::Body) {
-          if (!finishBody()) return;
+          if (!finishBody()) return pos;
           state_ = State::Complete;
         } else {
           state_ = State::ChunkDataEnd;
@@ -140,13 +173,13 @@ void RequestParser::feed(QByteArray& input) {
       }
       case State::ChunkSize: {
         QByteArray line;
-        if (!takeLine(input, line, kMaxChunkLine)) return;
+        if (!takeLine(input, pos, line, kMaxChunkLine)) return pos;
         const qsizetype semicolon = line.indexOf(';');
         const QByteArray sizeText = trimmedOws(semicolon >= 0 ? line.left(semicolon) : line);
         qint64 size = 0;
         if (!parseHex(sizeText, size)) {
           fail(400, "bad chunk size");
-          return;
+          return pos;
         }
         if (size == 0) {
           state_ = State::Trailer;
@@ -154,7 +187,7 @@ void RequestParser::feed(QByteArray& input) {
         }
         if (request_.bodySize + size > limits_.maxBodyBytes) {
           fail(413, "body too large");
-          return;
+          return pos;
         }
         remaining_ = size;
         state_ = State::ChunkData;
@@ -162,19 +195,19 @@ void RequestParser::feed(QByteArray& input) {
       }
       case State::ChunkDataEnd: {
         QByteArray line;
-        if (!takeLine(input, line, kMaxChunkLine)) return;
+        if (!takeLine(input, pos, line, kMaxChunkLine)) return pos;
         if (!line.isEmpty()) {
           fail(400, "chunk not followed by CRLF");
-          return;
+          return pos;
         }
         state_ = State::ChunkSize;
         break;
       }
       case State::Trailer: {
         QByteArray line;
-        if (!takeLine(input, line, limits_.maxHeadBytes)) return;
+        if (!takeLine(input, pos, line, limits_.maxHeadBytes)) return pos;
         if (line.isEmpty()) {
-          if (!finishBody()) return;
+          if (!finishBody()) return pos;
           state_ = State::Complete;
           break;
         }
@@ -182,13 +215,13 @@ void RequestParser::feed(QByteArray& input) {
         trailerBytes_ += line.size();
         if (trailerBytes_ > limits_.maxHeadBytes) {
           fail(431, "trailer too large");
-          return;
+          return pos;
         }
         break;
       }
       case State::Complete:
       case State::Failed:
-        return;
+        return pos;
     }
   }
 }
@@ -276,6 +309,12 @@ bool RequestParser::parseHead(const QByteArray& head) {
   }
   const QByteArray expect = request_.header("Expect");
   bool hasBody = false;
+  if (!transferEncoding.isEmpty() && version == "HTTP/1.0") {
+    // HTTP/1.0 has no transfer codings: such a body's framing is faulty
+    // (RFC 9112, 6.1), and a guess could frame the next request wrongly.
+    fail(400, "Transfer-Encoding in an HTTP/1.0 request");
+    return false;
+  }
   if (!transferEncoding.isEmpty()) {
     const QList<QByteArray> codings = transferEncoding.toLower().split(',');
     if (trimmedOws(codings.last()) != "chunked" || codings.size() > 1) {
@@ -369,6 +408,7 @@ HttpRequest RequestParser::takeRequest() {
   state_ = State::Head;
   remaining_ = 0;
   trailerBytes_ = 0;
+  headScanned_ = 0;
   expectsContinue_ = false;
   errorStatus_ = 0;
   errorText_.clear();

@@ -25,8 +25,11 @@ class RequestParser {
   explicit RequestParser(ParserLimits limits);
 
   // Consumes bytes from the front of `input` up to the end of the current
-  // request (or all of them when the request is not complete yet).
-  void feed(QByteArray& input);
+  // request (or all it can use when the request is not complete yet) and
+  // answers how many. Bytes it leaves are handed in again, with more behind
+  // them, at the next call: each byte is looked at about once, however the
+  // requests are pipelined or split into reads.
+  qsizetype feed(QByteArrayView input);
 
   State state() const { return state_; }
   bool isComplete() const { return state_ == State::Complete; }
@@ -51,14 +54,16 @@ class RequestParser {
   bool appendBody(const char* data, qint64 size);
   bool finishBody();
   void fail(int status, QByteArray why);
-  // One line ending in LF (CR stripped) from the front of input, if whole.
-  bool takeLine(QByteArray& input, QByteArray& line, qint64 maxLength);
+  // One line ending in LF (CR stripped) from input at pos, if whole; pos
+  // moves past it.
+  bool takeLine(QByteArrayView input, qsizetype& pos, QByteArray& line, qint64 maxLength);
 
   ParserLimits limits_;
   State state_ = State::Head;
   HttpRequest request_;
   qint64 remaining_ = 0;  // body or chunk bytes still to come
   qint64 trailerBytes_ = 0;
+  qsizetype headScanned_ = 0;  // bytes of a pending head already searched for its end
   bool expectsContinue_ = false;
   int errorStatus_ = 0;
   QByteArray errorText_;

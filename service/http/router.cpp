@@ -14,6 +14,10 @@ void Router::add(QByteArray method, QByteArray path, Handler handler) {
   routes_.append({std::move(method), std::move(path), false, std::move(handler)});
 }
 
+void Router::addStreaming(QByteArray method, QByteArray path, Handler handler) {
+  routes_.append({std::move(method), std::move(path), false, std::move(handler), true});
+}
+
 void Router::addPrefix(QByteArray method, QByteArray prefix, Handler handler) {
   routes_.append({std::move(method), std::move(prefix), true, std::move(handler)});
 }
@@ -51,6 +55,10 @@ void Router::dispatch(HttpExchange& exchange) const {
   QList<QByteArray> allowed;
   const Route* route = find(request.method, request.path, &allowed);
   if (route) {
+    if (!route->streamsBody && !request.fitsWhole()) {
+      exchange.respond(413, R"({"error": "body_too_large"})");
+      return;
+    }
     route->handler(exchange);
     return;
   }

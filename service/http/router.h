@@ -14,8 +14,12 @@ class Router {
  public:
   using Handler = HttpServer::Handler;
 
-  // method "GET" also answers HEAD; "*" answers any method.
+  // method "GET" also answers HEAD; "*" answers any method. The handler reads
+  // the body whole: a body beyond kMaxWholeBody is answered 413 before it runs.
   void add(QByteArray method, QByteArray path, Handler handler);
+  // A handler that streams its body through openBody() (uploads): any size
+  // the parser accepted reaches it.
+  void addStreaming(QByteArray method, QByteArray path, Handler handler);
   // Every path that starts with prefix ("/getimage", "/api/edr/").
   void addPrefix(QByteArray method, QByteArray prefix, Handler handler);
 
@@ -31,6 +35,7 @@ class Router {
     QByteArray path;
     bool prefix;
     Handler handler;
+    bool streamsBody = false;
   };
   const Route* find(QByteArrayView method, QByteArrayView path, QList<QByteArray>* allowed) const;
 

@@ -1,5 +1,7 @@
 #include "socket/socket_relay.h"
 
+#include "foundation/json_write.h"
+
 #include <QHostAddress>
 
 #include <algorithm>
@@ -141,8 +143,10 @@ void SocketRelay::handleMessage(Client& client, Json message) {
       announceEntering(client, usercode, message, roomBefore);
       return;
     }
-    // A room-notice announcement reaches the others as a task.
+    // A room-notice announcement reaches the others as a task, which is
+    // what their clients act on.
     if (message["task"].is_object()) message["taskcode"] = message["task"].value("taskcode", Json(""));
+    message["connectionCode"] = "mts";
     deliver(audienceOf(message), message, &client);
     return;
   }
@@ -247,8 +251,7 @@ QStringList SocketRelay::usersPresentInRoom(const QString& roomcode) const {
 }
 
 void SocketRelay::deliver(const QStringList& usercodes, const Json& message, const Client* except) {
-  const QByteArray bytes =
-      QByteArray::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const QByteArray bytes = QByteArray::fromStdString(tixo::jsonText(message));
   for (const auto& client : clients_) {
     if (client.get() == except || client->usercode.isEmpty()) continue;
     if (!usercodes.contains(client->usercode)) continue;

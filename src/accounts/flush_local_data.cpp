@@ -28,7 +28,7 @@ UserPtr placeholderLoginUser() {
   return User::fromJson(map);
 }
 
-QCoro::Task<> flushLocalData() {
+QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
 
   // Every cache table, veko_user included, is emptied and made again. The
@@ -36,6 +36,7 @@ QCoro::Task<> flushLocalData() {
   // schedules, records, the admin window) to forget it.
   auto reset = VekoDatabaseHelper::instance().resetDatabase(false);
   co_await reset;
+  if (afterCacheReset) afterCacheReset();
 
   // The version text survives the preference wipe.
   auto packageRead = tixo::platform::readPackageInfo();

@@ -4,15 +4,19 @@
 // version key kept; "dev_domain_enable" kept for staff users), and the
 // pools of the in-memory holders. The logged-in user becomes the
 // placeholder with code "0" and the group list holds only the placeholder
-// group. Only loginProcessing calls it.
+// group. loginProcessing and the account settings' logout call it; the
+// logout's leaving signal goes out in afterCacheReset, while the logged-in
+// user is still known.
 
 #include "models/model_user.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 namespace tixo::accounts {
 
-QCoro::Task<> flushLocalData();
+QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset = {});
 
 // The placeholder user that stands in while nobody is logged in.
 UserPtr placeholderLoginUser();

@@ -8,6 +8,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 #include "shell/navigator.h"
@@ -42,8 +43,7 @@ QString infoText(const std::optional<tixo::Json>& info, const char* key) {
   if (!info || !info->is_object() || !info->contains(key)) return kLoading;
   const tixo::Json& value = (*info)[key];
   if (value.is_null()) return kLoading;
-  return value.is_string() ? QString::fromStdString(value.get<std::string>())
-                           : QString::fromStdString(value.dump());
+  return tixo::valueText(value);
 }
 
 }  // namespace

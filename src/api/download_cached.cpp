@@ -46,6 +46,8 @@ class CachedDownloadRun {
   TransferProgressPtr progress;
   std::optional<DownloadResponse> response;
   std::optional<QString> error;
+  // The failure of a held copy, reported only if no fresh copy follows.
+  std::optional<QString> heldCopyError;
 
   bool settled() const { return response || error; }
   void settle(std::optional<DownloadResponse> r, std::optional<QString> e) {
@@ -63,27 +65,36 @@ const char* errorPrefix(CachedDownloadRun::Target target) {
                                                         : "ERROR downloadAndSaveFile_desktop_with_Caching: ";
 }
 
-QCoro::Task<> handleFile(std::shared_ptr<CachedDownloadRun> run, QString cachedFile) {
+QCoro::Task<> handleFile(std::shared_ptr<CachedDownloadRun> run, tixo::api::CachedFile cached) {
   if (run->progress && run->target == CachedDownloadRun::Target::Desktop) {
     run->progress->setValue(1);
     run->progress->release();
   }
   QString error;
-  auto copying = copyFileReplacing(cachedFile, run->savedPath, &error);
+  auto copying = copyFileReplacing(cached.file, run->savedPath, &error);
   const bool copied = co_await copying;
   if (!copied) {
     tixoDebugDIO(QStringLiteral("파일 저장 중 오류 발생: ") + error);
+    if (cached.fromCache) {
+      // A stale held copy can be replaced by its fresh download meanwhile;
+      // that one follows as the next file event.
+      run->heldCopyError = error;
+      co_return;
+    }
     if (run->target == CachedDownloadRun::Target::Documents) transfer_snack::remove();
     run->settle(std::nullopt, error);
     co_return;
   }
-  if (run->target == CachedDownloadRun::Target::Desktop && run->afterLaunch && !run->settled()) {
+  // Every copy is opened, the fresh one that follows a stale copy too.
+  if (run->target == CachedDownloadRun::Target::Desktop && run->afterLaunch) {
     openSavedFile(run->savedPath, run->contentKind);
   }
-  auto reading = readWholeFile(cachedFile);
+  // The bytes of the copy just saved: the cache may drop a stale file as
+  // soon as its fresh download lands.
+  auto reading = readWholeFile(run->savedPath);
   std::optional<QByteArray> bytes = co_await reading;
   if (!bytes) {
-    error = QStringLiteral("cannot read ") + cachedFile;
+    error = QStringLiteral("cannot read ") + run->savedPath;
     tixoDebugDIO(QStringLiteral("파일 저장 중 오류 발생: ") + error);
     if (run->target == CachedDownloadRun::Target::Documents) transfer_snack::remove();
     run->settle(std::nullopt, error);
@@ -111,7 +122,7 @@ QCoro::Task<> readStream(std::shared_ptr<CachedDownloadRun> run, FileCacheStream
         }
         break;
       case FileCacheEvent::Kind::File: {
-        auto handling = handleFile(run, event->file.file);
+        auto handling = handleFile(run, event->file);
         co_await handling;
         break;
       }
@@ -126,7 +137,7 @@ QCoro::Task<> readStream(std::shared_ptr<CachedDownloadRun> run, FileCacheStream
   if (run->target == CachedDownloadRun::Target::Documents) transfer_snack::remove();
   if (run->progress) run->progress->release();
   // A stream that ended with neither file nor error is a failed download.
-  run->settle(std::nullopt, QStringLiteral("the download ended without a file"));
+  run->settle(std::nullopt, run->heldCopyError.value_or(QStringLiteral("the download ended without a file")));
   run->progress.reset();
 }
 

@@ -70,10 +70,7 @@ QString replaceValues(const QString& text, const QRegularExpression& re, const Q
   return out;
 }
 
-QString numberText(const Json& value) {
-  const std::string s = value.is_number_float() ? doubleText(value.get<double>()) : value.dump();
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+QString numberText(const Json& value) { return valueText(value); }
 
 QString stringText(const Json& value) {
   const auto& s = value.get_ref<const std::string&>();

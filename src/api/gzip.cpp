@@ -1,6 +1,10 @@
 #include "api/gzip.h"
 
+#include "foundation/settings.h"
+
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace tixo::api {
 
@@ -8,11 +12,27 @@ namespace {
 // windowBits 15 + 16 selects the gzip wrapper in zlib (deflate and inflate).
 constexpr int kGzipWindowBits = 15 + 16;
 constexpr int kMemLevel = 8;             // zlib's default
-constexpr qsizetype kChunk = 64 * 1024;  // output grows in steps of this
+constexpr qsizetype kChunk = 64 * 1024;  // output grows in steps of at least this
+
+// The unpacked size the member's trailer states (modulo 2^32). Only a hint
+// for reserving the output once: a forged trailer costs nothing beyond the
+// bound, which is checked on what really comes out.
+qsizetype trailerSize(const QByteArray& bytes) {
+  if (bytes.size() < 18) return 0;
+  const auto* end = reinterpret_cast<const unsigned char*>(bytes.constData() + bytes.size());
+  return qsizetype(quint32(end[-4]) | quint32(end[-3]) << 8 | quint32(end[-2]) << 16 |
+                   quint32(end[-1]) << 24);
+}
 }  // namespace
 
 bool hasGzipMagic(const QByteArray& bytes) {
   return bytes.size() >= 2 && quint8(bytes[0]) == 0x1F && quint8(bytes[1]) == 0x8B;
+}
+
+qsizetype maxUnpackedAnswerBytes() {
+  const qint64 bound =
+      settings().intValue(QStringLiteral("maxUnpackedAnswerBytes"), kDefaultMaxUnpackedAnswerBytes);
+  return bound > 0 ? qsizetype(bound) : kDefaultMaxUnpackedAnswerBytes;
 }
 
 QByteArray gzipCompress(const QByteArray& bytes) {
@@ -34,7 +54,7 @@ QByteArray gzipCompress(const QByteArray& bytes) {
   return out;
 }
 
-GunzipResult gzipDecompress(const QByteArray& bytes) {
+GunzipResult gzipDecompress(const QByteArray& bytes, qsizetype maxBytes) {
   GunzipResult result;
   z_stream zs{};
   if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) {
@@ -44,19 +64,24 @@ GunzipResult gzipDecompress(const QByteArray& bytes) {
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
   zs.avail_in = uInt(bytes.size());
   QByteArray out;
+  // deflate packs at most about 1032 to 1.
+  out.reserve(std::min({trailerSize(bytes), maxBytes, bytes.size() * 1032}) + 1);
+  qsizetype used = 0;
   int rc = Z_OK;
   while (rc == Z_OK) {
-    if (out.size() >= kMaxGunzipBytes) {
+    // One byte past the bound is room enough to tell "ends at the bound"
+    // from "goes on beyond it".
+    const qsizetype room = std::min(std::max(kChunk, out.capacity() - used), maxBytes + 1 - used);
+    out.resize(used + room);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+    zs.avail_out = uInt(room);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    used += room - qsizetype(zs.avail_out);
+    if (used > maxBytes) {
       inflateEnd(&zs);
-      result.error = QStringLiteral("unpacked answer too large");
+      result.error = QStringLiteral("unpacked answer larger than %1 bytes").arg(maxBytes);
       return result;
     }
-    const qsizetype before = out.size();
-    out.resize(before + kChunk);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-    zs.avail_out = uInt(kChunk);
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.truncate(before + (kChunk - qsizetype(zs.avail_out)));
     if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;  // input ended before the member did
   }
   const QString message = zs.msg ? QString::fromUtf8(zs.msg) : QString();
@@ -67,6 +92,7 @@ GunzipResult gzipDecompress(const QByteArray& bytes) {
                                            (message.isEmpty() ? QString() : QStringLiteral(": ") + message);
     return result;
   }
+  out.truncate(used);
   result.ok = true;
   result.bytes = std::move(out);
   return result;

@@ -18,12 +18,19 @@ struct GunzipResult {
   QString error;  // why it failed, when !ok
 };
 
-// Unpacks the first gzip member of the bytes. A truncated or damaged stream,
-// or one that unpacks beyond kMaxGunzipBytes, fails.
-GunzipResult gzipDecompress(const QByteArray& bytes);
+// The bound on an unpacked answer, so that a small hostile or broken body
+// (300 KB that unpack to 300 MB) cannot take the memory of the machine: the
+// setting "maxUnpackedAnswerBytes", a few times the largest real answer (a
+// whole school's members) unless set. Read at each call; safe on any thread.
+inline constexpr qsizetype kDefaultMaxUnpackedAnswerBytes = qsizetype(256) << 20;
+qsizetype maxUnpackedAnswerBytes();
 
-// Bound on an unpacked answer, so that a tiny hostile body cannot exhaust
-// memory; the largest real answers (a whole school's members) are far below.
-inline constexpr qsizetype kMaxGunzipBytes = qsizetype(1) << 30;
+// Unpacks the first gzip member of the bytes. A truncated or damaged stream,
+// or one that unpacks to more than maxBytes, fails. Takes a while for a
+// large answer: the answer readers run it on a worker thread.
+GunzipResult gzipDecompress(const QByteArray& bytes, qsizetype maxBytes);
+inline GunzipResult gzipDecompress(const QByteArray& bytes) {
+  return gzipDecompress(bytes, maxUnpackedAnswerBytes());
+}
 
 }  // namespace tixo::api

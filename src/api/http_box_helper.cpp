@@ -61,11 +61,13 @@ QList<BoxUserResponsePtr> responsesOf(JsonView list, const QString& name) {
   return out;
 }
 
-// A gzip list answer, read after a 200.
-JsonDocument gzipDocument(const HttpResult& result, const QString& name) {
-  std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponse(result);
+// A gzip list answer, read after a 200 (on a worker thread).
+QCoro::Task<JsonDocument> gzipDocument(HttpResult result, QString name) {
+  auto decoding = http_helper_utils::decodeGzipResponse(std::move(result));
+  std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw wrongShape(name, "the answer could not be decoded");
-  return std::move(*doc);
+  JsonDocument read = std::move(*doc);
+  co_return read;
 }
 
 // The stored-record answer: the first object of the reply list.
@@ -89,7 +91,8 @@ QCoro::Task<QList<BoxMainPtr>> readBoxList(HttpApiClient& client, QString path, 
   auto sending = client.postGzip(path, std::move(body));
   HttpResult result = co_await sending;
   if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) co_return QList<BoxMainPtr>{};
-  const JsonDocument doc = gzipDocument(result, name);
+  auto decoding = gzipDocument(std::move(result), name);
+  const JsonDocument doc = co_await decoding;
   QList<BoxMainPtr> boxes = boxesOf(requireList(doc, name), name);
 
   // Only plain box messages take their answers from the pool here; the pool
@@ -110,7 +113,8 @@ QCoro::Task<QList<BoxUserResponsePtr>> readResponseList(HttpApiClient& client, Q
   if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) {
     co_return QList<BoxUserResponsePtr>{};
   }
-  const JsonDocument doc = gzipDocument(result, name);
+  auto decoding = gzipDocument(std::move(result), name);
+  const JsonDocument doc = co_await decoding;
   QList<BoxUserResponsePtr> responses = responsesOf(requireList(doc, name), name);
   if (recordEmpty || !responses.isEmpty()) {
     auto recording = model_box_main::recordBoxResponse(responses);

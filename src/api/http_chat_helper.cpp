@@ -132,7 +132,8 @@ QCoro::Task<ChatMessageList> HttpChatHelper::getChat(QString chatcode, QString u
     co_return ChatMessageList{};
   }
 
-  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponse(result);
+  auto decoding = http_helper_utils::decodeGzipResponse(std::move(result));
+  const std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw wrongShape("getChat", "the answer could not be decoded");
   const JsonView list = doc->root();
   if (!list.isList()) throw wrongShape("getChat", "the answer is not a JSON list");

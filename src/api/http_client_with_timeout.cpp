@@ -8,7 +8,10 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <coroutine>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace tixo::api {
@@ -57,22 +60,77 @@ HeaderList lowerCaseHeaders(const QNetworkReply* reply) {
   return out;
 }
 
+// A request body that goes out once. When a connection breaks after the
+// request was written and before an answer began, Qt's network layer rewinds
+// the body and posts the request again on a new connection (up to three
+// times), and takes the answer to the copy as the answer: a second
+// `setchatonly` or `savebox` stores the message or the box twice. This body
+// refuses to be rewound once read, so the retry fails instead and the call
+// ends with the synthetic 503. Random access (with a size) keeps Qt from
+// buffering a copy of it first; the bytes are read as the socket takes them
+// (unbuffered: pos() is where readData() reads).
+class SendOnceBody : public QIODevice {
+ public:
+  explicit SendOnceBody(QByteArray bytes) : bytes_(std::move(bytes)) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  explicit SendOnceBody(std::shared_ptr<QIODevice> source) : source_(std::move(source)) {
+    origin_ = source_->pos();
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return source_ ? source_->size() - origin_ : bytes_.size(); }
+  bool seek(qint64 pos) override {
+    // Staying where it is is no rewind; anything else after the first read is.
+    if (read_ && pos != this->pos()) return false;
+    if (source_ && !source_->seek(origin_ + pos)) return false;
+    return QIODevice::seek(pos);
+  }
+  bool reset() override { return seek(0); }
+  bool atEnd() const override { return pos() >= size(); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (maxSize <= 0) return 0;
+    read_ = true;
+    if (source_) return source_->read(data, maxSize);
+    const qint64 n = std::min(maxSize, qint64(bytes_.size()) - pos());
+    if (n <= 0) return 0;
+    std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  std::shared_ptr<QIODevice> source_;
+  qint64 origin_ = 0;
+  bool read_ = false;
+};
+
 QNetworkReply* start(QNetworkAccessManager& nam, const HttpRequest& request) {
   QNetworkRequest nr(request.url);
   for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
+  // A fresh connection per call, as if each call had a client of its own:
+  // nothing waits in a pool for the server to close it under the next
+  // request. The connections to one server share the manager's TLS context,
+  // so a new one resumes the session where Qt can (TLS 1.2; Qt 6.4 starts a
+  // TLS 1.3 session afresh on a new connection). A caller that names its own
+  // connection header (the link previews' browser header sets) keeps it.
+  if (headerValue(request.headers, "Connection").isNull()) nr.setRawHeader("Connection", "close");
   // HTTP/1.1 only, so that the headers on the wire are the ones set here.
   nr.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   // A redirect is an answer like any other status (not 200, so a failure).
   nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   if (request.url.scheme() == QLatin1String("https")) nr.setSslConfiguration(apiSslConfiguration());
 
-  if (request.bodyDevice) {
-    if (request.method == "POST") return nam.post(nr, request.bodyDevice.get());
-    return nam.sendCustomRequest(nr, request.method, request.bodyDevice.get());
-  }
-  if (request.method == "GET") return nam.get(nr);
-  if (request.method == "POST") return nam.post(nr, request.body);
-  return nam.sendCustomRequest(nr, request.method, request.body);
+  if (request.method == "GET" && !request.bodyDevice && request.body.isEmpty()) return nam.get(nr);
+  auto* body = request.bodyDevice ? new SendOnceBody(request.bodyDevice) : new SendOnceBody(request.body);
+  QNetworkReply* reply =
+      request.method == "POST" ? nam.post(nr, body) : nam.sendCustomRequest(nr, request.method, body);
+  body->setParent(reply);  // read by the reply as long as it lives
+  return reply;
 }
 
 }  // namespace
@@ -216,7 +274,9 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
       break;
   }
   response.release();
-  if (isSocketFailure(wait.error)) {
+  // A refused rewind of the body is the connection breaking before an answer
+  // (see SendOnceBody): a socket failure like the reset itself.
+  if (isSocketFailure(wait.error) || wait.error == QNetworkReply::ContentReSendError) {
     tixoDebugPrint(QStringLiteral("네트워크 오류: ") + request.url.toString() + QStringLiteral(" | 내용: ") +
                    wait.errorText);
     response.head_ = generateFakeResponse(request, 503, kNetworkErrorBody);

@@ -29,8 +29,8 @@ class HttpHelper final : public HttpHelperAccounts,
 
   // The gzip answer reader of this class's gzip reads (groups, members,
   // rooms): its failure line goes to the general channel and the report.
-  static std::optional<JsonDocument> _decodeGzipResponse(const HttpResult& answer) {
-    return http_helper_utils::decodeGzipResponseLogged(answer);
+  static QCoro::Task<std::optional<JsonDocument>> _decodeGzipResponse(HttpResult answer) {
+    return http_helper_utils::decodeGzipResponseLogged(std::move(answer));
   }
 };
 

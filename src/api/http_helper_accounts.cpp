@@ -45,12 +45,13 @@ Registration readRegistration(JsonView m) { return Registration::fromJson(m); }
 UserPtr readUser(JsonView m) { return User::fromJson(m); }
 
 // The gzip member reads: a list of members without user code "0".
-QList<UserPtr> membersOf(const HttpResult& result, const QString& name) {
-  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponseLogged(result);
+QCoro::Task<QList<UserPtr>> membersOf(HttpResult result, QString name) {
+  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
+  const std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw wrongShape(name, "the answer could not be decoded");
   QList<UserPtr> users = usersOf(requireList(*doc, name), name);
   users.removeIf([](const UserPtr& user) { return user->userCode == kNobody; });
-  return users;
+  co_return users;
 }
 
 // The first element's integer `code` of the admin manager's upload answers.
@@ -208,7 +209,9 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsers(QString groupcode,
   auto sending = postGzip(QString::fromLatin1(Path::getgroupuserGzip), std::move(body));
   HttpResult result = co_await sending;
   if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<UserPtr>{};
-  co_return membersOf(result, name);
+  auto reading = membersOf(std::move(result), name);
+  QList<UserPtr> members = co_await reading;
+  co_return members;
 }
 
 QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsersBulk(QStringList groupcodes, QString description,
@@ -229,7 +232,9 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsersBulk(QStringList gr
   auto sending = postGzip(QString::fromLatin1(Path::getgroupuserbulkGzip), std::move(body));
   HttpResult result = co_await sending;
   if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<UserPtr>{};
-  co_return membersOf(result, name);
+  auto reading = membersOf(std::move(result), name);
+  QList<UserPtr> members = co_await reading;
+  co_return members;
 }
 
 QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupTempUsers(QString groupcode) {
@@ -242,7 +247,8 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupTempUsers(QString groupc
   auto sending = postGzip(QString::fromLatin1(Path::getgroupusertempGzip), std::move(body));
   HttpResult result = co_await sending;
   if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
-  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponseLogged(result);
+  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
+  const std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw wrongShape(name, "the answer could not be decoded");
   co_return usersOf(requireList(*doc, name), name);
 }

@@ -45,7 +45,8 @@ QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::getGroup(QString usercode) {
     QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().userGroups;
     co_return held;
   }
-  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponseLogged(result);
+  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
+  const std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw wrongShape(name, "the answer could not be decoded");
   co_return recordsOf<GroupMainPtr>(requireList(*doc, name), name, readGroup);
 }

@@ -69,7 +69,8 @@ QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoom3(QString usercode, std:
   HttpResult result = co_await sending;
   if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<RoomMainPtr>{};
 
-  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponseLogged(result);
+  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
+  const std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw wrongShape(name, "the answer could not be decoded");
   QList<RoomMainPtr> rooms = roomsOf(requireList(*doc, name), name);
 

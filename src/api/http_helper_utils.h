@@ -5,7 +5,10 @@
 #include "api/http_types.h"
 #include "foundation/json_view.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -19,26 +22,29 @@ namespace tixo::api::http_helper_utils {
 QString syncServerTimeZone(const QString& text);
 
 // Steps 1-3 of the gzip answer readers: the body unpacked when it starts with
-// the gzip magic (the Content-Encoding header is not consulted), else kept as
-// it is, then decoded as strict UTF-8 whatever charset the answer declares.
+// the gzip magic (the Content-Encoding header is not consulted; at most
+// maxUnpackedAnswerBytes()), else kept as it is, then checked to be strict
+// UTF-8 whatever charset the answer declares. The bytes stay UTF-8 (an
+// initial byte order mark dropped): a large answer is never held as UTF-16.
 struct UnpackedAnswer {
-  std::optional<QString> text;
-  QString error;  // why it failed, when there is no text
+  std::optional<QByteArray> utf8;
+  QString error;  // why it failed, when there are no bytes
 };
 UnpackedAnswer unpackGzipAnswer(const QByteArray& body);
 
 // The gzip answer reader of the box, chat and schedule clients: unpacks as
-// above and parses the text as JSON. On any failure it prints
+// above and parses the text as JSON, both on a worker thread, so that a large
+// answer never holds up the window. On any failure it prints
 // "❌ 응답 디코딩 실패: " and the reason on the console only (the debug
-// report does not see it) and returns nothing.
-std::optional<JsonDocument> decodeGzipResponse(const HttpResult& answer);
+// report does not see it) and gives nothing.
+QCoro::Task<std::optional<JsonDocument>> decodeGzipResponse(HttpResult answer);
 
 // The same reader, with the failure line on the general debug channel so that
 // it reaches the debug report (HttpHelper's gzip reads use this one).
-std::optional<JsonDocument> decodeGzipResponseLogged(const HttpResult& answer);
+QCoro::Task<std::optional<JsonDocument>> decodeGzipResponseLogged(HttpResult answer);
 
-// A line on standard output only, never offered to the debug report; quiet
-// unless the general channel's flag is on.
+// A line on standard output only, never offered to the debug report, and
+// written whatever the channel flags say (the platform's plain print).
 void consolePrint(const QString& line);
 
 }  // namespace tixo::api::http_helper_utils

@@ -53,7 +53,8 @@ QCoro::Task<QList<VekoSchedulePtr>> HttpScheduleHelper::getChatSchedules2(std::o
                                   requestBodyText(body), QString::fromLatin1(kFailureOwner)));
     co_return QList<VekoSchedulePtr>{};
   }
-  const std::optional<JsonDocument> doc = http_helper_utils::decodeGzipResponse(result);
+  auto decoding = http_helper_utils::decodeGzipResponse(std::move(result));
+  const std::optional<JsonDocument> doc = co_await decoding;
   if (!doc) throw HttpAnswerError(QStringLiteral("getChatSchedules2: the answer could not be decoded"));
   co_return readSchedules(doc->root());
 }

@@ -3,10 +3,10 @@
 #include "api/upload_paths.h"
 #include "foundation/debug_channels.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <openssl/evp.h>
 #include <qcoro/qcorofuture.h>
 
 #include <memory>
@@ -14,9 +14,21 @@
 namespace dio_helper {
 namespace {
 
-// Large enough that the system call overhead vanishes against SHA-256, small
-// enough that hashing a 2 GB video holds only this much of it.
-constexpr qint64 kHashBlockBytes = 1 << 20;
+// Large enough that reading costs little beside SHA-256 (a few system calls
+// per hundred megabytes), small enough that hashing a 2 GB video holds only
+// this much of it.
+constexpr qint64 kHashBlockBytes = qint64(4) << 20;
+
+// OpenSSL's SHA-256 uses the processor's SHA instructions where there are
+// any: about ten times the speed of a portable implementation, so a 200 MB
+// video waits a tenth of a second before its upload starts, not two.
+struct DigestContext {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~DigestContext() { EVP_MD_CTX_free(ctx); }
+  DigestContext() = default;
+  DigestContext(const DigestContext&) = delete;
+  DigestContext& operator=(const DigestContext&) = delete;
+};
 
 HashFailureAlert& alertHook() {
   static HashFailureAlert hook;
@@ -38,11 +50,16 @@ void setHashFailureAlert(HashFailureAlert alert) { alertHook() = std::move(alert
 
 QString sha256OfFile(const QString& path, QString* error) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Unbuffered: the blocks go from the file straight into the buffer below.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     if (error) *error = file.errorString();
     return {};
   }
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  DigestContext digest;
+  if (!digest.ctx || EVP_DigestInit_ex(digest.ctx, EVP_sha256(), nullptr) != 1) {
+    if (error) *error = QStringLiteral("SHA-256 is not available");
+    return {};
+  }
   const auto buffer = std::make_unique<char[]>(size_t(kHashBlockBytes));
   for (;;) {
     const qint64 n = file.read(buffer.get(), kHashBlockBytes);
@@ -51,9 +68,18 @@ QString sha256OfFile(const QString& path, QString* error) {
       return {};
     }
     if (n == 0) break;
-    hash.addData(QByteArrayView(buffer.get(), n));
+    if (EVP_DigestUpdate(digest.ctx, buffer.get(), size_t(n)) != 1) {
+      if (error) *error = QStringLiteral("SHA-256 failed");
+      return {};
+    }
   }
-  return QString::fromLatin1(hash.result().toHex());
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(digest.ctx, md, &length) != 1) {
+    if (error) *error = QStringLiteral("SHA-256 failed");
+    return {};
+  }
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(length)).toHex());
 }
 
 QCoro::Task<QString> calculateResolvedFileHash(QString resolvedPath, QString callerPath) {

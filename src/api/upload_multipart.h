@@ -4,9 +4,9 @@
 // The parts are laid out as QHttpMultiPart lays them out (boundary line,
 // part headers, blank line, content, CRLF; closing boundary), but the body is
 // one random-access QIODevice of known size, so that the request frame sends
-// it with a Content-Length, can rewind it for a resend, and reports upload
-// progress against the true total. File contents are read in small pieces as
-// the network asks for them; a 2 GB video never sits in memory.
+// it with a Content-Length and reports upload progress against the true
+// total. File contents are read in small pieces as the network asks for them;
+// a 2 GB video never sits in memory.
 
 #include <QByteArray>
 #include <QFile>

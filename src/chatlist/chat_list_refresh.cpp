@@ -5,6 +5,7 @@
 #include "chatlist/chat_list_state.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_room_pool.h"
 #include "platform/platform_kind.h"
@@ -100,7 +101,7 @@ std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state) {
 }  // namespace chat_list
 
 namespace {
-tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
+const tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
 bool onChatList() { return chat_list::isOnChatList(presence()); }
 QString presenceRoom() {
   const auto it = presence().find("roomcode");
@@ -269,7 +270,8 @@ QCoro::Task<> ChatListState::comebackLater(QPointer<ChatListState> self) {
   auto aligning = self->update_roominfomation_from_yora();
   co_await aligning;
   if (!self) co_return;
-  presence()["roomcode"] = chat_list::presenceRoomCode(self->roomType_).toStdString();
+  VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()["roomcode"] =
+      chat_list::presenceRoomCode(self->roomType_).toStdString();
   auto sending = self->_sendInitialSignalToServer();
   co_await sending;
   if (!self) co_return;
@@ -324,7 +326,7 @@ QCoro::Task<> ChatListState::_sendInitialSignalToServer(QString description) {
   map["receivers"] = tixo::Json::array();
   map["description"] = description.toStdString();
   map["state"] = "online";
-  presence() = map;
+  VEKO_SOCKETSERVICE_INSTANCE().replacePresence(map);
   auto sending = chat_list_hooks::sendPresence(std::move(map));
   co_await sending;
 }
@@ -394,8 +396,7 @@ QCoro::Task<> ChatListState::afterIncoming(QPointer<ChatListState> self) {
     co_await tixo::sleepFor(kIncomingPause);
     const auto it = socket.lastReceivedSignal.find("roomcode");
     if (self && it != socket.lastReceivedSignal.end() && !it->is_null()) {
-      const QString room = it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                           : QString::fromStdString(it->dump());
+      const QString room = tixo::valueText(*it);
       const QString me = holder.userinfo ? holder.userinfo->userCode : QStringLiteral("0");
       auto marking = holder.update_ChatData_LastRead_ByRoomCode(room, false, false, me);
       co_await marking;

@@ -112,6 +112,9 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
   void openMemberList(const VekoChatDataPtr& chat);
   // The pushed screen closed: timer back on, list resumed.
   void pushedScreenClosed();
+  // Whether the list, shown again, resumes: a pushed screen has gone (an
+  // opening that ends by itself resumes the list on its own).
+  bool resumesOnShow() const { return navigating_ && !ownOpening_; }
   int openSlideIndex() const { return openSlideIndex_; }
   void handleSlideActionChanged(int index) { openSlideIndex_ = index; }
   void pinRoom(const VekoChatDataPtr& chat);
@@ -127,11 +130,46 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
   // The settings: "SettingScreen" with the caller name "chat_list"; the
   // list resumes when it closes. Ignored while another opening is under way.
   void openSettings();
+  // The schedules of the group's rooms ("VekoScheduleListAllScreen" for the
+  // chat list); the timer keeps running and nothing waits for it.
+  void onScheduleEvent();
+  // The box workspace: on the desktop a window of its own (box_sub_window.h),
+  // opened 500 ms after the tap; on phones the box list screen. Ignored
+  // while another opening is under way, so two quick taps open one window.
+  QCoro::Task<> onBoxEvent();
+  const QList<qint64>& subWindowIds() const { return subWindowIds_; }
+  // The new personal chat: the new-chat picker, then the room it prepared
+  // as a new room (its first message creates it). Nothing opens when the
+  // picker closes without one.
+  QCoro::Task<> onMakeChatEvent();
+  // The picker's report: only kept for after the picker has closed.
+  QCoro::Task<> onNewChatDriver(VekoChatDataPtr chatData);
+  // An opening that ends by itself is under way (the picker, the box window).
+  bool ownOpening() const { return ownOpening_; }
+
+  // --- the header controls ---
+  // The group invitation: for the group's administrators and for teachers.
+  bool showsInviteControl() const;
+  // "RoomInvitationPage" for the whole group (room "-1"); the timer keeps
+  // running and nothing runs when it closes.
+  void openGroupInvitation();
+  // The attendance button over the profile card: phones only, research
+  // staff only, schools, academies and companies only.
+  static bool showsAttendance(const GroupMain& group, bool researchStaff, bool desktop);
+  // "출석부" for schools and academies, "출근부" for companies (looked up).
+  static QString attendanceLabel(const GroupMain& group);
+  static QString attendanceTooltip(const GroupMain& group);
+  // "BleScreen"; the list resumes when it closes.
+  void openAttendance();
+  // The own profile card: the user's own profile in the current group.
+  void openOwnProfile();
 
  private:
   bool shown() const { return !isShown || isShown(); }
   void rebuild();
   void push(const QString& name, QVariantMap args);
+  // Pushes a screen outside the navigating guard; onClosed runs when it goes.
+  void pushWatched(const QString& name, QVariantMap args, std::function<void()> onClosed);
   ChatDataList& pool() const;
   static QCoro::Task<> comebackLater(QPointer<ChatListState> self);
   static QCoro::Task<> afterIncoming(QPointer<ChatListState> self);
@@ -151,4 +189,7 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
   QList<tixo::platform::ConnectivityKind> lastKinds_;
   QList<QMetaObject::Connection> subscriptions_;
   QPointer<QWidget> pushedScreen_;
+  QList<qint64> subWindowIds_;
+  VekoChatDataPtr newChat_;
+  bool ownOpening_ = false;
 };

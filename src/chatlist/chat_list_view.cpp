@@ -3,15 +3,20 @@
 #include "chatlist/chat_list_row.h"
 #include "chatlist/chat_list_rules.h"
 #include "chatlist/chat_list_slide.h"
+#include "chatlist/pickers/member_list.h"
+#include "chatlist/pickers/picker_screens.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/display_names.h"
 #include "foundation/labels.h"
 #include "foundation/room_title.h"
+#include "foundation/staff_checks.h"
+#include "platform/platform_kind.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/ad_banner.h"
 #include "widgets/group_separator.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/profile_card.h"
 #include "widgets/slidable_row.h"
 #include "widgets/veko_icons.h"
@@ -23,12 +28,17 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kSearchCloseIcon = 20;
 constexpr QRgb kSearchCloseColor = 0xFF616161u;
+constexpr int kInviteIcon = 22;
+constexpr QRgb kInviteColor = 0xFF424242u;
+// Hover tooltips of the header controls stay this long.
+constexpr int kTooltipShownMs = 2000;
 }  // namespace
 
 // --- model ---
@@ -143,10 +153,16 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   column->setSpacing(0);
   column->addWidget(makeTopBar());
   const UserPtr me = holder.userinfo;
-  column->addWidget(new VekoUserProfileCard(
+  QPointer<ChatListState> state(state_);
+  auto* card = new VekoUserProfileCard(
       lib_veko_data_foundation::getUserNameFromInfomation(me), me ? me->userDesc : QString(),
       me ? me->userImage : QString(),
-      [] { tixo::shell::navigator().push(QStringLiteral("openUserProfile")); }, this));
+      [state] {
+        if (state) state->openOwnProfile();
+      },
+      this);
+  column->addWidget(card);
+  addAttendanceButton(card);
   column->addWidget(lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(state_->group()->type, this));
 
   searchBar_ = new QWidget(this);
@@ -239,13 +255,27 @@ QWidget* VekoChatListView::makeTopBar() {
   options.onCloseEvent = [state] {
     if (state) state->closeGroup();
   };
-  options.onSearchEvent = [this] { setSearchVisible(!searchBar_->isVisible()); };
+  options.onSearchEvent = [this] {
+    setSearchVisible(!searchBar_->isVisible(), QStringLiteral("onSearchEvent()"));
+  };
   options.onRefresh = [state] {
     if (state) tixo::detach(state->_refreshList(), QStringLiteral("chat list refresh"));
   };
   options.onSettingEvent = [state] {
     if (state) state->openSettings();
   };
+  options.onScheduleEvent = [state] {
+    if (state) state->onScheduleEvent();
+  };
+  options.onBoxEvent = [state] {
+    if (state) tixo::detach(state->onBoxEvent(), QStringLiteral("chat list box"));
+  };
+  // The bar shows the new-chat control on the personal list only.
+  if (!isPublic) {
+    options.onMakeChatEvent = [state] {
+      if (state) tixo::detach(state->onMakeChatEvent(), QStringLiteral("chat list new chat"));
+    };
+  }
   topBar_ = new VekoNavigationBar(
       isPublic ? VekoAppBarType::publicchatlist_home : VekoAppBarType::personalchatlist_home,
       getLocalizedLabel(isPublic ? QStringLiteral("public_chatlist") : QStringLiteral("personal_chatlist")),
@@ -254,11 +284,11 @@ QWidget* VekoChatListView::makeTopBar() {
   return topBar_;
 }
 
-void VekoChatListView::setSearchVisible(bool visible) {
+void VekoChatListView::setSearchVisible(bool visible, const QString& caller) {
   searchBar_->setVisible(visible);
   if (!visible) {
     search_->clear();
-    state_->updateSearched_chatDrivers(QStringLiteral("buildSearchElemets.IconButton.close.onPressed()"));
+    state_->updateSearched_chatDrivers(caller);
   } else {
     search_->setFocus();
   }
@@ -272,6 +302,7 @@ void VekoChatListView::rebuildRows() {
   options.expanded = roomsVisible_;
   options.kind = GroupSeparatorType::chat;
   options.group_name = state_->group()->groupName;
+  options.optionWidget = makeInviteControl();
   options.onExpand = [this] {
     roomsVisible_ = !roomsVisible_;
     list_->setVisible(roomsVisible_);
@@ -294,8 +325,48 @@ void VekoChatListView::rebuildRows() {
 void VekoChatListView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Back from a pushed screen that a plain navigator did not report closing.
-  if (state_->navigating() && tixo::shell::navigator().currentWidget() == nullptr) return;
-  if (state_->navigating()) state_->pushedScreenClosed();
+  if (tixo::shell::navigator().currentWidget() == nullptr) return;
+  if (state_->resumesOnShow()) state_->pushedScreenClosed();
+}
+
+QWidget* VekoChatListView::makeInviteControl() {
+  if (!state_->showsInviteControl()) return nullptr;
+  auto* button = new QToolButton(this);
+  button->setObjectName(QStringLiteral("chatListInvite"));
+  button->setAutoRaise(true);
+  button->setIconSize(QSize(kInviteIcon, kInviteIcon));
+  button->setIcon(QIcon(VekoIcons::tinted(QStringLiteral("person_add"), QColor::fromRgba(kInviteColor),
+                                          QSize(kInviteIcon, kInviteIcon))));
+  button->setAccessibleName(getLocalizedLabel(QStringLiteral("그룹으로 초대하기")));
+  button->setToolTip(QStringLiteral("그룹 초대장 만들기"));
+  button->setToolTipDuration(kTooltipShownMs);
+  button->setCursor(Qt::PointingHandCursor);
+  QPointer<ChatListState> state(state_);
+  connect(button, &QToolButton::clicked, this, [state] {
+    if (state) state->openGroupInvitation();
+  });
+  return button;
+}
+
+void VekoChatListView::addAttendanceButton(QWidget* card) {
+  const GroupMainPtr current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
+  const GroupMain& group = current ? *current : *state_->group();
+  if (!ChatListState::showsAttendance(group, isCORVEX_CREW_RND(), tixo::platform::isDesktop())) return;
+  auto* button = new QPushButton(ChatListState::attendanceLabel(group), card);
+  button->setObjectName(QStringLiteral("chatListAttendance"));
+  button->setToolTip(ChatListState::attendanceTooltip(group));
+  button->setToolTipDuration(kTooltipShownMs);
+  button->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none; "
+                     "border-radius: 10px; padding: 2px 10px; }"));
+  button->adjustSize();
+  button->move(8, 6);
+  button->raise();
+  QPointer<ChatListState> state(state_);
+  connect(button, &QPushButton::clicked, this, [state] {
+    if (state) state->openAttendance();
+  });
 }
 
 void VekoChatListView::onRowClicked(int row, const QPoint& at) {
@@ -358,4 +429,6 @@ void VekoChatListView::showRowMenu(const QPoint& at) {
 
 void installChatListScreens() {
   tixo::shell::registerScreen(QStringLiteral("VekoChatListView"), &VekoChatListView::fromArgs);
+  chat_pickers::installPickerScreens();
+  installMemberListScreen();
 }

@@ -103,11 +103,15 @@ class VekoChatListView : public QWidget {
   ChatListModel* model() const { return model_; }
   QListView* listView() const { return list_; }
   QLineEdit* searchField() const { return search_; }
-  // The top bar: the door back to the group list, search, refresh and
-  // settings (the other buttons wait for their screens).
+  // The top bar: the door back to the group list, search, refresh (on the
+  // desktop), the schedules, the box workspace, a new chat (personal list)
+  // and the settings.
   VekoNavigationBar* topBar() const { return topBar_; }
   ChatListSlide* slide() const { return slide_; }
-  void setSearchVisible(bool visible);
+  // Shows or hides the search bar; hiding empties it and searches again
+  // (caller names the control in the log).
+  void setSearchVisible(bool visible, const QString& caller =
+                                          QStringLiteral("buildSearchElemets.IconButton.close.onPressed()"));
   // Whether the room rows show (the separator's fold button turns it).
   bool roomsVisible() const { return roomsVisible_; }
   VekoGroupSeparater* separator() const { return separator_; }
@@ -119,6 +123,10 @@ class VekoChatListView : public QWidget {
 
  private:
   QWidget* makeTopBar();
+  // The separator's invitation control (null when the user may not invite).
+  QWidget* makeInviteControl();
+  // The attendance button over the profile card, where it applies.
+  void addAttendanceButton(QWidget* card);
   // The keyboard's menu of the current row's actions.
   void showRowMenu(const QPoint& at);
   void onRowClicked(int row, const QPoint& at);
@@ -136,5 +144,6 @@ class VekoChatListView : public QWidget {
   bool roomsVisible_ = true;
 };
 
-// Registers "VekoChatListView" with the navigator.
+// Registers "VekoChatListView", the member pickers and the room member list
+// ("VekoChatMemberList") with the navigator.
 void installChatListScreens();

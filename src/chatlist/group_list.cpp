@@ -43,7 +43,9 @@ namespace {
 
 QCoro::Task<bool> defaultSendPresence(tixo::Json presence) {
   auto& socket = VEKO_SOCKETSERVICE_INSTANCE();
-  *socket.presenceMap = std::move(presence);
+  // A new map when the one before still waits to go out (the launch
+  // presence before the first connection): both go out, each as it was sent.
+  socket.replacePresence(std::move(presence));
   const bool sent = co_await socket.sendSignal(socket.presenceMap);
   co_return sent;
 }
@@ -74,7 +76,7 @@ QCoro::Task<> defaultPendingNavigation() {
   if (json.is_object() && json.value("type", std::string()) == "instant") {
     co_await VekoDatabaseHelper::instance().setNaviCode(QStringLiteral("undefined"));
     const QString data =
-        QString::fromStdString(json.contains("data") ? json["data"].dump() : std::string("null"));
+        QString::fromStdString(json.contains("data") ? tixo::jsonText(json["data"]) : std::string("null"));
     co_await NotificationsProvider::instance().moveToCIF(data, QStringLiteral("groupList.initState"));
   }
 }
@@ -84,7 +86,15 @@ Hooks& table() {
   return h;
 }
 
-tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
+const tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
+
+// Sets a member of the presence (nothing is sent). Only a real change
+// touches it, so a presence that still waits to go out stays as it was sent.
+void setPresence(const char* key, const char* value) {
+  const auto it = presence().find(key);
+  if (it != presence().end() && it->is_string() && it->get_ref<const std::string&>() == value) return;
+  VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()[key] = value;
+}
 
 QString presenceText(const char* key) {
   const tixo::Json& p = presence();
@@ -102,7 +112,7 @@ QString userGroupCode() { return loggedInUser()->groupCode; }
 // The normalisation the operations start with: at the group level the
 // presence names the group list (nothing is sent).
 void normalisePresence() {
-  if (userGroupCode() == QLatin1String("0")) presence()["groupcode"] = kGroupLevelPresence;
+  if (userGroupCode() == QLatin1String("0")) setPresence("groupcode", kGroupLevelPresence);
 }
 
 bool atGroupLevel() { return presenceText("groupcode") == QLatin1String(kGroupLevelPresence); }
@@ -268,7 +278,7 @@ void VekoGroupListView::build() {
       (atGroupLevel() && userGroupCode() == QLatin1String("0") && !holder.isInitLoading) || forceRebuild_;
   if (recompute) {
     recomputeViews();
-    presence()["groupcode"] = kGroupLevelPresence;
+    setPresence("groupcode", kGroupLevelPresence);
   }
   splashProgress_->setText(holder.isLoginProcess ? holder.processingLabel : QString());
   stack_->setCurrentWidget(hasViews_ && !holder.isLoginProcess ? page_ : splash_);
@@ -276,7 +286,7 @@ void VekoGroupListView::build() {
 }
 
 void VekoGroupListView::tapSplash() {
-  presence()["groupcode"] = kGroupLevelPresence;
+  setPresence("groupcode", kGroupLevelPresence);
   VEKO_INTERFACE_INSTANCE().isInitLoading = false;  // without notifying
   forceRebuild_ = true;
   build();
@@ -512,8 +522,8 @@ QCoro::Task<> VekoGroupListView::comeback_From_CLV() {
 
 QCoro::Task<> VekoGroupListView::runComeback(QPointer<VekoGroupListView> self) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  presence()["groupcode"] = kGroupLevelPresence;
-  presence()["roomcode"] = "";
+  setPresence("groupcode", kGroupLevelPresence);
+  setPresence("roomcode", "");
   if (self) {
     self->isMovingToGroup_ = false;
     NotificationsProvider::setContext(self.data());
@@ -597,9 +607,9 @@ QCoro::Task<> VekoGroupListView::runInitialSignal(QPointer<VekoGroupListView> se
   msg["roomcode"] = "";
   msg["msgcode"] = "";
   msg["receivers"] = tixo::Json::array();
-  msg["description"] =
-      (reason + QStringLiteral("_[") + medium + QStringLiteral(", ") + socket.strAppLifecycleState + u']')
-          .toStdString();
+  msg["description"] = (reason + QStringLiteral("_[") + medium + QStringLiteral(", ") +
+                        appLifecycleStateName(socket.appLifecycleState) + u']')
+                           .toStdString();
   msg["state"] = "online";
   const bool sent = co_await callSendPresence(std::move(msg));
   Q_UNUSED(sent);

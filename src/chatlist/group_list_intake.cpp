@@ -2,6 +2,7 @@
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "socket/chat_share.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -17,11 +18,7 @@ Hooks& table() {
   return h;
 }
 
-QString textOf(const tixo::Json& v) {
-  if (v.is_null()) return QStringLiteral("null");
-  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return QString::fromStdString(v.dump());
-}
+QString textOf(const tixo::Json& v) { return tixo::valueText(v); }
 
 tixo::Json valueOr(const tixo::Json& map, const char* key) {
   const auto it = map.find(key);
@@ -181,15 +178,15 @@ QCoro::Task<> GroupListIntake::runShared(QPointer<GroupListIntake> self, QList<S
 }
 
 QCoro::Task<> GroupListIntake::handleCallEvent(CallEventKind kind, std::optional<tixo::Json> body) {
-  tixoDebugPrint(
-      QStringLiteral("call event %1 %2")
-          .arg(callKindName(kind), body ? QString::fromStdString(body->dump()) : QStringLiteral("null")));
+  tixoDebugPrint(QStringLiteral("call event %1 %2")
+                     .arg(callKindName(kind),
+                          body ? QString::fromStdString(tixo::jsonText(*body)) : QStringLiteral("null")));
   if (!body) co_return;
   const tixo::Json extra = body->is_object() ? valueOr(*body, "extra") : tixo::Json();
   if (kind == CallEventKind::accept) {
     if (!extra.is_object() || !extra.contains("msgType")) co_return;
     const tixo::Json navi{{"type", "voip"}, {"data", extra}};
-    auto storing = callSetNaviCode(QString::fromStdString(navi.dump()));
+    auto storing = callSetNaviCode(QString::fromStdString(tixo::jsonText(navi)));
     co_await storing;
     tixo::Json payload = tixo::Json::object();
     for (const QString& k : callPayloadKeys())

@@ -372,13 +372,7 @@ void VekoChatInterfaceState::_onDataReceived() {
     tixoDebugCIF(QStringLiteral("_onDataReceived (Task Trigger): ") + word);
     if (word == QLatin1String("TASK_NOTICE_REGSTRATION") || word == QLatin1String("TASK_NOTICE_DISABLE") ||
         word == QLatin1String("TASK_NOTICE_DELETED")) {
-      auto reloading = [](QPointer<VekoChatInterfaceState> state, RoomMainPtr room) -> QCoro::Task<> {
-        auto notices = room->updateArticles();
-        co_await notices;
-        if (state) state->rebuild();
-      };
-      tixo::detach(reloading(QPointer<VekoChatInterfaceState>(this), room()),
-                   QStringLiteral("chat room: notices"));
+      tixo::detach(updateChatRoomNotices(word), QStringLiteral("chat room: notices"));
     } else if (word == QLatin1String("TASK_UPDATE_EMOTION") ||
                word == QLatin1String("TASK_UPDATE_SCHEDULE")) {
       tixo::detach(update_recent_chatmessages(QStringLiteral("#7")), QStringLiteral("chat room: task"));

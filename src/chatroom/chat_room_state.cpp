@@ -207,6 +207,8 @@ void VekoChatInterfaceState::initState() {
   tixo::detach(loadReactions(mCURRENT_USER->userCode, info->roomCode),
                QStringLiteral("chat room: reactions"));
   chatMessagesInitSetup(kFirstLoadCount, true);
+  // The notices and the pinned banner (the preferences come after the first frame).
+  tixo::detach(updateChatRoomNotices(QStringLiteral("initState()")), QStringLiteral("chat room: notices"));
 
   // The entering presence first; the active heartbeat and the entering task
   // once it has been sent.

@@ -30,6 +30,7 @@
 
 #include "chatroom/chat_room_rules.h"
 #include "chatroom/chat_room_screen.h"
+#include "chatroom/room_notice_rules.h"
 
 #include "foundation/clock.h"
 #include "foundation/json.h"
@@ -41,6 +42,7 @@
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
 #include "platform/file_picker.h"
+#include "schedule/schedule_room_link.h"
 #include "state/screen_handles.h"
 
 #include <QColor>
@@ -50,6 +52,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -66,7 +69,7 @@ struct RecordAnswer;
 }
 enum class AppLifecycleState;
 
-class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi {
+class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi, public ScheduleRoomApi {
   Q_OBJECT
  public:
   // --- timings of the room ---
@@ -143,6 +146,12 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi 
   void sendScheduleUpdateTask() override;
   void sendEmotionUpdateTask() override;
 
+  // --- ScheduleRoomApi (the schedule screens ask the open room) ---
+  QString scheduleRoomCode() const override { return roomCode(); }
+  QCoro::Task<> onScrollToWidget(QString msgcode) override {
+    return onScrollToWidget(std::optional<QString>(std::move(msgcode)));
+  }
+
   // --- the room ---
   RoomMainPtr room() const;
   QString roomCode() const;
@@ -213,6 +222,33 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi 
   bool isNoticeEnabled() const { return isNoticeEnabled_; }
   bool isNoticeVisible() const { return isNoticeVisible_; }
   QString noticeArticleCode() const { return noticeArticleCode_; }
+
+  // --- room notices and the pinned banner (chat_room_notices.cpp) ---
+  // The notice entries in display order; the notice list screen refills
+  // this very list.
+  const chatroom::NoticeListPtr& noticeList() const { return noticeList_; }
+  // The pinned entry the banner shows; none when the room has no banner.
+  // The serial changes with every banner built (a new banner's folded and
+  // expanded flags start afresh); the change comes with changed().
+  const std::optional<chatroom::NoticeEntry>& noticeBanner() const { return noticeBanner_; }
+  quint64 noticeBannerSerial() const { return noticeBannerSerial_; }
+  // The layout shows the banner: enabled, a banner, the window not wider
+  // than tall and the search bar closed.
+  bool showsNoticeBanner(QSize window) const;
+  // Fetches the notices (RoomMain::updateArticles), rebuilds noticeList()
+  // and the banner, and answers the records.
+  QCoro::Task<QList<RoomNotice>> updateChatRoomNotices(QString reason = QString());
+  // Makes a message the room's notice (the bubble's menu): the server
+  // write, the "msc" announcement, the banner preferences reset, a refresh.
+  QCoro::Task<> _setNoticeMessage(QString method, QString roomcode, QString usercode, QString msgcode,
+                                  QString override = QString(), QString state = QStringLiteral("Y"));
+  // The banner's callbacks: do-not-open-again, the notice list (completes
+  // when the list has closed and the room has reloaded), the link, the
+  // picture.
+  void onNoticeHide();
+  QCoro::Task<> onNoticeOpenList();
+  void onNoticeLink();
+  void onNoticeImage();
 
   // --- colour ---
   void updateBgColor(bool init);
@@ -440,6 +476,9 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi 
   bool isNoticeEnabled_ = true;
   bool isNoticeVisible_ = false;
   QString noticeArticleCode_;
+  chatroom::NoticeListPtr noticeList_ = std::make_shared<chatroom::NoticeList>();
+  std::optional<chatroom::NoticeEntry> noticeBanner_;
+  quint64 noticeBannerSerial_ = 0;
   QString recentInput_;
 
   // --- search ---

@@ -10,29 +10,32 @@
 #include <cmath>
 #include <cstdio>
 
-bool DEBUGFLAG = false;
+std::atomic<bool> DEBUGFLAG = false;
 
 namespace tixo::debug {
 namespace {
 
+// A channel's latched flag: kUnread until its first read.
+constexpr signed char kUnread = -1;
+
 struct ChannelInfo {
   const char* tag;
-  std::optional<bool> flag;  // latched at first read
+  std::atomic<signed char> flag{kUnread};  // latched at first read, from any thread
 };
 
 std::array<ChannelInfo, 11>& channels() {
   static std::array<ChannelInfo, 11> table{{
-      {"[DEBUG] ", {}},
-      {"[DEBUG_MESSAGE] ", {}},
-      {"[DEBUG_BOX] ", {}},
-      {"[DEBUG_EMOTION] ", {}},
-      {"[DEBUG_CIF] ", {}},
-      {"[DEBUGFLAG_SOCKET] ", {}},
-      {"[DEBUG_DIO] ", {}},
-      {"[DEBUGFLAG_EDR] ", {}},
-      {"[DEBUG_SCHEDULE] ", {}},
-      {"[DEBUGFLAG_SOCIAL_LOGIN] ", {}},
-      {"[DEBUG_LOCAL_DB] ", {}},
+      {"[DEBUG] "},
+      {"[DEBUG_MESSAGE] "},
+      {"[DEBUG_BOX] "},
+      {"[DEBUG_EMOTION] "},
+      {"[DEBUG_CIF] "},
+      {"[DEBUGFLAG_SOCKET] "},
+      {"[DEBUG_DIO] "},
+      {"[DEBUGFLAG_EDR] "},
+      {"[DEBUG_SCHEDULE] "},
+      {"[DEBUGFLAG_SOCIAL_LOGIN] "},
+      {"[DEBUG_LOCAL_DB] "},
   }};
   return table;
 }
@@ -42,9 +45,14 @@ std::array<ChannelInfo, 11>& channels() {
 QString tag(Channel channel) { return QString::fromLatin1(channels()[size_t(channel)].tag); }
 
 bool channelFlag(Channel channel) {
-  auto& info = channels()[size_t(channel)];
-  if (!info.flag) info.flag = DEBUGFLAG;
-  return *info.flag;
+  std::atomic<signed char>& flag = channels()[size_t(channel)].flag;
+  signed char latched = flag.load(std::memory_order_acquire);
+  if (latched == kUnread) {
+    // The first reader latches; a reader that loses the race takes its value.
+    const signed char reading = DEBUGFLAG.load() ? 1 : 0;
+    if (flag.compare_exchange_strong(latched, reading, std::memory_order_acq_rel)) latched = reading;
+  }
+  return latched == 1;
 }
 
 QString text(double d) { return QString::fromStdString(doubleText(d)); }
@@ -97,8 +105,8 @@ void debugReport(const QString& line) {
   // Lines logged by the database worker are handed to the UI thread, where the
   // report and its listeners live.
   if (QCoreApplication::instance() && QThread::currentThread() != notifier.thread()) {
-    QMetaObject::invokeMethod(&notifier, [line] { DebugReportsNotifier::instance().append(line); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &notifier, [line] { DebugReportsNotifier::instance().append(line); }, Qt::QueuedConnection);
     return;
   }
   notifier.append(line);

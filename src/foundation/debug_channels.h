@@ -13,14 +13,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Master switch: off at every start, switched only by the debug report page and
-// the chat room's hidden command.
-extern bool DEBUGFLAG;
+// the chat room's hidden command. Atomic, as the flags below: lines are also
+// logged from the store's worker thread.
+extern std::atomic<bool> DEBUGFLAG;
 
 namespace tixo::debug {
 
@@ -71,15 +73,15 @@ void emitLine(Channel channel, const QString& message, const QString* descriptio
 }  // namespace tixo::debug
 
 // One function per channel: message, then an optional description.
-#define TIXO_DEBUG_CHANNEL(fn, channel)                                                \
-  template <typename M>                                                                \
-  void fn(const M& message) {                                                          \
-    tixo::debug::emitLine(channel, tixo::debug::text(message), nullptr);               \
-  }                                                                                    \
-  template <typename M, typename D>                                                    \
-  void fn(const M& message, const D& description) {                                    \
-    const QString d = tixo::debug::text(description);                                  \
-    tixo::debug::emitLine(channel, tixo::debug::text(message), &d);                    \
+#define TIXO_DEBUG_CHANNEL(fn, channel)                                  \
+  template <typename M>                                                  \
+  void fn(const M& message) {                                            \
+    tixo::debug::emitLine(channel, tixo::debug::text(message), nullptr); \
+  }                                                                      \
+  template <typename M, typename D>                                      \
+  void fn(const M& message, const D& description) {                      \
+    const QString d = tixo::debug::text(description);                    \
+    tixo::debug::emitLine(channel, tixo::debug::text(message), &d);      \
   }
 
 TIXO_DEBUG_CHANNEL(tixoDebugPrint, tixo::debug::Channel::Print)

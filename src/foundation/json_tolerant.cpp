@@ -366,8 +366,13 @@ class Parser {
       if (nz == std::string_view::npos) return negative ? -0.0 : 0.0;  // zero stays zero at any exponent
       magnitude = -(long long)nz;
     }
+    // The exponent may be as large as its type allows: adding the magnitude
+    // must saturate rather than overflow.
+    long long decimalPlace = 0;
+    const bool beyond = __builtin_add_overflow(magnitude, exponent, &decimalPlace);
+    const bool overflows = beyond ? exponent > 0 : decimalPlace > 0;
     const double big = std::numeric_limits<double>::infinity();
-    const double result = (magnitude + exponent > 0) ? big : 0.0;
+    const double result = overflows ? big : 0.0;
     return negative ? -result : result;
   }
 

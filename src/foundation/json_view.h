@@ -16,8 +16,8 @@
 // - of two equal keys in one object the last one wins; iteration gives each key
 //   once, at its first place, with its last value;
 // - the text form of a value: "null" for an absent member or a null value, a
-//   string as it is, integers as their digits (also beyond 64 bits), floats as
-//   the original runtime prints doubles (57.0, 0.1, 1e-7, 1e+21), "true" and
+//   string as it is, integers as their digits (also beyond 64 bits), floats in
+//   the form of tixo::doubleText (57.0, 0.1, 1e-7, 1e+21), "true" and
 //   "false", lists and maps as their compact JSON text;
 // - invalid UTF-8 inside a string reads as U+FFFD; integers beyond 64 bits
 //   keep their digits.

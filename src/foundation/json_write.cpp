@@ -13,9 +13,12 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// Plain notation is used for decimal exponents n (value = 0.d1d2... x 10^n)
-// with kMinPlainExponent < n <= kMaxPlainExponent, as JavaScript and Dart do:
-// 1e-6 is "0.000001" but 1e-7 is "1e-7"; 1e20 is plain, 1e21 is "1e+21".
+// A float is written with the fewest significant digits that read back to
+// the same double. Writing the value as 0.d1d2...dk x 10^n, plain notation is
+// used for kMinPlainExponent < n <= kMaxPlainExponent (1e-6 is "0.000001",
+// 1e20 is "100000000000000000000.0"), whole numbers keep a ".0", and any
+// other exponent gives d1[.d2...dk]e, a sign and the exponent's digits
+// without leading zeros (1e-7 is "1e-7", 1e21 is "1e+21").
 constexpr int kMinPlainExponent = -6;
 constexpr int kMaxPlainExponent = 21;
 
@@ -282,58 +285,6 @@ void appendJsonText(std::string& out, const Json& value) {
 }
 
 std::string jsonText(const Json& value) {
-  std::string out;
-  appendJsonText(out, value);
-  return out;
-}
-
-void appendJsonText(std::string& out, const JsonView& value) {
-  switch (value.type()) {
-    case JsonType::Map: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.members()) {
-        if (!first) out += ',';
-        first = false;
-        appendJsonString(out, key);
-        out += ':';
-        appendJsonText(out, member);
-      }
-      out += '}';
-      return;
-    }
-    case JsonType::List: {
-      out += '[';
-      bool first = true;
-      for (const JsonView item : value.items()) {
-        if (!first) out += ',';
-        first = false;
-        appendJsonText(out, item);
-      }
-      out += ']';
-      return;
-    }
-    case JsonType::String:
-      appendJsonString(out, value.stringView());
-      return;
-    case JsonType::Boolean:
-      out += value.toBoolean() ? "true" : "false";
-      return;
-    case JsonType::Integer:
-      out += value.textUtf8();
-      return;  // digits, also beyond 64 bits
-    case JsonType::Float:
-      appendFiniteOrNull(out, value.toNumber());
-      return;
-    case JsonType::Null:
-    case JsonType::Absent:
-      out += "null";
-      return;
-  }
-  out += "null";
-}
-
-std::string jsonText(const JsonView& value) {
   std::string out;
   appendJsonText(out, value);
   return out;

@@ -2,9 +2,9 @@
 // Writing JSON and the text form of values.
 //
 // jsonText() is the one way to turn a tixo::Json into wire or stored text:
-// compact, member order kept, and numbers written as the original runtime
-// writes them (57.0, 0.1, 1e-7, 1e+21; nlohmann's own dump would give 1e-07),
-// which matters because peers and hashes see these texts byte for byte. It
+// compact, member order kept, and floats in the form of doubleText() below
+// (57.0, 0.1, 1e-7, 1e+21; nlohmann's own dump would give 1e-07), which
+// matters because peers and hashes see these texts byte for byte. It
 // never throws: invalid UTF-8 in a held string is written as U+FFFD and a
 // non-finite float as null. Never use Qt's QJson for such texts: it sorts keys.
 //
@@ -37,10 +37,10 @@ std::string valueTextUtf8(const Json& value);
 QString valueText(const Json& object, std::string_view key);
 inline QString valueText(const JsonView& value) { return value.text(); }
 
-// A double as the original runtime prints it: the shortest digits that read
-// back to the same double; plain notation with ".0" for whole numbers from
-// 1e-6 up to below 1e21 ("57.0", "0.000001", "100000000000000000000.0"),
-// exponent notation outside it ("1e-7", "1.5e+21"); "NaN", "Infinity",
+// A double's text: the fewest digits that read back to the same double;
+// plain notation from 1e-6 up to below 1e21, whole numbers with ".0"
+// ("57.0", "0.000001", "100000000000000000000.0"), exponent notation with
+// a signed exponent outside it ("1e-7", "1.5e+21"); "NaN", "Infinity",
 // "-Infinity"; "-0.0".
 std::string doubleText(double value);
 void appendDoubleText(std::string& out, double value);

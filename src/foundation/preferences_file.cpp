@@ -165,6 +165,9 @@ WriteOutcome writeFile(const QString& path, const PreferenceMap& values) {
     outcome.error = file.errorString();
     return outcome;
   }
+  // The preferences name the signed-in account: the owner's alone (0600),
+  // set on the new copy before it replaces the old file.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (file.write(text) != text.size()) {
     outcome.error = file.errorString();
     file.cancelWriting();

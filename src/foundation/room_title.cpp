@@ -98,7 +98,10 @@ RoomTitle personalRoomTitle(RoomMain& room, const UserPtr& placeholder) {
   Personal p{room, placeholder, {}, {}, {}};
 
   if (room.privateType == QLatin1StringView("1")) {
-    p.take(me, kSelfRoomPrefix + me->userName);
+    // The pool's record of the signed-in user (the account record for a room
+    // of no group), retired members included, as for every party.
+    const UserPtr self = model_hooks::pickUserFromPool(room.groupCode, myCode, true);
+    p.take(self, kSelfRoomPrefix + self->userName);
   } else if (room.privateType == QLatin1StringView("2")) {
     const UserPtr support = model_hooks::pickUserFromPool(room.groupCode, kSupportUserCode, true);
     if (myCode == kSupportUserCode) {
@@ -112,9 +115,9 @@ RoomTitle personalRoomTitle(RoomMain& room, const UserPtr& placeholder) {
       if (otherCode.isNull()) {
         p.take(support, displayName(support) + QStringLiteral("(대화 상대가 없습니다.)"));
       } else {
-        // The support desk sees the member who asked.
-        const UserPtr other = model_hooks::pickUserFromPool(room.groupCode, otherCode, true);
-        p.take(other, displayName(other));
+        // The support desk sees the name of the member who asked; the room
+        // keeps its own name and pictures.
+        p.title = displayName(model_hooks::pickUserFromPool(room.groupCode, otherCode, true));
       }
     } else {
       p.take(support, displayName(support));

@@ -1,6 +1,7 @@
 #include "foundation/settings.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "platform/folders.h"
 
 #include <QFile>
@@ -37,7 +38,13 @@ const std::vector<Known>& knownKeys() {
       {"caFile", Kind::Text, ""},
       {"staffCodes", Kind::List, Json::array()},
       {"staffRndCodes", Kind::List, Json::array()},
-      {"chatCompletionsHost", Kind::Text, ""},
+      // The chat-completions endpoint of the schedule extraction and the
+      // models it asks for; the default is the local service's own
+      // stand-in, so a demo needs no outside service. Its key is a secret:
+      // the secure store holds it, never these settings.
+      {"chatCompletionsUrl", Kind::Text, "https://127.0.0.1:22319/v1/chat/completions"},
+      {"chatCompletionsTextModel", Kind::Text, "gpt-4o-mini"},
+      {"chatCompletionsImageModel", Kind::Text, "gpt-4o"},
       // The built-in support member's e-mail and picture; empty = none shown.
       {"supportEmail", Kind::Text, ""},
       {"supportUserImage", Kind::Text, ""},
@@ -91,7 +98,7 @@ std::optional<Json> normalise(Kind kind, const Json& v) {
           if (item.is_string()) {
             out.push_back(item);
           } else if (item.is_number_integer()) {
-            out.push_back(item.dump());
+            out.push_back(tixo::jsonText(item));
           } else {
             return std::nullopt;
           }
@@ -110,7 +117,7 @@ QString textOf(const Json& v) {
     for (const Json& item : v) items << textOf(item);
     return items.join(u',');
   }
-  return QString::fromStdString(v.dump());
+  return tixo::valueText(v);
 }
 
 }  // namespace

@@ -50,8 +50,12 @@ class Settings {
   QString caFile() const { return text(QStringLiteral("caFile")); }
   QStringList staffCodes() const { return list(QStringLiteral("staffCodes")); }
   QStringList staffRndCodes() const { return list(QStringLiteral("staffRndCodes")); }
-  // The outside chat-completions service; empty = not configured.
-  QString chatCompletionsHost() const { return text(QStringLiteral("chatCompletionsHost")); }
+  // The chat-completions service of the schedule extraction: its full
+  // endpoint address (the local service's stand-in by default) and the
+  // models asked for text and for picture messages.
+  QString chatCompletionsUrl() const { return text(QStringLiteral("chatCompletionsUrl")); }
+  QString chatCompletionsTextModel() const { return text(QStringLiteral("chatCompletionsTextModel")); }
+  QString chatCompletionsImageModel() const { return text(QStringLiteral("chatCompletionsImageModel")); }
 
   // Any key, for members added later: the text of the value (numbers and
   // booleans in their JSON text, lists joined with ","), or fallback when the

@@ -1,6 +1,7 @@
 #include "models/model_chat_message_pool_hooks.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/hook_table.h"
 
 #include <QString>
 
@@ -20,6 +21,16 @@ Hooks& hooks() {
 }
 
 void resetHooks() { hooks() = Hooks{}; }
+
+QStringList unsetHooks() {
+  const Hooks& h = hooks();
+  static_assert(tixo::hook_table::slotCount<Hooks>() == 3, "name every hook below");
+  QStringList names;
+  tixo::hook_table::noteUnset(names, h.storedBadgeCounts, "storedBadgeCounts");
+  tixo::hook_table::noteUnset(names, h.updateBadgeCountFunction, "updateBadgeCountFunction");
+  tixo::hook_table::noteUnset(names, h.badgeNotifyListeners, "badgeNotifyListeners");
+  return names;
+}
 
 GroupBadgeInfo storedBadgeCounts() {
   const auto fn = hooks().storedBadgeCounts;

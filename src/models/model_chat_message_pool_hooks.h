@@ -7,6 +7,8 @@
 // the notification log "pool hook not set: <name>" on the message channel
 // and do nothing else.
 
+#include <QStringList>
+
 #include <functional>
 
 namespace model_chat_message_pool_hooks {
@@ -33,6 +35,8 @@ struct Hooks {
 Hooks& hooks();
 // Every hook back to its default.
 void resetHooks();
+// The names of the hooks nobody installed, in declaration order.
+QStringList unsetHooks();
 
 GroupBadgeInfo storedBadgeCounts();
 void updateBadgeCountFunction(GroupBadgeInfo info, bool notiFlag);

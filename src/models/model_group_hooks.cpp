@@ -1,5 +1,6 @@
 #include "models/model_group_hooks.h"
 
+#include "foundation/hook_table.h"
 #include "models/model_group.h"
 
 #include <utility>
@@ -77,6 +78,19 @@ GroupMainPtr fnCurrentGroupInfo() {
     if (GroupMainPtr group = fn()) return group;
   }
   return noGroup();
+}
+
+QStringList unsetGroupHooks() {
+  const GroupHooks& h = hooks();
+  // findInUserPool walks userPool() by default.
+  static_assert(tixo::hook_table::slotCount<GroupHooks>() == 6, "name every hook below");
+  QStringList names;
+  tixo::hook_table::noteUnset(names, h.userPool, "userPool");
+  tixo::hook_table::noteUnset(names, h.appendToUserPool, "appendToUserPool");
+  tixo::hook_table::noteUnset(names, h.recordToUserPool, "recordToUserPool");
+  tixo::hook_table::noteUnset(names, h.getGroupUsers, "getGroupUsers");
+  tixo::hook_table::noteUnset(names, h.currentGroupInfo, "fnCurrentGroupInfo");
+  return names;
 }
 
 }  // namespace model_hooks

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -48,6 +49,8 @@ void setAppendToUserPool(AppendToUserPoolFn fn);
 void setRecordToUserPool(RecordToUserPoolFn fn);
 void setGetGroupUsers(GetGroupUsersFn fn);
 void setFnCurrentGroupInfo(CurrentGroupInfoFn fn);
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetGroupHooks();
 
 QList<UserPtr> userPool();
 UserPtr findInUserPool(const QString& groupcode, const QString& usercode);

@@ -1,5 +1,7 @@
 #include "models/model_room_hooks.h"
 
+#include "foundation/hook_table.h"
+
 #include <utility>
 
 namespace model_hooks {
@@ -35,6 +37,13 @@ QCoro::Task<tixo::Json> getArticles(QString roomcode, QString modifydate) {
   auto asking = fn(std::move(roomcode), std::move(modifydate));
   tixo::Json answer = co_await asking;
   co_return answer;
+}
+
+QStringList unsetRoomHooks() {
+  QStringList names;
+  tixo::hook_table::noteUnset(names, setChatLastReadHook(), "setChatLastRead");
+  tixo::hook_table::noteUnset(names, getArticlesHook(), "getArticles");
+  return names;
 }
 
 }  // namespace model_hooks

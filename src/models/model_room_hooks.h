@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +30,8 @@ using GetArticlesFn = std::function<QCoro::Task<tixo::Json>(QString roomcode, QS
 // An empty function restores the default.
 void setSetChatLastRead(SetChatLastReadFn fn);
 void setGetArticles(GetArticlesFn fn);
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetRoomHooks();
 
 QCoro::Task<QList<tixo::Json>> setChatLastRead(QString roomcode, QString msgcode);
 QCoro::Task<tixo::Json> getArticles(QString roomcode, QString modifydate);

@@ -1,5 +1,7 @@
 #include "models/model_room_structure.h"
 
+#include "foundation/hook_table.h"
+
 #include <utility>
 
 namespace {
@@ -212,6 +214,12 @@ RoomMainStructure& roomStructure() {
   if (const auto& fn = structureHook()) return fn();
   static RoomMainStructure processStructure;
   return processStructure;
+}
+
+QStringList unsetRoomStructureHooks() {
+  QStringList names;
+  tixo::hook_table::noteUnset(names, structureHook(), "roomStructure");
+  return names;
 }
 
 }  // namespace model_hooks

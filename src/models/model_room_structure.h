@@ -108,6 +108,8 @@ namespace model_hooks {
 // installs its own, a process-wide structure of this file answers.
 using RoomStructureFn = std::function<RoomMainStructure&()>;
 void setRoomStructure(RoomStructureFn fn);  // an empty function restores the default
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetRoomStructureHooks();
 RoomMainStructure& roomStructure();
 
 }  // namespace model_hooks

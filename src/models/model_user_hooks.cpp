@@ -1,5 +1,6 @@
 #include "models/model_user_hooks.h"
 
+#include "foundation/hook_table.h"
 #include "foundation/labels.h"
 
 #include <utility>
@@ -52,6 +53,13 @@ UserPtr placeholderUser(const QString& groupcode, const QString& usercode) {
   u->del_yn = QStringLiteral("Y");
   u->isDeleted = true;
   return u;
+}
+
+QStringList unsetUserHooks() {
+  QStringList names;
+  tixo::hook_table::noteUnset(names, pickHook(), "pickUserFromPool");
+  tixo::hook_table::noteUnset(names, loggedInHook(), "loggedInUser");
+  return names;
 }
 
 }  // namespace model_hooks

@@ -8,6 +8,7 @@
 #include "models/model_user.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,8 @@ using LoggedInUserFn = std::function<UserPtr()>;
 // An empty function restores the default.
 void setPickUserFromPool(PickUserFromPoolFn fn);
 void setLoggedInUser(LoggedInUserFn fn);
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetUserHooks();
 
 UserPtr pickUserFromPool(const QString& groupcode, const QString& usercode, bool withretired = false);
 UserPtr loggedInUser();

@@ -1,5 +1,7 @@
 #include "models/model_veko_chat_data_hooks.h"
 
+#include "foundation/hook_table.h"
+
 #include <utility>
 
 namespace model_hooks {
@@ -16,6 +18,12 @@ void setGetChatDataByRoomCode(GetChatDataByRoomCodeFn fn) { chatDataByRoomCodeFn
 VekoChatDataPtr getChatDataByRoomCode(const QString& roomcode) {
   const auto& fn = chatDataByRoomCodeFn();
   return fn ? fn(roomcode) : nullptr;
+}
+
+QStringList unsetChatDataHooks() {
+  QStringList names;
+  tixo::hook_table::noteUnset(names, chatDataByRoomCodeFn(), "getChatDataByRoomCode");
+  return names;
 }
 
 }  // namespace model_hooks

@@ -6,6 +6,7 @@
 // holder would.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ using GetChatDataByRoomCodeFn = std::function<VekoChatDataPtr(const QString& roo
 
 // An empty function restores the default.
 void setGetChatDataByRoomCode(GetChatDataByRoomCodeFn fn);
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetChatDataHooks();
 
 VekoChatDataPtr getChatDataByRoomCode(const QString& roomcode);
 

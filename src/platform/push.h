@@ -14,6 +14,10 @@
 
 namespace tixo::platform {
 
+// The click action of the notifications this application builds that opens
+// it when tapped; this layer's phone implementations map it to the launch.
+inline constexpr char kOpenAppClickAction[] = "OPEN_APP";
+
 // The incoming-call user interface (system call screen, ring, missed-call
 // notification). Requests are the incoming-call request maps the call
 // handlers build.

@@ -4,6 +4,8 @@
 #include "foundation/json_write.h"
 #include "models/model_veko_chat_data_hooks.h"
 #include "models/record_error.h"
+#include "platform/system_launcher.h"
+#include "schedule/schedule_tags.h"
 
 #include <string>
 #include <string_view>
@@ -147,7 +149,10 @@ tixo::DateTime normaliseEnd(const tixo::DateTime& start, const tixo::DateTime& e
   const bool endAtMidnight = e.hour == 0 && e.minute == 0;
   if (VekoSchedule::isSameDay(start.toLocal(), end.toLocal())) {
     if (sameHourMinute) return endAtMidnight ? lastMinuteOf(end) : end.add(kOneHour);
-    if (end.isBefore(start)) return end.add(kOneHour);
+    // An end earlier on the start's own day is taken as a slip: the schedule
+    // gets the usual hour. Moving the end an hour on instead could leave it
+    // before the start.
+    if (end.isBefore(start)) return start.toLocal().add(kOneHour);
     return end;
   }
   if (end.isBefore(start)) return lastMinuteOf(start);
@@ -241,6 +246,8 @@ void VekoSchedule::setData(const VekoSchedule& other) {
   isDeleted = other.isDeleted;
   updatedAt = other.updatedAt;
   textRange = other.textRange;
+  // New times may put the schedule back ahead: the past check starts over.
+  pastMemo_ = false;
 }
 
 bool VekoSchedule::checkPastSchedule() {
@@ -307,4 +314,32 @@ bool VekoSchedule::isSameDay(const tixo::DateTime& a, const tixo::DateTime& b) {
 VekoChatDataPtr VekoSchedule::_getChatDriver() const {
   if (parentType != model_veko_schedule::kParentTypeChat || !originCode) return nullptr;
   return model_hooks::getChatDataByRoomCode(QString::number(*originCode));
+}
+
+tixo::platform::CalendarEventRequest VekoSchedule::toEvent() const {
+  tixo::platform::CalendarEventRequest event;
+  event.title = title;
+  event.description = description.value_or(QString());
+  event.location = location.value_or(QString());
+  event.start = start;
+  if (end) {
+    event.end = *end;
+    event.allDay = allDay;
+  } else {
+    const auto f = start.toLocal().fields();
+    event.end = tixo::DateTime::local(f.year, f.month, f.day, 23, 59, 59).value_or(start);
+    event.allDay = true;
+  }
+  return event;
+}
+
+QString VekoSchedule::toShareMessage() const {
+  QString text;
+  if (!title.isEmpty()) text += title + QStringLiteral("\n\n");
+  text += (end ? QStringLiteral("기간: ") : QStringLiteral("날짜: ")) +
+          schedule_tags::formatScheduleSubtitle(*this) + QLatin1Char('\n');
+  if (location && !location->isEmpty()) text += QStringLiteral("장소: ") + *location + QLatin1Char('\n');
+  if (description && !description->isEmpty())
+    text += QStringLiteral("설명: ") + *description + QLatin1Char('\n');
+  return text.trimmed();
 }

@@ -28,6 +28,10 @@ using VekoSchedulePtr = std::shared_ptr<VekoSchedule>;
 class VekoChatData;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
+namespace tixo::platform {
+struct CalendarEventRequest;  // platform/system_launcher.h
+}
+
 class VekoSchedule {
  public:
   // The stretch of the source message text, in UTF-16 code units: start
@@ -57,11 +61,12 @@ class VekoSchedule {
   // applies again and the past memo starts false).
   VekoSchedulePtr copy() const;
 
-  // Copies every field from another record; the past memo is not touched.
+  // Copies every field from another record. The past memo is cleared, so
+  // the next check looks at the new times.
   void setData(const VekoSchedule& other);
 
   // The schedule is over. Once it has answered true it keeps answering true
-  // for the rest of the record's life.
+  // until the record's data are set again (setData).
   bool checkPastSchedule();
   bool isPastSchedule() { return checkPastSchedule(); }
   // Starts today and, when it has an end, has not ended.
@@ -88,6 +93,16 @@ class VekoSchedule {
   // (parent type "CHAT" with an origin code); null otherwise or when the
   // interface holder has no such room.
   VekoChatDataPtr _getChatDriver() const;
+
+  // What the system calendar's add-event facility is given: title,
+  // description and place (empty texts when absent), start and end; without
+  // an end an all-day event ending at 23:59:59 of the start's date.
+  tixo::platform::CalendarEventRequest toEvent() const;
+
+  // The schedule as a plain text for sharing: the title and an empty line
+  // (when there is a title), "날짜: " or "기간: " with the subtitle, then
+  // "장소: " and "설명: " lines when set; trimmed.
+  QString toShareMessage() const;
 
   // --- fields, in declaration order ---
   std::optional<qint64> id;
@@ -116,9 +131,10 @@ namespace model_veko_schedule {
 inline const QString kParentTypeChat = QStringLiteral("CHAT");
 
 // The end after normalisation against the start (both local): an end at the
-// start's own hour and minute, or earlier on the same day, is moved an hour
-// on (a midnight end to 23:59); an end on another day that is earlier than
-// the start, or at midnight, is moved to 23:59 of the start's (the end's) day.
+// start's own hour and minute is moved an hour on (a midnight end to 23:59);
+// an end earlier on the start's day becomes the start plus one hour; an end
+// on another day that is earlier than the start, or at midnight, is moved to
+// 23:59 of the start's (the end's) day.
 tixo::DateTime normaliseEnd(const tixo::DateTime& start, const tixo::DateTime& end);
 
 }  // namespace model_veko_schedule

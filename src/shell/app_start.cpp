@@ -62,22 +62,28 @@ QCoro::Task<> runLoad(QString description) {
   }
 }
 
-// A failed start-up load would otherwise leave the window empty for good:
-// the damaged cache goes, and the start screen offers a fresh login.
-QCoro::Task<> recoverFromFailedLoad(QString error) {
-  tixoDebugPrint(QStringLiteral("main() loadAppInitData failed: ") + error +
-                 QStringLiteral(" -> the local cache is reset and the start screen shown"));
+// The one place that decides what a failed start-up load costs. A bad
+// server answer never costs the user data: the load passes over its own
+// failed fetches, and whatever else reaches here still keeps the cache and
+// the login, and the window shows what the tables hold (the refreshes that
+// follow fetch again). Only a stored user that cannot be read leaves nobody
+// to show: then the start screen, with nobody signed in in memory either, so
+// no presence or heartbeat goes out in the name of the user before. The
+// tables stay as they are; the next login replaces them.
+void recoverFromFailedLoad(const QString& error, bool storedUserUnreadable) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
-  try {
-    auto resetting = VekoDatabaseHelper::instance().resetDatabase(/*excludeLoginInfo=*/false);
-    co_await resetting;
-  } catch (const std::exception& e) {
-    tixoDebugPrint(QStringLiteral("main() cache reset failed: ") + QString::fromUtf8(e.what()));
+  if (storedUserUnreadable) {
+    tixoDebugPrint(QStringLiteral("main() loadAppInitData: the stored user cannot be read: ") + error +
+                   QStringLiteral(" -> the start screen is shown"));
+    holder.forgetStoredUser();
+    return;
   }
+  tixoDebugPrint(QStringLiteral("main() loadAppInitData failed: ") + error +
+                 QStringLiteral(" -> the cache and the login are kept"));
   holder.isLoginProcess = false;
   holder.isInitLoading = false;
-  holder.setIsLoginState(false);
-  VekoAuthProvider::instance().setIsSignedIn(false);
+  VekoAuthProvider::instance().setIsSignedIn(holder.userinfo &&
+                                             holder.userinfo->userCode != QLatin1String("0"));
 }
 
 // The frame becomes the engine's view content, or a window of its own when
@@ -120,6 +126,7 @@ void commonStart() {
                                                                   : QStringLiteral("no binding")));
   // SQLite is linked at build time: there is no library file to look for.
   wireApplicationServices();
+  logUnsetApplicationHooks();
   installRouteTable();
   platform::LifecycleEvents::instance().attach();
   app_locale::setFromPlatform();
@@ -144,17 +151,11 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
 QCoro::Task<AppFrame*> startMainWindow() {
   tixo::detach(_initPackageInfo(), QStringLiteral("_initPackageInfo"));
 
-  std::optional<QString> loadError;
-  try {
-    auto loading = runLoad(QStringLiteral("main()"));
-    co_await loading;
-  } catch (const std::exception& e) {
-    loadError = QString::fromUtf8(e.what());
-  }
-  if (loadError) {
-    auto recovering = recoverFromFailedLoad(*loadError);
-    co_await recovering;
-  }
+  auto loading = loadAndRecover(QStringLiteral("main()"));
+  co_await loading;
+  // The load read only what it needed: the whole file is checked now, on the
+  // store's worker, so damaged pages anywhere are found before they are used.
+  tixo::detach(VekoDatabaseHelper::instance().checkIntegrity(), QStringLiteral("cache integrity check"));
 
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_PROVIDER::instance();
   socket.presenceMap = tixo::socket::makeSocketMessage(launchPresenceMessage(VEKO_INTERFACE_INSTANCE()));
@@ -284,5 +285,16 @@ QCoro::Task<AppFrame*> startApplication(QStringList arguments) {
 AppFrame* currentAppFrame() { return frameSlot().data(); }
 
 bool isNavigatorKeyAttached() { return navigatorKeySlot() && frameSlot(); }
+
+QCoro::Task<> loadAndRecover(QString description) {
+  try {
+    auto loading = runLoad(description);
+    co_await loading;
+  } catch (const StoredUserError& e) {
+    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/true);
+  } catch (const std::exception& e) {
+    recoverFromFailedLoad(QString::fromUtf8(e.what()), /*storedUserUnreadable=*/false);
+  }
+}
 
 }  // namespace tixo::shell

@@ -57,6 +57,12 @@ tixo::Json launchPresenceMessage(const VEKO_INTERFACE_PROVIDER& holder);
 // decimal integer). Nothing changes when the platform cannot tell.
 QCoro::Task<> _initPackageInfo();
 
+// Runs the start-up load and settles its failure in the one place that
+// decides what a failed load costs (the cache and the login are kept; only a
+// stored user that cannot be read shows the start screen). For the start and
+// for the reload after the store rebuilt a damaged cache.
+QCoro::Task<> loadAndRecover(QString description);
+
 // The steps of the start that other parts own, for tests and for parts not
 // built yet. An empty hook keeps the default named beside it.
 struct AppStartHooks {

@@ -4,25 +4,58 @@
 #include "accounts/signup_screens.h"
 #include "accounts/social_login.h"
 #include "accounts/start_screen.h"
+#include "admin/main_frame.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
+#include "box/answer/layout_box_response_view.h"
+#include "box/check/check_install.h"
+#include "box/editor/view/box_editor_screens.h"
+#include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/attendance_page.h"
 #include "chatroom/chat_room_install.h"
 #include "chatroom/chat_room_view.h"
+#include "chatroom/room_pages.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "membership/membership_install.h"
 #include "models/model_room_pool_install.h"
+#include "profile/profile_install.h"
 #include "records/data/edr_providers.h"
+#include "schedule/schedule_room_link.h"
+#include "schedule/schedule_screens.h"
+#include "shell/app_start.h"
 #include "shell/main_home.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
 #include "state/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "store/veko_database_helper.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
 
 namespace tixo::shell {
+
+namespace {
+
+// A cache the store found damaged comes back as a fresh file holding only
+// the login: the normal start-up load reads it and fetches the rest again.
+QCoro::Task<> reloadAfterCacheRebuild(bool loginKept) {
+  static bool reloading = false;
+  if (reloading) co_return;  // the load under way fetches what the fresh file lacks
+  reloading = true;
+  tixoDebugPrint(QStringLiteral("the local cache was damaged and rebuilt (login ") +
+                 (loginKept ? QStringLiteral("kept") : QStringLiteral("lost")) +
+                 QStringLiteral("): loading again"));
+  auto loading = loadAndRecover(QStringLiteral("cache rebuilt"));
+  co_await loading;
+  reloading = false;
+}
+
+}  // namespace
 
 void wireApplicationServices() {
   static bool wired = false;
@@ -54,6 +87,26 @@ void wireApplicationServices() {
   installGroupListScreens();
   installChatListScreens();
   chatroom::installChatRoomScreens();
+  chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
+  // The box workspace and the sub window's root.
+  box_list_screens::installBoxListScreens();
+  admin::installAdminScreens();
+  // The fill-in screen of a received box (and its signature pad).
+  LayoutBoxResponseView::install();
+  box_check::installBoxCheckScreens();            // the sender's response check screen
+  box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
+  membership::installMembershipScreens();         // invitations, QR scan, group search and editing
+
+  // Schedules: their screens by name, and the open room as they ask for it
+  // (the room screen's state implements ScheduleRoomApi).
+  schedule_screens::installScheduleScreens();
+  schedule_room::hooks().openRoom = [] {
+    return VEKO_INTERFACE_INSTANCE().chatInterfaceKey.stateAs<ScheduleRoomApi>();
+  };
+
+  // Profiles, the media viewer, sharing and the settings (they also choose
+  // Qt Multimedia's backend before anything plays).
+  tixo::profile::installProfileScreens();
   tixo::accounts::setLoginButtonGroupFactory(
       [](std::function<void(bool)> onProcessing, bool insideAccountSettings, QWidget* parent) -> QWidget* {
         return new tixo::accounts::SocialLoginButtons(
@@ -61,9 +114,15 @@ void wireApplicationServices() {
       });
 
   wireChatSendHooks();
+  wireSocketHooks();
 
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();
+  chatroom::installRoomPages();
+  installRoomCalendar();
+  QObject::connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasRebuilt, [](bool loginKept) {
+    tixo::detach(reloadAfterCacheRebuild(loginKept), QStringLiteral("reload after cache rebuild"));
+  });
 }
 
 }  // namespace tixo::shell

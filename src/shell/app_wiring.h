@@ -5,12 +5,30 @@
 // screens) and the send pipeline's hooks into the UI. Every window runs it
 // once, before anything reads a record; a second call changes nothing.
 
+#include <QStringList>
+
 namespace tixo::shell {
 
 void wireApplicationServices();
 
+// The hooks that are still empty, as "table.hook" (socket_hooks.getGroup),
+// over every table whose empty hooks stand in for an operation. After
+// wireApplicationServices only the targets that have not been built yet
+// remain (docs/ARCHITECTURE.md keeps their list).
+QStringList unsetApplicationHooks();
+// Logs unsetApplicationHooks() once per process; the start-up calls it
+// after the wiring.
+void logUnsetApplicationHooks();
+
 // The send pipeline's hooks (alerts, snacks, link previews, sounds, the
 // user refresh); part of wireApplicationServices.
 void wireChatSendHooks();
+// The schedules' month picker as the chat room's date-search calendar.
+void installRoomCalendar();
+
+// The socket service's hooks into the holders, pools, store and open
+// screens (and the member tile's profile opening); part of
+// wireApplicationServices.
+void wireSocketHooks();
 
 }  // namespace tixo::shell

@@ -17,8 +17,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include <exception>
-
 namespace tixo::shell {
 
 namespace {
@@ -53,15 +51,12 @@ QCoro::Task<> showTextSnack(QObject* context, QString text, QSize size, QPoint t
   co_await showing;
 }
 
+// A page that cannot be read throws; the send pipeline logs it and sends
+// the message without that preview.
 QCoro::Task<std::optional<tixo::Json>> scrapeOGTags(QString url) {
-  try {
-    auto reading = lib_veko_data_web::scrapeOGTags(std::move(url));
-    tixo::Json data = co_await reading;
-    co_return std::optional<tixo::Json>(std::move(data));
-  } catch (const std::exception&) {
-    // The preview is optional; the message goes without it.
-  }
-  co_return std::nullopt;
+  auto reading = lib_veko_data_web::scrapeOGTags(std::move(url));
+  tixo::Json data = co_await reading;
+  co_return std::optional<tixo::Json>(std::move(data));
 }
 
 QCoro::Task<> updateLoginUserInfo(std::shared_ptr<GroupMain> group, UserPtr user) {

@@ -236,7 +236,7 @@ QCoro::Task<> Veko_GroupHome::_onTap(int index, QList<TabKind> tabs) {
   QPointer<Veko_GroupHome> self(this);
   const QString roomCode = group_home::presenceRoomCode(tabs.at(index));
   if (group_home::reportedRoomCode() != roomCode) {
-    (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = roomCode.toStdString();
+    VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()["roomcode"] = roomCode.toStdString();
     try {
       auto send = group_home::hooks().sendPresence;
       auto sending = send ? send() : group_home::sendSharedPresence();

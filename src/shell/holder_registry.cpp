@@ -3,6 +3,7 @@
 #include "box/model/box_interface_provider.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "membership/room_invitation.h"
 #include "models/model_veko_list_card_model.h"
 #include "records/data/edr_providers.h"
 #include "shell/named_holders.h"
@@ -113,8 +114,9 @@ void registerStartupHolders(HolderRegistry& r, WindowKind kind) {
   }
   r.addSharedInstance<VEKO_INTERFACE_PROVIDER>(QStringLiteral("VEKO_INTERFACE_PROVIDER"),
                                                &interfaceHolderStarted);
-  r.addNewInstance<RoomInvitationPoolProvider>(QStringLiteral("RoomInvitationPoolProvider"),
-                                               &madeWith<RoomInvitationPoolProvider>);
+  // Each window is its own process: the process-wide pool is the window's.
+  r.addSharedInstance<RoomInvitationPoolProvider>(QStringLiteral("RoomInvitationPoolProvider"),
+                                                  &RoomInvitationPoolProvider::instance);
   r.addSharedInstance<VEKO_SOCKETSERVICE_PROVIDER>(QStringLiteral("VEKO_SOCKETSERVICE_PROVIDER"),
                                                    &VEKO_SOCKETSERVICE_PROVIDER::instance);
   r.addNewInstance<VekoListCardModel>(QStringLiteral("VekoListCardModel"), &madeWith<VekoListCardModel>);

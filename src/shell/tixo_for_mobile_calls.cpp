@@ -24,8 +24,6 @@ constexpr char kRingTone[] = "veko_sound_bell_hoper_version_2";
 constexpr char kRingToneFile[] = "veko_sound_bell_hoper_version_2.caf";
 // The UI toolkit's name, sent to the call service in the headers.
 constexpr char kToolkitName[] = "Qt";
-// The push platform's standard click action that opens the application.
-constexpr char kOpenAppClickAction[] = "FLUTTER_NOTIFICATION_CLICK";
 
 bool containsTeeth(const tixo::Json& object, const char* key) {
   return valueText(object, key).contains(QLatin1String("teeth"));
@@ -56,7 +54,7 @@ tixo::Json setupCallKitParams(const tixo::Json& signal) {
     extra[key] = text(data, key);
   }
   extra["userId"] = text(data, "senderCode");
-  extra["click_action"] = kOpenAppClickAction;
+  extra["click_action"] = tixo::platform::kOpenAppClickAction;
   extra["pageRoute"] = text(data, "pageRoute");
   extra["uuid"] = text(data, "uuid");
 

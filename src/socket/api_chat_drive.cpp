@@ -8,6 +8,7 @@
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
 #include "foundation/display_names.h"
+#include "foundation/hook_table.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
@@ -178,6 +179,25 @@ Hooks& hooks() {
 }
 
 void resetHooks() { hooks() = Hooks{}; }
+
+QStringList unsetHooks() {
+  const Hooks& h = hooks();
+  // findPooledMessage and removePooledMessages default to the interface
+  // holder's message pool itself.
+  static_assert(tixo::hook_table::slotCount<Hooks>() == 12, "name every hook below");
+  QStringList names;
+  tixo::hook_table::noteUnset(names, h.showAlert, "showAlert");
+  tixo::hook_table::noteUnset(names, h.showTextSnack, "showTextSnack");
+  tixo::hook_table::noteUnset(names, h.hasOpenBoxDocument, "hasOpenBoxDocument");
+  tixo::hook_table::noteUnset(names, h.playMessageSent, "playMessageSent");
+  tixo::hook_table::noteUnset(names, h.extractURLs, "extractURLs");
+  tixo::hook_table::noteUnset(names, h.formatURL, "formatURL");
+  tixo::hook_table::noteUnset(names, h.scrapeOGTags, "scrapeOGTags");
+  tixo::hook_table::noteUnset(names, h.updateLoginUserInfo, "updateLoginUserInfo");
+  tixo::hook_table::noteUnset(names, h.storagePermissionStatus, "storagePermissionStatus");
+  tixo::hook_table::noteUnset(names, h.requestStoragePermission, "requestStoragePermission");
+  return names;
+}
 
 QCoro::Task<> showAlert(QObject* context, std::optional<QString> title, QString text) {
   if (hooks().showAlert) {

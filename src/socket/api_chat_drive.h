@@ -139,6 +139,9 @@ struct Hooks {
 
 Hooks& hooks();
 void resetHooks();
+// The names of the hooks nobody installed whose default stands in for the
+// operation, in declaration order.
+QStringList unsetHooks();
 
 // --- callers' side: the hook or its default ---
 QCoro::Task<> showAlert(QObject* context, std::optional<QString> title, QString text);

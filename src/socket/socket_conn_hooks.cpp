@@ -1,6 +1,7 @@
 #include "socket/socket_conn_hooks.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/hook_table.h"
 
 #include <utility>
 
@@ -25,6 +26,19 @@ Hooks& hooks() {
 }
 
 void resetHooks() { hooks() = Hooks{}; }
+
+QStringList unsetHooks() {
+  const Hooks& h = hooks();
+  static_assert(tixo::hook_table::slotCount<Hooks>() == 6, "name every hook below");
+  QStringList names;
+  tixo::hook_table::noteUnset(names, h.saveFMCToken, "saveFMCToken");
+  tixo::hook_table::noteUnset(names, h.setInactiveCif, "setInactiveCif");
+  tixo::hook_table::noteUnset(names, h.updateRecentChatMessages, "updateRecentChatMessages");
+  tixo::hook_table::noteUnset(names, h.refreshChatList, "refreshChatList");
+  tixo::hook_table::noteUnset(names, h.refreshGroupList, "refreshGroupList");
+  tixo::hook_table::noteUnset(names, h.catchUp, "catchUp");
+  return names;
+}
 
 QCoro::Task<> saveFMCToken(QString usercode, QString deviceId) {
   if (hooks().saveFMCToken) return hooks().saveFMCToken(std::move(usercode), std::move(deviceId));

@@ -12,6 +12,7 @@
 // (nothing open, nothing done).
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -43,6 +44,8 @@ struct Hooks {
 Hooks& hooks();
 // Every hook back to its default.
 void resetHooks();
+// The names of the hooks nobody installed, in declaration order.
+QStringList unsetHooks();
 
 // --- callers' side: run the hook or its default ---
 QCoro::Task<> saveFMCToken(QString usercode, QString deviceId);

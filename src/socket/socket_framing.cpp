@@ -74,7 +74,7 @@ void SocketFrameSplitter::reset() {
   depth_ = 0;
   inString_ = false;
   escaped_ = false;
-  resyncing_ = false;
+  skipping_ = false;
 }
 
 SocketFrameSplitter::Result SocketFrameSplitter::feed(const QByteArray& bytes) {
@@ -123,15 +123,6 @@ void SocketFrameSplitter::scan(Result& result) {
   const qsizetype size = buffer_.size();
   while (pos_ < size) {
     if (depth_ == 0) {
-      if (resyncing_) {
-        const qsizetype next = buffer_.indexOf('{', pos_);
-        if (next < 0) {
-          pos_ = size;
-          return;
-        }
-        pos_ = next;
-        resyncing_ = false;
-      }
       const char c = data[pos_];
       if (isBlank(c)) {
         ++pos_;
@@ -149,8 +140,9 @@ void SocketFrameSplitter::scan(Result& result) {
       continue;
     }
 
-    // Inside an object: look for the brace that closes it, bounded by the cap.
-    const qsizetype limit = std::min(size, objectStart_ + kMaxBufferedBytes);
+    // Inside an object: look for the brace that closes it, bounded by the cap
+    // (an oversized object being skipped holds no bytes, so it has none).
+    const qsizetype limit = skipping_ ? size : std::min(size, objectStart_ + kMaxBufferedBytes);
     while (pos_ < limit && depth_ > 0) {
       const char c = data[pos_++];
       if (inString_) {
@@ -169,6 +161,11 @@ void SocketFrameSplitter::scan(Result& result) {
         --depth_;
       }
     }
+    if (depth_ == 0 && skipping_) {
+      // The end of the oversized object: what follows is the next message.
+      skipping_ = false;
+      continue;
+    }
     if (depth_ == 0) {
       QByteArray object = buffer_.mid(objectStart_, pos_ - objectStart_);
       objectStart_ = -1;
@@ -179,15 +176,13 @@ void SocketFrameSplitter::scan(Result& result) {
       }
       continue;
     }
-    if (pos_ - objectStart_ >= kMaxBufferedBytes) {
-      // Too long to be a message: drop what was held and look for the next
-      // object from here on.
+    if (!skipping_ && pos_ - objectStart_ >= kMaxBufferedBytes) {
+      // Too long to be a message: drop what was held and read past the rest
+      // of this object, still counting its braces outside strings, so that
+      // the objects nested in it never pass for messages of their own.
       result.dropped.append(QStringLiteral("a message over %1 bytes").arg(kMaxBufferedBytes));
       objectStart_ = -1;
-      depth_ = 0;
-      inString_ = false;
-      escaped_ = false;
-      resyncing_ = true;
+      skipping_ = true;
       continue;
     }
     // Incomplete: wait for more bytes.

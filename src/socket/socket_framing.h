@@ -9,9 +9,11 @@
 // every control word found between objects. Each object is checked as UTF-8
 // on its own, so one bad message costs only itself.
 //
-// Bounds: an object still incomplete after kMaxBufferedBytes is dropped and
-// the splitter resynchronises at the next "{"; text between objects that is
-// not made of control words is dropped as garbage.
+// Bounds: an object still incomplete after kMaxBufferedBytes is dropped, and
+// the rest of it is read past without being held (its braces and strings
+// still tracked, so nothing nested in it becomes a frame); the next message
+// is looked for after its closing brace. Text between objects that is not
+// made of control words is dropped as garbage.
 //
 // Depends on QtCore only: the local service's relay uses it too.
 
@@ -58,7 +60,8 @@ class SocketFrameSplitter {
   // Forgets what is buffered (a new connection starts clean).
   void reset();
 
-  // Bytes held for a message still incomplete.
+  // Bytes held for a message still incomplete (none while an oversized one
+  // is read past).
   qsizetype bufferedBytes() const { return buffer_.size(); }
 
  private:
@@ -73,7 +76,7 @@ class SocketFrameSplitter {
   int depth_ = 0;
   bool inString_ = false;
   bool escaped_ = false;
-  bool resyncing_ = false;  // after an oversized message: skip to the next "{"
+  bool skipping_ = false;  // inside an oversized object: its bytes are not kept
 };
 
 // True when bytes are well-formed UTF-8.

@@ -1,6 +1,7 @@
 #include "socket/socket_hooks.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/hook_table.h"
 #include "foundation/preferences.h"
 #include "models/model_group_hooks.h"
 #include "models/model_user.h"
@@ -38,6 +39,63 @@ Hooks& hooks() {
 }
 
 void resetHooks() { hooks() = Hooks{}; }
+
+QStringList unsetHooks() {
+  const Hooks& h = hooks();
+  static_assert(tixo::hook_table::slotCount<Hooks>() == 47, "name every hook below");
+  QStringList names;
+  const auto note = [&names](const auto& hook, const char* name) {
+    tixo::hook_table::noteUnset(names, hook, name);
+  };
+  note(h.buildNumber, "buildNumber");
+  note(h.appInfo, "appInfo");
+  note(h.deviceId, "deviceId");
+  note(h.initPlatformInfomation, "initPlatformInfomation");
+  note(h.isDesktopPlatform, "isDesktopPlatform");
+  note(h.currentEdrCode, "currentEdrCode");
+  note(h.selectedTabCode, "selectedTabCode");
+  note(h.updateEdrMainPool, "updateEdrMainPool");
+  note(h.updateEdrTabPool, "updateEdrTabPool");
+  note(h.updateEdrSectionPool, "updateEdrSectionPool");
+  note(h.updateEdrActivityPool, "updateEdrActivityPool");
+  note(h.updateEdrActivityContentPool, "updateEdrActivityContentPool");
+  note(h.updateEdrPermissionPool, "updateEdrPermissionPool");
+  note(h.updateEdrUserPool, "updateEdrUserPool");
+  note(h.updateEdrFinalPool, "updateEdrFinalPool");
+  note(h.getTabCodeList, "getTabCodeList");
+  note(h.getSectionCodeList, "getSectionCodeList");
+  note(h.getActivityCodeList, "getActivityCodeList");
+  note(h.checkAndSetupUserPool, "checkAndSetupUserPool");
+  note(h.runTime_TargetUserInformationUpdate, "runTime_TargetUserInformationUpdate");
+  note(h.getMyInfomationFromUserPool, "getMyInfomationFromUserPool");
+  note(h.getGroup, "getGroup");
+  note(h.set_UserGroups_And_Update_UserPool, "set_UserGroups_And_Update_UserPool");
+  note(h.getUserListByGroupCode, "getUserListByGroupCode");
+  note(h.getRoomStructure, "getRoomStructure");
+  note(h.postProcessRoomStructure, "postProcessRoomStructure");
+  note(h.getPrivateRoom, "getPrivateRoom");
+  note(h.update_ChatData_LastRead_ByRoomCode, "update_ChatData_LastRead_ByRoomCode");
+  note(h.getAndsetRoomTitle, "getAndsetRoomTitle");
+  note(h.badgeNotifyListeners, "badgeNotifyListeners");
+  note(h.updateBddgeCount, "updateBddgeCount");
+  note(h.vekoSoundPlay, "vekoSoundPlay");
+  note(h.isNotificationMuted, "isNotificationMuted");
+  note(h.getChatSchedules2, "getChatSchedules2");
+  note(h.getEmotionAsList, "getEmotionAsList");
+  note(h.updateBoxPool, "updateBoxPool");
+  note(h.openChatRoomCode, "openChatRoomCode");
+  note(h.refreshOpenChatRoom, "refreshOpenChatRoom");
+  note(h.refreshGroupListIfOpen, "refreshGroupListIfOpen");
+  note(h.pushNewChatRoom, "pushNewChatRoom");
+  note(h.moveToCIF, "moveToCIF");
+  note(h.showCallScreen, "showCallScreen");
+  note(h.removeCallScreen, "removeCallScreen");
+  note(h.setNaviCode, "setNaviCode");
+  note(h.isPermissionDenied, "isPermissionDenied");
+  note(h.requestPermissionOf, "requestPermissionOf");
+  note(h.endPlatformCall, "endPlatformCall");
+  return names;
+}
 
 int buildNumber() { return hooks().buildNumber ? hooks().buildNumber() : kDefaultBuildNumber; }
 QString appInfo() { return hooks().appInfo ? hooks().appInfo() : QString(); }

@@ -158,6 +158,8 @@ struct Hooks {
 Hooks& hooks();
 // Every hook back to its default.
 void resetHooks();
+// The names of the hooks nobody installed, in declaration order.
+QStringList unsetHooks();
 
 // --- callers' side: run the hook or its default ---
 int buildNumber();

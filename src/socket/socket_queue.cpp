@@ -40,6 +40,14 @@ bool SocketSendQueue::containsQid(std::int64_t qid) const {
   return false;
 }
 
+bool SocketSendQueue::holds(const SocketMessagePtr& message) const {
+  if (!message) return false;
+  for (const auto& item : items_) {
+    if (item == message) return true;
+  }
+  return false;
+}
+
 QStringList SocketSendQueue::nonHeartbeatCodes() const {
   QStringList codes;
   for (const auto& item : items_) {

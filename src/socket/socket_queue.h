@@ -2,10 +2,12 @@
 // The outgoing socket queue and the rules that shape a message before it is
 // queued.
 //
-// A queued message is held by reference (SocketMessagePtr): a change made to
-// a queued map before it is written (the shared presence map, for example)
-// goes out with it. The queue never discards a message: a failed write puts
-// it back at the head.
+// A queued message is held by reference (SocketMessagePtr), so the same map
+// sent twice is queued once. The shared presence map is never changed while
+// it waits here: the socket service gives a change a fresh map instead
+// (VEKO_SOCKETSERVICE_PROVIDER::presenceToChange), so that each presence
+// goes out as it was sent. The queue never discards a message: a failed
+// write puts it back at the head.
 
 #include "foundation/json.h"
 
@@ -49,6 +51,8 @@ class SocketSendQueue {
 
   // Some queued message carries this qid.
   bool containsQid(std::int64_t qid) const;
+  // This very map waits in the queue.
+  bool holds(const SocketMessagePtr& message) const;
 
   // The connection codes of the queued messages that are not heartbeats, in
   // queue order (for the drain's log line).

@@ -96,17 +96,19 @@ void SocketDispatcher::subProcess_about_task_USER_BLOCK(const tixo::Json& task) 
   const UserPtr me = model_hooks::loggedInUser();
   const QString myCode = me->userCode;
 
+  lastTaskSignal = QStringLiteral("TASK_USER_BLOCK");
   // A block task changes this user's lists only when it names this user; a
   // task about two other members (misrouted or forged) must not touch them.
+  // The listeners hear of every block task.
   const bool iAmBlocker = blocker == myCode;
   const bool iAmBlocked = blocked == myCode;
   if (myCode == QLatin1String("0") || (!iAmBlocker && !iAmBlocked)) {
     tixoDebugSOCKET(
         QStringLiteral("subProcess_about_task_USER_BLOCK() ignored: the task does not name this user"));
+    notifySocketListeners();
     return;
   }
 
-  lastTaskSignal = QStringLiteral("TASK_USER_BLOCK");
   try {
     if (method == QLatin1String("ADD") && iAmBlocker) {
       addOnce(me->blockedUserCodes, blocked);

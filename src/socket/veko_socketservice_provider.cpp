@@ -330,6 +330,24 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::enqueueSharedPresenceMessage() {
   co_return sent;
 }
 
+tixo::Json& VEKO_SOCKETSERVICE_PROVIDER::presenceToChange() {
+  if (presenceMap && (sendQueue_.holds(presenceMap) || writing_ == presenceMap)) {
+    tixo::Json copy = *presenceMap;
+    copy.erase("qid");  // a new message: the one waiting keeps its qid
+    presenceMap = tixo::socket::makeSocketMessage(std::move(copy));
+  }
+  if (!presenceMap) presenceMap = tixo::socket::makeSocketMessage(initialPresenceMap());
+  return *presenceMap;
+}
+
+void VEKO_SOCKETSERVICE_PROVIDER::replacePresence(tixo::Json message) {
+  if (presenceMap && !sendQueue_.holds(presenceMap) && writing_ != presenceMap) {
+    *presenceMap = std::move(message);
+  } else {
+    presenceMap = tixo::socket::makeSocketMessage(std::move(message));
+  }
+}
+
 QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) {
   if (!map || !map->is_object()) {
     tixoDebugSOCKET(QStringLiteral("sendSignal() not a message map"));
@@ -425,8 +443,10 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::processQueue() {
       tixoDebugSOCKET(QStringLiteral("_processQueue.request.error #0 ") + QString::fromUtf8(e.what()));
       break;
     }
+    writing_ = message;
     auto writing = writeAndFlush(socket, bytes);
     const bool ok = co_await writing;
+    writing_.reset();
     if (ok) {
       _isConnected = true;
       wrote = true;
@@ -521,9 +541,9 @@ void VEKO_SOCKETSERVICE_PROVIDER::heartbeat() {
   // The floor applies from here on; the running timer keeps its period
   // until it is restarted.
   if (_heartbeatInterval < kMinHeartbeatSeconds) _heartbeatInterval = kMinHeartbeatSeconds;
-  tixo::Json& presence = *presenceMap;
   // Nothing to say before a screen has put a group code into the presence.
-  if (memberText(presence, "groupcode").isEmpty()) return;
+  if (memberText(*presenceMap, "groupcode").isEmpty()) return;
+  tixo::Json& presence = presenceToChange();
 
   presence["appinfo"] = "";
   presence["state"] = "online";

@@ -133,9 +133,18 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   bool isWifi = false;
   // The last incoming message that parsed as a JSON object.
   tixo::Json lastReceivedSignal = tixo::Json::object();
-  // The shared presence message: screens replace or change its members, the
-  // heartbeat reads and updates it; sent by reference.
+  // The shared presence message: the heartbeat and the screens read it and
+  // send it by reference. Change it only through presenceToChange() or
+  // replacePresence().
   SocketMessagePtr presenceMap;
+  // The presence message, to change members of. While the current map still
+  // waits to be written (the launch presence before the first connection,
+  // for example) it is left as it was sent: the change goes to a copy, which
+  // becomes the presence map and, when sent, a message of its own (its own
+  // qid).
+  tixo::Json& presenceToChange();
+  // Makes the message the presence map, by the same rule.
+  void replacePresence(tixo::Json message);
   // The presence message a fresh service starts with.
   static tixo::Json initialPresenceMap();
 
@@ -149,7 +158,7 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
  protected:
   // SocketSignalSenders
   QCoro::Task<bool> enqueueSocketMessage(tixo::Json message) override;
-  tixo::Json& sharedPresenceMessage() override { return *presenceMap; }
+  tixo::Json& sharedPresenceMessage() override { return presenceToChange(); }
   QCoro::Task<bool> enqueueSharedPresenceMessage() override;
   void disconnectWithoutWaiting(const QString& description) override;
   // SocketCallNotices
@@ -182,6 +191,8 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   QTcpSocket* socket_ = nullptr;  // owned; deleted later when dropped
   tixo::socket::SocketFrameSplitter splitter_;
   tixo::socket::SocketSendQueue sendQueue_;
+  // The message a drain is writing (off the queue until the write ends).
+  SocketMessagePtr writing_;
   QPointer<tixo::Timer> heartbeatTimer_;
   QMetaObject::Connection connectivitySubscription_;
   QMetaObject::Connection lifecycleSubscription_;

@@ -2,6 +2,7 @@
 
 #include "api/http_helper.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "models/group_role_mapper.h"
 #include "models/model_room_sort.h"
 #include "models/model_user_pool.h"
@@ -246,11 +247,7 @@ void ADMIN_CENTRAL_PROVIDER::collectFilters() {
 BoxReciversObject ADMIN_CENTRAL_PROVIDER::getCurrentBoxReciversObject(const QString& groupcode) const {
   OrderedTextSet rooms;
   OrderedTextSet users;
-  auto textOf = [](const tixo::Json& v) -> QString {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_null()) return QStringLiteral("null");
-    return QString::fromStdString(v.dump());
-  };
+  auto textOf = [](const tixo::Json& v) { return tixo::valueText(v); };
   for (const tixo::Json& node : currentSelectionRTreeNodes) {
     if (!node.is_object()) continue;
     const auto room = node.find("roomcode");

@@ -2,6 +2,7 @@
 
 #include "api/http_helper.h"
 #include "foundation/debug_channels.h"
+#include "foundation/hook_table.h"
 
 #include <exception>
 #include <utility>
@@ -53,6 +54,17 @@ QCoro::Task<QList<RoomMainPtr>> roomFromServer(QString usercode, QString roomcod
 }
 
 }  // namespace
+
+QStringList unsetHooks() {
+  const Hooks& h = hooks();
+  // getPrivateRoom and getRoomByRoomCode default to the request itself.
+  static_assert(tixo::hook_table::slotCount<Hooks>() == 5, "name every hook below");
+  QStringList names;
+  tixo::hook_table::noteUnset(names, h.updateChatMessagePool, "updateChatMessagePool");
+  tixo::hook_table::noteUnset(names, h.moveToCIF, "moveToCIF");
+  tixo::hook_table::noteUnset(names, h.pushVekoChatInterface, "pushVekoChatInterface");
+  return names;
+}
 
 void setGetPrivateRoom(GetPrivateRoomFn fn) { hooks().getPrivateRoom = std::move(fn); }
 void setGetRoomByRoomCode(GetRoomByRoomCodeFn fn) { hooks().getRoomByRoomCode = std::move(fn); }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -53,6 +54,8 @@ void setGetRoomByRoomCode(GetRoomByRoomCodeFn fn);
 void setUpdateChatMessagePool(UpdateChatMessagePoolFn fn);
 void setMoveToCIF(MoveToCIFFn fn);
 void setPushVekoChatInterface(PushVekoChatInterfaceFn fn);
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetHooks();
 
 QCoro::Task<QList<RoomMainPtr>> getPrivateRoom(QString usercode, QString groupCode, QString otherUserCode);
 QCoro::Task<QList<RoomMainPtr>> getRoomByRoomCode(QString usercode, QString roomcode);

@@ -38,6 +38,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class VekoDatabaseHelper;
 class GroupMain;
@@ -48,6 +49,13 @@ class PreferencesStore;
 namespace tixo::api {
 class HttpHelper;
 }
+
+// The start-up load found no readable stored user (the veko_user table or
+// its row): the one failure of the load that ends it.
+class StoredUserError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class VEKO_INTERFACE_PROVIDER : public QObject {
   Q_OBJECT
@@ -278,12 +286,25 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // Completes with userinfo (user code "0" when nobody is stored; no
   // request is made then). An error of a step that must succeed reaches
   // the caller with isInitLoading and isLoginProcess as they were.
+  //
+  // At a start only the stored user ends the load with an error
+  // (StoredUserError: the veko_user table or its row cannot be read). Every
+  // later step that fails (a bad answer, a connection cut in the middle of a
+  // body) is logged and passed over: the pools keep what the local tables
+  // hold, nothing of the cache or the login is touched, and the next
+  // refresh, resume or reconnect fetches again. During a login (whose cache
+  // was just emptied) a failed step ends the load with its error, so that
+  // the login reports it.
   QCoro::Task<UserPtr> loadAppInitData(QString description, bool isSubWindowFlag = false);
   // Second half of the load: builds the chat data of the public and
   // personal rooms from the pools (rows: the stored user rows; nothing is
   // built without them), starts the device registration in the main
   // window, and tells the sign-in holder whether a user is signed in.
   QCoro::Task<UserPtr> loadAppInitData_sub(QList<tixo::Json> rows, QString description);
+  // After a stored user that cannot be read: nobody is signed in, in memory
+  // too (no presence or heartbeat goes out in the name of the user before),
+  // and the loading and login flags are down. The tables stay as they are.
+  void forgetStoredUser();
 
   // --- process-wide dates ---
   // The local date and time at first use, kept for the life of the process.
@@ -425,6 +446,9 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   static QCoro::Task<> fetchGroupMembers(GroupMainPtr group, bool initUserPool, quint64 epoch);
   // The held group of that code, or null.
   GroupMainPtr heldGroup(const QString& groupcode) const;
+  // The room walks of loadAppInitData_sub: the chat data of every public and
+  // personal room from the pools.
+  void buildChatData();
 
   bool isOnCommercial_ = false;
   bool isGame_ = false;

@@ -59,14 +59,52 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 // on as somebody else.
 UserPtr userOfRow(const tixo::Json& row) {
   const auto data = row.find("data");
-  if (data == row.end() || !data->is_string()) throw std::runtime_error("veko_user row has no data text");
+  if (data == row.end() || !data->is_string()) throw StoredUserError("veko_user row has no data text");
   const tixo::JsonDocument doc =
       tixo::JsonDocument::parse(std::string_view(data->get_ref<const std::string&>()));
   if (!doc.ok()) {
-    throw std::runtime_error("veko_user data is not JSON: " + doc.error().toStdString());
+    throw StoredUserError("veko_user data is not JSON: " + doc.error().toStdString());
   }
-  if (!doc.root().isMap()) throw std::runtime_error("veko_user data is not a member map");
-  return User::fromJson(doc.root());
+  if (!doc.root().isMap()) throw StoredUserError("veko_user data is not a member map");
+  try {
+    return User::fromJson(doc.root());
+  } catch (const std::exception& e) {
+    throw StoredUserError(std::string("veko_user data is not a member: ") + e.what());
+  }
+}
+
+// A step of the load after the stored user is known. At a start its failure
+// (a bad answer, a connection cut in the middle of a body, a table that does
+// not read) costs only its own part: it is logged, the pools keep what the
+// local tables gave them, and the refreshes that follow (the lists' timers
+// and pulls, resume, a network that comes back) fetch again; the cache and
+// the login are never touched for it. During a login the cache has just been
+// emptied, so there is nothing to fall back on: the failure ends the load and
+// the login reports it, rather than a login that claims success without the
+// user's data.
+void logStepFailure(const char* step, const std::exception& e) {
+  tixoDebugPrint(QStringLiteral("ERROR loadAppInitData: ") + QString::fromLatin1(step) +
+                 QStringLiteral("() ") + errorText(e) +
+                 QStringLiteral(" -> 저장된 데이터로 계속, 다음 새로고침에서 다시 가져옴"));
+}
+
+QCoro::Task<> runStep(const char* step, bool passOver, QCoro::Task<> task) {
+  try {
+    co_await task;
+  } catch (const std::exception& e) {
+    if (!passOver) throw;
+    logStepFailure(step, e);
+  }
+}
+
+template <typename T>
+QCoro::Task<> runStep(const char* step, bool passOver, QCoro::Task<T> task) {
+  auto running = [](QCoro::Task<T> t) -> QCoro::Task<> {
+    T ignored = co_await t;
+    Q_UNUSED(ignored);
+  }(std::move(task));
+  auto guarded = runStep(step, passOver, std::move(running));
+  co_await guarded;
 }
 
 // The message pool grouped by room code, each list in pool order and each
@@ -183,9 +221,18 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
   }
   tixo::detach(databaseHelper->printDatabaseInfo(), QStringLiteral("loadAppInitData printDatabaseInfo"));
 
-  auto userRows = databaseHelper->queryAllRows(QString::fromLatin1(tixo::store::table::user),
-                                               QStringLiteral("usercode ASC"));
-  VekoDatabaseHelper::Rows rows = co_await userRows;
+  // The one step that ends the load with an error: without the stored user
+  // nothing below knows whose data it is.
+  VekoDatabaseHelper::Rows rows;
+  try {
+    auto userRows = databaseHelper->queryAllRows(QString::fromLatin1(tixo::store::table::user),
+                                                 QStringLiteral("usercode ASC"));
+    rows = co_await userRows;
+  } catch (const StoredUserError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw StoredUserError(std::string("veko_user cannot be read: ") + e.what());
+  }
   localUserRows =
       QList<tixo::Json>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
 
@@ -210,7 +257,11 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     model_box_main::readAheadStoredBoxes();
     if (!issubwindow) model_chat_message::readAheadStoredMessages();
 
-    auto refreshing = updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true);
+    // From here on every step is guarded (runStep): at a start, whatever one
+    // of them meets, the later ones still run on the local tables.
+    const bool passOver = !isLoginProcess;
+    auto refreshing = runStep("updateLoginUserInfo", passOver,
+                              updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true));
     co_await refreshing;
 
     QList<UserPtr>& models = model_user::userList();
@@ -227,18 +278,32 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     tixo::detach(EMOTION_INTERFACE_INSTANCE().initEmotionPoolFromLocalDB(),
                  QStringLiteral("loadAppInitData initEmotionPoolFromLocalDB"));
 
-    auto groupFetch = model_user::getGroup(me);
-    QList<GroupMainPtr> groups = co_await groupFetch;
-    auto poolUpdate = set_UserGroups_And_Update_UserPool(std::move(groups), /*fromDatabase=*/true,
-                                                         /*forceRemove=*/false, /*initUserPool=*/true);
+    // An answer that does not read leaves the groups the holder has, as a
+    // refused call does; the member pool is still read from its table.
+    QList<GroupMainPtr> groups;
+    try {
+      auto groupFetch = model_user::getGroup(me);
+      groups = co_await groupFetch;
+    } catch (const std::exception& e) {
+      if (!passOver) throw;
+      logStepFailure("model_user.getGroup", e);
+      groups = userGroups;
+    }
+    auto poolUpdate =
+        runStep("set_UserGroups_And_Update_UserPool", passOver,
+                set_UserGroups_And_Update_UserPool(std::move(groups), /*fromDatabase=*/true,
+                                                   /*forceRemove=*/false, /*initUserPool=*/true));
     co_await poolUpdate;
 
+    // The stored rooms are in the structure before the fetch: a failed fetch
+    // leaves them there.
     roomStructure.clear();
     model_room::GetRoomStructureOptions roomOptions;
     roomOptions.enable_update = !isLoginProcess;
     roomOptions.isLaunchTime = true;
     roomOptions.isLoginTime = isLoginProcess;
-    auto roomFetch = model_room::getRoomStructure(me, roomOptions);
+    auto roomFetch =
+        runStep("model_room.getRoomStructure", passOver, model_room::getRoomStructure(me, roomOptions));
     co_await roomFetch;
 
     tixoDebugPrint(QStringLiteral("-- 초기셋업 실행!!!! isLoginProcess: ") +
@@ -246,16 +311,19 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     messagePool.clear();
 
     setProcessingLabel(QStringLiteral("박스 메시지 확인 및 설정 중···"), isLoginProcess);
-    auto boxSync =
-        model_box_main::updateBoxPool(QString(), me, QStringLiteral("loadAppInitData"), isLoginProcess);
+    auto boxSync = runStep(
+        "model_box_main.updateBoxPool", passOver,
+        model_box_main::updateBoxPool(QString(), me, QStringLiteral("loadAppInitData"), isLoginProcess));
     co_await boxSync;
 
     if (tixo::platform::isDesktop() && issubwindow) {
       setProcessingLabel(QStringLiteral("생기부 문서 확인 및 설정 중···"), isLoginProcess);
-      auto documents = model_main::updateEdrMainPool(isLoginProcess);
+      auto documents =
+          runStep("model_main.updateEdrMainPool", passOver, model_main::updateEdrMainPool(isLoginProcess));
       co_await documents;
       setProcessingLabel(QStringLiteral("생기부 권한 확인 및 설정 중···"), isLoginProcess);
-      auto permissions = model_permission::updateEdrPermissionPool(me, isLoginProcess);
+      auto permissions = runStep("model_permission.updateEdrPermissionPool", passOver,
+                                 model_permission::updateEdrPermissionPool(me, isLoginProcess));
       co_await permissions;
     }
 
@@ -273,7 +341,8 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
         messageOptions.isLoginTime = false;
         messageOptions.description = QStringLiteral("app launch");
       }
-      auto messageSync = model_chat_message::updateChatMessagePool(me, messageOptions);
+      auto messageSync = runStep("model_ChatMessage.updateChatMessagePool", passOver,
+                                 model_chat_message::updateChatMessagePool(me, messageOptions));
       co_await messageSync;
     }
 
@@ -303,50 +372,12 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
   tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): 앱 초기화 ") + description + QStringLiteral("실행."));
 
   if (!rows.isEmpty()) {
-    // Nothing below waits: no other work runs between the rooms.
-    const RoomMessages byRoom(messagePool);
-    QSet<QString> groupCodes;
-    for (const GroupMainPtr& g : std::as_const(userGroups)) {
-      if (g) groupCodes.insert(g->groupCode);
-    }
-    // The walks hold their lists for their whole length: a change of a room
-    // list during a walk would be a fault, never a silent skip.
-    const RoomListPtr publicRooms = roomStructure.publicRooms;
-    const RoomListPtr personalRooms = roomStructure.personalRooms;
-
-    const QString publicTotal = QString::number(publicRooms->size());
-    int counter = 0;
-    for (const RoomMainPtr& room : *publicRooms) {
-      if (!room || room->isDeleted || room->roomType == QLatin1String("2")) continue;
-      ++counter;
-      setProcessingLabel(QStringLiteral("우리의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
-                             publicTotal + QLatin1Char(')'),
-                         isLoginProcess);
-      if (!groupCodes.contains(room->groupCode)) continue;
-      addChatDataInPublic(chatDataOf(room, byRoom), /*notify=*/false);
-    }
-
-    const QString personalTotal = QString::number(personalRooms->size());
-    setProcessingLabel(QStringLiteral("나만의 방 ") + personalTotal + QStringLiteral("개 설정 중···"),
-                       isLoginProcess);
-    setProcessingLabel(QStringLiteral("채팅방 목록 설정 마무리 중···"), isLoginProcess);
-    tixoDebugPrint(QStringLiteral("localdb 나만의 방 정보 취합 실행 ") + personalTotal);
-
-    counter = 0;
-    for (const RoomMainPtr& room : *personalRooms) {
-      if (!room || room->isDeleted || room->roomType == QLatin1String("1")) continue;
-      ++counter;
-      setProcessingLabel(QStringLiteral("나만의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
-                             personalTotal + QLatin1Char(')'),
-                         isLoginProcess);
-      // The user's own memo room belongs to no group of the user.
-      if (!groupCodes.contains(room->groupCode) && room->privateType != QLatin1String("1")) continue;
-      addChatDataInPersonal(chatDataOf(room, byRoom), /*notify=*/false);
-    }
-
-    if (!publicRooms->isEmpty() && !personalRooms->isEmpty()) {
-      isInitLoading = false;
-      Q_EMIT changed();
+    try {
+      buildChatData();
+    } catch (const std::exception& e) {
+      // The lists build their chat data again as they open; the start goes on.
+      if (isLoginProcess) throw;
+      logStepFailure("loadAppInitData_sub", e);
     }
 
     if (!issubwindow) {
@@ -370,4 +401,64 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
   // A copy: co_return of a member would move it out of the holder.
   UserPtr result = userinfo;
   co_return result;
+}
+
+void VEKO_INTERFACE_PROVIDER::buildChatData() {
+  // Nothing below waits: no other work runs between the rooms.
+  const RoomMessages byRoom(messagePool);
+  QSet<QString> groupCodes;
+  for (const GroupMainPtr& g : std::as_const(userGroups)) {
+    if (g) groupCodes.insert(g->groupCode);
+  }
+  // The walks hold their lists for their whole length: a change of a room
+  // list during a walk would be a fault, never a silent skip.
+  const RoomListPtr publicRooms = roomStructure.publicRooms;
+  const RoomListPtr personalRooms = roomStructure.personalRooms;
+
+  const QString publicTotal = QString::number(publicRooms->size());
+  int counter = 0;
+  for (const RoomMainPtr& room : *publicRooms) {
+    if (!room || room->isDeleted || room->roomType == QLatin1String("2")) continue;
+    ++counter;
+    setProcessingLabel(QStringLiteral("우리의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
+                           publicTotal + QLatin1Char(')'),
+                       isLoginProcess);
+    if (!groupCodes.contains(room->groupCode)) continue;
+    addChatDataInPublic(chatDataOf(room, byRoom), /*notify=*/false);
+  }
+
+  const QString personalTotal = QString::number(personalRooms->size());
+  setProcessingLabel(QStringLiteral("나만의 방 ") + personalTotal + QStringLiteral("개 설정 중···"),
+                     isLoginProcess);
+  setProcessingLabel(QStringLiteral("채팅방 목록 설정 마무리 중···"), isLoginProcess);
+  tixoDebugPrint(QStringLiteral("localdb 나만의 방 정보 취합 실행 ") + personalTotal);
+
+  counter = 0;
+  for (const RoomMainPtr& room : *personalRooms) {
+    if (!room || room->isDeleted || room->roomType == QLatin1String("1")) continue;
+    ++counter;
+    setProcessingLabel(QStringLiteral("나만의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
+                           personalTotal + QLatin1Char(')'),
+                       isLoginProcess);
+    // The user's own memo room belongs to no group of the user.
+    if (!groupCodes.contains(room->groupCode) && room->privateType != QLatin1String("1")) continue;
+    addChatDataInPersonal(chatDataOf(room, byRoom), /*notify=*/false);
+  }
+
+  if (!publicRooms->isEmpty() && !personalRooms->isEmpty()) {
+    isInitLoading = false;
+    Q_EMIT changed();
+  }
+}
+
+void VEKO_INTERFACE_PROVIDER::forgetStoredUser() {
+  accountUser = std::make_shared<User>();
+  userinfo = std::make_shared<User>();
+  userPool.clear();
+  model_user::userList().clear();
+  localUserRows.clear();
+  isLoginProcess = false;
+  isInitLoading = false;
+  setIsLoginState(false);
+  VEKO_LOGIN_INTERFACE().setIsSignedIn(false);
 }

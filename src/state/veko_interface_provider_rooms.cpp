@@ -65,7 +65,7 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
       tixoDebugPrint(kWhat + QStringLiteral("(): no room answered"));
       co_return;
     }
-    const RoomMainPtr room = rooms.first();
+    RoomMainPtr room = rooms.first();
     const bool notOnServer = room->roomCode == noRoom();
     if (!notOnServer && !hasLeft(*room, me)) {
       tixo::Json payload = tixo::Json::object();
@@ -83,7 +83,16 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
       co_return;
     }
 
-    // Opened locally, as a room the server does not hold for the user.
+    // Opened locally, as a room the server does not hold for the user. A
+    // left room the structure still holds is updated in place from the
+    // answer, so the screens and chat data pointing to it see the new values.
+    if (!notOnServer) {
+      if (const RoomMainPtr held = roomStructure.findRoom(room->roomCode); held && held != room) {
+        held->setFromMap(room->toJson());
+        held->memberSetupCompletion();
+        room = held;
+      }
+    }
     if (notOnServer) {
       room->groupCode = otherGroup;
       room->roomType = QStringLiteral("2");
@@ -100,7 +109,6 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
         .roomInfo = room,
         .roomType = typed ? room->roomType : QStringLiteral("2"),  // a one-to-one room is personal
     });
-    chatData->setRoomInfo(room);  // the structure's copy of a known room follows
     if (notOnServer) {
       QList<UserPtr> members{user};
       if (userinfo) members.append(userinfo);

@@ -1,5 +1,10 @@
 #include "store/sqlite_db.h"
 
+#include "foundation/json_write.h"
+#include "platform/folders.h"
+
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace tixo::store {
@@ -65,7 +70,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const tixo::Json& value) {
     case tixo::Json::value_t::array:
     case tixo::Json::value_t::binary: {
       // A structured value is stored as its JSON text, as the pools store records.
-      const std::string s = value.dump(-1, ' ', false, tixo::Json::error_handler_t::replace);
+      const std::string s = tixo::jsonText(value);
       return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }
@@ -92,6 +97,17 @@ tixo::Json columnValue(sqlite3_stmt* stmt, int index) {
 Database::~Database() { close(); }
 
 bool Database::open(const QString& path, SqlError* error) {
+  // The cache holds the e-mail address and the user code: the file is the
+  // owner's alone (0600), made so before SQLite first writes it. SQLite gives
+  // its -wal and -shm files the mode of the database file; those left by an
+  // older build are tightened too.
+  QFile file(path);
+  if (!file.exists()) {
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.close();
+  }
+  for (const char* suffix : {"", "-wal", "-shm"})
+    tixo::platform::restrictToOwner(path + QLatin1String(suffix));
   return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
 }
 
@@ -118,6 +134,7 @@ bool Database::openWith(const QString& path, int flags, SqlError* error) {
     return false;
   }
   db_ = db;
+  damage_ = SqlError{};
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   return true;
@@ -134,11 +151,12 @@ void Database::clearStatementCache() {
   statements_.clear();
 }
 
-SqlError Database::errorFrom(int rc) const {
+SqlError Database::errorFrom(int rc) {
   SqlError e;
   e.code = db_ ? sqlite3_extended_errcode(db_) : rc;
   if (e.code == 0) e.code = rc;
   e.message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  if (e.isDamage() && !damage_.failed()) damage_ = e;
   return e;
 }
 
@@ -153,7 +171,8 @@ sqlite3_stmt* Database::prepared(std::string_view sql, SqlError* error) {
   const int rc =
       sqlite3_prepare_v3(db_, key.data(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK || !stmt) {
-    if (error) *error = errorFrom(rc == SQLITE_OK ? SQLITE_ERROR : rc);
+    const SqlError e = errorFrom(rc == SQLITE_OK ? SQLITE_ERROR : rc);
+    if (error) *error = e;
     sqlite3_finalize(stmt);
     return nullptr;
   }
@@ -166,7 +185,8 @@ bool Database::bindAll(sqlite3_stmt* stmt, const std::vector<const tixo::Json*>&
   for (size_t i = 0; i < params.size(); ++i) {
     const int rc = bindValue(stmt, int(i + 1), *params[i]);
     if (rc != SQLITE_OK) {
-      if (error) *error = errorFrom(rc);
+      const SqlError e = errorFrom(rc);
+      if (error) *error = e;
       return false;
     }
   }
@@ -183,7 +203,10 @@ bool Database::run(sqlite3_stmt* stmt, Rows* rows, SqlError* error) {
     rows->push_back(std::move(row));
   }
   const bool ok = rc == SQLITE_DONE;
-  if (!ok && error) *error = errorFrom(rc);
+  if (!ok) {
+    const SqlError e = errorFrom(rc);
+    if (error) *error = e;
+  }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   return ok;
@@ -258,7 +281,10 @@ TextRows Database::queryTexts(std::string_view sql, SqlError* error) {
     appendTextRow(stmt, out);
   }
   const bool ok = rc == SQLITE_DONE;
-  if (!ok && error) *error = errorFrom(rc);
+  if (!ok) {
+    const SqlError e = errorFrom(rc);
+    if (error) *error = e;
+  }
   sqlite3_reset(stmt);
   if (!ok) out = TextRows{out.columns, {}, {}};
   return out;
@@ -283,7 +309,10 @@ bool Database::queryTextChunks(std::string_view sql, std::size_t chunkBytes,
     }
   }
   const bool ok = rc == SQLITE_DONE;
-  if (!ok && error) *error = errorFrom(rc);
+  if (!ok) {
+    const SqlError e = errorFrom(rc);
+    if (error) *error = e;
+  }
   sqlite3_reset(stmt);
   if (ok && !chunk.empty()) onChunk(std::move(chunk));
   return ok;

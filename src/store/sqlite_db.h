@@ -104,15 +104,21 @@ class Database {
   // them inside SQLite, a reset of the cache drops them all.
   void clearStatementCache();
 
+  // The first damage (SQLITE_CORRUPT or SQLITE_NOTADB) any statement of this
+  // connection met since it was opened, whoever asked for the error; no
+  // failure when there was none.
+  const SqlError& damage() const { return damage_; }
+
  private:
   bool openWith(const QString& path, int flags, SqlError* error);
   sqlite3_stmt* prepared(std::string_view sql, SqlError* error);
-  SqlError errorFrom(int rc) const;
+  SqlError errorFrom(int rc);
   bool bindAll(sqlite3_stmt* stmt, const std::vector<const tixo::Json*>& params, SqlError* error);
   bool run(sqlite3_stmt* stmt, Rows* rows, SqlError* error);
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  SqlError damage_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back when left without commit().

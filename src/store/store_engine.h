@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ namespace tixo::store {
 struct OpenOutcome {
   bool open = false;
   bool resetRan = false;  // an older schema was reset inside the open step
+};
+
+struct RebuildOutcome {
+  bool rebuilt = false;    // the damaged file was moved aside
+  bool open = false;       // a fresh file is open in its place
+  bool loginKept = false;  // the stored login was read back and is in the fresh file
 };
 
 // One chunk of a batch write, with its columns already checked.
@@ -69,6 +76,19 @@ class StoreEngine {
   OpenOutcome openDB(const QString& folder, bool subWindow, qint64 nowMs);
   bool isOpen() const { return db_.isOpen(); }
 
+  // A damaged cache found after the open (a statement answered
+  // SQLITE_CORRUPT or SQLITE_NOTADB, or quickCheck() failed): the stored
+  // login rows are read while they still can be, the file is moved aside, a
+  // fresh one is made and the login rows go back into it. Nothing when no
+  // damage was met, and never in the sub window (the main window owns the
+  // file). What the file held is fetched again by the caller.
+  RebuildOutcome rebuildIfDamaged(qint64 nowMs);
+  // Damage met on another connection to the file (a read beside the worker).
+  void reportDamage(const SqlError& error);
+  // PRAGMA quick_check over the whole file; false (and the file counted as
+  // damaged) when it reports anything but "ok".
+  bool quickCheck();
+
   void onCreateDB();
   bool doesTableExist(const std::string& table, SqlError* error);
   void deleteAllTableRecords(const std::string& table);
@@ -93,9 +113,10 @@ class StoreEngine {
   ChunkOutcome writeChunk(const ChunkJob& job);
   void deleteRecord(const TableDef& table, const tixo::Json& roomcode);
   void setNaviCode(const QString& text);
-  QString getNaviCode();
+  // The two one-row reads answer none when the query itself failed (logged).
+  std::optional<QString> getNaviCode();
   void setBadgeCount(long long count);
-  long long getBadgeCount();
+  std::optional<long long> getBadgeCount();
 
   // Diagnostics and tests: the raw connection, on the worker thread.
   Database& connection() { return db_; }
@@ -122,6 +143,9 @@ class StoreEngine {
 
   Database db_;
   std::array<bool, kCreatorCount> ready_{};  // a table of the check is known to exist
+  QString folder_;                           // where the file lives, from the open
+  bool subWindow_ = false;                   // the sub window only reads the file
+  SqlError reportedDamage_;                  // damage met outside this connection's statements
 };
 
 }  // namespace tixo::store

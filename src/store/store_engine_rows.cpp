@@ -2,6 +2,7 @@
 // tables, chunk writes, reads, deletes and the navigation and badge rows.
 
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "store/store_engine.h"
 
 #include <QStringList>
@@ -18,7 +19,7 @@ constexpr int kMaxKeysInSummary = 10;
 
 std::string keyText(const tixo::Json& v) {
   if (v.is_string()) return v.get<std::string>();
-  return v.dump(-1, ' ', false, tixo::Json::error_handler_t::replace);
+  return tixo::jsonText(v);
 }
 
 const tixo::Json& valueOf(const Row& row, const char* column) {
@@ -345,17 +346,17 @@ void StoreEngine::setNaviCode(const QString& text) {
   tixoDebugPrint(QStringLiteral("setNaviCode() recored()"));
 }
 
-QString StoreEngine::getNaviCode() {
+std::optional<QString> StoreEngine::getNaviCode() {
   initNewTables(table::navigation, false);
   SqlError e;
   const Rows rows = db_.query("SELECT roomcode FROM veko_navigation WHERE id = ?", &e, {0});
   if (e.failed()) {
     tixoDebugLOCALDB(QStringLiteral("getNaviCode(): ") + e.text());
-    return {};
+    return std::nullopt;
   }
-  if (rows.empty() || rows.front().empty()) return {};
+  if (rows.empty() || rows.front().empty()) return QString();
   const tixo::Json& v = *rows.front().begin();
-  if (v.is_null()) return {};
+  if (v.is_null()) return QString();
   return tixo::debug::text(v);
 }
 
@@ -366,12 +367,12 @@ void StoreEngine::setBadgeCount(long long count) {
   if (e.failed()) tixoDebugLOCALDB(QStringLiteral("setBadgeCount(): ") + e.text());
 }
 
-long long StoreEngine::getBadgeCount() {
+std::optional<long long> StoreEngine::getBadgeCount() {
   SqlError e;
   const Rows rows = db_.query("SELECT count FROM veko_badge WHERE id = ?", &e, {0});
   if (e.failed()) {
     tixoDebugLOCALDB(QStringLiteral("getBadgeCount(): ") + e.text());
-    return -1;
+    return std::nullopt;
   }
   if (rows.empty() || rows.front().empty()) return -1;
   const tixo::Json& v = *rows.front().begin();

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <sqlite3.h>
 
 namespace tixo::store {
 namespace {
@@ -203,6 +206,8 @@ bool StoreEngine::runVersionStep(bool* resetRan, SqlError* error) {
 
 OpenOutcome StoreEngine::openDB(const QString& folder, bool subWindow, qint64 nowMs) {
   if (db_.isOpen()) return {true, false};
+  folder_ = folder;
+  subWindow_ = subWindow;
   const QString newPath = folder + u'/' + QLatin1String(kDatabaseFileName);
   // The sub window shares the main window's file and never changes it: no
   // move, no creation, no version stamp.
@@ -236,6 +241,84 @@ OpenOutcome StoreEngine::openDB(const QString& folder, bool subWindow, qint64 no
     return {};
   }
   return {};
+}
+
+void StoreEngine::reportDamage(const SqlError& error) {
+  if (error.isDamage() && !reportedDamage_.failed()) reportedDamage_ = error;
+}
+
+bool StoreEngine::quickCheck() {
+  if (!db_.isOpen()) return true;
+  SqlError e;
+  const Rows rows = db_.query("PRAGMA quick_check", &e);
+  if (e.failed()) {
+    // Damage it met is on the connection already; anything else (a busy
+    // file, no memory) says nothing about the pages.
+    tixoDebugLOCALDB(QStringLiteral("quick_check: ") + e.text());
+    return !e.isDamage();
+  }
+  QStringList problems;
+  for (const Row& row : rows) {
+    for (auto it = row.begin(); it != row.end(); ++it) {
+      const QString text = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+      if (text != QLatin1String("ok")) problems << text;
+    }
+  }
+  if (problems.isEmpty() && !rows.empty()) return true;
+  const QString first = problems.isEmpty() ? QStringLiteral("no answer") : problems.first();
+  tixoDebugLOCALDB(QStringLiteral("quick_check: ") + QString::number(problems.size()) +
+                   QStringLiteral(" problems, the first: ") + first);
+  reportDamage(SqlError{SQLITE_CORRUPT, QStringLiteral("quick_check: ") + first});
+  return false;
+}
+
+RebuildOutcome StoreEngine::rebuildIfDamaged(qint64 nowMs) {
+  const SqlError why = db_.damage().failed() ? db_.damage() : reportedDamage_;
+  if (!why.failed() || !db_.isOpen() || subWindow_) return {};
+  reportedDamage_ = SqlError{};
+
+  // The login rows first, while the file still answers: a damaged message
+  // table must not cost the user the sign-in.
+  SqlError readError;
+  const Rows stored = db_.query("SELECT usercode, data FROM veko_user ORDER BY rowid", &readError);
+  std::vector<std::pair<std::string, std::string>> login;
+  if (!readError.failed()) {
+    for (const Row& row : stored) {
+      const auto code = row.find("usercode");
+      const auto data = row.find("data");
+      if (code != row.end() && code->is_string() && data != row.end() && data->is_string())
+        login.emplace_back(code->get<std::string>(), data->get<std::string>());
+    }
+  }
+
+  const QString path = folder_ + u'/' + QLatin1String(kDatabaseFileName);
+  moveDamagedAside(path, nowMs, why);  // closes the connection: nothing more goes into that file
+  ready_.fill(false);                  // the fresh file has none of the checked tables yet
+  const QString folder = folder_;
+  const OpenOutcome reopened = openDB(folder, false, nowMs);
+  if (!reopened.open) {
+    tixoDebugLOCALDB(QStringLiteral("rebuild after damage: no fresh cache could be made"));
+    return {true, false, false};
+  }
+
+  bool kept = false;
+  if (!login.empty()) {
+    SqlError e;
+    Transaction tx(db_, &e);
+    for (const auto& [code, data] : login) {
+      if (tx.active() && !db_.exec("INSERT INTO veko_user (usercode, data) VALUES (?, ?)", &e,
+                                   {tixo::Json(code), tixo::Json(data)}))
+        break;
+    }
+    kept = tx.active() && !e.failed() && tx.commit(&e);
+    if (!kept) tixoDebugLOCALDB(QStringLiteral("rebuild after damage: the login was not kept: ") + e.text());
+  }
+  tixoDebugLOCALDB(QStringLiteral("rebuild after damage: a fresh cache was made") +
+                   (kept ? QStringLiteral(", the stored login kept")
+                    : readError.failed()
+                        ? QStringLiteral(", the stored login could not be read: ") + readError.text()
+                        : QStringLiteral(", no stored login")));
+  return {true, true, kept};
 }
 
 // ---------------------------------------------------------------------------

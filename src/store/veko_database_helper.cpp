@@ -125,7 +125,14 @@ VekoDatabaseHelper::~VekoDatabaseHelper() {
 template <typename F>
 auto VekoDatabaseHelper::onWorker(F fn) {
   using R = std::invoke_result_t<F&>;
-  return QtConcurrent::run(&pool_, [fn = std::move(fn)]() mutable -> R {
+  return QtConcurrent::run(&pool_, [this, fn = std::move(fn), now = tixo::clock::nowMs()]() mutable -> R {
+    // Whatever the job met, a damaged file is moved aside before the next
+    // job runs: no later statement writes into it.
+    struct AfterJob {
+      VekoDatabaseHelper* helper;
+      qint64 now;
+      ~AfterJob() { helper->rebuildIfDamaged(now); }
+    } after{this, now};
     // Nothing may escape the worker: an exception would be lost in the future.
     try {
       return fn();
@@ -136,6 +143,33 @@ auto VekoDatabaseHelper::onWorker(F fn) {
     }
     if constexpr (!std::is_void_v<R>) return R{};
   });
+}
+
+void VekoDatabaseHelper::rebuildIfDamaged(qint64 nowMs) {
+  tixo::store::RebuildOutcome outcome;
+  try {
+    outcome = engine_->rebuildIfDamaged(nowMs);
+  } catch (const std::exception& e) {
+    tixoDebugLOCALDB(QStringLiteral("rebuild after damage: ") + QString::fromUtf8(e.what()));
+    return;
+  }
+  if (!outcome.rebuilt) return;
+  markWrite(QString());  // a read begun beside the worker no longer holds
+  QMetaObject::invokeMethod(
+      this,
+      [this, outcome] {
+        if (!outcome.open) open_ = false;  // the next call tries to open a fresh file again
+        Q_EMIT cacheWasRebuilt(outcome.loginKept);
+      },
+      Qt::QueuedConnection);
+}
+
+void VekoDatabaseHelper::reportDamageAside(const tixo::store::SqlError& error) {
+  if (!error.isDamage()) return;
+  // Called from a pool thread: the engine is touched only on the worker.
+  QMetaObject::invokeMethod(
+      this, [this, error] { (void)onWorker([e = engine_.get(), error] { e->reportDamage(error); }); },
+      Qt::QueuedConnection);
 }
 
 QString VekoDatabaseHelper::getSafeStoragePath() { return tixo::platform::appSupportDir(); }
@@ -278,12 +312,13 @@ QCoro::Task<> VekoDatabaseHelper::printDatabaseInfo() {
   if (!ready) co_return;
   // Counting every table's rows reads the whole file: on a connection of
   // its own the worker meanwhile goes on with the start-up load's reads.
-  auto aside = QtConcurrent::run([file = databaseFile()] {
+  auto aside = QtConcurrent::run([this, file = databaseFile()] {
     try {
       tixo::store::Database db;
       tixo::store::SqlError e;
       if (!db.openReadOnly(file, &e)) return false;
       StoreEngine::printDatabaseInfo(db);
+      reportDamageAside(db.damage());
       return true;
     } catch (const std::exception& e) {
       tixoDebugLOCALDB(QStringLiteral("printDatabaseInfo(): ") + QString::fromUtf8(e.what()));
@@ -294,6 +329,14 @@ QCoro::Task<> VekoDatabaseHelper::printDatabaseInfo() {
   if (printed) co_return;
   auto job = onWorker([e = engine_.get()] { e->printDatabaseInfo(); });
   co_await job;
+}
+
+QCoro::Task<bool> VekoDatabaseHelper::checkIntegrity() {
+  // The main window checks the file it writes, once something opened it.
+  if (inSubWindow() || !open_) co_return true;
+  auto job = onWorker([e = engine_.get()] { return e->quickCheck(); });
+  const bool sound = co_await job;
+  co_return sound;
 }
 
 QString VekoDatabaseHelper::databaseFile() {
@@ -414,7 +457,7 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAside(QString table, QStringList
   const QString file = databaseFile();
   const std::string sql =
       tixo::store::StoreEngine::textColumnsSql(*query->table, query->columns, query->orderBy);
-  return QtConcurrent::run([file, sql, chunkBytes, onChunk = std::move(onChunk)]() -> bool {
+  return QtConcurrent::run([this, file, sql, chunkBytes, onChunk = std::move(onChunk)]() -> bool {
     try {
       tixo::store::Database db;
       tixo::store::SqlError e;
@@ -422,6 +465,7 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAside(QString table, QStringList
           db.queryTextChunks(sql, std::max<std::size_t>(1, chunkBytes), onChunk, &e))
         return true;
       tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAside() failed: ") + e.text());
+      reportDamageAside(e);
     } catch (const std::exception& e) {
       tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAside() failed: ") + QString::fromUtf8(e.what()));
     }
@@ -572,8 +616,9 @@ QCoro::Task<QString> VekoDatabaseHelper::getNaviCode() {
   const bool ready = co_await opening;
   if (!ready) co_return QString();
   auto job = onWorker([e = engine_.get()] { return e->getNaviCode(); });
-  QString code = co_await job;
-  co_return code;
+  const std::optional<QString> code = co_await job;
+  if (!code) throw StoreReadError("getNaviCode(): the navigation row could not be read");
+  co_return *code;
 }
 
 QCoro::Task<> VekoDatabaseHelper::setBadgeCount(qint64 count) {
@@ -591,8 +636,9 @@ QCoro::Task<qint64> VekoDatabaseHelper::getBadgeCount() {
   const bool ready = co_await opening;
   if (!ready) co_return -1;
   auto job = onWorker([e = engine_.get()] { return e->getBadgeCount(); });
-  const long long count = co_await job;
-  co_return count;
+  const std::optional<long long> count = co_await job;
+  if (!count) throw StoreReadError("getBadgeCount(): the badge row could not be read");
+  co_return *count;
 }
 
 QCoro::Task<> VekoDatabaseHelper::withConnection(std::function<void(tixo::store::Database&)> fn) {

@@ -28,12 +28,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tixo::store {
 class StoreEngine;
 }
+
+// A read of the local database that the file refused (a damaged or changed
+// table), handed to the caller instead of an empty answer.
+struct StoreReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Options of VekoDatabaseHelper::insertBatchInChunks, set by name:
 //   VekoChunkOptions().setForce(true).setIsLoginTime(true).setMessage(text)
@@ -107,6 +114,10 @@ class VekoDatabaseHelper : public QObject {
   // excludeLoginInfo is true. Emits cacheWasReset() when done.
   QCoro::Task<> resetDatabase(bool excludeLoginInfo = false);
   QCoro::Task<> printDatabaseInfo();
+  // PRAGMA quick_check of the whole file on the worker, for after the
+  // start-up load has read what it needs. A file that fails is handled as
+  // any damage found by a statement (cacheWasRebuilt). False when it failed.
+  QCoro::Task<bool> checkIntegrity();
 
   // --- rows ---
   // Insert-or-update of one veko_user / veko_userpool row keyed by usercode:
@@ -147,11 +158,14 @@ class VekoDatabaseHelper : public QObject {
   QCoro::Task<int> upsertBatchRawSQL(QString description, Rows rows, QString table, QString keyColumn);
   QCoro::Task<> deleteRecord(QString table, QString roomcode);
 
-  // The pending navigation target (row 0 of veko_navigation).
+  // The pending navigation target (row 0 of veko_navigation). A read the
+  // file refuses throws StoreReadError (the caller decides what a missing
+  // target means); a missing row or a null value reads as the empty text.
   QCoro::Task<> setNaviCode(QString text);
   QCoro::Task<> setNaviCodeForBackground(QString text);
   QCoro::Task<QString> getNaviCode();
-  // The stored badge count (row 0 of veko_badge): -1 when missing.
+  // The stored badge count (row 0 of veko_badge): -1 when missing; a read
+  // the file refuses throws StoreReadError.
   QCoro::Task<> setBadgeCount(qint64 count);
   QCoro::Task<qint64> getBadgeCount();
 
@@ -163,6 +177,13 @@ class VekoDatabaseHelper : public QObject {
   // reset when the file was opened). Holders of pools mirrored from the cache
   // (reactions, schedules) clear them here.
   void cacheWasReset();
+  // A statement of any operation (or the integrity check) found the file
+  // damaged (SQLITE_CORRUPT, SQLITE_NOTADB): before the next operation ran,
+  // the file was moved aside ("kestil.db.damaged-<time>") and a fresh one
+  // made, with the stored login rows copied over when they could still be
+  // read (loginKept). What the cache held must be fetched again; the shipped
+  // app hands that to its normal start-up load.
+  void cacheWasRebuilt(bool loginKept);
 
  private:
   // Marks a write from its start to its end: the table's write generation
@@ -188,8 +209,12 @@ class VekoDatabaseHelper : public QObject {
   static std::optional<TextColumnsQuery> resolveTextColumns(const QString& table, const QStringList& columns,
                                                             const QString& orderBy, const char* caller);
   void markWrite(const QString& table);
+  // Every job runs through here; a damaged file met by the job is replaced
+  // right after it, still on the worker.
   template <typename F>
   auto onWorker(F fn);
+  void rebuildIfDamaged(qint64 nowMs);                         // on the worker
+  void reportDamageAside(const tixo::store::SqlError& error);  // from any thread
   QCoro::Task<> runCreator(int creator);
   QCoro::Task<int> writeBatch(int path, QString table, QString keyColumn, Rows rows, ChunkOptions options,
                               bool chunked);

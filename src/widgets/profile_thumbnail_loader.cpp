@@ -9,6 +9,7 @@
 #include <QCache>
 #include <QImageReader>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -62,6 +63,12 @@ NetworkPicture::~NetworkPicture() = default;
 
 void NetworkPicture::clearMemoryCache() { memoryCache().clear(); }
 
+namespace {
+int inFlight = 0;
+}  // namespace
+
+int NetworkPicture::loadsInFlight() { return inFlight; }
+
 void NetworkPicture::load(const QString& address, PictureCache cache) {
   if (address == address_ && state_ != State::idle) return;
   address_ = address;
@@ -84,6 +91,8 @@ void NetworkPicture::load(const QString& address, PictureCache cache) {
 QCoro::Task<> NetworkPicture::run(NetworkPicture* self, QString address, PictureCache cache,
                                   quint64 generation) {
   QPointer<NetworkPicture> guard(self);
+  ++inFlight;
+  const auto ended = qScopeGuard([] { --inFlight; });
   auto stream = fileCache(cache).getFileStream(address, false);
   bool shown = false;
   for (;;) {

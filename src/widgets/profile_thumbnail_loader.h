@@ -42,6 +42,9 @@ class NetworkPicture : public QObject {
 
   // Empties the in-memory table of decoded pictures (tests, memory pressure).
   static void clearMemoryCache();
+  // Loads started and not yet ended, of every picture; a test lets them end
+  // before its process exits.
+  static int loadsInFlight();
 
  Q_SIGNALS:
   void stateChanged();

@@ -1,6 +1,7 @@
 #include "widgets/user_item_hooks.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/hook_table.h"
 
 namespace user_item_hooks {
 
@@ -12,6 +13,12 @@ OpenUserProfileFn& installed() {
 }  // namespace
 
 void setOpenUserProfile(OpenUserProfileFn fn) { installed() = std::move(fn); }
+
+QStringList unsetHooks() {
+  QStringList names;
+  tixo::hook_table::noteUnset(names, installed(), "openUserProfile");
+  return names;
+}
 
 QCoro::Task<> openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, UserPtr user) {
   if (!installed()) {

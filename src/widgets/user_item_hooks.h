@@ -8,6 +8,7 @@
 #include "models/model_user.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,6 +23,8 @@ using OpenUserProfileFn =
 
 // An empty function restores the default.
 void setOpenUserProfile(OpenUserProfileFn fn);
+// The hooks nobody installed.
+QStringList unsetHooks();
 QCoro::Task<> openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, UserPtr user);
 
 }  // namespace user_item_hooks

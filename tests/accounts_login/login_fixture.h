@@ -168,7 +168,7 @@ class LoginTest : public ::testing::Test {
 
   // Runs the task to its end on the real event loop; the text of what it
   // threw, or "" when it completed.
-  static std::string runTask(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) {
+  static std::string runTask(QCoro::Task<> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
     auto out = std::make_shared<std::optional<std::string>>();
     [[maybe_unused]] auto running = [](QCoro::Task<> t,
                                        std::shared_ptr<std::optional<std::string>> o) -> QCoro::Task<> {

@@ -72,7 +72,7 @@ template <typename T>
 T run(QCoro::Task<T> task) {
   auto out = std::make_shared<std::optional<T>>();
   [[maybe_unused]] auto running = collect(std::move(task), out);
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value(); }, 20s));
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value(); }, tixo::test::kWaitBound));
   return out->has_value() ? std::move(**out) : T{};
 }
 

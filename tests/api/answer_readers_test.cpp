@@ -5,16 +5,27 @@
 #include "api/http_helper.h"
 #include "api/http_helper_utils.h"
 #include "foundation/debug_channels.h"
+#include "foundation/settings.h"
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 
 #include <time.h>
+
+#include <string>
 
 namespace tixo::api {
 namespace {
 
-using http_helper_utils::decodeGzipResponse;
 using http_helper_utils::syncServerTimeZone;
+
+// The readers unpack and parse on a worker; the test waits for them.
+std::optional<JsonDocument> decodeGzipResponse(const HttpResult& answer) {
+  return QCoro::waitFor(http_helper_utils::decodeGzipResponse(answer));
+}
+std::optional<JsonDocument> decodeLogged(const HttpResult& answer) {
+  return QCoro::waitFor(HttpHelper::_decodeGzipResponse(answer));
+}
 
 HttpResult answer(const QByteArray& body, const QByteArray& contentType = "application/json") {
   HttpResult r;
@@ -27,7 +38,7 @@ HttpResult answer(const QByteArray& body, const QByteArray& contentType = "appli
 TEST(GzipReader, UnpacksByMagicWhateverTheHeadersSay) {
   const QByteArray json = QStringLiteral(R"([{"username":"김철수","code":1}])").toUtf8();
   // Packed, with no Content-Encoding header at all.
-  auto packed = HttpHelper::_decodeGzipResponse(answer(gzipCompress(json)));
+  auto packed = decodeLogged(answer(gzipCompress(json)));
   ASSERT_TRUE(packed);
   EXPECT_EQ(packed->root().at(0).text("username"), QStringLiteral("김철수"));
   // Already unpacked by the transport (plain bytes) although the header says gzip.
@@ -57,7 +68,7 @@ class GzipReaderFailure : public ::testing::TestWithParam<BadBody> {};
 TEST_P(GzipReaderFailure, LogsAndReturnsNothing) {
   DEBUGFLAG = true;
   debugReportsNotifier().clear();
-  EXPECT_FALSE(HttpHelper::_decodeGzipResponse(answer(GetParam().body)));
+  EXPECT_FALSE(decodeLogged(answer(GetParam().body)));
   const QStringList lines = debugReportsNotifier().lines();
   ASSERT_EQ(lines.size(), 1);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[DEBUG] ❌ 응답 디코딩 실패: "))) << lines[0].toStdString();
@@ -69,6 +80,14 @@ TEST_P(GzipReaderFailure, LogsAndReturnsNothing) {
   DEBUGFLAG = false;
 }
 
+TEST(GzipReaderConsole, TheFailureLineIsPrintedWhateverTheChannelFlags) {
+  ASSERT_FALSE(tixo::debug::channelFlag(tixo::debug::Channel::Print));  // the general channel is off
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(decodeGzipResponse(answer(QByteArray("\x1f", 1))));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("❌ 응답 디코딩 실패: "), std::string::npos) << out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GzipReaderFailure,
     ::testing::Values(BadBody{"one_byte", QByteArray("\x1f", 1)},
@@ -77,6 +96,34 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBody{"invalid_utf8", QByteArray("[\"\xff\"]", 5)},
                       BadBody{"not_json", gzipCompress("<html>busy</html>")}, BadBody{"empty", QByteArray()}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// An answer that unpacks beyond the bound is refused as the reader refuses
+// a damaged one, whatever its packed size; up to the bound it is read.
+TEST(GzipReader, UnpackedSizeIsBounded) {
+  QByteArray json = "[\"";
+  json += QByteArray(4000, 'a');
+  json += "\"]";
+  const QByteArray packed = gzipCompress(json);
+
+  qputenv("TIXO_MAX_UNPACKED_ANSWER_BYTES", QByteArray::number(json.size()));
+  settings().reload();
+  EXPECT_EQ(maxUnpackedAnswerBytes(), json.size());
+  EXPECT_TRUE(decodeGzipResponse(answer(packed)));
+
+  qputenv("TIXO_MAX_UNPACKED_ANSWER_BYTES", QByteArray::number(json.size() - 1));
+  settings().reload();
+  DEBUGFLAG = true;
+  debugReportsNotifier().clear();
+  EXPECT_FALSE(decodeLogged(answer(packed)));
+  const QStringList lines = debugReportsNotifier().lines();
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("larger than"))) << lines[0].toStdString();
+  DEBUGFLAG = false;
+
+  qunsetenv("TIXO_MAX_UNPACKED_ANSWER_BYTES");
+  settings().reload();
+  EXPECT_EQ(maxUnpackedAnswerBytes(), kDefaultMaxUnpackedAnswerBytes);
+}
 
 TEST(PlainReader, KoreanWithoutCharsetArrivesIntact) {
   const JsonDocument doc = HttpApiClient::readAnswer(answer(QStringLiteral(R"({"msg":"점검 중"})").toUtf8()));

@@ -50,7 +50,7 @@ std::shared_ptr<Pending<T>> start(QCoro::Task<T> task) {
 // Starts the task and runs the event loop (real time) until it is done.
 template <typename T>
 std::shared_ptr<Pending<T>> run(QCoro::Task<T> task,
-                                std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+                                std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   auto out = start(std::move(task));
   tixo::test::waitUntil([&] { return out->done(); }, bound);
   return out;

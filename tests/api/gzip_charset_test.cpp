@@ -41,6 +41,26 @@ TEST(Gzip, DamagedOrTruncatedStreamsFail) {
   EXPECT_FALSE(bad.error.isEmpty());
 }
 
+// The bound holds on what comes out: a member that unpacks to exactly the
+// bound is read, one byte more is refused (a few hundred packed bytes can
+// stand for hundreds of megabytes).
+TEST(Gzip, UnpackedSizeIsBoundedExactly) {
+  const QByteArray input(1 << 20, 'z');
+  const QByteArray packed = gzipCompress(input);
+  ASSERT_LT(packed.size(), 4096);
+  const GunzipResult exact = gzipDecompress(packed, input.size());
+  ASSERT_TRUE(exact.ok) << exact.error.toStdString();
+  EXPECT_EQ(exact.bytes, input);
+  const GunzipResult over = gzipDecompress(packed, input.size() - 1);
+  EXPECT_FALSE(over.ok);
+  EXPECT_TRUE(over.bytes.isEmpty());
+  EXPECT_TRUE(over.error.contains(QStringLiteral("larger than")));
+  // A trailer that lies about the size changes nothing but the first guess.
+  QByteArray lying = packed;
+  lying[lying.size() - 1] = char(0x7f);
+  EXPECT_FALSE(gzipDecompress(lying, 64 << 20).ok);  // zlib checks the trailer too
+}
+
 TEST(Charset, ParameterIsFoundCaseInsensitivelyAndUnquoted) {
   EXPECT_EQ(charsetOf("application/json"), QByteArray());
   EXPECT_EQ(charsetOf("text/html; charset=EUC-KR"), "EUC-KR");

@@ -9,9 +9,18 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace tixo::api {
 namespace {
@@ -243,6 +252,177 @@ TEST_F(HttpClientTest, ConnectionClosedBeforeTheHeadGives503) {
   ASSERT_TRUE(result->value);
   EXPECT_EQ(result->value->status, 503);
   EXPECT_EQ(result->value->body, R"({"error": "network_error"})");
+}
+
+// Bodies of every size go out whole and in order (a form, a JSON text and a
+// streamed body of a few megabytes).
+TEST_F(HttpClientTest, LargeBodiesArriveIntact) {
+  server.setAnswer("/updateuserinformations", FakeAnswer::json("{}"));
+  QByteArray json = "[";
+  for (int i = 0; i < 200000; ++i) json += "{\"usercode\":\"" + QByteArray::number(i) + "\"},";
+  json.back() = ']';
+  auto posted = test::run(api.postJsonText("updateuserinformations", json));
+  ASSERT_TRUE(posted->value);
+  EXPECT_EQ(posted->value->status, 200);
+  ASSERT_EQ(server.requestCount(), 1);
+  EXPECT_EQ(server.request(0).readBody(), json);
+
+  server.setAnswer("/upload_multiple_content", FakeAnswer::json("[]"));
+  auto device = std::make_shared<QBuffer>();
+  device->setData(json);
+  ASSERT_TRUE(device->open(QIODevice::ReadOnly));
+  HttpRequest request;
+  request.method = "POST";
+  request.url = server.url(QStringLiteral("/upload_multiple_content"));
+  request.headers = {{"Content-Type", "application/octet-stream"}};
+  request.bodyDevice = device;
+  HttpClientWithTimeout client(kUploadTimeout);
+  auto streamed = test::run(client.fetch(std::move(request)));
+  ASSERT_TRUE(streamed->value);
+  EXPECT_EQ(streamed->value->status, 200);
+  ASSERT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(server.request(1).readBody(), json);
+}
+
+// A connection that breaks after the request went out and before any answer
+// (the server read the POST and dropped the connection): the caller gets the
+// synthetic 503, and the request reached the server exactly once. Qt's own
+// network layer would otherwise rewind the body and post it again on a new
+// connection, and a second `setchatonly` stores the message twice.
+TEST_F(HttpClientTest, AResetPostIsNeverSentAgain) {
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<HttpResult>(HttpApiClient&)> call;
+    const char* path;
+  };
+  const std::vector<Case> cases = {
+      {"form",
+       [](HttpApiClient& c) {
+         return c.postForm("setchatonly", {{"message", "hi"}});
+       },
+       "/setchatonly"},
+      {"json", [](HttpApiClient& c) { return c.postJsonText("savebox", R"({"boxcode":"1"})"); }, "/savebox"},
+      {"gzip",
+       [](HttpApiClient& c) {
+         return c.postGzip("getroom3Gzip", Json{{"usercode", "7"}});
+       },
+       "/getroom3Gzip"},
+  };
+  for (const Case& c : cases) {
+    server.clearRequests();
+    server.setAnswer(c.path, FakeAnswer::closed());
+    auto result = test::run(c.call(api));
+    ASSERT_TRUE(result->value) << c.name << ": " << result->error.value_or("");
+    EXPECT_EQ(result->value->status, 503) << c.name;
+    EXPECT_TRUE(result->value->synthetic) << c.name;
+    EXPECT_EQ(result->value->body, R"({"error": "network_error"})") << c.name;
+    // Anything re-sent would arrive within moments on loopback.
+    tixo::test::runEventLoopFor(300ms);
+    EXPECT_EQ(server.requestsTo(c.path).size(), 1) << c.name;
+  }
+}
+
+// A loopback server that resets each connection (RST, not an orderly close)
+// as soon as a request's head has arrived, while the body is still on its
+// way: a proxy or a server that falls over in the middle of a POST. It
+// counts the request heads that reached it.
+class ResettingServer : public QObject {
+ public:
+  ResettingServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          QByteArray& seen = received_[socket];
+          seen += socket->readAll();
+          if (!seen.contains("\r\n\r\n")) return;
+          ++heads_;
+          const linger reset{1, 0};
+          ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+          socket->abort();
+          socket->deleteLater();
+        });
+      }
+    });
+  }
+  QUrl url(const char* path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path)));
+  }
+  int heads() const { return heads_; }
+
+ private:
+  QTcpServer server_;
+  QHash<QTcpSocket*, QByteArray> received_;
+  int heads_ = 0;
+};
+
+TEST_F(HttpClientTest, AConnectionResetDuringThePostIsNeverSentAgain) {
+  ResettingServer resetting;
+  for (const bool streamed : {false, true}) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = resetting.url("/savebox");
+    request.headers = {{"Content-Type", "application/json"}};
+    const QByteArray body = "{\"box\":\"" + QByteArray(32 << 20, 'x') + "\"}";
+    if (streamed) {
+      auto device = std::make_shared<QBuffer>();
+      device->setData(body);
+      ASSERT_TRUE(device->open(QIODevice::ReadOnly));
+      request.bodyDevice = device;
+    } else {
+      request.body = body;
+    }
+    const int before = resetting.heads();
+    HttpClientWithTimeout client;
+    auto result = test::run(client.fetch(std::move(request)));
+    ASSERT_TRUE(result->value) << result->error.value_or("");
+    EXPECT_EQ(result->value->status, 503) << streamed;
+    EXPECT_EQ(result->value->body, R"({"error": "network_error"})") << streamed;
+    tixo::test::runEventLoopFor(300ms);
+    EXPECT_EQ(resetting.heads() - before, 1) << streamed;
+  }
+}
+
+// The same for a body streamed from a device (the uploads).
+TEST_F(HttpClientTest, AResetStreamedBodyIsNeverSentAgain) {
+  server.setAnswer("/upload_multiple_content", FakeAnswer::closed());
+  auto device = std::make_shared<QBuffer>();
+  device->setData(QByteArray(300 * 1024, 'x'));
+  ASSERT_TRUE(device->open(QIODevice::ReadOnly));
+  HttpRequest request;
+  request.method = "POST";
+  request.url = server.url(QStringLiteral("/upload_multiple_content"));
+  request.headers = {{"Content-Type", "application/octet-stream"}};
+  request.bodyDevice = device;
+  HttpClientWithTimeout client(kUploadTimeout);
+  auto result = test::run(client.fetch(std::move(request)));
+  ASSERT_TRUE(result->value) << result->error.value_or("");
+  EXPECT_EQ(result->value->status, 503);
+  tixo::test::runEventLoopFor(300ms);
+  EXPECT_EQ(server.requestsTo("/upload_multiple_content").size(), 1);
+}
+
+// Nothing is pooled: every call opens its own connection, so no request ever
+// goes out on a connection the server may be closing.
+TEST_F(HttpClientTest, EveryCallHasAConnectionOfItsOwn) {
+  server.setAnswer("/getuser", FakeAnswer::json("[]"));
+  server.setAnswer("/status", FakeAnswer::json(R"({"message":"ok"})"));
+  for (int i = 0; i < 3; ++i) {
+    auto posted = test::run(api.postForm("getuser", {{"usercode", "7"}}));
+    ASSERT_TRUE(posted->value);
+    EXPECT_EQ(posted->value->status, 200);
+    auto got = test::run(api.getPath("status"));
+    ASSERT_TRUE(got->value);
+    EXPECT_EQ(got->value->status, 200);
+  }
+  ASSERT_EQ(server.requestCount(), 6);
+  QSet<int> connections;
+  for (const auto& request : server.requests()) {
+    connections.insert(request.connectionId);
+    EXPECT_EQ(request.header("connection").toLower(), "close");
+  }
+  EXPECT_EQ(connections.size(), 6);
+  EXPECT_EQ(server.acceptedConnections(), 6);
 }
 
 TEST_F(HttpClientTest, UntrustedServerCertificateGives500) {

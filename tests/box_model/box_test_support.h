@@ -55,9 +55,11 @@ class BoxTest : public ::testing::Test {
   void SetUp() override {
     me_ = addUser(kGroup, kMe, QStringLiteral("나"));
     model_hooks::setLoggedInUser([me = me_] { return me; });
-    // The pool answers only live members, as the interface holder does.
+    // The pool answers its live members, and a placeholder that keeps the
+    // asked codes for anyone else, as the interface holder does.
     model_hooks::setPickUserFromPool([this](const QString& group, const QString& user, bool) -> UserPtr {
-      return users_.value(group + "/" + user);
+      if (UserPtr held = users_.value(group + "/" + user)) return held;
+      return model_hooks::placeholderUser(group, user);
     });
     model_hooks::setGetChatDataByRoomCode([this](const QString& room) { return rooms_.value(room); });
     model_hooks::setUserBoxPool([this] { return boxPool_; });

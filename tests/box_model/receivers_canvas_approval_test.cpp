@@ -8,6 +8,7 @@
 #include "box/model/model_box_approval_info.h"
 #include "box/model/model_box_canvas.h"
 #include "box/model/model_box_recivers.h"
+#include "foundation/labels.h"
 #include "models/record_error.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,14 @@ TEST_F(ReceiversTest, RepeatedCodesReadOnce) {
   EXPECT_EQ(r.userCodeList, QStringList({"7", "9"}));
 }
 
-TEST_F(ReceiversTest, CodesThePoolDoesNotHoldStayCodesButGiveNoUser) {
+TEST_F(ReceiversTest, CodesThePoolDoesNotHoldResolveToPlaceholdersThatKeepTheirCode) {
+  // "404" joined the group after the pool's last refresh: still a receiver.
   const BoxReciversObject r =
       read(R"({"groupcode": "3", "userlist": ["0", "404", "9"], "roomlist": ["777", "501"]})");
   EXPECT_EQ(r.userCodeList, QStringList({"0", "404", "9"}));
-  EXPECT_EQ(codesOf(r.userList), QStringList({"9"}));
+  EXPECT_EQ(codesOf(r.userList), QStringList({"404", "9"}));
+  EXPECT_EQ(r.userList[0]->groupCode, "3");
+  EXPECT_EQ(r.userList[0]->userName, getLocalizedLabel(QStringLiteral("unknown_user")));
   EXPECT_EQ(r.roomCodeList, QStringList({"777", "501"}));
   EXPECT_EQ(codesOf(r.roomList), QStringList({"501"}));
 }
@@ -80,8 +84,10 @@ TEST_F(ReceiversTest, CodesThePoolDoesNotHoldStayCodesButGiveNoUser) {
 TEST_F(ReceiversTest, WithoutGroupCodeUsersResolveInGroupZero) {
   const BoxReciversObject r = read(R"({"userlist": ["9", "11"]})");
   EXPECT_EQ(r.groupCode, "0");
-  ASSERT_EQ(r.userList.size(), 1);
+  ASSERT_EQ(r.userList.size(), 2);
   EXPECT_EQ(r.userList[0]->userName, "그룹 없는 9");
+  EXPECT_EQ(r.userList[1]->groupCode, "0");  // group "0" holds no "11"
+  EXPECT_EQ(r.userList[1]->userCode, "11");
 }
 
 TEST_F(ReceiversTest, NumericGroupCodeIsTakenAsText) {

@@ -5,6 +5,7 @@
 #include "api/http_box_helper.h"
 #include "api/http_helper.h"
 #include "box_pool_fixture.h"
+#include "state/veko_interface_provider.h"
 
 using namespace box_pool_test;
 using tixo::api::HttpBoxHelper;
@@ -121,6 +122,28 @@ TEST_F(BoxEndpoints, SetBoxMessageTypeAndReceiversFollowTheFormItems) {
   fields = fieldsOf(server_.lastRequest());
   EXPECT_EQ(fieldValue(fields, "type"), "FORM_BOXMESSAGE");
   EXPECT_EQ(fieldValue(fields, "formboxresponse"), R"([{"index":0,"value":"x"}])");
+}
+
+TEST_F(BoxEndpoints, ReceiversTheUserPoolDoesNotHoldYetStillGetTheBoxMessage) {
+  // The real interface holder resolves the receivers: "12" is pooled, "31"
+  // and "32" joined the group after the pool's last refresh.
+  VEKO_INTERFACE_PROVIDER& people = VEKO_INTERFACE_INSTANCE();
+  people.install();
+  model_hooks::setLoggedInUser([me = me_] { return me; });
+  people.userPool.append(user("12"));
+  Json stored = boxJson(QStringLiteral("501"), QStringLiteral("BOXMESSAGE"), kMe,
+                        QStringLiteral("2024-05-01 03:00:00.000Z"));
+  stored["properties"] = tixo::jsonText(Json{{"receivers",
+                                              {{"groupcode", "3"},
+                                               {"boxcode", "501"},
+                                               {"userlist", {"12", "31", "32"}},
+                                               {"roomlist", Json::array()}}}});
+  const BoxMainPtr box = BoxMain::fromJson(stored);
+  ASSERT_EQ(box->receivers.userList.size(), 3);
+
+  HttpBoxHelper client;
+  run(client.setBoxMessage(box, std::nullopt));
+  EXPECT_EQ(fieldValue(fieldsOf(server_.lastRequest()), "receivers"), R"(["12","31","32"])");
 }
 
 TEST_F(BoxEndpoints, UpdateBoxSendsOneChangeEntryPerBox) {

@@ -139,7 +139,7 @@ class BoxPoolTest : public ::testing::Test {
   T run(QCoro::Task<T> task) {
     auto out = std::make_shared<Outcome<T>>();
     [[maybe_unused]] auto running = collect(std::move(task), out);
-    tixo::test::waitUntil([&] { return out->done; }, std::chrono::seconds(20));
+    tixo::test::waitUntil([&] { return out->done; }, tixo::test::kWaitBound);
     EXPECT_TRUE(out->done);
     EXPECT_TRUE(out->error.empty()) << out->error;
     return out->value ? std::move(*out->value) : T{};
@@ -156,13 +156,13 @@ class BoxPoolTest : public ::testing::Test {
   std::string errorOf(QCoro::Task<T> task) {
     auto out = std::make_shared<Outcome<T>>();
     [[maybe_unused]] auto running = collect(std::move(task), out);
-    tixo::test::waitUntil([&] { return out->done; }, std::chrono::seconds(20));
+    tixo::test::waitUntil([&] { return out->done; }, tixo::test::kWaitBound);
     return out->error;
   }
 
   // Lets the fetches a run started without waiting reach their end.
   void settle(int expectedRequests) {
-    server_.waitForRequests(expectedRequests, std::chrono::seconds(10));
+    server_.waitForRequests(expectedRequests);
     tixo::test::spinEventLoop();
     tixo::test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
   }

@@ -76,6 +76,10 @@ TEST(GroupOrder, CardWidthFormula) {
 }
 
 TEST_F(GroupListScreen, SendsGroupListPresenceOnShow) {
+  // The description names the last lifecycle state (the value), which the
+  // window events' text can leave behind.
+  VEKO_SOCKETSERVICE_INSTANCE().appLifecycleState = AppLifecycleState::inactive;
+  VEKO_SOCKETSERVICE_INSTANCE().strAppLifecycleState = QStringLiteral("resumed");
   VekoGroupListView view;
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !sent.empty(); }));
   const tixo::Json& m = sent.front();
@@ -83,8 +87,7 @@ TEST_F(GroupListScreen, SendsGroupListPresenceOnShow) {
   EXPECT_EQ(m["groupcode"], "grouplist");
   EXPECT_EQ(m["roomcode"], "");
   EXPECT_TRUE(m["receivers"].is_array());
-  EXPECT_EQ(m["description"], "group list init_[ethernet, " +
-                                  VEKO_SOCKETSERVICE_INSTANCE().strAppLifecycleState.toStdString() + "]");
+  EXPECT_EQ(m["description"], "group list init_[ethernet, inactive]");
   EXPECT_EQ(holder().fnCurrentGroupInfo()->groupCode, "0");
   EXPECT_FALSE(view.showsSplash());
   EXPECT_EQ(codes(view.groupList()), (QStringList{"G1", "G2", "add_group"}));

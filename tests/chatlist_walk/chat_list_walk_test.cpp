@@ -4,18 +4,24 @@
 // group's home with its public and personal rooms and the ways back out of
 // it (the top bar's door, Escape), a screen this build does not have yet and
 // the way back from it, the menus, folding the room section, a search, and
-// pinning and muting rooms from their slide panes. Each screen is saved at
+// pinning and muting rooms from their slide panes; then, from the personal
+// list's top bar, a new one-to-one chat and a group room of two members, a
+// third member invited into it and its member list. Each screen is saved at
 // 390, 700 and 1000 pixels wide into "screens/" beside the test program.
 
 #include "accounts/email_login_page.h"
 #include "accounts/signup_alerts.h"
 #include "accounts/start_screen.h"
 #include "api/http_helper.h"
+#include "chatlist/chat_list_row.h"
 #include "chatlist/chat_list_slide.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list.h"
+#include "chatlist/pickers/member_list.h"
+#include "chatlist/pickers/picker_screens.h"
 #include "chatlist/room_prefs.h"
+#include "chatroom/chat_room_state.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
@@ -72,6 +78,11 @@ constexpr char kTeacherEmail[] = "teacher@demo.tixo";
 constexpr char kTeacherPassword[] = "demo1234";
 constexpr char kClassRoom[] = "2학년 3반";
 constexpr char kSchool[] = "타익소 데모중학교";
+// Members of the demo school the walk picks.
+constexpr char kColleague[] = "박지훈";
+constexpr char kStudent2[] = "최지우";
+constexpr char kStudent3[] = "정민서";
+constexpr char kGuardian[] = "이서준 보호자";
 
 VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
 
@@ -231,6 +242,99 @@ class ChatlistWalk : public ::testing::Test {
     if (!target || target->window() != frame_.get()) target = nav_->currentWidget();
     QTest::keyClick(target, Qt::Key_Escape);
     tixo::test::spinEventLoop();
+  }
+
+  // Waits while deleting what was let go: a test's own loop does not run
+  // deferred deletions, and closed screens report their closing by going.
+  static bool until(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
+    return tixo::test::waitUntil(
+        [&] {
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          return done();
+        },
+        bound);
+  }
+  template <typename P>
+  P* pickerOnTop() {
+    P* picker = nullptr;
+    until(
+        [&] {
+          picker = qobject_cast<P*>(nav_->currentWidget());
+          return picker && !picker->isLoading();
+        },
+        30s);
+    return picker;
+  }
+  static int rowNamed(const UserPickerView* picker, const QString& name) {
+    for (int i = 0; i < picker->shownEntries().size(); ++i)
+      if (picker->shownEntries().at(i)->userName == name) return i;
+    return -1;
+  }
+  static void clickRow(UserPickerView* picker, int row) {
+    QListView* rows = picker->listView();
+    rows->scrollTo(picker->model()->index(row));
+    tixo::test::spinEventLoop();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rows->visualRect(picker->model()->index(row)).center());
+  }
+  static int rowOfRoom(VekoChatListView* list, const QString& code) {
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+      if (list->model()->roomAt(r)->storedRoomInfo()->roomCode == code) return r;
+    return -1;
+  }
+  static int serverMemberCount(const QString& roomcode) {
+    tixo::api::HttpHelper http;
+    const auto codes = finish(http.getCodesOfRoomMembers(roomcode));
+    return codes ? int(codes->size()) : -1;
+  }
+  // The top bar's new-chat control on the personal list: the people picked
+  // by name, the completion, and the room the list asked the navigator to
+  // open as new. Where the room screen is not built, its placeholder shows;
+  // the walk closes it and continues with the room's own state.
+  VekoChatDataPtr startChat(VekoChatListView* personal, const QStringList& names) {
+    QToolButton* make = personal->topBar()->button(QStringLiteral("nav_make_chatroom"));
+    if (!make) return nullptr;
+    QTest::mouseClick(make, Qt::LeftButton);
+    auto* picker = pickerOnTop<VekoCreateChatView>();
+    if (!picker) return nullptr;
+    if (names.size() == 1) saveWidths(QStringLiteral("new_chat_picker"));
+    for (const QString& name : names) {
+      const int row = rowNamed(picker, name);
+      if (row < 0) return nullptr;
+      clickRow(picker, row);
+    }
+    if (names.size() > 1) saveWidths(QStringLiteral("new_chat_picked"));
+    QTest::mouseClick(picker->bar()->findChild<QPushButton*>(QStringLiteral("nav_complete")), Qt::LeftButton);
+    if (!until([&] { return shows("VekoChatInterface"); }, 30s)) return nullptr;
+    const VekoChatInterfaceState::Args args = VekoChatInterfaceState::argsOfRoute(nav_->current().args);
+    EXPECT_TRUE(args.isNew);
+    EXPECT_FALSE(args.isPrivate);
+    EXPECT_EQ(args.roomType, VEKOROOMTYPE::personal);
+    EXPECT_TRUE(personal->state()->navigating());
+    nav_->pop();
+    if (!until([&] { return shows("Veko_GroupHome") && !personal->state()->navigating(); })) return nullptr;
+    return args.chatData;
+  }
+  // The room's first message from its own state: it creates the room on the
+  // server and stores the message there. The new room's code.
+  QString sendFirstMessage(const VekoChatDataPtr& chat, const QString& text) {
+    VekoChatInterfaceState::Args args;
+    args.chatData = chat;
+    args.isNew = true;
+    VekoChatInterfaceState room(std::move(args));
+    room.initState();
+    // Typed into the input and sent, as the room's send button does.
+    room.onInputEdited(text);
+    VekoChatInterfaceState::SendArgs send;
+    send.message = text;
+    const auto sent =
+        finish([](VekoChatInterfaceState& r, VekoChatInterfaceState::SendArgs a) -> QCoro::Task<bool> {
+          co_await r.tixoSendMessage(std::move(a));
+          co_return true;
+        }(room, std::move(send)));
+    const QString code = room.isNew() ? QString() : room.roomCode();
+    room.dispose();
+    return sent ? code : QString();
   }
 
   static constexpr int kDefaultWidth = 390;
@@ -533,16 +637,21 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   const QString partner = titlesOf(model).first();
   ASSERT_FALSE(partner.isEmpty());
 
-  // A search word: the partner's name keeps only the one-to-one room.
-  personal->setSearchVisible(true);  // opened by the chat list's top bar, which this view does not hold
+  // A search word from the top bar's search button: the partner's name
+  // keeps only the one-to-one room; the button again closes the bar.
+  QToolButton* searchButton = personal->topBar()->button(QStringLiteral("nav_search"));
+  ASSERT_NE(searchButton, nullptr);
+  QTest::mouseClick(searchButton, Qt::LeftButton);
   auto* search = personal->findChild<QLineEdit*>(QStringLiteral("chatListSearch"));
-  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(search && search->isVisible());
   typeText(search, partner);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return model->rowCount() == 1; }));
   EXPECT_EQ(roomOf(0)->roomCode, pairCode);
+  saveWidths(QStringLiteral("personal_search"));
   search->clear();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return model->rowCount() == 2; }));
-  personal->setSearchVisible(false);
+  QTest::mouseClick(personal->topBar()->button(QStringLiteral("nav_search")), Qt::LeftButton);
+  EXPECT_FALSE(search->isVisible());
 
   // Slide the memo room open and pin it: it moves to the top.
   QWidget* viewport = rows->viewport();
@@ -576,6 +685,84 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   EXPECT_FALSE(room_prefs::storedPinned(roomOf(1)->groupCode, pairCode));
   EXPECT_TRUE(shows("Veko_GroupHome"));  // no action opened a room
   saveWidths(QStringLiteral("personal_sorted"));
+
+  // A new one-to-one chat from the top bar: the new-chat picker, a
+  // colleague picked, and the room it prepared opened as new.
+  const QString colleague = QString::fromUtf8(kColleague);
+  VekoChatDataPtr pairChat = startChat(personal, {colleague});
+  ASSERT_NE(pairChat, nullptr);
+  EXPECT_EQ(pairChat->storedRoomInfo()->privateType, QStringLiteral("3"));
+  const QString pairRoom = sendFirstMessage(pairChat, QStringLiteral("선생님, 회의 자료 보내드릴게요."));
+  ASSERT_FALSE(pairRoom.isEmpty());
+  QTest::mouseClick(personal->topBar()->button(QStringLiteral("nav_refresh")), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return rowOfRoom(personal, pairRoom) >= 0; }, 30s))
+      << titlesOf(personal->model()).join('|').toStdString();
+
+  // A group room with two members, then a third invited into it.
+  const QString first = QString::fromUtf8(kStudent2);
+  const QString second = QString::fromUtf8(kStudent3);
+  VekoChatDataPtr groupChat = startChat(personal, {first, second});
+  ASSERT_NE(groupChat, nullptr);
+  EXPECT_EQ(groupChat->storedRoomInfo()->privateType, QStringLiteral("0"));
+  EXPECT_EQ(groupChat->storedRoomInfo()->memberCodes.size(), 3);
+  const QString groupRoom = sendFirstMessage(groupChat, QStringLiteral("모둠 과제 방입니다."));
+  ASSERT_FALSE(groupRoom.isEmpty());
+  {
+    VekoChatInterfaceState::Args args;
+    args.chatData = groupChat;
+    VekoChatInterfaceState room(std::move(args));
+    room.initState();
+    QStringList invited;
+    auto inviting = chat_pickers::showInvitePicker(
+        holder().fnCurrentGroupInfo(), groupChat, groupChat->roomInfo()->memberCodes,
+        [&room](QStringList codes) { return room.onInvitePersons(std::move(codes)); });
+    auto* picker = pickerOnTop<VekoChatInviteMembersView>();
+    ASSERT_NE(picker, nullptr);
+    // The room's members are not offered; the school's guardian is.
+    EXPECT_EQ(rowNamed(picker, first), -1);
+    const int guardianRow = rowNamed(picker, QString::fromUtf8(kGuardian));
+    ASSERT_GE(guardianRow, 0);
+    saveWidths(QStringLiteral("invite_picker"));
+    clickRow(picker, guardianRow);
+    QTest::mouseClick(picker->bar()->findChild<QPushButton*>(QStringLiteral("nav_complete")), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return shows("Veko_GroupHome"); }, 30s));
+    // The server holds the four members, and the invitation line was sent.
+    ASSERT_TRUE(until([&] { return serverMemberCount(groupRoom) == 4; }, 30s));
+    ASSERT_TRUE(
+        until([&] { return !room.isSending() && groupChat->roomInfo()->memberCodes.size() == 4; }, 30s));
+    const ChatMessagePtr last = groupChat->getRecentMesage();
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->message.endsWith(QString::fromUtf8(kGuardian) + QStringLiteral(" 님을 초대했습니다.")))
+        << last->message.toStdString();
+    room.dispose();
+    (void)inviting;
+  }
+
+  // The member list from the room's row: its member-count box.
+  QTest::mouseClick(personal->topBar()->button(QStringLiteral("nav_refresh")), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return rowOfRoom(personal, groupRoom) >= 0; }, 30s));
+  {
+    const int row = rowOfRoom(personal, groupRoom);
+    QListView* roomsView = personal->listView();
+    roomsView->scrollTo(personal->model()->index(row));
+    tixo::test::spinEventLoop();
+    const chat_list_row::RowData* rowData = personal->model()->rowData(row);
+    ASSERT_NE(rowData, nullptr);
+    const QRectF box =
+        chat_list_row::geometryFor(*rowData, QRectF(roomsView->visualRect(personal->model()->index(row))))
+            .memberBox;
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mouseClick(roomsView->viewport(), Qt::LeftButton, Qt::NoModifier, box.center().toPoint());
+    ASSERT_TRUE(until([&] { return shows("VekoChatMemberList"); }));
+    auto* members = top<VekoChatMemberList>();
+    ASSERT_NE(members, nullptr);
+    ASSERT_TRUE(until([&] { return members->fetches() >= 1 && members->shownMembers().size() == 4; }, 30s));
+    saveWidths(QStringLiteral("member_list"));
+    members->clickViewChangeList();
+    saveWidths(QStringLiteral("member_list_cards"));
+    QTest::mouseClick(members->bar()->button(QStringLiteral("nav_back")), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return shows("Veko_GroupHome") && !personal->state()->navigating(); }));
+  }
 }
 
 }  // namespace

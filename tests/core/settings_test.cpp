@@ -62,7 +62,9 @@ TEST(Settings, DefaultsPointAtLoopback) {
   EXPECT_TRUE(settings().caFile().isEmpty());
   EXPECT_TRUE(settings().staffCodes().isEmpty());
   EXPECT_TRUE(settings().staffRndCodes().isEmpty());
-  EXPECT_TRUE(settings().chatCompletionsHost().isEmpty());
+  EXPECT_EQ(settings().chatCompletionsUrl(), QStringLiteral("https://127.0.0.1:22319/v1/chat/completions"));
+  EXPECT_EQ(settings().chatCompletionsTextModel(), QStringLiteral("gpt-4o-mini"));
+  EXPECT_EQ(settings().chatCompletionsImageModel(), QStringLiteral("gpt-4o"));
   EXPECT_EQ(settings().value(QStringLiteral("somethingLater"), QStringLiteral("fb")), QStringLiteral("fb"));
   EXPECT_FALSE(settings().contains(QStringLiteral("somethingLater")));
   EXPECT_TRUE(tixo::Settings::filePath().startsWith(tixo::platform::appSupportDir()));
@@ -78,7 +80,7 @@ TEST(Settings, EnvironmentNames) {
       {"caFile", "TIXO_CA_FILE"},
       {"staffCodes", "TIXO_STAFF_CODES"},
       {"staffRndCodes", "TIXO_STAFF_RND_CODES"},
-      {"chatCompletionsHost", "TIXO_CHAT_COMPLETIONS_HOST"},
+      {"chatCompletionsUrl", "TIXO_CHAT_COMPLETIONS_URL"},
   };
   for (const auto& [key, env] : cases) {
     EXPECT_EQ(tixo::Settings::envName(QString::fromLatin1(key)), QString::fromLatin1(env));
@@ -90,7 +92,7 @@ TEST(Settings, FileOverridesDefaultsAndEnvironmentOverridesFile) {
     "apiHost": "file.host", "apiPort": 30001, "socketPort": "30002",
     "signalingHost": "sig.file", "webBaseUrl": "https://web.file",
     "staffCodes": ["12", 34], "staffRndCodes": "5, 6,,7",
-    "chatCompletionsHost": "chat.file", "laterKey": 7, "laterList": ["a", "b"]
+    "chatCompletionsUrl": "https://chat.file/v1", "laterKey": 7, "laterList": ["a", "b"]
   })");
   EnvGuard env;
   env.set("TIXO_API_HOST", "env.host");
@@ -113,7 +115,7 @@ TEST(Settings, FileOverridesDefaultsAndEnvironmentOverridesFile) {
   EXPECT_EQ(settings().staffCodes(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
   EXPECT_EQ(settings().staffRndCodes(),
             (QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}));
-  EXPECT_EQ(settings().chatCompletionsHost(), QStringLiteral("chat.file"));
+  EXPECT_EQ(settings().chatCompletionsUrl(), QStringLiteral("https://chat.file/v1"));
   EXPECT_EQ(settings().value(QStringLiteral("laterKey")), QStringLiteral("8"));
   EXPECT_EQ(settings().intValue(QStringLiteral("laterKey"), 0), 8);
   EXPECT_EQ(settings().value(QStringLiteral("laterList")), QStringLiteral("a,b"));

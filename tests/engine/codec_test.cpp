@@ -222,3 +222,62 @@ TEST(EncodableValues, TextFormAndMapLookup) {
 }
 
 }  // namespace
+
+// Past a few members the map finds keys through its hash index; the index
+// must agree with == for every kind of key, and a decoded map must keep the
+// last of repeated keys at the first one's place.
+TEST(EncodableValues, LargeMapsKeepOrderAndFindEveryKindOfKey) {
+  EncodableMap map;
+  const std::size_t n = 5000;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i % 3 == 0) {
+      map.set(EncodableValue(std::to_string(i)), EncodableValue(std::int64_t(i)));
+    } else if (i % 3 == 1) {
+      map.set(EncodableValue(std::int32_t(i)), EncodableValue(std::int64_t(i)));
+    } else {
+      map.set(EncodableValue(EncodableList{EncodableValue(std::int32_t(i)), EncodableValue("k")}),
+              EncodableValue(std::int64_t(i)));
+    }
+  }
+  ASSERT_EQ(map.size(), n);
+  EXPECT_EQ(map.keyAt(0), EncodableValue("0"));
+  EXPECT_EQ(map.keyAt(1), EncodableValue(std::int32_t(1)));
+  ASSERT_TRUE(map.find("3000"));
+  EXPECT_EQ(map.find("3000")->integerOr(-1), 3000);
+  EXPECT_FALSE(map.find("3001"));  // that number is an integer key, not a text one
+  ASSERT_TRUE(map.find(EncodableValue(std::int32_t(3001))));
+  ASSERT_TRUE(
+      map.find(EncodableValue(EncodableList{EncodableValue(std::int32_t(3002)), EncodableValue("k")})));
+  EXPECT_FALSE(map.find(EncodableValue(std::int64_t(3001))));  // another width is another key
+
+  map.set(EncodableValue("3000"), EncodableValue("replaced"));
+  EXPECT_EQ(map.size(), n);
+  EXPECT_EQ(map.keyAt(3000), EncodableValue("3000"));
+  EXPECT_EQ(map.valueAt(3000), EncodableValue("replaced"));
+
+  // Zeros of both signs are one key; a map as a key matches in any order.
+  EncodableMap doubles;
+  for (int i = 0; i < 40; ++i) doubles.set(EncodableValue(double(i) + 0.5), EncodableValue(std::int32_t(i)));
+  doubles.set(EncodableValue(0.0), EncodableValue("zero"));
+  doubles.set(EncodableValue(-0.0), EncodableValue("still zero"));
+  EXPECT_EQ(doubles.size(), 41u);
+  EXPECT_EQ(*doubles.find(EncodableValue(0.0)), EncodableValue("still zero"));
+  EncodableMap keyed;
+  for (int i = 0; i < 40; ++i) keyed.set(EncodableValue(std::int32_t(i)), EncodableValue(std::int32_t(i)));
+  keyed.set(EncodableValue(EncodableMap{{EncodableValue("a"), EncodableValue(std::int32_t(1))},
+                                        {EncodableValue("b"), EncodableValue(std::int32_t(2))}}),
+            EncodableValue("map key"));
+  const EncodableValue* byMap =
+      keyed.find(EncodableValue(EncodableMap{{EncodableValue("b"), EncodableValue(std::int32_t(2))},
+                                             {EncodableValue("a"), EncodableValue(std::int32_t(1))}}));
+  ASSERT_TRUE(byMap);
+  EXPECT_EQ(*byMap, EncodableValue("map key"));
+
+  // Through the codec: a copy equal to the original, repeated keys folded.
+  const auto decoded = StandardMessageCodec::decode(StandardMessageCodec::encode(EncodableValue(map)));
+  ASSERT_TRUE(decoded);
+  const auto* back = decoded->getIf<EncodableMap>();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, map);
+  EXPECT_EQ(back->keyAt(4999), map.keyAt(4999));
+}

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
 namespace {
 
 struct DebugFlagGuard {
@@ -42,8 +47,8 @@ TEST(DebugChannels, LineShapes) {
   tixoDebugSOCKET(42);
   tixoDebugEDR(57.0);
   const QStringList expected{
-      "[DEBUG] desc message", "[DEBUG]  message", "[DEBUG] message", "[DEBUG_LOCAL_DB] null",
-      "[DEBUGFLAG_SOCKET] 42", "[DEBUGFLAG_EDR] 57.0",
+      "[DEBUG] desc message",  "[DEBUG]  message",      "[DEBUG] message",
+      "[DEBUG_LOCAL_DB] null", "[DEBUGFLAG_SOCKET] 42", "[DEBUGFLAG_EDR] 57.0",
   };
   EXPECT_EQ(debugReportsNotifier().lines(), expected);
 }
@@ -80,6 +85,33 @@ TEST(DebugChannels, FlagLatchesAtFirstUse) {
             (QStringList{"[DEBUG_BOX] after", "[DEBUG_EMOTION] first use while on"}));
   DEBUGFLAG = false;
   debugReportsNotifier().clear();
+}
+
+// The store's worker logs too: the master switch and the latched flags are
+// read and latched from several threads at once.
+static_assert(std::is_same_v<decltype(DEBUGFLAG), std::atomic<bool>>);
+
+TEST(DebugChannels, EveryThreadSeesTheOneLatchedFlag) {
+  DebugFlagGuard flag(true);
+  constexpr int kThreads = 8;
+  std::atomic<bool> go = false;
+  std::vector<std::thread> threads;
+  std::vector<int> seen(kThreads, -1);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&go, &seen, t] {
+      while (!go.load()) std::this_thread::yield();
+      const bool first = tixo::debug::channelFlag(tixo::debug::Channel::Schedule);
+      bool steady = true;
+      for (int i = 0; i < 1000; ++i)
+        steady = steady && tixo::debug::channelFlag(tixo::debug::Channel::Schedule) == first;
+      seen[size_t(t)] = steady ? (first ? 1 : 0) : 2;
+    });
+  }
+  go = true;
+  DEBUGFLAG = false;  // switched while the threads latch
+  for (std::thread& t : threads) t.join();
+  const bool latched = tixo::debug::channelFlag(tixo::debug::Channel::Schedule);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[size_t(t)], latched ? 1 : 0) << t;
 }
 
 TEST(DebugChannels, PrintJsonSortsKeys) {

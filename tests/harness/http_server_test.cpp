@@ -9,12 +9,16 @@
 #include "support/loopback_client.h"
 #include "support/wait.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 using tixo::server::HttpExchange;
@@ -91,6 +95,9 @@ TEST(HttpServerLayer, RefusesMalformedRequestsWithTheRightStatus) {
       {"folded header", "GET / HTTP/1.1\r\nX-A: 1\r\n  continued\r\n\r\n", "400"},
       {"head too large", "GET / HTTP/1.1\r\nX-Big: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n", "431"},
       {"body too large", "POST / HTTP/1.1\r\nContent-Length: 2048\r\n\r\n", "413"},
+      // HTTP/1.0 knows no transfer codings: the body's framing is faulty.
+      {"chunked body on HTTP/1.0",
+       "POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "400"},
   };
   EchoServer echo;
   tixo::server::ParserLimits limits;
@@ -157,6 +164,167 @@ TEST(HttpServerLayer, SpoolsLargeBodiesToDiskAndStreamsFileAnswers) {
     EXPECT_EQ(downloaded.body.size(), content.size()) << scheme;
     EXPECT_TRUE(downloaded.body == content) << scheme;
   }
+}
+
+// A request split into many reads, one byte at a time, and pipelined
+// requests after a long first one: each parsed from where the last ended.
+TEST(HttpServerLayer, RequestsSplitIntoSingleBytesArriveWhole) {
+  EchoServer echo;
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, echo.server.port());
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  QByteArray received;
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+  const QByteArray wire =
+      "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello"
+      "GET /b HTTP/1.1\r\nHost: x\r\n\r\n"
+      "GET /c HTTP/1.1\n\n";
+  for (char c : wire) {
+    socket.write(&c, 1);
+    socket.flush();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.count("HTTP/1.1 200 OK") == 3; }))
+      << received.toStdString();
+  EXPECT_TRUE(received.contains("POST /a hello"));
+  EXPECT_GT(received.indexOf("GET /b "), received.indexOf("POST /a hello"));
+  EXPECT_GT(received.indexOf("GET /c "), received.indexOf("GET /b "));
+}
+
+// Short limits, so that the cases run in moments; the defaults are 10 s for
+// a head, 60 s between requests and 10 s for a handshake.
+tixo::server::ConnectionLimits shortLimits() {
+  tixo::server::ConnectionLimits limits;
+  limits.headTimeout = std::chrono::milliseconds(300);
+  limits.idleTimeout = std::chrono::milliseconds(300);
+  limits.handshakeTimeout = std::chrono::milliseconds(300);
+  return limits;
+}
+
+struct SlowCase {
+  const char* what;
+  QByteArray first;     // sent at once
+  QByteArray answered;  // the start of what the server sends before it closes ("" for nothing)
+};
+
+TEST(HttpServerLayer, ConnectionsThatKeepTheServerWaitingAreClosed) {
+  const SlowCase cases[] = {
+      {"a head that never ends", "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: a", "HTTP/1.1 408 "},
+      {"a connection that says nothing", "", ""},
+      {"a kept-alive connection left idle after its answer", "GET /one HTTP/1.1\r\nHost: x\r\n\r\n",
+       "HTTP/1.1 200 OK"},
+      {"a body that stops coming", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc",
+       "HTTP/1.1 408 "},
+      {"a TLS handshake that stops half way", QByteArray("\x16\x03\x01\x00\xc8\x01\x00\x00\xc4\x03\x03", 11),
+       ""},
+  };
+  for (const SlowCase& c : cases) {
+    EchoServer echo;
+    echo.server.setTlsConfiguration(*HttpServer::loadTlsConfiguration(
+        tixo::test::FakeHttpServer::testCertificateDir() + QStringLiteral("/server.pem"),
+        tixo::test::FakeHttpServer::testCertificateDir() + QStringLiteral("/server.key")));
+    echo.server.setConnectionLimits(shortLimits());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, echo.server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000)) << c.what;
+    QByteArray received;
+    bool closed = false;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+    if (!c.first.isEmpty()) socket.write(c.first);
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return closed; }, std::chrono::seconds(20))) << c.what;
+    received += socket.readAll();
+    EXPECT_TRUE(received.startsWith(c.answered)) << c.what << ": " << received.left(80).toStdString();
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return echo.server.openConnections() == 0; })) << c.what;
+  }
+}
+
+TEST(HttpServerLayer, OneAddressCannotHoldEveryConnection) {
+  HttpServer server;
+  tixo::server::ConnectionLimits limits;
+  limits.maxConnectionsPerAddress = 3;
+  server.setConnectionLimits(limits);
+  QList<QPointer<HttpExchange>> held;  // answered only when the test says so
+  server.setHandler([&](HttpExchange& exchange) {
+    if (exchange.request().path == "/hold") {
+      held.append(&exchange);
+    } else {
+      exchange.respond(HttpResponse::text("ok"));
+    }
+  });
+  ASSERT_TRUE(server.listen());
+
+  // Three connections that send nothing fill the address's share; a fourth
+  // client with a request takes the place of the oldest of them.
+  std::vector<std::unique_ptr<QTcpSocket>> silent;
+  for (int i = 0; i < 3; ++i) {
+    silent.push_back(std::make_unique<QTcpSocket>());
+    silent.back()->connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(silent.back()->waitForConnected(5000));
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server.openConnections() == 3; }));
+  const QByteArray answer = exchangeRaw(server.port(), "GET /x HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK")) << answer.toStdString();
+  EXPECT_TRUE(
+      tixo::test::waitUntil([&] { return silent.front()->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_LE(server.openConnections(), 3);
+
+  // When every connection of the address is busy with a request, a newcomer
+  // is turned away instead.
+  for (auto& s : silent) s->abort();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server.openConnections() == 0; }));
+  std::vector<std::unique_ptr<QTcpSocket>> busy;
+  for (int i = 0; i < 3; ++i) {
+    busy.push_back(std::make_unique<QTcpSocket>());
+    busy.back()->connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(busy.back()->waitForConnected(5000));
+    busy.back()->write("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return held.size() == 3; }));
+  const QByteArray refused = exchangeRaw(server.port(), "GET /x HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_FALSE(refused.startsWith("HTTP/1.1 200")) << refused.toStdString();
+  for (const auto& exchange : held) {
+    ASSERT_TRUE(exchange);
+    exchange->respond(HttpResponse::text("late"));
+  }
+  for (auto& s : busy) {
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return s->bytesAvailable() > 0; }));
+    EXPECT_TRUE(s->readAll().startsWith("HTTP/1.1 200 OK"));
+  }
+}
+
+// Routes that read their body whole refuse one beyond the bound before they
+// run; streaming routes get it.
+TEST(HttpServerLayer, OnlyStreamingRoutesTakeBodiesBeyondTheWholeBodyBound) {
+  QTemporaryDir spool;
+  Router router;
+  bool wholeRan = false;
+  router.add("POST", "/form", [&](HttpExchange& exchange) {
+    wholeRan = true;
+    exchange.respond(HttpResponse::text("read"));
+  });
+  qint64 streamed = 0;
+  router.addStreaming("POST", "/upload", [&](HttpExchange& exchange) {
+    std::unique_ptr<QIODevice> body = exchange.request().openBody();
+    while (body && !body->atEnd()) streamed += body->read(1 << 20).size();
+    exchange.respond(HttpResponse::text("stored"));
+  });
+  HttpServer server;
+  tixo::server::ParserLimits limits;
+  limits.spoolDirectory = spool.path();
+  server.setLimits(limits);
+  server.setHandler(router.handler());
+  ASSERT_TRUE(server.listen());
+  const QByteArray big(qsizetype(tixo::server::kMaxWholeBody + 1), 'z');
+  const QUrl base(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+  const auto form = tixo::test::fetch(QNetworkRequest(base.resolved(QUrl(QStringLiteral("/form")))), "POST",
+                                      big, std::chrono::seconds(60));
+  EXPECT_EQ(form.status, 413);
+  EXPECT_FALSE(wholeRan);
+  const auto upload = tixo::test::fetch(QNetworkRequest(base.resolved(QUrl(QStringLiteral("/upload")))),
+                                        "POST", big, std::chrono::seconds(60));
+  EXPECT_EQ(upload.status, 200);
+  EXPECT_EQ(streamed, big.size());
 }
 
 TEST(HttpServerLayer, HandlerExceptionBecomesA500) {

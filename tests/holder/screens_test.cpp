@@ -180,6 +180,22 @@ TEST_F(PrivateConversation, ARoomTheUserLeftOpensLocallyFromTheServersData) {
   EXPECT_TRUE(Seen::moves.empty());
 }
 
+TEST_F(PrivateConversation, ALeftRoomTheStructureHoldsIsUpdatedInPlace) {
+  const RoomMainPtr held = serverRoom("31", "N", "N");
+  held->roomName = QStringLiteral("예전 이름");
+  holder().roomStructure.personalRooms->append(held);
+  Seen::answerRoom = serverRoom("31", "Y", "N");
+  Seen::answerRoom->roomName = QStringLiteral("지금 이름");
+
+  run(holder().goto_PrivateConversation_ChatInterface(nullptr, other_));
+
+  ASSERT_NE(Seen::pushed, nullptr);
+  EXPECT_EQ(Seen::pushed->storedRoomInfo(), held);  // the instance the screens hold
+  EXPECT_EQ(holder().roomStructure.personalRooms->find(QStringLiteral("31")), held);
+  EXPECT_EQ(held->roomName, QStringLiteral("지금 이름"));
+  EXPECT_EQ(tixo::valueText(held->privateInformation, "urdelyn1"), QStringLiteral("Y"));
+}
+
 TEST_F(PrivateConversation, AnyOtherRoomOpensThroughTheNotificationRouting) {
   // The logged-in user is the second participant and has not left; the
   // first one left.

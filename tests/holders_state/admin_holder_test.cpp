@@ -62,9 +62,9 @@ class AdminHolder : public HoldersTest {
   void SetUp() override {
     HoldersTest::SetUp();
     VEKO_INTERFACE_INSTANCE().chatDataPublicForBox.clear();
-    model_hooks::setPickUserFromPool([this](const QString&, const QString& code, bool) {
+    model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) {
       auto it = pool_.find(code);
-      return it == pool_.end() ? std::make_shared<User>() : it->second;
+      return it == pool_.end() ? model_hooks::placeholderUser(group, code) : it->second;
     });
   }
   void TearDown() override {

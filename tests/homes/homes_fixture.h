@@ -59,7 +59,7 @@ inline VekoChatDataPtr chat(const RoomMainPtr& r) {
 
 // Runs the event loop (real time) until the task has ended; false when it
 // did not end in time.
-inline bool runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+inline bool runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   return tixo::test::waitUntil([&] { return task.isReady(); }, bound);
 }
 

@@ -342,6 +342,22 @@ TEST(JsonDocument, FloatsBeyondTheDoubleRange) {
   EXPECT_EQ(tixo::jsonText(l), "[null,null,0.0,0.0]");
 }
 
+TEST(JsonDocument, ExponentsAtTheEndsOfTheIntegerRange) {
+  // Exponents as large as a 64-bit integer holds: the decimal place of the
+  // first digit plus the exponent must not overflow on the way to the sign.
+  const JsonDocument doc =
+      JsonDocument::parse(R"([1e9223372036854775807,10e9223372036854775807,-0.01e9223372036854775807,)"
+                          R"(1e-9223372036854775808,0.1e-9223372036854775808,1e99999999999999999999999])");
+  ASSERT_TRUE(doc.ok()) << doc.error().toStdString();
+  const JsonView l = doc.root();
+  EXPECT_EQ(l.at(0).text(), "Infinity");
+  EXPECT_EQ(l.at(1).text(), "Infinity");
+  EXPECT_EQ(l.at(2).text(), "-Infinity");
+  EXPECT_EQ(l.at(3).text(), "0.0");
+  EXPECT_EQ(l.at(4).text(), "0.0");
+  EXPECT_EQ(l.at(5).text(), "Infinity");
+}
+
 TEST(JsonDocument, BrokenTextsFailCleanly) {
   const std::string deep = std::string(5000, '[') + std::string(5000, ']');
   const std::string deepOdd = std::string(5000, '[') + "\"\xff\"" + std::string(5000, ']');

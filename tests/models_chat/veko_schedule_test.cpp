@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, EndNormalisation,
     ::testing::Values(EndCase{"2025-03-05T10:00:00", "2025-03-05T10:00:00", local(2025, 3, 5, 11)},
                       EndCase{"2025-03-05T00:00:00", "2025-03-05T00:00:00", local(2025, 3, 5, 23, 59)},
-                      EndCase{"2025-03-05T15:00:00", "2025-03-05T10:00:00", local(2025, 3, 5, 11)},
+                      // an end earlier that day: the start plus one hour
+                      EndCase{"2025-03-05T15:00:00", "2025-03-05T10:00:00", local(2025, 3, 5, 16)},
                       EndCase{"2025-03-02T09:00:00", "2025-03-04T00:00:00", local(2025, 3, 4, 23, 59)},
                       EndCase{"2025-03-04T09:00:00", "2025-03-02T18:00:00", local(2025, 3, 4, 23, 59)},
                       EndCase{"2025-03-05T09:00:00", "2025-03-05T17:30:00", local(2025, 3, 5, 17, 30)},
@@ -212,7 +213,7 @@ TEST_F(ScheduleTest, WriterKeysNullsAndDateForms) {
   EXPECT_EQ(VekoSchedule::fromJson(f)->toJson(), f);
 }
 
-TEST_F(ScheduleTest, CopyIsIndependentAndSetDataKeepsThePastMemo) {
+TEST_F(ScheduleTest, CopyIsIndependentAndSetDataStartsThePastCheckOver) {
   setNow(local(2025, 3, 5, 12));
   const VekoSchedulePtr past = readSchedule(R"({"start": "2025-03-05T09:00:00", "title": "아침"})");
   EXPECT_TRUE(past->checkPastSchedule());
@@ -227,7 +228,11 @@ TEST_F(ScheduleTest, CopyIsIndependentAndSetDataKeepsThePastMemo) {
   EXPECT_EQ(past->title, "내일");
   EXPECT_EQ(past->id, 4);
   EXPECT_EQ(past->start, later->start);
-  EXPECT_TRUE(past->checkPastSchedule());           // the memo survives setData
+  EXPECT_FALSE(past->checkPastSchedule());  // moved to tomorrow: no longer past
+  past->setData(*readSchedule(R"({"start": "2025-03-05T08:00:00"})"));
+  EXPECT_TRUE(past->checkPastSchedule());
+  past->start = later->start;  // a plain field change keeps the memo
+  EXPECT_TRUE(past->checkPastSchedule());
   EXPECT_FALSE(past->copy()->checkPastSchedule());  // a copy starts without it
 }
 

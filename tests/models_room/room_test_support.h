@@ -90,7 +90,8 @@ class RoomTest : public ::testing::Test {
     me_ = member(kMe, QStringLiteral("나"));
     model_hooks::setLoggedInUser([me = me_] { return me; });
     model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) -> UserPtr {
-      return pool_.value(group + QLatin1Char('/') + code);
+      if (UserPtr held = pool_.value(group + QLatin1Char('/') + code)) return held;
+      return model_hooks::placeholderUser(group, code);  // as the interface holder answers
     });
     model_hooks::setSetChatLastRead(&fakeSetChatLastRead);
     model_hooks::setGetArticles(&fakeGetArticles);

@@ -26,7 +26,8 @@ class UserWithPool : public ::testing::Test {
     add(R"({"groupcode": "20", "usercode": "500", "usertype": "1"})");
     model_hooks::setLoggedInUser([this] { return me_; });
     model_hooks::setPickUserFromPool([this](const QString& g, const QString& u, bool) -> UserPtr {
-      return pool_.value(g + QLatin1Char('/') + u);
+      if (UserPtr held = pool_.value(g + QLatin1Char('/') + u)) return held;
+      return model_hooks::placeholderUser(g, u);  // as the interface holder answers
     });
   }
   void TearDown() override {

@@ -184,7 +184,7 @@ class PoolsTest : public ::testing::Test {
   T run(QCoro::Task<T> task) {
     auto out = std::make_shared<Outcome<T>>();
     [[maybe_unused]] auto running = collect(std::move(task), out);
-    tixo::test::waitUntil([&] { return out->done; }, std::chrono::seconds(20));
+    tixo::test::waitUntil([&] { return out->done; }, tixo::test::kWaitBound);
     EXPECT_TRUE(out->done);
     EXPECT_TRUE(out->error.empty()) << out->error;
     return out->value ? std::move(*out->value) : T{};
@@ -201,7 +201,7 @@ class PoolsTest : public ::testing::Test {
   std::string errorOf(QCoro::Task<T> task) {
     auto out = std::make_shared<Outcome<T>>();
     [[maybe_unused]] auto running = collect(std::move(task), out);
-    tixo::test::waitUntil([&] { return out->done; }, std::chrono::seconds(20));
+    tixo::test::waitUntil([&] { return out->done; }, tixo::test::kWaitBound);
     EXPECT_TRUE(out->done);
     return out->error;
   }

@@ -5,6 +5,7 @@
 #include "prefs_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <sys/resource.h>
@@ -108,6 +109,20 @@ TEST_F(PrefsTest, ChangesDuringAWriteReachTheFileInOrder) {
   writes.clear();
   EXPECT_TRUE(run(store_->flush()));
   EXPECT_EQ(writes.count(), 0);
+}
+
+// The preferences name the signed-in account: the file is the owner's
+// alone, also when an older build left it readable for everyone.
+TEST_F(PrefsTest, TheFileIsTheOwnersOnly) {
+  writeFile(R"({"isLoginState":true})");
+  ASSERT_TRUE(QFile::setPermissions(prefsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  store_->setString(QStringLiteral("veko_version"), QStringLiteral("kestil 1.0.0.+402"));
+  ASSERT_TRUE(run(store_->flush()));
+  const QFileDevice::Permissions mode =
+      QFileInfo(prefsPath()).permissions() &
+      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+  EXPECT_EQ(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(PrefsTest, TheDestructorWritesWhatIsPending) {

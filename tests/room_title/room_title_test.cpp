@@ -115,6 +115,24 @@ TEST_F(RoomTitles, PersonalRoomsAreNamedAfterTheOtherParty) {
   }
 }
 
+TEST_F(RoomTitles, TheSelfRoomNamesThePoolsRecordOfTheSignedInUser) {
+  // The signed-in record and the pool's record of the user in the room's
+  // group differ; the pool's, retired ones included, names the room.
+  auto pooledMe = makeUser(QStringLiteral("34"), QStringLiteral("나 (3학년 담임)"));
+  pool.insert(QStringLiteral("34"), pooledMe);
+  QList<bool> withRetired;
+  model_hooks::setPickUserFromPool(
+      [this, &withRetired](const QString& group, const QString& code, bool retired) {
+        if (code == QLatin1String("34")) withRetired << retired;
+        if (auto it = pool.constFind(code); it != pool.constEnd()) return *it;
+        return model_hooks::placeholderUser(group, code);
+      });
+  auto r = room("2", "1", {"34"});
+  EXPECT_EQ(getAndsetRoomTitle(r).titleName, QStringLiteral("(본인) 나 (3학년 담임)"));
+  ASSERT_FALSE(withRetired.isEmpty());
+  EXPECT_TRUE(withRetired.last());
+}
+
 TEST_F(RoomTitles, OneToOneRoomPrefersUsercode2AndFallsBackOnOddValues) {
   auto r = room("2", "3", {"34", "56", "57"});
   r->privateInformation = tixo::Json{{"usercode2", "57"}};
@@ -133,7 +151,14 @@ TEST_F(RoomTitles, OneToOneRoomPrefersUsercode2AndFallsBackOnOddValues) {
 TEST_F(RoomTitles, SupportDeskSeesTheMemberWhoAsked) {
   setMe(QStringLiteral("1"));
   auto r = room("2", "2", {"1", "58"});
-  EXPECT_EQ(getAndsetRoomTitle(r).titleName, name("58"));
+  r->roomName = QStringLiteral("문의");
+  const RoomTitle got = getAndsetRoomTitle(r);
+  EXPECT_EQ(got.titleName, name("58"));
+  EXPECT_EQ(r->displayRoomName, name("58"));
+  // Only the name: the room is not made the member's.
+  EXPECT_EQ(r->roomName, QStringLiteral("문의"));
+  EXPECT_EQ(r->roomImage, QStringLiteral("room-img"));
+  EXPECT_EQ(got.roomImage, QString());
 
   auto empty = room("2", "2", {"1"});
   EXPECT_EQ(getAndsetRoomTitle(empty).titleName, name("1") + QStringLiteral("(대화 상대가 없습니다.)"));

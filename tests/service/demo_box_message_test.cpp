@@ -66,11 +66,15 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
     if (room->roomType == kPublicRoomType) classRoom = room->roomCode;
   ASSERT_FALSE(classRoom.isEmpty()) << "the demo teacher has no class room";
 
-  // Her box list holds the box message, in the form the box screens read.
+  // Her box list holds the box message, in the form the box screens read
+  // (beside the demo's other boxes of hers).
   HttpBoxHelper boxes;
   const QList<BoxMainPtr> mine = run(boxes.getBox(school, teacher->userCode, std::nullopt));
-  ASSERT_EQ(mine.size(), 1);
-  const BoxMainPtr box = mine.first();
+  const auto sent = std::find_if(mine.cbegin(), mine.cend(), [](const BoxMainPtr& b) {
+    return b->title == QStringLiteral("현장체험학습 참가 안내");
+  });
+  ASSERT_NE(sent, mine.cend());
+  const BoxMainPtr box = *sent;
   EXPECT_EQ(box->type, "BOXMESSAGE");
   EXPECT_EQ(box->userCode, teacher->userCode);
   EXPECT_EQ(box->groupCode, school);
@@ -100,8 +104,8 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   EXPECT_EQ(line->type(), model_chat_message::kKindBoxMessage);
   EXPECT_EQ(line->usercode, teacher->userCode);
   EXPECT_EQ(line->message, box->title);
-  const auto boxLines = std::count_if(messages.cbegin(), messages.cend(), [](const ChatMessagePtr& m) {
-    return m->extras().boxcode.has_value();
+  const auto boxLines = std::count_if(messages.cbegin(), messages.cend(), [&](const ChatMessagePtr& m) {
+    return m->extras().boxcode && *m->extras().boxcode == box->boxCode;
   });
   EXPECT_EQ(boxLines, 1);
 
@@ -118,9 +122,9 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   // fetches for a box line it does not hold) and the box line in the room.
   for (const QString& student : std::as_const(students)) {
     SCOPED_TRACE(student.toStdString());
-    const QList<BoxUserResponsePtr> received = run(boxes.getReceivedBoxes(school, student, std::nullopt));
+    QList<BoxUserResponsePtr> received = run(boxes.getReceivedBoxes(school, student, std::nullopt));
+    received.removeIf([&](const BoxUserResponsePtr& r) { return r->boxCode != box->boxCode; });
     ASSERT_EQ(received.size(), 1);
-    EXPECT_EQ(received[0]->boxCode, box->boxCode);
     EXPECT_EQ(received[0]->senderCode, teacher->userCode);
     EXPECT_EQ(received[0]->status, "UNREAD");
     const QList<BoxMainPtr> fetched = run(boxes.getBoxByCode(box->boxCode, QString(), student));

@@ -149,6 +149,46 @@ TEST_F(FilesService, RefusesFormsThatLieOrBreak) {
       << stored.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')).toStdString();
 }
 
+// A stored file keeps its bytes whatever later uploads are named: one that
+// the service refuses for its checksum, and another user's upload of a file
+// with the same name.
+TEST_F(FilesService, LaterUploadsNeverChangeAStoredFile) {
+  const QByteArray mine = "the teacher's timetable";
+  const auto first = post(QStringLiteral("/upload_multiple_content"),
+                          form({{"file", "timetable.png", mine}, {"type", {}, "chat"}}));
+  ASSERT_EQ(first.status, 200) << first.body.toStdString();
+  const std::string stored = Json::parse(first.body.toStdString())[0]["filename"].get<std::string>();
+  const auto fetchStored = [&] {
+    return tixo::test::fetch(QNetworkRequest(
+        url(QStringLiteral("/getfile?type=attachment&code=") + QString::fromStdString(stored))));
+  };
+
+  // Refused for its checksum: the same name, other bytes, a hash that is not theirs.
+  const auto lying =
+      post(QStringLiteral("/upload_content"),
+           form({{"file", "timetable.png", "forged bytes"}, {"type", {}, "user"}, {"hash", {}, sha(mine)}}));
+  EXPECT_EQ(lying.status, 400) << lying.body.toStdString();
+  EXPECT_EQ(fetchStored().body, mine);
+
+  // Accepted, from someone else, under the same name: stored apart.
+  const QByteArray theirs = "another class's timetable";
+  const auto other = post(QStringLiteral("/upload_multiple_content"),
+                          form({{"file", "timetable.png", theirs}, {"type", {}, "chat"}}));
+  ASSERT_EQ(other.status, 200) << other.body.toStdString();
+  const std::string otherName = Json::parse(other.body.toStdString())[0]["filename"].get<std::string>();
+  EXPECT_NE(otherName, stored);
+  EXPECT_EQ(fetchStored().body, mine);
+  EXPECT_EQ(tixo::test::fetch(QNetworkRequest(url(QStringLiteral("/getfile?type=attachment&code=") +
+                                                  QString::fromStdString(otherName))))
+                .body,
+            theirs);
+
+  // Nothing half-written is left in the folder.
+  const QDir files(QDir(data_.path()).filePath(QStringLiteral("files")));
+  EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden).size(), 2)
+      << files.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(FilesService, UnsafeNamesAreStoredUnderTheContentHash) {
   const QByteArray a = "sneaky";
   const auto answer = post(QStringLiteral("/upload_multiple_content"),

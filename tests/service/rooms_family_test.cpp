@@ -119,13 +119,21 @@ TEST_F(RoomsFamily, PublicRoomsAreListedForTheirGroup) {
   ASSERT_EQ(updated.size(), 1);
   EXPECT_TRUE(run(helper.getUpdatedPublicRooms(kGroup, updated[0]->modifyDate)).isEmpty());
 
-  // The administrator's room starts empty; members are put in afterwards.
+  // The administrator's room starts empty; members are put in afterwards by
+  // an administrator of the group (this school has none: a member of no
+  // room is refused) or by a member of the room.
   EXPECT_TRUE(run(helper.getUserRoomAllGroup(kGroup)).isEmpty());
-  ASSERT_TRUE(run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))));
+  EXPECT_FALSE(run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))));
+  EXPECT_TRUE(run(helper.getUserRoomAllGroup(kGroup)).isEmpty());
+  const auto withMe = run(helper.makeChatRoom2(kGroup, QStringLiteral("3학년 2반"), members({kMe})));
+  ASSERT_EQ(withMe.size(), 1);
+  const QString second = QString::fromStdString(withMe[0]["roomcode"].dump());
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(membershipChange(second, kFriend, "N"))));
   const auto users = run(helper.getUserRoomAllGroup(kGroup));
-  ASSERT_EQ(users.size(), 1);
-  EXPECT_EQ(users[0]->userCode, kFriend);
-  EXPECT_EQ(users[0]->userRoomOur, code);
+  ASSERT_EQ(users.size(), 2);
+  EXPECT_EQ(users[0]->userCode, kMe);
+  EXPECT_EQ(users[1]->userCode, kFriend);
+  EXPECT_EQ(users[1]->userRoomOur, second);
 }
 
 TEST_F(RoomsFamily, IncrementalFetchReportsOnlyChangesAndTheirKinds) {
@@ -215,10 +223,11 @@ TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
   EXPECT_FALSE(theirs[0]->pined);
   EXPECT_FALSE(theirs[0]->mute);
 
-  // Unpinning keeps the mute; a stranger's marks do not make him a member.
+  // Unpinning keeps the mute; a stranger's marks are refused and do not make
+  // him a member.
   room.pined = false;
   ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
   const auto again = roomsOf(kMe);
   ASSERT_EQ(again.size(), 1);

@@ -64,8 +64,8 @@ template <typename T>
 T run(QCoro::Task<T> task) {
   auto out = std::make_shared<Outcome<T>>();
   [[maybe_unused]] auto running = collect(std::move(task), out);
-  const bool ended =
-      tixo::test::waitUntil([&] { return out->value.has_value() || out->error.has_value(); }, 20s);
+  const bool ended = tixo::test::waitUntil([&] { return out->value.has_value() || out->error.has_value(); },
+                                           tixo::test::kWaitBound);
   EXPECT_TRUE(ended);
   EXPECT_FALSE(out->error) << *out->error;
   return out->value ? std::move(*out->value) : T{};

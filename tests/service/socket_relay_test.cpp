@@ -183,4 +183,28 @@ TEST(SocketRelay, AnswersCheckinAndIgnoresGarbage) {
   EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
 }
 
+TEST(SocketRelay, ForwardsNumbersInTheClientsOwnForm) {
+  QTemporaryDir data;
+  RelayService relay(data.path());
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+  QTcpSocket sender;
+  QTcpSocket receiver;
+  QByteArray received;
+  QObject::connect(&receiver, &QTcpSocket::readyRead, [&] { received += receiver.readAll(); });
+  for (QTcpSocket* s : {&sender, &receiver}) s->connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return sender.state() == QAbstractSocket::ConnectedState &&
+           receiver.state() == QAbstractSocket::ConnectedState;
+  }));
+  // The receiver names itself; the relay asks it for its full heartbeat.
+  receiver.write(R"({"connectionCode":"msc","usercode":"202","groupcode":"10","state":"online"})");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.contains("REQINFO"); }));
+
+  sender.write(R"({"connectionCode":"mts","usercode":"201","receivers":["202"],)"
+               R"("task":{"taskcode":"EMOTION","data":{"ratio":1e-7,"whole":57.0,"big":1e21}}})");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.contains("EMOTION"); }));
+  EXPECT_TRUE(received.contains(R"("data":{"ratio":1e-7,"whole":57.0,"big":1e+21})"))
+      << received.toStdString();
+}
+
 }  // namespace

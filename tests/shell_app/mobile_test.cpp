@@ -88,6 +88,7 @@ TEST_F(MobileCalls, TheRequestCarriesTheCallerAndTheFixedTexts) {
   EXPECT_EQ(request["headers"]["apiKey"], "call-9");
   EXPECT_EQ(request["extra"]["userId"], "7");
   EXPECT_EQ(request["extra"]["sessionId"], "s-1");
+  EXPECT_EQ(request["extra"]["click_action"], "OPEN_APP");  // our push layer's word for "open the app"
   EXPECT_EQ(request["android"]["incomingCallNotificationChannelName"], "tixo_voip_channel");
   EXPECT_EQ(request["android"]["missedCallNotificationChannelName"], "tixo_voip_channel");
   EXPECT_EQ(request["android"]["ringtonePath"], "veko_sound_bell_hoper_version_2");

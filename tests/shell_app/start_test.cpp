@@ -1,7 +1,8 @@
 // The application's start: which window the arguments start, the start-up
-// load before the window, the recovery from a failed load, the state-holder
-// registrations and the launch presence message.
+// load before the window, the start screen after an unreadable stored user,
+// the state-holder registrations and the launch presence message.
 
+#include "admin/main_frame.h"
 #include "foundation/json_write.h"
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
@@ -84,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, MainStart,
                          ::testing::Values(QStringList{}, QStringList{QStringLiteral("--something")},
                                            QStringList{QStringLiteral("Multi_Window"), QStringLiteral("3")}));
 
-TEST(MainStartRecovery, AStoredUserRowThatDoesNotParseResetsTheCacheAndShowsTheStartScreen) {
+// Nobody to show: the start screen, nobody signed in, and the tables as they
+// were (a bad row is no reason to delete anything; the next login replaces
+// them).
+TEST(MainStartRecovery, AStoredUserRowThatDoesNotParseShowsTheStartScreenAndKeepsTheTables) {
   VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
   ASSERT_TRUE(run(db.database()));
   ASSERT_GT(run(db.insert(QStringLiteral("veko_user"), QStringLiteral("77"),
@@ -96,7 +100,7 @@ TEST(MainStartRecovery, AStoredUserRowThatDoesNotParseResetsTheCacheAndShowsTheS
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(shellContentName(frame), QStringLiteral("WelcomeUserScreen"));
-  EXPECT_TRUE(run(db.queryAllRows(QStringLiteral("veko_user"), QString())).empty());
+  EXPECT_EQ(run(db.queryAllRows(QStringLiteral("veko_user"), QString())).size(), 1u);
   EXPECT_FALSE(VekoAuthProvider::instance().isSignedIn());
   EXPECT_FALSE(VEKO_INTERFACE_INSTANCE().isLoginProcess);
   EXPECT_FALSE(VEKO_INTERFACE_INSTANCE().isInitLoading);
@@ -163,10 +167,12 @@ TEST_P(SubWindowStart, ShowsMainFrameWithItsStartDataAnd23Holders) {
   want.removeFirst();
   EXPECT_EQ(windowHolders().names(), want);
   EXPECT_EQ(windowHolders().find<VekoAuthProvider>(), nullptr);
-  // A sub window's frame shows its root's placeholder until the admin manager lands.
+  // A sub window's frame shows its root, MainFrame, with the window's id.
   QWidget* root = frame->frameNavigator().currentWidget();
   EXPECT_EQ(root->objectName(), QStringLiteral("MainFrame"));
-  EXPECT_NE(root->findChild<QLabel*>(QStringLiteral("placeholder_text")), nullptr);
+  auto* mainFrame = qobject_cast<admin::MainFrame*>(root);
+  ASSERT_NE(mainFrame, nullptr);
+  EXPECT_EQ(mainFrame->windowId(), 3);
   shell_test::saveScreen(frame, QStringLiteral("sub_window_") + QString::fromLatin1(GetParam().name));
   delete frame;
 }

@@ -1,9 +1,11 @@
 // The socket service's connection, queue and heartbeat against a loopback
 // fake server.
 
+#include "shell/app_wiring.h"
 #include "socket_conn_support.h"
-
 #include "state/veko_interface_provider.h"
+
+#include <optional>
 
 namespace socket_conn_test {
 namespace {
@@ -45,6 +47,10 @@ TEST_F(SocketConnTest, LaunchPresenceGoesOutAsOneCompactObjectWithMembersInOrder
 }
 
 TEST_F(SocketConnTest, StampsEveryMessageBeforeItIsQueued) {
+  // The build number is the interface holder's (read from the package at
+  // start), reached through the shipped wiring.
+  tixo::shell::wireSocketHooks();
+  VEKO_INTERFACE_INSTANCE().buildnumber = 517;
   connectWithPresence();
   server.clearReceived();
   send(tixo::Json{{"connectionCode", "msc"},
@@ -64,7 +70,7 @@ TEST_F(SocketConnTest, StampsEveryMessageBeforeItIsQueued) {
   EXPECT_EQ(m["state"], "online");    // "offline" while the application is resumed
   EXPECT_EQ(m["issubwindow"], false);
   EXPECT_EQ(m["uuid"], kDeviceId);
-  EXPECT_EQ(m["buildnumber"], 402);
+  EXPECT_EQ(m["buildnumber"], 517);
   EXPECT_TRUE(m["qid"].is_number_integer());
   EXPECT_EQ(keysOf(m), (QStringList{"connectionCode", "groupcode", "roomcode", "date", "usercode", "state",
                                     "description", "issubwindow", "uuid", "buildnumber", "qid"}));
@@ -144,6 +150,46 @@ TEST_F(SocketConnTest, QueuedMessageIsDeliveredAfterTheServerRestarts) {
   EXPECT_TRUE(states.contains(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::closed));
   EXPECT_TRUE(states.contains(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::connecting));
   EXPECT_EQ(states.last(), VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::connected);
+}
+
+// The launch presence is queued before any connection exists, and the group
+// list puts its own presence in place (and changes a member of it) before
+// the connection is up: each goes out as it was sent, the launch first and
+// under its own qid, the group list's under another.
+TEST_F(SocketConnTest, APresenceChangeNeverRewritesTheOneStillWaiting) {
+  server.stop();
+  auto& socket = service();
+  socket.presenceMap = tixo::socket::makeSocketMessage(presence("grouplist", "APP_LAUNCHED"));
+  tixo::detach(socket.sendSignal(socket.presenceMap), QStringLiteral("launch"));
+  tixo::test::spinEventLoop();
+  ASSERT_EQ(socket.sendQueue().size(), 1);
+
+  socket.replacePresence(presence("grouplist", "group list init"));
+  socket.presenceToChange()["msgcode"] = "";
+  tixo::detach(socket.sendSignal(socket.presenceMap), QStringLiteral("group list"));
+  tixo::test::spinEventLoop();
+  // The waiting launch message is untouched.
+  EXPECT_EQ((*socket.sendQueue().items().front())["description"], "APP_LAUNCHED");
+
+  ASSERT_TRUE(server.restart());
+  ASSERT_TRUE(advanceUntil([this] { return server.received().contains("group list init"); }));
+  ASSERT_TRUE(advanceUntil([] { return service().sendQueue().isEmpty(); }));
+  const auto sent = objectsWithCode(server.received(), QStringLiteral("msc"));
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_EQ(text(sent.first(), "description"), QStringLiteral("APP_LAUNCHED"));
+  std::optional<tixo::Json> launchQid, listQid;
+  for (const auto& m : sent) {
+    (text(m, "description") == QLatin1String("APP_LAUNCHED") ? launchQid : listQid) = m["qid"];
+  }
+  ASSERT_TRUE(launchQid && listQid);
+  EXPECT_NE(*launchQid, *listQid);
+  for (const auto& m : sent) {
+    const bool launch = text(m, "description") == QLatin1String("APP_LAUNCHED");
+    EXPECT_EQ(m["qid"], launch ? *launchQid : *listQid);
+    if (!launch) {
+      EXPECT_EQ(text(m, "description"), QStringLiteral("group list init"));
+    }
+  }
 }
 
 TEST_F(SocketConnTest, ReconnectAfterALostLinkStartsTheCatchUp) {

@@ -119,6 +119,41 @@ TEST(SocketFraming, OversizedMessageIsDroppedAndTheNextOneKept) {
   EXPECT_EQ(dropped, 1);
 }
 
+// An oversized message made of many small objects (a task carrying a long
+// list of records) must not come apart into frames of its inner objects:
+// the splitter reads past the rest of it, braces in its strings included,
+// and takes the next message after its end.
+TEST(SocketFraming, OversizedMessageGivesNoFramesOfItsInnerObjects) {
+  QByteArray huge = R"({"connectionCode":"mts","records":[)";
+  for (int i = 0; huge.size() < SocketFrameSplitter::kMaxBufferedBytes + 300 * 1024; ++i) {
+    if (i) huge += ',';
+    // Braces and escaped quotes inside the strings must not count.
+    huge += R"({"code":")" + QByteArray::number(i) + R"(","note":"a } and a \" and a {"})";
+  }
+  huge += R"(],"tail":{"inner":{"deep":1}}})";
+  const QByteArray next = R"({"n":2})";
+
+  for (const qsizetype readSize : {qsizetype(1000), qsizetype(64 * 1024), huge.size() + next.size()}) {
+    SocketFrameSplitter splitter;
+    QList<SocketFrame> frames;
+    int dropped = 0;
+    const QByteArray stream = QByteArray(R"({"n":1})") + huge + "ok" + next;
+    for (qsizetype at = 0; at < stream.size(); at += readSize) {
+      const auto result = splitter.feed(stream.mid(at, readSize));
+      frames += result.frames;
+      dropped += int(result.dropped.size());
+      ASSERT_LE(splitter.bufferedBytes(), SocketFrameSplitter::kMaxBufferedBytes + readSize);
+    }
+    ASSERT_EQ(frames.size(), 3) << "reads of " << readSize;
+    EXPECT_EQ(frames[0].bytes, R"({"n":1})");
+    EXPECT_TRUE(frames[1].isControlWord());
+    EXPECT_EQ(frames[1].word(), QStringLiteral("ok"));
+    EXPECT_EQ(frames[2].bytes, next);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(splitter.bufferedBytes(), 0);
+  }
+}
+
 TEST(SocketFraming, ResetForgetsHalfAMessage) {
   SocketFrameSplitter splitter;
   EXPECT_TRUE(splitter.feed(R"({"connectionCode":"mcm","ro)").frames.isEmpty());

@@ -55,8 +55,20 @@ TEST(SocketQueue, QueuedMapIsSharedWithItsSender) {
   tixo::socket::SocketSendQueue queue;
   auto presence = tixo::socket::makeSocketMessage({{"connectionCode", "msc"}, {"groupcode", ""}});
   queue.append(presence);
-  (*presence)["groupcode"] = "10";  // a screen changes the shared map before it is written
+  (*presence)["groupcode"] = "10";  // the same map, sent again before it is written
   EXPECT_EQ((*queue.first())["groupcode"], "10");
+}
+
+TEST(SocketQueue, KnowsTheMapsItHolds) {
+  tixo::socket::SocketSendQueue queue;
+  auto presence = tixo::socket::makeSocketMessage({{"connectionCode", "msc"}, {"groupcode", ""}});
+  auto equal = tixo::socket::makeSocketMessage(*presence);
+  queue.append(presence);
+  EXPECT_TRUE(queue.holds(presence));
+  EXPECT_FALSE(queue.holds(equal));  // the very map, not an equal one
+  EXPECT_FALSE(queue.holds(nullptr));
+  queue.takeFirst();
+  EXPECT_FALSE(queue.holds(presence));
 }
 
 }  // namespace

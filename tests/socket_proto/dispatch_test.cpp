@@ -365,19 +365,38 @@ TEST_F(DispatchTest, AHookThatThrowsEndsOnlyThatMessage) {
   EXPECT_EQ(dispatcher_.lastTaskSignal, "TASK_UPDATE_SCHEDULE");
 }
 
+// Counts its notifications in a counter that outlives it.
+class CountingDispatcher : public SocketDispatcher {
+ public:
+  explicit CountingDispatcher(int* notified) : notified_(notified) {}
+
+ protected:
+  void notifySocketListeners() override { ++*notified_; }
+
+ private:
+  int* notified_;
+};
+
+QCoro::Task<tixo::Json> reloadAfterAWhile(std::shared_ptr<bool> done) {
+  co_await tixo::sleepFor(std::chrono::milliseconds(20));
+  *done = true;
+  co_return tixo::Json::array();
+}
+
 TEST_F(DispatchTest, HandlersStopWhenTheDispatcherIsGoneMidway) {
   // The schedule reload completes only after the dispatcher is destroyed.
-  socket_hooks::hooks().getChatSchedules2 = [](QString) -> QCoro::Task<tixo::Json> {
-    co_await tixo::sleepFor(std::chrono::milliseconds(20));
-    co_return tixo::Json::array();
-  };
+  auto reloaded = std::make_shared<bool>(false);
+  socket_hooks::hooks().getChatSchedules2 = [reloaded](QString) { return reloadAfterAWhile(reloaded); };
+  int notified = 0;
   {
-    RecordingDispatcher shortLived;
+    CountingDispatcher shortLived(&notified);
     const tixo::JsonDocument doc = tixo::JsonDocument::parse(
         R"({"connectionCode":"mts","taskcode":"SCHEDULE","task":{"taskcode":"SCHEDULE","data":{}}})");
     shortLived.dispatch(doc.root());
   }
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(60));  // under ASan a use after free would fail here
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return *reloaded; }));
+  tixo::test::spinEventLoop();  // the handler's end runs now; a use after free fails under ASan
+  EXPECT_EQ(notified, 0);
 }
 
 }  // namespace

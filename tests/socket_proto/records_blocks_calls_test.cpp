@@ -147,7 +147,7 @@ TEST_F(UserBlockTest, TheUserIsBlockedAndUnblocked) {
   EXPECT_TRUE(other_->blockedUserCodes.isEmpty());
 }
 
-TEST_F(UserBlockTest, ATaskAboutTwoOtherMembersChangesNothing) {
+TEST_F(UserBlockTest, ATaskAboutTwoOtherMembersChangesNothingButNotifies) {
   const UserPtr eight = makeUser(kMyGroup, QStringLiteral("8"), QStringLiteral("팔"));
   pool().append(eight);
   block("ADD", "9", "8");
@@ -156,8 +156,9 @@ TEST_F(UserBlockTest, ATaskAboutTwoOtherMembersChangesNothing) {
     EXPECT_TRUE(u->blockedUserCodes.isEmpty()) << u->userCode.toStdString();
     EXPECT_TRUE(u->blockersUserCodes.isEmpty()) << u->userCode.toStdString();
   }
-  EXPECT_EQ(dispatcher_.lastTaskSignal, "");
-  EXPECT_EQ(dispatcher_.notifications, 0);
+  // The listeners still hear of the task, as of every block task.
+  EXPECT_EQ(dispatcher_.lastTaskSignal, "TASK_USER_BLOCK");
+  EXPECT_EQ(dispatcher_.notifications, 2);
 }
 
 TEST_F(UserBlockTest, AnUnknownMethodChangesNothingButNotifies) {

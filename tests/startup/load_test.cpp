@@ -26,7 +26,8 @@ class LoadTest : public StartupTest {
   // of a group that is not the user's, a deleted one and the user's own memo
   // room, and new messages in two of them.
   void cannedServer() {
-    server_.setAnswer("/getuserbygroupcode", FakeAnswer::json(listOf({memberJson("0", "7", "나")})));
+    // Step 10 refreshes the stored account record from the server.
+    server_.setAnswer("/getuser", FakeAnswer::json(listOf({memberJson("0", "7", "나")})));
     server_.setAnswer("/getgroup2Gzip", FakeAnswer::gzipJson(listOf({groupJson("3"), groupJson("4")})));
     server_.setResponder("/getgroupuserGzip", [](const RecordedRequest& request) {
       const std::string group = bodyOf(request).value("groupcode", std::string());
@@ -82,6 +83,8 @@ TEST_F(LoadTest, EmptyUserTableCompletesAsNobodyWithoutRequests) {
 
 TEST_F(LoadTest, StoredUserAtStartFillsPoolsAndChatData) {
   cannedServer();
+  // The user changed the name on another device since the last start.
+  server_.setAnswer("/getuser", FakeAnswer::json(listOf({memberJson("0", "7", "새 이름")})));
   storedMessages();
   storeUserRow(tixo::jsonText(memberJson("0", "7", "나")));
   const QString labelBefore = holder().processingLabel;
@@ -90,6 +93,9 @@ TEST_F(LoadTest, StoredUserAtStartFillsPoolsAndChatData) {
 
   ASSERT_TRUE(user);
   EXPECT_EQ(user->userCode, kMe);
+  ASSERT_EQ(requestsTo("getuser").size(), 1);
+  EXPECT_TRUE(requestsTo("getuser").first().decodedBody().contains("usercode=7"));
+  EXPECT_EQ(user->userName, QStringLiteral("새 이름"));  // the refreshed record, not the stored one
   EXPECT_EQ(holder().accountUser->userCode, kMe);
   EXPECT_TRUE(holder().isLoginState());
   EXPECT_FALSE(holder().isInitLoading);

@@ -356,6 +356,33 @@ TEST_F(StoreTest, NavigationAndBadgeRows) {
   EXPECT_EQ(run(db().getNaviCode()), QString());
 }
 
+// Whether the read ends with StoreReadError.
+template <typename T>
+bool refused(QCoro::Task<T> task) {
+  auto catching = [](QCoro::Task<T> t) -> QCoro::Task<bool> {
+    try {
+      co_await std::move(t);
+    } catch (const StoreReadError&) {
+      co_return true;
+    }
+    co_return false;
+  };
+  return run(catching(std::move(task)));
+}
+
+TEST_F(StoreTest, ANavigationOrBadgeReadTheFileRefusesReachesTheCaller) {
+  ASSERT_TRUE(opened());
+  EXPECT_EQ(run(db().getNaviCode()), QStringLiteral("undefined"));
+  {
+    RawDb raw;
+    raw.exec("ALTER TABLE veko_navigation RENAME COLUMN roomcode TO gone");
+    raw.exec("DROP TABLE veko_badge");
+  }
+  // Not an empty answer that would read as "nothing pending" or "no count".
+  EXPECT_TRUE(refused(db().getNaviCode()));
+  EXPECT_TRUE(refused(db().getBadgeCount()));
+}
+
 TEST_F(StoreTest, SubWindowWritesChangeNothing) {
   ASSERT_TRUE(opened());
   run(db().initNewTables(QStringLiteral("CHECK_ALL")));

@@ -129,7 +129,7 @@ class FakeHttpServer : public QObject {
 
   // Runs the event loop until `count` requests have arrived in all, or the
   // real-time bound has passed; true when they did.
-  bool waitForRequests(int count, std::chrono::milliseconds bound = std::chrono::seconds(10));
+  bool waitForRequests(int count, std::chrono::milliseconds bound = kWaitBound);
 
   // Answers every held request now, in order; returns how many.
   int releaseHeld();

@@ -11,6 +11,8 @@
 //   ASSERT_TRUE(server.waitForReceived("checkin"));
 //   server.sendChunks({R"({"connectionCode":)", R"("mcm"})"});  // one object in two reads
 
+#include "support/wait.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -56,11 +58,10 @@ class FakeTcpServer : public QObject {
   void clearReceived(int connection = kLatest);
 
   // Real-time waits, running the event loop; true when the condition held in time.
-  bool waitForConnections(int count = 1, std::chrono::milliseconds bound = std::chrono::seconds(10));
+  bool waitForConnections(int count = 1, std::chrono::milliseconds bound = kWaitBound);
   bool waitForReceived(const QByteArray& needle, int connection = kLatest,
-                       std::chrono::milliseconds bound = std::chrono::seconds(10));
-  bool waitForDisconnect(int connection = kLatest,
-                         std::chrono::milliseconds bound = std::chrono::seconds(10));
+                       std::chrono::milliseconds bound = kWaitBound);
+  bool waitForDisconnect(int connection = kLatest, std::chrono::milliseconds bound = kWaitBound);
 
   // One write of all the bytes.
   void send(const QByteArray& bytes, int connection = kLatest);

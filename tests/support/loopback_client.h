@@ -2,6 +2,8 @@
 // A plain Qt HTTP client for tests that check servers (the fake servers, the
 // local service) rather than the product's own request frame.
 
+#include "support/wait.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -24,6 +26,6 @@ struct FetchResult {
 // aborted after the bound. A request without its own TLS configuration trusts
 // only the test CA.
 FetchResult fetch(QNetworkRequest request, const QByteArray& method = "GET", const QByteArray& body = {},
-                  std::chrono::milliseconds bound = std::chrono::seconds(10));
+                  std::chrono::milliseconds bound = kWaitBound);
 
 }  // namespace tixo::test

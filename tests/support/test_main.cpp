@@ -4,6 +4,8 @@
 // starting a test program (ctest, by hand, as a second client) gets them.
 
 #include "foundation/clock.h"
+#include "support/wait.h"
+#include "widgets/profile_thumbnail_loader.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,7 +23,8 @@ const char* __asan_default_options() { return "detect_leaks=1:strict_init_order=
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 // Exit-time allocations of Qt and system libraries only (libcrypto: OpenSSL's
 // per-thread state of TLS connections still open at exit; libQt6Pdf: a failed
-// document load that its close() does not free).
+// document load that its close() does not free; FFmpeg: the option tables
+// Qt Multimedia's backend leaves at exit).
 const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n"
          "leak:libQt6Core\n"
@@ -32,7 +35,11 @@ const char* __lsan_default_suppressions() {
          "leak:libgstreamer-1.0\n"
          "leak:libdbus-1\n"
          "leak:libcrypto\n"
-         "leak:libQt6Pdf\n";
+         "leak:libQt6Pdf\n"
+         "leak:libavutil\n"
+         "leak:libavformat\n"
+         "leak:libavcodec\n"
+         "leak:libffmpegmediaplugin\n";
 }
 }
 
@@ -52,6 +59,10 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     tixo::clock::setSource(nullptr);
+    // Pictures a screen started loading end (their server is gone by now, so
+    // they fail fast) before the next case or the process exit.
+    tixo::test::waitUntil([] { return tixo::widgets::NetworkPicture::loadsInFlight() == 0; },
+                          std::chrono::seconds(5));
     dir_.reset();
     qunsetenv("TIXO_DATA_DIR");
   }

@@ -125,7 +125,7 @@ TEST_F(Thumbnails, ChatPicturesComeAt128And256WideAndWholeAsThemselves) {
     const char* type;
     int width;
   };
-  for (const Case c : {Case{"chat_thumb_w128", 128}, Case{"chat_thumb_w256", 256}, Case{"userthumb", 128}}) {
+  for (const Case c : {Case{"chat_thumb_w128", 128}, Case{"chat_thumb_w256", 256}}) {
     const auto answer = image(QString::fromLatin1(c.type), code);
     ASSERT_EQ(answer.status, 200) << c.type;
     const QImage thumb = QImage::fromData(answer.body);

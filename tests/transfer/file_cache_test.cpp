@@ -7,6 +7,7 @@
 #include "api/download_cached.h"
 #include "api/file_cache.h"
 #include "api/forever_cache_manager.h"
+#include "foundation/clock.h"
 #include "foundation/json_view.h"
 #include "foundation/text_helpers.h"
 #include "platform/folders.h"
@@ -124,9 +125,11 @@ TEST_F(FileCacheTest, The501stFilePrunesTheLeastRecentlyUsed) {
 
   std::vector<std::shared_ptr<tixo::api::test::Pending<CachedFile>>> pending;
   for (int i = 1; i <= 500; ++i) pending.push_back(start(cache.getSingleFile(address(i))));
+  // Five hundred loopback downloads: minutes on a machine busy with the
+  // whole suite, seconds on a quiet one.
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return std::all_of(pending.begin(), pending.end(), [](const auto& p) { return p->done(); }); },
-      60s));
+      240s));
   for (const auto& p : pending) ASSERT_TRUE(p->value) << p->error.value_or("");
 
   EXPECT_EQ(cache.entryCount(), 500);
@@ -306,6 +309,65 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
 
   auto broken = run(openAttachment(tixo::Json{{"file", "x"}}));
   EXPECT_TRUE(broken->error);
+  dio_helper::setDownloadPlatform({});
+}
+
+TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne) {
+  QStringList opened;
+  dio_helper::setDownloadPlatform({{},
+                                   [&opened](QString p) {
+                                     opened << p;
+                                     return true;
+                                   },
+                                   {},
+                                   {}});
+  const QString target = root.filePath(QStringLiteral("report.pdf"));
+  auto first =
+      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  ASSERT_TRUE(first->value && *first->value) << first->error.value_or("");
+  EXPECT_EQ(opened, QStringList{target});
+
+  // Stale now: the held copy is saved and opened at once; the fresh
+  // download, held back until then, is saved over it and opened as well.
+  server.queueAnswer("/pic", FakeAnswer::held(FakeAnswer::text("fresh picture", 200, "image/png")));
+  tixo::test::FakeClock clock(tixo::clock::nowUs() +
+                              (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000LL * 1000);
+  auto again =
+      start(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    clock.advance(std::chrono::milliseconds(50));  // the snack's settling pause runs on this clock
+    return again->done();
+  }));
+  ASSERT_TRUE(again->value && *again->value) << again->error.value_or("");
+  EXPECT_EQ((*again->value)->data, "picture code=5");  // the held copy
+  EXPECT_EQ(opened.size(), 2);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server.heldCount() == 1; }));
+  server.releaseHeld();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return opened.size() == 3; }));
+  EXPECT_EQ(opened, (QStringList{target, target, target}));
+  EXPECT_EQ(readFile(target), "fresh picture");
+  dio_helper::setDownloadPlatform({});
+}
+
+TEST_F(CachedDownloadTest, AStaleCopyReplacedWhileItIsSavedStillEndsInASavedFile) {
+  dio_helper::setDownloadPlatform({{}, [](QString) { return true; }, {}, {}});
+  const QString target = root.filePath(QStringLiteral("notes.pdf"));
+  ASSERT_TRUE(
+      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7), QStringLiteral("x")))
+          ->value);
+  // The fresh download lands at once and the cache drops the stale file,
+  // whenever the save of the stale copy is at that moment.
+  server.queueAnswer("/pic", FakeAnswer::text("fresh notes", 200, "image/png"));
+  tixo::test::FakeClock clock(tixo::clock::nowUs() +
+                              (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000LL * 1000);
+  auto again =
+      start(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7), QStringLiteral("x")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    clock.advance(std::chrono::milliseconds(50));
+    return again->done();
+  }));
+  ASSERT_TRUE(again->value && *again->value) << again->error.value_or("");
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return readFile(target) == "fresh notes"; }));
   dio_helper::setDownloadPlatform({});
 }
 

@@ -72,7 +72,7 @@ void showAt(QWidget* widget, int width, int height) {
 }
 
 bool settle(const std::function<bool()>& done) {
-  const bool ok = tixo::test::waitUntil(done, 10s);
+  const bool ok = tixo::test::waitUntil(done);
   tixo::test::runEventLoopFor(200ms);  // the 100 ms fade-in ends
   return ok;
 }

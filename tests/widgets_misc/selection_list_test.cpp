@@ -63,7 +63,7 @@ class SelectionListTest : public ::testing::Test {
       for (const UserPtr& u : pool_) {
         if (u->groupCode == g && u->userCode == c) return u;
       }
-      return std::make_shared<User>();  // code "0": left out of the relations
+      return model_hooks::placeholderUser(g, c);  // as the interface holder answers
     });
     removals().clear();
     edr_data::setRemoveEdrUserOnServer(acceptRemoval);
@@ -137,7 +137,11 @@ TEST_F(SelectionListTest, CardTextsForEachViewer) {
       {"two links, no student", person("G1", "33", "바은 이모", "3", {"32", "31"}), me_, groups,
        QStringLiteral("바은 이모 - ") + linked, QStringLiteral("라은 아버지 외 1명 과 ") + linked,
        0xFFFF8A00},
-      {"guardian without links", person("G1", "31", "라은 아버지", "3", {"99"}), me_, groups,
+      // The pool answers its placeholder for "99", who counts as a link.
+      {"link the pool lacks", person("G1", "31", "라은 아버지", "3", {"99"}), me_, groups,
+       QStringLiteral("라은 아버지 - ") + linked,
+       getLocalizedLabel(QStringLiteral("unknown_user")) + QStringLiteral(" 과 ") + linked, 0xFFFF8A00},
+      {"guardian without links", person("G1", "31", "라은 아버지", "3", {}), me_, groups,
        QStringLiteral("라은 아버지"), QStringLiteral("한빛중학교\n"), 0xFFFF8A00},
       {"student viewer", person("G1", "31", "라은 아버지", "3", {"21", "22"}), student, groups,
        QStringLiteral("라은 아버지"), QStringLiteral("한빛중학교\n"), 0xFF000000},

@@ -1,7 +1,8 @@
 #pragma once
 // BOX_INTERFACE_PROVIDER: the process-wide box state holder. This part holds
 // the two box pools and their operations; the editor's document, items,
-// modes and undo buffer join it with the box editor.
+// modes, selection and undo buffer are its editor half (BoxEditorState,
+// box/editor/box_editor_state.h).
 //
 //   userBoxPool     every box the client knows (own boxes, public boxes of
 //                   the user's groups, the boxes of received answers); one
@@ -20,6 +21,7 @@
 // records' hooks (and the socket task's pool sync) at it. Listeners connect
 // to changed(); notifications are synchronous on the UI thread.
 
+#include "box/editor/box_editor_state.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_pool.h"
 #include "box/model/model_box_user_response.h"
@@ -28,7 +30,7 @@
 #include <QObject>
 #include <QString>
 
-class BOX_INTERFACE_PROVIDER : public QObject {
+class BOX_INTERFACE_PROVIDER : public QObject, public BoxEditorState {
   Q_OBJECT
  public:
   static BOX_INTERFACE_PROVIDER& instance();
@@ -99,6 +101,10 @@ class BOX_INTERFACE_PROVIDER : public QObject {
 
  Q_SIGNALS:
   void changed();
+
+ protected:
+  void editorChanged() override { notify(); }
+  void editorDebugPrint(const QString& line) const override { boxDebugPrint(line); }
 
  private:
   BOX_INTERFACE_PROVIDER();

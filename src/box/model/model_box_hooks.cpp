@@ -1,6 +1,7 @@
 #include "box/model/model_box_hooks.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/hook_table.h"
 
 #include <exception>
 #include <utility>
@@ -50,6 +51,14 @@ QCoro::Task<void> fetchBoxResponses(BoxMainPtr box, bool replaceAll) {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("ERROR: getResponses() fetch failed: ") + QString::fromUtf8(e.what()));
   }
+}
+
+QStringList unsetBoxHooks() {
+  QStringList names;
+  tixo::hook_table::noteUnset(names, boxPoolHook(), "userBoxPool");
+  tixo::hook_table::noteUnset(names, answerPoolHook(), "userRCVBoxPool");
+  tixo::hook_table::noteUnset(names, fetchHook(), "fetchBoxResponses");
+  return names;
 }
 
 }  // namespace model_hooks

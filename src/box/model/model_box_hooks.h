@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,6 +36,8 @@ using FetchBoxResponsesFn = std::function<QCoro::Task<void>(BoxMainPtr box, bool
 void setUserBoxPool(UserBoxPoolFn fn);
 void setUserRCVBoxPool(UserRCVBoxPoolFn fn);
 void setFetchBoxResponses(FetchBoxResponsesFn fn);
+// The hooks nobody installed whose default stands in for the operation.
+QStringList unsetBoxHooks();
 
 QList<BoxMainPtr> userBoxPool();
 QList<BoxUserResponsePtr> userRCVBoxPool();

@@ -46,12 +46,12 @@ QStringList withoutRepeats(const QStringList& codes) {
   return out;
 }
 
-// The pool answers a member it does not hold (or a retired one) with a
-// placeholder marked deleted; such users and the code "0" are no receivers.
+// The pool answers a member it does not hold (one who joined since its last
+// refresh, or a retired one) with a placeholder that keeps the asked code: a
+// receiver still, so a send reaches that member. Only the code "0" is none.
 UserPtr receiverUser(const QString& groupCode, const QString& userCode) {
   UserPtr user = model_hooks::pickUserFromPool(groupCode, userCode);
   if (!user || user->userCode == QLatin1StringView("0")) return nullptr;
-  if (user->del_yn == QLatin1StringView("Y")) return nullptr;
   return user;
 }
 

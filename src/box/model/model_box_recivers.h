@@ -33,9 +33,10 @@ class BoxReciversObject {
   // is not used). groupCode is the text form of "groupcode", "0" when the
   // key is missing. "userlist" and "roomlist" are read when they are JSON
   // arrays (anything else gives empty lists), without repeats, first
-  // occurrence kept. Each user code is resolved in the group's user pool;
-  // codes the pool does not hold, and the code "0", give no user (the code
-  // stays in userCodeList). Each room code is resolved to a live chat room;
+  // occurrence kept. Each user code is resolved in the group's user pool; a
+  // code the pool does not hold gives the pool's placeholder user, which
+  // keeps the code; the code "0" gives no user (it stays in userCodeList).
+  // Each room code is resolved to a live chat room;
   // codes without one give no room. Throws tixo::RecordError when a list
   // element is not a text.
   static BoxReciversObject fromJson(const QString& boxCode, tixo::JsonView object);

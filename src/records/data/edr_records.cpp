@@ -1,13 +1,13 @@
 #include "records/data/edr_records.h"
 
+#include "foundation/json_write.h"
 #include "models/record_error.h"
 
 namespace {
 
 QString textOf(const tixo::Json& v) {
   if (v.is_null()) return QString();
-  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return QString::fromStdString(v.dump());
+  return tixo::valueText(v);
 }
 
 QString memberText(const tixo::Json& map, const char* key) {

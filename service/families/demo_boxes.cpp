@@ -1,0 +1,150 @@
+#include "families/demo_boxes.h"
+
+#include "families/boxes.h"
+#include "families/rooms.h"
+#include "families/school.h"
+#include "foundation/json_write.h"
+
+namespace tixo::service::demo_boxes {
+
+namespace {
+
+// One text input item in the client's stored item form.
+Json textItem(int index, const char* name, double px, double py) {
+  return Json{{"px", px},
+              {"py", py},
+              {"width", 520.0},
+              {"height", 64.0},
+              {"fontscale", 1.0},
+              {"pageindex", 1},
+              {"index", index},
+              {"parentindex", -1},
+              {"color", "#1578E3"},
+              {"visible", true},
+              {"focus", false},
+              {"isselected", false},
+              {"type", "text"},
+              {"name", name},
+              {"value", ""},
+              {"bnecessity", true},
+              {"isalterflag", false},
+              {"limitcount", -1},
+              {"targetgroupid", -1},
+              {"targetuserid", ""},
+              {"targetusercodes", Json::array()},
+              {"forwardsusercodes", Json::array()},
+              {"listitems", Json::array()},
+              {"radioitems", Json::array()},
+              {"formatitems", Json::array()},
+              {"formatcode", ""},
+              {"align", "CENTER_LEFT"}};
+}
+
+// A box record in the form the client's box record writes.
+Json box(qint64 groupcode, qint64 owner, const char* type, const char* title, const char* desc,
+         const QStringList& users, const QStringList& rooms, Json contents) {
+  const std::string group = std::to_string(groupcode);
+  const std::string now = school_wire::utf8(school_wire::nowText());
+  Json userlist = Json::array();
+  for (const QString& u : users) userlist.push_back(u.toStdString());
+  Json roomlist = Json::array();
+  for (const QString& r : rooms) roomlist.push_back(r.toStdString());
+  Json receivers{{"groupcode", group}, {"boxcode", "0"}, {"userlist", userlist}, {"roomlist", roomlist}};
+  Json sequence{{"hasapproval", false}, {"approvalseq", Json::array()}, {"forwardseq", Json::array()}};
+  Json properties{{"receivers", receivers}, {"approvalsequence", sequence}};
+  Json record{{"boxcode", "0"},
+              {"groupcode", group},
+              {"usercode", std::to_string(owner)},
+              {"type", type},
+              {"title", title},
+              {"tags", Json::array()},
+              {"desc", desc},
+              {"contents", std::move(contents)},
+              {"options", Json::array()},
+              {"canvas", nullptr},
+              {"status", "WORKING"},
+              {"insertdate", now},
+              {"moditydate", now},
+              {"del_yn", "N"},
+              {"properties", tixo::jsonText(properties)}};
+  for (const auto& [key, value] : sequence.items()) record[key] = value;
+  record["approval_info"] = nullptr;
+  return record;
+}
+
+// The answer entries of the two items.
+Json answered(const char* first, const char* second) {
+  return Json::array(
+      {Json{{"pageindex", 1}, {"index", 0}, {"parentindex", -1}, {"name", "참석 여부"}, {"value", first}},
+       Json{{"pageindex", 1}, {"index", 1}, {"parentindex", -1}, {"name", "희망 시간"}, {"value", second}}});
+}
+
+bool addBoxLine(StateStore& store, qint64 roomcode, qint64 usercode, const QString& username,
+                const QString& text, qint64 boxcode) {
+  Statement q = store.prepare(
+      "INSERT INTO chat_messages (roomcode, usercode, username, message, type, boxcode, utctime) "
+      "VALUES (?1, ?2, ?3, ?4, '1', ?5, ?6)");
+  q.bind(1, roomcode).bind(2, QString::number(usercode)).bind(3, username).bind(4, text);
+  q.bind(5, QString::number(boxcode)).bind(6, rooms::nextStamp());
+  return q.run();
+}
+
+}  // namespace
+
+bool load(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, qint64 classRoom,
+          const QString& teacherName, QString* error) {
+  const qint64 teacher = codes.value(QStringLiteral("teacher"));
+  const qint64 teacher2 = codes.value(QStringLiteral("teacher2"));
+  const QString s1 = QString::number(codes.value(QStringLiteral("student1")));
+  const QString s2 = QString::number(codes.value(QStringLiteral("student2")));
+  const QString s3 = QString::number(codes.value(QStringLiteral("student3")));
+  const auto fail = [error](const char* what) {
+    *error = QStringLiteral("demo: cannot store ") + QString::fromUtf8(what);
+    return false;
+  };
+
+  // Her private document and the other teacher's shared form.
+  if (!boxes::insertBoxMessage(store,
+                               box(groupcode, teacher, "PRIVATE", "2학기 학부모 총회 안내 (초안)",
+                                   "총회 일정과 준비물을 정리한 초안입니다.", {}, {},
+                                   Json::array({textItem(0, "참석 여부", 120, 300)})),
+                               {})) {
+    return fail("the private document");
+  }
+  if (!boxes::insertBoxMessage(
+          store,
+          box(groupcode, teacher2, "PUBLIC_FORM", "결석계", "결석 사유와 기간을 적는 공유 서식입니다.", {},
+              {}, Json::array({textItem(0, "결석 사유", 120, 300), textItem(1, "기간", 120, 420)})),
+          {})) {
+    return fail("the shared form");
+  }
+
+  // The other teacher's message to her, not read yet.
+  if (!boxes::insertBoxMessage(store,
+                               box(groupcode, teacher2, "BOXMESSAGE", "교과 협의회 회의록 확인",
+                                   "지난 협의회 회의록을 확인해 주세요.", {QString::number(teacher)}, {},
+                                   Json::array({textItem(0, "확인 의견", 120, 300)})),
+                               {QString::number(teacher)})) {
+    return fail("the received box message");
+  }
+
+  // Her message to the class room, answered by one student, read by another.
+  const std::optional<qint64> consult = boxes::insertBoxMessage(
+      store,
+      box(groupcode, teacher, "BOXMESSAGE", "학부모 상담 주간 참석 여부",
+          "상담 주간(다음 주 월~금)에 참석하실 수 있는지 알려 주세요.", {s1, s2, s3},
+          {QString::number(classRoom)},
+          Json::array({textItem(0, "참석 여부", 120, 300), textItem(1, "희망 시간", 120, 420)})),
+      {s1, s2, s3});
+  if (!consult) return fail("the class room's box message");
+  if (!boxes::answerBox(store, *consult, s1, QStringLiteral("DONE"), answered("참석", "화요일 오후 4시")) ||
+      !boxes::answerBox(store, *consult, s2, QStringLiteral("READ"), Json::array())) {
+    return fail("the class room box's answers");
+  }
+  return addBoxLine(store, classRoom, teacher, teacherName, QStringLiteral("학부모 상담 주간 참석 여부"),
+                    *consult)
+             ? true
+             : fail("the class room box's line");
+}
+
+}  // namespace tixo::service::demo_boxes

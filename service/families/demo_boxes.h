@@ -1,0 +1,22 @@
+#pragma once
+// The demonstration data's further boxes, so that the box window's lists are
+// not empty: a box message the demo teacher sent to her class room with
+// answers in three states (one answered, one read, one unread), a box
+// message the other teacher sent her (unread), her private document and the
+// other teacher's shared form. Loaded by the demo data set, in its
+// transaction.
+
+#include "store/state_store.h"
+
+#include <QHash>
+#include <QString>
+
+namespace tixo::service::demo_boxes {
+
+// codes: the demo members' user codes by their keys ("teacher", "teacher2",
+// "student1", ...).
+// teacherName: the demo teacher's name, shown on her box line.
+bool load(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, qint64 classRoom,
+          const QString& teacherName, QString* error);
+
+}  // namespace tixo::service::demo_boxes

@@ -1,0 +1,366 @@
+#include "box/answer/sketch_painter_layer.h"
+
+#include "api/download_names.h"
+#include "api/upload_files.h"
+#include "api/upload_paths.h"
+#include "box/answer/box_response_hooks.h"
+#include "box/answer/box_response_rules.h"
+#include "box/editor/box_writes.h"
+#include "box/model/box_interface_provider.h"
+#include "box/model/model_box_main.h"
+#include "foundation/async.h"
+#include "foundation/date_format.h"
+#include "foundation/date_time.h"
+#include "foundation/debug_channels.h"
+#include "foundation/display_names.h"
+#include "foundation/json_write.h"
+#include "foundation/labels.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "platform/folders.h"
+#include "platform/platform_kind.h"
+#include "socket/chat_send_guard.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/veko_divider.h"
+#include "widgets/veko_icons.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Mode = box_painter::FreeStyleMode;
+
+const QColor kActive(0x6E, 0xA9, 0xE6);
+const QColor kGreyed(0xE0, 0xE0, 0xE0);
+const QColor kDefault(0x50, 0x50, 0x50);
+
+QToolButton* toolButton(const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  b->setFixedSize(40, 40);
+  b->setIconSize(QSize(24, 24));
+  b->setCursor(Qt::PointingHandCursor);
+  return b;
+}
+
+void paintIcon(QToolButton* b, const QString& name, const QColor& color) {
+  b->setIcon(QIcon(VekoIcons::tinted(name, color, QSize(24, 24))));
+}
+
+// The file record the upload carries for the sketch picture.
+tixo::Json uploadDescription(const QString& path, const QString& fileName, qint64 size, QSize pixels) {
+  const UserPtr me = model_hooks::loggedInUser();
+  const QString code = me ? me->userCode : QStringLiteral("0");
+  const QString name = me ? me->userName : QString();
+  tixo::Json info = tixo::Json::object();
+  info["content_type"] = "IMAGE";
+  info["tag"] = "boxsketch";
+  info["filename"] = fileName.toStdString();
+  info["extension"] = "JPG";
+  info["identifier"] = name.toStdString();
+  info["filesize"] = size;
+  info["imagesize"] = tixo::Json::array({pixels.width(), pixels.height()});
+  tixo::Json d = tixo::Json::object();
+  d["content_type"] = "IMAGE";
+  d["msgcode"] = "undefined";
+  d["usercode"] = code.toStdString();
+  d["userinfomation"] = getUserNameFromInfomation(me).toStdString();
+  d["index"] = 9999999;
+  d["fileindex"] = 0;
+  d["file"] = path.toStdString();
+  d["thumb_w128"] = "";
+  d["thumb_w256"] = "";
+  d["infomation"] = info;
+  d["time"] = tixo::DateTime::now().toString().toStdString();
+  return d;
+}
+
+}  // namespace
+
+SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserResponsePtr response,
+                                       QWidget* parent)
+    : QWidget(parent), page_(pageNumber), response_(std::move(response)) {
+  setObjectName(QStringLiteral("sketch_painter_layer"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  BOX_INTERFACE_PROVIDER& box = BOX_INTERFACE_INSTANCE();
+  BOX_PAINTING_PROVIDER& painter = BOX_PAINTING_PROVIDER::instance();
+  box.boxDebugPrint(QStringLiteral("PAGE_NUMBER:") +
+                    (page_ ? QString::number(*page_) : QStringLiteral("null")));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  toolbar_ = new QWidget(this);
+  toolbar_->setObjectName(QStringLiteral("sketch_toolbar"));
+  toolbar_->setAttribute(Qt::WA_StyledBackground, true);
+  toolbar_->setStyleSheet(QStringLiteral("#sketch_toolbar { background: #FCFCFE; }"));
+  auto* bar = new QHBoxLayout(toolbar_);
+  bar->setContentsMargins(10, 4, 10, 4);
+  bar->setSpacing(8);
+  eraser_ = toolButton(QStringLiteral("지우개"), toolbar_);
+  pen_ = toolButton(QStringLiteral("펜"), toolbar_);
+  clear_ = toolButton(QStringLiteral("모두 지우기"), toolbar_);
+  save_ = toolButton(getLocalizedLabel(QStringLiteral("save")), toolbar_);
+  for (QToolButton* b : {eraser_, pen_, clear_, save_}) bar->addWidget(b);
+  toolSelectors_ = new QWidget(toolbar_);
+  auto* pickers = new QHBoxLayout(toolSelectors_);
+  pickers->setContentsMargins(0, 0, 0, 0);
+  pickers->setSpacing(10);
+  bar->addStretch(1);
+  bar->addWidget(toolSelectors_);
+  column->addWidget(toolbar_);
+  column->addWidget(VekoDivider::divider_h1wgrey25_forever());
+
+  canvas_ = new SketchCanvas(this);
+  canvas_->setMode(Mode::draw);
+  canvas_->setColor(QColor(0xFF, 0x00, 0x00));
+  canvas_->setStrokeWidth(2.5);
+  box.boxDebugPrint(QStringLiteral("BOX_PAINTER.backgroundImage ") +
+                    (painter.backgroundImage ? QStringLiteral("set") : QStringLiteral("null")));
+  if (painter.backgroundImage) canvas_->setBackground(*painter.backgroundImage);
+  column->addWidget(canvas_, 1);
+  // With a page picture the layer's ground frames it.
+  setStyleSheet(canvas_->background() ? QStringLiteral("#sketch_painter_layer { background: #E0E0E0; }")
+                                      : QStringLiteral("#sketch_painter_layer { background: transparent; }"));
+
+  const auto onWidth = [this](double w) { setFreeStyleStrokeWidth(w); };
+  const auto onUndo = [this] { undo(); };
+  const auto onRedo = [this] { redo(); };
+  const auto onColor = [this](QColor c) {
+    canvas_->setColor(c);
+    rebuildTools();
+  };
+  toolWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), toolSelectors_);
+  toolColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), toolSelectors_);
+  pickers->addWidget(toolColors_);
+  pickers->addWidget(toolWidths_);
+  floatingWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), canvas_);
+  floatingColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), canvas_);
+
+  connect(eraser_, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleErase);
+  connect(pen_, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleDraw);
+  connect(clear_, &QToolButton::clicked, this,
+          [this] { tixo::detach(clearWithQuestion(), QStringLiteral("sketch clear")); });
+  connect(save_, &QToolButton::clicked, this,
+          [this] { tixo::detach(saveSketch(), QStringLiteral("onSave_Painting")); });
+  connect(canvas_, &SketchCanvas::changed, this, &SketchPainterLayer::onCanvasChanged);
+  // After a return to the application the pen is active, whatever was.
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) return;
+    canvas_->setMode(Mode::none);
+    canvas_->setMode(Mode::draw);
+    rebuildTools();
+  });
+  rebuildTools();
+}
+
+SketchPainterLayer::~SketchPainterLayer() {
+  BOX_INTERFACE_PROVIDER& box = BOX_INTERFACE_INSTANCE();
+  box.boxDebugPrint(QStringLiteral("_SketchPainterLayerState.dispose()"));
+  box.offPaintingMode();
+}
+
+QString SketchPainterLayer::sketchFilePath(int pageNumber) {
+  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
+                                      QString::number(pageNumber) + QStringLiteral(".png"));
+}
+
+void SketchPainterLayer::toggleFreeStyleDraw() {
+  const Mode now = canvas_->mode();
+  savedMode_ = now == Mode::draw ? Mode::draw : Mode::none;
+  canvas_->setMode(now == Mode::draw ? Mode::none : Mode::draw);
+  rebuildTools();
+}
+
+void SketchPainterLayer::toggleFreeStyleErase() {
+  const Mode now = canvas_->mode();
+  savedMode_ = now == Mode::erase ? Mode::erase : Mode::none;
+  canvas_->setMode(now == Mode::erase ? Mode::none : Mode::erase);
+  rebuildTools();
+}
+
+void SketchPainterLayer::setFreeStyleStrokeWidth(double width) {
+  canvas_->setStrokeWidth(width);
+  rebuildTools();
+}
+
+void SketchPainterLayer::undo() {
+  tixoDebugPrint(QStringLiteral("undo()"));
+  canvas_->undo();
+}
+
+void SketchPainterLayer::redo() {
+  tixoDebugPrint(QStringLiteral("redo"));
+  canvas_->redo();
+}
+
+void SketchPainterLayer::onCanvasChanged() { rebuildTools(); }
+
+void SketchPainterLayer::rebuildTools() {
+  const bool strokes = canvas_->drawing().drawnCount() > 0;
+  const Mode mode = canvas_->mode();
+  paintIcon(eraser_, QStringLiteral("answer_eraser"),
+            !strokes              ? kGreyed
+            : mode == Mode::erase ? kActive
+                                  : kDefault);
+  paintIcon(pen_, QStringLiteral("answer_pen"), mode == Mode::draw ? kActive : kDefault);
+  paintIcon(clear_, QStringLiteral("answer_delete"), strokes ? kDefault : kGreyed);
+  paintIcon(save_, QStringLiteral("answer_save"), strokes && !saving_ ? kDefault : kGreyed);
+  for (StrokeWidthSelector* w : {toolWidths_, floatingWidths_})
+    w->setSelectedStrokeWidth(canvas_->strokeWidth());
+  for (ColorAndDrawingModeSelector* c : {toolColors_, floatingColors_}) c->setSelectedColor(canvas_->color());
+  placeFloatingSelectors();
+}
+
+void SketchPainterLayer::placeFloatingSelectors() {
+  // The window's width decides: wider than 640 in the toolbar, narrower over
+  // the canvas, exactly 640 neither.
+  const int w = window() ? window()->width() : width();
+  wide_ = w > kSelectorWidthThreshold;
+  narrow_ = w < kSelectorWidthThreshold;
+  toolSelectors_->setVisible(wide_);
+  floatingWidths_->setVisible(narrow_);
+  floatingColors_->setVisible(narrow_ && BOX_INTERFACE_INSTANCE().isPaintingMode());
+  floatingWidths_->move(canvas_->width() - floatingWidths_->width() - 5, 5);
+  floatingColors_->move(canvas_->width() - floatingColors_->width() - 5,
+                        canvas_->height() - floatingColors_->height() - 5);
+  floatingWidths_->raise();
+  floatingColors_->raise();
+}
+
+void SketchPainterLayer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeFloatingSelectors();
+}
+
+QCoro::Task<> SketchPainterLayer::clearWithQuestion() {
+  if (canvas_->drawing().drawnCount() == 0) co_return;
+  if (!tixo::platform::isDesktop()) lib_veko_ui::heavyHaptic();
+  QPointer<SketchPainterLayer> self(this);
+  auto asking = box_response_hooks::ask(
+      this, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
+      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
+  const int answer = co_await asking;
+  if (!self || answer != 1) co_return;
+  self->canvas_->clear();
+}
+
+QCoro::Task<> SketchPainterLayer::saveSketch() {
+  if (saving_ || canvas_->drawing().drawnCount() == 0) co_return;
+  QPointer<SketchPainterLayer> self(this);
+  saving_ = true;
+  rebuildTools();
+  tixoDebugPrint(QStringLiteral("onSave_Painting()"));
+  if (!page_) {
+    saving_ = false;
+    rebuildTools();
+    co_return;
+  }
+  const int page = *page_;
+  const BoxUserResponsePtr response = response_;
+  const QSize size = canvas_->background() ? canvas_->background()->size() : QSize(256, 256);
+  tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
+               QStringLiteral("sketch snack"));
+
+  QByteArray png;
+  {
+    const QImage picture = canvas_->drawing().render(canvas_->background(), size);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+  }
+  if (png.isEmpty()) {
+    saving_ = false;
+    rebuildTools();
+    co_return;
+  }
+  const QString path = sketchFilePath(page);
+  try {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+      throw std::runtime_error(("cannot write " + path).toStdString());
+    tixoDebugPrint(QStringLiteral("Image saved at: ") + path);
+
+    if (response) {
+      const QString fileName = path.section(QLatin1Char('/'), -1);
+      const tixo::Json description = uploadDescription(path, fileName, png.size(), size);
+      auto uploading = dio_helper::uploadFiles({path}, QStringLiteral("box"),
+                                               tixo::Json::array({description}), QStringLiteral("IMAGE"));
+      const std::vector<tixo::Json> reply = co_await uploading;
+      tixoDebugPrint(QStringLiteral("스케치 업로드 at: boxCode:") + response->boxCode +
+                     QStringLiteral(", rescode:") + response->resCode);
+      tixo::Json replyList = tixo::Json::array();
+      for (const tixo::Json& r : reply) replyList.push_back(r);
+      tixoDebugPrint(QStringLiteral("전송 결과 result: ") +
+                     QString::fromStdString(tixo::jsonText(replyList)));
+      if (const std::optional<tixo::Json> image = box_response::pageImageFromUpload(reply, page)) {
+        const UserPtr me = model_hooks::loggedInUser();
+        const QString myCode = me ? me->userCode : QStringLiteral("0");
+        const QList<tixo::Json> merged = box_response::mergeSketchPage(response->sketch, myCode, *image);
+        tixo::Json mergedList = tixo::Json::array();
+        for (const tixo::Json& s : merged) mergedList.push_back(s);
+        tixoDebugPrint(QStringLiteral("스케치 저장하기 : ") +
+                       QString::fromStdString(tixo::jsonText(mergedList)));
+        // Stored first, so that the refresh below already finds it.
+        auto storing = model_box_main::updateSketch(response, merged);
+        const bool stored = co_await storing;
+        if (stored) {
+          response->sketch = merged;
+          if (const BoxMainPtr parent = response->getParent()) {
+            auto refreshing = parent->getResponses(false, false);
+            co_await refreshing;
+          }
+          BOX_INTERFACE_INSTANCE().setSketches(response->getSketchData(page));
+          if (response->userCode != myCode && me) {
+            // A reviewer's mark-up: the answering user hears of it from the
+            // group's support user.
+            const UserPtr guard = model_hooks::pickUserFromPool(me->groupCode, QStringLiteral("1"));
+            const BoxMainPtr open = BOX_INTERFACE_INSTANCE().boxDocument;
+            const QString title = open ? open->title : QString();
+            const QString text = page == 1 ? QStringLiteral("첨삭 스케치가 등록되었습니다.\n ") + title
+                                           : QStringLiteral("첨삭 스케치가 등록되었습니다.\n 페이지:") +
+                                                 QString::number(page) + QLatin1Char(' ') + title;
+            auto making = api_chatDrive::gen_SimpleChatMessage_overrideSender(guard, response->boxCode, text);
+            const ChatMessagePtr notice = co_await making;
+            if (notice) api_chatDrive::sendMessageByGuard(self.data(), {response->userCode}, notice);
+          }
+          if (self) Q_EMIT self->sketchSaved();
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("Error rendering image: ") + QString::fromUtf8(e.what()));
+  }
+  if (!self) co_return;
+
+  if (tixo::platform::isDesktop()) {
+    auto asking = box_response_hooks::ask(
+        self, QString(), QStringLiteral("스케치한 페이지를 디스크에 저장할까요?"),
+        {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("ok"))});
+    const int answer = co_await asking;
+    if (self && answer == 1) {
+      const BoxMainPtr box = response ? response->parentBox() : nullptr;
+      const QString title = box && !box->title.isEmpty() ? box->title : QStringLiteral("BOX");
+      const QString suggested = dio_helper::safeBaseName(
+          title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
+          QStringLiteral("].png"));
+      auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
+      const std::optional<QString> chosen = co_await choosing;
+      if (chosen && !chosen->isEmpty()) {
+        QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));
+        if (copy.open(QIODevice::WriteOnly) && copy.write(png) == png.size()) copy.commit();
+      }
+    }
+  }
+  if (!self) co_return;
+  self->saving_ = false;
+  self->rebuildTools();
+}

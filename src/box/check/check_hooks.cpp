@@ -1,0 +1,136 @@
+#include "box/check/check_hooks.h"
+
+#include "api/api_base.h"
+#include "api/download_cached.h"
+#include "box/editor/box_writes.h"
+#include "box/model/model_box_sync.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrlQuery>
+
+#include <qcoro/qcorosignal.h>
+
+namespace box_check_hooks {
+
+namespace {
+
+AlertFn& alertFn() {
+  static AlertFn fn;
+  return fn;
+}
+DownloadBackgroundFn& downloadFn() {
+  static DownloadBackgroundFn fn;
+  return fn;
+}
+FetchResponsesFn& fetchFn() {
+  static FetchResponsesFn fn;
+  return fn;
+}
+SyncBoxPoolsFn& syncFn() {
+  static SyncBoxPoolsFn fn;
+  return fn;
+}
+MarkResponseStatusFn& markFn() {
+  static MarkResponseStatusFn fn;
+  return fn;
+}
+
+// A window-modal box over the screen that does not block the event loop.
+QCoro::Task<> defaultAlert(QWidget* context, QString text) {
+  QPointer<QMessageBox> box = new QMessageBox(context);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->setIcon(QMessageBox::NoIcon);
+  box->setText(text);
+  box->addButton(getLocalizedLabel(QStringLiteral("ok")), QMessageBox::AcceptRole);
+  box->open();
+  co_await qCoro(box.data(), &QMessageBox::finished);
+}
+
+QCoro::Task<std::optional<QByteArray>> defaultDownload(BoxMainPtr box) {
+  if (!box || !box->canvas || !box->canvas->hashcode || box->canvas->hashcode->isEmpty())
+    co_return std::nullopt;
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("type"), QStringLiteral("attachment"));
+  query.addQueryItem(QStringLiteral("content_type"), QStringLiteral("DOCUMENT"));
+  query.addQueryItem(QStringLiteral("code"), *box->canvas->hashcode);
+  const QString address = tixo::api::apiUrl(QStringLiteral("getfile"), query).toString();
+  const QString name = QFileInfo(box->canvas->filename.value_or(QStringLiteral("background.pdf"))).fileName();
+  auto fetching = dio_helper::downloadAndSaveFile_with_Caching2(address, name);
+  const std::optional<dio_helper::TixoFileData> file = co_await fetching;
+  if (!file || !file->response) {
+    tixoDebugPrint(QStringLiteral("파일 다운로드 실패!"));
+    co_return std::nullopt;
+  }
+  co_return file->response->data;
+}
+
+}  // namespace
+
+void setAlert(AlertFn fn) { alertFn() = std::move(fn); }
+QCoro::Task<> alert(QWidget* context, QString text) {
+  if (alertFn()) {
+    auto showing = alertFn()(context, std::move(text));
+    co_await showing;
+    co_return;
+  }
+  auto showing = defaultAlert(context, std::move(text));
+  co_await showing;
+}
+
+void setDownloadBackground(DownloadBackgroundFn fn) { downloadFn() = std::move(fn); }
+QCoro::Task<std::optional<QByteArray>> downloadBackground(BoxMainPtr box) {
+  if (downloadFn()) {
+    auto fetching = downloadFn()(std::move(box));
+    std::optional<QByteArray> bytes = co_await fetching;
+    co_return bytes;
+  }
+  auto fetching = defaultDownload(std::move(box));
+  std::optional<QByteArray> bytes = co_await fetching;
+  co_return bytes;
+}
+
+void setFetchResponses(FetchResponsesFn fn) { fetchFn() = std::move(fn); }
+QCoro::Task<> fetchResponses(BoxMainPtr box) {
+  if (!box) co_return;
+  if (fetchFn()) {
+    auto fetching = fetchFn()(std::move(box));
+    co_await fetching;
+    co_return;
+  }
+  auto fetching = box->getResponses(false, false);
+  co_await fetching;
+}
+
+void setSyncBoxPools(SyncBoxPoolsFn fn) { syncFn() = std::move(fn); }
+QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode) {
+  if (syncFn()) {
+    auto syncing = syncFn()(std::move(groupCode), std::move(userCode));
+    const bool any = co_await syncing;
+    co_return any;
+  }
+  auto syncing =
+      model_box_main::updateBoxPool(std::move(groupCode), std::move(userCode),
+                                    QStringLiteral("_LayoutBoxResponseCheckViewState.initState()"));
+  const QList<BoxMainPtr> got = co_await syncing;
+  co_return !got.isEmpty();
+}
+
+void setMarkResponseStatus(MarkResponseStatusFn fn) { markFn() = std::move(fn); }
+QCoro::Task<bool> markResponseStatus(BoxUserResponsePtr response, QString status) {
+  if (markFn()) {
+    auto marking = markFn()(std::move(response), std::move(status));
+    const bool ok = co_await marking;
+    co_return ok;
+  }
+  auto marking = model_box_main::updateStatusCode(std::move(response), std::move(status));
+  const bool ok = co_await marking;
+  co_return ok;
+}
+
+}  // namespace box_check_hooks

@@ -1,0 +1,13 @@
+#pragma once
+// Registers the response check screen with the navigator:
+//   "LayoutBoxResponseCheckView"  args: "boxcode" (a box of the box pool),
+//                                 "treetabs" (receiver-tab labels; the three
+//                                 default ones when absent),
+//                                 "allowResponseList" (bool)
+// The screen closes itself (the navigator's pop) from its menu bar.
+
+namespace box_check {
+
+void installBoxCheckScreens();
+
+}  // namespace box_check

@@ -1,0 +1,78 @@
+#include "box/editor/view/box_editor_screens.h"
+
+#include "box/editor/view/layout_box_edit_view.h"
+#include "box/editor/view/layout_box_form_view.h"
+#include "box/lists/box_list_screens.h"
+#include "box/model/box_interface_provider.h"
+#include "box/model/model_box_sync.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "shell/navigator.h"
+
+#include <exception>
+
+namespace box_editor_screens {
+
+namespace {
+
+void closeFromNavigator() {
+  tixo::shell::navigator().pop();
+  const UserPtr me = model_hooks::loggedInUser();
+  if (!me || me->userCode == QLatin1String("0")) return;
+  tixo::detach(
+      [](QString user) -> QCoro::Task<> {
+        auto syncing = model_box_main::updateBoxPool(QString(), user, QStringLiteral("box editor closed"));
+        co_await syncing;
+      }(me->userCode),
+      QStringLiteral("box pool after the editor"));
+}
+
+}  // namespace
+
+BoxMainPtr boxOfArgs(const QVariantMap& args) {
+  // The box lists hand the box itself.
+  if (BoxMainPtr given = box_list_screens::boxOf(args)) return given;
+  const QString code = args.value(QStringLiteral("boxcode")).toString();
+  if (!code.isEmpty()) return BOX_INTERFACE_PROVIDER::instance().findBox(code);
+  const QString text = args.value(QStringLiteral("box")).toString();
+  if (text.isEmpty()) return nullptr;
+  try {
+    const tixo::JsonDocument doc = tixo::JsonDocument::parse(text.toUtf8());
+    if (!doc.ok()) return nullptr;
+    return BoxMain::fromJson(doc.root());
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("box screen arguments: ") + QString::fromUtf8(e.what()));
+    return nullptr;
+  }
+}
+
+QWidget* makeBoxScreen(BoxMainPtr box, std::function<void()> onClose, QWidget* parent) {
+  if (box && box->type.contains(QStringLiteral("FORM")))
+    return new LayoutBoxFormView(std::move(box), std::move(onClose), parent);
+  return new LayoutBoxEditView(std::move(box), std::move(onClose), parent);
+}
+
+namespace {
+
+// The close action the box lists hand over (they show the screen inside
+// their page), else the navigator's.
+std::function<void()> closeOfArgs(const QVariantMap& args) {
+  std::function<void()> given = box_list_screens::closeActionOf(args);
+  return given ? given : std::function<void()>(&closeFromNavigator);
+}
+
+}  // namespace
+
+void installBoxEditorScreens() {
+  tixo::shell::registerScreen(LayoutBoxEditView::kScreenName, [](const QVariantMap& args) -> QWidget* {
+    return new LayoutBoxEditView(boxOfArgs(args), closeOfArgs(args));
+  });
+  tixo::shell::registerScreen(LayoutBoxFormView::kScreenName, [](const QVariantMap& args) -> QWidget* {
+    return new LayoutBoxFormView(boxOfArgs(args), closeOfArgs(args));
+  });
+}
+
+}  // namespace box_editor_screens

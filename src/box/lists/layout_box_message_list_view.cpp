@@ -1,0 +1,450 @@
+#include "box/lists/layout_box_message_list_view.h"
+
+#include "box/lists/box_card_widget.h"
+#include "box/lists/box_list_glyphs.h"
+#include "box/lists/box_list_hooks.h"
+#include "box/lists/box_list_parts.h"
+#include "box/lists/box_rcv_card_widget.h"
+#include "box/model/box_interface_provider.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "models/model_user_hooks.h"
+#include "platform/platform_kind.h"
+#include "shell/navigator.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/notifications_provider.h"
+#include "state/veko_interface_provider.h"
+#include "widgets/context_menu.h"
+#include "widgets/veko_divider.h"
+#include "widgets/veko_nav_bar.h"
+#include "widgets/veko_tab_bar.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+UserPtr signedIn() { return model_hooks::loggedInUser(); }
+QString myGroup() {
+  const UserPtr me = signedIn();
+  return me ? me->groupCode : QString();
+}
+QString myCode() {
+  const UserPtr me = signedIn();
+  return me ? me->userCode : QStringLiteral("0");
+}
+
+BOX_INTERFACE_PROVIDER& boxes() { return BOX_INTERFACE_INSTANCE(); }
+
+// The box state holder's editing modes off and the open document's items
+// gone, before a view opens over the list.
+void prepareHolder() {
+  BOX_INTERFACE_PROVIDER& holder = boxes();
+  holder.setPreviewMode(false);
+  holder.setSelectMode(false);
+  holder.setTransformMode(false);
+  holder.boxes.clear();
+}
+
+}  // namespace
+
+LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget* parent)
+    : QWidget(parent), pageType_(pageType) {
+  setObjectName(QStringLiteral("LayoutBoxMessageListView"));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+  tabTitles_ = {getLocalizedLabel(QStringLiteral("box_message_tab"))};
+  tabs_ = new VekoTabController(int(tabTitles_.size()), 0, this);
+  const bool subWindow = VEKO_INTERFACE_INSTANCE().issubwindow;
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  if (!tixo::platform::isDesktop() && !subWindow) {
+    VekoNavigationBarOptions bar;
+    bar.onCloseEvent = [] { tixo::shell::navigator().pop(); };
+    root->addWidget(new VekoNavigationBar(VekoAppBarType::setting, QStringLiteral("박스메시지"), bar, this));
+  }
+
+  listArea_ = new QWidget(this);
+  auto* row = new QHBoxLayout(listArea_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  root->addWidget(listArea_, 1);
+
+  auto* main = new QWidget(listArea_);
+  auto* column = new QVBoxLayout(main);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* header = box_list_parts::headerStrip(44, main);
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(8, 0, 0, 0);
+  headerRow->setSpacing(0);
+  headerRow->addWidget(custom_tab::buildCustomTabBar(tabTitles_, tabs_, 14, std::nullopt, header), 0,
+                       Qt::AlignBottom);
+  headerRow->addStretch(1);
+  if (subWindow) {
+    search_ = new box_list_parts::SearchField(256, 36, header);
+    connect(search_, &box_list_parts::SearchField::searchChanged, this,
+            [this](const QString& text) { setSearchText(text); });
+    headerRow->addWidget(search_, 0, Qt::AlignVCenter);
+  }
+  headerRow->addSpacing(5);
+  column->addWidget(header);
+  column->addWidget(VekoDivider::divider_h1grey_forever());
+
+  content_ = new QStackedWidget(main);
+  emptyScreen_ = new box_list_parts::EmptyScreen(QString(), content_);
+  scroll_ = new QScrollArea(content_);
+  scroll_->setObjectName(QStringLiteral("box_message_scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  content_->addWidget(emptyScreen_);
+  content_->addWidget(scroll_);
+  watchContent(emptyScreen_);
+  watchContent(scroll_->viewport());
+  column->addWidget(content_, 1);
+  column->addWidget(VekoDivider::divider_h1grey_forever());
+  bottom_ = new box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
+  connect(bottom_, &box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
+    // The factor is shared by every box list; it is set without a notification.
+    boxes().boxCardScale = value;
+    updateBoxWidgetAll();
+  });
+  column->addWidget(bottom_);
+  row->addWidget(main, 1);
+
+  if (subWindow) {
+    sideDivider_ = VekoDivider::divider_w1grey_forever();
+    row->addWidget(sideDivider_);
+  }
+  panel_ = new box_list_parts::PropertiesPanel(listArea_);
+  row->addWidget(panel_);
+
+  connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxMessageListView::refresh);
+  connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
+          &LayoutBoxMessageListView::refresh);
+  tixo::detach(box_list_hooks::updateBoxPool(myGroup(), myCode()),
+               QStringLiteral("LayoutBoxMessageListView sync"));
+  updateBoxWidgetAll();
+  applyWidthRules();
+}
+
+LayoutBoxMessageListView::~LayoutBoxMessageListView() = default;
+
+QString LayoutBoxMessageListView::emptyTextValue() {
+  return QStringLiteral("박스 메시지로 응답 수신 확인을 편리하게.\n 아직 보내고 받은 박스가 없습니다.");
+}
+
+QWidget* LayoutBoxMessageListView::contentArea() const { return content_->currentWidget(); }
+
+void LayoutBoxMessageListView::watchContent(QWidget* w) { w->installEventFilter(this); }
+
+void LayoutBoxMessageListView::setSearchText(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (search_ && search_->text() != trimmed && trimmed.isEmpty()) search_->clear();
+  if (trimmed == searchText_) return;
+  searchText_ = trimmed;
+  updateBoxWidgetAll();
+}
+
+void LayoutBoxMessageListView::refresh() {
+  if (rebuildPosted_) return;
+  rebuildPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rebuildPosted_ = false;
+        updateBoxWidgetAll();
+      },
+      Qt::QueuedConnection);
+}
+
+QStringList LayoutBoxMessageListView::sectionTitles() const {
+  QStringList out;
+  for (const auto& h : headers_)
+    if (h) out << h->title();
+  return out;
+}
+
+QWidget* LayoutBoxMessageListView::sentCard(const BoxMainPtr& box) {
+  BoxCardWidget::Options options;
+  options.flexiable_width = BoxCardWidget::kDefaultWidth;
+  options.isSelected = selectedBox_ && selectedBox_->boxCode == box->boxCode;
+  QPointer<LayoutBoxMessageListView> self(this);
+  auto* card = new BoxCardWidget(
+      box_list_rules::thumbnailOf(*box), box,
+      [self, box] {
+        if (self) self->openCheckView(box);
+      },
+      [box] {
+        tixoDebugPrint(QStringLiteral("BoxCardWidget.onSecondaryTap() / [") + box->title + QLatin1Char(']'));
+      },
+      [self, box] {
+        if (self) self->selectBox(box);
+      },
+      boxes().boxCardScale, options);
+  return card;
+}
+
+QWidget* LayoutBoxMessageListView::receivedCard(const box_list_rules::ReceivedEntry& entry) {
+  if (entry.asBoxCard) return sentCard(entry.parentCopy);
+  const BoxUserResponsePtr response = entry.response;
+  const BoxMainPtr parent = entry.parentCopy;
+  QPointer<LayoutBoxMessageListView> self(this);
+  auto* card = new BoxRCVCardWidget(
+      box_list_rules::thumbnailOf(*parent),
+      [self, response] {
+        if (self) self->openFillInView(response);
+      },
+      [parent] {
+        tixoDebugPrint(QStringLiteral("BoxRCVCardWidget.onLongPress() / [") + parent->title +
+                       QLatin1Char(']'));
+      },
+      [parent] {
+        tixoDebugPrint(QStringLiteral("BoxRCVCardWidget.onSecondaryTap() / [") + parent->title +
+                       QLatin1Char(']'));
+      },
+      [self, parent] {
+        if (self) self->selectBox(parent);
+      },
+      BoxCardWidget::kDefaultWidth, boxes().boxCardScale, response);
+  return card;
+}
+
+QWidget* LayoutBoxMessageListView::buildSections() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("box_message_sections"));
+  watchContent(block);
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(4);
+  headers_.clear();
+  const double zoom = boxes().boxCardScale;
+  const auto addSection = [&](const QString& title, bool expanded, const QList<QPointer<QWidget>>& cards,
+                              bool* flag) {
+    auto* header = new box_list_parts::SectionHeader(title, expanded, zoom, block);
+    headers_ << header;
+    column->addWidget(header);
+    auto* flowBox = new QWidget(block);
+    watchContent(flowBox);
+    auto* flow = new box_list_parts::FlowLayout(flowBox);
+    for (const QPointer<QWidget>& card : cards) {
+      if (!card) continue;
+      card->setParent(flowBox);
+      flow->addWidget(card);
+    }
+    flowBox->setVisible(expanded);
+    column->addWidget(flowBox);
+    connect(header, &box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
+      *flag = open;
+      updateBoxWidgetAll();
+    });
+  };
+  if (!sentCards_.isEmpty())
+    addSection(getLocalizedLabel(QStringLiteral("box_sent")), sentExpanded_, sentCards_, &sentExpanded_);
+  if (!receivedCards_.isEmpty())
+    addSection(getLocalizedLabel(QStringLiteral("box_rcv")), receivedExpanded_, receivedCards_,
+               &receivedExpanded_);
+  column->addStretch(1);
+  return block;
+}
+
+void LayoutBoxMessageListView::updateBoxWidgetAll() {
+  sentCards_.clear();
+  receivedCards_.clear();
+  const QString query = box_list_rules::queryOf(searchText_);
+  const QString group = myGroup();
+  const QString me = myCode();
+  for (const BoxMainPtr& box : box_list_rules::sentBoxes(boxes().userBoxPool.list(), group, me, query)) {
+    sentCards_ << sentCard(box);
+  }
+  QList<box_list_rules::ReceivedEntry> received =
+      box_list_rules::receivedEntries(boxes().userRCVBoxPool.list(), group, me, query);
+  for (const box_list_rules::ReceivedEntry& entry : std::as_const(received))
+    receivedCards_ << receivedCard(entry);
+  // The copies stay alive with the cards made over them (answers link to
+  // them weakly); the previous ones go after the old cards.
+  received_ = std::move(received);
+  empty_ = sentCards_.isEmpty() && receivedCards_.isEmpty();
+  emptyText_ = emptyTextValue();
+  emptyScreen_->setText(emptyText_);
+  // The old section block (with its cards) goes with the new widget.
+  scroll_->setWidget(buildSections());
+  content_->setCurrentWidget(empty_ ? static_cast<QWidget*>(emptyScreen_) : scroll_);
+  bottom_->setSliderShown(!empty_);
+  panel_->setBox(selectedBox_);
+}
+
+void LayoutBoxMessageListView::selectBox(const BoxMainPtr& box) {
+  selectedBox_ = box;
+  updateSelectionMarks();
+}
+
+void LayoutBoxMessageListView::updateSelectionMarks() {
+  for (const QList<QPointer<QWidget>>* list : {&sentCards_, &receivedCards_}) {
+    for (const QPointer<QWidget>& w : *list) {
+      if (auto* card = qobject_cast<BoxCardWidget*>(w.data())) {
+        card->setSelected(selectedBox_ && selectedBox_->boxCode == card->box()->boxCode);
+      }
+    }
+  }
+  panel_->setBox(selectedBox_);
+}
+
+void LayoutBoxMessageListView::openCheckView(const BoxMainPtr& box) {
+  tixoDebugPrint(QStringLiteral("groupCard onDoubleTap"));
+  if (busy_ || !box) {
+    update();
+    return;
+  }
+  prepareHolder();
+  busy_ = true;
+  checkOpen_ = true;
+  fillInOpen_ = false;
+  checkBox_ = box;
+  openedResponse_.reset();
+  receiverTabs_.clear();
+  box->getResponsesFromPool();
+  selectBox(box);
+  receiverTabs_ = box_list_rules::receiverTabs(*box);
+  busy_ = false;
+  const QStringList tabs = receiverTabs_.isEmpty() ? box_list_rules::defaultReceiverTabs() : receiverTabs_;
+  QPointer<LayoutBoxMessageListView> self(this);
+  showCover(tixo::shell::makeScreen(QString::fromLatin1(box_list_screens::kCheckView),
+                                    box_list_screens::checkArgs(
+                                        [self] {
+                                          if (self) self->exitEditEnvironment();
+                                        },
+                                        box, tabs, /*allowResponseList=*/true)));
+}
+
+void LayoutBoxMessageListView::openFillInView(const BoxUserResponsePtr& response) {
+  if (busy_ || !response) {
+    update();
+    return;
+  }
+  busy_ = true;
+  prepareHolder();
+  fillInOpen_ = true;
+  checkOpen_ = false;
+  checkBox_.reset();
+  openedResponse_ = response;
+  if (const BoxMainPtr parent = response->parentBox()) selectBox(parent);
+  busy_ = false;
+  QPointer<LayoutBoxMessageListView> self(this);
+  showCover(tixo::shell::makeScreen(QString::fromLatin1(box_list_screens::kFillInView),
+                                    box_list_screens::fillInArgs(
+                                        [self] {
+                                          if (self) self->exitEditEnvironment();
+                                        },
+                                        response)));
+}
+
+void LayoutBoxMessageListView::showCover(QWidget* view) {
+  closeCover();
+  cover_ = view;
+  view->setParent(this);
+  view->setGeometry(listArea_->geometry());
+  view->show();
+  view->raise();
+}
+
+void LayoutBoxMessageListView::closeCover() {
+  if (!cover_) return;
+  // The view may be the one calling: it goes once its call has returned.
+  cover_->hide();
+  cover_->deleteLater();
+  cover_ = nullptr;
+}
+
+void LayoutBoxMessageListView::exitEditEnvironment() {
+  fillInOpen_ = false;
+  checkOpen_ = false;
+  checkBox_.reset();
+  openedResponse_.reset();
+  closeCover();
+  updateBoxWidgetAll();
+  QPointer<LayoutBoxMessageListView> self(this);
+  tixo::detach(
+      [](QPointer<LayoutBoxMessageListView> page, QString group, QString me) -> QCoro::Task<> {
+        auto syncing = box_list_hooks::updateBoxPool(group, me);
+        const QList<BoxMainPtr> fetched = co_await syncing;
+        if (page && !fetched.isEmpty()) page->updateBoxWidgetAll();
+      }(self, myGroup(), myCode()),
+      QStringLiteral("LayoutBoxMessageListView exitEditEnvironment"));
+}
+
+void LayoutBoxMessageListView::refreshFromServer() {
+  QPointer<LayoutBoxMessageListView> self(this);
+  tixo::detach(
+      [](QPointer<LayoutBoxMessageListView> page, QString group, QString me) -> QCoro::Task<> {
+        auto syncing = box_list_hooks::updateBoxPool(group, me);
+        co_await syncing;
+        if (page) page->updateBoxWidgetAll();
+      }(self, myGroup(), myCode()),
+      QStringLiteral("LayoutBoxMessageListView refresh"));
+}
+
+void LayoutBoxMessageListView::openContentMenu(QPoint global) {
+  QPointer<LayoutBoxMessageListView> self(this);
+  tixo::detach(vekoContextMenu().show(
+                   this, global,
+                   {TixoPopupMenuItem(
+                       [self] {
+                         vekoContextMenu().close();
+                         if (self) self->refreshFromServer();
+                       },
+                       QStringLiteral("새로고침"), box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
+               QStringLiteral("box message list menu"));
+}
+
+bool LayoutBoxMessageListView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    openContentMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && selectedBox_) {
+    selectBox(nullptr);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void LayoutBoxMessageListView::applyWidthRules() {
+  const int w = width();
+  panel_->setVisible(box_list_rules::showsPropertiesPanel(w));
+  if (search_) search_->setVisible(box_list_rules::showsSearchField(w));
+  if (cover_) cover_->setGeometry(listArea_->geometry());
+}
+
+void LayoutBoxMessageListView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyWidthRules();
+}
+
+void LayoutBoxMessageListView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  applyWidthRules();
+  if (firstShown_) return;
+  firstShown_ = true;
+  QPointer<LayoutBoxMessageListView> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (!self) return;
+        NotificationsProvider::setContext(self.data());
+        BOX_INTERFACE_PROVIDER& holder = boxes();
+        holder.setPreviewMode(!holder.previewMode);
+        box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
+      },
+      Qt::QueuedConnection);
+}

@@ -1,0 +1,184 @@
+#include "chatlist/box_sub_window.h"
+
+#include "engine/app_binding.h"
+#include "engine/method_channel.h"
+#include "engine/multi_window/multi_window_client.h"
+#include "engine/multi_window/multi_window_protocol.h"
+#include "engine/plugin_names.h"
+#include "foundation/clock.h"
+#include "foundation/json_write.h"
+#include "socket/signal_latch.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace box_sub_window {
+
+namespace {
+
+using tixo::engine::EncodableList;
+using tixo::engine::EncodableMap;
+using tixo::engine::EncodableValue;
+using tixo::engine::MethodResult;
+namespace mw = tixo::engine::multi_window;
+
+// The facility answers at once; a window that never answers must not keep
+// the list's buttons waiting.
+constexpr tixo::Millis kAnswerBound{10'000};
+
+struct Answer {
+  bool done = false;
+  bool ok = false;
+  EncodableValue value;
+  std::string error;
+};
+
+// Sends one call and waits for its answer.
+QCoro::Task<EncodableValue> ask(std::function<void(std::unique_ptr<MethodResult>)> send) {
+  auto latch = std::make_shared<tixo::socket::SignalLatch>();
+  auto answer = std::make_shared<Answer>();
+  auto settle = [latch, answer](bool ok, EncodableValue value, std::string error) {
+    if (answer->done) return;
+    answer->done = true;
+    answer->ok = ok;
+    answer->value = std::move(value);
+    answer->error = std::move(error);
+    latch->fire();
+  };
+  send(std::make_unique<MethodResult>(
+      [settle](const EncodableValue& v) { settle(true, v, {}); },
+      [settle](const std::string& code, const std::optional<std::string>& message, const EncodableValue&) {
+        settle(false, {}, code + (message ? ": " + *message : std::string()));
+      },
+      [settle] { settle(false, {}, "not implemented"); }));
+  tixo::Timer::singleShot(kAnswerBound, latch.get(), [settle] { settle(false, {}, "no answer in time"); });
+  auto waiting = latch->wait();
+  co_await waiting;
+  if (!answer->ok) throw std::runtime_error(answer->error);
+  co_return answer->value;
+}
+
+class EngineSubWindows final : public SubWindows {
+ public:
+  QCoro::Task<qint64> createWindow(QString argumentText) override {
+    const mw::MultiWindowClient client = this->client();
+    const std::string text = argumentText.toStdString();
+    auto asking =
+        ask([client, text](std::unique_ptr<MethodResult> r) { client.createWindow(text, std::move(r)); });
+    const EncodableValue id = co_await asking;
+    if (!id.isInteger()) throw std::runtime_error("the new window has no id");
+    co_return id.integerOr(0);
+  }
+  QCoro::Task<> setFrame(qint64 id, QRect frame) override {
+    auto asking =
+        command(id, mw::kSetFrame,
+                EncodableValue(EncodableMap{{"x", EncodableValue(std::int64_t(frame.x()))},
+                                            {"y", EncodableValue(std::int64_t(frame.y()))},
+                                            {"width", EncodableValue(std::int64_t(frame.width()))},
+                                            {"height", EncodableValue(std::int64_t(frame.height()))}}));
+    co_await asking;
+  }
+  QCoro::Task<> setMinimumSize(qint64 id, QSize size) override {
+    auto asking =
+        command(id, mw::kSetMinimumSize,
+                EncodableValue(EncodableMap{{"width", EncodableValue(std::int64_t(size.width()))},
+                                            {"height", EncodableValue(std::int64_t(size.height()))}}));
+    co_await asking;
+  }
+  QCoro::Task<> center(qint64 id) override {
+    auto asking = command(id, mw::kCenter, EncodableValue());
+    co_await asking;
+  }
+  QCoro::Task<> setTitle(qint64 id, QString title) override {
+    auto asking = command(id, mw::kSetTitle,
+                          EncodableValue(EncodableMap{{"title", EncodableValue(title.toStdString())}}));
+    co_await asking;
+  }
+  QCoro::Task<> show(qint64 id) override {
+    auto asking = command(id, mw::kShow, EncodableValue());
+    co_await asking;
+  }
+  QCoro::Task<QList<qint64>> subWindowIds() override {
+    const mw::MultiWindowClient client = this->client();
+    auto asking = ask([client](std::unique_ptr<MethodResult> r) { client.subWindowIds(std::move(r)); });
+    const EncodableValue ids = co_await asking;
+    QList<qint64> out;
+    if (const auto* list = ids.getIf<EncodableList>())
+      for (const EncodableValue& v : *list)
+        if (v.isInteger()) out << v.integerOr(0);
+    co_return out;
+  }
+
+ private:
+  static mw::MultiWindowClient client() {
+    // Only a window hosted with the facility can open others.
+    if (!tixo::engine::app::isHosted() ||
+        !tixo::engine::app::hasPlatformService(tixo::engine::plugins::kMultiWindow))
+      throw std::runtime_error("no multi-window facility in this window");
+    return mw::MultiWindowClient(tixo::engine::app::messenger());
+  }
+  QCoro::Task<> command(qint64 id, const char* name, EncodableValue arguments) {
+    const mw::MultiWindowClient client = this->client();
+    const std::string command = name;
+    auto asking = ask([client, id, command, arguments](std::unique_ptr<MethodResult> r) {
+      client.windowCommand(id, command, arguments, std::move(r));
+    });
+    co_await asking;
+  }
+};
+
+SubWindows*& installed() {
+  static SubWindows* windows = nullptr;
+  return windows;
+}
+
+}  // namespace
+
+tixo::Json startArgument(const GroupMain& group, const User& user) {
+  tixo::Json groupinfo = group.toJson();
+  // The picture's pixel record stays with this window.
+  groupinfo["groupimage_pixelinfo"] = nullptr;
+  tixo::Json args3 = tixo::Json::object();
+  args3["groupinfo"] = std::move(groupinfo);
+  args3["userinfo"] = user.toJson();
+  tixo::Json out = tixo::Json::object();
+  out["args1"] = "Sub window";
+  out["args2"] = 100;
+  out["args3"] = std::move(args3);
+  out["business"] = "";
+  return out;
+}
+
+QString startArgumentText(const GroupMain& group, const User& user) {
+  return QString::fromStdString(tixo::jsonText(startArgument(group, user)));
+}
+
+SubWindows& subWindows() {
+  static EngineSubWindows engine;
+  return installed() ? *installed() : engine;
+}
+
+void setSubWindows(SubWindows* windows) { installed() = windows; }
+
+QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user) {
+  if (!group || !user) throw std::runtime_error("no group or user");
+  SubWindows& windows = subWindows();
+  auto creating = windows.createWindow(startArgumentText(*group, *user));
+  const qint64 id = co_await creating;
+  auto framing = windows.setFrame(id, kFrame);
+  co_await framing;
+  auto limiting = windows.setMinimumSize(id, kMinimumSize);
+  co_await limiting;
+  auto centring = windows.center(id);
+  co_await centring;
+  auto titling = windows.setTitle(id, group->groupName);
+  co_await titling;
+  auto showing = windows.show(id);
+  co_await showing;
+  auto listing = windows.subWindowIds();
+  QList<qint64> ids = co_await listing;
+  co_return ids;
+}
+
+}  // namespace box_sub_window

@@ -1,0 +1,60 @@
+#pragma once
+// The box workspace's desktop window, opened from the chat list's top bar:
+// its start argument and the calls made of the multi-window facility.
+//
+// Start argument, members in this order:
+//   {"args1": "Sub window", "args2": 100,
+//    "args3": {"groupinfo": <the group's record, "groupimage_pixelinfo" null>,
+//              "userinfo": <the logged-in user's record>},
+//    "business": ""}
+// The facility starts the window's process with ["multi_window", id] and
+// hands it this text privately (engine/multi_window); the new window's
+// start gives "args3" to its root, MainFrame.
+//
+// Frame: 1440 x 1024 at (0, 0), at least 960 x 512, then centred; titled
+// with the group's name and shown.
+
+#include "foundation/json.h"
+#include "models/model_group.h"
+#include "models/model_user.h"
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace box_sub_window {
+
+inline constexpr QRect kFrame{0, 0, 1440, 1024};
+inline constexpr QSize kMinimumSize{960, 512};
+
+tixo::Json startArgument(const GroupMain& group, const User& user);
+QString startArgumentText(const GroupMain& group, const User& user);
+
+// What the chat list asks of the multi-window facility. Every call throws
+// std::runtime_error when the facility refuses or does not answer.
+class SubWindows {
+ public:
+  virtual ~SubWindows() = default;
+  // A new window made from the argument text; its id.
+  virtual QCoro::Task<qint64> createWindow(QString argumentText) = 0;
+  virtual QCoro::Task<> setFrame(qint64 id, QRect frame) = 0;
+  virtual QCoro::Task<> setMinimumSize(qint64 id, QSize size) = 0;
+  virtual QCoro::Task<> center(qint64 id) = 0;
+  virtual QCoro::Task<> setTitle(qint64 id, QString title) = 0;
+  virtual QCoro::Task<> show(qint64 id) = 0;
+  virtual QCoro::Task<QList<qint64>> subWindowIds() = 0;
+};
+
+// The facility of this process (the engine's multi-window plugin); a test
+// installs a double. nullptr restores the engine's.
+SubWindows& subWindows();
+void setSubWindows(SubWindows* windows);
+
+// Opens the box workspace window for the group and user and answers the
+// ids of all sub windows. Throws what the facility throws.
+QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user);
+
+}  // namespace box_sub_window

@@ -1,0 +1,278 @@
+#include "chatlist/pickers/picker_screens.h"
+
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "models/group_type.h"
+#include "models/model_room_pool_wrappers.h"
+#include "shell/navigator.h"
+#include "socket/api_chat_drive.h"
+#include "socket/room_create.h"
+#include "socket/signal_latch.h"
+#include "state/veko_interface_hooks.h"
+#include "state/veko_interface_provider.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace chat_pickers {
+
+namespace {
+
+GroupMainPtr groupOf(const QVariantMap& args) {
+  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
+  return group ? group : VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
+}
+
+// Pushes the screen and waits for it to go.
+QCoro::Task<> pushAndWait(QString name, QVariantMap args) {
+  auto& nav = tixo::shell::navigator();
+  nav.push(name, args);
+  QWidget* screen = nav.currentWidget();
+  auto waiting = waitUntilClosed(screen);
+  co_await waiting;
+}
+
+}  // namespace
+
+QCoro::Task<> waitUntilClosed(QWidget* screen) {
+  if (!screen) co_return;
+  // The latch outlives the screen: destroyed() fires it on the way out.
+  auto latch = std::make_shared<tixo::socket::SignalLatch>();
+  QObject::connect(screen, &QObject::destroyed, latch.get(), &tixo::socket::SignalLatch::fire);
+  auto waiting = latch->wait();
+  co_await waiting;
+}
+
+void installPickerScreens() {
+  tixo::shell::registerScreen(kNewChatScreen, &VekoCreateChatView::fromArgs);
+  tixo::shell::registerScreen(kInviteScreen, &VekoChatInviteMembersView::fromArgs);
+  tixo::shell::registerScreen(kPickUserScreen, &VekoPickUserView::fromArgs);
+}
+
+QCoro::Task<> showNewChatPicker(GroupMainPtr group, ChatCreatedFn onChatCreated) {
+  auto showing = pushAndWait(
+      kNewChatScreen, {{QStringLiteral("group"), QVariant::fromValue(std::move(group))},
+                       {QStringLiteral("chatRoomType"), QStringLiteral("personal")},
+                       {QStringLiteral("onChatCreated"), QVariant::fromValue(std::move(onChatCreated))}});
+  co_await showing;
+}
+
+QCoro::Task<> showInvitePicker(GroupMainPtr group, VekoChatDataPtr chatData, QStringList memberCodes,
+                               InvitedFn onInvited) {
+  auto showing =
+      pushAndWait(kInviteScreen, {{QStringLiteral("group"), QVariant::fromValue(std::move(group))},
+                                  {QStringLiteral("chatData"), QVariant::fromValue(std::move(chatData))},
+                                  {QStringLiteral("memberCodes"), memberCodes},
+                                  {QStringLiteral("onInvited"), QVariant::fromValue(std::move(onInvited))}});
+  co_await showing;
+}
+
+QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QStringList excludedUserCodes,
+                             QStringList excludedUserTypes) {
+  auto showing = pushAndWait(
+      kPickUserScreen, {{QStringLiteral("group"), QVariant::fromValue(std::move(group))},
+                        {QStringLiteral("onUsersPicked"), QVariant::fromValue(std::move(onUsersPicked))},
+                        {QStringLiteral("excludedUserCodes"), excludedUserCodes},
+                        {QStringLiteral("excludedUserTypes"), excludedUserTypes}});
+  co_await showing;
+}
+
+}  // namespace chat_pickers
+
+// --- new chat ---
+
+VekoCreateChatView::VekoCreateChatView(GroupMainPtr groupInfo, VEKOROOMTYPE chatRoomType,
+                                       chat_pickers::ChatCreatedFn onChatCreated, QWidget* parent)
+    : UserPickerView(picker_rules::PickerKind::newChat, std::move(groupInfo), parent),
+      chatRoomType_(chatRoomType),
+      onChatCreated_(std::move(onChatCreated)) {
+  setObjectName(chat_pickers::kNewChatScreen);
+  begin();
+}
+
+QWidget* VekoCreateChatView::fromArgs(const QVariantMap& args) {
+  const VEKOROOMTYPE type = args.value(QStringLiteral("chatRoomType")).toString() == QLatin1String("public")
+                                ? VEKOROOMTYPE::public_
+                                : VEKOROOMTYPE::personal;
+  return new VekoCreateChatView(
+      chat_pickers::groupOf(args), type,
+      args.value(QStringLiteral("onChatCreated")).value<chat_pickers::ChatCreatedFn>());
+}
+
+QString VekoCreateChatView::title() const {
+  return getLocalizedLabel(QStringLiteral("create_chatroom_normal"));
+}
+
+QCoro::Task<> VekoCreateChatView::beforeCandidates() {
+  // The group's members as the server has them now; a refused or failed
+  // refresh leaves the members already held.
+  const GroupMainPtr g = group();
+  auto refreshing =
+      g->getGroupMemberList(QStringLiteral("_VekoCreateChatViewState.initState.getGroupMemberList()( ") +
+                            g->groupCode + QStringLiteral(" )"));
+  co_await refreshing;
+}
+
+QCoro::Task<> VekoCreateChatView::completion() {
+  QPointer<VekoCreateChatView> self(this);
+  const UserPtr viewer = me();
+  const QList<UserPtr> members = picker_rules::conversationMembers(
+      viewer, shownEntries(), [this](const QString& code) { return isChecked(code); });
+  if (members.size() < 2) {
+    api_chatDrive::openAlert(this, getLocalizedLabel(QStringLiteral("caution_wait_label")),
+                             api_chatDrive::kNoPartnerSelectedText);
+    co_return;
+  }
+  const QString groupCode = group()->groupCode;
+  VekoChatDataPtr chat;
+  if (members.size() == 2) {
+    const QString other = members.at(1)->userCode;
+    auto asking = model_room::getPrivateRoom(viewer->userCode, groupCode, other);
+    const QList<RoomMainPtr> rooms = co_await asking;
+    if (!self) co_return;
+    if (rooms.isEmpty() || !rooms.first()) {
+      // No answer: the sheet stays open with its marks, to try again.
+      tixoDebugPrint(QStringLiteral("_complete_makeChat(): no one-to-one room answered"));
+      co_return;
+    }
+    const RoomMainPtr room = rooms.first();
+    auto& holder = VEKO_INTERFACE_INSTANCE();
+    const bool held = holder.getChatDataByRoomCode(room->roomCode) != nullptr;
+    if (picker_rules::oneToOneOutcome(*room, viewer->userCode, held) == picker_rules::OneToOne::jump) {
+      const QString payload = picker_rules::jumpPayload(groupCode, room->roomCode);
+      clearMarks(shownEntries());
+      closeSheet();
+      tixo::detach(holder_hooks::moveToCIF(payload, QStringLiteral("_complete_makeChat()")),
+                   QStringLiteral("new chat: jump to the room"));
+      co_return;
+    }
+    chat = picker_rules::newConversation(groupCode, QStringLiteral("3"), room, members, viewer->userCode);
+  } else {
+    chat = picker_rules::newConversation(groupCode, QStringLiteral("0"), nullptr, members, viewer->userCode);
+  }
+  clearMarks(shownEntries());
+  if (onChatCreated_) {
+    auto handing = onChatCreated_(chat);
+    co_await handing;
+  }
+  if (self) closeSheet();
+}
+
+// --- invite members ---
+
+VekoChatInviteMembersView::VekoChatInviteMembersView(GroupMainPtr groupInfo, VekoChatDataPtr chatData,
+                                                     QStringList memberCodes,
+                                                     chat_pickers::InvitedFn onInvited, QWidget* parent)
+    : UserPickerView(picker_rules::PickerKind::inviteMembers, std::move(groupInfo), parent),
+      chatData_(chatData ? std::move(chatData) : std::make_shared<VekoChatData>()),
+      memberCodes_(std::move(memberCodes)),
+      onInvited_(std::move(onInvited)) {
+  setObjectName(chat_pickers::kInviteScreen);
+  begin();
+}
+
+QWidget* VekoChatInviteMembersView::fromArgs(const QVariantMap& args) {
+  return new VekoChatInviteMembersView(
+      chat_pickers::groupOf(args), args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>(),
+      args.value(QStringLiteral("memberCodes")).toStringList(),
+      args.value(QStringLiteral("onInvited")).value<chat_pickers::InvitedFn>());
+}
+
+QString VekoChatInviteMembersView::title() const { return getLocalizedLabel(QStringLiteral("invite")); }
+
+bool VekoChatInviteMembersView::offersInvitation(const GroupMain& group, const User& viewer) {
+  return group.isGroupAdmin || model_user::isTeacher(viewer);
+}
+
+void VekoChatInviteMembersView::decorateBar(VekoNavigationBarOptions& options) {
+  if (!offersInvitation(*group(), *me())) return;
+  QPointer<VekoChatInviteMembersView> self(this);
+  options.onTapInvitePersonEvent = [self] {
+    if (self) self->openInvitationPage();
+  };
+}
+
+void VekoChatInviteMembersView::openInvitationPage() {
+  const RoomMainPtr room = chatData_->roomInfo();
+  const GroupMainPtr current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
+  // Nothing runs when the page closes: the picker keeps its state.
+  tixo::shell::navigator().push(
+      QStringLiteral("RoomInvitationPage"),
+      {{QStringLiteral("groupcode"), room->groupCode},
+       {QStringLiteral("groupType"), group_type::nameText(current ? current->type : GroupType::UNDEFINED)},
+       {QStringLiteral("roomcode"), room->roomCode}});
+}
+
+picker_rules::Exclusions VekoChatInviteMembersView::exclusions() const {
+  picker_rules::Exclusions out;
+  out.memberCodes = memberCodes_;
+  return out;
+}
+
+void VekoChatInviteMembersView::logTap(const QString& code, bool willCheck) {
+  tixoDebugPrint(QStringLiteral("touchCard : ") + code + QLatin1Char(' ') +
+                 (willCheck ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void VekoChatInviteMembersView::logSelection() {
+  tixoDebugPrint(QStringLiteral("----- [") + selectedCodes().join(QStringLiteral(", ")) + QLatin1Char(']'));
+}
+
+QCoro::Task<> VekoChatInviteMembersView::completion() {
+  QPointer<VekoChatInviteMembersView> self(this);
+  // In the order they were picked, searched-away picks included.
+  const QStringList codes = selectedCodes();
+  if (onInvited_) {
+    auto inviting = onInvited_(codes);
+    co_await inviting;
+  }
+  if (!self) co_return;
+  clearMarks(allEntries());
+  closeSheet();
+}
+
+// --- pick users ---
+
+VekoPickUserView::VekoPickUserView(GroupMainPtr groupInfo, chat_pickers::UsersPickedFn onUsersPicked,
+                                   QStringList excludedUserCodes, QStringList excludedUserTypes,
+                                   QWidget* parent)
+    : UserPickerView(picker_rules::PickerKind::pickUser, std::move(groupInfo), parent),
+      onUsersPicked_(std::move(onUsersPicked)),
+      excludedUserCodes_(std::move(excludedUserCodes)),
+      excludedUserTypes_(std::move(excludedUserTypes)) {
+  setObjectName(chat_pickers::kPickUserScreen);
+  begin();
+}
+
+QWidget* VekoPickUserView::fromArgs(const QVariantMap& args) {
+  return new VekoPickUserView(
+      chat_pickers::groupOf(args),
+      args.value(QStringLiteral("onUsersPicked")).value<chat_pickers::UsersPickedFn>(),
+      args.value(QStringLiteral("excludedUserCodes")).toStringList(),
+      args.value(QStringLiteral("excludedUserTypes")).toStringList());
+}
+
+QString VekoPickUserView::title() const { return getLocalizedLabel(QStringLiteral("사용자 선택")); }
+
+void VekoPickUserView::afterCandidates() {
+  // Every row starts unchecked, whatever an earlier list left in the model.
+  flushCheckState();
+}
+
+picker_rules::Exclusions VekoPickUserView::exclusions() const {
+  picker_rules::Exclusions out;
+  out.userCodes = excludedUserCodes_;
+  out.userTypes = excludedUserTypes_;
+  return out;
+}
+
+QCoro::Task<> VekoPickUserView::completion() {
+  const QList<UserPtr> picked = picker_rules::pickedUsers(allEntries(), selectedCodes());
+  // The caller's work is its own; the sheet closes at once.
+  if (onUsersPicked_) onUsersPicked_(picked);
+  flushCheckState();
+  closeSheet();
+  co_return;
+}

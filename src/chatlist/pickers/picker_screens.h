@@ -1,0 +1,127 @@
+#pragma once
+// The three member pickers and how other parts open them.
+//
+//   VekoCreateChatView         new chat (the chat list's top bar): completes
+//                              by jumping into the held one-to-one room with
+//                              the one person picked, or by handing a new
+//                              personal room (one-to-one "3", or "0" for
+//                              several people) to onChatCreated; the room's
+//                              first message creates it on the server
+//   VekoChatInviteMembersView  invite members (the room's header): hands the
+//                              picked codes, in picking order, to onInvited
+//                              (the room's onInvitePersons); administrators
+//                              and teachers also reach the room's invitation
+//                              page from its bar
+//   VekoPickUserView           pick users (the group editor's role holders):
+//                              hands the picked users in name order to
+//                              onUsersPicked and does not wait for it
+//
+// Each is a screen of the navigator under its name (installPickerScreens);
+// the show functions push it with its arguments and complete when it has
+// closed. Route arguments: "group" (GroupMainPtr) for all; "onChatCreated"
+// (chat_pickers::ChatCreatedFn); "chatData" (VekoChatDataPtr),
+// "memberCodes" (QStringList), "onInvited" (InvitedFn); "onUsersPicked"
+// (UsersPickedFn), "excludedUserCodes", "excludedUserTypes" (QStringList).
+
+#include "chatlist/pickers/picker_view.h"
+#include "models/model_group.h"
+#include "models/model_user.h"
+#include "models/model_veko_chat_data.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace chat_pickers {
+
+inline const QString kNewChatScreen = QStringLiteral("VekoCreateChatView");
+inline const QString kInviteScreen = QStringLiteral("VekoChatInviteMembersView");
+inline const QString kPickUserScreen = QStringLiteral("VekoPickUserView");
+
+using ChatCreatedFn = std::function<QCoro::Task<>(VekoChatDataPtr chatData)>;
+using InvitedFn = std::function<QCoro::Task<>(QStringList codes)>;
+using UsersPickedFn = std::function<void(QList<UserPtr> users)>;
+
+// Registers the three screens (the chat list's install calls it).
+void installPickerScreens();
+
+// Open the picker and complete when it has closed (at once when the
+// navigator shows no widgets).
+QCoro::Task<> showNewChatPicker(GroupMainPtr group, ChatCreatedFn onChatCreated);
+QCoro::Task<> showInvitePicker(GroupMainPtr group, VekoChatDataPtr chatData, QStringList memberCodes,
+                               InvitedFn onInvited);
+QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QStringList excludedUserCodes,
+                             QStringList excludedUserTypes);
+
+// Completes when the widget is gone (at once for null).
+QCoro::Task<> waitUntilClosed(QWidget* screen);
+
+}  // namespace chat_pickers
+
+class VekoCreateChatView : public UserPickerView {
+  Q_OBJECT
+ public:
+  VekoCreateChatView(GroupMainPtr groupInfo, VEKOROOMTYPE chatRoomType,
+                     chat_pickers::ChatCreatedFn onChatCreated, QWidget* parent = nullptr);
+  static QWidget* fromArgs(const QVariantMap& args);
+
+ protected:
+  QString title() const override;
+  QCoro::Task<> beforeCandidates() override;
+  QCoro::Task<> completion() override;
+
+ private:
+  VEKOROOMTYPE chatRoomType_;
+  chat_pickers::ChatCreatedFn onChatCreated_;
+};
+
+class VekoChatInviteMembersView : public UserPickerView {
+  Q_OBJECT
+ public:
+  VekoChatInviteMembersView(GroupMainPtr groupInfo, VekoChatDataPtr chatData, QStringList memberCodes,
+                            chat_pickers::InvitedFn onInvited, QWidget* parent = nullptr);
+  static QWidget* fromArgs(const QVariantMap& args);
+
+  // Whether the bar leads to the invitation page: group administrators and
+  // teachers only.
+  static bool offersInvitation(const GroupMain& group, const User& viewer);
+  // The invitation page of the room, pushed over the picker.
+  void openInvitationPage();
+
+ protected:
+  QString title() const override;
+  void decorateBar(VekoNavigationBarOptions& options) override;
+  picker_rules::Exclusions exclusions() const override;
+  QCoro::Task<> completion() override;
+  void logTap(const QString& code, bool willCheck) override;
+  void logSelection() override;
+
+ private:
+  VekoChatDataPtr chatData_;
+  QStringList memberCodes_;
+  chat_pickers::InvitedFn onInvited_;
+};
+
+class VekoPickUserView : public UserPickerView {
+  Q_OBJECT
+ public:
+  VekoPickUserView(GroupMainPtr groupInfo, chat_pickers::UsersPickedFn onUsersPicked,
+                   QStringList excludedUserCodes, QStringList excludedUserTypes, QWidget* parent = nullptr);
+  static QWidget* fromArgs(const QVariantMap& args);
+
+ protected:
+  QString title() const override;
+  void afterCandidates() override;
+  picker_rules::Exclusions exclusions() const override;
+  QCoro::Task<> completion() override;
+
+ private:
+  chat_pickers::UsersPickedFn onUsersPicked_;
+  QStringList excludedUserCodes_;
+  QStringList excludedUserTypes_;
+};

@@ -1,0 +1,124 @@
+#include "membership/invitation_input_form.h"
+
+#include "foundation/labels.h"
+#include "widgets/veko_buttons.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace membership {
+
+InvitationInputForm::InvitationInputForm(GroupMainPtr group, const QString& usertype,
+                                         std::function<void(tixo::Json)> onSubmit, QWidget* parent)
+    : QWidget(parent), group_(std::move(group)), onSubmit_(std::move(onSubmit)) {
+  setObjectName(QStringLiteral("InvitationInputForm"));
+  groupType_ = group_ ? group_->type : GroupType::UNDEFINED;
+  userType_ = usertype;
+  if (usertype == QLatin1String("-1")) {
+    userType_ = QStringLiteral("3");
+    choosable_ = true;
+  }
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget(scroll);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->setSpacing(14);
+
+  header_ = formHeading(headerText(), body, 18);
+  column->addWidget(header_);
+  name_ = new FormTextField(QStringLiteral("이름 *"), body);
+  column->addWidget(name_);
+  QList<member_form::Choice> types;
+  for (const char* t : {"1", "2", "3"}) {
+    const QString code = QString::fromLatin1(t);
+    types.append({member_form::userTypeLabel(groupType_, code), code});
+  }
+  type_ = new FormChoiceField(QStringLiteral("사용자 유형 *"), types, body);
+  type_->setValue(userType_);
+  type_->setChoiceEnabled(choosable_);
+  column->addWidget(type_);
+  connect(type_, &FormChoiceField::valueChanged, this, [this](const std::optional<QString>& v) {
+    if (v) userType_ = *v;
+    relayout();
+  });
+  grade_ = new FormChoiceField(QStringLiteral("학년"), member_form::gradeItems(groupType_), body);
+  class_ = new FormTextField(QStringLiteral("반"), body, 1, true);
+  number_ = new FormTextField(QStringLiteral("번호"), body, 1, true);
+  dept_ = new FormTextField(QStringLiteral("부서"), body);
+  duty_ = new FormTextField(QStringLiteral("직책"), body);
+  subject_ = new FormTextField(QStringLiteral("과목"), body);
+  for (QWidget* w :
+       {static_cast<QWidget*>(grade_), static_cast<QWidget*>(class_), static_cast<QWidget*>(number_),
+        static_cast<QWidget*>(dept_), static_cast<QWidget*>(duty_), static_cast<QWidget*>(subject_)})
+    column->addWidget(w);
+
+  CustomButtonOptions options;
+  options.buttonColor = Qt::black;
+  options.function = [this] { submit(); };
+  auto* ok = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("ok")), options, body);
+  ok->setObjectName(QStringLiteral("invitation_form_submit"));
+  ok->setFixedHeight(44);
+  column->addSpacing(8);
+  column->addWidget(ok);
+  column->addStretch();
+  scroll->setWidget(body);
+  outer->addWidget(scroll);
+  relayout();
+}
+
+QString InvitationInputForm::headerText() const {
+  return (group_ ? group_->groupName : QString()) + QStringLiteral(" (") + member_form::typeName(groupType_) +
+         QLatin1Char(')');
+}
+
+void InvitationInputForm::relayout() {
+  const member_form::InvitationFields f = member_form::invitationFields(groupType_, userType_);
+  grade_->setVisible(f.grade);
+  class_->setVisible(f.classNumber);
+  number_->setVisible(f.classNumber);
+  dept_->setVisible(f.department);
+  duty_->setVisible(f.department);
+  subject_->setVisible(f.subject);
+}
+
+QStringList InvitationInputForm::shownFields() const {
+  QStringList out{name_->label(), QStringLiteral("사용자 유형 *")};
+  const member_form::InvitationFields f = member_form::invitationFields(groupType_, userType_);
+  if (f.grade) out << QStringLiteral("학년");
+  if (f.classNumber) out << QStringLiteral("반") << QStringLiteral("번호");
+  if (f.department) out << QStringLiteral("부서") << QStringLiteral("직책");
+  if (f.subject) out << QStringLiteral("과목");
+  return out;
+}
+
+bool InvitationInputForm::submit() {
+  const member_form::InvitationFields f = member_form::invitationFields(groupType_, userType_);
+  const std::optional<QString> nameError = member_form::requiredText(name_->text());
+  const std::optional<QString> typeError = member_form::requiredChoice(type_->value());
+  const std::optional<QString> gradeError =
+      f.grade ? member_form::requiredChoice(grade_->value()) : std::optional<QString>();
+  name_->setError(nameError);
+  type_->setError(typeError);
+  grade_->setError(gradeError);
+  if (nameError || typeError || gradeError) return false;
+
+  member_form::InvitationValues v;
+  v.username = name_->text();
+  v.usertype = userType_;
+  v.grade = grade_->value();
+  v.userclass = class_->text();
+  v.usernumber = number_->text();
+  v.userdept = dept_->text();
+  v.userduty = duty_->text();
+  v.usersubject = subject_->text();
+  if (onSubmit_) onSubmit_(member_form::invitationResult(v));
+  return true;
+}
+
+}  // namespace membership

@@ -1,0 +1,218 @@
+#include "membership/membership_dialogs.h"
+
+#include "foundation/labels.h"
+#include "shell/navigator.h"
+#include "state/notifications_provider.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace membership {
+
+namespace {
+
+ChoicePresenter& installedPresenter() {
+  static ChoicePresenter presenter;
+  return presenter;
+}
+
+class ChoiceDialog final : public QDialog {
+ public:
+  ChoiceDialog(QWidget* parent, bool dismissible) : QDialog(parent), dismissible_(dismissible) {}
+  void reject() override {
+    if (dismissible_) QDialog::reject();
+  }
+
+ private:
+  bool dismissible_;
+};
+
+void showDialog(QWidget* context, const ChoiceRequest& request, std::function<void(int)> answer) {
+  QWidget* parent = context ? context->window() : QApplication::activeWindow();
+  auto* dialog = new ChoiceDialog(parent, request.dismissible);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setModal(true);
+  dialog->setObjectName(request.name.isEmpty() ? QStringLiteral("membership_dialog") : request.name);
+  dialog->setMinimumWidth(280);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(20, 18, 20, 14);
+  column->setSpacing(12);
+  if (!request.title.isEmpty()) {
+    auto* title = new QLabel(request.title, dialog);
+    title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+    title->setWordWrap(true);
+    column->addWidget(title);
+  }
+  auto* text = new QLabel(request.text, dialog);
+  text->setWordWrap(true);
+  text->setFont(lib_veko_ui::vekoFont(14));
+  column->addWidget(text);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto shared = std::make_shared<std::function<void(int)>>(std::move(answer));
+  auto answered = std::make_shared<bool>(false);
+  for (int i = 0; i < request.buttons.size(); ++i) {
+    auto* button = new QPushButton(request.buttons[i], dialog);
+    button->setObjectName(QStringLiteral("dialog_button_%1").arg(i));
+    if (i == request.defaultIndex) button->setDefault(true);
+    row->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, shared, answered, i] {
+      *answered = true;
+      (*shared)(i);
+      dialog->accept();
+    });
+  }
+  column->addLayout(row);
+  QObject::connect(dialog, &QDialog::finished, dialog, [shared, answered] {
+    if (!*answered) (*shared)(-1);
+  });
+  dialog->open();
+}
+
+}  // namespace
+
+void setChoicePresenter(ChoicePresenter presenter) { installedPresenter() = std::move(presenter); }
+
+QCoro::Task<int> askChoice(QWidget* context, ChoiceRequest request) {
+  OneShot<int> choice;
+  auto answer = [choice](int index) { choice.settle(index); };
+  if (const ChoicePresenter& presenter = installedPresenter()) {
+    presenter(context, request, answer);
+  } else {
+    showDialog(context, request, answer);
+  }
+  auto waiting = choice.wait();
+  const int index = co_await waiting;
+  co_return index;
+}
+
+QCoro::Task<> showNotice(QWidget* context, QString title, QString text) {
+  ChoiceRequest request;
+  request.title = std::move(title);
+  request.text = std::move(text);
+  request.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
+  request.defaultIndex = 0;
+  auto asking = askChoice(context, std::move(request));
+  co_await asking;
+}
+
+void retireWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
+QCoro::Task<> openPageAndWait(QString name, QVariantMap args) {
+  tixo::shell::Navigator& nav = tixo::shell::navigator();
+  nav.push(name, args);
+  QWidget* page = nav.currentWidget();
+  if (!page) co_return;
+  auto closing = notifications_hooks::untilDestroyed(page);
+  co_await closing;
+}
+
+QStringList& snackTexts() {
+  static QStringList texts;
+  return texts;
+}
+
+void showSnackBar(QWidget* context, const QString& text, tixo::Millis duration) {
+  snackTexts().append(text);
+  QWidget* window = context ? context->window() : QApplication::activeWindow();
+  if (!window) return;
+  // One bar at a time: a new text replaces the one on show.
+  for (QLabel* old :
+       window->findChildren<QLabel*>(QStringLiteral("membership_snack"), Qt::FindDirectChildrenOnly))
+    old->deleteLater();
+  auto* bar = new QLabel(text, window);
+  bar->setObjectName(QStringLiteral("membership_snack"));
+  bar->setWordWrap(true);
+  bar->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; }"));
+  bar->setFont(lib_veko_ui::vekoFont(14));
+  bar->setFixedWidth(window->width());
+  bar->adjustSize();
+  bar->move(0, window->height() - bar->height());
+  bar->show();
+  bar->raise();
+  tixo::Timer::singleShot(duration, bar, [bar] { bar->deleteLater(); });
+}
+
+// --- the bottom sheet ---
+
+BottomSheet* BottomSheet::open(QWidget* context, QWidget* content, qreal heightShare) {
+  QWidget* window = context ? context->window() : QApplication::activeWindow();
+  auto* sheet = new BottomSheet(window, content, heightShare);
+  sheet->show();
+  sheet->raise();
+  return sheet;
+}
+
+BottomSheet::BottomSheet(QWidget* window, QWidget* content, qreal heightShare)
+    : QWidget(window), content_(content), share_(heightShare) {
+  setObjectName(QStringLiteral("membership_bottom_sheet"));
+  setAttribute(Qt::WA_NoSystemBackground);
+  panel_ = new QWidget(this);
+  panel_->setObjectName(QStringLiteral("bottom_sheet_panel"));
+  panel_->setAttribute(Qt::WA_StyledBackground);
+  panel_->setStyleSheet(
+      QStringLiteral("#bottom_sheet_panel { background: white; border-top-left-radius: 16px; "
+                     "border-top-right-radius: 16px; }"));
+  auto* layout = new QVBoxLayout(panel_);
+  layout->setContentsMargins(8, 8, 8, 8);
+  content_->setParent(panel_);
+  layout->addWidget(content_);
+  // A content that closes itself (a picker deletes itself once done) takes
+  // the sheet with it; what it handed on went through its own callback.
+  connect(content_, &QObject::destroyed, this, [this] { finish(std::nullopt); });
+  if (window) window->installEventFilter(this);
+  place();
+}
+
+BottomSheet::~BottomSheet() {
+  // The content goes with the sheet from here on: not a dismissal to report.
+  if (content_) disconnect(content_, nullptr, this, nullptr);
+  // A sheet that goes with its window leaves no one waiting.
+  result_.settle(std::nullopt);
+}
+
+void BottomSheet::place() {
+  if (!parentWidget()) return;
+  setGeometry(parentWidget()->rect());
+  const int maxHeight = int(height() * share_);
+  const int wanted = qMax(panel_->sizeHint().height(), qMin(maxHeight, 420));
+  const int h = qMin(maxHeight, wanted);
+  panel_->setGeometry(0, height() - h, width(), h);
+}
+
+bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void BottomSheet::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0, 0, 0, 0x66));
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent* event) {
+  if (!panel_->geometry().contains(event->position().toPoint())) finish(std::nullopt);
+}
+
+void BottomSheet::finish(std::optional<tixo::Json> value) {
+  if (result_.isSettled()) return;
+  result_.settle(std::move(value));
+  hide();
+  deleteLater();
+}
+
+}  // namespace membership

@@ -1,0 +1,109 @@
+#include "profile/account_actions.h"
+
+#include "accounts/flush_local_data.h"
+#include "api/http_helper.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "foundation/preferences.h"
+#include "foundation/staff_checks.h"
+#include "platform/platform_kind.h"
+#include "profile/profile_dialogs.h"
+#include "profile/settings_rules.h"
+#include "shell/navigator.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_auth_provider.h"
+#include "state/veko_interface_provider.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace account_actions {
+
+namespace {
+
+// The leaving signal of a logout; sent while the user is still known, not
+// waited for (the socket disconnects after it).
+void sendLeavingSignal() {
+  tixo::detach(
+      VEKO_SOCKETSERVICE_INSTANCE().sendTerminateSignalToServer(QStringLiteral("LOGOUT()"), QString()),
+      QStringLiteral("logout sendTerminateSignalToServer"));
+}
+
+// Everything logout and deletion share once the account is gone from this
+// device: the local data, the sign-in state, the default users, the start
+// screen.
+QCoro::Task<> leaveDevice(bool forDeletion, bool writeNoAccount) {
+  auto& hub = VEKO_INTERFACE_INSTANCE();
+  hub.setIsLoginState(false);
+  auto flushing = tixo::accounts::flushLocalData(&sendLeavingSignal);
+  co_await flushing;
+  hub.accountUser = settings_rules::defaultUser(forDeletion);
+  hub.userinfo = settings_rules::defaultUser(forDeletion);
+  if (writeNoAccount) {
+    auto writing = lib_veko_data_shared_preference::setVekoPreferBool(QStringLiteral("use_now_no_account"),
+                                                                      QString(), QString(), false);
+    co_await writing;
+  }
+  VekoAuthProvider::instance().setIsSignedIn(false);
+  tixo::shell::navigator().resetTo(shellScreenName());
+}
+
+}  // namespace
+
+QString shellScreenName() {
+  return tixo::platform::isDesktop() ? QStringLiteral("TixoForDesktop") : QStringLiteral("TixoForMobile");
+}
+
+QCoro::Task<bool> logout(QWidget* context) {
+  const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
+  if (!me || settings_rules::logoutRefused(*me, isCORVEX_CREW_RND())) {
+    profile_dialogs::showChoice(context,
+                                {getLocalizedLabel(QStringLiteral("caution_wait_label")),
+                                 QString::fromUtf16(kNoAccountText),
+                                 {getLocalizedLabel(QStringLiteral("ok"))}},
+                                [](int) {});
+    co_return false;
+  }
+  tixo::api::HttpHelper http;
+  auto removing = http.removeToken();
+  co_await removing;
+  auto leaving = leaveDevice(false, true);
+  co_await leaving;
+  tixoDebugPrint(QStringLiteral("logout done"));
+  co_return true;
+}
+
+QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail) {
+  const QPointer<QWidget> screen(context);
+  const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
+  if (!me) co_return false;
+  tixo::api::HttpHelper http;
+  auto removing = http.removeToken();
+  co_await removing;
+  QList<Result> answer;
+  try {
+    auto deleting = http.delUser(me->userEmail, me->userCode);
+    answer = co_await deleting;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("delUser() answer unreadable: ") + QString::fromUtf8(e.what()));
+  }
+  const bool deleted = !answer.isEmpty() && answer.first().resultcode == QLatin1String("0");
+  if (!deleted) {
+    // The account still exists on the server: this device keeps it too.
+    profile_dialogs::showNotice(
+        screen, withEmail ? QStringLiteral("회원 탈퇴 작업에 실패하였습니다.\n 재시도 하시기 바랍니다.")
+                          : QStringLiteral("회원탈퇴 작업이 실패했어요. 잠시 후 다시 시도해주세요."));
+    co_return false;
+  }
+  auto leaving = leaveDevice(true, withEmail);
+  co_await leaving;
+  profile_dialogs::showNotice(
+      nullptr, withEmail ? QStringLiteral("회원 탈퇴 작업을 완료하였습니다.\n 연결된 모든 벤을 닫았습니다.")
+                         : QStringLiteral("회원탈퇴를 마쳤습니다.\n연결된 모든 벤을 닫았습니다. "
+                                          "이용해 주셔서 감사합니다. 안녕~."));
+  co_return true;
+}
+
+}  // namespace account_actions

@@ -1,0 +1,71 @@
+#include "profile/bottom_sheet.h"
+
+#include "shell/navigator.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+QCoro::Task<> showVekoBottomSheet(QObject* context, QWidget* page, bool isExitDragDown) {
+  Q_UNUSED(context);
+  if (!page) co_return;
+  auto& nav = tixo::shell::navigator();
+  nav.push(QStringLiteral("VekoBottomSheet"),
+           QVariantMap{{QStringLiteral("page"), QVariant::fromValue(static_cast<QObject*>(page))},
+                       {QStringLiteral("isExitDragDown"), isExitDragDown}});
+  QPointer<QWidget> sheet = nav.currentWidget();
+  if (!sheet) co_return;
+  co_await qCoro(sheet.data(), &QObject::destroyed);
+}
+
+QWidget* VekoBottomSheet::fromArgs(const QVariantMap& args) {
+  auto* page = qobject_cast<QWidget*>(args.value(QStringLiteral("page")).value<QObject*>());
+  if (!page) return nullptr;
+  return new VekoBottomSheet(page, args.value(QStringLiteral("isExitDragDown"), true).toBool());
+}
+
+VekoBottomSheet::VekoBottomSheet(QWidget* page, bool isExitDragDown, QWidget* parent)
+    : QWidget(parent), page_(page), isExitDragDown_(isExitDragDown) {
+  setObjectName(QStringLiteral("VekoBottomSheet"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  page->setParent(this);
+  layout->addWidget(page);
+  // The drag reaches the sheet from wherever it starts on the page.
+  qApp->installEventFilter(this);
+}
+
+void VekoBottomSheet::dragUpdate(double primaryDelta) {
+  if (!isExitDragDown_ || primaryDelta < kCloseDelta) return;
+  auto& nav = tixo::shell::navigator();
+  const bool onTop = nav.currentWidget() ? nav.currentWidget() == this
+                                         : nav.current().name == QLatin1String("VekoBottomSheet");
+  if (onTop) nav.pop();
+  isExitDragDown_ = false;  // one close
+}
+
+bool VekoBottomSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (!isExitDragDown_ || !watched->isWidgetType() || !isAncestorOf(static_cast<QWidget*>(watched)))
+    return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      lastAt_ = static_cast<QMouseEvent*>(event)->globalPosition();
+      break;
+    case QEvent::MouseMove:
+      if (lastAt_ && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
+        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+        const double dy = at.y() - lastAt_->y();
+        lastAt_ = at;
+        dragUpdate(dy);
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      lastAt_.reset();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The small pop-ups of the profile, media and settings screens: a choice
+// dialog (a title, a text and one or two buttons), a bottom action sheet
+// (actions and a cancel button) and a short notice. Each opens as a layer
+// inside the window (a dimmed ground under a card), never as a window of its
+// own, and never blocks the event loop: the answer arrives in a callback or
+// through the awaitable forms.
+//
+// Tests install presenters that record what was asked and answer at once.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace profile_dialogs {
+
+// A dialog closed only through its buttons.
+struct Choice {
+  QString title;
+  QString text;
+  QStringList buttons;  // left to right; the answer is the pressed index
+};
+// An action sheet: the actions top to bottom and the cancel button under
+// them; the answer is the action's index, -1 for cancel.
+struct ActionSheet {
+  QStringList actions;
+  QString cancel;
+};
+
+using ChoicePresenter =
+    std::function<void(QWidget* context, const Choice& choice, std::function<void(int)> answer)>;
+using SheetPresenter =
+    std::function<void(QWidget* context, const ActionSheet& sheet, std::function<void(int)> answer)>;
+using NoticePresenter = std::function<void(QWidget* context, const QString& text)>;
+
+// Installs presenters (tests); an empty function restores the layer.
+void setChoicePresenter(ChoicePresenter presenter);
+void setSheetPresenter(SheetPresenter presenter);
+void setNoticePresenter(NoticePresenter presenter);
+
+void showChoice(QWidget* context, const Choice& choice, std::function<void(int)> answer);
+void showSheet(QWidget* context, const ActionSheet& sheet, std::function<void(int)> answer);
+// A short text over the screen (a failure the user should know of).
+void showNotice(QWidget* context, const QString& text);
+
+// The awaitable forms: the pressed index (-1 when the context went away).
+QCoro::Task<int> askChoice(QWidget* context, Choice choice);
+QCoro::Task<int> askSheet(QWidget* context, ActionSheet sheet);
+
+}  // namespace profile_dialogs

@@ -1,0 +1,19 @@
+#pragma once
+// Short notices of the schedule screens: on the desktop a snack bar along the
+// bottom of the window (3.5 s), elsewhere a short toast at the top. The texts
+// shown are kept for tests.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace schedule_notice {
+
+void show(QWidget* context, const QString& text);
+
+// Every text shown since the last clear, oldest first.
+const QStringList& shownTexts();
+void clearShown();
+
+}  // namespace schedule_notice

@@ -1,0 +1,184 @@
+// The answers drawn onto a background PDF, read back with poppler's
+// pdftotext: where the text lands, at what size, and that Korean text
+// extracts as typed; plus the geometry, texts and names the export uses.
+
+#include "box/answer/box_answer_pdf.h"
+#include "foundation/json_write.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tixo::Json;
+
+QByteArray blankPdf(QSizeF points, int pages = 1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(points, QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&writer);
+  for (int i = 1; i < pages; ++i) writer.newPage();
+  p.end();
+  return bytes;
+}
+
+MovableBoxData textItem(const QString& align, Json value, int page = 1) {
+  MovableBoxData item;
+  item.type = QStringLiteral("text");
+  item.pageIndex = page;
+  item.index = 0;
+  item.parentIndex = -1;
+  item.px = 100;
+  item.py = 200;
+  item.width = 300;
+  item.height = 40;
+  item.fontScale = 1;
+  item.align = align;
+  item.value = std::move(value);
+  return item;
+}
+
+struct Word {
+  double xMin, yMin, xMax, yMax;
+  QString text;
+};
+
+// The words of the PDF's first page as pdftotext -bbox gives them.
+QList<Word> wordsOf(const QByteArray& pdf, int page = 1) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/a.pdf");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(pdf);
+  file.close();
+  QProcess tool;
+  tool.start(QStringLiteral("pdftotext"),
+             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+              QString::number(page), path, QStringLiteral("-")});
+  EXPECT_TRUE(tool.waitForFinished(30000));
+  const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  QList<Word> out;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out << Word{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                m.captured(4).toDouble(), m.captured(5)};
+  }
+  return out;
+}
+
+TEST(AnswerPdf, TheTextLandsInItsBoxAtItsSizeAndExtractsAsKorean) {
+  const QByteArray background = blankPdf(QSizeF(595, 842));
+  const box_answer_pdf::Result result =
+      box_answer_pdf::drawAnswers(background, {textItem(QStringLiteral("CENTER_LEFT"), "홍길동")});
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
+  const QList<Word> words = wordsOf(result.pdf);
+  ASSERT_EQ(words.size(), 1);
+  EXPECT_EQ(words[0].text, QStringLiteral("홍길동"));
+  // The box (46.95, 89.71, 145.96, 25.10): left-aligned from its left edge,
+  // centred on its middle 89.71 + 25.10 / 2 from the page's top.
+  EXPECT_NEAR(words[0].xMin, 46.95, 0.6);
+  EXPECT_NEAR((words[0].yMin + words[0].yMax) / 2, 89.71 + 25.10 / 2, 1.5);
+  // The glyph box of a 9.30-point font.
+  EXPECT_NEAR(words[0].yMax - words[0].yMin, 9.30, 2.5);
+  // Three Korean syllables at 9.30 points are about three ems wide.
+  EXPECT_NEAR(words[0].xMax - words[0].xMin, 3 * 9.30, 3.0);
+}
+
+TEST(AnswerPdf, RightAlignedTextEndsInsideTheItemsRightEdge) {
+  const box_answer_pdf::Result result = box_answer_pdf::drawAnswers(
+      blankPdf(QSizeF(595, 842)), {textItem(QStringLiteral("BOTTOM_RIGHT"), "끝")});
+  ASSERT_TRUE(result.ok());
+  const QList<Word> words = wordsOf(result.pdf);
+  ASSERT_EQ(words.size(), 1);
+  const double f = 595.0 / 1280;
+  EXPECT_NEAR(words[0].xMax, (400 - 1) * f, 0.8);
+  EXPECT_LE(words[0].yMax, (240 - 1) * f + 0.8);
+}
+
+TEST(AnswerPdf, GeometryFollowsTheAlignWord) {
+  const double f = 595.0 / 1280;
+  const box_answer_pdf::TextBox left =
+      box_answer_pdf::textBox(textItem(QStringLiteral("CENTER_LEFT"), ""), f);
+  EXPECT_NEAR(left.rect.x(), 46.95, 0.01);
+  EXPECT_NEAR(left.rect.y(), 89.71, 0.01);
+  EXPECT_NEAR(left.rect.width(), 145.96, 0.01);
+  EXPECT_NEAR(left.rect.height(), 25.10, 0.01);
+  EXPECT_EQ(left.alignment, Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_NEAR(box_answer_pdf::textSize(textItem(QStringLiteral("CENTER_LEFT"), ""), f), 9.30, 0.01);
+  const box_answer_pdf::TextBox right =
+      box_answer_pdf::textBox(textItem(QStringLiteral("BOTTOM_RIGHT"), ""), f);
+  EXPECT_NEAR(right.rect.x(), 85 * f, 0.01);
+  EXPECT_NEAR(right.rect.y(), 185 * f, 0.01);
+  const box_answer_pdf::TextBox other = box_answer_pdf::textBox(textItem(QStringLiteral("SIDEWAYS"), ""), f);
+  EXPECT_NEAR(other.rect.x(), 101 * f, 0.01);
+  EXPECT_EQ(other.alignment, Qt::AlignCenter);
+}
+
+TEST(AnswerPdf, WhatEachKindDraws) {
+  struct Case {
+    const char* type;
+    Json value;
+    std::optional<QString> drawn;
+  };
+  const QList<Case> cases{
+      {"text", "가", QStringLiteral("가")},
+      {"text", 5, std::nullopt},  // a number in a text item draws nothing
+      {"text", "", std::nullopt},
+      {"list", 5, QStringLiteral("5")},
+      {"list", "...", std::nullopt},
+      {"date", "2024-03-05", QStringLiteral("2024년 3월 5일")},
+      {"date", nullptr, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MovableBoxData item = textItem(QStringLiteral("CENTER"), c.value);
+    item.type = QString::fromLatin1(c.type);
+    EXPECT_EQ(box_answer_pdf::drawnText(item), c.drawn) << c.type << " " << tixo::jsonText(c.value);
+  }
+  EXPECT_EQ(box_answer_pdf::checkMarkText(true), QStringLiteral("V"));
+  EXPECT_EQ(box_answer_pdf::checkMarkText(false), QString());
+  EXPECT_EQ(box_answer_pdf::checkMarkText(nullptr), std::nullopt);
+  // A 150 x 60 signature on a 595-point page is rasterised 320 x 128.
+  const double f = 595.0 / 1280;
+  EXPECT_EQ(box_answer_pdf::signaturePixels(150 * f, 60 * f), QSize(320, 128));
+  EXPECT_EQ(box_answer_pdf::signaturePixels(150, 0.001), std::nullopt);
+}
+
+TEST(AnswerPdf, PagesWithoutItemsStayAndBadBackgroundsFail) {
+  const QByteArray two = blankPdf(QSizeF(595, 842), 2);
+  const box_answer_pdf::Result result = box_answer_pdf::drawAnswers(
+      two,
+      {textItem(QStringLiteral("CENTER"), "둘째 쪽", 2), textItem(QStringLiteral("CENTER"), "없는 쪽", 9)});
+  ASSERT_TRUE(result.ok());
+  EXPECT_TRUE(wordsOf(result.pdf, 1).isEmpty());  // page 1 unchanged
+  ASSERT_EQ(wordsOf(result.pdf, 2).size(), 2);
+  EXPECT_EQ(wordsOf(result.pdf, 2).at(0).text, QStringLiteral("둘째"));
+  const box_answer_pdf::Result broken =
+      box_answer_pdf::drawAnswers(QByteArray("not a pdf"), {textItem(QStringLiteral("CENTER"), "x")});
+  EXPECT_FALSE(broken.ok());
+  EXPECT_TRUE(broken.pdf.isEmpty());
+}
+
+TEST(AnswerPdf, ExportNamesAreSafe) {
+  EXPECT_EQ(box_answer_pdf::exportBaseName(QStringLiteral("김학생"), QStringLiteral("참가 신청서"), true),
+            QStringLiteral("[김학생]참가 신청서"));
+  EXPECT_EQ(box_answer_pdf::exportBaseName(QStringLiteral("김학생"), QStringLiteral("안내"), false),
+            QStringLiteral("안내"));
+  const QString hostile =
+      box_answer_pdf::exportBaseName(QStringLiteral("a/../b"), QStringLiteral("../../etc"), true);
+  EXPECT_FALSE(hostile.contains(QLatin1Char('/')));
+  EXPECT_FALSE(box_answer_pdf::exportBaseName(QString(), QString(), false).isEmpty());
+}
+
+}  // namespace

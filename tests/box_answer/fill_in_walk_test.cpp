@@ -1,0 +1,287 @@
+// A student's walk through a received form against the real localservice:
+// the teacher uploads the form's background, sends the box to the student;
+// the student opens it from the received-answer pool (as the chat bubble
+// does, through the navigator), fills it in, signs it, saves it for later,
+// submits it and downloads the filled PDF, which pdftotext reads back with
+// the answers on the page. The service holds the answer as "DONE".
+
+#include "api/upload_files.h"
+#include "box/answer/box_input_item.h"
+#include "box/answer/box_response_hooks.h"
+#include "box/answer/layout_box_response_view.h"
+#include "box/answer/signature_panel.h"
+#include "box/editor/box_writes.h"
+#include "box/model/box_interface_provider.h"
+#include "box/model/model_box_hooks.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/settings.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "shell/navigator.h"
+#include "support/local_service_process.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tixo::Json;
+
+const QString kGroup = QStringLiteral("3");
+const QString kTeacher = QStringLiteral("2");
+const QString kStudent = QStringLiteral("7");
+
+BOX_INTERFACE_PROVIDER& holder() { return BOX_INTERFACE_PROVIDER::instance(); }
+
+template <typename T>
+T finish(QCoro::Task<T> task) {
+  auto out = std::make_shared<std::optional<T>>();
+  [[maybe_unused]] auto running = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> {
+    T value = co_await t;
+    *o = std::move(value);
+  }(std::move(task), out);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value(); }, tixo::test::kWaitBound));
+  return out->value_or(T{});
+}
+void finish(QCoro::Task<> task) {
+  finish([](QCoro::Task<> t) -> QCoro::Task<bool> {
+    co_await t;
+    co_return true;
+  }(std::move(task)));
+}
+
+QByteArray formPdf() {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QSizeF(595, 842), QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(72);
+  QPainter p(&writer);
+  p.setFont(QFont(QStringLiteral("NanumGothic"), 16));
+  p.drawText(QRectF(40, 30, 515, 30), Qt::AlignCenter, QStringLiteral("현장체험학습 참가 신청서"));
+  p.setFont(QFont(QStringLiteral("NanumGothic"), 10));
+  p.drawText(QRectF(40, 86, 60, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("성명"));
+  p.drawRect(QRectF(100, 84, 200, 24));
+  p.drawText(QRectF(40, 140, 60, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("서명"));
+  p.drawRect(QRectF(100, 130, 140, 56));
+  p.end();
+  return bytes;
+}
+
+Json item(const QString& type, const QString& name, int index, QRectF at) {
+  MovableBoxData d;
+  d.type = type;
+  d.name = name;
+  d.index = index;
+  d.pageIndex = 1;
+  d.parentIndex = -1;
+  d.px = at.x();
+  d.py = at.y();
+  d.width = at.width();
+  d.height = at.height();
+  d.bNecessity = true;
+  d.align = QStringLiteral("CENTER_LEFT");
+  return d.toJson();
+}
+
+class FillInWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    ASSERT_TRUE(data_.isValid());
+    qputenv("TIXO_DATA_DIR", (data_.path() + QStringLiteral("/client")).toUtf8());
+    service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path() + QStringLiteral("/service"));
+    ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    qputenv("TIXO_API_HOST", "127.0.0.1");
+    qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
+    qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+    tixo::settings().reload();
+    teacher_ = std::make_shared<User>();
+    teacher_->groupCode = kGroup;
+    teacher_->userCode = kTeacher;
+    teacher_->userName = QStringLiteral("박선생");
+    student_ = std::make_shared<User>();
+    student_->groupCode = kGroup;
+    student_->userCode = kStudent;
+    student_->userName = QStringLiteral("김학생");
+    signIn(teacher_);
+    model_hooks::setPickUserFromPool(
+        [this](const QString&, const QString& code, bool) { return code == kTeacher ? teacher_ : student_; });
+    holder().install();
+    box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
+    box_write_hooks::setRefreshBoxPools([](QString, QString) -> QCoro::Task<> { co_return; });
+    tixo::shell::setNavigator(&navigator_);
+    LayoutBoxResponseView::install();
+  }
+  void TearDown() override {
+    tixo::shell::setNavigator(nullptr);
+    box_response_hooks::resetHooks();
+    box_answer_hooks::setOpenSignaturePanel({});
+    box_write_hooks::setSendBoxTask({});
+    box_write_hooks::setRefreshBoxPools({});
+    model_hooks::setPickUserFromPool({});
+    model_hooks::setLoggedInUser({});
+    model_hooks::setUserBoxPool({});
+    model_hooks::setUserRCVBoxPool({});
+    model_hooks::setFetchBoxResponses({});
+  }
+  void signIn(const UserPtr& user) {
+    model_hooks::setLoggedInUser([user] { return user; });
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<tixo::test::LocalServiceProcess> service_;
+  tixo::shell::RecordingNavigator navigator_;
+  UserPtr teacher_;
+  UserPtr student_;
+};
+
+TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
+  // The teacher's side: the background uploaded, the box sent to the student.
+  const QString pdfPath = data_.path() + QStringLiteral("/신청서.pdf");
+  {
+    QFile file(pdfPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(formPdf());
+  }
+  const std::vector<Json> uploaded = finish(
+      dio_helper::uploadFiles({pdfPath}, QStringLiteral("attachment"),
+                              Json::array({Json{{"filename", "신청서.pdf"}}}), QStringLiteral("DOCUMENT")));
+  ASSERT_EQ(uploaded.size(), 1u);
+  const QString stored = QString::fromStdString(uploaded[0].value("filename", std::string()));
+  ASSERT_FALSE(stored.isEmpty());
+
+  auto box = BoxMain::reset(kGroup, kTeacher);
+  box->boxCode = model_box_main::kTemporaryBoxCodePrefix + QStringLiteral("1");
+  box->type = QStringLiteral("FORM_BOXMESSAGE");
+  box->title = QStringLiteral("현장체험학습 참가 신청서");
+  BoxCanvasObject canvas;
+  canvas.hashcode = stored;
+  canvas.filename = QStringLiteral("신청서.pdf");
+  canvas.extension = QStringLiteral(".pdf");
+  box->canvas = canvas;
+  box->contents = {item(QStringLiteral("text"), QStringLiteral("성명"), 0, {215, 181, 430, 52}),
+                   item(QStringLiteral("signature"), QStringLiteral("서명"), 1, {215, 280, 301, 120})};
+  box->receivers.userCodeList = {kStudent};
+  box->receivers.userList = {student_};
+  const std::optional<Json> sent = finish(model_box_main::sendBoxMessage(box));
+  ASSERT_TRUE(sent && sent->is_object()) << (sent ? tixo::jsonText(*sent) : std::string("none"));
+  box->boxCode = QString::fromStdString(sent->value("code", std::string()));
+  ASSERT_FALSE(box->boxCode.isEmpty());
+
+  // The student's side: the box and its answers reach the pools.
+  signIn(student_);
+  holder().addUserBoxPool(box);
+  const BoxMainPtr pooled = holder().findBox(box->boxCode);
+  ASSERT_TRUE(pooled);
+  finish(pooled->getResponses(true, false));
+  const QList<BoxUserResponsePtr> mine = holder().getUserRCVboxFromPool(box->boxCode, kStudent);
+  ASSERT_EQ(mine.size(), 1);
+  EXPECT_EQ(mine[0]->status, QStringLiteral("UNREAD"));
+
+  // Opened as the chat bubble opens it.
+  QWidget* screen = tixo::shell::makeScreen(LayoutBoxResponseView::kScreenName,
+                                            {{QStringLiteral("boxcode"), box->boxCode}});
+  std::unique_ptr<QWidget> owner(screen);
+  auto* view = qobject_cast<LayoutBoxResponseView*>(screen);
+  ASSERT_TRUE(view);
+  view->resize(1000, 760);
+  view->show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view->isOpened(); }, tixo::test::kWaitBound));
+  ASSERT_TRUE(view->hasDocument());
+  ASSERT_EQ(view->pageView()->controls().size(), 2);
+
+  // Fills it in: the name typed, the signature drawn on the pad and saved.
+  view->control(QStringLiteral("respond"))->click();
+  ASSERT_TRUE(view->responseEditMode());
+  holder().boxes.at(0)->value = "김학생";
+  box_answer_hooks::setOpenSignaturePanel(
+      [](QWidget*, box_answer_hooks::SignatureHoldersPtr holders, double aspect) -> QCoro::Task<> {
+        SignaturePanel panel(holders, aspect);
+        panel.pad()->resize(512, panel.pad()->heightForWidth(512));
+        panel.pad()->addStroke({QPointF(20, 60), QPointF(120, 20), QPointF(220, 100), QPointF(400, 40)});
+        panel.save();
+        co_return;
+      });
+  BoxInputItem_static* signature = view->pageView()->controls().at(1);
+  signature->tap();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return holder().boxes.at(1)->value.is_string(); }, 10s));
+  EXPECT_TRUE(QString::fromStdString(holder().boxes.at(1)->value.get<std::string>()).contains("<svg"));
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(folder);
+  tixo::test::runEventLoopFor(100ms);
+  view->grab().save(folder + QStringLiteral("/fill_in_walk_signed_1000.png"));
+
+  // Saved for later, then submitted.
+  auto answers = std::make_shared<QList<int>>(QList<int>{1, 0});
+  box_response_hooks::hooks().ask = [answers](QWidget*, QString, QString, QStringList) -> QCoro::Task<int> {
+    const int answer = answers->isEmpty() ? -1 : answers->takeFirst();
+    return [](int a) -> QCoro::Task<int> { co_return a; }(answer);
+  };
+  finish(view->saveBox());  // "임시저장"
+  EXPECT_EQ(mine[0]->status, QStringLiteral("WORKING"));
+  view->respond();
+  finish(view->saveBox());  // "제출하기"
+  EXPECT_EQ(mine[0]->status, QStringLiteral("DONE"));
+  EXPECT_FALSE(view->control(QStringLiteral("respond")));
+
+  // The service holds the answer as submitted.
+  pooled->responseList.clear();
+  holder().userRCVBoxPool.removeIf([](const BoxUserResponse&) { return true; });
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        finish(pooled->getResponses(true, false));
+        const QList<BoxUserResponsePtr> now = holder().getUserRCVboxFromPool(box->boxCode, kStudent);
+        return now.size() == 1 && now[0]->status == QLatin1String("DONE");
+      },
+      tixo::test::kWaitBound));
+  const BoxUserResponsePtr onServer = holder().getUserRCVboxFromPool(box->boxCode, kStudent).at(0);
+  ASSERT_EQ(onServer->response.size(), 2);
+  EXPECT_EQ(onServer->response[0]["value"], Json("김학생"));
+
+  // Downloaded: the answers are on the page.
+  const QString target = data_.path() + QStringLiteral("/내려받기/filled.pdf");
+  box_response_hooks::hooks().saveFileDialog = [target](QWidget*, QString,
+                                                        QString) -> QCoro::Task<std::optional<QString>> {
+    return [](QString t) -> QCoro::Task<std::optional<QString>> { co_return t; }(target);
+  };
+  box_response_hooks::hooks().openFile = [](QString) -> QCoro::Task<bool> {
+    return []() -> QCoro::Task<bool> { co_return true; }();
+  };
+  const std::optional<QString> written = finish(view->exportBoxToPdf());
+  ASSERT_TRUE(written);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {*written, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString page = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(page.contains(QStringLiteral("김학생"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("현장체험학습"))) << page.toStdString();
+  QProcess picture;
+  picture.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                 QStringLiteral("-singlefile"), *written, folder + QStringLiteral("/fill_in_walk_exported")});
+  ASSERT_TRUE(picture.waitForFinished(30000));
+
+  view->control(QStringLiteral("close"))->click();
+}
+
+}  // namespace

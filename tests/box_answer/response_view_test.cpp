@@ -1,0 +1,512 @@
+// The fill-in screen against a loopback API server: opening an unread
+// answer over its three-page background, saving with a required item
+// missing, submitting, cancelling an edit, the PDF download, and the
+// sketch saved twice on one page. The screen is also saved as PNG at 390,
+// 700 and 1000 pixels wide into "screens/" beside the test program.
+
+#include "box/answer/box_response_hooks.h"
+#include "box/answer/box_response_rules.h"
+#include "box/answer/layout_box_response_view.h"
+#include "box/answer/sketch_painter_layer.h"
+#include "box/editor/box_writes.h"
+#include "box/model/box_interface_provider.h"
+#include "box/model/model_box_hooks.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/settings.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "state/admin_central_provider.h"
+#include "support/fake_http_server.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using tixo::Json;
+using tixo::test::FakeAnswer;
+using tixo::test::RecordedRequest;
+
+const QString kMe = QStringLiteral("7");
+const QString kTeacher = QStringLiteral("2");
+const QString kGroup = QStringLiteral("3");
+const QString kBox = QStringLiteral("501");
+const QString kAnswer = QStringLiteral("901");
+
+BOX_INTERFACE_PROVIDER& holder() { return BOX_INTERFACE_PROVIDER::instance(); }
+
+// A PDF of `pages` A4 portrait pages, each with its number written on it.
+QByteArray backgroundPdf(int pages) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QSizeF(595, 842), QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(72);
+  QPainter p(&writer);
+  for (int i = 1; i <= pages; ++i) {
+    if (i > 1) writer.newPage();
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setFont(QFont(QStringLiteral("NanumGothic"), 18));
+    p.drawText(QRectF(40, 30, 515, 40), Qt::AlignLeft, QStringLiteral("가정통신문 %1쪽").arg(i));
+    p.drawRect(QRectF(40, 80, 515, 700));
+  }
+  p.end();
+  return bytes;
+}
+
+Json itemMap(const QString& type, const QString& name, int page, int index, QRectF at, bool required,
+             Json value = nullptr) {
+  MovableBoxData item;
+  item.type = type;
+  item.name = name;
+  item.pageIndex = page;
+  item.index = index;
+  item.parentIndex = -1;
+  item.px = at.x();
+  item.py = at.y();
+  item.width = at.width();
+  item.height = at.height();
+  item.bNecessity = required;
+  item.align = QStringLiteral("CENTER_LEFT");
+  item.value = std::move(value);
+  return item.toJson();
+}
+
+Json entry(int page, int index, const QString& name, Json value) {
+  return Json{{"pageindex", page},
+              {"index", index},
+              {"parentindex", -1},
+              {"name", name.toStdString()},
+              {"value", std::move(value)}};
+}
+
+// The form fields of a recorded body, decoded.
+QMap<QString, QString> formOf(const RecordedRequest& request) {
+  QMap<QString, QString> out;
+  const QUrlQuery query(QString::fromUtf8(request.body).replace(QLatin1Char('+'), QLatin1Char(' ')));
+  for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) out.insert(key, value);
+  return out;
+}
+
+struct Asked {
+  QString title;
+  QString text;
+  QStringList buttons;
+};
+
+QCoro::Task<int> answerFrom(std::shared_ptr<QList<int>> answers, std::shared_ptr<QList<Asked>> asked,
+                            QString title, QString text, QStringList buttons) {
+  asked->append({title, text, buttons});
+  co_return answers->isEmpty() ? -1 : answers->takeFirst();
+}
+
+class ResponseView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    ASSERT_TRUE(data_.isValid());
+    qputenv("TIXO_DATA_DIR", data_.path().toUtf8());
+    server_.setDefaultAnswer(FakeAnswer::json("[]"));
+    server_.setAnswer("/getfile", FakeAnswer::text(backgroundPdf(3), 200, "application/pdf"));
+    server_.setAnswer("/setboxresponse", FakeAnswer::json(R"([{"code": "901", "tempcode": "901"}])"));
+    qputenv("TIXO_API_HOST", "127.0.0.1");
+    qputenv("TIXO_API_PORT", QByteArray::number(server_.port()));
+    qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+    tixo::settings().reload();
+    me_ = std::make_shared<User>();
+    me_->groupCode = kGroup;
+    me_->userCode = kMe;
+    me_->userName = QStringLiteral("김학생");
+    model_hooks::setLoggedInUser([me = me_] { return me; });
+    holder().install();
+    box_write_hooks::setSendBoxTask([this](QStringList&, const Json& data) { tasks_ << data; });
+    auto answers = answers_;
+    auto asked = asked_;
+    box_response_hooks::hooks().ask = [answers, asked](QWidget*, QString title, QString text,
+                                                       QStringList buttons) {
+      return answerFrom(answers, asked, std::move(title), std::move(text), std::move(buttons));
+    };
+    box_response_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
+      snacks_ << text;
+      return []() -> QCoro::Task<> { co_return; }();
+    };
+
+    auto box = BoxMain::reset(kGroup, kTeacher);
+    box->boxCode = kBox;
+    box->type = QStringLiteral("FORM_BOXMESSAGE");
+    box->title = QStringLiteral("현장체험학습 참가 신청서");
+    box->desc = QStringLiteral("참가 여부를 적어 내 주세요.");
+    BoxCanvasObject canvas;
+    canvas.hashcode = QStringLiteral("bg-hash");
+    canvas.filename = QStringLiteral("신청서.pdf");
+    canvas.extension = QStringLiteral(".pdf");
+    box->canvas = canvas;
+    box->contents = {
+        itemMap(QStringLiteral("text"), QStringLiteral("학년"), 1, 0, {100, 200, 300, 40}, true),
+        itemMap(QStringLiteral("checkbox"), QStringLiteral("참가"), 1, 1, {100, 300, 40, 40}, false),
+        itemMap(QStringLiteral("text"), QStringLiteral("성명"), 2, 2, {100, 200, 300, 40}, true)};
+    holder().addUserBoxPool(box);
+    auto answer = BoxUserResponse::reset(kAnswer, kGroup, kTeacher, kMe, kBox);
+    answer->status = QStringLiteral("UNREAD");
+    answer->response = {entry(1, 0, QStringLiteral("학년"), "2학년"),
+                        entry(1, 1, QStringLiteral("참가"), true),
+                        entry(2, 2, QStringLiteral("성명"), nullptr)};
+    holder().addUserRCVBoxPool(answer);
+    answer_ = holder().getRCVboxFromPool(kBox).value(0);
+  }
+  void TearDown() override {
+    view_.reset();
+    box_response_hooks::resetHooks();
+    box_write_hooks::setSendBoxTask({});
+    model_hooks::setLoggedInUser({});
+    model_hooks::setUserBoxPool({});
+    model_hooks::setUserRCVBoxPool({});
+    model_hooks::setFetchBoxResponses({});
+  }
+
+  LayoutBoxResponseView* open(int width = 1000, int height = 760) {
+    view_ = std::make_unique<LayoutBoxResponseView>(answer_, [this] { closed_ = true; });
+    view_->resize(width, height);
+    view_->show();
+    tixo::test::waitUntil([&] { return view_->isOpened(); }, tixo::test::kWaitBound);
+    EXPECT_TRUE(view_->isOpened());
+    return view_.get();
+  }
+
+  template <typename T>
+  T run(QCoro::Task<T> task) {
+    auto out = std::make_shared<std::optional<T>>();
+    [[maybe_unused]] auto running = [](QCoro::Task<T> t,
+                                       std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> {
+      T value = co_await t;
+      *o = std::move(value);
+    }(std::move(task), out);
+    tixo::test::waitUntil([&] { return out->has_value(); }, tixo::test::kWaitBound);
+    EXPECT_TRUE(out->has_value());
+    return out->value_or(T{});
+  }
+  void run(QCoro::Task<> task) {
+    run([](QCoro::Task<> t) -> QCoro::Task<bool> {
+      co_await t;
+      co_return true;
+    }(std::move(task)));
+  }
+
+  // The JSON bodies of the status writes, in order.
+  QStringList statusWrites() const {
+    QStringList out;
+    for (const RecordedRequest& r : server_.requestsTo("/updateuserboxresponses")) {
+      const Json body = Json::parse(r.decodedBody().toStdString(), nullptr, false);
+      if (!body.is_array()) continue;
+      for (const Json& e : body)
+        if (e.contains("res") && e["res"].contains("status"))
+          out << QString::fromStdString(e["res"]["status"].get<std::string>());
+    }
+    return out;
+  }
+  MovableBoxDataPtr itemNamed(const QString& name) const {
+    for (const MovableBoxDataPtr& item : holder().boxes)
+      if (item->name == name) return item;
+    return nullptr;
+  }
+  void saveScreens(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    for (int width : {390, 700, 1000}) {
+      view_->resize(width, width < 500 ? 844 : 760);
+      tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+      view_->grab().save(folder + QStringLiteral("/%1_%2.png").arg(name).arg(width));
+    }
+  }
+
+  QTemporaryDir data_;
+  tixo::test::FakeHttpServer server_;
+  UserPtr me_;
+  BoxUserResponsePtr answer_;
+  std::unique_ptr<LayoutBoxResponseView> view_;
+  std::shared_ptr<QList<int>> answers_ = std::make_shared<QList<int>>();
+  std::shared_ptr<QList<Asked>> asked_ = std::make_shared<QList<Asked>>();
+  QStringList snacks_;
+  QList<Json> tasks_;
+  bool closed_ = false;
+};
+
+TEST_F(ResponseView, OpeningAnUnreadAnswerMarksItReadAndLaysTheStoredValues) {
+  LayoutBoxResponseView* view = open();
+  ASSERT_TRUE(server_.waitForRequests(2));
+  tixo::test::waitUntil([&] { return statusWrites().contains(QStringLiteral("READ")); },
+                        tixo::test::kWaitBound);
+  EXPECT_EQ(statusWrites(), QStringList{QStringLiteral("READ")});
+  // The record keeps its status until a save.
+  EXPECT_EQ(answer_->status, QStringLiteral("UNREAD"));
+  EXPECT_EQ(server_.requestsTo("/getfile").size(), 1);
+
+  ASSERT_EQ(holder().boxes.size(), 3);
+  EXPECT_EQ(itemNamed(QStringLiteral("학년"))->value, Json("2학년"));
+  EXPECT_EQ(itemNamed(QStringLiteral("참가"))->value, Json(true));
+  EXPECT_TRUE(itemNamed(QStringLiteral("성명"))->value.is_null());
+  // The pooled box is never written into: the screen has its own copy.
+  const BoxMainPtr pooled = holder().findBox(kBox);
+  ASSERT_TRUE(pooled);
+  EXPECT_TRUE(pooled->contents.at(0).at("value").is_null());
+
+  EXPECT_TRUE(view->hasDocument());
+  EXPECT_EQ(view->pageCount(), 3);
+  EXPECT_EQ(view->pageCounterText(), QStringLiteral("1 / 3"));
+  EXPECT_EQ(view->pageView()->controls().size(), 2);  // the two items of page 1
+  // Reading: download, sketch, respond and close; no save or cancel.
+  EXPECT_TRUE(view->control(QStringLiteral("download")));
+  EXPECT_TRUE(view->control(QStringLiteral("respond")));
+  EXPECT_TRUE(view->control(QStringLiteral("close")));
+  EXPECT_FALSE(view->control(QStringLiteral("save")));
+  EXPECT_FALSE(view->control(QStringLiteral("send")));
+
+  // The page buttons wrap around.
+  view->showPreviousPage();
+  tixo::test::waitUntil([&] { return view->currentPageNumber() == 3; }, tixo::test::kWaitBound);
+  EXPECT_EQ(view->pageCounterText(), QStringLiteral("3 / 3"));
+  view->showNextPage();
+  tixo::test::waitUntil([&] { return view->currentPageNumber() == 1; }, tixo::test::kWaitBound);
+  view->showNextPage();
+  tixo::test::waitUntil([&] { return view->currentPageNumber() == 2; }, tixo::test::kWaitBound);
+  EXPECT_EQ(view->pageView()->controls().size(), 1);
+  saveScreens(QStringLiteral("response_view_reading"));
+
+  view->control(QStringLiteral("close"))->click();
+  EXPECT_TRUE(closed_);
+}
+
+TEST_F(ResponseView, SavingWithARequiredItemMissingNamesItWithItsPage) {
+  LayoutBoxResponseView* view = open();
+  view->respond();
+  EXPECT_TRUE(view->responseEditMode());
+  EXPECT_TRUE(view->control(QStringLiteral("save")));
+  EXPECT_TRUE(view->control(QStringLiteral("cancel")));
+  EXPECT_FALSE(view->control(QStringLiteral("download")));
+  saveScreens(QStringLiteral("response_view_editing"));
+
+  *answers_ = {0};  // "계속 작성하기"
+  run(view->saveBox());
+  ASSERT_EQ(asked_->size(), 1);
+  EXPECT_EQ(asked_->at(0).title, QStringLiteral("잠깐만요!"));
+  EXPECT_EQ(asked_->at(0).text,
+            QStringLiteral("입력되지 않은 필수입력 항목이 1 개 있습니다?\n\n 필수: p2:성명"));
+  EXPECT_EQ(asked_->at(0).buttons,
+            (QStringList{QStringLiteral("계속 작성하기"), QStringLiteral("저장하기")}));
+  EXPECT_TRUE(view->responseEditMode());
+  EXPECT_TRUE(server_.requestsTo("/setboxresponse").isEmpty());
+
+  // Saving anyway stores the answer as "WORKING" without the submit question.
+  *answers_ = {1};
+  run(view->saveBox());
+  EXPECT_EQ(asked_->size(), 2);
+  ASSERT_EQ(server_.requestsTo("/setboxresponse").size(), 1);
+  EXPECT_EQ(formOf(server_.requestsTo("/setboxresponse").at(0)).value(QStringLiteral("status")),
+            QStringLiteral("WORKING"));
+  EXPECT_EQ(answer_->status, QStringLiteral("WORKING"));
+  EXPECT_FALSE(view->responseEditMode());
+}
+
+TEST_F(ResponseView, SubmittingPostsTheAnswerThenDone) {
+  LayoutBoxResponseView* view = open();
+  view->respond();
+  itemNamed(QStringLiteral("성명"))->value = "김학생";
+  *answers_ = {0};  // "제출하기"
+  run(view->saveBox());
+  ASSERT_EQ(asked_->size(), 1);
+  EXPECT_EQ(asked_->at(0).text, QStringLiteral("지금 제출할까요? 나중에 하려면 임시저장을 선택해 주세요."));
+  EXPECT_EQ(asked_->at(0).buttons,
+            (QStringList{QStringLiteral("제출하기"), QStringLiteral("임시저장"), QStringLiteral("취소")}));
+  tixo::test::waitUntil([&] { return statusWrites().contains(QStringLiteral("DONE")); },
+                        tixo::test::kWaitBound);
+
+  const QList<RecordedRequest> posts = server_.requestsTo("/setboxresponse");
+  ASSERT_EQ(posts.size(), 1);
+  const QMap<QString, QString> form = formOf(posts.at(0));
+  EXPECT_EQ(form.value(QStringLiteral("rescode")), kAnswer);
+  const Json stored = Json::parse(form.value(QStringLiteral("response")).toStdString(), nullptr, false);
+  ASSERT_TRUE(stored.is_array());
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2], entry(2, 2, QStringLiteral("성명"), "김학생"));
+  EXPECT_EQ(tixo::jsonText(stored[0]),
+            R"({"pageindex":1,"index":0,"parentindex":-1,"name":"학년","value":"2학년"})");
+  // READ at the opening, WORKING before the question, DONE after the post.
+  EXPECT_EQ(statusWrites(),
+            (QStringList{QStringLiteral("READ"), QStringLiteral("WORKING"), QStringLiteral("DONE")}));
+  EXPECT_EQ(answer_->status, QStringLiteral("DONE"));
+  EXPECT_FALSE(view->responseEditMode());
+  // Submitted: no way back into editing.
+  EXPECT_FALSE(view->control(QStringLiteral("respond")));
+  saveScreens(QStringLiteral("response_view_submitted"));
+}
+
+TEST_F(ResponseView, AFailedPostLeavesTheAnswerWorkingAndSaysSo) {
+  server_.setAnswer("/setboxresponse", FakeAnswer::json(R"({"error": "down"})", 500));
+  LayoutBoxResponseView* view = open();
+  view->respond();
+  itemNamed(QStringLiteral("성명"))->value = "김학생";
+  *answers_ = {0};
+  run(view->saveBox());
+  EXPECT_EQ(answer_->status, QStringLiteral("WORKING"));
+  EXPECT_FALSE(view->responseEditMode());
+  EXPECT_TRUE(snacks_.contains(QStringLiteral("저장 실패!")));
+  EXPECT_FALSE(statusWrites().contains(QStringLiteral("DONE")));
+}
+
+TEST_F(ResponseView, CancellingTheSubmitQuestionKeepsEditingAndSavesNothing) {
+  LayoutBoxResponseView* view = open();
+  view->respond();
+  itemNamed(QStringLiteral("성명"))->value = "김학생";
+  *answers_ = {2};
+  run(view->saveBox());
+  EXPECT_TRUE(view->responseEditMode());
+  EXPECT_TRUE(server_.requestsTo("/setboxresponse").isEmpty());
+  tixo::test::waitUntil([&] { return statusWrites().contains(QStringLiteral("WORKING")); },
+                        tixo::test::kWaitBound);
+}
+
+TEST_F(ResponseView, CancellingAnEditPutsTheStoredValuesBack) {
+  LayoutBoxResponseView* view = open();
+  view->respond();
+  itemNamed(QStringLiteral("학년"))->value = "3학년";
+  *answers_ = {0};  // "아니오"
+  run(view->cancelEditResponse());
+  ASSERT_EQ(asked_->size(), 1);
+  EXPECT_EQ(asked_->at(0).text, QStringLiteral("편집된 입력 내용이 있습니다. 저장할까요?"));
+  EXPECT_EQ(itemNamed(QStringLiteral("학년"))->value, Json("2학년"));
+  EXPECT_FALSE(view->responseEditMode());
+  EXPECT_TRUE(server_.requestsTo("/setboxresponse").isEmpty());
+}
+
+TEST_F(ResponseView, TheDownloadWritesTheFilledPdfAndOpensIt) {
+  LayoutBoxResponseView* view = open();
+  const QString target = data_.path() + QStringLiteral("/out/filled.pdf");
+  QStringList opened;
+  box_response_hooks::hooks().saveFileDialog =
+      [target](QWidget*, QString, QString suggested) -> QCoro::Task<std::optional<QString>> {
+    EXPECT_EQ(suggested, QStringLiteral("[김학생]현장체험학습 참가 신청서.pdf"));
+    return [](QString t) -> QCoro::Task<std::optional<QString>> { co_return t; }(target);
+  };
+  box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
+    opened << path;
+    return []() -> QCoro::Task<bool> { co_return true; }();
+  };
+  model_hooks::setPickUserFromPool([me = me_](const QString&, const QString&, bool) { return me; });
+  const std::optional<QString> written = run(view->exportBoxToPdf());
+  model_hooks::setPickUserFromPool({});
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, target);
+  EXPECT_EQ(opened, QStringList{target});
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), target, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString page1 = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(page1.contains(QStringLiteral("2학년"))) << page1.toStdString();
+  EXPECT_TRUE(page1.contains(QStringLiteral("V"))) << page1.toStdString();
+  EXPECT_FALSE(view->isBusy());
+}
+
+TEST_F(ResponseView, ASketchSavedTwiceOnPageThreeLeavesOnePageThreeEntry) {
+  server_.setAnswer("/upload_multiple_content",
+                    FakeAnswer::json(R"([{"content_type": "IMAGE", "filename": "sk-3.png",
+                       "content_data": {"infomation": {"extension": "png", "filesize": 10, "imagesize": "256x256"}}}])"));
+  open();
+  for (int round = 0; round < 2; ++round) {
+    SketchPainterLayer layer(3, answer_);
+    layer.resize(800, 600);
+    layer.show();
+    layer.canvas()->drawStroke({QPointF(100, 100), QPointF(200, 160), QPointF(260, 220)});
+    *answers_ = {0};  // no copy on disk
+    run(layer.saveSketch());
+  }
+  QList<Json> sketchWrites;
+  for (const RecordedRequest& r : server_.requestsTo("/updateuserboxresponses")) {
+    const Json body = Json::parse(r.decodedBody().toStdString(), nullptr, false);
+    for (const Json& e : body)
+      if (e["res"].contains("sketch")) sketchWrites << e["res"]["sketch"];
+  }
+  ASSERT_EQ(sketchWrites.size(), 2);
+  const Json last = Json::parse(sketchWrites.last().get<std::string>(), nullptr, false);
+  ASSERT_TRUE(last.is_array());
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0]["usercode"], Json(kMe.toStdString()));
+  ASSERT_EQ(last[0]["content_data"].size(), 1u);
+  EXPECT_EQ(last[0]["content_data"][0]["pageindex"], Json(3));
+  EXPECT_EQ(last[0]["content_data"][0]["filename"], Json("sk-3.png"));
+  EXPECT_EQ(answer_->getSketchData(3).size(), 1);
+
+  // Page 3 now shows its sketch, with the pill that hides it.
+  view_->showPreviousPage();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view_->currentPageNumber() == 3; }, tixo::test::kWaitBound));
+  EXPECT_EQ(view_->sketchIndex(), 0);
+  QAbstractButton* toggle = view_->control(QStringLiteral("sketch_show"));
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->text(), QStringLiteral("가리기"));
+  EXPECT_FALSE(view_->control(QStringLiteral("sketch_next")));  // one sketch only
+  toggle->click();
+  EXPECT_FALSE(view_->isSketchShow());
+  EXPECT_EQ(toggle->text(), QStringLiteral("첨삭 보기"));
+  // The picture is asked for by its address.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !server_.requestsTo("/getimage").isEmpty(); },
+                                    tixo::test::kWaitBound));
+  EXPECT_TRUE(server_.requestsTo("/getimage").at(0).target.contains("code=sk-3.png"));
+  saveScreens(QStringLiteral("response_view_sketch"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResponseView, ASharedFormIsSentOnToTheChosenReceivers) {
+  holder().findBox(kBox)->type = QStringLiteral("public_form");
+  server_.setResponder("/setboxmessage", [](const RecordedRequest& r) {
+    const QString temp = formOf(r).value(QStringLiteral("boxcode"));
+    return FakeAnswer::json(QByteArray(R"([{"code": "777", "tempcode": ")") + temp.toUtf8() + "\"}]");
+  });
+  LayoutBoxResponseView* view = open();
+  ASSERT_TRUE(view->control(QStringLiteral("send")));
+  // Nobody chosen: the question says where to choose.
+  ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes.clear();
+  *answers_ = {0};
+  run(view->sendBox());
+  ASSERT_EQ(asked_->size(), 1);
+  EXPECT_TRUE(asked_->at(0).text.startsWith(QStringLiteral("박스메시지를 전달 대상이 없습니다.")));
+  EXPECT_TRUE(server_.requestsTo("/setboxmessage").isEmpty());
+
+  ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes = {
+      Json{{"usercode", "9"}, {"name", "이친구"}}};
+  *answers_ = {1};  // "보내기"
+  run(view->sendBox());
+  ASSERT_EQ(asked_->size(), 2);
+  EXPECT_EQ(asked_->at(1).text,
+            QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요? [{usercode: 9, name: 이친구}]"));
+  ASSERT_EQ(server_.requestsTo("/setboxmessage").size(), 1);
+  const BoxMainPtr document = holder().boxDocument;
+  EXPECT_EQ(document->type, QStringLiteral("BOXMESSAGE"));
+  EXPECT_EQ(document->boxCode, QStringLiteral("777"));
+  EXPECT_TRUE(snacks_.contains(QStringLiteral("박스 보내기!")));
+}
+
+}  // namespace

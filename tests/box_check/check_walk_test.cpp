@@ -1,0 +1,154 @@
+// The walk against the real localservice and its demonstration data: a
+// student submits her answer to the teacher's box message; the teacher
+// opens the sent box on the check screen (reached by name), sees in the
+// receiver tiles and the chart who answered, opens that student's answer
+// and closes the screen.
+
+#include "box_check_support.h"
+
+#include "api/http_box_helper.h"
+#include "api/http_helper.h"
+#include "box/check/check_install.h"
+#include "box/check/check_panels.h"
+#include "box/check/response_check_view.h"
+#include "box/lists/tixo_rtree_view.h"
+#include "box/model/model_box_sync.h"
+#include "foundation/settings.h"
+#include "models/model_group.h"
+#include "shell/navigator.h"
+#include "state/veko_interface_provider.h"
+#include "support/local_service_process.h"
+
+#include <QTemporaryDir>
+
+#include <exception>
+
+using namespace box_check_test;
+
+namespace {
+
+template <typename T>
+T run(QCoro::Task<T> task) {
+  auto out = std::make_shared<std::optional<T>>();
+  auto failed = std::make_shared<bool>(false);
+  [[maybe_unused]] auto running = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o,
+                                     std::shared_ptr<bool> f) -> QCoro::Task<> {
+    try {
+      *o = co_await std::move(t);
+    } catch (const std::exception&) {
+      *f = true;
+    }
+  }(std::move(task), out, failed);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value() || *failed; }, tixo::test::kWaitBound));
+  EXPECT_FALSE(*failed);
+  return out->has_value() ? std::move(**out) : T{};
+}
+
+TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
+  QTemporaryDir data;
+  tixo::test::LocalServiceProcess service(data.path(), true);
+  ASSERT_NE(service.port(), 0) << service.errors().toStdString();
+  qputenv("TIXO_API_HOST", "127.0.0.1");
+  qputenv("TIXO_API_PORT", QByteArray::number(service.port()));
+  qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+  tixo::settings().reload();
+  BOX_INTERFACE_PROVIDER::instance().install();
+
+  tixo::api::HttpHelper helper;
+  tixo::api::HttpBoxHelper boxes;
+  // The student submits her answer.
+  const QList<UserPtr> studentLogin =
+      run(helper.loginUser(QStringLiteral("student@demo.tixo"), QStringLiteral("demo1234")));
+  ASSERT_FALSE(studentLogin.isEmpty());
+  UserPtr student = studentLogin.first();
+  model_hooks::setLoggedInUser([student] { return student; });
+  const QList<GroupMainPtr> groups = run(helper.getGroup(student->userCode));
+  ASSERT_FALSE(groups.isEmpty());
+  const QString school = groups.first()->groupCode;
+  QList<BoxUserResponsePtr> received = run(boxes.getReceivedBoxes(school, student->userCode, std::nullopt));
+  ASSERT_EQ(received.size(), 1);
+  received[0]->status = QStringLiteral("DONE");
+  ASSERT_TRUE(run(boxes.saveBoxResponse(received[0])));
+  // Her client's pools are not the teacher's (one process plays both here).
+  BOX_INTERFACE_PROVIDER::instance().clearPools();
+
+  // The teacher, her school's members in the pool.
+  const QList<UserPtr> teacherLogin =
+      run(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")));
+  ASSERT_FALSE(teacherLogin.isEmpty());
+  UserPtr teacherUser = teacherLogin.first();
+  Pool& p = pool();
+  p.users.clear();
+  for (const UserPtr& m : run(helper.getGroupUsers(school, QStringLiteral("walk"), QString())))
+    p.users.insert(m->userCode, m);
+  ASSERT_TRUE(p.users.contains(teacherUser->userCode));
+  p.me = p.users.value(teacherUser->userCode);
+  model_hooks::setLoggedInUser([] { return pool().me; });
+  model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
+    const UserPtr found = pool().users.value(u);
+    return found ? found : model_hooks::placeholderUser(g, u);
+  });
+  VEKO_INTERFACE_INSTANCE().userGroups = groups;
+  VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(groups.first());
+  run(model_box_main::updateBoxPool(school, p.me->userCode));
+  const QList<BoxMainPtr> mine = run(boxes.getBox(school, p.me->userCode, std::nullopt));
+  ASSERT_EQ(mine.size(), 1);
+  const QString boxCode = mine.first()->boxCode;
+  ASSERT_FALSE(BOX_INTERFACE_PROVIDER::instance().getBoxFromPool(boxCode).isEmpty());
+
+  // She opens the sent box by name.
+  box_check::installBoxCheckScreens();
+  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                          {{QStringLiteral("boxcode"), boxCode}}));
+  auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
+  ASSERT_TRUE(view);
+  view->resize(1000, 800);
+  view->show();
+  ResponseCheckState* s = view->state();
+  const BoxMainPtr box = s->boxMain();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        return std::any_of(box->responseList.cbegin(), box->responseList.cend(),
+                           [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); });
+      },
+      tixo::test::kWaitBound));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view->findChild<BoxReceiversPersonTreeView*>() != nullptr; },
+                                    tixo::test::kWaitBound));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+  // Who answered: the tiles' rings and the chart.
+  auto* persons = view->findChild<BoxReceiversPersonTreeView*>();
+  ASSERT_TRUE(persons->tree());
+  RTreeNodePtr answered;
+  int unread = 0;
+  for (const RTreeNodePtr& n : persons->tree()->nodes()) {
+    if (!n->isUnread.has_value()) answered = n;
+    if (n->isUnread == true) ++unread;
+  }
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->user()->userCode, student->userCode);
+  EXPECT_EQ(unread, int(persons->tree()->nodes().size()) - 1);
+  auto* chart = view->findChild<CustomBarChart*>();
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->data()[0].count, persons->tree()->nodes().size());
+  EXPECT_EQ(chart->data()[1].count, 1);
+  EXPECT_TRUE(savePng(view, QStringLiteral("check_walk_status_1000")));
+
+  // Her answer opens on the page tab.
+  persons->onDoubleTabItem(RTreeData(answered->user()));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return s->selectedResponse != nullptr; }, tixo::test::kWaitBound));
+  EXPECT_EQ(s->selectedResponse->userCode, student->userCode);
+  EXPECT_EQ(s->pageTabLabel, answered->user()->userName);
+  EXPECT_FALSE(s->isStatusView);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(savePng(view, QStringLiteral("check_walk_answer_1000")));
+
+  // And she closes the screen.
+  s->exitEditEnvironment();
+  EXPECT_TRUE(s->closed);
+  EXPECT_TRUE(ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes.isEmpty());
+  model_hooks::setLoggedInUser({});
+  model_hooks::setPickUserFromPool({});
+}
+
+}  // namespace

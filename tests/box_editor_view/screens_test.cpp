@@ -1,0 +1,266 @@
+// The two box screens as widgets: registered with the navigator by name and
+// chosen by the box's type, their page frame over a loaded PDF (the fit
+// recomputed only when the area changes), the panels, the pointer menu's
+// entries, the window's key events reaching the shortcut table once, and
+// pictures of both screens at 390, 700, 1000 and 1440 pixels (screens/
+// beside the test program).
+
+#include "box/editor/view/attribute_box.h"
+#include "box/editor/view/box_editor_screens.h"
+#include "box/editor/view/box_information_panels.h"
+#include "box/editor/view/box_page_frame.h"
+#include "box/editor/view/layout_box_edit_view.h"
+#include "box/editor/view/layout_box_form_view.h"
+#include "view_support.h"
+#include "widgets/veko_tab_bar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <QWindow>
+
+using namespace box_view_test;
+
+namespace {
+
+bool savePng(QWidget* widget, const QString& name) {
+  QApplication::processEvents();
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(dir);
+  return widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Waits until the view's page is rendered and drawn.
+bool settle(BoxWorkView& view) {
+  const bool rendered = tixo::test::waitUntil([&] {
+    QApplication::processEvents();
+    return view.session().hasPage() &&
+           view.session().pdf().rendered(view.session().shownPageNumber().value_or(1)).width() > 0;
+  });
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  return rendered;
+}
+
+void addSampleItems(int page) {
+  const auto add = [page](QRectF at, const QString& type, const QString& name) {
+    MovableBoxDataPtr item = boxes().addBox(page);
+    item->px = at.x();
+    item->py = at.y();
+    item->width = at.width();
+    item->height = at.height();
+    item->type = type;
+    item->name = name;
+    return item;
+  };
+  add(QRectF(120, 360, 420, 60), QStringLiteral("text"), QStringLiteral("학생 이름"));
+  add(QRectF(640, 360, 420, 60), QStringLiteral("date"), QStringLiteral("체험 날짜"));
+  const MovableBoxDataPtr group =
+      add(QRectF(120, 560, 700, 90), QStringLiteral("radio"), QStringLiteral("참가 여부"));
+  for (int k = 0; k < 2; ++k) {
+    group->radioItems.append(tixo::Json{{"name", k == 0 ? "참가" : "불참"}, {"value", false}});
+    MovableBoxDataPtr mark = boxes().addBox(page);
+    mark->type = QStringLiteral("checkbox");
+    mark->parentIndex = group->index;
+    mark->px = 40 + 240 * k;
+    mark->py = 27;
+    mark->width = mark->height = 36;
+  }
+  add(QRectF(120, 760, 960, 140), QStringLiteral("text"), QStringLiteral("체험 내용"));
+  boxes().addSelection(0);
+}
+
+}  // namespace
+
+TEST(BoxScreens, AreRegisteredByNameAndChosenByTheBoxType) {
+  static UserPtr me = member(kMe, QStringLiteral("나"));
+  model_hooks::setLoggedInUser([] { return me; });
+  box_editor_screens::installBoxEditorScreens();
+  EXPECT_TRUE(tixo::shell::hasScreen(LayoutBoxEditView::kScreenName));
+  EXPECT_TRUE(tixo::shell::hasScreen(LayoutBoxFormView::kScreenName));
+  std::unique_ptr<QWidget> fresh(tixo::shell::makeScreen(LayoutBoxEditView::kScreenName));
+  EXPECT_NE(qobject_cast<LayoutBoxEditView*>(fresh.get()), nullptr);
+  fresh.reset();
+  auto form = BoxMain::reset(kGroup, QStringLiteral("88"));
+  form->type = QStringLiteral("PRIVATE_FORM");
+  form->title = QStringLiteral("동의서");
+  const QVariantMap args{{QStringLiteral("box"), QString::fromStdString(tixo::jsonText(form->toJson()))}};
+  std::unique_ptr<QWidget> writing(tixo::shell::makeScreen(LayoutBoxFormView::kScreenName, args));
+  ASSERT_NE(qobject_cast<LayoutBoxFormView*>(writing.get()), nullptr);
+  EXPECT_TRUE(boxes().boxDocument->title.endsWith(QStringLiteral("]동의서")));
+  writing.reset();
+  std::unique_ptr<QWidget> chosen(box_editor_screens::makeBoxScreen(form, {}));
+  EXPECT_NE(qobject_cast<LayoutBoxFormView*>(chosen.get()), nullptr);
+  chosen.reset();
+  form->type = QStringLiteral("PRIVATE");
+  chosen.reset(box_editor_screens::makeBoxScreen(form, {}));
+  EXPECT_NE(qobject_cast<LayoutBoxEditView*>(chosen.get()), nullptr);
+}
+
+class EditViewTest : public BoxScreenTest {};
+
+TEST_F(EditViewTest, WithoutABackgroundThePageShowsThePlaceholderAndNoNavigation) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  EXPECT_FALSE(view.session().pdf().isOpen());
+  EXPECT_FALSE(view.pageIndicator()->isVisible());
+  EXPECT_FALSE(view.menuButton(QStringLiteral("input_add"))->isAvailable());
+  EXPECT_TRUE(view.menuButton(QStringLiteral("load"))->isAvailable());
+  EXPECT_TRUE(view.menuButton(QStringLiteral("send"))->isFaded());
+  EXPECT_FALSE(view.undoButton()->isVisible());
+  EXPECT_TRUE(view.propertiesPanel()->isVisible());
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_empty_1000")));
+}
+
+TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("신청서.pdf")))));
+  ASSERT_TRUE(settle(view));
+  BoxPageFrame* frame = view.pageFrame();
+  const QSizeF area = frame->pageArea().size();
+  const box_page::PageFit expected = box_page::fitPage(area, QSizeF(595, 842));
+  EXPECT_NEAR(frame->fit().scale, expected.scale, 1e-9);
+  EXPECT_EQ(view.pageIndicator()->text(), QStringLiteral("1 / 2"));
+  const int fits = frame->fitCount();
+  view.rebuildNow();
+  view.rebuildNow();
+  EXPECT_EQ(frame->fitCount(), fits) << "a rebuild without a size change refits nothing";
+  view.resize(1001, 760);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(frame->fitCount(), fits + 1);
+  EXPECT_TRUE(view.undoButton()->isVisible());
+  EXPECT_TRUE(view.menuButton(QStringLiteral("input_add"))->isAvailable());
+  // The layer takes the fit (and the zoom) of the frame.
+  EXPECT_NEAR(view.pageLayer()->scale(), frame->fit().scale, 1e-9);
+  frame->zoomAt(QPointF(300, 300), 2);
+  EXPECT_NEAR(view.pageLayer()->scale(), frame->fit().scale * 2, 1e-9);
+  frame->fitTPDFView();
+  EXPECT_NEAR(view.pageLayer()->scale(), frame->fit().scale, 1e-9);
+}
+
+TEST_F(EditViewTest, ThePointerMenuOffersWhatTheSelectionAllows) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("a.pdf")))));
+  EXPECT_EQ(view.contextMenuLabels(), (QStringList{QStringLiteral("입력 추가"), QStringLiteral("선택 모드"),
+                                                   QStringLiteral("모두 선택")}));
+  view.session().addItem();
+  boxes().addSelection(0);
+  EXPECT_EQ(view.contextMenuLabels(),
+            (QStringList{QStringLiteral("선택 반전"), QStringLiteral("선택 모드"),
+                         QStringLiteral("변형 모드"), QStringLiteral("모두 선택")}));
+}
+
+TEST_F(EditViewTest, TheReceiverPanelForgetsItsPicksAndRenamesTheTitleStrip) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1200, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("통신문.pdf")))));
+  // The view rebuilds on the event loop after the document changed.
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return view.titleStrip()->heading() == QStringLiteral("통신문"); }))
+      << view.titleStrip()->heading().toStdString();
+  pickFriend();
+  view.togglePanel();
+  EXPECT_TRUE(ADMIN_CENTRAL_INSTANCE().currentSelectionRTreeNodes.isEmpty());
+  EXPECT_TRUE(view.receiverPanel()->isVisible());
+  EXPECT_EQ(view.titleStrip()->heading(), QStringLiteral("문서 정보"));
+  EXPECT_EQ(view.receiverPages()->count(), 3);
+  pickFriend();
+  view.receiverTabs()->setIndex(2);
+  EXPECT_TRUE(ADMIN_CENTRAL_INSTANCE().currentSelectionRTreeNodes.isEmpty())
+      << "a tab change forgets them too";
+}
+
+TEST_F(EditViewTest, KeyPressesOfTheWindowReachTheShortcutTableOnce) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("a.pdf")))));
+  boxes().setWorkSpaceOn(true);
+  QWindow* window = view.windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_EQ(boxes().boxes.size(), 1);
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_EQ(boxes().boxes.size(), 2);
+}
+
+TEST_F(EditViewTest, TheAttributeColumnListsThePagesItemsAndIsGoneOnNarrowScreens) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1200, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("a.pdf")))));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view.titleStrip()->heading() == QStringLiteral("a"); }));
+  addSampleItems(1);
+  view.attributeScreen()->rebuild();
+  EXPECT_EQ(view.attributeScreen()->cards().size(), 4) << "the marks of the group get no card";
+  view.resize(720, 760);
+  view.rebuildNow();
+  EXPECT_FALSE(view.propertiesPanel()->isVisible());
+}
+
+class ScreenPictures : public BoxScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScreenPictures, TheEditViewWithItsPageItemsAndPanels) {
+  LayoutBoxEditView view(nullptr, {});
+  const int width = GetParam();
+  view.resize(width, width < 700 ? 844 : 820);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("현장체험학습 신청서.pdf")))));
+  addSampleItems(1);
+  view.session().pdf();
+  ASSERT_TRUE(settle(view));
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_%1").arg(width)));
+  view.togglePanel();
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_receivers_%1").arg(width)));
+}
+
+TEST_P(ScreenPictures, TheEditViewInPreview) {
+  LayoutBoxEditView view(nullptr, {});
+  const int width = GetParam();
+  view.resize(width, 820);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("신청서.pdf")))));
+  addSampleItems(1);
+  view.session().togglePreview();
+  ASSERT_TRUE(settle(view));
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_preview_%1").arg(width)));
+}
+
+TEST_P(ScreenPictures, TheFormWriteViewWithItsFriendPicker) {
+  QFile pdf(makePdf(dir.filePath(QStringLiteral("급식.pdf"))));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  http.setAnswer("/getfile", FakeAnswer::text(pdf.readAll(), 200, "application/pdf"));
+  auto form = BoxMain::reset(kGroup, QStringLiteral("88"));
+  form->type = QStringLiteral("PRIVATE_FORM");
+  form->title = QStringLiteral("급식 신청서");
+  BoxCanvasObject canvas;
+  canvas.hashcode = QStringLiteral("9a1c.pdf");
+  canvas.filename = QStringLiteral("급식.pdf");
+  form->canvas = canvas;
+  addSampleItems(1);
+  for (const auto& b : boxes().boxes) form->contents << b->toJson();
+  boxes().boxes.clear();
+  boxes().selectedBoxes.clear();
+  LayoutBoxFormView view(form, {});
+  const int width = GetParam();
+  view.resize(width, 820);
+  view.show();
+  ASSERT_TRUE(settle(view));
+  EXPECT_EQ(boxes().boxes.size(), form->contents.size());
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_form_%1").arg(width)));
+  view.togglePanel();
+  ASSERT_NE(view.friendPicker(), nullptr);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_form_friends_%1").arg(width)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenPictures, ::testing::Values(390, 700, 1000, 1440));

@@ -1,0 +1,70 @@
+// The trees and the picker drawn at a phone's and a desktop's width, saved
+// as pictures to look at (screens/ beside the test program).
+
+#include "box_lists_support.h"
+
+#include "box/lists/box_friend_list.h"
+#include "box/lists/box_share_trees.h"
+
+using namespace box_lists_test;
+
+namespace {
+
+class ListsRender : public SchoolFixture, public ::testing::WithParamInterface<int> {};
+
+void showAt(QWidget* w, int width, int height) {
+  w->resize(width, height);
+  w->show();
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+}
+
+TEST_P(ListsRender, TheRoomPageWithAPartlyCheckedRoom) {
+  BoxShareToRoomMemberTreeView page(VEKOROOMTYPE::public_);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return page.tree() != nullptr; }));
+  const RTreeNodePtr room = page.nodes().first();
+  page.tree()->tapRow(room);
+  page.tree()->changeCheck(room->children[0], true);
+  showAt(&page, GetParam(), 420);
+  EXPECT_TRUE(savePng(&page, QStringLiteral("share_rooms_%1").arg(GetParam())));
+}
+
+TEST_P(ListsRender, TheMembersPage) {
+  BoxShareToFriendTreeView page;
+  ASSERT_TRUE(page.tree());
+  page.tree()->changeCheck(page.tree()->nodes()[1], true);
+  showAt(&page, GetParam(), 520);
+  EXPECT_TRUE(savePng(&page, QStringLiteral("share_members_%1").arg(GetParam())));
+}
+
+TEST_P(ListsRender, MembersAsTiles) {
+  QList<RTreeNodePtr> nodes;
+  for (const UserPtr& u : app().userPool.list()) nodes << share_trees::memberNode(*group, u);
+  nodes[2]->isChecked = true;
+  TixoRTreeView::Options grid;
+  grid.isGridType = true;
+  TixoRTreeView view([](const QList<RTreeNodePtr>&) {}, QString(), nodes, RTreeViewType::members, grid);
+  showAt(&view, GetParam(), 360);
+  EXPECT_TRUE(savePng(&view, QStringLiteral("rtree_tiles_%1").arg(GetParam())));
+}
+
+TEST_P(ListsRender, AnEmptyTree) {
+  TixoRTreeView view([](const QList<RTreeNodePtr>&) {}, QString(), {}, RTreeViewType::boxresponse);
+  showAt(&view, GetParam(), 360);
+  EXPECT_TRUE(savePng(&view, QStringLiteral("rtree_empty_%1").arg(GetParam())));
+}
+
+TEST_P(ListsRender, TheFriendPickerSheet) {
+  VekoListCardModel checks;
+  BoxShareToFriendView::Options options;
+  options.checkModel = &checks;
+  BoxShareToFriendView picker(
+      false, {}, [](const tixo::Json&) {}, QStringLiteral("결재대상 선택"), true, false, options);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return picker.isStarted(); }));
+  picker.pick(picker.wholeData()[3]);
+  showAt(&picker, GetParam(), 620);
+  EXPECT_TRUE(savePng(&picker, QStringLiteral("friend_picker_%1").arg(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ListsRender, ::testing::Values(390, 1000));
+
+}  // namespace

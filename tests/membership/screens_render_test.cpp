@@ -1,0 +1,168 @@
+// Renders the membership screens at the phone, tablet and desktop widths
+// into <build>/screens/membership/ for review.
+
+#include "membership/group_edit_page.h"
+#include "membership/group_search_screen.h"
+#include "membership/invitation_accept_page.h"
+#include "membership/invite_code_share.h"
+#include "membership/user_self_update_form.h"
+#include "models/model_wrappers.h"
+
+#include <QLineEdit>
+#include "membership/invitation_card.h"
+#include "membership/invitation_input_form.h"
+#include "membership/invitation_page.h"
+#include "membership/invite_qr_scan_view.h"
+#include "membership/membership_install.h"
+#include "membership_fixture.h"
+
+namespace membership_test {
+namespace {
+
+using tixo::test::FakeAnswer;
+
+constexpr int kWidths[] = {390, 700, 1000};
+
+class ScreensRender : public MembershipTest {
+ protected:
+  void SetUp() override {
+    MembershipTest::SetUp();
+    tixo::shell::installRouteTable();
+    membership::installMembershipScreens();
+  }
+};
+
+TEST_F(ScreensRender, InvitationManagementPage) {
+  Json described = invitationJson("b", "7", "PENDING", "2024-05-02T00:00:00Z");
+  described["description"] = "2학년 3반 학생들을 초대합니다. 반갑게 맞아주세요!";
+  server.setAnswer(
+      "/api/invitation/getinvitations",
+      FakeAnswer::json(text(Json::array({invitationJson("a"), described, invitationJson("c", "7", "EXPIRED"),
+                                         invitationJson("d", "9", "CLOSED")}))));
+  for (int width : kWidths) {
+    membership::RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return page.rows().size() == 4; }));
+    saveScreen(page, QStringLiteral("invitation_page"), width, 1400);
+  }
+}
+
+TEST_F(ScreensRender, InvitationCards) {
+  Json described = invitationJson("abc");
+  described["description"] = "어서 오세요";
+  for (int width : kWidths) {
+    RoomInvitationPoolProvider::instance().setInvitations(kGroup, "-1",
+                                                          {RoomInvitation::fromJson(described)});
+    RoomInvitationPoolProvider::instance().setInvitations(
+        kGroup, "55",
+        {RoomInvitation::fromJson(
+            invitationJson("room", "7", "OPEN", "2024-05-01T00:00:00Z", "2099-05-08T00:00:00Z", "55"))});
+    membership::InvitationCardPage group({{"mode", "review"},
+                                          {"groupcode", kGroup},
+                                          {"groupType", "SCH_MIDDLE"},
+                                          {"roomcode", "-1"},
+                                          {"requestId", "abc"}});
+    saveScreen(group, QStringLiteral("invitation_card_group"), width, 1000);
+    membership::InvitationCardPage room({{"mode", "review"},
+                                         {"groupcode", kGroup},
+                                         {"groupType", "SCH_MIDDLE"},
+                                         {"roomcode", "55"},
+                                         {"requestId", "room"}});
+    saveScreen(room, QStringLiteral("invitation_card_room"), width, 1000);
+  }
+  server.setAnswer("/api/invitation/request", FakeAnswer::text("unavailable", 503));
+  membership::InvitationCardPage failed(
+      {{"mode", "create"}, {"groupcode", kGroup}, {"groupType", "SCH_MIDDLE"}});
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return failed.card()->errorText().has_value(); }));
+  saveScreen(failed, QStringLiteral("invitation_card_failed"), 390, 700);
+}
+
+TEST_F(ScreensRender, ScanScreens) {
+  for (int width : kWidths) {
+    membership::InviteQrScanView desktop;
+    saveScreen(desktop, QStringLiteral("qr_scan_desktop"), width, 820);
+  }
+  qputenv("TIXO_PLATFORM", "android");
+  membership::InviteQrScanView phone;
+  saveScreen(phone, QStringLiteral("qr_scan_phone"), 390, 820);
+}
+
+TEST_F(ScreensRender, AcceptPageAndForm) {
+  Json inv = invitationJson("abc", "7", "PENDING");
+  inv["description"] = "우리 학교에 오신 것을 환영합니다";
+  inv["groupinfo"] = Json{{"groupcode", "G9"}, {"grouptype", "SCH_MIDDLE"}, {"groupname", "타익소중학교"}};
+  server.setAnswer("/api/invitation/getinvitation", FakeAnswer::json(text(inv)));
+  for (int width : kWidths) {
+    membership::RoomInvitationAcceptPage page(QStringLiteral("abc"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return page.invitation() != nullptr; }));
+    saveScreen(page, QStringLiteral("accept_page"), width, 900);
+    membership::InvitationInputForm form(page.group(), QStringLiteral("-1"), {});
+    form.typeField()->setValue(QStringLiteral("2"));
+    saveScreen(form, QStringLiteral("invitation_form"), width, 700);
+  }
+  server.setAnswer("/api/invitation/getinvitation", FakeAnswer::json(R"({"error":"INVALID_ID"})", 400));
+  membership::RoomInvitationAcceptPage missing(QStringLiteral("nope"));
+  tixo::test::runEventLoopFor(200ms);
+  saveScreen(missing, QStringLiteral("accept_page_invalid"), 390, 700);
+}
+
+TEST_F(ScreensRender, GroupSearchScreen) {
+  for (int width : kWidths) {
+    membership::SearchVekoScreen screen;
+    screen.codeField()->setText(QStringLiteral("2468"));
+    saveScreen(screen, QStringLiteral("group_search"), width, 1000);
+  }
+  qputenv("TIXO_STAFF_CODES", kMe.toUtf8());
+  tixo::settings().reload();
+  Json answer = Json::array();
+  for (const char* name : {"타익소중학교", "타익소고등학교 이름이 아주 긴 학교입니다", "타익소학원"})
+    answer.push_back(Json{{"groupcode", std::string("9") + name},
+                          {"grouptype", "SCH_HIGH"},
+                          {"groupname", name},
+                          {"groupdesc", "설명이 있는 그룹입니다. 이 설명은 한 줄에 다 들어가지 않습니다."}});
+  server.setAnswer("/searchgroup", FakeAnswer::json(text(answer)));
+  membership::SearchVekoScreen results;
+  results.keywordField()->setText(QStringLiteral("타익소"));
+  ASSERT_TRUE(finish(results.searchGroups()));
+  saveScreen(results, QStringLiteral("group_search_results"), 390, 820);
+  qunsetenv("TIXO_STAFF_CODES");
+  tixo::settings().reload();
+}
+
+TEST_F(ScreensRender, GroupEditPages) {
+  server.setAnswer(
+      "/api/role/list",
+      FakeAnswer::json(
+          R"({"success":true,"data":[{"ROLE":"admin","USER_CODE":"7"},{"ROLE":"meal_admin","USER_CODE":"21"}]})"));
+  holder().userPool.append(member(kGroup, "21", "이서준", "1"));
+  for (int width : kWidths) {
+    membership::GroupEditPage edit(GroupEditViewType::edit, holder().userGroups.first());
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return edit.admins().size() == 1; }));
+    edit.setName(QStringLiteral("타익소중학교 (바뀐 이름)"));
+    saveScreen(edit, QStringLiteral("group_edit"), width, 1300);
+    membership::GroupEditPage create(GroupEditViewType::create,
+                                     membership::GroupEditPage::blankGroup(GroupType::CORP));
+    saveScreen(create, QStringLiteral("group_create"), width, 900);
+  }
+}
+
+TEST_F(ScreensRender, SelfUpdateAndInviteCodeShare) {
+  UserPtr student = member(kGroup, kMe, "이서준", "2");
+  student->userGrade = QStringLiteral("2");
+  UserPtr teacher = member(kGroup, kMe, "김하늘", "1");
+  auto code = std::make_shared<InviteCode>();
+  code->invitationcode = QStringLiteral("24681357");
+  code->invitationname = QStringLiteral("이서준");
+  for (int width : kWidths) {
+    holder().userGroups.first()->isCanEditUserInfo = true;
+    membership::UserSelfUpdateForm form(holder().userGroups.first(), student, {});
+    saveScreen(form, QStringLiteral("self_update_student"), width, 700);
+    holder().userGroups.first()->isCanEditUserInfo = false;
+    membership::UserSelfUpdateForm locked(holder().userGroups.first(), teacher, {});
+    saveScreen(locked, QStringLiteral("self_update_locked_teacher"), width, 900);
+    membership::InviteCode_Share share(holder().userGroups.first(), code, student);
+    saveScreen(share, QStringLiteral("invite_code_share"), width, 820);
+  }
+}
+
+}  // namespace
+}  // namespace membership_test

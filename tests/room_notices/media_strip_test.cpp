@@ -1,0 +1,90 @@
+// The media strips: what a tile shows, where a tap goes on desktops and
+// elsewhere, column-by-column filling, and the wheel moving a strip
+// sideways only with Shift or Control held.
+
+#include "chatroom/room_media_strips.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace chatroom;
+
+MediaItems items(int n, const char* kind = "IMAGE") {
+  auto list = std::make_shared<QList<tixo::Json>>();
+  for (int i = 0; i < n; ++i) {
+    list->append(tixo::Json{
+        {"msgcode", std::to_string(100 + i)},
+        {"file", "https://h/getfile?type=attachment&content_type=VIDEO&code=v" + std::to_string(i) + ".mp4"},
+        {"thumb_w128", i == 0 ? "" : "https://h/getimage?type=chat_thumb_w128&code=t" + std::to_string(i)},
+        {"infomation", {{"content_type", kind}}}});
+  }
+  return list;
+}
+
+TEST(MediaStrips, PictureTilesPreferTheThumbnail) {
+  MediaStripArgs a;
+  a.items = items(3);
+  MediaStrip strip(a);
+  EXPECT_EQ(strip.tileAddress(0),
+            QStringLiteral("https://h/getfile?type=attachment&content_type=VIDEO&code=v0.mp4"));
+  EXPECT_EQ(strip.tileAddress(1), QStringLiteral("https://h/getimage?type=chat_thumb_w128&code=t1"));
+}
+
+TEST(MediaStrips, TilesFillColumnByColumn) {
+  MediaStripArgs a;
+  a.items = items(5);
+  a.rowCount = 2;
+  MediaStrip strip(a);
+  EXPECT_EQ(strip.tileRect(0).x(), strip.tileRect(1).x());
+  EXPECT_LT(strip.tileRect(0).y(), strip.tileRect(1).y());
+  EXPECT_GT(strip.tileRect(2).x(), strip.tileRect(1).x());
+}
+
+TEST(MediaStrips, VideoTapsGoToTheAttachmentOnDesktopsAndTheViewerElsewhere) {
+  for (bool desktop : {true, false}) {
+    int attachments = 0;
+    QString viewerAt;
+    MediaStripArgs a;
+    a.kind = StripKind::videos;
+    a.items = items(2, "VIDEO");
+    a.desktop = desktop;
+    a.onOpenAttachment = [&](const tixo::Json&) { ++attachments; };
+    a.onOpenMedia = [&](const MediaItems&, const QString& code) { viewerAt = code; };
+    MediaStrip strip(a);
+    EXPECT_TRUE(strip.tileAddress(1).endsWith(QStringLiteral("type=video_thumb_w128&code=t1")));
+    strip.tapTile(1);
+    EXPECT_EQ(attachments, desktop ? 1 : 0);
+    EXPECT_EQ(viewerAt, desktop ? QString() : QStringLiteral("101"));
+  }
+}
+
+TEST(MediaStrips, TheWheelMovesTheStripSidewaysOnlyWithShiftOrControl) {
+  MediaStripArgs a;
+  a.items = items(60);
+  MediaStrip strip(a);
+  strip.resize(200, 80);
+  strip.show();
+  QApplication::processEvents();
+  QScrollBar* bar = strip.horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  const auto wheel = [&](Qt::KeyboardModifiers held) {
+    QWheelEvent event(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, held, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip.viewport(), &event);
+    return event.isAccepted();
+  };
+  bar->setValue(200);
+  EXPECT_FALSE(wheel(Qt::NoModifier));
+  EXPECT_EQ(bar->value(), 200);
+  EXPECT_TRUE(wheel(Qt::ControlModifier));
+  EXPECT_EQ(bar->value(), 80);
+  EXPECT_TRUE(wheel(Qt::ShiftModifier));
+  EXPECT_EQ(bar->value(), 0);
+}
+
+}  // namespace

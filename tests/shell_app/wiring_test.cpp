@@ -1,0 +1,289 @@
+// The shipped wiring: after wireApplicationServices only the hooks whose
+// targets are still to come (the list in docs/ARCHITECTURE.md) stay empty,
+// the start logs them, and a socket task and a wake run through the real
+// hooks against the real localservice.
+
+#include "accounts/login_processing.h"
+#include "api/http_chat_helper.h"
+#include "api/http_helper.h"
+#include "chatlist/chat_list_view.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
+#include "foundation/settings.h"
+#include "platform/connectivity.h"
+#include "platform/device_info.h"
+#include "shell/app_wiring.h"
+#include "shell/navigator.h"
+#include "socket/api_chat_drive.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/local_service_process.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
+
+// The hook names of the "Hooks still to come" section of
+// docs/ARCHITECTURE.md: every `table.hook` in it.
+QStringList hooksStillToCome() {
+  QFile file(QStringLiteral(TIXO_SOURCE_DIR "/docs/ARCHITECTURE.md"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromUtf8(file.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("\n## Hooks still to come\n"));
+  if (start < 0) return {};
+  const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+  const QString section = text.mid(start, end < 0 ? -1 : end - start);
+  static const QRegularExpression name(QStringLiteral("`([A-Za-z_]+\\.[A-Za-z_0-9]+)`"));
+  QStringList names;
+  for (const auto& match : name.globalMatch(section)) names << match.captured(1);
+  return names;
+}
+
+QStringList lacking(const QStringList& names, const QStringList& in) {
+  const QSet<QString> known(in.begin(), in.end());
+  QStringList out;
+  for (const QString& n : names)
+    if (!known.contains(n)) out << n;
+  return out;
+}
+
+TEST(ShippedWiring, LeavesOnlyTheTargetsStillToComeUnsetAndLogsThemOnce) {
+  const QStringList toCome = hooksStillToCome();
+  ASSERT_FALSE(toCome.isEmpty()) << "docs/ARCHITECTURE.md has no \"Hooks still to come\" list";
+
+  tixo::shell::wireApplicationServices();
+  const QStringList unset = tixo::shell::unsetApplicationHooks();
+
+  EXPECT_EQ(lacking(unset, toCome), QStringList())
+      << "installed by nobody and not on the list of targets still to come";
+  EXPECT_EQ(lacking(toCome, unset), QStringList())
+      << "installed now: take them off the list in docs/ARCHITECTURE.md";
+
+  DEBUGFLAG = true;
+  tixo::shell::logUnsetApplicationHooks();
+  tixo::shell::logUnsetApplicationHooks();
+  QStringList lines;
+  for (const QString& line : debugReportsNotifier().lines())
+    if (line.contains(QStringLiteral("hooks not installed"))) lines << line;
+  ASSERT_EQ(lines.size(), 1);
+  for (const QString& hook : unset) EXPECT_TRUE(lines.first().contains(hook)) << hook.toStdString();
+}
+
+TEST(ShippedWiring, EveryListedHookIsOneATableKnows) {
+  // Before the wiring every table reports all of its stand-ins, so a name
+  // on the list that no table reports is a misspelling.
+  const QStringList before = tixo::shell::unsetApplicationHooks();
+  EXPECT_EQ(lacking(hooksStillToCome(), before), QStringList());
+  EXPECT_TRUE(before.contains(QStringLiteral("socket_hooks.getGroup")));
+  EXPECT_TRUE(before.contains(QStringLiteral("socket_conn_hooks.catchUp")));
+  EXPECT_TRUE(before.contains(QStringLiteral("model_hooks.pickUserFromPool")));
+}
+
+// --- against the demo service ---
+
+constexpr char kTeacherEmail[] = "teacher@demo.tixo";
+constexpr char kTeacherPassword[] = "demo1234";
+constexpr char kSchool[] = "타익소 데모중학교";
+constexpr char kClassRoom[] = "2학년 3반";
+constexpr char kStudentName[] = "이서준";
+
+template <typename T>
+std::optional<T> finish(QCoro::Task<T> task, std::chrono::milliseconds bound = 60s) {
+  auto out = std::make_shared<std::optional<T>>();
+  auto error = std::make_shared<std::string>();
+  [[maybe_unused]] auto running = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o,
+                                     std::shared_ptr<std::string> e) -> QCoro::Task<> {
+    try {
+      T value = co_await t;
+      *o = std::move(value);
+    } catch (const std::exception& x) {
+      *e = x.what();
+    }
+  }(std::move(task), out, error);
+  tixo::test::waitUntil([&] { return out->has_value() || !error->empty(); }, bound);
+  EXPECT_TRUE(error->empty()) << *error;
+  return *out;
+}
+
+bool finish(QCoro::Task<> task, std::chrono::milliseconds bound = 60s) {
+  auto wrapped = [](QCoro::Task<> t) -> QCoro::Task<bool> {
+    co_await t;
+    co_return true;
+  };
+  return finish(wrapped(std::move(task)), bound).value_or(false);
+}
+
+TEST(ShippedWiring, APreviewThatCannotBeReadIsLoggedAndTheAddressSkipped) {
+  tixo::shell::wireApplicationServices();
+  DEBUGFLAG = true;
+  // A loopback port that nobody listens on any more.
+  quint16 closedPort = 0;
+  {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    closedPort = server.serverPort();
+  }
+  const QString address = QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort);
+
+  const auto previews = finish(api_chatDrive::linkPreviewsOf(QStringLiteral("이것 좀 봐 ") + address));
+
+  ASSERT_TRUE(previews);
+  EXPECT_TRUE(previews->empty());
+  bool logged = false;
+  for (const QString& line : debugReportsNotifier().lines())
+    logged = logged || line.contains(QStringLiteral("link preview failed for ") + address);
+  EXPECT_TRUE(logged);
+}
+
+class ShippedWiringAgainstTheService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    ASSERT_NE(service_.port(), 0) << service_.errors().toStdString();
+    ASSERT_NE(service_.socketPort(), 0) << service_.errors().toStdString();
+    qputenv("TIXO_PLATFORM", "linux");
+    qputenv("TIXO_API_HOST", "127.0.0.1");
+    qputenv("TIXO_API_PORT", QByteArray::number(service_.port()));
+    qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+    qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+    qputenv("TIXO_SOCKET_PORT", QByteArray::number(service_.socketPort()));
+    tixo::settings().reload();
+    tixo::platform::setConnectivity(&connectivity_);
+    device_.info.deviceId = QStringLiteral("wiring-1");
+    tixo::platform::setDeviceInfoPlugin(&device_);
+    holder().deviceInfoPlugin = &device_;
+    tixo::shell::setNavigator(&navigator_);
+
+    tixo::shell::wireApplicationServices();
+    ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
+    tixo::api::HttpHelper http;
+    const auto users =
+        finish(http.loginUser(QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword)));
+    ASSERT_TRUE(users && !users->isEmpty());
+    ASSERT_TRUE(finish(tixo::accounts::loginProcessing(users->first())));
+    ASSERT_TRUE(holder().isLoginState());
+    // The login's presence opened the connection to the relay.
+    ASSERT_TRUE(tixo::test::waitUntil([] {
+      return VEKO_SOCKETSERVICE_INSTANCE().connectionState() ==
+             VEKO_SOCKETSERVICE_PROVIDER::ConnectionState::connected;
+    }));
+  }
+  void TearDown() override {
+    VEKO_SOCKETSERVICE_INSTANCE().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    tixo::shell::setNavigator(nullptr);
+    tixo::platform::setDeviceInfoPlugin(nullptr);
+    tixo::platform::setConnectivity(nullptr);
+  }
+
+  static QString schoolCode() {
+    for (const GroupMainPtr& g : holder().userGroups)
+      if (g->groupName == QString::fromUtf8(kSchool)) return g->groupCode;
+    return {};
+  }
+
+  QTemporaryDir data_;
+  tixo::test::LocalServiceProcess service_{data_.path(), /*demo=*/true};
+  tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
+  tixo::platform::FakeDeviceInfo device_;
+  tixo::shell::RecordingNavigator navigator_;
+};
+
+TEST_F(ShippedWiringAgainstTheService, AGroupTaskFromTheRelayFetchesTheUsersGroupsAgain) {
+  const QString school = schoolCode();
+  ASSERT_FALSE(school.isEmpty());
+  // The group list as it would be before the user was added to the school.
+  holder().userGroups.clear();
+  VEKO_SOCKETSERVICE_INSTANCE().lastTaskSignal.clear();
+
+  // Another member's client announces the group change to this user.
+  tixo::Json task = tixo::Json::object();
+  task["connectionCode"] = "mts";
+  task["usercode"] = "999";
+  task["groupcode"] = school.toStdString();
+  task["receivers"] = tixo::Json::array({holder().userinfo->userCode.toStdString()});
+  task["task"] = tixo::Json{{"taskcode", "CREATE_GROUPINFO"},
+                            {"data", {{"method", "CREATE"}, {"groupcode", school.toStdString()}}}};
+  QTcpSocket peer;
+  peer.connectToHost(QStringLiteral("127.0.0.1"), service_.socketPort());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return peer.state() == QAbstractSocket::ConnectedState; }));
+  // The relay forwards to a user once it has read that user's first message;
+  // until then the task is announced again.
+  const bool fetched = tixo::test::waitUntil([&] {
+    if (VEKO_SOCKETSERVICE_INSTANCE().lastTaskSignal == QLatin1String("TASK_CREATE_GROUPINFO")) return true;
+    if (peer.bytesToWrite() == 0) {
+      peer.write(QByteArray::fromStdString(tixo::jsonText(task)));
+      tixo::test::runEventLoopFor(200ms);
+    }
+    return false;
+  });
+  ASSERT_TRUE(fetched) << "the group task was not handled";
+  EXPECT_EQ(schoolCode(), school) << "the groups were not fetched again from /getgroup2Gzip";
+}
+
+TEST_F(ShippedWiringAgainstTheService, AWakeRefreshesTheOpenChatListWithWhatArrivedMeanwhile) {
+  const QString school = schoolCode();
+  ASSERT_FALSE(school.isEmpty());
+  VekoChatDataPtr classRoom;
+  for (const VekoChatDataPtr& c : holder().chatDataPublic.list())
+    if (c->storedRoomInfo()->roomName == QString::fromUtf8(kClassRoom)) classRoom = c;
+  ASSERT_TRUE(classRoom);
+  UserPtr student;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (const UserPtr& u : holder().userPool.list())
+      if (u->groupCode == school && u->userName == QString::fromUtf8(kStudentName)) student = u;
+    return student != nullptr;
+  }));
+
+  // The chat list of the school's public rooms is open.
+  const GroupMainPtr group = holder().getUserGroup(school).value(0);
+  ASSERT_TRUE(group);
+  holder().setCurrentGroupInfo(group);
+  VekoChatListView list(group, VEKOROOMTYPE::public_, /*announceOnStart=*/true);
+  list.resize(420, 700);
+  list.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return list.model()->rowCount() > 0; }));
+
+  // While the machine sleeps, the student writes in the class room; the
+  // notice that would have said so is lost with the connection.
+  const QString text = QStringLiteral("잠든 사이에 온 글");
+  tixo::api::HttpChatHelper chat;
+  const auto stored =
+      finish(chat.setChatOnly(QStringLiteral("temporary_code_wiring"), QString(), text, student->userCode,
+                              classRoom->storedRoomInfo()->roomCode, classRoom->storedRoomInfo()->privateType,
+                              QString(), QString(), QString(), std::nullopt, QString()));
+  ASSERT_TRUE(stored && !stored->isEmpty());
+
+  VEKO_SOCKETSERVICE_INSTANCE().handleLifecycleCall(QStringLiteral("onSystemWake"));
+
+  const auto rowShows = [&] {
+    for (int r = 0; r < list.model()->rowCount(); ++r) {
+      if (list.model()->roomAt(r) == classRoom &&
+          list.model()->index(r).data(ChatListModel::DescriptionRole).toString().contains(text))
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(tixo::test::waitUntil(rowShows)) << "the catch-up after the wake did not bring the message";
+  bool refreshed = false;
+  for (const QString& line : debugReportsNotifier().lines())
+    refreshed = refreshed || line.contains(QStringLiteral("onSystemWake() 챗리스트 업데이트 실시."));
+  EXPECT_TRUE(refreshed);
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 #include "chatroom/chat_room_install.h"
 
-#include "calendar/table_events_calendar.h"
 #include "chatroom/chat_room_screen.h"
 #include "foundation/async.h"
 #include "models/model_room_main.h"
@@ -35,32 +34,9 @@ void pushRoom(const VekoChatDataPtr& chatData, VEKOROOMTYPE roomType, bool isNew
                   {QStringLiteral("isPrivate"), isPrivate}});
 }
 
-// The room's date search shows the program's day picker.
-class CalendarSheetForRooms : public TableEventsCalendarSheet {
- public:
-  QCoro::Task<> show(QObject* context, QDate initialDay, EventsByDay events,
-                     std::function<void(QDate day)> onDaySelected) override {
-    calendar::EventsByDay entries;
-    for (auto it = events.cbegin(); it != events.cend(); ++it) {
-      QList<calendar::Event>& day = entries[it.key()];
-      for (const CalendarEvent& e : it.value()) day.append(calendar::Event{e.title});
-    }
-    auto showing =
-        calendar::showCalendarSheet(qobject_cast<QWidget*>(context), initialDay, std::move(entries),
-                                    [onDaySelected = std::move(onDaySelected)](QDate day) -> QCoro::Task<> {
-                                      if (onDaySelected) onDaySelected(day);
-                                      co_return;
-                                    });
-    co_await showing;
-  }
-};
-
 }  // namespace
 
 void installChatRoomHooks() {
-  static CalendarSheetForRooms calendarSheet;
-  setTableEventsCalendarSheet(&calendarSheet);
-
   socket_hooks::Hooks& socket = socket_hooks::hooks();
   socket.openChatRoomCode = []() -> std::optional<QString> {
     VekoChatInterfaceStateApi* room = openRoom();

@@ -15,7 +15,6 @@
 #include "accounts/start_screen.h"
 #include "api/http_helper.h"
 #include "bubble/bubble_layout.h"
-#include "calendar/table_events_calendar.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list.h"
@@ -476,42 +475,6 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   other.tell(QStringLiteral("done"));
   ASSERT_TRUE(other.waitForFinished(kCrossingBound));
   EXPECT_TRUE(other.passed()) << other.output().toStdString();
-
-  // The whole room on the day picker: the oldest day of the week's talk
-  // brings its messages into view.
-  room->onSearchEvent();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return room->searchBar()->isVisible(); }));
-  auto* calendarButton = room->searchBar()->findChild<QToolButton*>(QStringLiteral("searchTrailing"));
-  ASSERT_NE(calendarButton, nullptr);
-  QTest::mouseClick(calendarButton, Qt::LeftButton);
-  calendar::TableEventsCalendar* picker = nullptr;
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return (picker = calendar::shownCalendar()) && picker->isVisible(); }));
-  saveWidths(QStringLiteral("calendar"));
-  QDate oldest;
-  for (QDate d = picker->focusedDay(); d >= picker->focusedDay().addDays(-40); d = d.addDays(-1))
-    if (picker->markersOn(d) > 0) oldest = d;
-  ASSERT_TRUE(oldest.isValid()) << "no day of the room is marked";
-  for (int pages = 0; picker->dayRect(oldest).isEmpty() && pages < 3; ++pages)
-    QTest::mouseClick(picker->grid(), Qt::LeftButton, Qt::NoModifier,
-                      picker->previousRect().center() - picker->grid()->pos());
-  ASSERT_FALSE(picker->dayRect(oldest).isEmpty());
-  QTest::mouseClick(picker->grid(), Qt::LeftButton, Qt::NoModifier,
-                    picker->dayRect(oldest).center() - picker->grid()->pos());
-  // The sheet hides at once and is deleted by the event loop.
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return calendar::shownCalendar() == nullptr || !calendar::shownCalendar()->isVisible(); }));
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
-      if (v.index >= int(state->messages().size())) continue;  // the welcome block
-      const tixo::DateTime t =
-          tixo::DateTime::parse(QStringView(state->messages().at(v.index)->utctime())).toLocal();
-      if (QDate(t.year(), t.month(), t.day()) == oldest) return true;
-    }
-    return false;
-  })) << oldest.toString(Qt::ISODate).toStdString();
-  saveWidths(QStringLiteral("calendar_day"));
-  room->onSearchEvent();
 
   // Out of the room by its header: the list again.
   VekoNavigationBar* header = room->header();

@@ -392,6 +392,19 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
       }
     }
   }
+  if (!asked) {
+    // The newest lines are all boxes, pictures or own words: go back to the
+    // newest text of another member.
+    for (int i = 0; i < top && !asked; ++i) {
+      const ChatMessagePtr m = state->messages().at(i);
+      if (m->usercode == state->currentUser()->userCode || m->message.trimmed().isEmpty()) continue;
+      list->jumpToIndex(i, 0.5);
+      tixo::test::runEventLoopFor(100ms);
+      if (list->layoutOf(i).kind != bubble::ContentKind::text) continue;
+      asked = m;
+      askedRow = i;
+    }
+  }
   ASSERT_TRUE(asked) << "no other member's text on screen";
   const bubble::BubbleLayout& layout = list->layoutOf(askedRow);
   const bubble::Element* ground = nullptr;

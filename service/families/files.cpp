@@ -1,6 +1,7 @@
 #include "families/files.h"
 
 #include "families/picture_thumbs.h"
+#include "families/thumbnails.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -297,6 +298,23 @@ class FilesFamily {
     respondJson(exchange, Json{{"filename", part.storedName.toStdString()}});
   }
 
+  // "/getimage": the thumbnail kinds get a smaller picture made from the
+  // stored file; every other kind gets the file itself.
+  void serveImage(server::HttpExchange& exchange) {
+    const QUrlQuery query = exchange.request().queryItems();
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    const QString type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
+    // Member pictures have their scaled copies of their own.
+    if (picture_thumbs::maxSideFor(type) > 0) return serve(exchange);
+    const std::optional<QString> name = lookup(code);
+    if (!name) {
+      respondJson(exchange, Json{{"error", "not_found"}}, 404);
+      return;
+    }
+    thumbnails::respond(exchange, type, filesDir_ + QLatin1Char('/') + *name,
+                        filesDir_ + QStringLiteral("/thumbs"), mediaTypeOf(*name));
+  }
+
   void serve(server::HttpExchange& exchange) {
     const QUrlQuery query = exchange.request().queryItems();
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
@@ -413,7 +431,7 @@ bool registerFilesFamily(ServiceContext& context, QString* error) {
   context.router.addStreaming("POST", "/upload_content",
                               [family](server::HttpExchange& exchange) { family->uploadSingle(exchange); });
   context.router.add("GET", "/getimage",
-                     [family](server::HttpExchange& exchange) { family->serve(exchange); });
+                     [family](server::HttpExchange& exchange) { family->serveImage(exchange); });
   context.router.add("GET", "/getfile",
                      [family](server::HttpExchange& exchange) { family->serve(exchange); });
   return true;

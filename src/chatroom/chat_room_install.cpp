@@ -1,5 +1,6 @@
 #include "chatroom/chat_room_install.h"
 
+#include "chatroom/chat_room_screen.h"
 #include "foundation/async.h"
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
@@ -11,6 +12,7 @@
 #include "state/veko_interface_provider.h"
 
 #include <QVariant>
+#include <QWidget>
 
 namespace chatroom {
 

@@ -16,6 +16,7 @@
 #include "chatlist/group_list.h"
 #include "chatroom/attendance_page.h"
 #include "chatroom/chat_room_install.h"
+#include "chatroom/chat_room_view.h"
 #include "chatroom/room_pages.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -85,6 +86,7 @@ void wireApplicationServices() {
   installQrLoginScreens();
   installGroupListScreens();
   installChatListScreens();
+  chatroom::installChatRoomScreens();
   chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
   // The box workspace and the sub window's root.
   box_list_screens::installBoxListScreens();

@@ -210,10 +210,13 @@ class ProfileWalk : public ::testing::Test {
   }
 
   void pressBack() {
-    auto* bar = nav_->currentWidget()->findChild<VekoNavigationBar*>();
-    ASSERT_NE(bar, nullptr);
-    QToolButton* back = bar->button(QStringLiteral("nav_back"));
-    if (!back) back = bar->button(QStringLiteral("nav_close"));
+    // The screen's own bar: the first one with a way back (a room's header
+    // leaves by its door).
+    QToolButton* back = nullptr;
+    for (auto* bar : nav_->currentWidget()->findChildren<VekoNavigationBar*>()) {
+      for (const char* name : {"nav_back", "nav_close", "nav_door"})
+        if (!back) back = bar->button(QString::fromLatin1(name));
+    }
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(back, Qt::LeftButton);
     tixo::test::spinEventLoop();

@@ -1,0 +1,205 @@
+#include "families/thumbnails.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <mutex>
+
+namespace tixo::service::thumbnails {
+
+namespace {
+
+// A poster frame is read within this long, or the video has none.
+constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;
+// QImageReader's allocation bound for one source picture, in MiB.
+constexpr int kDecodeLimitMiB = 256;
+
+QByteArray png(const QImage& image) {
+  if (image.isNull()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return {};
+  return bytes;
+}
+
+QSize scaledTo(const QSize& natural, int width) {
+  if (!natural.isValid() || natural.isEmpty()) return {};
+  int w = width > 0 ? std::min(width, natural.width()) : natural.width();
+  int h = int(qint64(natural.height()) * w / natural.width());
+  if (std::max(w, h) > kMaxSide) {
+    const QSize capped = QSize(w, h).scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio);
+    w = capped.width();
+    h = capped.height();
+  }
+  return QSize(std::max(1, w), std::max(1, h));
+}
+
+QImage fromPicture(const QString& path, int width) {
+  QImageReader reader(path);
+  reader.setAllocationLimit(kDecodeLimitMiB);
+  reader.setAutoTransform(true);
+  const QSize size = scaledTo(reader.size(), width);
+  if (size.isValid()) reader.setScaledSize(size);
+  // The first frame of an animated picture is its still.
+  return reader.read();
+}
+
+QImage fromPdf(const QString& path, int width) {
+  QPdfDocument document;
+  if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) return {};
+  const QSizeF points = document.pagePointSize(0);
+  if (points.isEmpty()) return {};
+  const int w = width > 0 ? width : 256;
+  const QSize size(w, std::max(1, int(w * points.height() / points.width())));
+  QImage page = document.render(0, size);
+  if (page.isNull()) return {};
+  // Pages are drawn on white, as paper.
+  QImage out(page.size(), QImage::Format_RGB32);
+  out.fill(Qt::white);
+  {
+    QPainter p(&out);
+    p.drawImage(0, 0, page);
+  }
+  return out;
+}
+
+QImage fromVideo(const QString& path, int width) {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(
+      "uridecodebin name=source ! videoconvert ! videoscale ! video/x-raw,format=RGBA ! appsink name=sink "
+      "sync=false max-buffers=1",
+      &error);
+  if (!pipeline) {
+    if (error) g_error_free(error);
+    return {};
+  }
+  if (error) g_error_free(error);
+  GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+  QImage frame;
+  if (source && sink) {
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    g_object_set(source, "uri", uri.constData(), nullptr);
+    // Paused, the pipeline prerolls the first frame; a file that is no video
+    // fails the state change at once.
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    const GstStateChangeReturn paused = gst_element_get_state(pipeline, nullptr, nullptr, kPrerollTimeout);
+    GstSample* sample = paused == GST_STATE_CHANGE_FAILURE
+                            ? nullptr
+                            : gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), GST_SECOND);
+    if (sample) {
+      GstCaps* caps = gst_sample_get_caps(sample);
+      GstBuffer* buffer = gst_sample_get_buffer(sample);
+      int w = 0;
+      int h = 0;
+      if (caps) {
+        const GstStructure* s = gst_caps_get_structure(caps, 0);
+        gst_structure_get_int(s, "width", &w);
+        gst_structure_get_int(s, "height", &h);
+      }
+      GstMapInfo map;
+      if (buffer && w > 0 && h > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const qsizetype stride = qsizetype(map.size) / h;
+        if (stride >= qsizetype(w) * 4) {
+          frame = QImage(map.data, w, h, int(stride), QImage::Format_RGBA8888).copy();
+        }
+        gst_buffer_unmap(buffer, &map);
+      }
+      gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+  }
+  if (source) gst_object_unref(source);
+  if (sink) gst_object_unref(sink);
+  gst_object_unref(pipeline);
+  if (frame.isNull()) return {};
+  const QSize size = scaledTo(frame.size(), width);
+  return frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+Kind kindOf(const QString& type) {
+  static const QRegularExpression videoWidth(QStringLiteral("^video_thumb_w(\\d{2,4})$"));
+  if (type == QLatin1String("chat_thumb_w128")) return {Kind::Source::picture, 128};
+  if (type == QLatin1String("chat_thumb_w256")) return {Kind::Source::picture, 256};
+  if (type == QLatin1String("pdf_thumb")) return {Kind::Source::pdf, 256};
+  if (type == QLatin1String("video_thumb")) return {Kind::Source::video, 0};
+  const QRegularExpressionMatch m = videoWidth.match(type);
+  if (m.hasMatch()) return {Kind::Source::video, std::min(kMaxSide, m.captured(1).toInt())};
+  return {};
+}
+
+QByteArray make(const Kind& kind, const QString& path) {
+  switch (kind.source) {
+    case Kind::Source::picture:
+      return png(fromPicture(path, kind.width));
+    case Kind::Source::pdf:
+      return png(fromPdf(path, kind.width));
+    case Kind::Source::video:
+      return png(fromVideo(path, kind.width));
+    case Kind::Source::none:
+      break;
+  }
+  return {};
+}
+
+void respond(server::HttpExchange& exchange, const QString& type, const QString& path,
+             const QString& thumbsDir, const QByteArray& originalType) {
+  const Kind kind = kindOf(type);
+  if (kind.source == Kind::Source::none) {
+    exchange.respond(server::HttpResponse::file(path, originalType));
+    return;
+  }
+  const QString kept =
+      QDir(thumbsDir).filePath(QFileInfo(path).fileName() + QLatin1Char('.') + type + ".png");
+  if (QFileInfo::exists(kept)) {
+    exchange.respond(server::HttpResponse::file(kept, "image/png"));
+    return;
+  }
+  QPointer<server::HttpExchange> answer(&exchange);
+  QThreadPool::globalInstance()->start([answer, kind, path, kept, thumbsDir, originalType] {
+    const QByteArray bytes = make(kind, path);
+    if (!bytes.isEmpty() && QDir().mkpath(thumbsDir)) {
+      QSaveFile file(kept);
+      if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
+    }
+    // Back on the service's thread, where the exchange lives (or is gone).
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [answer, bytes, kind, path, originalType] {
+          if (!answer) return;
+          if (!bytes.isEmpty()) {
+            server::HttpResponse response;
+            response.headers = {{"Content-Type", "image/png"}};
+            response.body = bytes;
+            answer->respond(std::move(response));
+          } else if (kind.source == Kind::Source::picture) {
+            // Not a picture we can scale: the file as it is.
+            answer->respond(server::HttpResponse::file(path, originalType));
+          } else {
+            answer->respond(server::HttpResponse::json(R"({"error":"no_thumbnail"})", 404));
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+}  // namespace tixo::service::thumbnails

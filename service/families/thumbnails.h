@@ -1,0 +1,39 @@
+#pragma once
+// The smaller pictures "/getimage" answers for its thumbnail kinds instead
+// of the stored original: chat pictures 128 and 256 wide
+// (chat_thumb_w128, chat_thumb_w256), the first page of a PDF (pdf_thumb,
+// rendered with QtPdf), a video's poster frame (video_thumb, and
+// video_thumb_wN at N wide, through GStreamer). Each is made once on a
+// worker thread and kept beside the stored files; later requests get the
+// kept PNG. Member pictures have their own copies (picture_thumbs.h).
+
+#include "http/http_exchange.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tixo::service::thumbnails {
+
+// The width a thumbnail kind is made at; 0 for a kind that is served as the
+// original (and for "video_thumb", which keeps the poster's own size up to
+// kMaxSide).
+struct Kind {
+  enum class Source { none, picture, pdf, video };
+  Source source = Source::none;
+  int width = 0;
+};
+Kind kindOf(const QString& type);
+inline constexpr int kMaxSide = 1024;
+
+// The thumbnail of the file as PNG bytes, empty when it cannot be made.
+// Safe on any thread.
+QByteArray make(const Kind& kind, const QString& path);
+
+// Answers the exchange with the thumbnail of the stored file at path (kept
+// under thumbsDir by its name and kind); a file of a picture kind that does
+// not decode is served as it is, a PDF or video without a picture answers
+// 404.
+void respond(server::HttpExchange& exchange, const QString& type, const QString& path,
+             const QString& thumbsDir, const QByteArray& originalType);
+
+}  // namespace tixo::service::thumbnails

@@ -1,0 +1,308 @@
+// The room screen over its state, on the offscreen platform against the
+// state's fakes: the bottom area of notice-only rooms, dropped files, the
+// prompt chip, the clear button and the stored draft, the reply bar, the
+// scroll-to-bottom button, the position kept while older messages load, and
+// the ways to screens that land later. Each screen is saved at 390, 700
+// and 1000 pixels wide into "screens/" beside the test program.
+
+#include "chat_room_fixture.h"
+
+#include "bubble/bubble_layout.h"
+#include "chatroom/chat_room_list_view.h"
+#include "chatroom/chat_room_view.h"
+#include "chatroom/chat_room_view_bars.h"
+#include "chatroom/chat_room_view_sheets.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/preferences.h"
+#include "foundation/preferences_store.h"
+#include "widgets/veko_nav_bar.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace chatroom_test {
+namespace {
+
+using chatroom::VekoChatInterface;
+
+class ChatRoomView : public ChatRoomTest {
+ protected:
+  void SetUp() override {
+    ChatRoomTest::SetUp();
+    answerStores(700);
+    auto next = std::make_shared<int>(0);
+    http.setResponder("/upload_multiple_content", [next](const RecordedRequest&) {
+      return FakeAnswer::json("[{\"filename\":\"stored_" + QByteArray::number((*next)++) + "\"}]");
+    });
+  }
+  void TearDown() override {
+    view.reset();
+    tixo::test::spinEventLoop();
+    DEBUGFLAG = false;
+    ChatRoomTest::TearDown();
+  }
+
+  VekoChatInterface& openScreen(VekoChatDataPtr chat, int width = 390) {
+    VekoChatInterfaceState::Args args;
+    args.chatData = std::move(chat);
+    args.roomType = VEKOROOMTYPE::public_;
+    view = std::make_unique<VekoChatInterface>(std::move(args));
+    view->resize(width, kHeight);
+    view->show();
+    EXPECT_TRUE(settle([&] { return !view->state()->isWaitingCompleteInit(); }));
+    advance(400ms);
+    return *view;
+  }
+  void saveWidths(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    for (int width : {390, 700, 1000}) {
+      view->resize(width, kHeight);
+      advance(20ms);
+      view->grab().save(dir + QStringLiteral("room_%1_%2.png").arg(name).arg(width));
+    }
+    view->resize(390, kHeight);
+    advance(20ms);
+  }
+  QString inputText() const { return view->inputBar()->field()->toPlainText(); }
+  void type(const QString& text) {
+    chatroom::ChatInputField* field = view->inputBar()->field();
+    field->setFocus();
+    for (const QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(field, &press);
+    }
+    advance(10ms);
+  }
+
+  static constexpr int kHeight = 820;
+  std::unique_ptr<VekoChatInterface> view;
+};
+
+TEST_F(ChatRoomView, ARoomOfTalkWithItsHeaderListAndInput) {
+  poolMessages(40);
+  const VekoChatDataPtr chat = makeRoom();
+  VekoChatInterface& room = openScreen(chat);
+  ASSERT_NE(room.header(), nullptr);
+  EXPECT_EQ(room.header()->type(), VekoAppBarType::chat_room);
+  EXPECT_TRUE(room.inputBar()->isVisible());
+  EXPECT_FALSE(room.teacherNoticeStrip()->isVisible());
+  EXPECT_FALSE(room.noticeOnlyStrip()->isVisible());
+  EXPECT_EQ(room.list()->visibleItems().first().index, 0);
+  EXPECT_EQ(room.inputBar()->field()->placeholderText(), QStringLiteral("바른 말, 고운 말"));
+  saveWidths(QStringLiteral("talk"));
+  // Scrolled to the top: the welcome block names the group.
+  room.list()->jumpToIndex(int(room.state()->messages().size()), 0);
+  advance(20ms);
+  saveWidths(QStringLiteral("welcome"));
+}
+
+TEST_F(ChatRoomView, NoticeOnlyRoomsGiveMembersTheCommentAndTeachersTheInputToo) {
+  for (const bool teacher : {false, true}) {
+    me->userType = teacher ? QStringLiteral("1") : QStringLiteral("2");
+    const VekoChatDataPtr chat = makeRoom(teacher ? QStringLiteral("901") : kRoom);
+    chat->roomInfo()->allowChat = false;
+    VekoChatInterface& room = openScreen(chat);
+    if (teacher) {
+      EXPECT_TRUE(room.teacherNoticeStrip()->isVisible());
+      EXPECT_EQ(room.teacherNoticeStrip()->height(), 36);
+      EXPECT_FALSE(room.noticeOnlyStrip()->isVisible());
+      EXPECT_TRUE(room.inputBar()->isVisible());
+      EXPECT_EQ(room.teacherNoticeStrip()->comment(),
+                QStringLiteral("공지 전용방: 이 방은 운영진만 메시지를 보낼 수 있습니다."));
+    } else {
+      EXPECT_TRUE(room.noticeOnlyStrip()->isVisible());
+      EXPECT_EQ(room.noticeOnlyStrip()->height(), 48);
+      EXPECT_FALSE(room.teacherNoticeStrip()->isVisible());
+      EXPECT_FALSE(room.inputBar()->isVisible());
+      EXPECT_EQ(room.noticeOnlyStrip()->comment(),
+                QStringLiteral("공지 전용방: 이 방은 메시지를 보낼 수 없습니다."));
+    }
+    saveWidths(teacher ? QStringLiteral("notice_teacher") : QStringLiteral("notice_member"));
+    view.reset();
+    advance(20ms);
+  }
+}
+
+TEST_F(ChatRoomView, DroppingTwoFilesOfWhichOneVanishedSendsOneAndLogsTheMissingOne) {
+  DEBUGFLAG = true;
+  debugReportsNotifier().clear();
+  VekoChatInterface& room = openScreen(makeRoom());
+  QTemporaryDir dir;
+  const QString kept = dir.filePath(QStringLiteral("가정통신문.txt"));
+  {
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("준비물: 실내화\n");
+  }
+  const QString gone = dir.filePath(QStringLiteral("지워진파일.txt"));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(kept), QUrl::fromLocalFile(gone)});
+  QDragEnterEvent enter(QPoint(100, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&room, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&room, &drop);
+  ASSERT_TRUE(settle([&] { return requestsTo("/setchatonly").size() == 1; }));
+  ASSERT_EQ(requestsTo("/upload_multiple_content").size(), 1);
+  EXPECT_TRUE(requestsTo("/upload_multiple_content").first().readBody().contains("가정통신문"));
+  EXPECT_FALSE(
+      debugReportsNotifier().lines().filter(QStringLiteral("파일이 존재하지 않습니다: ") + gone).isEmpty())
+      << debugReportsNotifier().lines().join(u'\n').toStdString();
+  advance(300ms);
+  EXPECT_EQ(requestsTo("/setchatonly").size(), 1);
+}
+
+TEST_F(ChatRoomView, AnAtSignAloneInTheOwnRoomShowsThePromptChip) {
+  VekoChatInterface& own = openScreen(makeRoom(QStringLiteral("902"), QStringLiteral("1"), {kMe}));
+  type(QStringLiteral("@"));
+  EXPECT_TRUE(own.promptButton()->isVisible());
+  saveWidths(QStringLiteral("prompt"));
+  type(QStringLiteral("a"));
+  EXPECT_FALSE(own.promptButton()->isVisible());
+  view.reset();
+  advance(20ms);
+  VekoChatInterface& group = openScreen(makeRoom(QStringLiteral("903")));
+  type(QStringLiteral("@"));
+  EXPECT_FALSE(group.promptButton()->isVisible());
+}
+
+TEST_F(ChatRoomView, TheClearButtonEmptiesTheFieldAndTheStoredDraft) {
+  ASSERT_TRUE(settle([] { return holder().prefs != nullptr; }));
+  const auto draft = [] {
+    return lib_veko_data_shared_preference::getVekoPreferString(QStringLiteral("recent_input"), kGroup,
+                                                                kRoom);
+  };
+  const VekoChatDataPtr chat = makeRoom();
+  VekoChatInterface& room = openScreen(chat);
+  type(QStringLiteral("보내지 않은 글"));
+  EXPECT_EQ(inputText(), QStringLiteral("보내지 않은 글"));
+  EXPECT_EQ(draft(), QStringLiteral("보내지 않은 글"));
+  EXPECT_TRUE(room.inputBar()->clearButton()->isVisible());
+  saveWidths(QStringLiteral("draft"));
+  QTest::mouseClick(room.inputBar()->clearButton(), Qt::LeftButton);
+  advance(10ms);
+  EXPECT_EQ(inputText(), QString());
+  EXPECT_EQ(draft(), QString());
+  EXPECT_FALSE(room.inputBar()->clearButton()->isVisible());
+  // Opened again, the room shows an empty input.
+  view.reset();
+  advance(20ms);
+  openScreen(chat);
+  EXPECT_EQ(inputText(), QString());
+}
+
+TEST_F(ChatRoomView, TheReplyBarNamesOneOwnMessageAndClosingItKeepsTheText) {
+  holder().messagePool.append(
+      message(QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("내일 준비물 알려주세요")));
+  holder().messagePool.append(
+      message(QStringLiteral("2"), kMe, QStringLiteral("실내화와 물병입니다.\n잊지 마세요!")));
+  VekoChatInterface& room = openScreen(makeRoom());
+  const ChatMessagePtr own = room.state()->messages().at(0);
+  room.onReplyEvent(own);
+  advance(10ms);
+  ASSERT_TRUE(room.replyStrip()->isVisible());
+  EXPECT_EQ(room.replyStrip()->senderLine(), QStringLiteral("내가 보낸 메시지"));
+  EXPECT_EQ(room.replyStrip()->text(), QStringLiteral("실내화와 물병입니다. 잊지 마세요!"));
+  EXPECT_TRUE(room.inputBar()->isVisible());
+  saveWidths(QStringLiteral("reply_own"));
+  room.onReplyEvent(room.state()->messages().at(1));
+  advance(10ms);
+  EXPECT_EQ(room.replyStrip()->senderLine(), QStringLiteral("박하나 에게 답장하기."));
+  type(QStringLiteral("네"));
+  saveWidths(QStringLiteral("reply_other"));
+  QTest::mouseClick(room.replyStrip(), Qt::LeftButton, Qt::NoModifier,
+                    room.replyStrip()->closeRect().center().toPoint());
+  advance(10ms);
+  EXPECT_FALSE(room.replyStrip()->isVisible());
+  EXPECT_FALSE(room.state()->isReplyMode());
+  EXPECT_EQ(inputText(), QStringLiteral("네"));
+}
+
+TEST_F(ChatRoomView, ScrollingAwayFromTheNewestTenShowsTheScrollButtonAndItBringsThemBack) {
+  poolMessages(80);
+  VekoChatInterface& room = openScreen(makeRoom());
+  EXPECT_FALSE(room.scrollToBottomButton()->isVisible());
+  room.list()->scrollByPixels(3000);
+  advance(20ms);
+  ASSERT_GT(room.list()->visibleItems().first().index, 10);
+  EXPECT_TRUE(room.scrollToBottomButton()->isVisible());
+  saveWidths(QStringLiteral("scrolled_back"));
+  QTest::mouseClick(room.scrollToBottomButton(), Qt::LeftButton);
+  advance(600ms);
+  EXPECT_EQ(room.list()->visibleItems().first().index, 0);
+  EXPECT_FALSE(room.scrollToBottomButton()->isVisible());
+}
+
+TEST_F(ChatRoomView, TheListKeepsItsPlaceWhenOlderMessagesLoadAbove) {
+  // More than the first load holds: the rest arrive with the completion.
+  poolMessages(700);
+  const VekoChatDataPtr chat = makeRoom(
+      kRoom, QStringLiteral("0"), {kMe, QStringLiteral("8"), QStringLiteral("9")}, QStringLiteral("700"));
+  VekoChatInterfaceState::Args args;
+  args.chatData = chat;
+  args.roomType = VEKOROOMTYPE::public_;
+  view = std::make_unique<VekoChatInterface>(std::move(args));
+  view->resize(390, kHeight);
+  view->show();
+  advance(20ms);
+  ASSERT_TRUE(view->state()->isWaitingCompleteInit());
+  ASSERT_EQ(view->state()->messages().size(), 500);
+  view->list()->jumpToIndex(40, 0.5);
+  advance(10ms);
+  const ChatMessagePtr anchor = view->state()->messages().at(40);
+  const QRectF before = view->list()->rowRect(40);
+  ASSERT_TRUE(settle([&] { return !view->state()->isWaitingCompleteInit(); }));
+  advance(50ms);
+  ASSERT_EQ(view->state()->messages().size(), 700);
+  EXPECT_EQ(view->state()->messages().at(40), anchor);
+  EXPECT_EQ(view->list()->rowRect(40), before);
+}
+
+TEST_F(ChatRoomView, HeaderActionsOpenTheirScreensByName) {
+  poolMessages(5);
+  VekoChatInterface& room = openScreen(makeRoom());
+  room.onTapTitleEvent();
+  EXPECT_EQ(navigator.current().name, QStringLiteral("VekoChatMemberList"));
+  room.onSettingEvent();
+  EXPECT_EQ(navigator.current().name, QStringLiteral("ChatInterfaceSettingPage"));
+  room.onProfileTap(room.state()->messages().at(0));
+  EXPECT_EQ(navigator.current().name, QStringLiteral("openUserProfile"));
+  EXPECT_EQ(navigator.current().args.value(QStringLiteral("usercode")).toString(),
+            room.state()->messages().at(0)->usercode);
+  // The invitation is not offered to a member of a public room.
+  ASSERT_NE(room.header(), nullptr);
+  EXPECT_EQ(room.header()->button(QStringLiteral("nav_invite")), nullptr);
+  // Search toggles the bar; closing it empties the hits.
+  room.onSearchEvent();
+  advance(10ms);
+  EXPECT_TRUE(room.searchBar()->isVisible());
+  saveWidths(QStringLiteral("search"));
+  room.onSearchEvent();
+  advance(10ms);
+  EXPECT_FALSE(room.searchBar()->isVisible());
+}
+
+TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
+  QStringList lines;
+  for (int i = 1; i <= 30; ++i) lines << QStringLiteral("%1번째 안내 줄").arg(i);
+  holder().messagePool.append(message(QStringLiteral("1"), QStringLiteral("8"), lines.join(u'\n')));
+  VekoChatInterface& room = openScreen(makeRoom());
+  const bubble::BubbleLayout& layout = room.list()->layoutOf(0);
+  EXPECT_TRUE(layout.isExceedMaxLines);
+  tixo::detach(room.onFullView(room.state()->messages().at(0)), QStringLiteral("test"));
+  advance(300ms);
+  EXPECT_EQ(navigator.current().name, QStringLiteral("VekoArticleView"));
+  EXPECT_EQ(navigator.current().args.value(QStringLiteral("text")).toString(), lines.join(u'\n'));
+  saveWidths(QStringLiteral("long_text"));
+}
+
+}  // namespace
+}  // namespace chatroom_test

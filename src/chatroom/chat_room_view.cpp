@@ -8,6 +8,8 @@
 #include "chatroom/chat_room_view_bars.h"
 #include "chatroom/chat_room_view_rules.h"
 #include "chatroom/chat_room_view_sheets.h"
+#include "chatroom/room_notice_banner.h"
+#include "chatroom/room_pages.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
@@ -413,7 +415,8 @@ void VekoChatInterface::rebuild() {
 
   const bool searching = state_->isSearchMode();
   search_->setVisible(searching);
-  divider_->setVisible(!searching);
+  placeBanner();
+  divider_->setVisible(!searching && !banner_);
   if (searching && search_->field()->text() != state_->searchText())
     search_->field()->setText(state_->searchText());
 
@@ -510,6 +513,10 @@ void VekoChatInterface::reportVisible() {
 void VekoChatInterface::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeFloating();
+  // The banner shows only in a window not wider than tall.
+  if (!state_ || !divider_) return;
+  placeBanner();
+  divider_->setVisible(!state_->isSearchMode() && !banner_);
 }
 
 void VekoChatInterface::showEvent(QShowEvent* event) {
@@ -639,9 +646,31 @@ void VekoChatInterface::onOpenMedia(const ChatMessagePtr& m) {
               {QStringLiteral("kind"), videos ? QStringLiteral("VIDEO") : QStringLiteral("IMAGE")}});
 }
 
+void VekoChatInterface::placeBanner() {
+  const QSize windowSize = window() ? window()->size() : size();
+  const bool shows = state_->showsNoticeBanner(windowSize);
+  if (banner_ && (!shows || state_->noticeBannerSerial() != bannerSerial_)) {
+    banner_->hide();
+    banner_->deleteLater();
+    banner_ = nullptr;
+  }
+  if (shows && !banner_) {
+    auto* column = qobject_cast<QVBoxLayout*>(layout());
+    VekoNoticeArticleItem* made = column ? VekoNoticeArticleItem::forRoom(*state_, this) : nullptr;
+    if (!made) return;
+    banner_ = made;
+    bannerSerial_ = state_->noticeBannerSerial();
+    column->insertWidget(column->indexOf(divider_), made, 0, Qt::AlignHCenter);
+  }
+  if (banner_) banner_->setFixedWidth(VekoNoticeArticleItem::bannerWidth(windowSize));
+}
+
 void VekoChatInterface::onNotice(const ChatMessagePtr& m) {
-  // Making a message the room's notice comes with the room's notices.
-  tixoDebugCIF(QStringLiteral("notice: ") + (m ? m->code : QString()));
+  // The bubble's "공지하기": the message becomes the room's notice.
+  const UserPtr& me = state_->currentUser();
+  if (!m || !me) return;
+  tixo::detach(state_->_setNoticeMessage(QStringLiteral("insert"), m->roomcode, me->userCode, m->code),
+               QStringLiteral("chat room: notice"));
 }
 
 void VekoChatInterface::onProfileTap(const ChatMessagePtr& m) {
@@ -777,10 +806,9 @@ void VekoChatInterface::onTapInvitePersonEvent() {
 
 void VekoChatInterface::onSettingEvent() {
   unfocusInput();
-  pushScreen(QStringLiteral("ChatInterfaceSettingPage"),
-             {{QStringLiteral("chatData"), QVariant::fromValue(state_->chatData())},
-              {QStringLiteral("isPrivate"), state_->isPrivate()}},
-             QStringLiteral("#12"));
+  // The page completes when it closes; the room then reloads and announces
+  // itself again.
+  tixo::detach(chatroom::openRoomSettings(*state_), QStringLiteral("chat room: settings"));
 }
 
 void VekoChatInterface::scrollToNewest() {

@@ -129,6 +129,7 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
   void rebuild();
   void placeFloating();
   void syncInput();
+  void placeBanner();
   void reportVisible();
   // Opens a screen that may land later, and refreshes the room when the
   // screen comes back to the front.
@@ -148,6 +149,10 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
   QString shownTitle_;
   int shownUnread_ = -1;
   ChatSearchBar* search_ = nullptr;
+  // The pinned notice's banner under the header (the thin divider when
+  // none shows), made again for each banner the state builds.
+  QPointer<QWidget> banner_;
+  quint64 bannerSerial_ = 0;
   QWidget* divider_ = nullptr;
   ChatMessageListView* list_ = nullptr;
   QWidget* bottom_ = nullptr;

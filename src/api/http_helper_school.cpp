@@ -1,5 +1,6 @@
 #include "api/http_helper_school.h"
 
+#include "api/bounded_fetch.h"
 #include "api/failure_line.h"
 #include "api/http_emotion_helper.h"
 #include "foundation/async.h"
@@ -9,12 +10,8 @@
 #include "models/model_user_hooks.h"
 
 #include <QCoreApplication>
-#include <QObject>
-
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
-#include <memory>
 
 namespace tixo::api {
 
@@ -143,67 +140,6 @@ std::optional<JsonView> groupList(JsonView root, const QString& groupCode, std::
   if (!list.isList()) wrongShape(QStringLiteral("the answer's list is not a list"));
   if (list.empty()) return std::nullopt;
   return list;
-}
-
-// --- a call bounded as a whole (answer body included) ---
-
-// Fires once, when the call ends or its bound passes, whichever comes first.
-class CallEnd : public QObject {
-  Q_OBJECT
- public:
-  bool isDone() const { return done_; }
-  void finish() {
-    if (done_) return;
-    done_ = true;
-    Q_EMIT done();
-  }
-
- Q_SIGNALS:
-  void done();
-
- private:
-  bool done_ = false;
-};
-
-// Shared by the caller and the call itself, so that a call which outlives
-// its bound still has its client (the caller's object may be gone by then).
-struct BoundedCall {
-  explicit BoundedCall(Millis clientTimeout) : client(clientTimeout) {}
-  HttpClientWithTimeout client;
-  CallEnd end;
-  std::optional<HttpResult> result;
-  std::exception_ptr error;
-  bool timedOut = false;
-};
-
-QCoro::Task<> runCall(std::shared_ptr<BoundedCall> call, HttpRequest request) {
-  try {
-    auto task = call->client.fetch(std::move(request));
-    HttpResult result = co_await task;
-    if (!call->end.isDone()) call->result = std::move(result);
-  } catch (...) {
-    if (!call->end.isDone()) call->error = std::current_exception();
-  }
-  call->end.finish();
-}
-
-// The whole answer, or nothing when it has not fully arrived within bound.
-// Rethrows what the call threw (a body that broke off).
-QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis bound) {
-  auto call = std::make_shared<BoundedCall>(kRequestTimeout);
-  detach(runCall(call, std::move(request)), QStringLiteral("bounded API call"));
-  if (!call->end.isDone()) {
-    BoundedCall* raw = call.get();
-    Timer::singleShot(bound, &call->end, [raw] {
-      if (raw->end.isDone()) return;
-      raw->timedOut = true;
-      raw->end.finish();
-    });
-    co_await qCoro(&call->end, &CallEnd::done);
-  }
-  if (call->timedOut) co_return std::nullopt;
-  if (call->error) std::rethrow_exception(call->error);
-  co_return std::move(call->result);
 }
 
 void tellStaff(const QString& text) {
@@ -379,7 +315,8 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getTeacherTimetables(QString userCode
 QCoro::Task<ServiceStatusResult> HttpHelperSchool::checkServer() {
   const QString unstable = QString::fromUtf16(kStaffUnstable);
   try {
-    auto task = fetchWithin(getRequest(apiUrl(QString::fromLatin1(Path::status))), kCheckServerBound);
+    auto task = fetchWithin(getRequest(apiUrl(QString::fromLatin1(Path::status))), kRequestTimeout,
+                            kCheckServerBound);
     const std::optional<HttpResult> answer = co_await task;
     if (!answer) {
       tixoDebugPrint(QStringLiteral("Timeout Error: ") + QString::fromLatin1(kTimeoutErrorKind));
@@ -421,8 +358,8 @@ QCoro::Task<std::optional<QString>> HttpHelperSchool::webPageExtract(QString add
   body["url"] = utf8(address);
   std::optional<HttpResult> answer;
   try {
-    auto task =
-        fetchWithin(jsonRequest(apiUrl(QString::fromLatin1(Path::webextract)), body), kWebPageExtractBound);
+    auto task = fetchWithin(jsonRequest(apiUrl(QString::fromLatin1(Path::webextract)), body), kRequestTimeout,
+                            kWebPageExtractBound);
     answer = co_await task;
   } catch (const HttpTransferError&) {
     tixoDebugPrint(QStringLiteral("webPageExtract: Client Error: ") + QString::fromLatin1(kClientErrorKind));
@@ -500,5 +437,3 @@ QCoro::Task<QList<Token>> HttpHelperSchool::set_Request_DeviceInformation(QStrin
 }
 
 }  // namespace tixo::api
-
-#include "http_helper_school.moc"

@@ -1,6 +1,6 @@
 #include "records/data/openai_service.h"
 
-#include "api/http_client_with_timeout.h"
+#include "api/bounded_fetch.h"
 #include "api/http_helper.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -22,8 +22,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -31,52 +29,11 @@
 namespace {
 
 using tixo::Json;
-using tixo::api::HttpClientWithTimeout;
 using tixo::api::HttpRequest;
 using tixo::api::HttpResult;
 
 // A failure body is shown to staff and logged; a whole error page is not.
 constexpr qsizetype kMaxErrorText = 500;
-
-// Fires once, when the call ends or the bound passes.
-class CallEnd : public QObject {
-  Q_OBJECT
- public:
-  bool isDone() const { return done_; }
-  void finish() {
-    if (done_) return;
-    done_ = true;
-    Q_EMIT done();
-  }
-
- Q_SIGNALS:
-  void done();
-
- private:
-  bool done_ = false;
-};
-
-// Shared by the waiting caller and the call, so that a call outliving its
-// bound still has its client.
-struct BoundedCall {
-  BoundedCall() : client(OpenAIService::kRequestTimeout) {}
-  HttpClientWithTimeout client;
-  CallEnd end;
-  std::optional<HttpResult> result;
-  QString error;
-  bool timedOut = false;
-};
-
-QCoro::Task<> runCall(std::shared_ptr<BoundedCall> call, HttpRequest request) {
-  try {
-    auto fetching = call->client.fetch(std::move(request));
-    HttpResult result = co_await fetching;
-    if (!call->end.isDone()) call->result = std::move(result);
-  } catch (const std::exception& e) {
-    if (!call->end.isDone()) call->error = QString::fromUtf8(e.what());
-  }
-  call->end.finish();
-}
 
 QString clip(const QString& text) {
   return text.size() > kMaxErrorText ? text.left(kMaxErrorText) + QStringLiteral("...") : text;
@@ -232,20 +189,10 @@ QCoro::Task<OpenAIService::Answer> OpenAIService::getChatGptResponseForVekoSched
     if (!request.url.isValid() || request.url.scheme().isEmpty()) {
       throw std::runtime_error("the chat-completions address is not set");
     }
-    auto call = std::make_shared<BoundedCall>();
-    tixo::detach(runCall(call, std::move(request)), QStringLiteral("chat completion"));
-    if (!call->end.isDone()) {
-      BoundedCall* raw = call.get();
-      tixo::Timer::singleShot(kResponseBound, &call->end, [raw] {
-        if (raw->end.isDone()) return;
-        raw->timedOut = true;
-        raw->end.finish();
-      });
-      co_await qCoro(&call->end, &CallEnd::done);
-    }
-    if (call->timedOut) throw std::runtime_error("TimeoutException: no answer within 120 s");
-    if (!call->error.isEmpty()) throw std::runtime_error(call->error.toStdString());
-    const HttpResult& result = *call->result;
+    auto fetching = tixo::api::fetchWithin(std::move(request), kRequestTimeout, kResponseBound);
+    const std::optional<HttpResult> answered = co_await fetching;
+    if (!answered) throw std::runtime_error("TimeoutException: no answer within 120 s");
+    const HttpResult& result = *answered;
     if (result.synthetic) {
       throw std::runtime_error(("ClientException: " + QString::fromUtf8(result.body)).toStdString());
     }
@@ -280,5 +227,3 @@ QCoro::Task<bool> storeApiKey(QString key) {
 }
 
 }  // namespace openai_service
-
-#include "openai_service.moc"

@@ -526,39 +526,27 @@ tixo::Json VekoChatInterfaceState::_createAttachmentData(const QString& kind, co
   const ChatMessage::EntryList& list = message.attachmentsOfKind(kind);
   const tixo::Json first = list.empty() ? tixo::Json::object() : list.front();
   const std::string name = js(getUserNameFromInfomation(sender));
-  if (kind == mcm::kContentImage) {
-    r["content_type"] = js(kind);
-    r["msgcode"] = js(message.code);
-    r["usercode"] = js(message.usercode);
-    r["userinfomation"] = name;
-    r["index"] = index;
-    r["file"] = nullable(first, "file");
+  const bool image = kind == mcm::kContentImage;
+  const bool document = kind == mcm::kContentDocument;
+  if (!image && !document && kind != mcm::kContentVideo) return r;
+  // One record shape: pictures carry no "infomation" but the cached copy,
+  // documents no thumbnails.
+  r["content_type"] = js(kind);
+  r["msgcode"] = js(message.code);
+  r["usercode"] = js(message.usercode);
+  if (!image) r["infomation"] = nullable(first, "infomation");
+  r["userinfomation"] = name;
+  r["index"] = index;
+  r["file"] = nullable(first, "file");
+  if (image) {
     r["cachedfile"] = message.extras().cachedFilePath ? tixo::Json(js(*message.extras().cachedFilePath))
                                                       : tixo::Json(nullptr);
-    r["thumb_w128"] = nullable(first, "thumb_w128");
-    r["thumb_w256"] = nullable(first, "thumb_w256");
-    r["time"] = js(message.utctime());
-  } else if (kind == mcm::kContentVideo) {
-    r["content_type"] = js(kind);
-    r["msgcode"] = js(message.code);
-    r["usercode"] = js(message.usercode);
-    r["infomation"] = nullable(first, "infomation");
-    r["userinfomation"] = name;
-    r["index"] = index;
-    r["file"] = nullable(first, "file");
-    r["thumb_w128"] = nullable(first, "thumb_w128");
-    r["thumb_w256"] = nullable(first, "thumb_w256");
-    r["time"] = js(message.utctime());
-  } else if (kind == mcm::kContentDocument) {
-    r["content_type"] = js(kind);
-    r["msgcode"] = js(message.code);
-    r["usercode"] = js(message.usercode);
-    r["infomation"] = nullable(first, "infomation");
-    r["userinfomation"] = name;
-    r["index"] = index;
-    r["file"] = nullable(first, "file");
-    r["time"] = js(message.utctime());
   }
+  if (!document) {
+    r["thumb_w128"] = nullable(first, "thumb_w128");
+    r["thumb_w256"] = nullable(first, "thumb_w256");
+  }
+  r["time"] = js(message.utctime());
   return r;
 }
 

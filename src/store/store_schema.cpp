@@ -78,8 +78,11 @@ std::vector<TableDef> buildTables() {
 }  // namespace
 
 const std::vector<TableDef>& allTables() {
-  static const std::vector<TableDef> tables = buildTables();
-  return tables;
+  // Never destroyed: the store's worker may still open a database while the
+  // program's statics go at exit (the store helper waits for it in its own
+  // destructor, which runs after this table's would).
+  static const auto* tables = new std::vector<TableDef>(buildTables());
+  return *tables;
 }
 
 const TableDef* findTable(std::string_view name) {

@@ -265,7 +265,10 @@ TEST_P(SelfRoomPrompt, CommandsAppendTheirLineAndSwitch) {
   answerStores(800);
   chat = makeRoom(kRoom, QStringLiteral("1"), {kMe}, QStringLiteral("0"), QStringLiteral("2"));
   VekoChatInterfaceState& room = open(chat);
-  ASSERT_TRUE(settle([] { return holder().prefs != nullptr; }));
+  // Typed only once the room has opened, as every other send here: the
+  // first load's completion must not run across the command's send.
+  ASSERT_TRUE(settle([&] { return holder().prefs != nullptr && !room.isWaitingCompleteInit(); }));
+  advance(200ms);
   holder().setIsOnCommercial(false);
   enter(room, c.typed);
   ASSERT_TRUE(settle([&] { return stores().size() == 1; }));

@@ -1,5 +1,6 @@
 // The send pipeline's hooks into the UI and the foundation helpers.
 
+#include "box/model/box_interface_provider.h"
 #include "foundation/async.h"
 #include "foundation/link_preview.h"
 #include "foundation/media_helpers_sound.h"
@@ -78,6 +79,7 @@ void wireChatSendHooks() {
   h.formatURL = [](QString url) { return lib_veko_data_web::formatURL(url); };
   h.scrapeOGTags = &scrapeOGTags;
   h.updateLoginUserInfo = &updateLoginUserInfo;
+  h.hasOpenBoxDocument = [] { return BOX_INTERFACE_INSTANCE().hasOpenDocument(); };
 
   // The socket's knock for an incoming message.
   socket_hooks::hooks().vekoSoundPlay = [] {

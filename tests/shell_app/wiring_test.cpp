@@ -94,6 +94,19 @@ TEST(ShippedWiring, EveryListedHookIsOneATableKnows) {
   EXPECT_TRUE(before.contains(QStringLiteral("model_hooks.pickUserFromPool")));
 }
 
+TEST(ShippedWiring, TheSendConfirmationKnowsWhileABoxDocumentScreenIsOpen) {
+  tixo::shell::wireApplicationServices();
+  ASSERT_TRUE(api_chatDrive::hooks().hasOpenBoxDocument);
+  EXPECT_FALSE(api_chatDrive::hasOpenBoxDocument());
+  for (const char* name : {"LayoutBoxEditView", "LayoutBoxResponseCheckView"}) {
+    std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QString::fromLatin1(name)));
+    ASSERT_TRUE(screen) << name;
+    EXPECT_TRUE(api_chatDrive::hasOpenBoxDocument()) << name;
+    screen.reset();
+    EXPECT_FALSE(api_chatDrive::hasOpenBoxDocument()) << name;
+  }
+}
+
 // --- against the demo service ---
 
 constexpr char kTeacherEmail[] = "teacher@demo.tixo";

@@ -994,6 +994,8 @@ QWidget* LayoutBoxResponseView::fromArgs(const QVariantMap& args) {
 }
 
 void LayoutBoxResponseView::install() {
-  tixo::shell::registerScreen(kScreenName, &LayoutBoxResponseView::fromArgs);
+  tixo::shell::registerScreen(kScreenName, [](const QVariantMap& args) {
+    return BOX_INTERFACE_INSTANCE().trackDocumentScreen(LayoutBoxResponseView::fromArgs(args));
+  });
   signature_panel::install();
 }

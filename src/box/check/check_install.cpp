@@ -31,7 +31,7 @@ void installBoxCheckScreens() {
         p.allowResponseList = args.value(QStringLiteral("allowResponseList"), true).toBool();
         if (std::function<void()> given = box_list_screens::closeActionOf(args)) {
           p.onClose = std::move(given);
-          return new LayoutBoxResponseCheckView(std::move(p));
+          return BOX_INTERFACE_INSTANCE().trackDocumentScreen(new LayoutBoxResponseCheckView(std::move(p)));
         }
         auto holder = std::make_shared<QPointer<QWidget>>();
         p.onClose = [holder] {
@@ -41,7 +41,7 @@ void installBoxCheckScreens() {
         };
         auto* view = new LayoutBoxResponseCheckView(std::move(p));
         *holder = view;
-        return view;
+        return BOX_INTERFACE_INSTANCE().trackDocumentScreen(view);
       });
 }
 

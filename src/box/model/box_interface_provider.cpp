@@ -1,5 +1,7 @@
 #include "box/model/box_interface_provider.h"
 
+#include <algorithm>
+
 #include "box/model/box_vocabulary.h"
 #include "box/model/model_box_hooks.h"
 #include "box/model/model_box_sync.h"
@@ -190,6 +192,17 @@ QList<BoxUserResponsePtr> BOX_INTERFACE_PROVIDER::getUserRCVboxFromPool(const QS
 }
 
 // --- notifications ---
+
+QWidget* BOX_INTERFACE_PROVIDER::trackDocumentScreen(QWidget* screen) {
+  documentScreens_.removeAll(nullptr);
+  if (screen && !documentScreens_.contains(screen)) documentScreens_.append(screen);
+  return screen;
+}
+
+bool BOX_INTERFACE_PROVIDER::hasOpenDocument() const {
+  return std::any_of(documentScreens_.cbegin(), documentScreens_.cend(),
+                     [](const QPointer<QWidget>& screen) { return !screen.isNull(); });
+}
 
 void BOX_INTERFACE_PROVIDER::boxRedraw() { notify(); }
 

@@ -28,7 +28,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class BOX_INTERFACE_PROVIDER : public QObject, public BoxEditorState {
   Q_OBJECT
@@ -86,6 +88,14 @@ class BOX_INTERFACE_PROVIDER : public QObject, public BoxEditorState {
   // to the box, whatever their mark.
   QList<BoxUserResponsePtr> getUserRCVboxFromPool(const QString& boxCode, const QString& userCode) const;
 
+  // --- open document screens ---
+  // The editor, form, fill-in and check screens report here as they are
+  // made; each counts as open until it is destroyed. Returns the screen.
+  QWidget* trackDocumentScreen(QWidget* screen);
+  // Whether a box document screen is open anywhere (the main window or the
+  // box window); the send confirmation stays away while one is.
+  bool hasOpenDocument() const;
+
   // --- notifications ---
   // Changes nothing; makes every listener rebuild.
   void boxRedraw();
@@ -112,6 +122,8 @@ class BOX_INTERFACE_PROVIDER : public QObject, public BoxEditorState {
   void mergeBox(const BoxMainPtr& box);
   void mergeResponse(const BoxUserResponsePtr& response);
   void notify();
+
+  QList<QPointer<QWidget>> documentScreens_;
 };
 
 inline BOX_INTERFACE_PROVIDER& BOX_INTERFACE_INSTANCE() { return BOX_INTERFACE_PROVIDER::instance(); }

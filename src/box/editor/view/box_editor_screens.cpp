@@ -68,10 +68,12 @@ std::function<void()> closeOfArgs(const QVariantMap& args) {
 
 void installBoxEditorScreens() {
   tixo::shell::registerScreen(LayoutBoxEditView::kScreenName, [](const QVariantMap& args) -> QWidget* {
-    return new LayoutBoxEditView(boxOfArgs(args), closeOfArgs(args));
+    return BOX_INTERFACE_INSTANCE().trackDocumentScreen(
+        new LayoutBoxEditView(boxOfArgs(args), closeOfArgs(args)));
   });
   tixo::shell::registerScreen(LayoutBoxFormView::kScreenName, [](const QVariantMap& args) -> QWidget* {
-    return new LayoutBoxFormView(boxOfArgs(args), closeOfArgs(args));
+    return BOX_INTERFACE_INSTANCE().trackDocumentScreen(
+        new LayoutBoxFormView(boxOfArgs(args), closeOfArgs(args)));
   });
 }
 

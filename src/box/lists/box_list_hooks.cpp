@@ -25,6 +25,19 @@ QCoro::Task<QList<BoxMainPtr>> updateBoxPool(QString groupcode, QString usercode
   co_return boxes;
 }
 
+void syncPoolThenRedraw(QObject* page, QString groupcode, QString usercode, Redraw when,
+                        std::function<void()> redraw, QString label) {
+  tixo::detach(
+      [](QPointer<QObject> alive, QString group, QString user, Redraw condition,
+         std::function<void()> then) -> QCoro::Task<> {
+        auto syncing = updateBoxPool(std::move(group), std::move(user));
+        const QList<BoxMainPtr> fetched = co_await syncing;
+        if (!alive || (condition == Redraw::whenFetched && fetched.isEmpty())) co_return;
+        then();
+      }(QPointer<QObject>(page), std::move(groupcode), std::move(usercode), when, std::move(redraw)),
+      std::move(label));
+}
+
 void announceScreen(const QString& roomcode) {
   if (hooks().announceScreen) {
     hooks().announceScreen(roomcode);
@@ -43,3 +56,24 @@ void notice(const QString& text) {
 }
 
 }  // namespace box_list_hooks
+
+void BoxListCover::show(QWidget* page, QWidget* view, const QRect& area) {
+  close();
+  if (!view) return;
+  view_ = view;
+  view->setParent(page);
+  view->setGeometry(area);
+  view->show();
+  view->raise();
+}
+
+void BoxListCover::close() {
+  if (!view_) return;
+  view_->hide();
+  view_->deleteLater();
+  view_ = nullptr;
+}
+
+void BoxListCover::fit(const QRect& area) {
+  if (view_) view_->setGeometry(area);
+}

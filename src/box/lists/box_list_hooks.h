@@ -14,7 +14,11 @@
 #include "box/model/model_box_main.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,8 +37,27 @@ void resetHooks();
 
 // --- the callers' side ---
 QCoro::Task<QList<BoxMainPtr>> updateBoxPool(QString groupcode, QString usercode);
+// Starts the pool synchronisation and, once it has answered, redraws the
+// page if it still exists: always, or only when the server sent boxes.
+enum class Redraw { always, whenFetched };
+void syncPoolThenRedraw(QObject* page, QString groupcode, QString usercode, Redraw when,
+                        std::function<void()> redraw, QString label);
 // Started without waiting.
 void announceScreen(const QString& roomcode);
 void notice(const QString& text);
 
 }  // namespace box_list_hooks
+
+// A screen opened over a list page on the desktop: it covers the list area
+// until the page closes it. Opening another closes the one before.
+class BoxListCover {
+ public:
+  void show(QWidget* page, QWidget* view, const QRect& area);
+  // The view may be the one calling: it goes once its call has returned.
+  void close();
+  void fit(const QRect& area);
+  QWidget* view() const { return view_; }
+
+ private:
+  QPointer<QWidget> view_;
+};

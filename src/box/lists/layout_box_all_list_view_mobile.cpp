@@ -325,12 +325,9 @@ std::function<void()> LayoutBoxAllListViewMobile::closeAction() {
     holder.setSelectMode(false);
     holder.setTransformMode(false);
     holder.boxes.clear();
-    tixo::detach(
-        [](QPointer<LayoutBoxAllListViewMobile> screen, QString group, QString me) -> QCoro::Task<> {
-          auto syncing = box_list_hooks::updateBoxPool(group, me);
-          const QList<BoxMainPtr> fetched = co_await syncing;
-          if (screen && !fetched.isEmpty()) screen->rebuild();
-        }(self, myGroup(), myCode()),
+    // The list may be gone by now: the pools are brought up to date anyway.
+    box_list_hooks::syncPoolThenRedraw(
+        self.data(), myGroup(), myCode(), box_list_hooks::Redraw::whenFetched, [self] { self->rebuild(); },
         QStringLiteral("LayoutBoxAllListViewMobile close"));
   };
 }
@@ -394,13 +391,8 @@ void LayoutBoxAllListViewMobile::openNewBox() {
 }
 
 void LayoutBoxAllListViewMobile::refreshFromServer() {
-  QPointer<LayoutBoxAllListViewMobile> self(this);
-  tixo::detach(
-      [](QPointer<LayoutBoxAllListViewMobile> screen, QString group, QString me) -> QCoro::Task<> {
-        auto syncing = box_list_hooks::updateBoxPool(group, me);
-        co_await syncing;
-        if (screen) screen->rebuild();
-      }(self, myGroup(), myCode()),
+  box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), box_list_hooks::Redraw::always, [this] { rebuild(); },
       QStringLiteral("LayoutBoxAllListViewMobile refresh"));
 }
 

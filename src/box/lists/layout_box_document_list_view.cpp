@@ -343,46 +343,24 @@ void LayoutBoxDocumentListView::createBox() {
                                         nullptr)));
 }
 
-void LayoutBoxDocumentListView::showCover(QWidget* view) {
-  closeCover();
-  cover_ = view;
-  view->setParent(this);
-  view->setGeometry(listArea_->geometry());
-  view->show();
-  view->raise();
-}
+void LayoutBoxDocumentListView::showCover(QWidget* view) { cover_.show(this, view, listArea_->geometry()); }
 
-void LayoutBoxDocumentListView::closeCover() {
-  if (!cover_) return;
-  cover_->hide();
-  cover_->deleteLater();
-  cover_ = nullptr;
-}
+void LayoutBoxDocumentListView::closeCover() { cover_.close(); }
 
 void LayoutBoxDocumentListView::exitEditEnvironment() {
   editing_ = false;
   editedBox_.reset();
   closeCover();
   rebuild();
-  QPointer<LayoutBoxDocumentListView> self(this);
-  tixo::detach(
-      [](QPointer<LayoutBoxDocumentListView> page, QString group, QString me) -> QCoro::Task<> {
-        auto syncing = box_list_hooks::updateBoxPool(group, me);
-        const QList<BoxMainPtr> fetched = co_await syncing;
-        if (page && !fetched.isEmpty()) page->rebuild();
-      }(self, myGroup(), myCode()),
+  box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), box_list_hooks::Redraw::whenFetched, [this] { rebuild(); },
       QStringLiteral("LayoutBoxDocumentListView exitEditEnvironment"));
 }
 
 void LayoutBoxDocumentListView::refreshFromServer() {
   const QString current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo()->groupCode;
-  QPointer<LayoutBoxDocumentListView> self(this);
-  tixo::detach(
-      [](QPointer<LayoutBoxDocumentListView> page, QString group, QString me) -> QCoro::Task<> {
-        auto syncing = box_list_hooks::updateBoxPool(group, me);
-        co_await syncing;
-        if (page) page->rebuild();
-      }(self, current, myCode()),
+  box_list_hooks::syncPoolThenRedraw(
+      this, current, myCode(), box_list_hooks::Redraw::always, [this] { rebuild(); },
       QStringLiteral("LayoutBoxDocumentListView refresh"));
 }
 
@@ -442,7 +420,7 @@ void LayoutBoxDocumentListView::applyWidthRules() {
   const int w = width();
   panel_->setVisible(box_list_rules::showsPropertiesPanel(w));
   search_->setVisible(box_list_rules::showsSearchField(w));
-  if (cover_) cover_->setGeometry(listArea_->geometry());
+  cover_.fit(listArea_->geometry());
   if (!create_->icon().isNull()) return;
   const QColor idle = QColor::fromRgba(kCreateIdle);
   create_->setIcon(QIcon(box_list_glyphs::glyph(QStringLiteral("add"), idle, 18)));

@@ -8,6 +8,7 @@
 // in the form view, any other box in the box editor. The opened screen
 // covers the list until it calls the page's close action.
 
+#include "box/lists/box_list_hooks.h"
 #include "box/lists/box_list_rules.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/model_box_main.h"
@@ -56,7 +57,7 @@ class LayoutBoxDocumentListView : public QWidget {
   QList<BoxCardWidget*> cards(int tab) const;
   // The empty screen's text of a tab, or "" when the tab shows cards.
   QString emptyTextOf(int tab) const;
-  QWidget* coverView() const { return cover_; }
+  QWidget* coverView() const { return cover_.view(); }
   box_list_parts::PropertiesPanel* propertiesPanel() const { return panel_; }
   box_list_parts::SearchField* searchField() const { return search_; }
   box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
@@ -118,5 +119,5 @@ class LayoutBoxDocumentListView : public QWidget {
   Page page_[2];
   box_list_parts::CardScaleBar* bottom_ = nullptr;
   box_list_parts::PropertiesPanel* panel_ = nullptr;
-  QPointer<QWidget> cover_;
+  BoxListCover cover_;
 };

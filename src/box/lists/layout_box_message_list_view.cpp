@@ -349,22 +349,9 @@ void LayoutBoxMessageListView::openFillInView(const BoxUserResponsePtr& response
                                         response)));
 }
 
-void LayoutBoxMessageListView::showCover(QWidget* view) {
-  closeCover();
-  cover_ = view;
-  view->setParent(this);
-  view->setGeometry(listArea_->geometry());
-  view->show();
-  view->raise();
-}
+void LayoutBoxMessageListView::showCover(QWidget* view) { cover_.show(this, view, listArea_->geometry()); }
 
-void LayoutBoxMessageListView::closeCover() {
-  if (!cover_) return;
-  // The view may be the one calling: it goes once its call has returned.
-  cover_->hide();
-  cover_->deleteLater();
-  cover_ = nullptr;
-}
+void LayoutBoxMessageListView::closeCover() { cover_.close(); }
 
 void LayoutBoxMessageListView::exitEditEnvironment() {
   fillInOpen_ = false;
@@ -373,24 +360,14 @@ void LayoutBoxMessageListView::exitEditEnvironment() {
   openedResponse_.reset();
   closeCover();
   updateBoxWidgetAll();
-  QPointer<LayoutBoxMessageListView> self(this);
-  tixo::detach(
-      [](QPointer<LayoutBoxMessageListView> page, QString group, QString me) -> QCoro::Task<> {
-        auto syncing = box_list_hooks::updateBoxPool(group, me);
-        const QList<BoxMainPtr> fetched = co_await syncing;
-        if (page && !fetched.isEmpty()) page->updateBoxWidgetAll();
-      }(self, myGroup(), myCode()),
+  box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), box_list_hooks::Redraw::whenFetched, [this] { updateBoxWidgetAll(); },
       QStringLiteral("LayoutBoxMessageListView exitEditEnvironment"));
 }
 
 void LayoutBoxMessageListView::refreshFromServer() {
-  QPointer<LayoutBoxMessageListView> self(this);
-  tixo::detach(
-      [](QPointer<LayoutBoxMessageListView> page, QString group, QString me) -> QCoro::Task<> {
-        auto syncing = box_list_hooks::updateBoxPool(group, me);
-        co_await syncing;
-        if (page) page->updateBoxWidgetAll();
-      }(self, myGroup(), myCode()),
+  box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), box_list_hooks::Redraw::always, [this] { updateBoxWidgetAll(); },
       QStringLiteral("LayoutBoxMessageListView refresh"));
 }
 
@@ -423,7 +400,7 @@ void LayoutBoxMessageListView::applyWidthRules() {
   const int w = width();
   panel_->setVisible(box_list_rules::showsPropertiesPanel(w));
   if (search_) search_->setVisible(box_list_rules::showsSearchField(w));
-  if (cover_) cover_->setGeometry(listArea_->geometry());
+  cover_.fit(listArea_->geometry());
 }
 
 void LayoutBoxMessageListView::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 // the box state holder's pools whenever that holder or the socket service
 // notifies (one rebuild per burst of notifications).
 
+#include "box/lists/box_list_hooks.h"
 #include "box/lists/box_list_rules.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/model_box_main.h"
@@ -62,7 +63,7 @@ class LayoutBoxMessageListView : public QWidget {
   QStringList sectionTitles() const;
   const QList<QPointer<QWidget>>& sentCards() const { return sentCards_; }
   const QList<QPointer<QWidget>>& receivedCards() const { return receivedCards_; }
-  QWidget* coverView() const { return cover_; }
+  QWidget* coverView() const { return cover_.view(); }
   box_list_parts::PropertiesPanel* propertiesPanel() const { return panel_; }
   box_list_parts::SearchField* searchField() const { return search_; }
   box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
@@ -128,7 +129,7 @@ class LayoutBoxMessageListView : public QWidget {
   box_list_parts::CardScaleBar* bottom_ = nullptr;
   box_list_parts::PropertiesPanel* panel_ = nullptr;
   QWidget* sideDivider_ = nullptr;
-  QPointer<QWidget> cover_;
+  BoxListCover cover_;
   QList<QPointer<QWidget>> sentCards_;
   QList<QPointer<QWidget>> receivedCards_;
   QList<QPointer<box_list_parts::SectionHeader>> headers_;

@@ -32,6 +32,13 @@ int pageOf(const tixo::Json& map) {
   return ok ? n : 1;
 }
 
+// A title is one name: its slashes do not make folders of it.
+QString safeName(const QString& name) {
+  QString flat = dio_helper::normalizeNFD2NFC(name);
+  flat.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+  return dio_helper::safeBaseName(flat);
+}
+
 }  // namespace
 
 QString pdfBaseName(const QString& title, const std::optional<QString>& authorName) {
@@ -42,7 +49,7 @@ QString pdfBaseName(const QString& title, const std::optional<QString>& authorNa
         QStringLiteral("[") + dio_helper::normalizeNFD2NFC(*authorName) + QStringLiteral("]");
     if (!t.contains(bracketed)) name = bracketed + t;
   }
-  return dio_helper::safeBaseName(dio_helper::normalizeNFD2NFC(name));
+  return safeName(name);
 }
 
 QStringList uniqueNames(const QStringList& names) {
@@ -62,12 +69,10 @@ QStringList uniqueNames(const QStringList& names) {
 QString zipName(const QString& title, QDate today) {
   const QString name = dio_helper::normalizeNFD2NFC(title) + QLatin1Char('_') +
                        today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
-  return dio_helper::safeBaseName(dio_helper::normalizeNFD2NFC(name));
+  return safeName(name);
 }
 
-QString sheetName(const QString& title) {
-  return dio_helper::safeBaseName(dio_helper::normalizeNFD2NFC(title) + QStringLiteral(".xlsx"));
-}
+QString sheetName(const QString& title) { return safeName(title + QStringLiteral(".xlsx")); }
 
 QString selectedUserCode(const QString& entry) {
   const qsizetype first = entry.indexOf(QLatin1Char('_'));

@@ -2,6 +2,7 @@
 
 #include "api/upload_paths.h"
 #include "box/answer/box_response_rules.h"
+#include "box/check/response_check_view.h"
 #include "box/editor/box_painting_provider.h"
 #include "box/export/box_export_hooks.h"
 #include "foundation/async.h"
@@ -14,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+
+#include <utility>
 
 namespace box_export {
 
@@ -55,7 +58,14 @@ QCoro::Task<std::optional<QString>> captureScreenForSketch(ResponseCheckState* s
   QPointer<ResponseCheckState> self(state);
   if (!state || !area || !area->isVisible() || !state->current_page || !state->current_PageNumber)
     co_return std::nullopt;
+  // The page as the answer shows it: no sketch over it (the capturing flag
+  // hides it) and no busy mark.
+  if (auto* page = qobject_cast<box_check::CheckPageView*>(area.data())) page->relayout();
+  const bool processing = std::exchange(state->isProcessing, false);
+  const bool exporting = std::exchange(state->isExporting, false);
   const QImage shot = capturePageArea(area, shownPage, *state->current_page);
+  state->isProcessing = processing;
+  state->isExporting = exporting;
   if (shot.isNull()) co_return std::nullopt;
   const QString path = capturePath(*state->current_PageNumber);
   auto setting = BOX_PAINTING_PROVIDER::instance().setBackgroundImage(shot);

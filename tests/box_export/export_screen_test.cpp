@@ -184,6 +184,10 @@ TEST_F(ExportScreen, OneExportAtATime) {
   recorded->answer = data.path() + QStringLiteral("/picked/answers.zip");
   auto running = ResponseExport::of(s).exportSelectedBoxToZip({first, second});
   EXPECT_TRUE(s->isExporting);
+  // The busy indicator, looked at before the export goes on.
+  view->rebuild();
+  EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("box_check_busy")));
+  EXPECT_TRUE(view->grab().save(screenDir() + QStringLiteral("/export_busy_1000.png")));
   // A second export while the first runs starts nothing.
   EXPECT_FALSE(run(ResponseExport::of(s).esportBoxToExcel(box)));
   const std::optional<QString> zip = run(std::move(running));

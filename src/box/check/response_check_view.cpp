@@ -395,7 +395,11 @@ LayoutBoxResponseCheckView::LayoutBoxResponseCheckView(ResponseCheckState::Param
   rebuild();
 }
 
-LayoutBoxResponseCheckView::~LayoutBoxResponseCheckView() = default;
+LayoutBoxResponseCheckView::~LayoutBoxResponseCheckView() {
+  // Leaving while sketching: the next screen starts out of painting mode.
+  if (state_ && state_->BOX_INTERFACE && state_->BOX_INTERFACE->isPaintingMode())
+    state_->BOX_INTERFACE->offPaintingMode();
+}
 
 void LayoutBoxResponseCheckView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -166,7 +166,6 @@ void ResponseExport::loadResponse(const BoxUserResponsePtr& response) {
 }
 
 QCoro::Task<> ResponseExport::download() {
-  QPointer<ResponseExport> self(this);
   if (!state_ || state_->isStatusView) co_return;
   ResponseCheckState* s = state_;
   const QStringList labels = s->contentTabLabels();
@@ -238,7 +237,6 @@ QCoro::Task<> ResponseExport::download() {
     auto exporting = exportBoxToPdf(collected.first());
     co_await exporting;
   }
-  (void)self;
 }
 
 QCoro::Task<std::optional<QString>> ResponseExport::exportBoxToPdf(BoxUserResponsePtr response) {

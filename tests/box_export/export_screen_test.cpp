@@ -265,3 +265,51 @@ TEST_F(ExportScreen, ASecondQuickTapStartsNoSecondCapture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportScreen, TheBatchProgressGoesByAnswer) {
+  auto view = show();
+  ResponseCheckState* s = view->state();
+  auto values = std::make_shared<QList<double>>();
+  box_export_hooks::hooks().showProgressSnack =
+      [values](QWidget*, QString, QPointer<lib_veko_ui::VekoSnackCompleter> done,
+               QPointer<lib_veko_ui::VekoProgressNotifier> progress) -> QCoro::Task<> {
+    values->append(progress->value());
+    QObject::connect(progress.data(), &lib_veko_ui::VekoProgressNotifier::valueChanged, progress.data(),
+                     [values](double v) { values->append(v); });
+    QObject::connect(done.data(), &lib_veko_ui::VekoSnackCompleter::completed, done.data(),
+                     [values] { values->append(-1); });
+    co_return;
+  };
+  const QStringList files = run(ResponseExport::of(s).exportSelectedBoxToPdf({first, working, second}));
+  EXPECT_EQ(files.size(), 3);
+  ASSERT_EQ(values->size(), 4);
+  EXPECT_DOUBLE_EQ(values->at(0), 0.0);
+  EXPECT_DOUBLE_EQ(values->at(1), 1.0 / 3);
+  EXPECT_DOUBLE_EQ(values->at(2), 2.0 / 3);
+  EXPECT_EQ(values->at(3), -1);  // the snack closes
+}
+
+TEST_F(ExportScreen, OnePickedAnswerIsOpenedAndExportedAsAPdf) {
+  auto view = show();
+  ResponseCheckState* s = view->state();
+  s->toggleStatusView();
+  s->setContentTabIndex(tabOf(s, ContentTab::ResponseList));
+  ADMIN_CENTRAL_PROVIDER::instance().currentSelectionBoxResponseRTreeNodes = {
+      tixo::Json{{"groupcode", kGroup.toStdString()},
+                 {"boxcode", nullptr},
+                 {"checked", false},
+                 {"responselist", tixo::Json::array({"3_24_601"})}}};
+  recorded->answer = data.path() + QStringLiteral("/picked/one.pdf");
+  run(ResponseExport::of(s).download());
+  EXPECT_EQ(recorded->dialogs, QStringList{QStringLiteral("PDF 저장하기 | [김하늘]수련회 참가 동의서.pdf")});
+  EXPECT_EQ(s->selectedResponse, second);
+  EXPECT_EQ(s->selectedContentRole(), ContentTab::Page);
+  QFile pdf(*recorded->answer);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+  EXPECT_FALSE(s->isExporting);
+}
+
+}  // namespace

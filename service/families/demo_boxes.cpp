@@ -5,6 +5,11 @@
 #include "families/school.h"
 #include "foundation/json_write.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
 namespace tixo::service::demo_boxes {
 
 namespace {
@@ -89,7 +94,116 @@ bool addBoxLine(StateStore& store, qint64 roomcode, qint64 usercode, const QStri
   return q.run();
 }
 
+// A one-page A4 form drawn by hand in PDF operators (no fonts, so the
+// service needs no GUI): faint ruled lines and a frame where each answer
+// goes. Offsets in the cross-reference table are counted as written.
+QByteArray consentFormPdf() {
+  QByteArray content = "0.75 G 0.8 w\n";
+  for (int y = 760; y > 60; y -= 28)
+    content += "40 " + QByteArray::number(y) + " m 555 " + QByteArray::number(y) + " l S\n";
+  content += "0.2 G 1.2 w\n";
+  // The frames of the name, the day and the consent mark (page space
+  // 1280 wide: a point is 1280 / 595 units).
+  content += "74 724 195 30 re S\n74 668 195 30 re S\n74 624 17 17 re S\n";
+  const QList<QByteArray> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
+      "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+  };
+  QByteArray pdf = "%PDF-1.4\n";
+  QList<qsizetype> offsets;
+  for (qsizetype i = 0; i < objects.size(); ++i) {
+    offsets << pdf.size();
+    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+  }
+  const qsizetype xref = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (qsizetype at : offsets) pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+  pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+// Keeps the bytes where the files family keeps uploads, under their
+// SHA-256 name; the stored name, or empty on failure.
+QString storeDocument(StateStore& store, const QString& filesDir, const QByteArray& bytes) {
+  const QString sha =
+      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  const QString name = sha + QStringLiteral(".pdf");
+  if (!QDir().mkpath(filesDir)) return {};
+  QFile file(QDir(filesDir).filePath(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+  file.close();
+  Statement q = store.prepare(
+      "INSERT OR REPLACE INTO uploaded_files (name, stem, kind, content_type, size, sha256, inserted) "
+      "VALUES (?1, ?2, 'attachment', 'DOCUMENT', ?3, ?2, ?4)");
+  q.bind(1, name).bind(2, sha).bind(3, qint64(bytes.size()));
+  q.bind(4, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+  return q.run() ? name : QString();
+}
+
+Json consentItem(const char* type, int index, const char* name, double px, double py, double w, double h) {
+  Json item = textItem(index, name, px, py);
+  item["type"] = type;
+  item["width"] = w;
+  item["height"] = h;
+  return item;
+}
+
+Json consentAnswer(const QString& name) {
+  return Json::array(
+      {Json{{"pageindex", 1},
+            {"index", 0},
+            {"parentindex", -1},
+            {"name", "이름"},
+            {"value", name.toStdString()}},
+       Json{{"pageindex", 1},
+            {"index", 1},
+            {"parentindex", -1},
+            {"name", "날짜"},
+            {"value", "2024-03-05 00:00:00.000"}},
+       Json{{"pageindex", 1}, {"index", 2}, {"parentindex", -1}, {"name", "동의"}, {"value", true}}});
+}
+
 }  // namespace
+
+bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcode,
+                     const QHash<QString, qint64>& codes, const QHash<QString, QString>& names,
+                     QString* error) {
+  const qint64 teacher = codes.value(QStringLiteral("teacher"));
+  const QString s1 = QString::number(codes.value(QStringLiteral("student1")));
+  const QString s2 = QString::number(codes.value(QStringLiteral("student2")));
+  const QString s3 = QString::number(codes.value(QStringLiteral("student3")));
+  const QByteArray pdf = consentFormPdf();
+  const QString stored = storeDocument(store, filesDir, pdf);
+  if (stored.isEmpty()) {
+    *error = QStringLiteral("demo: cannot store the consent form's background");
+    return false;
+  }
+  Json form = box(groupcode, teacher, "BOXMESSAGE", "수련회 참가 동의서",
+                  "수련회 참가에 동의하시면 이름과 날짜를 적고 동의에 표시해 주세요.", {s1, s2, s3}, {},
+                  Json::array({consentItem("text", 0, "이름", 160, 180, 420, 64),
+                               consentItem("date", 1, "날짜", 160, 300, 420, 64),
+                               consentItem("checkbox", 2, "동의", 160, 400, 36, 36)}));
+  form["canvas"] = Json{{"content_type", "DOCUMENT"},
+                        {"hashcode", stored.toStdString()},
+                        {"filename", "수련회_참가_동의서.pdf"},
+                        {"extension", ".pdf"},
+                        {"identifier", "sorvani"},
+                        {"filesize", qint64(pdf.size())},
+                        {"tags", Json::array()}};
+  const std::optional<qint64> code = boxes::insertBoxMessage(store, form, {s1, s2, s3});
+  if (!code ||
+      !boxes::answerBox(store, *code, s1, QStringLiteral("DONE"),
+                        consentAnswer(names.value(QStringLiteral("student1")))) ||
+      !boxes::answerBox(store, *code, s2, QStringLiteral("DONE"),
+                        consentAnswer(names.value(QStringLiteral("student2"))))) {
+    *error = QStringLiteral("demo: cannot store the consent form");
+    return false;
+  }
+  return true;
+}
 
 bool load(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, qint64 classRoom,
           const QString& teacherName, QString* error) {

@@ -19,4 +19,11 @@ namespace tixo::service::demo_boxes {
 bool load(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, qint64 classRoom,
           const QString& teacherName, QString* error);
 
+// The teacher's consent form with a one-page PDF background, sent to her
+// three students, two of whom submitted it (names: the members' names by
+// key); the check screen's exports have answers to work on.
+bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcode,
+                     const QHash<QString, qint64>& codes, const QHash<QString, QString>& names,
+                     QString* error);
+
 }  // namespace tixo::service::demo_boxes

@@ -437,7 +437,12 @@ Result drawAnswers(const QByteArray& backgroundPdf, const QList<MovableBoxData>&
       PdfPage* page = doc.GetPage(n - 1);
       isolateSingleContentStream(*page);
       PageDrawer drawer(doc, *page, font);
-      for (const MovableBoxData* item : std::as_const(onPage)) drawItem(drawer, *item, kids, options);
+      try {
+        for (const MovableBoxData* item : std::as_const(onPage)) drawItem(drawer, *item, kids, options);
+      } catch (...) {
+        drawer.finish();  // closes the page's open stream before the document goes
+        throw;
+      }
       drawer.finish();
       isolatePageContent(doc, *page);
     }

@@ -133,6 +133,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openDocument() {
     Q_EMIT changed();
     co_return;
   }
+  pdfFileData = *bytes;
   auto* buffer = new QBuffer(this);
   buffer->setData(*bytes);
   buffer->open(QIODevice::ReadOnly);
@@ -145,6 +146,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openDocument() {
   }
   if (pdfDocument_->status() != QPdfDocument::Status::Ready || pdfDocument_->pageCount() < 1) {
     tixoDebugPrint(QStringLiteral("ERROR: pdfDocument() / pdfDocument is Null"));
+    pdfFileData.clear();
     pdfDocument_->deleteLater();
     pdfDocument_ = nullptr;
     Q_EMIT changed();

@@ -17,6 +17,7 @@
 #include "box/model/model_box_main.h"
 #include "models/model_user.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPdfDocument>
@@ -126,6 +127,7 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   bool showTreePanel = false;
   bool isStatusView = false;
   bool isOpeningDocument = false;
+  QByteArray pdfFileData;  // the background's bytes, for the exports
   BoxUserResponsePtr selectedResponse;
   UserPtr selectedResponseUser;
   bool isMyApprovalTurn = false;

@@ -3,7 +3,10 @@
 #include <QDialog>  // completes the item header's dialog pointer
 
 #include "box/answer/box_input_item.h"
+#include "box/answer/sketch_painter_layer.h"
 #include "box/check/check_panels.h"
+#include "box/export/box_response_export.h"
+#include "box/export/box_sketch_capture.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
@@ -392,7 +395,11 @@ LayoutBoxResponseCheckView::LayoutBoxResponseCheckView(ResponseCheckState::Param
   rebuild();
 }
 
-LayoutBoxResponseCheckView::~LayoutBoxResponseCheckView() = default;
+LayoutBoxResponseCheckView::~LayoutBoxResponseCheckView() {
+  // Leaving while sketching: the next screen starts out of painting mode.
+  if (state_ && state_->BOX_INTERFACE && state_->BOX_INTERFACE->isPaintingMode())
+    state_->BOX_INTERFACE->offPaintingMode();
+}
 
 void LayoutBoxResponseCheckView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -435,6 +442,11 @@ void LayoutBoxResponseCheckView::openResponses(QList<BoxUserResponsePtr> respons
 
 void LayoutBoxResponseCheckView::rebuild() {
   if (state_->closed) return;
+  if (sketchLayer_) {
+    sketchLayer_->hide();
+    sketchLayer_->setParent(this);  // kept out of the old frame's deletion
+    if (!state_->boxInterface().isPaintingMode()) delete sketchLayer_;
+  }
   delete body_;
   pageView_ = nullptr;
   body_ = new QWidget(this);
@@ -456,7 +468,15 @@ void LayoutBoxResponseCheckView::rebuild() {
       row->addWidget(VekoDivider::divider_w1grey_forever());
     }
   }
-  if (!state_->isStatusView) {
+  if (state_->boxInterface().isPaintingMode() && !state_->isStatusView) {
+    // The sketch layer over the captured page replaces the work area; it
+    // lives across rebuilds, so its strokes stay.
+    if (!sketchLayer_)
+      sketchLayer_ = new SketchPainterLayer(state_->current_PageNumber, state_->selectedResponse, this);
+    sketchLayer_->setParent(body_);
+    row->addWidget(sketchLayer_, 1);
+    sketchLayer_->show();
+  } else if (!state_->isStatusView) {
     row->addWidget(buildContentColumn(body_), 1);
     if (desktop && frame > 720) {
       row->addWidget(VekoDivider::divider_w1grey_forever());
@@ -466,6 +486,18 @@ void LayoutBoxResponseCheckView::rebuild() {
   col->addLayout(row, 1);
   static_cast<QVBoxLayout*>(layout())->addWidget(body_);
   body_->show();
+  if (state_->isExporting || state_->isProcessing) {
+    // The busy indicator over the work area while an export or a capture
+    // runs.
+    auto* busy = new QLabel(getLocalizedLabel(QStringLiteral("waiting_message")), body_);
+    busy->setObjectName(QStringLiteral("box_check_busy"));
+    busy->setAlignment(Qt::AlignCenter);
+    busy->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 10); color: #505050; font-size: 14px; }"));
+    busy->setGeometry(0, 61, std::max(1, width()), std::max(1, height() - 61));
+    busy->show();
+    busy->raise();
+  }
 }
 
 QWidget* LayoutBoxResponseCheckView::menuButton(QWidget* parent, const QString& icon, const QString& label,
@@ -498,14 +530,13 @@ QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
         c, s->isStatusView, [s] { s->toggleStatusView(); }));
   }
   row->addSpacing(10);
-  row->addWidget(menuButton(
-      bar, QStringLiteral("save_to_device"), getLocalizedLabel(QStringLiteral("download")),
-      s->isStatusView ? withAlpha(kGrey50, 0.3) : kGrey50, false, [s] {
-        if (s->isStatusView) return;
-        const QStringList labels = s->contentTabLabels();
-        tixoDebugPrint(
-            QStringLiteral("선택된 탭: %1 %2").arg(s->contentTabIndex).arg(labels.value(s->contentTabIndex)));
-      }));
+  row->addWidget(menuButton(bar, QStringLiteral("save_to_device"),
+                            getLocalizedLabel(QStringLiteral("download")),
+                            s->isStatusView ? withAlpha(kGrey50, 0.3) : kGrey50, false, [this, s] {
+                              box_export::ResponseExport& exporter = box_export::ResponseExport::of(s);
+                              exporter.setContext(this);
+                              tixo::detach(exporter.download(), QStringLiteral("check view download"));
+                            }));
   if (s->isDesktop()) row->addSpacing(10);
   if (s->isSubWindow())
     row->addWidget(menuButton(bar, QStringLiteral("refresh"), QStringLiteral("새로고침"),
@@ -516,10 +547,11 @@ QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
                               !hasPage   ? kGreyBA
                               : painting ? QColor(Qt::black)
                                          : kGrey50,
-                              painting, [s] {
-                                tixoDebugPrint(
-                                    QStringLiteral("onTAB 스케치!_checkView2 ") +
-                                    (s->isProcessing ? QStringLiteral("true") : QStringLiteral("false")));
+                              painting, [this, s] {
+                                QPointer<QWidget> area = pageView_.data();
+                                const QRectF shown = pageView_ ? pageView_->shownPage() : QRectF();
+                                tixo::detach(box_export::sketchSwitch(s, area, shown, this),
+                                             QStringLiteral("check view sketch"));
                               }));
   row->addSpacing(10);
   row->addStretch(1);

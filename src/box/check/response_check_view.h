@@ -103,6 +103,7 @@ class LayoutBoxResponseCheckView : public QWidget {
   std::unique_ptr<ResponseCheckState> state_;
   QWidget* body_ = nullptr;
   QPointer<box_check::CheckPageView> pageView_;
+  QPointer<QWidget> sketchLayer_;  // the sketch layer while painting
   bool rebuildPosted_ = false;
   bool started_ = false;
   int lastWidth_ = -1;

@@ -1,0 +1,60 @@
+#pragma once
+// What the check screen's exports need of dialogs and the system, reached
+// through named operations so that their flows work (and are tested) the
+// same with doubles:
+//
+//   saveFileDialog     the file-save dialog with a title and a suggested
+//                      name; the chosen path, or none when cancelled
+//   openFile           opens a written file with its default application;
+//                      false when the system cannot
+//   shareFile          offers a file on the share sheet (the fallback when
+//                      it cannot be opened)
+//   showTextSnack      the 100 x 100 text snack ("내려받기 실패!", ...)
+//   showProgressSnack  the "다운로드 중" snack that follows a progress value
+//                      until its completer completes
+//   alert              the one-button alert over the screen
+//
+// Each default is the real operation (the fill-in screen's dialogs, the
+// platform's launcher and share sheet); tests install doubles.
+// resetHooks() brings the defaults back.
+
+#include "widgets/lib_veko_ui.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace box_export_hooks {
+
+struct Hooks {
+  std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString title, QString suggestedName)>
+      saveFileDialog;
+  std::function<QCoro::Task<bool>(QString path)> openFile;
+  std::function<QCoro::Task<>(QString path, QString mimeType, QString subject)> shareFile;
+  std::function<QCoro::Task<>(QWidget* context, QString text)> showTextSnack;
+  std::function<QCoro::Task<>(QWidget* context, QString text,
+                              QPointer<lib_veko_ui::VekoSnackCompleter> completer,
+                              QPointer<lib_veko_ui::VekoProgressNotifier> progress)>
+      showProgressSnack;
+  std::function<QCoro::Task<>(QWidget* context, QString text)> alert;
+};
+
+Hooks& hooks();
+void resetHooks();
+
+QCoro::Task<std::optional<QString>> saveFileDialog(QWidget* context, QString title, QString suggestedName);
+QCoro::Task<bool> openFile(QString path);
+QCoro::Task<> shareFile(QString path, QString mimeType, QString subject);
+QCoro::Task<> showTextSnack(QWidget* context, QString text);
+QCoro::Task<> showProgressSnack(QWidget* context, QString text,
+                                QPointer<lib_veko_ui::VekoSnackCompleter> completer,
+                                QPointer<lib_veko_ui::VekoProgressNotifier> progress);
+QCoro::Task<> alert(QWidget* context, QString text);
+
+}  // namespace box_export_hooks

@@ -1,0 +1,137 @@
+// The exports' names, the response list's selection and the spreadsheet's
+// table, as pure rules.
+
+#include "box_export_support.h"
+
+#include "box/export/box_export_rules.h"
+#include "foundation/json_write.h"
+
+using namespace box_export_test;
+using namespace box_export;
+
+namespace {
+
+TEST(ExportNames, PdfNamesCarryTheAuthorOnceAndStayInTheirFolder) {
+  struct Case {
+    QString title;
+    std::optional<QString> author;
+    QString expected;
+  } cases[] = {
+      {QStringLiteral("동의서"), QStringLiteral("김하늘"), QStringLiteral("[김하늘]동의서")},
+      // Already named in the title: not a second time.
+      {QStringLiteral("[김하늘]동의서"), QStringLiteral("김하늘"), QStringLiteral("[김하늘]동의서")},
+      // A form box, or no answer: the title alone.
+      {QStringLiteral("동의서"), std::nullopt, QStringLiteral("동의서")},
+      // A title with folders never leaves the documents folder.
+      {QStringLiteral("../../etc/passwd"), std::nullopt, QStringLiteral(".._.._etc_passwd")},
+      // Decomposed Hangul comes out composed.
+      {QStringLiteral("동의서").normalized(QString::NormalizationForm_D), std::nullopt,
+       QStringLiteral("동의서")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    const QString name = pdfBaseName(c.title, c.author);
+    EXPECT_FALSE(name.contains(QLatin1Char('/')));
+    if (!c.title.contains(QLatin1Char('/'))) {
+      EXPECT_EQ(name, c.expected);
+    }
+  }
+}
+
+TEST(ExportNames, EqualNamesInOneBatchGetNumbers) {
+  EXPECT_EQ(uniqueNames({QStringLiteral("[김하늘]동의서.pdf"), QStringLiteral("[김하늘]동의서.pdf"),
+                         QStringLiteral("[이서준]동의서.pdf"), QStringLiteral("[김하늘]동의서.pdf")}),
+            (QStringList{QStringLiteral("[김하늘]동의서.pdf"), QStringLiteral("[김하늘]동의서 (2).pdf"),
+                         QStringLiteral("[이서준]동의서.pdf"), QStringLiteral("[김하늘]동의서 (3).pdf")}));
+  // A case-blind file system keeps one of "A.pdf" and "a.pdf".
+  EXPECT_EQ(uniqueNames({QStringLiteral("A.pdf"), QStringLiteral("a.pdf")}),
+            (QStringList{QStringLiteral("A.pdf"), QStringLiteral("a (2).pdf")}));
+}
+
+TEST(ExportNames, ArchiveAndSheetNames) {
+  EXPECT_EQ(zipName(QStringLiteral("수련회 참가 동의서"), QDate(2024, 3, 5)),
+            QStringLiteral("수련회 참가 동의서_20240305.zip"));
+  EXPECT_EQ(zipName(QStringLiteral("a/b"), QDate(2024, 12, 25)), QStringLiteral("a_b_20241225.zip"));
+  EXPECT_EQ(sheetName(QStringLiteral("동의서")), QStringLiteral("동의서.xlsx"));
+}
+
+TEST(ExportSelection, TheUserCodeIsTheSecondPart) {
+  EXPECT_EQ(selectedUserCode(QStringLiteral("3_21_601")), QStringLiteral("21"));
+  EXPECT_EQ(selectedUserCode(QStringLiteral("3_21")), QStringLiteral("21"));
+  EXPECT_EQ(selectedUserCode(QStringLiteral("321")), QString());
+  installPool(teacher());
+  BoxMainPtr box = consentBox();
+  BoxUserResponsePtr first =
+      consentAnswer(box, QStringLiteral("21"), QStringLiteral("WORKING"), QStringLiteral("a"));
+  BoxUserResponsePtr second =
+      consentAnswer(box, QStringLiteral("21"), QStringLiteral("DONE"), QStringLiteral("b"));
+  box->responseList = {first, second};
+  EXPECT_EQ(lastResponseOf(*box, QStringLiteral("21")), second);
+  EXPECT_EQ(lastResponseOf(*box, QStringLiteral("22")), nullptr);
+}
+
+TEST(ExportSheet, CellsByItemKind) {
+  struct Case {
+    const char* type;
+    tixo::Json value;
+    QString expected;
+  } cases[] = {
+      {"text", "김하늘", QStringLiteral("김하늘")},
+      {"text", nullptr, QString()},
+      {"text", "null", QString()},
+      {"number", 12, QStringLiteral("12")},
+      {"date", "2024-03-05 00:00:00.000", QStringLiteral("2024년 3월 5일")},
+      {"date", "2024-03-05T00:00:00.000", QStringLiteral("2024년 3월 5일")},
+      {"date", "not a date", QString()},  // never a failure half-way
+      {"signature", kSignature, QStringLiteral("완료")},
+      {"signature", "", QString()},
+      {"signature", nullptr, QString()},
+      {"checkbox", true, QStringLiteral("V")},
+      {"checkbox", false, QString()},
+      {"checkbox", "true", QString()},  // not a boolean: no mark, no failure
+      {"list", "...", QString()},       // the unanswered list
+      {"list", "버스", QStringLiteral("버스")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + tixo::valueTextUtf8(c.value));
+    EXPECT_EQ(sheetCell(QString::fromUtf8(c.type), c.value), c.expected);
+  }
+}
+
+TEST(ExportSheet, ColumnsRowsAndShortAnswerLists) {
+  installPool(teacher());
+  BoxMainPtr box = consentBox();
+  BoxUserResponsePtr done =
+      consentAnswer(box, QStringLiteral("21"), QStringLiteral("DONE"), QStringLiteral("김하늘"));
+  BoxUserResponsePtr lower =
+      consentAnswer(box, QStringLiteral("22"), QStringLiteral("done"), QStringLiteral("이서준"), false);
+  BoxUserResponsePtr short_ =
+      consentAnswer(box, QStringLiteral("23"), QStringLiteral("DONE"), QStringLiteral("최유나"));
+  short_->response = short_->response.mid(0, 2);
+  BoxUserResponsePtr working =
+      consentAnswer(box, QStringLiteral("24"), QStringLiteral("WORKING"), QStringLiteral("x"));
+  BoxUserResponsePtr rejected =
+      consentAnswer(box, QStringLiteral("25"), QStringLiteral("REJECT"), QStringLiteral("y"));
+  BoxUserResponsePtr empty =
+      consentAnswer(box, QStringLiteral("26"), QStringLiteral("DONE"), QStringLiteral("z"));
+  empty->response.clear();
+  box->responseList = {done, working, lower, rejected, empty, short_};
+
+  const SheetTable t = sheetTable(*box);
+  // No column for the radio group and the approval box; their children
+  // have columns; page 3 carries its suffix.
+  EXPECT_EQ(t.header, (QStringList{QStringLiteral("이름"), QStringLiteral("날짜"), QStringLiteral("동의"),
+                                   QStringLiteral("서명"), QStringLiteral("탑승"), QStringLiteral("미탑승"),
+                                   QString(), QStringLiteral("이름.p3")}));
+  ASSERT_EQ(t.rows.size(), 3);
+  EXPECT_EQ(t.rows[0], (QStringList{QStringLiteral("김하늘"), QStringLiteral("2024년 3월 5일"),
+                                    QStringLiteral("V"), QStringLiteral("완료"), QStringLiteral("V"),
+                                    QString(), QString(), QStringLiteral("김하늘")}));
+  EXPECT_EQ(t.rows[1][0], QStringLiteral("이서준"));
+  EXPECT_EQ(t.rows[1][3], QString());  // not signed
+  // The short answer list: its two cells, then empty ones.
+  EXPECT_EQ(t.rows[2], (QStringList{QStringLiteral("최유나"), QStringLiteral("2024년 3월 5일"), QString(),
+                                    QString(), QString(), QString(), QString(), QString()}));
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ namespace {
 // task sent again later (a reaction given and taken back, with the same
 // room task text and so the same qid) is a new message.
 constexpr size_t kRecentQids = 64;
-constexpr qint64 kResendWindowMs = 3000;
+constexpr qint64 kResendWindowMs = 1000;
 
 qint64 steadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(

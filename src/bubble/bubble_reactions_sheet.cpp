@@ -29,6 +29,7 @@ constexpr int kGripHeight = 24;
 constexpr double kMinFraction = 0.3;
 constexpr double kMaxFraction = 0.9;
 constexpr QRgb kCheckGround = 0xFF4CAF50;
+constexpr int kMaxCardWidth = 640;
 
 ReactionSheet*& openSheet() {
   static ReactionSheet* sheet = nullptr;
@@ -255,7 +256,9 @@ void ReactionSheet::place() {
   if (!window || !card_) return;
   setGeometry(window->rect());
   const int h = int(window->height() * fraction_);
-  card_->setGeometry(0, window->height() - h, window->width(), h);
+  // A wide window keeps the sheet at a reading width, centred.
+  const int w = std::min(window->width(), kMaxCardWidth);
+  card_->setGeometry((window->width() - w) / 2, window->height() - h, w, h);
   // Round top corners on a white card.
   // (the rounded box reaches past the card's bottom, so only its top
   // corners are round)

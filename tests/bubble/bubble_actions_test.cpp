@@ -184,6 +184,26 @@ TEST_F(BubbleActions, ReplyAndNoticeGoToTheRoomAndCopyTakesTheText) {
   EXPECT_TRUE(tixo::test::waitUntil([] { return QGuiApplication::clipboard()->text() == "첨부 설명"; }));
 }
 
+TEST_F(BubbleActions, ScheduleWhileAnExtractionRunsAsksTheUserToWait) {
+  QWidget window;
+  window.resize(390, 700);
+  window.show();
+  ChatMessagePtr m = text(QStringLiteral("14"), kMe, QStringLiteral("다음 주 화요일 3시 상담"));
+  m->isProcessing = true;  // started after the menu opened
+  bubble::clearShownActionNotices();
+  bubble::ActionMenuContext c;
+  c.anchor = &window;
+  c.message = m;
+  [](QCoro::Task<> t) -> QCoro::Task<> {
+    co_await std::move(t);
+  }(bubble::runBubbleAction(bubble::kActionSchedule, c));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return !bubble::shownActionNotices().isEmpty(); }));
+  EXPECT_EQ(bubble::shownActionNotices().first(),
+            QStringLiteral("일정 정보를 찾고있습니다. 잠시만 기다려주세요."));
+  EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("bubble_waiting_snack_bar")), nullptr);
+  EXPECT_TRUE(m->isProcessing);
+}
+
 TEST_F(BubbleActions, TheReactionsRowOffersWhatTheUserHasNotGiven) {
   EXPECT_EQ(bubble::offeredChoices({}, kMe).size(), 6);
   QList<EmotionGroup> all;

@@ -11,11 +11,14 @@
 #include "bubble/bubble_reactions_sheet.h"
 #include "schedule/model_veko_schedule.h"
 #include "state/emotion_interface_provider.h"
+#include "support/fake_http_server.h"
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 
@@ -182,6 +185,43 @@ TEST_F(BubbleActions, ReplyAndNoticeGoToTheRoomAndCopyTakesTheText) {
     co_await std::move(t);
   }(bubble::runBubbleAction(bubble::kActionCopy, c));
   EXPECT_TRUE(tixo::test::waitUntil([] { return QGuiApplication::clipboard()->text() == "첨부 설명"; }));
+}
+
+TEST_F(BubbleActions, CopyPutsTheFirstPictureOnTheClipboardAsAFile) {
+  tixo::test::FakeHttpServer http;
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solid(40, 30, 0xFF3366CC).save(&buffer, "PNG");
+  }
+  http.setAnswer("/first.png", tixo::test::FakeAnswer::text(png, 200, "image/png"));
+  http.setAnswer("/second.png", tixo::test::FakeAnswer::text(png, 200, "image/png"));
+  QWidget window;
+  window.resize(390, 700);
+  window.show();
+  ChatMessagePtr m = text(QStringLiteral("15"), QStringLiteral("8"), QStringLiteral("사진"));
+  attach(m, QStringLiteral("IMAGE"), http.url(QStringLiteral("/first.png"), false).toString());
+  attach(m, QStringLiteral("IMAGE"), http.url(QStringLiteral("/second.png"), false).toString());
+  QGuiApplication::clipboard()->clear();
+  bubble::ActionMenuContext c;
+  c.anchor = &window;
+  c.message = m;
+  [](QCoro::Task<> t) -> QCoro::Task<> {
+    co_await std::move(t);
+  }(bubble::runBubbleAction(bubble::kActionCopy, c));
+  ASSERT_TRUE(tixo::test::waitUntil([] {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && mime->hasUrls();
+  }));
+  const QList<QUrl> urls = QGuiApplication::clipboard()->mimeData()->urls();
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_TRUE(urls.first().isLocalFile());
+  QFile copied(urls.first().toLocalFile());
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), png);
+  // Only the first picture was fetched.
+  EXPECT_TRUE(http.requestsTo("/second.png").isEmpty());
 }
 
 TEST_F(BubbleActions, ScheduleWhileAnExtractionRunsAsksTheUserToWait) {

@@ -93,6 +93,8 @@ ReactionSheet* ReactionSheet::open(QWidget* over, ChatMessagePtr message,
   if (ReactionSheet* old = openSheet()) old->close();
   auto* sheet = new ReactionSheet(window, std::move(message));
   sheet->build(groups);
+  // The sheet belongs to the screen that opened it, not to the window.
+  if (over != window) connect(over, &QObject::destroyed, sheet, &ReactionSheet::close);
   sheet->place();
   sheet->show();
   sheet->raise();

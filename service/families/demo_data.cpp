@@ -7,6 +7,7 @@
 #include "families/demo_media.h"
 #include "families/groups.h"
 #include "families/invitations.h"
+#include "families/reactions.h"
 #include "families/rooms.h"
 #include "families/schedules.h"
 #include "families/school.h"
@@ -295,7 +296,8 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
   }
   if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
   if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
-  return loadDemoSchedules(store, *groupcode, teacher, error);  // found in the rooms' messages
+  if (!loadDemoSchedules(store, *groupcode, teacher, error)) return false;  // found in the rooms' messages
+  return loadDemoReactions(store, *groupcode, codes, error);
 }
 
 }  // namespace

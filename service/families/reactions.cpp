@@ -1,6 +1,7 @@
 #include "families/reactions.h"
 
 #include "families/school.h"
+#include "foundation/json_write.h"
 
 namespace tixo::service {
 
@@ -145,7 +146,52 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json::array({storedReaction(store, code)}));
 }
 
+struct DemoReaction {
+  const char* messageText;
+  const char* member;  // demo key
+  const char* expression;
+};
+
+constexpr DemoReaction kDemoReactions[] = {
+    {"내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요.", "student1", "\u2705"},
+    {"내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요.", "student2", "\u2705"},
+    {"내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요.", "student3", "\u2705"},
+    {"내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요.", "guardian1", "\u2764\uFE0F"},
+    {"2학년 3반 여러분, 반갑습니다. 이 방에서 학급 소식을 전할게요.", "student1", "\u2764\uFE0F"},
+    {"2학년 3반 여러분, 반갑습니다. 이 방에서 학급 소식을 전할게요.", "guardian2", "\U0001F44D"},
+};
+
 }  // namespace
+
+bool loadDemoReactions(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& members,
+                       QString* error) {
+  // A minute ago, so that what members give in the demo is newer.
+  const qint64 ms = school_wire::nowMs() - 60'000;
+  const QString when = school_wire::timeText(ms);
+  for (const DemoReaction& d : kDemoReactions) {
+    Statement find = store.prepare(
+        "SELECT m.msgcode, m.roomcode FROM chat_messages m JOIN rooms r ON r.roomcode = m.roomcode "
+        "WHERE r.groupcode = ?1 AND m.message = ?2 ORDER BY m.msgcode LIMIT 1");
+    find.bind(1, QString::number(groupcode)).bind(2, QString::fromUtf8(d.messageText));
+    const qint64 member = members.value(QString::fromLatin1(d.member));
+    if (!find.next() || member <= 0) continue;
+    Json info = Json::array({Json{{"expression", d.expression}}});
+    Statement insert = store.prepare(
+        "INSERT INTO reactions (usercode, parenttype, parentcode, origincode, emotioninfo, insertdate, "
+        "modifydate, modify_ms, del_yn) VALUES (?1, 'MSG', ?2, ?3, ?4, ?5, ?5, ?6, 'N')");
+    insert.bind(1, QString::number(member))
+        .bind(2, QString::number(find.integer(0)))
+        .bind(3, QString::number(find.integer(1)))
+        .bind(4, QString::fromStdString(tixo::jsonText(info)))
+        .bind(5, when)
+        .bind(6, ms);
+    if (!insert.run()) {
+      *error = QStringLiteral("demo: cannot store a reaction");
+      return false;
+    }
+  }
+  return true;
+}
 
 Json reactionsOn(StateStore& store, const QString& parenttype, const QString& parentcode) {
   Statement query =

@@ -11,11 +11,17 @@
 
 #include "families/service_context.h"
 
+#include <QHash>
 #include <QString>
 
 namespace tixo::service {
 
 bool registerReactionsFamily(ServiceContext& context, QString* error);
+
+// The demo's reactions on a few of its class-room messages (members by their
+// demo keys), so a newcomer finds pills under some bubbles.
+bool loadDemoReactions(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& members,
+                       QString* error);
 
 // The live reactions on one item, in the answer shape (for the meal articles).
 Json reactionsOn(StateStore& store, const QString& parenttype, const QString& parentcode);

@@ -5,13 +5,25 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tixo::service {
 
 namespace {
 
-// Resends are recognised among this many of a connection's last messages.
+// Resends are recognised among this many of a connection's last messages,
+// and only while they are this recent: the client writes a message again at
+// once (a reconnect and its queue both write the first one), while the same
+// task sent again later (a reaction given and taken back, with the same
+// room task text and so the same qid) is a new message.
 constexpr size_t kRecentQids = 64;
+constexpr qint64 kResendWindowMs = 1000;
+
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 QString textOf(const SocketRelay::Json& map, const char* key) {
   const auto it = map.find(key);
@@ -102,9 +114,14 @@ bool SocketRelay::isResend(Client& client, const Json& message) {
   const auto it = message.find("qid");
   if (it == message.end() || !it->is_number_integer()) return false;
   const qint64 qid = it->get<qint64>();
-  if (std::find(client.recentQids.begin(), client.recentQids.end(), qid) != client.recentQids.end())
-    return true;
-  client.recentQids.push_back(qid);
+  const qint64 now = steadyMs();
+  for (auto& [seen, at] : client.recentQids) {
+    if (seen != qid) continue;
+    if (now - at <= kResendWindowMs) return true;
+    at = now;  // the same text again, later: a message of its own
+    return false;
+  }
+  client.recentQids.emplace_back(qid, now);
   if (client.recentQids.size() > kRecentQids) client.recentQids.pop_front();
   return false;
 }

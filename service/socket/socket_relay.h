@@ -78,8 +78,10 @@ class SocketRelay : public QObject {
   struct Client {
     QTcpSocket* socket = nullptr;
     tixo::socket::SocketFrameSplitter splitter;
-    QString usercode;               // learned from its messages; empty until then
-    std::deque<qint64> recentQids;  // for dropping resends
+    QString usercode;  // learned from its messages; empty until then
+    // The qids of its last messages and when they came (steady ms), for
+    // dropping resends.
+    std::deque<std::pair<qint64, qint64>> recentQids;
   };
 
   void accept();

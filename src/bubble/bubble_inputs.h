@@ -12,6 +12,7 @@
 
 #include "foundation/date_time.h"
 #include "models/model_chat_message.h"
+#include "models/model_emotion.h"
 #include "models/model_user.h"
 
 #include <QColor>
@@ -65,6 +66,9 @@ struct VekoChatBubble {
   bool gifplayTimeFlag = false;
   bool isSearchedItem = false;
   bool isSameUserMessage = false;
+  // The message's reactions, one group per symbol, as the reaction holder
+  // summarises them when the bubble is built.
+  QList<EmotionGroup> reactionSummary;
 };
 
 // --- geometry ---

@@ -1,6 +1,7 @@
 #include "bubble/bubble_layout.h"
 
 #include "bubble/bubble_media.h"
+#include "bubble/bubble_reactions.h"
 #include "bubble/bubble_style.h"
 #include "foundation/display_names.h"
 #include "foundation/text_helpers.h"
@@ -646,6 +647,7 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     rowRight = std::max(rowRight, far);
   }
   y = contentBottom;
+  if (!hasLinks) y = placeReactionPill(layout, b, contentLeft, contentLeft + cs.width(), y, W);
   if (b.isFailed && !hasLinks) {
     Content failed = failedRow(b);
     const qreal fx = b.isMine ? right - failed.size.width() : contentLeft;
@@ -680,6 +682,7 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     const qreal far = b.isMine ? sx - 4 - kShareSide : sx + ss.width() + 4;
     place(layout, shareButton(), far, y + ks.height() - kShareSide);
     y += ks.height();
+    y = placeReactionPill(layout, b, cardLeft, cardLeft + ks.width(), y, W);
     if (b.isFailed) {
       Content failed = failedRow(b);
       const qreal fx = b.isMine ? cardLeft + ks.width() - failed.size.width() : cardLeft;

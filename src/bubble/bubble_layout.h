@@ -53,6 +53,8 @@ enum class ElementKind : quint8 {
   systemLine,      // cube icon and text; text
   fileCard,        // an attachment's card ground (the attachment cards of a later issue replace it)
   shareButton,     // the round share button
+  reactionPill,    // the reactions' pill ground (bubble_reactions.h)
+  reactionCheck,   // the check-mark reaction: a white check in a filled circle
   welcomePicture,  // the welcome block's drawing
 };
 
@@ -68,6 +70,7 @@ enum class Action : quint8 {
   share,           // the share flow
   selectText,      // the message text: selection on desktop
   menu,            // a long press or right click opens the action menu
+  reactions,       // the reactions' pill: who reacted with what
 };
 
 // Corners of a rounded rectangle that are rounded.

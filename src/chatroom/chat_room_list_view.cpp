@@ -2,6 +2,7 @@
 
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_paint.h"
+#include "bubble/bubble_reactions.h"
 #include "chatroom/chat_room_list_model.h"
 #include "foundation/clock.h"
 #include "foundation/labels.h"
@@ -59,6 +60,7 @@ struct ChatMessageListView::Signature {
   qsizetype unread = 0;
   const void* parent = nullptr;
   const void* sender = nullptr;
+  QString reactions;
 
   bool operator==(const Signature&) const = default;
 };
@@ -239,6 +241,7 @@ const bubble::BubbleLayout& ChatMessageListView::layoutFor(int row, const bubble
   sig.gifPlays = b.gifplayTimeFlag;
   sig.parent = b.parentMessage.get();
   sig.sender = b.senderUser.get();
+  sig.reactions = bubble::reactionSignature(b.reactionSummary);
   if (key) {
     sig.processing = key->isProcessing;
     sig.unread = key->extras().unreads.size();
@@ -822,6 +825,9 @@ void ChatMessageListView::runAction(int row, const bubble::Element& element, con
       break;
     case bubble::Action::share:
       if (onShare) onShare(m);
+      break;
+    case bubble::Action::reactions:
+      if (onReactions) onReactions(m);
       break;
     case bubble::Action::menu:
       if (onActionMenu && !tixo::platform::isDesktop()) onActionMenu(m, globalPos);

@@ -115,6 +115,8 @@ class ChatMessageListView : public QAbstractScrollArea {
   std::function<void(const ChatMessagePtr&)> onOpenLink;
   // The share button's tap.
   std::function<void(const ChatMessagePtr&)> onShare;
+  // The reactions pill's tap.
+  std::function<void(const ChatMessagePtr&)> onReactions;
 
  Q_SIGNALS:
   // The rows on screen changed (scroll, layout, insertion).

@@ -1,6 +1,8 @@
 #include "chatroom/chat_room_view.h"
 
+#include "bubble/bubble_actions.h"
 #include "bubble/bubble_media.h"
+#include "bubble/bubble_reactions_sheet.h"
 #include "bubble/bubble_style.h"
 #include "chatroom/chat_room_items.h"
 #include "chatroom/chat_room_list_model.h"
@@ -10,6 +12,7 @@
 #include "chatroom/chat_room_view_sheets.h"
 #include "chatroom/room_notice_banner.h"
 #include "chatroom/room_pages.h"
+#include "chatroom/room_reactions.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
@@ -65,6 +68,7 @@ VekoChatInterface::VekoChatInterface(VekoChatInterfaceState::Args args, QWidget*
   model_ = std::make_unique<ChatRoomListModel>(state_.get());
   ownPictures_ = new bubble::NetworkPictureSource(this);
   pictures_ = ownPictures_;
+  reactions_ = new RoomReactions(this);
 
   auto callbacks = std::make_shared<bubble::VekoChatBubbleCallbacks>();
   QPointer<VekoChatInterface> self(this);
@@ -188,11 +192,25 @@ void VekoChatInterface::build() {
     tixo::detach(api_chatDrive::shareTofriend(this, state_->currentUser(), std::nullopt, m),
                  QStringLiteral("chat room: share"));
   };
-  list_->onActionMenu = [this](const ChatMessagePtr& m, const QPoint&) {
-    // The bubble's action menu lands with the later bubble work; until then
-    // a right click answers the message, the menu's most used entry.
-    tixoDebugCIF(QStringLiteral("오른쪽 클릭 ") + (m ? m->code : QString()));
+  list_->onActionMenu = [this](const ChatMessagePtr& m, const QPoint& at) {
+    if (!m) return;
+    tixoDebugPrint(QStringLiteral("오른쪽 클릭"));
+    bubble::ActionMenuContext c;
+    c.anchor = list_;
+    c.message = m;
+    const ChatMessage::EntryList& images = m->extras().attachedImages;
+    c.imageFile = images.empty() ? QString() : bubble::jsonText(images.front(), "file");
+    c.onNotice = callbacks_->onNotice;
+    c.onReplyEvent = callbacks_->onReplyEvent;
+    c.rebuild = [list = QPointer<ChatMessageListView>(list_), m] {
+      if (list) list->invalidateMessage(m.get());
+    };
+    tixo::detach(bubble::showPopupMenuInChatInterface(std::move(c), at), QStringLiteral("chat room: menu"));
   };
+  list_->onReactions = [this](const ChatMessagePtr& m) {
+    if (m) bubble::ReactionSheet::open(this, m, reactions_->summaryOf(m->roomcode, m->code));
+  };
+  connect(reactions_, &RoomReactions::changed, list_, &ChatMessageListView::invalidateAll);
   connect(list_, &ChatMessageListView::visibleItemsChanged, this, &VekoChatInterface::reportVisible);
   column->addWidget(list_, 1);
 
@@ -570,7 +588,9 @@ bubble::VekoChatBubble VekoChatInterface::bubbleAt(int row) const {
   context.callbacks = callbacks_;
   context.pickUser = [this](const QString& code) { return poolUser(code); };
   context.findMessage = [this](const QString& code) { return heldMessage(code); };
-  return builder_MSGI(state_->messages(), row, context);
+  bubble::VekoChatBubble b = builder_MSGI(state_->messages(), row, context);
+  if (b.chatMessage) b.reactionSummary = reactions_->summaryOf(b.chatMessage->roomcode, b.chatMessage->code);
+  return b;
 }
 
 // --- ChatRoomScreen ---

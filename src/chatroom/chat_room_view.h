@@ -49,6 +49,7 @@ class ChatSearchBar;
 class ChatSearchNavigation;
 class ChatNoticeStrip;
 class ChatRoomSheet;
+class RoomReactions;
 
 class VekoChatInterface : public QWidget, public ChatRoomScreen {
   Q_OBJECT
@@ -141,6 +142,8 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
   std::unique_ptr<VekoChatInterfaceState> state_;
   std::unique_ptr<ChatRoomListModel> model_;
   std::shared_ptr<bubble::VekoChatBubbleCallbacks> callbacks_;
+  // The bubbles' reaction summaries, kept until the reaction holder changes.
+  RoomReactions* reactions_ = nullptr;
   QPointer<bubble::PictureSource> pictures_;
   bubble::PictureSource* ownPictures_ = nullptr;
 

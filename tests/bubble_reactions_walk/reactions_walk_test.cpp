@@ -1,0 +1,445 @@
+// A newcomer's reactions in the class room through the real screens against
+// the real localservice with its demo data and socket relay: the teacher
+// logs in, opens the class room, right-clicks a classmate's message, gives
+// it a heart from the menu's reactions row and sees the pill under the
+// bubble; a student's client (its own process, with the room open) sees
+// the heart arrive and answers with a thumbs-up, which arrives in the
+// teacher's pill; the teacher opens the pill's sheet and takes the heart
+// back, and the student sees it go. Each screen is saved at 390, 700 and
+// 1000 pixels wide into "screens/".
+
+#include "two_clients_support.h"
+
+#include "accounts/email_login_page.h"
+#include "accounts/signup_alerts.h"
+#include "api/http_helper.h"
+#include "bubble/bubble_actions.h"
+#include "bubble/bubble_layout.h"
+#include "bubble/bubble_reactions.h"
+#include "bubble/bubble_reactions_sheet.h"
+#include "chatlist/chat_list_view.h"
+#include "chatlist/group_card.h"
+#include "chatlist/group_list.h"
+#include "chatroom/chat_room_list_view.h"
+#include "chatroom/chat_room_state.h"
+#include "chatroom/chat_room_view.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels_locale.h"
+#include "models/model_chat_message_pool.h"
+#include "models/model_room_main.h"
+#include "models/model_veko_chat_data.h"
+#include "platform/connectivity.h"
+#include "platform/device_info.h"
+#include "platform/qt_translations.h"
+#include "platform/tray_fake.h"
+#include "shell/app_wiring.h"
+#include "shell/group_home.h"
+#include "shell/navigator.h"
+#include "shell/route_table.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/emotion_interface_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/second_process.h"
+#include "support/wait.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace two_clients;
+using namespace std::chrono_literals;
+namespace peer = tixo::test::peer;
+using tixo::Json;
+
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
+const QString kTeacherPassword = QStringLiteral("demo1234");
+const QString kClassRoom = QStringLiteral("2학년 3반");
+const QString kSchool = QStringLiteral("타익소 데모중학교");
+const QString kStudentName = QStringLiteral("이서준");
+const QString kThumbsUp = QStringLiteral("\U0001F44D");
+constexpr std::chrono::milliseconds kPeerBound = 90s;
+constexpr std::chrono::milliseconds kCrossingBound = 30s;
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+QString textOf(const Json& map, const char* key) {
+  const auto it = map.find(key);
+  return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString namesOf(const VekoChatDataPtr& chat) {
+  const RoomMainPtr& room = chat ? chat->storedRoomInfo() : nullptr;
+  return room ? room->roomName + u'/' + room->displayRoomName + u'/' + room->overrideRoomName : QString();
+}
+
+VekoChatDataPtr classRoom() {
+  for (const VekoChatDataPtr& chat : VEKO_INTERFACE_INSTANCE().chatDataPublic)
+    if (namesOf(chat).contains(kClassRoom)) return chat;
+  return nullptr;
+}
+
+// The users of one symbol on the message, as the reaction holder has them.
+QStringList usersOf(const QString& roomcode, const QString& msgcode, const QString& expression) {
+  for (const EmotionGroup& g : EMOTION_INTERFACE_INSTANCE().getSummaryForMSG(roomcode, msgcode))
+    if (g.expression == expression) return g.usercodes;
+  return {};
+}
+
+Json textList(const QStringList& texts) {
+  Json list = Json::array();
+  for (const QString& t : texts) list.push_back(utf8(t));
+  return list;
+}
+
+// --- the student's client ---
+
+TEST(ReactionWalkPeer, StudentSeesTheHeartAnswersAndSeesItTakenBack) {
+  TIXO_PEER_CASE();
+  pointClientAt(quint16(peer::arg("api").get<int>()), quint16(peer::arg("socket").get<int>()));
+  const QString school = peer::argText("school");
+  const QString myCode = peer::argText("usercode");
+  std::string error;
+  EMOTION_INTERFACE_INSTANCE().install();
+  const auto account = std::make_shared<User>(
+      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
+  signInAccount(account);
+  tixo::api::HttpHelper helper;
+  const auto members = runStep(helper.getGroupUsers(school, QStringLiteral("walk peer"), QString()), &error);
+  ASSERT_TRUE(members) << error;
+  UserPtr me;
+  for (const UserPtr& m : *members)
+    if (m && m->userCode == myCode) me = m;
+  ASSERT_TRUE(me);
+  const auto groups = runStep(helper.getGroup(myCode), &error);
+  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
+  account->userName = me->userName;
+  ASSERT_EQ(signInAndLoad(me, account, *groups), QString());
+  model_chat_message::UpdateChatMessagePoolOptions login;
+  login.description = QStringLiteral("walk peer: login");
+  ASSERT_TRUE(runStep(model_chat_message::updateChatMessagePool(myCode, login), &error)) << error;
+  ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
+                      &error))
+      << error;
+  const VekoChatDataPtr chat = classRoom();
+  ASSERT_TRUE(chat);
+  VekoChatInterfaceState::Args args;
+  args.chatData = chat;
+  args.roomType = VEKOROOMTYPE::public_;
+  auto room = std::make_unique<VekoChatInterfaceState>(std::move(args));
+  room->initState();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return !room->isWaitingCompleteInit() && room->completeInitCount() > 0; }, kCrossingBound));
+  const QString roomcode = chat->getRoomInfo()->roomCode;
+  peer::report("ready");
+
+  // The teacher's heart arrives with the room's reaction task.
+  const auto reacted = peer::waitFor("reacted", kPeerBound);
+  ASSERT_TRUE(reacted);
+  const QString code = textOf(*reacted, "code");
+  const QString teacher = textOf(*reacted, "teacher");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return usersOf(roomcode, code, bubble::kHeart).contains(teacher); },
+                                    kCrossingBound))
+      << "the teacher's heart did not arrive";
+  peer::report("seen", textList(usersOf(roomcode, code, bubble::kHeart)));
+
+  // The answer: a thumbs-up on the same message, as the menu gives it.
+  const int at = room->indexOfCode(code);
+  ASSERT_GE(at, 0);
+  const auto gave = runStep(bubble::addReaction(room->messages().at(at), kThumbsUp), &error);
+  ASSERT_TRUE(gave) << error;
+  peer::report("gave", *gave);
+
+  // The teacher takes her heart back: it goes from this client too.
+  ASSERT_TRUE(peer::waitFor("takenBack", kPeerBound));
+  const bool gone = tixo::test::waitUntil(
+      [&] { return !usersOf(roomcode, code, bubble::kHeart).contains(teacher); }, kCrossingBound);
+  peer::report("gone", Json{{"gone", gone}, {"thumbs", textList(usersOf(roomcode, code, kThumbsUp))}});
+  EXPECT_TRUE(peer::waitFor("done", kCrossingBound));
+  room->dispose();
+  VEKO_SOCKETSERVICE_INSTANCE().dispose();
+}
+
+// --- the teacher's walk ---
+
+class ReactionWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    qputenv("TIXO_PLATFORM", "linux");
+    service_ = std::make_unique<DemoService>(data_.path());
+    ASSERT_TRUE(service_->started()) << service_->diagnostics();
+    pointClientAt(*service_);
+    tixo::platform::setConnectivity(&connectivity_);
+    device_.info.deviceId = QStringLiteral("walk-reactions");
+    tixo::platform::setDeviceInfoPlugin(&device_);
+    VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
+    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
+                                             std::function<void()>) { alerts_ << request.text; });
+  }
+  void TearDown() override {
+    if (bubble::ReactionSheet* sheet = bubble::ReactionSheet::current()) sheet->close();
+    tixo::platform::setSystemTrayFactory({});
+    tixo::shell::setNavigator(nullptr);
+    frame_.reset();
+    VEKO_SOCKETSERVICE_INSTANCE().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    tixo::accounts::setAlertPresenter({});
+    tixo::platform::setDeviceInfoPlugin(nullptr);
+    tixo::platform::setConnectivity(nullptr);
+  }
+
+  template <typename W>
+  W* top() const {
+    return qobject_cast<W*>(nav_->currentWidget());
+  }
+  bool shows(const char* name) const {
+    return nav_->stackNames().value(nav_->stackNames().size() - 1) == name;
+  }
+  static QString screensDir() {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    return dir;
+  }
+  void saveWidths(const QString& name) {
+    for (int width : {390, 700, 1000}) {
+      frame_->resize(width, kHeight);
+      tixo::test::runEventLoopFor(60ms);
+      frame_->grab().save(screensDir() + QStringLiteral("walk_reactions_%1_%2.png").arg(name).arg(width));
+    }
+    frame_->resize(kWidth, kHeight);
+    tixo::test::runEventLoopFor(60ms);
+  }
+  static const bubble::Element* elementOf(const bubble::BubbleLayout& layout, bubble::ElementKind kind) {
+    for (const bubble::Element& e : layout.elements)
+      if (e.kind == kind) return &e;
+    return nullptr;
+  }
+
+  static constexpr int kWidth = 390;
+  static constexpr int kHeight = 820;
+  QTemporaryDir data_;
+  std::unique_ptr<DemoService> service_;
+  tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
+  tixo::platform::FakeDeviceInfo device_;
+  std::unique_ptr<QStackedWidget> frame_;
+  std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  QStringList alerts_;
+};
+
+TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
+  // The program's screens, as it starts them.
+  tixo::shell::wireApplicationServices();
+  tixo::shell::installRouteTable();
+  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+  tixo::platform::installQtTranslations(QStringLiteral("ko"));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
+  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
+    return std::make_unique<tixo::platform::FakeSystemTray>();
+  });
+  frame_ = std::make_unique<QStackedWidget>();
+  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+  tixo::shell::setNavigator(nav_.get());
+  frame_->resize(kWidth, kHeight);
+  frame_->show();
+  nav_->push(QStringLiteral("TixoForDesktop"));
+  QWidget* loginButton = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    loginButton = frame_->findChild<QWidget*>(QStringLiteral("login_button"));
+    return loginButton && loginButton->isVisible();
+  }));
+  QTest::mouseClick(loginButton, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
+  auto* loginPage = top<tixo::accounts::TixoLoginScreen>();
+  ASSERT_NE(loginPage, nullptr);
+  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("email_field")), kTeacherEmail);
+  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("password_field")), kTeacherPassword);
+  QTest::mouseClick(loginPage->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
+      << alerts_.join('|').toStdString();
+
+  // The student's client, signed in with the class room open.
+  std::string error;
+  tixo::api::HttpHelper http;
+  const auto login = runStep(http.loginUser(kTeacherEmail, kTeacherPassword), &error);
+  ASSERT_TRUE(login && !login->isEmpty()) << error;
+  const QString teacherCode = login->first()->userCode;
+  const auto groups = runStep(http.getGroup(teacherCode), &error);
+  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
+  const QString school = groups->first()->groupCode;
+  const auto members = runStep(http.getGroupUsers(school, QStringLiteral("walk"), QString()), &error);
+  ASSERT_TRUE(members) << error;
+  const UserPtr student = memberNamed(*members, kStudentName);
+  ASSERT_TRUE(student);
+  tixo::test::SecondProcess other(
+      QStringLiteral("ReactionWalkPeer.StudentSeesTheHeartAnswersAndSeesItTakenBack"));
+  other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("socket"), int(service_->socketPort()))
+      .arg(QStringLiteral("school"), utf8(school))
+      .arg(QStringLiteral("usercode"), utf8(student->userCode));
+  ASSERT_TRUE(other.start());
+
+  // The school, then the class room in its public rooms.
+  auto* groupList = top<VekoGroupListView>();
+  ASSERT_NE(groupList, nullptr);
+  VekoGroupCardWidget2* card = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        card = nullptr;
+        for (VekoGroupCardWidget2* c : groupList->cards())
+          if (c->settings().name == kSchool) card = c;
+        return card != nullptr && !groupList->showsSplash();
+      },
+      30s));
+  QTest::mouseClick(card, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 30s));
+  auto* home = top<Veko_GroupHome>();
+  VekoChatListView* rooms = nullptr;
+  int classRow = -1;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        rooms = qobject_cast<VekoChatListView*>(home->body());
+        if (!rooms) return false;
+        for (int r = 0; r < rooms->model()->rowCount(); ++r)
+          if (namesOf(rooms->model()->roomAt(r)).contains(kClassRoom)) classRow = r;
+        return classRow >= 0;
+      },
+      30s));
+  ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
+  QListView* listView = rooms->listView();
+  QTest::mouseClick(listView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    listView->visualRect(rooms->model()->index(classRow)).center());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }, 30s));
+  auto* room = top<chatroom::VekoChatInterface>();
+  ASSERT_NE(room, nullptr);
+  VekoChatInterfaceState* state = room->state();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }, 30s));
+  const QString roomcode = state->room()->roomCode;
+  chatroom::ChatMessageListView* list = room->list();
+  tixo::test::runEventLoopFor(200ms);
+
+  // A classmate's text on screen that nobody has reacted to.
+  ChatMessagePtr chosen;
+  const int count = int(state->messages().size());
+  auto unreacted = [&](const ChatMessagePtr& m) {
+    return m->usercode != teacherCode && !m->message.trimmed().isEmpty() &&
+           EMOTION_INTERFACE_INSTANCE().getSummaryForMSG(roomcode, m->code).isEmpty();
+  };
+  for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
+    if (chosen || v.index >= count || v.leadingEdge <= 0.05 || v.trailingEdge >= 0.8) continue;
+    const ChatMessagePtr m = state->messages().at(v.index);
+    if (unreacted(m) && list->layoutOf(v.index).kind == bubble::ContentKind::text) chosen = m;
+  }
+  for (int i = 0; i < count && !chosen; ++i) {
+    const ChatMessagePtr m = state->messages().at(i);
+    if (!unreacted(m)) continue;
+    list->jumpToIndex(i, 0.4);
+    tixo::test::runEventLoopFor(100ms);
+    if (list->layoutOf(i).kind == bubble::ContentKind::text) chosen = m;
+  }
+  ASSERT_TRUE(chosen) << "no classmate's text without reactions";
+  auto rowOf = [&] { return state->indexOfCode(chosen->code); };
+  const bubble::Element* ground = elementOf(list->layoutOf(rowOf()), bubble::ElementKind::ground);
+  ASSERT_NE(ground, nullptr);
+  const QPoint onBubble = (ground->rect.center() + QPointF(0, list->rowRect(rowOf()).top())).toPoint();
+
+  // A right click opens the menu; its reactions row offers all six.
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBubble, list->viewport()->mapToGlobal(onBubble));
+  QCoreApplication::sendEvent(list->viewport(), &rightClick);
+  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() != nullptr; }, 5s));
+  bubble::BubbleActionMenu* menu = bubble::BubbleActionMenu::current();
+  EXPECT_EQ(menu->reactions().size(), 6);
+  QStringList keys;
+  for (const bubble::ActionMenuEntry& e : menu->entries()) keys << e.key;
+  EXPECT_EQ(keys, (QStringList{"reply", "copy", "notification", "share"}))
+      << "a classmate's message has no schedule entry";
+  tixo::test::runEventLoopFor(60ms);
+  menu->grab().save(screensDir() + QStringLiteral("walk_reactions_menu.png"));
+  QWidget* heart = nullptr;
+  for (QWidget* w : menu->findChildren<QWidget*>(QStringLiteral("reaction_choice")))
+    if (w->accessibleName() == bubble::kHeart) heart = w;
+  ASSERT_NE(heart, nullptr);
+  QTest::mouseClick(heart, Qt::LeftButton);
+  EXPECT_EQ(bubble::BubbleActionMenu::current(), nullptr) << "the menu stays open after the choice";
+  QElapsedTimer sinceHeart;
+  sinceHeart.start();
+
+  // The heart is stored and the pill shows under the bubble.
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        return usersOf(roomcode, chosen->code, bubble::kHeart) == QStringList{teacherCode} &&
+               elementOf(list->layoutOf(rowOf()), bubble::ElementKind::reactionPill) != nullptr;
+      },
+      kCrossingBound));
+  saveWidths(QStringLiteral("given"));
+
+  // The student sees it and answers with a thumbs-up, which arrives here.
+  other.tell(QStringLiteral("reacted"), Json{{"code", utf8(chosen->code)}, {"teacher", utf8(teacherCode)}});
+  const auto seen = other.waitForResult(QStringLiteral("seen"), kCrossingBound);
+  ASSERT_TRUE(seen) << other.output().toStdString();
+  EXPECT_EQ(*seen, textList({teacherCode}));
+  const auto gave = other.waitForResult(QStringLiteral("gave"), kCrossingBound);
+  ASSERT_TRUE(gave && gave->get<bool>()) << other.output().toStdString();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return usersOf(roomcode, chosen->code, kThumbsUp).contains(student->userCode); }, kCrossingBound))
+      << "the student's reaction did not arrive";
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        int texts = 0;
+        const bubble::BubbleLayout& layout = list->layoutOf(rowOf());
+        const bubble::Element* pill = elementOf(layout, bubble::ElementKind::reactionPill);
+        for (const bubble::Element& e : layout.elements)
+          if (pill && e.kind == bubble::ElementKind::text && e.text && pill->rect.contains(e.rect.center()))
+            ++texts;
+        return texts == 2;
+      },
+      kCrossingBound))
+      << "the pill does not show both symbols";
+  saveWidths(QStringLiteral("answered"));
+
+  // The pill's sheet lists both; the teacher's own line takes the heart back.
+  const bubble::Element* pill = elementOf(list->layoutOf(rowOf()), bubble::ElementKind::reactionPill);
+  ASSERT_NE(pill, nullptr);
+  const QPoint onPill = (pill->rect.center() + QPointF(0, list->rowRect(rowOf()).top())).toPoint();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onPill);
+  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::ReactionSheet::current() != nullptr; }, 5s));
+  bubble::ReactionSheet* sheet = bubble::ReactionSheet::current();
+  EXPECT_EQ(sheet->sections(), (QStringList{bubble::kHeart, kThumbsUp}));
+  EXPECT_EQ(sheet->cancelButton(kThumbsUp), nullptr) << "another member's line can be taken back";
+  ASSERT_NE(sheet->cancelButton(bubble::kHeart), nullptr);
+  saveWidths(QStringLiteral("sheet"));
+  // The relay takes the same task text within a second for a resend: the
+  // take-back's task must come later than that after the heart's.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return sinceHeart.elapsed() > 1500; }, 10s));
+  QTest::mouseClick(sheet->cancelButton(bubble::kHeart), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        return bubble::ReactionSheet::current() == nullptr &&
+               !usersOf(roomcode, chosen->code, bubble::kHeart).contains(teacherCode);
+      },
+      kCrossingBound));
+  saveWidths(QStringLiteral("taken_back"));
+  other.tell(QStringLiteral("takenBack"));
+  const auto gone = other.waitForResult(QStringLiteral("gone"), kCrossingBound);
+  ASSERT_TRUE(gone) << other.output().toStdString();
+  EXPECT_TRUE(gone->value("gone", false)) << "the student still sees the heart";
+  EXPECT_EQ(gone->value("thumbs", Json::array()), textList({student->userCode}));
+  other.tell(QStringLiteral("done"));
+  ASSERT_TRUE(other.waitForFinished(kCrossingBound));
+  EXPECT_TRUE(other.passed()) << other.output().toStdString();
+}
+
+}  // namespace

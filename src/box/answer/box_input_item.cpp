@@ -187,6 +187,19 @@ void BoxInputItem_static::refresh() {
   update();
 }
 
+void BoxInputItem_static::setPlacement(QPointF pageOffset, QPointF pageSize, double scale) {
+  options_.pageOffset = pageOffset;
+  options_.pageSize = pageSize;
+  options_.scale = scale;
+  fontSize_ = box_input::fontSize(scale, item_->fontScale);
+  if (list_) list_->setFont(vekoFont(fontSize_));
+  placeSelf();
+  syncFields();
+  for (BoxInputItem_static* child : std::as_const(children_))
+    child->setPlacement(QPointF(), QPointF(item_->width * scale, item_->height * scale), scale);
+  update();
+}
+
 void BoxInputItem_static::placeSelf() {
   const double s = options_.scale;
   const QRectF r(item_->px * s + options_.pageOffset.x(), item_->py * s + options_.pageOffset.y(),

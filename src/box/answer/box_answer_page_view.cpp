@@ -124,7 +124,22 @@ void BoxAnswerPageView::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRectF target = shownPage();
-  p.drawImage(target, picture_);
+  const qreal dpr = devicePixelRatioF();
+  const QSize pixels = (target.size() * dpr).toSize();
+  if (capturing_ || pixels.width() >= picture_.width() || pixels.isEmpty()) {
+    // Zoomed past the rendered width (or captured at the full width): the
+    // painter scales only what shows.
+    p.drawImage(target, picture_);
+  } else {
+    // Smaller than rendered: scaled once per shown size, smoothly, so the
+    // page's lines and texts keep their shape.
+    if (scaled_.size() != pixels || scaledOf_ != picture_.cacheKey()) {
+      scaled_ = picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      scaled_.setDevicePixelRatio(dpr);
+      scaledOf_ = picture_.cacheKey();
+    }
+    p.drawImage(target.topLeft(), scaled_);
+  }
   if (sketch_ && !sketch_->isNull()) p.drawImage(target, *sketch_);
 }
 
@@ -185,7 +200,9 @@ QImage BoxAnswerPageView::renderPage(QSize size) {
   {
     QPainter p(&shot);
     p.scale(ratio, ratio);
+    capturing_ = true;
     render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    capturing_ = false;
   }
   return shot.copy(QRect((fit_.offset * ratio).toPoint(), size));
 }

@@ -91,6 +91,9 @@ class BoxAnswerPageView : public QWidget {
   QList<std::int64_t> pageIndexes() const;
 
   QImage picture_;
+  QImage scaled_;  // picture_ at its shown size, while smaller than rendered
+  qint64 scaledOf_ = 0;
+  bool capturing_ = false;
   QSizeF points_;
   int page_ = 0;
   Modes modes_;

@@ -1016,6 +1016,7 @@ QWidget* LayoutBoxResponseView::buildInformationBar(double height) {
   info.hostHeight = this->height();
   auto* form = new BoxDocumentInformationForm(info);
   form->setObjectName(QStringLiteral("box_response_information"));
+  form->setMinimumHeight(int(height));  // folded, the form is a little lower than the bar
   return form;
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "pointer_events.h"
 #include "shell/navigator.h"
 #include "support/local_service_process.h"
 #include "support/wait.h"
@@ -228,13 +229,8 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   BoxInputItem_static* name = pageView->controls().at(0);
   const QRect fitted = name->geometry();
   const box_response::PageFit fit = pageView->fit();
-  const auto wheel = [pageView](QPointF at, int notches) {
-    QWheelEvent event(at, pageView->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(pageView, &event);
-  };
   const QPointF onName = QRectF(fitted).center();
-  wheel(onName, 7);  // about twice the size
+  box_answer_test::wheelAt(pageView, onName, 7);  // about twice the size
   EXPECT_NEAR(pageView->zoom().zoom(), std::exp(0.7), 1e-9);
   EXPECT_NEAR(name->width(), fitted.width() * pageView->zoom().zoom(), 2);
   EXPECT_NEAR(QRectF(name->geometry()).center().x(), onName.x(), 2);  // the field stayed under the pointer
@@ -242,14 +238,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
       (pageView->shownPage().topLeft() + QPointF(800, 1000) * fit.scale * pageView->zoom().zoom()).toPoint();
   ASSERT_EQ(pageView->childAt(from), nullptr);
   const QPoint before = name->pos();
-  const auto mouse = [pageView](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, pageView->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(pageView, &event);
-  };
-  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-  mouse(QEvent::MouseMove, from + QPoint(20, 10), Qt::LeftButton);
-  mouse(QEvent::MouseMove, from + QPoint(40, 30), Qt::LeftButton);
-  mouse(QEvent::MouseButtonRelease, from + QPoint(40, 30), Qt::NoButton);
+  box_answer_test::dragOn(pageView, from, QPoint(40, 30));
   EXPECT_EQ(name->pos(), before + QPoint(40, 30));
   QWidget* field = name->lineField() ? static_cast<QWidget*>(name->lineField()) : name->textField();
   ASSERT_TRUE(field);
@@ -261,7 +250,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
   QDir().mkpath(folder);
   view->grab().save(folder + QStringLiteral("/fill_in_walk_zoomed_1000.png"));
-  wheel(onName, -7);
+  box_answer_test::wheelAt(pageView, onName, -7);
   EXPECT_NEAR(pageView->zoom().zoom(), 1.0, 1e-9);
   EXPECT_LE(std::abs(name->x() - fitted.x()) + std::abs(name->y() - fitted.y()), 2);
   EXPECT_EQ(pageView->controls().at(0), name);  // the same field all along

@@ -19,6 +19,7 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "pointer_events.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_http_server.h"
@@ -388,9 +389,7 @@ TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
 
   // Seven notches in about a point on the page: about 2.01 times.
   const QPointF pointer(fit.offset.x() + 200 * fit.scale, fit.offset.y() + 500 * fit.scale);
-  QWheelEvent wheel(pointer, page->mapToGlobal(pointer), QPoint(), QPoint(0, 7 * 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(page, &wheel);
+  box_answer_test::wheelAt(page, pointer, 7);
   const double zoom = page->zoom().zoom();
   EXPECT_NEAR(zoom, std::exp(0.7), 1e-9);
   // The page point under the pointer stayed under it.
@@ -407,14 +406,7 @@ TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
   const QPoint from = (shown.topLeft() + QPointF(200, 600) * fit.scale * zoom).toPoint();
   ASSERT_EQ(page->childAt(from), nullptr);
   const QPoint before = grade->pos();
-  const auto mouse = [page](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, page->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(page, &event);
-  };
-  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-  mouse(QEvent::MouseMove, from + QPoint(-30, -20), Qt::LeftButton);
-  mouse(QEvent::MouseMove, from + QPoint(-60, -40), Qt::LeftButton);
-  mouse(QEvent::MouseButtonRelease, from + QPoint(-60, -40), Qt::NoButton);
+  box_answer_test::dragOn(page, from, QPoint(-60, -40));
   EXPECT_EQ(grade->pos(), before + QPoint(-60, -40));
   EXPECT_EQ(page->controls().at(0), grade);
 

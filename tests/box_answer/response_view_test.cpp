@@ -373,6 +373,31 @@ TEST_F(ResponseView, WithoutItsBackgroundTheSubWindowBarStaysEmpty) {
   saveScreens(QStringLiteral("response_view_subwindow_empty"));
 }
 
+// While the background downloads the page area is covered by the waiting
+// panel with its running indicator; then the page shows.
+TEST_F(ResponseView, TheDownloadCoversThePageAreaWithTheWaitingPanel) {
+  server_.setAnswer("/getfile", FakeAnswer::held(FakeAnswer::text(backgroundPdf(3), 200, "application/pdf")));
+  view_ = std::make_unique<LayoutBoxResponseView>(answer_, [] {});
+  view_->resize(700, 760);
+  view_->show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server_.heldCount() == 1; }, tixo::test::kWaitBound));
+  EXPECT_TRUE(view_->isBusy());
+  QWidget* busy = view_->findChild<QWidget*>(QStringLiteral("box_response_busy"));
+  ASSERT_TRUE(busy);
+  EXPECT_TRUE(busy->isVisible());
+  EXPECT_EQ(busy->parentWidget(), view_->pageArea());
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(busy->size(), view_->pageArea()->size());
+  view_->grab().save(QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/screens/response_view_busy_700.png"));
+  server_.releaseHeld();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view_->isOpened(); }, tixo::test::kWaitBound));
+  EXPECT_FALSE(view_->isBusy());
+  EXPECT_TRUE(view_->hasDocument());
+  EXPECT_FALSE(view_->findChild<QWidget*>(QStringLiteral("box_response_busy")) &&
+               view_->findChild<QWidget*>(QStringLiteral("box_response_busy"))->isVisible());
+}
+
 // Zoomed in by the wheel and panned by a drag, the items grow and move with
 // the page while their records keep their page-unit places; a value typed
 // at twice the size is saved on its own item; the page button brings the

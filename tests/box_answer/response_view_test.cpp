@@ -185,6 +185,7 @@ class ResponseView : public ::testing::Test {
   void TearDown() override {
     view_.reset();
     VEKO_INTERFACE_INSTANCE().issubwindow = false;
+    qunsetenv("TIXO_PLATFORM");
     box_response_hooks::resetHooks();
     box_write_hooks::setSendBoxTask({});
     model_hooks::setLoggedInUser({});
@@ -371,6 +372,25 @@ TEST_F(ResponseView, WithoutItsBackgroundTheSubWindowBarStaysEmpty) {
   EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("box_response_placeholder")));
   EXPECT_EQ(view->pageArea()->borderColor().alpha(), 0);
   saveScreens(QStringLiteral("response_view_subwindow_empty"));
+}
+
+// On a phone held upright the document's information stands between the
+// menu bar and the page once a page is loaded; no bar and no border.
+TEST_F(ResponseView, APhoneShowsTheDocumentInformationAboveThePage) {
+  qputenv("TIXO_PLATFORM", "android");
+  LayoutBoxResponseView* view = open(390, 844);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));  // laid out, the old builds gone
+  auto* info = view->findChild<BoxDocumentInformationForm*>();
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(view->informationBar());
+  EXPECT_LT(info->mapTo(view, QPoint()).y(), view->pageArea()->mapTo(view, QPoint()).y());
+  QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+  holder().setWorkSpaceOn(false);
+  QApplication::sendEvent(view->pageArea(), &enter);
+  EXPECT_FALSE(holder().workSpaceOn());  // the pointer is a desktop's
+  view->grab().save(QCoreApplication::applicationDirPath() +
+                    QStringLiteral("/screens/response_view_phone_390.png"));
+  qunsetenv("TIXO_PLATFORM");
 }
 
 // While the background downloads the page area is covered by the waiting

@@ -475,6 +475,19 @@ TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
   const MovableBoxDataPtr record = itemNamed(QStringLiteral("학년"));
   EXPECT_EQ(QRectF(record->px, record->py, record->width, record->height), QRectF(100, 200, 300, 40));
 
+  // The sketch layer's background is the page at its fit, whatever the zoom.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // no blinking cursor
+  const QSize captured(box_response::kCaptureWidth, 2896);
+  const QImage atFit = view->pageView()->capturePage(captured);
+  box_answer_test::wheelAt(view->pageView(), pointer, 10);
+  ASSERT_FALSE(view->pageView()->zoom().isIdentity());
+  const QImage zoomed = view->pageView()->capturePage(captured);
+  ASSERT_EQ(zoomed.size(), captured);
+  EXPECT_EQ(zoomed, atFit);
+  EXPECT_FALSE(view->pageView()->zoom().isIdentity());  // and the zoom is back as it was
+  EXPECT_NEAR(view->pageView()->controls().at(0)->width(), 300 * fit.scale * view->pageView()->zoom().zoom(),
+              2);
+
   *answers_ = {1};  // "임시저장"
   itemNamed(QStringLiteral("성명"))->value = "김학생";
   run(view->saveBox());

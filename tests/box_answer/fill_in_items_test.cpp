@@ -2,6 +2,7 @@
 // form write into the box holder's items.
 
 #include "box_answer_support.h"
+#include "pointer_events.h"
 
 #include "box/answer/box_answer_hooks.h"
 #include "box/answer/box_input_rules.h"
@@ -84,6 +85,22 @@ TEST_F(FillInItems, AnUnansweredListShowsAndStoresThePlaceholder) {
   EXPECT_EQ(holder().boxes[0]->listItems[1]["value"], true);
   EXPECT_EQ(holder().undoBuffer.size(), entries + 1);
   EXPECT_EQ(holder().undoBuffer.last().code, QStringLiteral("ATTRIBUTE_CHANGED_INPUT_ITEM"));
+
+  // The wheel over the list never changes the answer: the page gets it.
+  struct WheelPage : Page {
+    using Page::Page;
+    int wheels = 0;
+    void wheelEvent(QWheelEvent* event) override {
+      ++wheels;
+      event->accept();
+    }
+  } host(800);
+  BoxInputItem_static* hosted = host.add(holder().boxes[0]);
+  host.show();
+  box_answer_test::wheelAt(hosted->listField(), QPointF(10, 10), 3);
+  EXPECT_EQ(host.wheels, 1);
+  EXPECT_TRUE(valueIs(0, "기차"));
+  EXPECT_EQ(hosted->listField()->currentText(), QStringLiteral("기차"));
 
   // Choosing the placeholder again clears the answer (it shows "..." again).
   box_input::chooseListEntry(holder(), holder().boxes[0], QStringLiteral("..."));

@@ -1,11 +1,14 @@
 // A student's walk through a received form against the real localservice:
 // the teacher uploads the form's background, sends the box to the student;
 // the student opens it from the received-answer pool (as the chat bubble
-// does, through the navigator), fills it in, signs it, saves it for later,
-// submits it and downloads the filled PDF, which pdftotext reads back with
-// the answers on the page. The service holds the answer as "DONE".
+// does, through the navigator), zooms in on the name field with the wheel,
+// pans the page with a drag, types the name at that size, zooms back out,
+// signs, saves it for later, submits it and downloads the filled PDF, which
+// pdftotext reads back with the name inside the name field's box. The
+// service holds the answer as "DONE".
 
 #include "api/upload_files.h"
+#include "box/answer/box_answer_page_view.h"
 #include "box/answer/box_input_item.h"
 #include "box/answer/box_response_hooks.h"
 #include "box/answer/layout_box_response_view.h"
@@ -19,21 +22,29 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "pointer_events.h"
 #include "shell/navigator.h"
 #include "support/local_service_process.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -210,10 +221,44 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   ASSERT_TRUE(view->hasDocument());
   ASSERT_EQ(view->pageView()->controls().size(), 2);
 
-  // Fills it in: the name typed, the signature drawn on the pad and saved.
+  // Fills it in: zoomed in on the name field, the page dragged, the name
+  // typed at that size, zoomed back out.
   view->control(QStringLiteral("respond"))->click();
   ASSERT_TRUE(view->responseEditMode());
-  holder().boxes.at(0)->value = "김학생";
+  BoxAnswerPageView* pageView = view->pageView();
+  BoxInputItem_static* name = pageView->controls().at(0);
+  const QRect fitted = name->geometry();
+  const box_response::PageFit fit = pageView->fit();
+  const QPointF onName = QRectF(fitted).center();
+  box_answer_test::wheelAt(pageView, onName, 7);  // about twice the size
+  EXPECT_NEAR(pageView->zoom().zoom(), std::exp(0.7), 1e-9);
+  EXPECT_NEAR(name->width(), fitted.width() * pageView->zoom().zoom(), 2);
+  EXPECT_NEAR(QRectF(name->geometry()).center().x(), onName.x(), 2);  // the field stayed under the pointer
+  const QPoint from =
+      (pageView->shownPage().topLeft() + QPointF(800, 1000) * fit.scale * pageView->zoom().zoom()).toPoint();
+  ASSERT_EQ(pageView->childAt(from), nullptr);
+  const QPoint before = name->pos();
+  box_answer_test::dragOn(pageView, from, QPoint(40, 30));
+  EXPECT_EQ(name->pos(), before + QPoint(40, 30));
+  QWidget* field = name->lineField() ? static_cast<QWidget*>(name->lineField()) : name->textField();
+  ASSERT_TRUE(field);
+  field->setFocus();
+  QInputMethodEvent typing;  // Korean comes through the input method
+  typing.setCommitString(QStringLiteral("김학생"));
+  QApplication::sendEvent(field, &typing);
+  EXPECT_EQ(holder().boxes.at(0)->value, Json("김학생"));
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(folder);
+  view->grab().save(folder + QStringLiteral("/fill_in_walk_zoomed_1000.png"));
+  box_answer_test::wheelAt(pageView, onName, -7);
+  EXPECT_NEAR(pageView->zoom().zoom(), 1.0, 1e-9);
+  EXPECT_LE(std::abs(name->x() - fitted.x()) + std::abs(name->y() - fitted.y()), 2);
+  EXPECT_EQ(pageView->controls().at(0), name);  // the same field all along
+  EXPECT_EQ(QRectF(holder().boxes.at(0)->px, holder().boxes.at(0)->py, holder().boxes.at(0)->width,
+                   holder().boxes.at(0)->height),
+            QRectF(215, 181, 430, 52));
+
+  // The signature drawn on the pad and saved.
   box_answer_hooks::setOpenSignaturePanel(
       [](QWidget*, box_answer_hooks::SignatureHoldersPtr holders, double aspect) -> QCoro::Task<> {
         SignaturePanel panel(holders, aspect);
@@ -226,8 +271,6 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   signature->tap();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return holder().boxes.at(1)->value.is_string(); }, 10s));
   EXPECT_TRUE(QString::fromStdString(holder().boxes.at(1)->value.get<std::string>()).contains("<svg"));
-  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
-  QDir().mkpath(folder);
   tixo::test::runEventLoopFor(100ms);
   view->grab().save(folder + QStringLiteral("/fill_in_walk_signed_1000.png"));
 
@@ -257,6 +300,8 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   const BoxUserResponsePtr onServer = holder().getUserRCVboxFromPool(box->boxCode, kStudent).at(0);
   ASSERT_EQ(onServer->response.size(), 2);
   EXPECT_EQ(onServer->response[0]["value"], Json("김학생"));
+  EXPECT_EQ(onServer->response[0]["pageindex"], Json(1));
+  EXPECT_EQ(onServer->response[0]["index"], Json(0));
 
   // Downloaded: the answers are on the page.
   const QString target = data_.path() + QStringLiteral("/내려받기/filled.pdf");
@@ -275,6 +320,21 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   const QString page = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(page.contains(QStringLiteral("김학생"))) << page.toStdString();
   EXPECT_TRUE(page.contains(QStringLiteral("현장체험학습"))) << page.toStdString();
+  // The name stands inside its field's box on the page (page units times
+  // 595 / 1280 points): x 100 to 300, y 84 to 108.
+  QProcess boxes;
+  boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), *written, QStringLiteral("-")});
+  ASSERT_TRUE(boxes.waitForFinished(30000));
+  const QString words = QString::fromUtf8(boxes.readAllStandardOutput());
+  const QRegularExpressionMatch word =
+      QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                        "yMax=\"([0-9.]+)\">김학생</word>"))
+          .match(words);
+  ASSERT_TRUE(word.hasMatch()) << words.toStdString();
+  const QRectF where(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble()),
+                     QPointF(word.captured(3).toDouble(), word.captured(4).toDouble()));
+  EXPECT_TRUE(QRectF(99, 83, 202, 26).contains(where))
+      << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
   QProcess picture;
   picture.start(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),

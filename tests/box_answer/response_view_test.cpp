@@ -4,11 +4,13 @@
 // sketch saved twice on one page. The screen is also saved as PNG at 390,
 // 700 and 1000 pixels wide into "screens/" beside the test program.
 
+#include "box/answer/box_input_item.h"
 #include "box/answer/box_response_hooks.h"
 #include "box/answer/box_response_rules.h"
 #include "box/answer/layout_box_response_view.h"
 #include "box/answer/sketch_painter_layer.h"
 #include "box/editor/box_writes.h"
+#include "box/editor/view/box_information_panels.h"
 #include "box/model/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "foundation/debug_channels.h"
@@ -17,21 +19,29 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "pointer_events.h"
 #include "state/admin_central_provider.h"
+#include "state/veko_interface_provider.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +184,8 @@ class ResponseView : public ::testing::Test {
   }
   void TearDown() override {
     view_.reset();
+    VEKO_INTERFACE_INSTANCE().issubwindow = false;
+    qunsetenv("TIXO_PLATFORM");
     box_response_hooks::resetHooks();
     box_write_hooks::setSendBoxTask({});
     model_hooks::setLoggedInUser({});
@@ -292,6 +304,199 @@ TEST_F(ResponseView, OpeningAnUnreadAnswerMarksItReadAndLaysTheStoredValues) {
 
   view->control(QStringLiteral("close"))->click();
   EXPECT_TRUE(closed_);
+}
+
+// The pointer over the page area gives the page the keyboard (the border
+// shows it, dark grey in the screen's preview mode); leaving takes it back.
+TEST_F(ResponseView, ThePageAreaShowsWhetherItHasTheKeyboard) {
+  LayoutBoxResponseView* view = open();
+  BoxPageArea* area = view->pageArea();
+  ASSERT_TRUE(area);
+  holder().setWorkSpaceOn(false);
+  EXPECT_EQ(area->borderColor().alpha(), 0);
+  QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+  QApplication::sendEvent(area, &enter);
+  EXPECT_TRUE(holder().workSpaceOn());
+  EXPECT_EQ(area->borderColor().rgba(), 0xFF505050u);
+  area->update();
+  saveScreens(QStringLiteral("response_view_workspace"));
+  area = view->pageArea();  // made again by the resizes
+  holder().setPreviewMode(false);
+  EXPECT_EQ(area->borderColor().rgba(), 0xFF1E88E5u);
+  holder().setPreviewMode(true);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(area, &leave);
+  EXPECT_FALSE(holder().workSpaceOn());
+  EXPECT_EQ(area->borderColor().alpha(), 0);
+  // The page sits inside the border.
+  EXPECT_EQ(view->pageView()->geometry(), area->rect().adjusted(2, 2, -2, -2));
+}
+
+// In the sub window the information bar stands over the page: an empty bar
+// until a page is loaded, then the document's information, read only; the
+// detail panel ends level with the page navigation.
+TEST_F(ResponseView, TheSubWindowShowsTheInformationBar) {
+  VEKO_INTERFACE_INSTANCE().issubwindow = true;
+  LayoutBoxResponseView* view = open();
+  auto* info = qobject_cast<BoxDocumentInformationForm*>(view->informationBar());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->height(), 44);
+  EXPECT_TRUE(info->options().isFromView);
+  EXPECT_EQ(info->titleField()->text(), QStringLiteral("현장체험학습 참가 신청서"));
+  EXPECT_TRUE(info->titleField()->isReadOnly());
+  EXPECT_EQ(view->pageArea()->geometry().top(), info->geometry().bottom() + 2);  // a divider between
+  saveScreens(QStringLiteral("response_view_subwindow"));
+  // Opened, the bar shows the fields and the page gives it room.
+  view->resize(1000, 760);
+  info = qobject_cast<BoxDocumentInformationForm*>(view->informationBar());  // made again by the resizes
+  ASSERT_TRUE(info);
+  QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(40, 20));
+  EXPECT_TRUE(info->isExpanded());
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  view->grab().save(QCoreApplication::applicationDirPath() +
+                    QStringLiteral("/screens/response_view_subwindow_open_1000.png"));
+  EXPECT_GE(view->pageArea()->geometry().top(), info->geometry().bottom());
+  // Outside the sub window there is none.
+  view_.reset();
+  VEKO_INTERFACE_INSTANCE().issubwindow = false;
+  EXPECT_FALSE(open()->informationBar());
+}
+
+TEST_F(ResponseView, WithoutItsBackgroundTheSubWindowBarStaysEmpty) {
+  VEKO_INTERFACE_INSTANCE().issubwindow = true;
+  server_.setAnswer("/getfile", FakeAnswer::text("gone", 404));
+  LayoutBoxResponseView* view = open(700, 760);
+  EXPECT_FALSE(view->hasDocument());
+  ASSERT_TRUE(view->informationBar());
+  EXPECT_FALSE(qobject_cast<BoxDocumentInformationForm*>(view->informationBar()));
+  EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("box_response_placeholder")));
+  EXPECT_EQ(view->pageArea()->borderColor().alpha(), 0);
+  saveScreens(QStringLiteral("response_view_subwindow_empty"));
+}
+
+// On a phone held upright the document's information stands between the
+// menu bar and the page once a page is loaded; no bar and no border.
+TEST_F(ResponseView, APhoneShowsTheDocumentInformationAboveThePage) {
+  qputenv("TIXO_PLATFORM", "android");
+  LayoutBoxResponseView* view = open(390, 844);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));  // laid out, the old builds gone
+  auto* info = view->findChild<BoxDocumentInformationForm*>();
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(view->informationBar());
+  EXPECT_LT(info->mapTo(view, QPoint()).y(), view->pageArea()->mapTo(view, QPoint()).y());
+  QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+  holder().setWorkSpaceOn(false);
+  QApplication::sendEvent(view->pageArea(), &enter);
+  EXPECT_FALSE(holder().workSpaceOn());  // the pointer is a desktop's
+  view->grab().save(QCoreApplication::applicationDirPath() +
+                    QStringLiteral("/screens/response_view_phone_390.png"));
+  qunsetenv("TIXO_PLATFORM");
+}
+
+// While the background downloads the page area is covered by the waiting
+// panel with its running indicator; then the page shows.
+TEST_F(ResponseView, TheDownloadCoversThePageAreaWithTheWaitingPanel) {
+  server_.setAnswer("/getfile", FakeAnswer::held(FakeAnswer::text(backgroundPdf(3), 200, "application/pdf")));
+  view_ = std::make_unique<LayoutBoxResponseView>(answer_, [] {});
+  view_->resize(700, 760);
+  view_->show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server_.heldCount() == 1; }, tixo::test::kWaitBound));
+  EXPECT_TRUE(view_->isBusy());
+  QWidget* busy = view_->findChild<QWidget*>(QStringLiteral("box_response_busy"));
+  ASSERT_TRUE(busy);
+  EXPECT_TRUE(busy->isVisible());
+  EXPECT_EQ(busy->parentWidget(), view_->pageArea());
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(busy->size(), view_->pageArea()->size());
+  view_->grab().save(QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/screens/response_view_busy_700.png"));
+  server_.releaseHeld();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view_->isOpened(); }, tixo::test::kWaitBound));
+  EXPECT_FALSE(view_->isBusy());
+  EXPECT_TRUE(view_->hasDocument());
+  EXPECT_FALSE(view_->findChild<QWidget*>(QStringLiteral("box_response_busy")) &&
+               view_->findChild<QWidget*>(QStringLiteral("box_response_busy"))->isVisible());
+}
+
+// Zoomed in by the wheel and panned by a drag, the items grow and move with
+// the page while their records keep their page-unit places; a value typed
+// at twice the size is saved on its own item; the page button brings the
+// fitted page back.
+TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
+  LayoutBoxResponseView* view = open();
+  view->respond();
+  BoxAnswerPageView* page = view->pageView();
+  ASSERT_EQ(page->controls().size(), 2);
+  BoxInputItem_static* grade = page->controls().at(0);
+  ASSERT_EQ(grade->item()->name, QStringLiteral("학년"));
+  const box_response::PageFit fit = page->fit();
+  const QRect fitted = grade->geometry();
+
+  // Seven notches in about a point on the page: about 2.01 times.
+  const QPointF pointer(fit.offset.x() + 200 * fit.scale, fit.offset.y() + 500 * fit.scale);
+  box_answer_test::wheelAt(page, pointer, 7);
+  const double zoom = page->zoom().zoom();
+  EXPECT_NEAR(zoom, std::exp(0.7), 1e-9);
+  // The page point under the pointer stayed under it.
+  const QRectF shown = page->shownPage();
+  EXPECT_NEAR((pointer.x() - shown.left()) / (fit.scale * zoom), 200, 1e-6);
+  EXPECT_NEAR((pointer.y() - shown.top()) / (fit.scale * zoom), 500, 1e-6);
+  // The same control, grown with the page and placed on it.
+  ASSERT_EQ(page->controls().at(0), grade);
+  EXPECT_NEAR(grade->width(), fitted.width() * zoom, 2);
+  EXPECT_NEAR(grade->x(), shown.left() + 100 * fit.scale * zoom, 1);
+  EXPECT_NEAR(grade->y(), shown.top() + 200 * fit.scale * zoom, 1);
+
+  // A drag on the page outside the items pans it.
+  const QPoint from = (shown.topLeft() + QPointF(200, 600) * fit.scale * zoom).toPoint();
+  ASSERT_EQ(page->childAt(from), nullptr);
+  const QPoint before = grade->pos();
+  box_answer_test::dragOn(page, from, QPoint(-60, -40));
+  EXPECT_EQ(grade->pos(), before + QPoint(-60, -40));
+  EXPECT_EQ(page->controls().at(0), grade);
+
+  // Typed at this size, into the field that was there all along.
+  QLineEdit* field = grade->lineField();
+  ASSERT_TRUE(field);
+  field->setFocus();
+  field->selectAll();
+  QInputMethodEvent typing;  // Korean comes through the input method
+  typing.setCommitString(QStringLiteral("3학년"));
+  QApplication::sendEvent(field, &typing);
+  EXPECT_EQ(itemNamed(QStringLiteral("학년"))->value, Json("3학년"));
+
+  // The page button shows the fitted page again; nothing moved in page units.
+  view->showNextPage();
+  view->showPreviousPage();
+  tixo::test::waitUntil([&] { return view->currentPageNumber() == 1; }, tixo::test::kWaitBound);
+  EXPECT_TRUE(view->pageView()->zoom().isIdentity());
+  ASSERT_EQ(view->pageView()->controls().size(), 2);
+  EXPECT_EQ(view->pageView()->controls().at(0)->geometry(), fitted);
+  const MovableBoxDataPtr record = itemNamed(QStringLiteral("학년"));
+  EXPECT_EQ(QRectF(record->px, record->py, record->width, record->height), QRectF(100, 200, 300, 40));
+
+  // The sketch layer's background is the page at its fit, whatever the zoom.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // no blinking cursor
+  const QSize captured(box_response::kCaptureWidth, 2896);
+  const QImage atFit = view->pageView()->capturePage(captured);
+  box_answer_test::wheelAt(view->pageView(), pointer, 10);
+  ASSERT_FALSE(view->pageView()->zoom().isIdentity());
+  const QImage zoomed = view->pageView()->capturePage(captured);
+  ASSERT_EQ(zoomed.size(), captured);
+  EXPECT_EQ(zoomed, atFit);
+  EXPECT_FALSE(view->pageView()->zoom().isIdentity());  // and the zoom is back as it was
+  EXPECT_NEAR(view->pageView()->controls().at(0)->width(), 300 * fit.scale * view->pageView()->zoom().zoom(),
+              2);
+
+  *answers_ = {1};  // "임시저장"
+  itemNamed(QStringLiteral("성명"))->value = "김학생";
+  run(view->saveBox());
+  ASSERT_EQ(server_.requestsTo("/setboxresponse").size(), 1);
+  const Json saved = Json::parse(
+      formOf(server_.requestsTo("/setboxresponse").at(0)).value(QStringLiteral("response")).toStdString());
+  ASSERT_TRUE(saved.is_array());
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0], entry(1, 0, QStringLiteral("학년"), "3학년"));
 }
 
 TEST_F(ResponseView, SavingWithARequiredItemMissingNamesItWithItsPage) {

@@ -8,11 +8,21 @@
 // values are in the holder's items (box_response_values.h).
 //
 // The fit is box_response::fitPage of the view's size and the page's size
-// in points; items are placed at pageOffset + position x scale. The item
-// controls are made again when the page, the modes or the page's items
-// change, and follow their records between.
+// in points; the zoom and pan (PageZoom: the wheel about the pointer, a drag
+// on the page outside the items) then map page and items together, so
+// items are placed at the zoomed offset + position x scale x zoom and their
+// records never move. The item controls are made again when the page, the
+// modes or the page's items change, follow their records between, and are
+// only moved and scaled by a zoom, a pan or a resize (a field being typed
+// in keeps its text and focus). A page change starts from the fitted page.
+//
+// BoxPageArea is the page area around it: a 2-wide border that shows
+// whether the page is the keyboard's target (box_response::workspaceBorder),
+// and on the desktop the pointer entering or leaving it turns workSpaceOn
+// on or off and forgets the held keys.
 
 #include "box/answer/box_response_rules.h"
+#include "box/answer/page_zoom.h"
 
 #include <QImage>
 #include <QList>
@@ -45,33 +55,73 @@ class BoxAnswerPageView : public QWidget {
 
   int pageNumber() const { return page_; }
   const box_response::PageFit& fit() const { return fit_; }
+  // The page as shown now: the fit, then the zoom and pan.
+  QRectF shownPage() const;
+  const box_answer::PageZoom& zoom() const { return zoom_; }
+  // Zooms by the factor about a point of the view (the wheel's way).
+  void zoomAt(QPointF at, double factor);
+  // Back to the fitted page, no zoom and no pan (the page buttons).
+  void fitTPDFView();
   const Modes& modes() const { return modes_; }
   const QList<BoxInputItem_static*>& controls() const { return controls_; }
-  // The page and its items as shown, cropped to the page (the sketch
-  // layer's background); a null image without a page.
+  // The page and its items at the fit (whatever the zoom), cropped to the
+  // page (the sketch layer's background); a null image without a page.
   QImage capturePage(QSize size) const;
 
  Q_SIGNALS:
   // A tap on the page outside any item.
   void pageTapped();
+  // The end of a zoom or pan gesture.
+  void interactionEnded();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void refit();
   void rebuildControls();
+  void placeControls();
+  QImage renderPage(QSize size);
   void onHolderChanged();
   QList<std::int64_t> pageIndexes() const;
 
   QImage picture_;
+  QImage scaled_;  // picture_ at its shown size, while smaller than rendered
+  qint64 scaledOf_ = 0;
+  bool capturing_ = false;
   QSizeF points_;
   int page_ = 0;
   Modes modes_;
   std::optional<QImage> sketch_;
   box_response::PageFit fit_;
+  box_answer::PageZoom zoom_;
   QList<BoxInputItem_static*> controls_;
   QList<std::int64_t> shownIndexes_;
+};
+
+class BoxPageArea : public QWidget {
+  Q_OBJECT
+ public:
+  // content: the page view or the placeholder, inside the border.
+  explicit BoxPageArea(QWidget* content, QWidget* parent = nullptr);
+  QWidget* content() const { return content_; }
+  // Whether a page is loaded (the border shows only then).
+  void setPageLoaded(bool loaded);
+  QColor borderColor() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  void takeWorkspace(bool on);
+  QWidget* content_;
+  bool pageLoaded_ = false;
 };

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -120,6 +121,7 @@ void BoxInputItem_static::buildContent() {
         QStringLiteral("QComboBox { background: transparent; border: none; padding: 0 4px; }"
                        " QComboBox::drop-down { width: 0px; border: none; }"
                        " QComboBox::down-arrow { image: none; }"));
+    list_->installEventFilter(this);  // the wheel zooms the page, never changes the choice
     connect(list_, &QComboBox::activated, this, [this](int i) {
       if (!options_.isEditable || i < 0 || i >= listNames_.size()) return;
       box_input::chooseListEntry(BOX_INTERFACE_INSTANCE(), item_, listNames_.at(i));
@@ -184,6 +186,31 @@ void BoxInputItem_static::refresh() {
   placeSelf();
   syncFields();
   rebuildChildren();
+  update();
+}
+
+bool BoxInputItem_static::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_ || event->type() != QEvent::Wheel || !parentWidget())
+    return QWidget::eventFilter(watched, event);
+  // A list would take the wheel as a new answer; the page under it gets it.
+  const auto* wheel = static_cast<QWheelEvent*>(event);
+  const QPointF at = list_->mapTo(parentWidget(), wheel->position().toPoint());
+  QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                     wheel->modifiers(), wheel->phase(), wheel->inverted());
+  QCoreApplication::sendEvent(parentWidget(), &passed);
+  return true;
+}
+
+void BoxInputItem_static::setPlacement(QPointF pageOffset, QPointF pageSize, double scale) {
+  options_.pageOffset = pageOffset;
+  options_.pageSize = pageSize;
+  options_.scale = scale;
+  fontSize_ = box_input::fontSize(scale, item_->fontScale);
+  if (list_) list_->setFont(vekoFont(fontSize_));
+  placeSelf();
+  syncFields();
+  for (BoxInputItem_static* child : std::as_const(children_))
+    child->setPlacement(QPointF(), QPointF(item_->width * scale, item_->height * scale), scale);
   update();
 }
 

@@ -65,11 +65,16 @@ class BoxInputItem_static : public QWidget {
   // Takes the current record of the item's index, recomputes its kind's
   // flags and side effects and redraws (the page layer's rebuild).
   void refresh();
+  // Moves and scales the control and its children to another page offset
+  // and scale (the page zoomed or panned), keeping its fields, their text
+  // and their focus.
+  void setPlacement(QPointF pageOffset, QPointF pageSize, double scale);
   // A tap on the control, as the pointer gives it.
   void tap();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -205,6 +205,19 @@ PageFit fitPage(QSizeF area, QSizeF page, const PageFit& previous) {
   return fit;
 }
 
+QColor workspaceBorder(bool workSpaceOn, bool pageLoaded, bool preview) {
+  if (!workSpaceOn || !pageLoaded) return QColor(Qt::transparent);
+  return QColor::fromRgba(preview ? 0xFF505050u : 0xFF1E88E5u);
+}
+
+InformationPlacement informationPlacement(bool desktop, bool subWindow, bool portrait, double bodyWidth,
+                                          bool iPad) {
+  InformationPlacement out;
+  out.bar = subWindow || (!desktop && bodyWidth > 720 && !iPad && portrait);
+  out.form = !desktop && !subWindow && portrait && (bodyWidth < 720 || iPad);
+  return out;
+}
+
 std::optional<CaptureGeometry> captureGeometry(QSizeF pagePoints, double shownPageWidth, QPointF pageOffset) {
   if (!(pagePoints.width() > 0) || !(pagePoints.height() > 0) || !(shownPageWidth > 0)) return std::nullopt;
   CaptureGeometry g;

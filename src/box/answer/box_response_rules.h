@@ -15,6 +15,7 @@
 #include "box/model/movable_box_model.h"
 #include "foundation/json.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QSize>
@@ -102,6 +103,27 @@ struct CaptureGeometry {
 };
 inline constexpr int kCaptureWidth = 2048;
 std::optional<CaptureGeometry> captureGeometry(QSizeF pagePoints, double shownPageWidth, QPointF pageOffset);
+
+// The page area's border, 2 wide: transparent while the page is not the
+// keyboard's target (workSpaceOn off) or no page is loaded; dark grey
+// 0xFF505050 in preview mode, blue 0xFF1E88E5 otherwise.
+inline constexpr int kWorkspaceBorderWidth = 2;
+QColor workspaceBorder(bool workSpaceOn, bool pageLoaded, bool preview);
+
+// Where the box's document information stands on the fill-in screen.
+// bar: the 44-high information bar above the page area, always in the sub
+// window and, off the desktop, on a portrait screen wider than 720 that is
+// no iPad. form: off the desktop and outside the sub window, the document
+// information between the menu bar and the page row on a portrait screen
+// narrower than 720 or on an iPad (shown once a page is loaded).
+struct InformationPlacement {
+  bool bar = false;
+  bool form = false;
+  bool operator==(const InformationPlacement&) const = default;
+};
+inline constexpr int kInformationBarHeight = 44;
+InformationPlacement informationPlacement(bool desktop, bool subWindow, bool portrait, double bodyWidth,
+                                          bool iPad);
 
 // The page the previous and next buttons show: they wrap around.
 int previousPage(int current, int count);

@@ -10,8 +10,10 @@
 #include "box/answer/box_response_values.h"
 #include "box/answer/signature_panel.h"
 #include "box/answer/sketch_painter_layer.h"
+#include "box/check/check_panels.h"
 #include "box/editor/box_painting_provider.h"
 #include "box/editor/box_writes.h"
+#include "box/editor/view/box_information_panels.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "foundation/async.h"
@@ -26,7 +28,9 @@
 #include "platform/platform_kind.h"
 #include "shell/navigator.h"
 #include "state/admin_central_provider.h"
+#include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/list_card_panels.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
@@ -152,8 +156,11 @@ LayoutBoxResponseView::LayoutBoxResponseView(BoxUserResponsePtr response, std::f
   column->addWidget(body_, 1);
 
   pageView_ = new BoxAnswerPageView;
-  connect(pageView_, &BoxAnswerPageView::pageTapped, this,
-          [] { BOX_INTERFACE_INSTANCE().clearSelection(QStringLiteral("buildMainContextFrame onTap()")); });
+  connect(pageView_, &BoxAnswerPageView::pageTapped, this, [] {
+    BOX_INTERFACE_INSTANCE().clearSelection(QStringLiteral("buildMainContextFrame onTap()"));
+    tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
+  });
+  connect(pageView_, &BoxAnswerPageView::interactionEnded, this, &LayoutBoxResponseView::stateChanged);
 
   box_ = box_response::openAnswerCopy(response_);
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
@@ -198,7 +205,7 @@ void LayoutBoxResponseView::showEvent(QShowEvent* event) {
 
 void LayoutBoxResponseView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (wide() != lastWide_) rebuildBody();
+  if (wide() != lastWide_ || !(informationPlacement() == lastPlacement_)) rebuildBody();
 }
 
 // --- opening ---
@@ -388,8 +395,10 @@ void LayoutBoxResponseView::placeSketchControls() {
 }
 
 bool LayoutBoxResponseView::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && sketchControls_ && watched == sketchControls_->parentWidget())
-    placeSketchControls();
+  if (event->type() == QEvent::Resize && watched == pageArea_) {
+    if (sketchControls_) placeSketchControls();
+    if (busy_) busy_->setGeometry(pageArea_->rect());
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -678,11 +687,13 @@ void LayoutBoxResponseView::showPreviousPage() {
   if (!pdf_ || !page_) return;
   tixo::detach(onPdfPageChanged(box_response::previousPage(*page_, pdf_->pageCount())),
                QStringLiteral("page"));
+  pageView_->fitTPDFView();
 }
 
 void LayoutBoxResponseView::showNextPage() {
   if (!pdf_ || !page_) return;
   tixo::detach(onPdfPageChanged(box_response::nextPage(*page_, pdf_->pageCount())), QStringLiteral("page"));
+  pageView_->fitTPDFView();
 }
 
 void LayoutBoxResponseView::sketchShowSwitch() {
@@ -808,17 +819,6 @@ void LayoutBoxResponseView::buildSketchControls(QWidget* area) {
   sketchControls_->hide();
 }
 
-QWidget* LayoutBoxResponseView::buildPlaceholder() {
-  auto* placeholder = new QLabel;
-  placeholder->setObjectName(QStringLiteral("box_response_placeholder"));
-  placeholder->setText(label("box_message"));
-  placeholder->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-  placeholder->setContentsMargins(0, 0, 5, 5);
-  placeholder->setFont(lib_veko_ui::vekoFont(24, QFont::Bold));
-  placeholder->setStyleSheet(QStringLiteral("QLabel { color: #E0E0E0; background: #FCFCFE; }"));
-  return placeholder;
-}
-
 QWidget* LayoutBoxResponseView::buildNavigationBar() {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("box_response_navigation"));
@@ -898,6 +898,15 @@ QWidget* LayoutBoxResponseView::buildDetailPanel() {
   }
   facts->setText(lines.join(QStringLiteral("<br><br>")));
   column->addWidget(facts, 1);
+  if (VEKO_INTERFACE_INSTANCE().issubwindow) {
+    // Level with the page navigation bar.
+    column->addWidget(VekoDivider::divider_h1wgrey25_forever());
+    auto* foot = new QWidget(panel);
+    foot->setFixedHeight(kNavigationBarHeight);
+    foot->setAutoFillBackground(true);
+    foot->setPalette(pal);
+    column->addWidget(foot);
+  }
   return panel;
 }
 
@@ -924,6 +933,16 @@ void LayoutBoxResponseView::rebuildBody() {
     sketchLayer_->show();
     return;
   }
+  lastPlacement_ = informationPlacement();
+  pageArea_ = nullptr;
+  informationBar_ = nullptr;
+  const bool pageLoaded = pdf_ && page_;
+  if (lastPlacement_.form && pageLoaded) {
+    BoxDocumentInformationForm::Options info;
+    info.isFromView = true;
+    info.hostHeight = height();
+    layout->addWidget(new BoxDocumentInformationForm(info));
+  }
   auto* row = new QWidget;
   auto* rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -932,6 +951,11 @@ void LayoutBoxResponseView::rebuildBody() {
   auto* columnLayout = new QVBoxLayout(pageColumn);
   columnLayout->setContentsMargins(0, 0, 0, 0);
   columnLayout->setSpacing(0);
+  if (lastPlacement_.bar) {
+    informationBar_ = buildInformationBar(box_response::kInformationBarHeight);
+    columnLayout->addWidget(informationBar_);
+    columnLayout->addWidget(VekoDivider::divider_h1wgrey25_forever());
+  }
   if (pdf_) {
     const bool approval = box_ && box_->hasApproval;
     BoxAnswerPageView::Modes modes;
@@ -939,12 +963,18 @@ void LayoutBoxResponseView::rebuildBody() {
     modes.isEditable = !approval && editMode_;
     modes.isResponseEditMode = editMode_;
     pageView_->setModes(modes);
-    columnLayout->addWidget(pageView_, 1);
+    pageArea_ = new BoxPageArea(pageView_, pageColumn);
     pageView_->show();
-    buildSketchControls(pageColumn);
-    updateSketchOverlay();
   } else {
-    columnLayout->addWidget(buildPlaceholder(), 1);
+    pageArea_ = new BoxPageArea(box_check::emptyBoxScreen(label("box_message"), nullptr), pageColumn);
+    pageArea_->content()->setObjectName(QStringLiteral("box_response_placeholder"));
+  }
+  pageArea_->setPageLoaded(pageLoaded);
+  pageArea_->installEventFilter(this);  // the overlays follow its size
+  columnLayout->addWidget(pageArea_, 1);
+  if (pdf_) {
+    buildSketchControls(pageArea_);
+    updateSketchOverlay();
   }
   columnLayout->addWidget(VekoDivider::divider_h1wgrey25_forever());
   columnLayout->addWidget(buildNavigationBar());
@@ -958,15 +988,45 @@ void LayoutBoxResponseView::rebuildBody() {
   if (busy_) busy_->deleteLater();
   busy_ = nullptr;
   if (isBusy()) {
-    busy_ = new QLabel(label("waiting_message"), pageColumn);
+    // "잠시만 기다려주세요." with the running indicator over the page area.
+    busy_ = lib_veko_ui::vekoEmptyInformationWidget(label("waiting_message"), QColor(0, 0, 0, 10), true,
+                                                    200.0, std::nullopt, pageArea_);
     busy_->setObjectName(QStringLiteral("box_response_busy"));
-    busy_->setAlignment(Qt::AlignCenter);
-    busy_->setFont(lib_veko_ui::vekoFont(14));
-    busy_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 10); color: #505050; }"));
-    busy_->setGeometry(0, 0, qMax(1, width() - (lastWide_ ? kDetailPanelWidth : 0)), qMax(1, height() - 100));
+    busy_->setGeometry(pageArea_->rect());
     busy_->show();
     busy_->raise();
   }
+}
+
+QWidget* LayoutBoxResponseView::buildInformationBar(double height) {
+  // Before a page is loaded an empty tinted bar holds the place.
+  if (!pdf_ || !page_) {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("box_response_information"));
+    bar->setFixedHeight(int(height));
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, kBarTint);
+    bar->setPalette(pal);
+    return bar;
+  }
+  BoxDocumentInformationForm::Options info;
+  info.isFromView = true;
+  info.height = height;
+  info.hostHeight = this->height();
+  auto* form = new BoxDocumentInformationForm(info);
+  form->setObjectName(QStringLiteral("box_response_information"));
+  form->setMinimumHeight(int(height));  // folded, the form is a little lower than the bar
+  return form;
+}
+
+box_response::InformationPlacement LayoutBoxResponseView::informationPlacement() const {
+  // Portrait: the window no wider than high (the screen's own test).
+  const QWidget* screen = window();
+  const bool portrait = screen->width() <= screen->height();
+  return box_response::informationPlacement(tixo::platform::isDesktop(),
+                                            VEKO_INTERFACE_INSTANCE().issubwindow, portrait, width(),
+                                            lib_veko_data_foundation::isiPadOS());
 }
 
 // --- the navigator ---

@@ -6,8 +6,13 @@
 //
 // From the top: the 60-high menu bar (download, cancel, send for shared
 // forms, sketch, respond or save, close), a divider, then either the sketch
-// layer (sketch mode) or a row of the page column (page area and the page
-// navigation bar) and, on a desktop window wider than 720, the detail panel.
+// layer (sketch mode) or a row of the page column (in the sub window the
+// 44-high information bar with the document's information, the page area
+// and the page navigation bar) and, on a desktop window wider than 720, the
+// detail panel. The page area (BoxPageArea) has the workspace border and
+// takes the keyboard's target on pointer entry; inside it the page zooms
+// (0.2 to 20, the wheel about the pointer) and pans (a drag on the page),
+// and the page buttons bring it back to the fitted page.
 //
 // Opening works on a private copy of the answer's box with the stored
 // values laid on its items (box_response_values.h), opened in
@@ -73,6 +78,10 @@ class LayoutBoxResponseView : public QWidget {
   int pageCount() const;
   bool hasDocument() const { return pdf_ != nullptr; }
   BoxAnswerPageView* pageView() const { return pageView_; }
+  // The bordered page area (null in sketch mode).
+  BoxPageArea* pageArea() const { return pageArea_; }
+  // The information bar above the page area, when shown.
+  QWidget* informationBar() const { return informationBar_; }
   SketchPainterLayer* sketchLayer() const { return sketchLayer_; }
   // A control of the menu bar by its name (box_response::menuControls), or
   // a page button ("previous_page", "next_page"); null when not shown.
@@ -126,9 +135,10 @@ class LayoutBoxResponseView : public QWidget {
   void placeSketchControls();
   void buildSketchControls(QWidget* area);
   QCoro::Task<> fetchSketch(QString address);
-  QWidget* buildPlaceholder();
   QWidget* buildNavigationBar();
   QWidget* buildDetailPanel();
+  QWidget* buildInformationBar(double height);
+  box_response::InformationPlacement informationPlacement() const;
   bool wide() const;
   void closeBox();
 
@@ -153,12 +163,15 @@ class LayoutBoxResponseView : public QWidget {
   QHBoxLayout* menuRow_ = nullptr;
   QWidget* body_ = nullptr;
   BoxAnswerPageView* pageView_ = nullptr;
+  QPointer<BoxPageArea> pageArea_;
+  QPointer<QWidget> informationBar_;
   QPointer<SketchPainterLayer> sketchLayer_;
   QLabel* counter_ = nullptr;
   QWidget* sketchControls_ = nullptr;
   QAbstractButton* sketchNext_ = nullptr;
   QAbstractButton* sketchToggle_ = nullptr;
   QLabel* sketchAuthor_ = nullptr;
-  QLabel* busy_ = nullptr;
+  QPointer<QWidget> busy_;
   bool lastWide_ = false;
+  box_response::InformationPlacement lastPlacement_;
 };

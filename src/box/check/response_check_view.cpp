@@ -161,44 +161,35 @@ void CheckPageView::leaveEvent(QEvent*) {
 }
 
 QRectF CheckPageView::shownPage() const {
-  return QRectF(state_->pdfOffset * zoom_ + pan_, QSizeF(state_->pageWidth, state_->pageHeight) * zoom_);
+  return zoom_.shown(QRectF(state_->pdfOffset, QSizeF(state_->pageWidth, state_->pageHeight)));
 }
 
 void CheckPageView::zoomAbout(double factor, QPointF at) {
-  const double next = std::clamp(zoom_ * factor, 0.2, 20.0);
-  pan_ = at - (at - pan_) * (next / zoom_);
-  zoom_ = next;
+  zoom_.zoomAt(at, factor, QSizeF(size()));
   relayout();
 }
 
-void CheckPageView::resetZoom() {
-  zoom_ = 1.0;
-  pan_ = QPointF();
-}
+void CheckPageView::resetZoom() { zoom_.reset(); }
 
 void CheckPageView::wheelEvent(QWheelEvent* event) {
-  const double steps = event->angleDelta().y() / 120.0;
-  if (steps == 0 || !state_->pdfDocument()) return;
-  zoomAbout(std::pow(1.1, steps), event->position());
+  if (!state_->pdfDocument()) return;
+  if (zoom_.wheel(event->angleDelta(), event->pixelDelta(), event->position(), QSizeF(size()))) relayout();
   event->accept();
 }
 
 void CheckPageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragFrom_ = event->position();
+  if (event->button() == Qt::LeftButton) zoom_.press(event->position());
   // A tap on the page clears the item selection.
   state_->boxInterface().clearSelection(QStringLiteral("buildMainContextFrame onTap()"));
 }
 
 void CheckPageView::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragFrom_ || !(event->buttons() & Qt::LeftButton)) return;
-  pan_ += event->position() - *dragFrom_;
-  dragFrom_ = event->position();
-  update();
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  if (zoom_.move(event->position(), QSizeF(size()))) update();
 }
 
 void CheckPageView::mouseReleaseEvent(QMouseEvent*) {
-  if (!dragFrom_) return;
-  dragFrom_.reset();
+  if (zoom_.release() == box_answer::PageZoom::Release::none) return;
   relayout();  // the end of a pan puts the items on the moved page
 }
 
@@ -229,7 +220,7 @@ void CheckPageView::relayout() {
   const QRectF shown = shownPage();
   o.pageOffset = shown.topLeft();
   o.pageSize = QPointF(shown.width(), shown.height());
-  o.scale = state_->scaleratio * zoom_;
+  o.scale = state_->scaleratio * zoom_.zoom();
   for (const MovableBoxDataPtr& it : std::as_const(state_->boxInterface().boxes)) {
     if (!it || it->pageIndex != page || !it->isTopLevel()) continue;
     auto* control = new BoxInputItem_static(o, it, this);

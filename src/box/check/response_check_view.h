@@ -9,6 +9,7 @@
 // parts read; the screen rebuilds its frame whenever the state or the box
 // holder changes, once per burst.
 
+#include "box/answer/page_zoom.h"
 #include "box/check/response_check_state.h"
 
 #include <QImage>
@@ -37,9 +38,10 @@ class CheckPageView : public QWidget {
   const QList<BoxInputItem_static*>& items() const { return items_; }
   // Puts the items and controls where the current fit and zoom say.
   void relayout();
-  // The zoom and pan over the fitted page: scale limits 0.2 and 20, about
-  // a point of the area; identity again after a page change.
-  double zoom() const { return zoom_; }
+  // The zoom and pan over the fitted page (box_answer::PageZoom): scale
+  // limits 0.2 and 20, about a point of the area, the pan bounded by the
+  // area; identity again after a page change.
+  double zoom() const { return zoom_.zoom(); }
   void zoomAbout(double factor, QPointF at);
   void resetZoom();
   // The page as shown now (fit, then zoom and pan).
@@ -65,9 +67,7 @@ class CheckPageView : public QWidget {
   int renderedPage_ = -1;
   tixo::widgets::NetworkPicture* sketch_ = nullptr;  // the chosen sketch drawn over the page
   QString sketchAddress_;
-  double zoom_ = 1.0;
-  QPointF pan_;
-  std::optional<QPointF> dragFrom_;
+  box_answer::PageZoom zoom_;
   int zoomPage_ = -1;
 };
 

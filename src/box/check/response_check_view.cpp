@@ -3,6 +3,7 @@
 #include <QDialog>  // completes the item header's dialog pointer
 
 #include "box/answer/box_input_item.h"
+#include "box/check/approval_panels.h"
 #include "box/check/check_panels.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
@@ -10,6 +11,7 @@
 #include "foundation/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail_loader.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_divider.h"
@@ -206,6 +208,10 @@ void CheckPageView::relayout() {
   sketchControls_ = nullptr;
   delete approvalBadge_;
   approvalBadge_ = nullptr;
+  for (QWidget*& w : approvalOverlays_) {
+    delete w;
+    w = nullptr;
+  }
   if (!state_->pdfDocument() || !state_->current_page || !state_->current_PageNumber) {
     update();
     return;
@@ -229,7 +235,10 @@ void CheckPageView::relayout() {
   o.scale = state_->scaleratio * zoom_;
   for (const MovableBoxDataPtr& it : std::as_const(state_->boxInterface().boxes)) {
     if (!it || it->pageIndex != page || !it->isTopLevel()) continue;
-    auto* control = new BoxInputItem_static(o, it, this);
+    BoxInputItem_static::Options itemOptions = o;
+    // The approver on turn signs his own slot of the approval item.
+    if (it->type == QLatin1String("approval")) itemOptions.approvalOrder = state_->approvalSlotOnTurn();
+    auto* control = new BoxInputItem_static(itemOptions, it, this);
     control->show();
     items_ << control;
   }
@@ -262,7 +271,30 @@ void CheckPageView::relayout() {
       approvalBadge_ = badge;
     }
   }
+  addApprovalOverlays();
   update();
+}
+
+void CheckPageView::addApprovalOverlays() {
+  if (state_->isMyApprovalTurn) {
+    QWidget* panel = buildApprovePanel(state_, this);
+    panel->move(width() - panel->width() - 5, height() - panel->height() - 5);
+    panel->show();
+    approvalOverlays_[0] = panel;
+  }
+  if (state_->showsNextApproverHandle()) {
+    QWidget* handle = buildNextApproverHandle(state_, this);
+    handle->move(0, state_->isDesktop() ? 49 : 0);
+    handle->show();
+    approvalOverlays_[1] = handle;
+  }
+  if (state_->isProcessing || state_->isExporting) {
+    QWidget* busy = lib_veko_ui::whileProcessing(true, this);
+    busy->setGeometry(rect());
+    busy->show();
+    busy->raise();
+    approvalOverlays_[2] = busy;
+  }
 }
 
 void CheckPageView::buildSketchControls() {
@@ -435,6 +467,11 @@ void LayoutBoxResponseCheckView::openResponses(QList<BoxUserResponsePtr> respons
 
 void LayoutBoxResponseCheckView::rebuild() {
   if (state_->closed) return;
+  // The picker panel outlives the frame it stood in while it stays shown.
+  if (approvalPanel_) {
+    approvalPanel_->hide();
+    approvalPanel_->setParent(this);
+  }
   delete body_;
   pageView_ = nullptr;
   body_ = new QWidget(this);
@@ -453,9 +490,18 @@ void LayoutBoxResponseCheckView::rebuild() {
     const bool shown = state_->isStatusView || (desktop ? frame > 1070 : state_->showTreePanel);
     if (shown) {
       row->addWidget(buildTargetTreePanel(body_, state_->isStatusView), state_->isStatusView ? 1 : 0);
-      row->addWidget(VekoDivider::divider_w1grey_forever());
     }
   }
+  if (state_->showsApprovalTargetPanel()) {
+    if (!approvalPanel_) approvalPanel_ = new box_check::ApprovalTargetPanel(state_.get(), body_);
+    approvalPanel_->setParent(body_);
+    row->addWidget(approvalPanel_);
+    approvalPanel_->show();
+  } else if (approvalPanel_) {
+    approvalPanel_->deleteLater();
+    approvalPanel_ = nullptr;
+  }
+  if (row->count() > 0) row->addWidget(VekoDivider::divider_w1grey_forever());
   if (!state_->isStatusView) {
     row->addWidget(buildContentColumn(body_), 1);
     if (desktop && frame > 720) {

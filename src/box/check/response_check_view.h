@@ -27,6 +27,8 @@ class QVBoxLayout;
 
 namespace box_check {
 
+class ApprovalTargetPanel;
+
 // The page area: the rendered background page fitted into the area, the
 // answer's items over it at the page's scale, and the sketch controls.
 class CheckPageView : public QWidget {
@@ -57,10 +59,12 @@ class CheckPageView : public QWidget {
 
  private:
   void buildSketchControls();
+  void addApprovalOverlays();
   ResponseCheckState* state_;
   QList<BoxInputItem_static*> items_;
   QWidget* sketchControls_ = nullptr;
-  QWidget* approvalBadge_ = nullptr;  // the approval status badge
+  QWidget* approvalBadge_ = nullptr;   // the approval status badge
+  QWidget* approvalOverlays_[3] = {};  // the approve panel, the picker handle, the busy indicator
   QImage rendered_;
   int renderedPage_ = -1;
   tixo::widgets::NetworkPicture* sketch_ = nullptr;  // the chosen sketch drawn over the page
@@ -103,6 +107,8 @@ class LayoutBoxResponseCheckView : public QWidget {
   std::unique_ptr<ResponseCheckState> state_;
   QWidget* body_ = nullptr;
   QPointer<box_check::CheckPageView> pageView_;
+  // The next-approver picker panel, kept across rebuilds while it is shown.
+  QPointer<box_check::ApprovalTargetPanel> approvalPanel_;
   bool rebuildPosted_ = false;
   bool started_ = false;
   int lastWidth_ = -1;

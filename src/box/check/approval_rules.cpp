@@ -31,7 +31,8 @@ tixo::Json itemEntry(const MovableBoxData& item) {
 tixo::Json signatureEntry(const QString& userCode, const MovableBoxData& slot) {
   tixo::Json e = tixo::Json::object();
   e["signature_usercode"] = userCode.toStdString();
-  for (const auto& [key, value] : itemEntry(slot).items()) e[key] = value;
+  const tixo::Json entry = itemEntry(slot);
+  for (const auto& [key, value] : entry.items()) e[key] = value;
   return e;
 }
 

@@ -227,6 +227,7 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
   if (!demo_boxes::load(store, groupcode, codes, classRoom, memberName(QStringLiteral("teacher")), error)) {
     return false;
   }
+  if (!demo_boxes::loadApprovalBox(store, groupcode, codes, filesDir, error)) return false;
   if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
 
   const qint64 teacher = codes.value(QStringLiteral("teacher"));

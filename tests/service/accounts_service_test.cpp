@@ -159,7 +159,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
   HttpHelper helper;
   const QList<UserPtr> all =
       run(helper.getGroupUsers(school, QStringLiteral("getGroupMemberList(test)"), QString()));
-  ASSERT_EQ(all.size(), 7);
+  ASSERT_EQ(all.size(), 8);
   int teachers = 0, students = 0, guardians = 0;
   QString newest;
   for (const UserPtr& u : all) {
@@ -173,7 +173,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
     }
     newest = std::max(newest, u->userModifyTime);
   }
-  EXPECT_EQ(teachers, 2);
+  EXPECT_EQ(teachers, 3);
   EXPECT_EQ(students, 3);
   EXPECT_EQ(guardians, 2);
 
@@ -194,7 +194,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
   EXPECT_EQ(changed[0]->userDesc, QStringLiteral("반장"));
 
   // The bulk read gives the same members; a group the reader is not in gives none.
-  EXPECT_EQ(run(helper.getGroupUsersBulk({school, QStringLiteral("999")}, QStringLiteral("d"))).size(), 7);
+  EXPECT_EQ(run(helper.getGroupUsersBulk({school, QStringLiteral("999")}, QStringLiteral("d"))).size(), 8);
 }
 
 TEST_F(DemoMembers, OnlyTheMemberOrAnAdministratorChangesMemberInformation) {

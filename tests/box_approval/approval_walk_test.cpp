@@ -294,6 +294,8 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     EXPECT_FALSE(view->state()->showsNextApproverHandle());
     save(view.get(), QStringLiteral("approval_walk_turn_1000"));
     signAndApprove(*view, 1);
+    ASSERT_TRUE(box->approvalInfo);
+    EXPECT_EQ(box->approvalInfo->approval_status, QStringLiteral("DONE"));
     save(view.get(), QStringLiteral("approval_walk_approved_1000"));
     view->state()->exitEditEnvironment();
   }

@@ -236,7 +236,12 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
   auto refreshing = refreshBoxFromServer(box);
   co_await refreshing;
   if (!self) co_return;
-  // Step 11.
+  // Step 11; the badge follows the approval state as it stands now.
+  try {
+    box->getApprovalInfo();
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("approve_done() getApprovalInfo: ") + QString::fromUtf8(e.what()));
+  }
   isMyApprovalTurn = false;
   nextApproverCode = kUndefined;
   currentApproverCode = kUndefined;
@@ -342,6 +347,12 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approve_rejectAwaited() {
           s->BOX_INTERFACE->setDocument(pooled.first(), false, false);
           if (s->params_.boxMain && s->params_.boxMain != pooled.first())
             s->params_.boxMain->setData(*pooled.first());
+          try {
+            if (s->params_.boxMain) s->params_.boxMain->getApprovalInfo();
+          } catch (const std::exception& e) {
+            tixoDebugPrint(QStringLiteral("approve_reject() getApprovalInfo: ") +
+                           QString::fromUtf8(e.what()));
+          }
           Q_EMIT s->changed();
         }(self, box->groupCode, me.userCode, box->boxCode),
         QStringLiteral("approve_reject pool sync"));

@@ -613,8 +613,12 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
     tree = new QWidget(panel);
   col->addWidget(tree, 1);
   if (box && !box->responseList.isEmpty()) col->addWidget(VekoDivider::divider_h1grey_forever());
-  // The status section: a title that folds the chart.
+  // The status section: a title that folds the chart; on a phone held
+  // sideways only the trees (there is no room for both).
+  const bool landscape = width() > height();
+  const bool statusShown = s->isDesktop() || (box && !box->responseList.isEmpty() && !landscape);
   auto* title = new QToolButton(panel);
+  title->setVisible(statusShown);
   title->setText(getLocalizedLabel(QStringLiteral("receive_and_response_status_label")));
   title->setIcon(QIcon(box_check::checkIcon(QStringLiteral("chart_bars"), kGrey50, 18)));
   title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -627,7 +631,7 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
     Q_EMIT s->changed();
   });
   col->addWidget(title);
-  if (s->isStatusChartExpanded && box) {
+  if (statusShown && s->isStatusChartExpanded && box) {
     auto* chart = new CustomBarChart(box_check::statusChartFeed(*box), panel);
     chart->setFixedHeight(200);
     col->addWidget(chart);

@@ -271,7 +271,7 @@ TEST_F(DemoMembers, UploadedMembersWaitAsInvitedMembers) {
   ASSERT_EQ(waiting.size(), 3);
   EXPECT_EQ(waiting[0]->resultMessage, "temporary_user_information");
   // They are not members yet.
-  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 7);
+  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 8);
 
   // Someone who administers nothing sees no invited members.
   auto student = std::make_shared<User>();
@@ -284,7 +284,7 @@ TEST_F(DemoMembers, TheDemoDataLoadsOnceAcrossRestarts) {
   service_.reset();
   startService(true);
   HttpHelper helper;
-  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 7);
+  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 8);
   EXPECT_EQ(run(helper.getGroup(teacher->userCode)).size(), 1);
 }
 

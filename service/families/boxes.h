@@ -52,6 +52,10 @@ std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const
 // no answer to that box or it could not be written.
 bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
                const Json& response);
+// Stores a new answer of the user to a stored box (the box owner's own
+// answer of a form box, say); false when it could not be written.
+bool insertAnswer(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
+                  const Json& response);
 
 }  // namespace boxes
 

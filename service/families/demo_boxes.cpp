@@ -1,6 +1,8 @@
 #include "families/demo_boxes.h"
 
+#include "families/accounts.h"
 #include "families/boxes.h"
+#include "families/demo_data.h"
 #include "families/rooms.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
@@ -94,18 +96,23 @@ bool addBoxLine(StateStore& store, qint64 roomcode, qint64 usercode, const QStri
   return q.run();
 }
 
-// A one-page A4 form drawn by hand in PDF operators (no fonts, so the
-// service needs no GUI): faint ruled lines and a frame where each answer
-// goes. Offsets in the cross-reference table are counted as written.
-QByteArray consentFormPdf() {
-  QByteArray content = "0.75 G 0.8 w\n";
-  for (int y = 760; y > 60; y -= 28)
-    content += "40 " + QByteArray::number(y) + " m 555 " + QByteArray::number(y) + " l S\n";
-  content += "0.2 G 1.2 w\n";
-  // The frames of the name, the day and the consent mark (page space
-  // 1280 wide: a point is 1280 / 595 units).
-  content += "74 724 195 30 re S\n74 668 195 30 re S\n74 624 17 17 re S\n";
-  const QList<QByteArray> objects = {
+// An item of the approval form: its kind, name, place and parent.
+Json formItem(const char* type, const char* name, int index, int parent, double px, double py, double w,
+              double h) {
+  Json item = textItem(index, name, px, py);
+  item["type"] = type;
+  item["parentindex"] = parent;
+  item["width"] = w;
+  item["height"] = h;
+  item["bnecessity"] = false;
+  return item;
+}
+
+// A one-page A4 PDF (595 x 842 points) around a content stream written by
+// hand: the service runs without a GUI application, so nothing that needs
+// fonts. Offsets in the cross-reference table are counted as written.
+QByteArray onePagePdf(const QByteArray& content) {
+  QList<QByteArray> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
@@ -115,32 +122,60 @@ QByteArray consentFormPdf() {
   QList<qsizetype> offsets;
   for (qsizetype i = 0; i < objects.size(); ++i) {
     offsets << pdf.size();
-    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
   }
   const qsizetype xref = pdf.size();
   pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (qsizetype at : offsets) pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+  for (const qsizetype at : offsets) pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
   pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          QByteArray::number(xref) + "\n%%EOF\n";
   return pdf;
 }
 
-// Keeps the bytes where the files family keeps uploads, under their
-// SHA-256 name; the stored name, or empty on failure.
-QString storeDocument(StateStore& store, const QString& filesDir, const QByteArray& bytes) {
+// The approval form's page: a title band, the box of the content and the
+// approval table of two slots, where the form's items lie (page units
+// x 595 / 1280).
+QByteArray approvalFormPdf() {
+  const QByteArray content =
+      "0.93 0.95 0.98 rg 40 742 515 60 re f\n"
+      "0.2 0.35 0.6 RG 2 w 40 742 m 555 742 l S\n"
+      "0.55 0.55 0.55 RG 1 w 60 610 330 60 re S\n"
+      "330 368 200 80 re S 430 368 m 430 448 l S\n"
+      "0.8 0.8 0.8 RG 40 120 m 555 120 l S\n";
+  return onePagePdf(content);
+}
+
+// The consent form's page: faint ruled lines and a frame where each
+// answer goes.
+QByteArray consentFormPdf() {
+  QByteArray content = "0.75 G 0.8 w\n";
+  for (int y = 760; y > 60; y -= 28)
+    content += "40 " + QByteArray::number(y) + " m 555 " + QByteArray::number(y) + " l S\n";
+  content += "0.2 G 1.2 w\n";
+  // The frames of the name, the day and the consent mark (page space
+  // 1280 wide: a point is 1280 / 595 units).
+  content += "74 724 195 30 re S\n74 668 195 30 re S\n74 624 17 17 re S\n";
+  return onePagePdf(content);
+}
+
+// Keeps the bytes among the uploads, named by their digest, as an upload
+// would; the stored name.
+QString storeDemoPdf(StateStore& store, const QString& filesDir, const QByteArray& bytes) {
   const QString sha =
       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-  const QString name = sha + QStringLiteral(".pdf");
-  if (!QDir().mkpath(filesDir)) return {};
-  QFile file(QDir(filesDir).filePath(name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
-  file.close();
-  Statement q = store.prepare(
+  const QString stored = sha + QStringLiteral(".pdf");
+  if (!QDir().mkpath(filesDir)) return QString();
+  QFile out(QDir(filesDir).filePath(stored));
+  if (!out.exists()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return QString();
+    out.close();
+  }
+  Statement insert = store.prepare(
       "INSERT OR REPLACE INTO uploaded_files (name, stem, kind, content_type, size, sha256, inserted) "
-      "VALUES (?1, ?2, 'attachment', 'DOCUMENT', ?3, ?2, ?4)");
-  q.bind(1, name).bind(2, sha).bind(3, qint64(bytes.size()));
-  q.bind(4, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-  return q.run() ? name : QString();
+      "VALUES (?1, ?2, 'attachment', 'DOCUMENT', ?3, ?4, ?5)");
+  insert.bind(1, stored).bind(2, sha).bind(3, qint64(bytes.size())).bind(4, sha);
+  insert.bind(5, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+  return insert.run() ? stored : QString();
 }
 
 Json consentItem(const char* type, int index, const char* name, double px, double py, double w, double h) {
@@ -168,40 +203,67 @@ Json consentAnswer(const QString& name) {
 
 }  // namespace
 
-bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcode,
-                     const QHash<QString, qint64>& codes, const QHash<QString, QString>& names,
-                     QString* error) {
+bool loadApprovalBox(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
+                     const QString& filesDir, QString* error) {
+  const auto fail = [error](const char* what) {
+    *error = QStringLiteral("demo: cannot store ") + QString::fromUtf8(what);
+    return false;
+  };
   const qint64 teacher = codes.value(QStringLiteral("teacher"));
-  const QString s1 = QString::number(codes.value(QStringLiteral("student1")));
-  const QString s2 = QString::number(codes.value(QStringLiteral("student2")));
-  const QString s3 = QString::number(codes.value(QStringLiteral("student3")));
-  const QByteArray pdf = consentFormPdf();
-  const QString stored = storeDocument(store, filesDir, pdf);
-  if (stored.isEmpty()) {
-    *error = QStringLiteral("demo: cannot store the consent form's background");
-    return false;
+  const qint64 teacher2 = codes.value(QStringLiteral("teacher2"));
+  // The vice principal: staff of the school, in no room yet.
+  const qint64 vice = accounts::allocateUserCode(store);
+  const Json fields{{"username", "오세진"}, {"usertype", "1"},  {"usergrade", ""},
+                    {"userclass", ""},      {"usernumber", ""}, {"userdept", "교무부"},
+                    {"userduty", "교감"},   {"subject", "수학"}};
+  if (vice <= 0 || !accounts::putMember(store, groupcode, vice, fields, false))
+    return fail("the vice principal");
+  if (!accounts::createAccount(store, QString::fromLatin1(kDemoApproverEmail),
+                               QString::fromLatin1(kDemoTeacherPassword), teacher2) ||
+      !accounts::createAccount(store, QString::fromLatin1(kDemoViceEmail),
+                               QString::fromLatin1(kDemoTeacherPassword), vice)) {
+    return fail("the approvers' accounts");
   }
-  Json form = box(groupcode, teacher, "BOXMESSAGE", "수련회 참가 동의서",
-                  "수련회 참가에 동의하시면 이름과 날짜를 적고 동의에 표시해 주세요.", {s1, s2, s3}, {},
-                  Json::array({consentItem("text", 0, "이름", 160, 180, 420, 64),
-                               consentItem("date", 1, "날짜", 160, 300, 420, 64),
-                               consentItem("checkbox", 2, "동의", 160, 400, 36, 36)}));
-  form["canvas"] = Json{{"content_type", "DOCUMENT"},
-                        {"hashcode", stored.toStdString()},
-                        {"filename", "수련회_참가_동의서.pdf"},
-                        {"extension", ".pdf"},
-                        {"identifier", "sorvani"},
-                        {"filesize", qint64(pdf.size())},
-                        {"tags", Json::array()}};
-  const std::optional<qint64> code = boxes::insertBoxMessage(store, form, {s1, s2, s3});
-  if (!code ||
-      !boxes::answerBox(store, *code, s1, QStringLiteral("DONE"),
-                        consentAnswer(names.value(QStringLiteral("student1")))) ||
-      !boxes::answerBox(store, *code, s2, QStringLiteral("DONE"),
-                        consentAnswer(names.value(QStringLiteral("student2"))))) {
-    *error = QStringLiteral("demo: cannot store the consent form");
-    return false;
-  }
+
+  const QString stored = storeDemoPdf(store, filesDir, approvalFormPdf());
+  if (stored.isEmpty()) return fail("the approval form's page");
+  // The items in the page space 1280 wide: the content, the approval item
+  // and its two slots (inside it, in sequence order).
+  Json contents = Json::array({formItem("text", "체험 내용", 0, -1, 129, 370, 710, 129),
+                               formItem("approval", "결재", 1, -1, 710, 847, 430, 172),
+                               formItem("signature", "결재1", 2, 1, 0, 0, 215, 172),
+                               formItem("signature", "결재2", 3, 1, 215, 0, 215, 172)});
+  contents[1]["targetusercodes"] = Json::array({std::to_string(teacher2), "UNDEFINED"});
+  const QString receiver = QString::number(teacher2);
+  Json record = box(groupcode, teacher, "FORM_BOXMESSAGE", kDemoApprovalTitle,
+                    "가을 교외체험학습 신청서입니다. 결재 부탁드립니다.", {receiver}, {}, contents);
+  record["canvas"] = Json{{"content_type", "DOCUMENT"},
+                          {"hashcode", stored.toStdString()},
+                          {"filename", "교외체험학습 신청서.pdf"},
+                          {"extension", ".pdf"},
+                          {"identifier", "sorvani"},
+                          {"filesize", nullptr},
+                          {"tags", Json::array()}};
+  Json properties = Json::parse(record.value("properties", "{}"));
+  const Json sequence{{"hasapproval", true},
+                      {"approvalseq", Json::array({std::to_string(teacher2), "UNDEFINED"})},
+                      {"forwardseq", Json::array()}};
+  properties["approvalsequence"] = sequence;
+  record["properties"] = tixo::jsonText(properties);
+  for (const auto& [key, value] : sequence.items()) record[key] = value;
+  const std::optional<qint64> code = boxes::insertBoxMessage(store, record, {receiver});
+  if (!code) return fail("the approval form");
+  const Json answer = Json::array(
+      {Json{{"pageindex", 1},
+            {"index", 0},
+            {"parentindex", -1},
+            {"name", "체험 내용"},
+            {"value", "경주 역사 유적지 탐방 (10월 셋째 주, 2박 3일)"}},
+       Json{{"pageindex", 1}, {"index", 1}, {"parentindex", -1}, {"name", "결재"}, {"value", nullptr}},
+       Json{{"pageindex", 1}, {"index", 2}, {"parentindex", 1}, {"name", "결재1"}, {"value", nullptr}},
+       Json{{"pageindex", 1}, {"index", 3}, {"parentindex", 1}, {"name", "결재2"}, {"value", nullptr}}});
+  if (!boxes::insertAnswer(store, *code, QString::number(teacher), QStringLiteral("DONE"), answer))
+    return fail("the approval form's answer");
   return true;
 }
 
@@ -259,6 +321,43 @@ bool load(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& cod
                     *consult)
              ? true
              : fail("the class room box's line");
+}
+
+bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcode,
+                     const QHash<QString, qint64>& codes, const QHash<QString, QString>& names,
+                     QString* error) {
+  const qint64 teacher = codes.value(QStringLiteral("teacher"));
+  const QString s1 = QString::number(codes.value(QStringLiteral("student1")));
+  const QString s2 = QString::number(codes.value(QStringLiteral("student2")));
+  const QString s3 = QString::number(codes.value(QStringLiteral("student3")));
+  const QByteArray pdf = consentFormPdf();
+  const QString stored = storeDemoPdf(store, filesDir, pdf);
+  if (stored.isEmpty()) {
+    *error = QStringLiteral("demo: cannot store the consent form's background");
+    return false;
+  }
+  Json form = box(groupcode, teacher, "BOXMESSAGE", "수련회 참가 동의서",
+                  "수련회 참가에 동의하시면 이름과 날짜를 적고 동의에 표시해 주세요.", {s1, s2, s3}, {},
+                  Json::array({consentItem("text", 0, "이름", 160, 180, 420, 64),
+                               consentItem("date", 1, "날짜", 160, 300, 420, 64),
+                               consentItem("checkbox", 2, "동의", 160, 400, 36, 36)}));
+  form["canvas"] = Json{{"content_type", "DOCUMENT"},
+                        {"hashcode", stored.toStdString()},
+                        {"filename", "수련회_참가_동의서.pdf"},
+                        {"extension", ".pdf"},
+                        {"identifier", "sorvani"},
+                        {"filesize", qint64(pdf.size())},
+                        {"tags", Json::array()}};
+  const std::optional<qint64> code = boxes::insertBoxMessage(store, form, {s1, s2, s3});
+  if (!code ||
+      !boxes::answerBox(store, *code, s1, QStringLiteral("DONE"),
+                        consentAnswer(names.value(QStringLiteral("student1")))) ||
+      !boxes::answerBox(store, *code, s2, QStringLiteral("DONE"),
+                        consentAnswer(names.value(QStringLiteral("student2"))))) {
+    *error = QStringLiteral("demo: cannot store the consent form");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tixo::service::demo_boxes

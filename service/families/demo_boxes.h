@@ -25,5 +25,15 @@ bool load(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& cod
 bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcode,
                      const QHash<QString, qint64>& codes, const QHash<QString, QString>& names,
                      QString* error);
+// The approval demo: a third staff member (the vice principal 오세진),
+// e-mail accounts for the other teacher and for him, and the demo
+// teacher's approval form "교외체험학습 신청서" over a one-page PDF (stored
+// among the uploads in filesDir): her own answer filled, the other teacher
+// the first approver, the second approver still to be chosen.
+inline constexpr char kDemoApproverEmail[] = "teacher2@demo.tixo";
+inline constexpr char kDemoViceEmail[] = "vice@demo.tixo";
+inline constexpr char kDemoApprovalTitle[] = "교외체험학습 신청서";
+bool loadApprovalBox(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
+                     const QString& filesDir, QString* error);
 
 }  // namespace tixo::service::demo_boxes

@@ -231,6 +231,7 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
   QHash<QString, QString> names;
   for (const DemoMember& m : kMembers) names.insert(QString::fromUtf8(m.key), QString::fromUtf8(m.username));
   if (!demo_boxes::loadConsentForm(store, filesDir, groupcode, codes, names, error)) return false;
+  if (!demo_boxes::loadApprovalBox(store, groupcode, codes, filesDir, error)) return false;
   if (!loadBoxMessage(store, groupcode, codes, classRoom, error)) return false;
 
   const qint64 teacher = codes.value(QStringLiteral("teacher"));

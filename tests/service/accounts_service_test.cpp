@@ -159,7 +159,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
   HttpHelper helper;
   const QList<UserPtr> all =
       run(helper.getGroupUsers(school, QStringLiteral("getGroupMemberList(test)"), QString()));
-  ASSERT_EQ(all.size(), 7);
+  ASSERT_EQ(all.size(), 8);
   int teachers = 0, students = 0, guardians = 0;
   QString newest;
   for (const UserPtr& u : all) {
@@ -173,7 +173,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
     }
     newest = std::max(newest, u->userModifyTime);
   }
-  EXPECT_EQ(teachers, 2);
+  EXPECT_EQ(teachers, 3);
   EXPECT_EQ(students, 3);
   EXPECT_EQ(guardians, 2);
 
@@ -194,7 +194,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
   EXPECT_EQ(changed[0]->userDesc, QStringLiteral("반장"));
 
   // The bulk read gives the same members; a group the reader is not in gives none.
-  EXPECT_EQ(run(helper.getGroupUsersBulk({school, QStringLiteral("999")}, QStringLiteral("d"))).size(), 7);
+  EXPECT_EQ(run(helper.getGroupUsersBulk({school, QStringLiteral("999")}, QStringLiteral("d"))).size(), 8);
 }
 
 TEST_F(DemoMembers, OnlyTheMemberOrAnAdministratorChangesMemberInformation) {
@@ -271,7 +271,7 @@ TEST_F(DemoMembers, UploadedMembersWaitAsInvitedMembers) {
   ASSERT_EQ(waiting.size(), 3);
   EXPECT_EQ(waiting[0]->resultMessage, "temporary_user_information");
   // They are not members yet.
-  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 7);
+  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 8);
 
   // Someone who administers nothing sees no invited members.
   auto student = std::make_shared<User>();
@@ -284,7 +284,7 @@ TEST_F(DemoMembers, TheDemoDataLoadsOnceAcrossRestarts) {
   service_.reset();
   startService(true);
   HttpHelper helper;
-  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 7);
+  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 8);
   EXPECT_EQ(run(helper.getGroup(teacher->userCode)).size(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "box/model/model_box_sync.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
+#include "socket/veko_socketservice_provider.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -37,6 +38,10 @@ SyncBoxPoolsFn& syncFn() {
 }
 MarkResponseStatusFn& markFn() {
   static MarkResponseStatusFn fn;
+  return fn;
+}
+SendSignalFn& signalFn() {
+  static SendSignalFn fn;
   return fn;
 }
 
@@ -108,15 +113,14 @@ QCoro::Task<> fetchResponses(BoxMainPtr box) {
 }
 
 void setSyncBoxPools(SyncBoxPoolsFn fn) { syncFn() = std::move(fn); }
-QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode) {
+QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode, QString description) {
   if (syncFn()) {
     auto syncing = syncFn()(std::move(groupCode), std::move(userCode));
     const bool any = co_await syncing;
     co_return any;
   }
-  auto syncing =
-      model_box_main::updateBoxPool(std::move(groupCode), std::move(userCode),
-                                    QStringLiteral("_LayoutBoxResponseCheckViewState.initState()"));
+  if (description.isEmpty()) description = QStringLiteral("_LayoutBoxResponseCheckViewState.initState()");
+  auto syncing = model_box_main::updateBoxPool(std::move(groupCode), std::move(userCode), description);
   const QList<BoxMainPtr> got = co_await syncing;
   co_return !got.isEmpty();
 }
@@ -131,6 +135,18 @@ QCoro::Task<bool> markResponseStatus(BoxUserResponsePtr response, QString status
   auto marking = model_box_main::updateStatusCode(std::move(response), std::move(status));
   const bool ok = co_await marking;
   co_return ok;
+}
+
+void setSendSignal(SendSignalFn fn) { signalFn() = std::move(fn); }
+QCoro::Task<bool> sendSignal(tixo::Json message) {
+  if (signalFn()) {
+    auto sending = signalFn()(std::move(message));
+    const bool sent = co_await sending;
+    co_return sent;
+  }
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendSignal(std::move(message));
+  const bool sent = co_await sending;
+  co_return sent;
 }
 
 }  // namespace box_check_hooks

@@ -17,10 +17,14 @@
 //   markResponseStatus  BoxUserResponse.updateStatusCode: the new status
 //                       sent to the server (the record in memory keeps its
 //                       old word); whether the server took it.
+//   sendSignal          VEKO_SOCKETSERVICE_PROVIDER.sendSignal of one
+//                       socket message (the approval notices); whether it
+//                       went out.
 //
 // An empty function restores the default.
 
 #include "box/model/model_box_main.h"
+#include "foundation/json.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,10 +52,15 @@ QCoro::Task<> fetchResponses(BoxMainPtr box);
 
 using SyncBoxPoolsFn = std::function<QCoro::Task<bool>(QString groupCode, QString userCode)>;
 void setSyncBoxPools(SyncBoxPoolsFn fn);
-QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode);
+// The description names the caller in the sync's log lines.
+QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode, QString description = QString());
 
 using MarkResponseStatusFn = std::function<QCoro::Task<bool>(BoxUserResponsePtr response, QString status)>;
 void setMarkResponseStatus(MarkResponseStatusFn fn);
 QCoro::Task<bool> markResponseStatus(BoxUserResponsePtr response, QString status);
+
+using SendSignalFn = std::function<QCoro::Task<bool>(tixo::Json message)>;
+void setSendSignal(SendSignalFn fn);
+QCoro::Task<bool> sendSignal(tixo::Json message);
 
 }  // namespace box_check_hooks

@@ -33,6 +33,18 @@ bool sameSlot(const tixo::Json& a, const tixo::Json& b) {
   return true;
 }
 
+// The approval state as it stands now: derived again at every opening, so
+// that a step taken since (here or by another approver) counts; the held
+// one only when the derivation fails.
+std::optional<ApprovalInfo> freshApprovalInfo(BoxMain& box) {
+  try {
+    return box.getApprovalInfo();
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("openBoxUserResponse() getApprovalInfo: ") + QString::fromUtf8(e.what()));
+    return box.approvalInfo;
+  }
+}
+
 }  // namespace
 
 _LayoutBoxResponseCheckViewState::_LayoutBoxResponseCheckViewState(Params params, QObject* parent)
@@ -249,8 +261,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openBoxUserResponse(QList<BoxUse
         break;
       }
     }
-  } else if (const std::optional<ApprovalInfo> info =
-                 box->approvalInfo ? box->approvalInfo : box->getApprovalInfo()) {
+  } else if (const std::optional<ApprovalInfo> info = freshApprovalInfo(*box)) {
     if (info->approval_status == QLatin1String("WORKING")) {
       currentApproverCode = info->approval_order_usercode.value_or(QStringLiteral("UNDEFINED"));
       if (info->isapprovaltarget) {

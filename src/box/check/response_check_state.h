@@ -15,6 +15,7 @@
 #include "box/check/check_rules.h"
 #include "box/model/box_interface_provider.h"
 #include "box/model/model_box_main.h"
+#include "models/model_chat_message.h"
 #include "models/model_user.h"
 
 #include <QByteArray>
@@ -80,6 +81,33 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   // A content tab chosen.
   void setContentTabIndex(int index);
   void setTreeTabIndex(int index);
+
+  // --- the approval workflow (approval_workflow.cpp) ---
+  // The approval step of the signed-in approver ("승인"); completes when
+  // the step is done (the notices still going out).
+  QCoro::Task<> approve_done();
+  // The rejection ("반려"): returns at once, the rest runs on its own.
+  void approve_reject();
+  // The same, completing when the rejection's writes and its notice are
+  // under way.
+  QCoro::Task<> approve_rejectAwaited();
+  // Records the message in the support user's one-to-one room with each
+  // code and announces it there; returns at once.
+  void sendMessageByGuard(QStringList userCodes, ChatMessagePtr message);
+  QCoro::Task<> sendMessageByGuardAwaited(QStringList userCodes, ChatMessagePtr message);
+  // The next-approver picker's report ({"usercodes": [keys]}; null ignored).
+  void onApprovalTargetSelected(const tixo::Json& result);
+  // Who the next-approver picker leaves out: the chosen approvers, the
+  // owner, the signed-in user.
+  QStringList approvalPickerExcludedCodes() const;
+  // The position of the slot the signed-in approver signs now; -1 when it
+  // is not his turn.
+  int approvalSlotOnTurn() const;
+  // Whether the next-approver picker's handle shows over the page, and the
+  // picker panel beside it.
+  bool showsNextApproverHandle() const;
+  bool showsApprovalTargetPanel() const;
+  void toggleApprovalTargetPanel();
 
   // --- reads for the screen ---
   const Params& params() const { return params_; }
@@ -153,6 +181,13 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   void refreshSketchChoice();
   void markRead(const BoxUserResponsePtr& response, const QString& status);
   User signedIn() const;
+  // The approval step's parts.
+  QCoro::Task<> approveSteps();
+  QCoro::Task<> passOn(BoxMainPtr box, ApprovalInfo info, QStringList picked);
+  QCoro::Task<> refreshBoxFromServer(BoxMainPtr box);
+  // Sends the text as the support user's box notice to the codes.
+  QCoro::Task<> notifyByGuard(QStringList codes, QString text);
+  void finishApprovalStep(const QString& description);
 
   Params params_;
   QPointer<QPdfDocument> pdfDocument_;

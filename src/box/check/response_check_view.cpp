@@ -4,6 +4,7 @@
 
 #include "box/answer/box_input_item.h"
 #include "box/answer/sketch_painter_layer.h"
+#include "box/check/approval_panels.h"
 #include "box/check/check_panels.h"
 #include "box/export/box_response_export.h"
 #include "box/export/box_sketch_capture.h"
@@ -13,6 +14,7 @@
 #include "foundation/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail_loader.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_divider.h"
@@ -200,6 +202,10 @@ void CheckPageView::relayout() {
   sketchControls_ = nullptr;
   delete approvalBadge_;
   approvalBadge_ = nullptr;
+  for (QWidget*& w : approvalOverlays_) {
+    delete w;
+    w = nullptr;
+  }
   if (!state_->pdfDocument() || !state_->current_page || !state_->current_PageNumber) {
     update();
     return;
@@ -223,7 +229,10 @@ void CheckPageView::relayout() {
   o.scale = state_->scaleratio * zoom_.zoom();
   for (const MovableBoxDataPtr& it : std::as_const(state_->boxInterface().boxes)) {
     if (!it || it->pageIndex != page || !it->isTopLevel()) continue;
-    auto* control = new BoxInputItem_static(o, it, this);
+    BoxInputItem_static::Options itemOptions = o;
+    // The approver on turn signs his own slot of the approval item.
+    if (it->type == QLatin1String("approval")) itemOptions.approvalOrder = state_->approvalSlotOnTurn();
+    auto* control = new BoxInputItem_static(itemOptions, it, this);
     control->show();
     items_ << control;
   }
@@ -256,7 +265,25 @@ void CheckPageView::relayout() {
       approvalBadge_ = badge;
     }
   }
+  addApprovalOverlays();
   update();
+}
+
+void CheckPageView::addApprovalOverlays() {
+  if (state_->isMyApprovalTurn) {
+    QWidget* panel = buildApprovePanel(state_, this);
+    panel->move(width() - panel->width() - 5, height() - panel->height() - 5);
+    panel->show();
+    approvalOverlays_[0] = panel;
+  }
+  if (state_->showsNextApproverHandle()) {
+    QWidget* handle = buildNextApproverHandle(state_, this);
+    handle->move(0, state_->isDesktop() ? 49 : 0);
+    handle->show();
+    approvalOverlays_[1] = handle;
+  }
+  // While a step or an export runs the screen lays its busy mark over the
+  // whole work area (LayoutBoxResponseCheckView::rebuild).
 }
 
 void CheckPageView::buildSketchControls() {
@@ -438,6 +465,11 @@ void LayoutBoxResponseCheckView::rebuild() {
     sketchLayer_->setParent(this);  // kept out of the old frame's deletion
     if (!state_->boxInterface().isPaintingMode()) delete sketchLayer_;
   }
+  // The picker panel outlives the frame it stood in while it stays shown.
+  if (approvalPanel_) {
+    approvalPanel_->hide();
+    approvalPanel_->setParent(this);
+  }
   delete body_;
   pageView_ = nullptr;
   body_ = new QWidget(this);
@@ -456,9 +488,18 @@ void LayoutBoxResponseCheckView::rebuild() {
     const bool shown = state_->isStatusView || (desktop ? frame > 1070 : state_->showTreePanel);
     if (shown) {
       row->addWidget(buildTargetTreePanel(body_, state_->isStatusView), state_->isStatusView ? 1 : 0);
-      row->addWidget(VekoDivider::divider_w1grey_forever());
     }
   }
+  if (state_->showsApprovalTargetPanel()) {
+    if (!approvalPanel_) approvalPanel_ = new box_check::ApprovalTargetPanel(state_.get(), body_);
+    approvalPanel_->setParent(body_);
+    row->addWidget(approvalPanel_);
+    approvalPanel_->show();
+  } else if (approvalPanel_) {
+    approvalPanel_->deleteLater();
+    approvalPanel_ = nullptr;
+  }
+  if (row->count() > 0) row->addWidget(VekoDivider::divider_w1grey_forever());
   if (state_->boxInterface().isPaintingMode() && !state_->isStatusView) {
     // The sketch layer over the captured page replaces the work area; it
     // lives across rebuilds, so its strokes stay.
@@ -590,8 +631,12 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
     tree = new QWidget(panel);
   col->addWidget(tree, 1);
   if (box && !box->responseList.isEmpty()) col->addWidget(VekoDivider::divider_h1grey_forever());
-  // The status section: a title that folds the chart.
+  // The status section: a title that folds the chart; on a phone held
+  // sideways only the trees (there is no room for both).
+  const bool landscape = width() > height();
+  const bool statusShown = s->isDesktop() || (box && !box->responseList.isEmpty() && !landscape);
   auto* title = new QToolButton(panel);
+  title->setVisible(statusShown);
   title->setText(getLocalizedLabel(QStringLiteral("receive_and_response_status_label")));
   title->setIcon(QIcon(box_check::checkIcon(QStringLiteral("chart_bars"), kGrey50, 18)));
   title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -604,7 +649,7 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
     Q_EMIT s->changed();
   });
   col->addWidget(title);
-  if (s->isStatusChartExpanded && box) {
+  if (statusShown && s->isStatusChartExpanded && box) {
     auto* chart = new CustomBarChart(box_check::statusChartFeed(*box), panel);
     chart->setFixedHeight(200);
     col->addWidget(chart);

@@ -28,6 +28,8 @@ class QVBoxLayout;
 
 namespace box_check {
 
+class ApprovalTargetPanel;
+
 // The page area: the rendered background page fitted into the area, the
 // answer's items over it at the page's scale, and the sketch controls.
 class CheckPageView : public QWidget {
@@ -59,10 +61,12 @@ class CheckPageView : public QWidget {
 
  private:
   void buildSketchControls();
+  void addApprovalOverlays();
   ResponseCheckState* state_;
   QList<BoxInputItem_static*> items_;
   QWidget* sketchControls_ = nullptr;
-  QWidget* approvalBadge_ = nullptr;  // the approval status badge
+  QWidget* approvalBadge_ = nullptr;   // the approval status badge
+  QWidget* approvalOverlays_[2] = {};  // the approve panel, the picker handle
   QImage rendered_;
   int renderedPage_ = -1;
   tixo::widgets::NetworkPicture* sketch_ = nullptr;  // the chosen sketch drawn over the page
@@ -104,6 +108,8 @@ class LayoutBoxResponseCheckView : public QWidget {
   QWidget* body_ = nullptr;
   QPointer<box_check::CheckPageView> pageView_;
   QPointer<QWidget> sketchLayer_;  // the sketch layer while painting
+  // The next-approver picker panel, kept across rebuilds while it is shown.
+  QPointer<box_check::ApprovalTargetPanel> approvalPanel_;
   bool rebuildPosted_ = false;
   bool started_ = false;
   int lastWidth_ = -1;

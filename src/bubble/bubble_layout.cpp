@@ -605,7 +605,7 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     qreal sx = b.isMine ? contentLeft - kStatusGap - ss.width() : contentLeft + cs.width() + kStatusGap;
     place(layout, std::move(status), sx, contentBottom - ss.height());
     qreal far = b.isMine ? sx : sx + ss.width();
-    if (showsShareButton(b)) {
+    if (showsShareButton(b) || layout.kind == ContentKind::box) {
       const qreal gap = ss.width() > 0 ? 4 : 0;
       const qreal bx = b.isMine ? far - gap - kShareSide : far + gap;
       place(layout, shareButton(), bx, contentBottom - kShareSide);

@@ -30,6 +30,8 @@ namespace {
 constexpr QRgb kOwnerLabel = 0xFF1E88E5;
 // Frames a card may stay off screen before its widget is dropped.
 constexpr quint64 kOffScreenFrames = 240;
+// Links held before those of vanished messages are looked for.
+constexpr qsizetype kPruneLinksAt = 2048;
 
 QString myCode() {
   const UserPtr me = model_hooks::loggedInUser();
@@ -311,7 +313,13 @@ BoxLinkPtr boxLinkOf(const ChatMessagePtr& message) {
     tixo::detach(fetchBox(message, link, boxcode, myGroup(), message->usercode),
                  QStringLiteral("bubble box fetch"));
   }
-  links().insert(message.get(), Held{message, link});
+  QHash<const ChatMessage*, Held>& table = links();
+  if (table.size() >= kPruneLinksAt) {
+    // Messages the pools dropped leave their links behind: forget those.
+    for (auto it = table.begin(); it != table.end();)
+      it = it->message.expired() ? table.erase(it) : std::next(it);
+  }
+  table.insert(message.get(), Held{message, link});
   return link;
 }
 

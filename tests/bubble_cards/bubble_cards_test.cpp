@@ -10,6 +10,8 @@
 
 #include "api_test_support.h"
 #include "box/lists/box_card_widget.h"
+#include "box/lists/box_list_hooks.h"
+#include "box/lists/box_list_screens.h"
 #include "box/lists/box_rcv_card_widget.h"
 #include "box/model/box_interface_provider.h"
 #include "bubble/bubble_attachment.h"
@@ -21,6 +23,7 @@
 #include "platform/file_manager.h"
 #include "platform/folders.h"
 #include "platform/system_launcher.h"
+#include "shell/navigator.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
@@ -28,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStackedWidget>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -582,6 +587,46 @@ TEST_F(BubbleCardsList, FileCardsAndBoxCardsAtThreeWidths) {
   EXPECT_TRUE(qobject_cast<BoxRCVCardWidget*>(view->boxCardHost()->cardOf(received.get())));
   EXPECT_TRUE(qobject_cast<BoxCardWidget*>(view->boxCardHost()->cardOf(sent.get())));
   EXPECT_TRUE(view->boxCardHost()->cardOf(received.get())->isVisible());
+}
+
+TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsTheBoxPools) {
+  box_list_screens::installBoxListScreens();
+  QStackedWidget stack;
+  tixo::shell::StackNavigator navigator(&stack);
+  tixo::shell::setNavigator(&navigator);
+  tixo::shell::registerScreen(QStringLiteral("bubble_test_room"),
+                              [](const QVariantMap&) { return new QWidget; });
+  navigator.push(QStringLiteral("bubble_test_room"));
+  int syncs = 0;
+  box_list_hooks::hooks().updateBoxPool = [&syncs](QString, QString) -> QCoro::Task<QList<BoxMainPtr>> {
+    ++syncs;
+    co_return QList<BoxMainPtr>{};
+  };
+  BoxMainPtr mine = boxOf(QStringLiteral("S1"), kMe, QStringLiteral("BOXMESSAGE"), 1);
+  BOX_INTERFACE_INSTANCE().addUserBoxPool(mine);
+  const ChatMessagePtr sent = boxMessage(QStringLiteral("51"), kMe, QStringLiteral("S1"));
+  model.setMessages({sent});
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view->boxCardHost()->cardOf(sent.get()) != nullptr; }, 5s));
+  auto* card = qobject_cast<BoxCardWidget*>(view->boxCardHost()->cardOf(sent.get()));
+  ASSERT_NE(card, nullptr);
+  card->tap();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return navigator.stackNames().value(1) == QLatin1String(box_list_screens::kCheckView); }, 5s));
+  EXPECT_TRUE(sent->isProcessing);
+  // A second tap while the screen is open does nothing.
+  card->tap();
+  card->doubleTap();
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(navigator.stackNames().size(), 2);
+  // The screen's close action: back, the flag cleared, the pools synchronised.
+  const std::function<void()> close = box_list_screens::closeActionOf(navigator.current().args);
+  ASSERT_TRUE(close);
+  close();
+  EXPECT_EQ(navigator.stackNames(), QStringList{QStringLiteral("bubble_test_room")});
+  EXPECT_FALSE(sent->isProcessing);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return syncs == 1; }, 5s));
+  box_list_hooks::resetHooks();
+  tixo::shell::setNavigator(nullptr);
 }
 
 }  // namespace

@@ -456,10 +456,11 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
       x += W + 8;
     }
     if (index < 0) continue;
-    widest = std::max(widest, x + (b.isMine ? 0 : 0));
+    // The row ends in a blank of 8 after its last card.
+    widest = std::max(widest, x);
     y += rowHeight + 5;
   }
-  out.size = QSizeF(std::max<qreal>(widest - 8 + (b.isMine ? 8 : 0), 0), std::max<qreal>(y - 5, 0));
+  out.size = QSizeF(widest, std::max<qreal>(y - 5, 0));
   return out;
 }
 

@@ -27,6 +27,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "widgets/pdf_viewer_page.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,6 +285,52 @@ TEST_F(AttachmentCards, FilesOfOneKindStandSideBySideAndAnEntryWithoutKindHasNoC
     if (e.kind == ElementKind::attachmentBadge) {
       EXPECT_EQ(e.tag, 1);
     }
+}
+
+TEST_F(AttachmentCards, OnAPhoneATapDownloadsOnceAtATimeAndAPdfOpensInTheViewer) {
+  qputenv("TIXO_PLATFORM", "android");
+  installPdfViewerScreens();
+  QStackedWidget stack;
+  tixo::shell::StackNavigator navigator(&stack);
+  tixo::shell::setNavigator(&navigator);
+  const auto tap = [this](const ChatMessagePtr& m) {
+    bubble::BubbleEnv env;
+    env.desktop = false;
+    const bubble::BubbleLayout layout = bubble::layoutBubble(bubbleOf({m}, 0, 390), env, 390);
+    EXPECT_TRUE(buttonTexts(layout).isEmpty());  // phones have no buttons
+    const bubble::Element* card = nullptr;
+    for (const bubble::Element& e : layout.elements)
+      if (e.kind == ElementKind::fileCard) card = &e;
+    bubble::AttachmentContext context;
+    context.desktop = false;
+    context.relayout = [this] { ++relayouts; };
+    return tixo::api::test::start(
+        [](ChatMessagePtr message, bubble::Element e, bubble::AttachmentContext c) -> QCoro::Task<int> {
+          auto acting = bubble::runAttachmentAction(message, e, c);
+          co_await acting;
+          co_return 0;
+        }(m, *card, context));
+  };
+  server.setAnswer("/slow", FakeAnswer::delayed(FakeAnswer::text("slow file"), 300ms));
+  const ChatMessagePtr doc = messageWith(
+      QStringLiteral("1001"),
+      fileEntry("DOCUMENT", server.url(QStringLiteral("/slow"), false).toString(), "알림장.hwp", "hwp"));
+  auto first = tap(doc);
+  EXPECT_TRUE(bubble::isDownloadingAttachment(*doc));
+  auto second = tap(doc);  // while the first runs: nothing
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return first->done() && second->done(); }, 20s));
+  EXPECT_FALSE(bubble::isDownloadingAttachment(*doc));
+  EXPECT_EQ(server.requestsTo("/slow").size(), 1);
+  EXPECT_TRUE(QFileInfo::exists(tixo::platform::documentsDir() + QStringLiteral("/알림장.hwp")));
+
+  const ChatMessagePtr pdf =
+      messageWith(QStringLiteral("1002"), fileEntry("DOCUMENT", address("P1"), "시간표.pdf", "pdf"));
+  auto opened = tap(pdf);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return opened->done(); }, 20s));
+  EXPECT_EQ(navigator.stackNames(), QStringList{QStringLiteral("pdf_viewer")});
+  EXPECT_EQ(pdf->extras().cachedFilePath, tixo::platform::documentsDir() + QStringLiteral("/시간표.pdf"));
+  tixo::shell::setNavigator(nullptr);
+  qunsetenv("TIXO_PLATFORM");
 }
 
 // --- box messages ---

@@ -175,8 +175,8 @@ void paintAttachmentBadge(QPainter& p, const Element& e, const BubbleLayout&, co
 void installPainters() {
   static std::once_flag once;
   std::call_once(once, [] {
-    setElementPainter(ElementKind::attachmentThumb, paintAttachmentThumb);
-    setElementPainter(ElementKind::attachmentBadge, paintAttachmentBadge);
+    setElementPainter(ElementKind::fileThumb, paintAttachmentThumb);
+    setElementPainter(ElementKind::fileBadge, paintAttachmentBadge);
   });
 }
 
@@ -373,7 +373,7 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
       const qsizetype first = qsizetype(out.elements.size());
       Element card;
       card.kind = ElementKind::fileCard;
-      card.action = Action::attachmentOpen;
+      card.action = Action::fileOpen;
       card.rect = QRectF(x, y, W, 0);
       card.color = QColor::fromRgba(kCardGround);
       card.radius = kCardRadius;
@@ -384,8 +384,8 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
       qreal cy = y;
       if (!thumb.isEmpty()) {
         Element picture;
-        picture.kind = ElementKind::attachmentThumb;
-        picture.action = Action::attachmentOpen;
+        picture.kind = ElementKind::fileThumb;
+        picture.action = Action::fileOpen;
         picture.rect = QRectF(x, cy, W, W * 9 / 16);
         picture.address = thumb;
         picture.tag = entryKind == kContentDocument ? 1 : 0;
@@ -403,7 +403,7 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
       cy += kCardPad;
       // The badge and, when nothing is under way, the extension under it.
       Element badge;
-      badge.kind = ElementKind::attachmentBadge;
+      badge.kind = ElementKind::fileBadge;
       badge.rect = QRectF(x + kCardPad, cy, 2 * kBadgeRadius, 2 * kBadgeRadius);
       badge.label = look.icon;
       badge.color = look.color;
@@ -437,8 +437,8 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
         const qreal w1 = one->size().width() + 10;
         const qreal right = x + W - kCardPad;
         for (const auto& [block, left, width, action] :
-             {std::tuple{two, right - w2, w2, Action::attachmentSecondary},
-              std::tuple{one, right - w2 - 2.5 - w1, w1, Action::attachmentPrimary}}) {
+             {std::tuple{two, right - w2, w2, Action::fileSecond},
+              std::tuple{one, right - w2 - 2.5 - w1, w1, Action::fileFirst}}) {
           Element button;
           button.kind = ElementKind::button;
           button.action = action;
@@ -517,7 +517,7 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
 
   if (!context.desktop) {
     // Phones: a tap downloads the file and then shows it.
-    if (element.action != Action::attachmentOpen || isDownloadingAttachment(*message)) co_return;
+    if (element.action != Action::fileOpen || isDownloadingAttachment(*message)) co_return;
     static const QSet<QString> handled{kContentDocument, kContentImage,      kContentSound,    kContentVideo,
                                        kContentArchive,  kContentExecutable, kContentUndefined};
     if (!handled.contains(kind)) co_return;
@@ -547,13 +547,13 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
   }
 
   switch (element.action) {
-    case Action::attachmentOpen:
+    case Action::fileOpen:
       if (saved.cached) {
         auto opening = openSavedAttachment(message, saved.path, kind);
         co_await opening;
       }
       break;
-    case Action::attachmentPrimary:
+    case Action::fileFirst:
       if (saved.cached) {
         if (message->isProcessing) break;
         auto opening = openSavedAttachment(message, saved.path, kind);
@@ -571,7 +571,7 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
         relayout();
       }
       break;
-    case Action::attachmentSecondary:
+    case Action::fileSecond:
       if (saved.cached) {
         auto revealing = revealSavedAttachment(saved.path, context.anchor);
         co_await revealing;

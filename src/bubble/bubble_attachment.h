@@ -105,8 +105,8 @@ struct AttachmentContext {
   std::function<void()> openMedia;
   bool desktop = true;
 };
-// Runs the card's tap (attachmentOpen) or button (attachmentPrimary,
-// attachmentSecondary) for the message; ends when the work ended.
+// Runs the card's tap (fileOpen) or button (fileFirst,
+// fileSecond) for the message; ends when the work ended.
 QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, AttachmentContext context);
 
 // Opens a saved file of the message (or shows a program in its folder),

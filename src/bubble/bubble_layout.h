@@ -30,52 +30,52 @@ namespace bubble {
 class PictureSource;
 
 enum class ElementKind : quint8 {
-  searchFrame,      // the row's search-hit ground
-  datePill,         // capsule with the calendar icon; label = the date text
-  avatar,           // the sender's round picture; address
-  text,             // a TextBlock in color
-  markdown,         // a MarkdownBlock (phones)
-  tail,             // the bubble's tail; color, mirrored when tag = 1
-  ground,           // the bubble's rounded ground with its shadow; color, transparent for emoji-only
-  divider,          // a 1-high line; color
-  replyPanel,       // the reply preview's panel ground (black over pictures); color
-  thumb,            // a small rounded picture; address, placeholder ring, default profile picture on error
-  icon,             // one of the bubble's drawings; label = name, color
-  pictureFrame,     // the picture's dark frame with its shadow; corners
-  picture,          // a network picture; address; scaled to cover its rect; ring while loading
-  svgPicture,       // an SVG drawing; address; 100 x 100 contained, broken-image icon on failure
-  gifPicture,       // an animated GIF; address (or local file)
-  gifBadge,         // the GIF mark over a picture
-  linkGround,       // the link card's rounded white body; color = picture ground
-  linkPicture,      // the link card's picture (cover) or its placeholder with the link icon
-  spinner,          // the failed row's ring
-  button,           // a text button; text
-  systemLine,       // cube icon and text; text
-  fileCard,         // an attachment's card ground; label = its kind list, tag = its index there
-  attachmentThumb,  // a file card's thumbnail (tag 1: a PDF page, shown from its top)
-  attachmentBadge,  // a file card's round kind glyph; label = icon, color; tag 1 rings it
-  boxCard,          // the place of a box message's card (a widget the list lays over it)
-  boxProgress,      // a box message's answer bar; tag = total, label = "done/unread", tag 1 of color
-  shareButton,      // the round share button
-  welcomePicture,   // the welcome block's drawing
+  searchFrame,     // the row's search-hit ground
+  datePill,        // capsule with the calendar icon; label = the date text
+  avatar,          // the sender's round picture; address
+  text,            // a TextBlock in color
+  markdown,        // a MarkdownBlock (phones)
+  tail,            // the bubble's tail; color, mirrored when tag = 1
+  ground,          // the bubble's rounded ground with its shadow; color, transparent for emoji-only
+  divider,         // a 1-high line; color
+  replyPanel,      // the reply preview's panel ground (black over pictures); color
+  thumb,           // a small rounded picture; address, placeholder ring, default profile picture on error
+  icon,            // one of the bubble's drawings; label = name, color
+  pictureFrame,    // the picture's dark frame with its shadow; corners
+  picture,         // a network picture; address; scaled to cover its rect; ring while loading
+  svgPicture,      // an SVG drawing; address; 100 x 100 contained, broken-image icon on failure
+  gifPicture,      // an animated GIF; address (or local file)
+  gifBadge,        // the GIF mark over a picture
+  linkGround,      // the link card's rounded white body; color = picture ground
+  linkPicture,     // the link card's picture (cover) or its placeholder with the link icon
+  spinner,         // the failed row's ring
+  button,          // a text button; text
+  systemLine,      // cube icon and text; text
+  fileCard,        // an attachment's card ground; label = its kind list, tag = its index there
+  fileThumb,       // a file card's thumbnail (tag 1: a PDF page, shown from its top)
+  fileBadge,       // a file card's round kind glyph; label = icon, color; tag 1 rings it
+  boxCard,         // the place of a box message's card (a widget the list lays over it)
+  boxProgress,     // a box message's answer bar; label = "total,answered,unread", tag 1 on the own side
+  shareButton,     // the round share button
+  welcomePicture,  // the welcome block's drawing
 };
 
 enum class Action : quint8 {
   none,
-  profile,              // onProfileTap
-  fullView,             // onFullView
-  openMedia,            // onOpenMedia
-  attachmentOpen,       // a file card's tap (bubble_attachment.h)
-  attachmentPrimary,    // its first button: "저장" / "열기"
-  attachmentSecondary,  // its second button: "다른 이름으로 저장" / "파일보기"
-  openBox,              // a box message's status block: the box's check screen
-  scrollToParent,       // onScrollToParent with the parent
-  retry,                // onRetry (while not processing)
-  remove,               // onDelete
-  openLink,             // the link card: its address
-  share,                // the share flow
-  selectText,           // the message text: selection on desktop
-  menu,                 // a long press or right click opens the action menu
+  profile,         // onProfileTap
+  fullView,        // onFullView
+  openMedia,       // onOpenMedia
+  fileOpen,        // a file card's tap (bubble_attachment.h)
+  fileFirst,       // its first button: "저장" / "열기"
+  fileSecond,      // its second button: "다른 이름으로 저장" / "파일보기"
+  openBox,         // a box message's status block: the box's check screen
+  scrollToParent,  // onScrollToParent with the parent
+  retry,           // onRetry (while not processing)
+  remove,          // onDelete
+  openLink,        // the link card: its address
+  share,           // the share flow
+  selectText,      // the message text: selection on desktop
+  menu,            // a long press or right click opens the action menu
 };
 
 // Corners of a rounded rectangle that are rounded.

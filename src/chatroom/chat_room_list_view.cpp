@@ -844,9 +844,9 @@ void ChatMessageListView::runAction(int row, const bubble::Element& element, con
     case bubble::Action::menu:
       if (onActionMenu && !tixo::platform::isDesktop()) onActionMenu(m, globalPos);
       break;
-    case bubble::Action::attachmentOpen:
-    case bubble::Action::attachmentPrimary:
-    case bubble::Action::attachmentSecondary: {
+    case bubble::Action::fileOpen:
+    case bubble::Action::fileFirst:
+    case bubble::Action::fileSecond: {
       bubble::AttachmentContext context;
       QPointer<ChatMessageListView> self(this);
       const ChatMessage* raw = m.get();

@@ -183,7 +183,7 @@ TEST_F(AttachmentCards, SaveWritesTheSafeNameIntoDownloadsRemembersItAndThenOffe
             (QStringList{QStringLiteral("다른 이름으로 저장"), QStringLiteral("저장")}));
   // A tap on a card that was not saved does nothing.
   const QString saved = tixo::platform::downloadsDir() + QStringLiteral("/가정통신문_4월.hwp");
-  ASSERT_TRUE(press(m, Action::attachmentPrimary));
+  ASSERT_TRUE(press(m, Action::fileFirst));
   ASSERT_TRUE(QFileInfo::exists(saved))
       << QDir(tixo::platform::downloadsDir()).entryList().join(u',').toStdString();
   QFile file(saved);
@@ -198,9 +198,9 @@ TEST_F(AttachmentCards, SaveWritesTheSafeNameIntoDownloadsRemembersItAndThenOffe
 
   // Saved: "열기" and "파일보기".
   EXPECT_EQ(buttonTexts(layoutOf(m)), (QStringList{QStringLiteral("파일보기"), QStringLiteral("열기")}));
-  ASSERT_TRUE(press(m, Action::attachmentSecondary));
+  ASSERT_TRUE(press(m, Action::fileSecond));
   EXPECT_EQ(files.revealed, QStringList{saved});
-  ASSERT_TRUE(press(m, Action::attachmentPrimary));
+  ASSERT_TRUE(press(m, Action::fileFirst));
   EXPECT_EQ(launcher.openedFiles, (QStringList{saved, saved}));
 
   // The record outlives the message object; a record whose file went is
@@ -222,8 +222,8 @@ TEST_F(AttachmentCards, ASecondSaveOfTheSameNameDoesNotOverwriteTheFirst) {
       messageWith(QStringLiteral("601"), fileEntry("ARCHIVE", address("A1"), "사진.zip", "zip"));
   const ChatMessagePtr second =
       messageWith(QStringLiteral("602"), fileEntry("ARCHIVE", address("A2"), "사진.zip", "zip"));
-  ASSERT_TRUE(press(first, Action::attachmentPrimary));
-  ASSERT_TRUE(press(second, Action::attachmentPrimary));
+  ASSERT_TRUE(press(first, Action::fileFirst));
+  ASSERT_TRUE(press(second, Action::fileFirst));
   EXPECT_EQ(first->extras().cachedFilePath, tixo::platform::downloadsDir() + QStringLiteral("/사진.zip"));
   EXPECT_EQ(second->extras().cachedFilePath,
             tixo::platform::downloadsDir() + QStringLiteral("/사진 (1).zip"));
@@ -235,12 +235,12 @@ TEST_F(AttachmentCards, AProgramIsSavedButNeverLaunched) {
         std::tuple{"703", "DOCUMENT", "letter.pdf.bat", "bat"}}) {
     const ChatMessagePtr m = messageWith(QString::fromLatin1(code),
                                          fileEntry(kind, address(code), QString::fromLatin1(name), ext));
-    ASSERT_TRUE(press(m, Action::attachmentPrimary)) << name;
+    ASSERT_TRUE(press(m, Action::fileFirst)) << name;
     const QString saved = tixo::platform::downloadsDir() + u'/' + QString::fromLatin1(name);
     EXPECT_TRUE(QFileInfo::exists(saved)) << name;
     EXPECT_TRUE(files.revealed.contains(saved)) << name;
     // "열기" on the saved program shows it again; it never runs.
-    ASSERT_TRUE(press(m, Action::attachmentPrimary)) << name;
+    ASSERT_TRUE(press(m, Action::fileFirst)) << name;
     EXPECT_EQ(files.revealed.count(saved), 2) << name;
   }
   EXPECT_TRUE(launcher.openedFiles.isEmpty()) << launcher.openedFiles.join(u',').toStdString();
@@ -251,7 +251,7 @@ TEST_F(AttachmentCards, AFailedDownloadRecordsNothingAndClearsTheRing) {
   const ChatMessagePtr m = messageWith(
       QStringLiteral("801"),
       fileEntry("DOCUMENT", server.url(QStringLiteral("/missing"), false).toString(), "a.txt", "txt"));
-  ASSERT_TRUE(press(m, Action::attachmentPrimary));
+  ASSERT_TRUE(press(m, Action::fileFirst));
   EXPECT_FALSE(m->extras().cachedFilePath);
   EXPECT_FALSE(bubble::isDownloadingAttachment(*m));
   EXPECT_TRUE(launcher.openedFiles.isEmpty());
@@ -271,7 +271,7 @@ TEST_F(AttachmentCards, FilesOfOneKindStandSideBySideAndAnEntryWithoutKindHasNoC
   int thumbs = 0;
   for (const bubble::Element& e : layout.elements) {
     if (e.kind == ElementKind::fileCard) cards << e.rect;
-    if (e.kind == ElementKind::attachmentThumb) ++thumbs;
+    if (e.kind == ElementKind::fileThumb) ++thumbs;
   }
   ASSERT_EQ(cards.size(), 2);
   EXPECT_DOUBLE_EQ(cards[0].top(), cards[1].top());
@@ -282,7 +282,7 @@ TEST_F(AttachmentCards, FilesOfOneKindStandSideBySideAndAnEntryWithoutKindHasNoC
   sending->attachmentsOfKind(QStringLiteral("VIDEO"))
       .push_back(fileEntry("VIDEO", address("V"), "a.mp4", "mp4"));
   for (const bubble::Element& e : layoutOf(sending).elements)
-    if (e.kind == ElementKind::attachmentBadge) {
+    if (e.kind == ElementKind::fileBadge) {
       EXPECT_EQ(e.tag, 1);
     }
 }

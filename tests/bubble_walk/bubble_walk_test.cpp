@@ -306,7 +306,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   EXPECT_EQ(buttonTexts(list->layoutOf(letterRow)),
             (QStringList{QStringLiteral("다른 이름으로 저장"), QStringLiteral("저장")}));
   saveWidths(QStringLiteral("letter"));
-  const bubble::Element* save = elementWith(list->layoutOf(letterRow), bubble::Action::attachmentPrimary);
+  const bubble::Element* save = elementWith(list->layoutOf(letterRow), bubble::Action::fileFirst);
   ASSERT_NE(save, nullptr);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(list, letterRow, *save));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !launcher_.openedFiles.isEmpty(); }, kBound))
@@ -325,7 +325,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
       },
       kBound));
   // "파일보기" shows it in its folder.
-  const bubble::Element* show = elementWith(list->layoutOf(letterRow), bubble::Action::attachmentSecondary);
+  const bubble::Element* show = elementWith(list->layoutOf(letterRow), bubble::Action::fileSecond);
   ASSERT_NE(show, nullptr);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(list, letterRow, *show));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return files_.revealed == QStringList{saved}; }, kBound));

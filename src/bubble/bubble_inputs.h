@@ -84,6 +84,7 @@ enum class ContentKind {
   image,        // the first image only: no text, no other attachments
   attachments,  // one block per non-image content kind
   text,         // the text bubble, with the reply preview when there is a parent
+  box,          // a linked box message: its box card (bubble_box.h)
 };
 // The non-image attachment kinds a message has, in the order their blocks
 // stand: SOUND, VIDEO, DOCUMENT, ARCHIVE, EXECUTEABLE, UNDEFINED.

@@ -1,5 +1,7 @@
 #include "bubble/bubble_layout.h"
 
+#include "bubble/bubble_attachment.h"
+#include "bubble/bubble_box.h"
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_reactions.h"
 #include "bubble/bubble_style.h"
@@ -16,11 +18,6 @@
 namespace bubble {
 
 namespace {
-
-using model_chat_message::kContentArchive;
-using model_chat_message::kContentDocument;
-using model_chat_message::kContentSound;
-using model_chat_message::kContentVideo;
 
 // The row's content before it is placed: elements at the content's own
 // origin, its size and where its text is.
@@ -139,8 +136,9 @@ Content textBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal W, qreal
                    bool* exceed) {
   Content c;
   const ChatMessage& m = *b.chatMessage;
+  const QString body = shownMessageText(m);
   const bool withParent = b.parentMessage != nullptr;
-  const bool markdown = !env.desktop && globalMarkdownPatternRegistry().isMarkdown(m.message);
+  const bool markdown = !env.desktop && globalMarkdownPatternRegistry().isMarkdown(body);
   const qreal padRight = kTextPadH + (m.hasSchedule.value_or(false) ? 14 : 0);
   const qreal textWidth = std::max<qreal>(20, W - kTextPadH - padRight);
   const QColor ink = inkOf(b.isMine);
@@ -152,18 +150,18 @@ Content textBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal W, qreal
   QSizeF textSize2;
   *exceed = false;
   if (markdown) {
-    *exceed = isExceedMaxLines(m.message, W);
-    QString shown = m.message;
+    *exceed = isExceedMaxLines(body, W);
+    QString shown = body;
     if (*exceed && shown.size() > veko_markdown::kCollapsedChars) shown = veko_markdown::collapsedText(shown);
     md = std::make_shared<MarkdownBlock>(shown, b.isMine, textWidth, bubbleFont(kBodyTextSize));
     textSize2 = md->size();
   } else {
-    text = textBlock(m.message, textSize, ink, textWidth);
-    if (text->fullLines() > kMaxLines) *exceed = isExceedMaxLines(m.message, W);
+    text = textBlock(body, textSize, ink, textWidth);
+    if (text->fullLines() > kMaxLines) *exceed = isExceedMaxLines(body, W);
     // Desktop: 25 lines of a long text, all of a shorter one; phones: 20 of
     // a long text, at most 25 of any other.
     const int limit = env.desktop ? (*exceed ? kMaxLines : 0) : (*exceed ? kMaxLinesFoldedPhone : kMaxLines);
-    if (limit > 0 && text->fullLines() > limit) text = textBlock(m.message, textSize, ink, textWidth, limit);
+    if (limit > 0 && text->fullLines() > limit) text = textBlock(body, textSize, ink, textWidth, limit);
     textSize2 = text->size();
   }
   std::shared_ptr<TextBlock> fullView;
@@ -299,74 +297,22 @@ Content pictureContent(const VekoChatBubble& b, const BubbleEnv& env, qreal W) {
   return c;
 }
 
-QString fileNameOf(const tixo::Json& entry) {
-  const auto info = entry.find("infomation");
-  if (info != entry.end() && info->is_object()) {
-    const QString name = jsonText(*info, "filename");
-    if (!name.isEmpty()) return name;
-  }
-  const QString name = jsonText(entry, "filename");
-  return name.isEmpty() ? QStringLiteral("파일") : name;
-}
-
-// "용량: " and the file's size in the largest unit that reaches one.
-QString sizeLabelOf(const tixo::Json& entry) {
-  double n = 0;
-  const auto info = entry.find("infomation");
-  if (info != entry.end() && info->is_object()) {
-    const auto size = info->find("filesize");
-    if (size != info->end() && size->is_number()) n = size->get<double>();
-  }
-  QString text;
-  if (const double m = n / 1048576.0; m >= 1) {
-    text = QString::number(m, 'f', 1) + QStringLiteral("Mb");
-  } else if (const double k = n / 1024.0; k >= 1 || n <= 0) {
-    text = QString::number(k, 'f', 1) + QStringLiteral("Kb");
-  } else {
-    text = QString::number(n, 'f', 0) + u'b';
-  }
-  return QStringLiteral("용량: ") + text;
-}
-
-QString iconOfKind(const QString& kind) {
-  if (kind == kContentSound) return QStringLiteral("sound");
-  if (kind == kContentVideo) return QStringLiteral("play");
-  if (kind == kContentArchive) return QStringLiteral("archive");
-  return QStringLiteral("document");
-}
-
-// One plain card per attachment kind: the first file's name and how many
-// files the kind holds.
-Content attachmentBlocks(const VekoChatBubble& b, qreal W) {
+// The file cards (bubble_attachment.h).
+Content attachmentBlocks(const VekoChatBubble& b, const BubbleEnv& env, qreal W) {
+  AttachmentBlocks blocks = buildAttachmentBlocks(b, env, W);
   Content c;
-  const ChatMessage& m = *b.chatMessage;
-  qreal y = 0;
-  for (const QString& kind : attachmentKindsOf(m)) {
-    const ChatMessage::EntryList& list = m.attachmentsOfKind(kind);
-    if (y > 0) y += 5;
-    constexpr qreal kCardHeight = 56;
-    Element card;
-    card.kind = ElementKind::fileCard;
-    card.rect = QRectF(0, y, W, kCardHeight);
-    card.color = Qt::white;
-    card.radius = kBubbleRadius;
-    card.shadow = true;
-    card.action = kind == kContentVideo ? Action::openMedia : Action::menu;
-    card.label = kind;
-    c.add(card);
-    c.add(iconElement(iconOfKind(kind), QColor::fromRgba(kOwnBubble), QRectF(12, y + 12, 32, 32)));
-    const qreal textLeft = 12 + 32 + 10;
-    const qreal textWidth = std::max<qreal>(20, W - textLeft - 12);
-    auto name = textBlock(fileNameOf(list.front()), 13, Qt::black, textWidth, 1, true);
-    const QString more = list.size() > 1 ? QStringLiteral("외 %1개").arg(list.size() - 1) : QString();
-    auto detail = textBlock(more.isEmpty() ? sizeLabelOf(list.front()) : more, 11,
-                            QColor::fromRgba(kLabelGrey), textWidth, 1, true);
-    const qreal top = y + (kCardHeight - name->size().height() - detail->size().height()) / 2;
-    c.add(textElement(name, QPointF(textLeft, top)));
-    c.add(textElement(detail, QPointF(textLeft, top + name->size().height())));
-    y += kCardHeight;
-  }
-  c.size = QSizeF(W, y);
+  c.elements = std::move(blocks.elements);
+  c.size = blocks.size;
+  c.addresses = std::move(blocks.addresses);
+  return c;
+}
+
+// The place of the box card (bubble_box.h).
+Content boxCardContent(const VekoChatBubble& b, const BoxLink& link, qreal W) {
+  BoxContent box = buildBoxContent(b, link, W);
+  Content c;
+  c.elements = std::move(box.elements);
+  c.size = box.size;
   return c;
 }
 
@@ -434,9 +380,11 @@ bool showsUnread(const VekoChatBubble& b) {
   return !box || box->isEmpty();
 }
 
-Content statusBlock(const VekoChatBubble& b) {
+Content statusBlock(const VekoChatBubble& b, const BoxLink* box = nullptr) {
   Content c;
   const Qt::Alignment side = b.isMine ? Qt::AlignRight : Qt::AlignLeft;
+  BoxContent progress;
+  if (box && box->currentBox) progress = buildBoxProgress(b, *box);
   std::shared_ptr<TextBlock> unread;
   std::shared_ptr<TextBlock> time;
   if (showsUnread(b)) {
@@ -445,8 +393,16 @@ Content statusBlock(const VekoChatBubble& b) {
   }
   if (b.timeLabel != kNoTimeLabel && !b.timeLabel.isEmpty())
     time = textBlock(b.timeLabel, kTimeSize, QColor::fromRgba(kLabelGrey), 80, 1, true);
-  const qreal w = std::max(unread ? unread->size().width() : 0.0, time ? time->size().width() : 0.0);
+  const qreal w = std::max(
+      {unread ? unread->size().width() : 0.0, time ? time->size().width() : 0.0, progress.size.width()});
   qreal y = 0;
+  // The box's progress stands in the row of the unread count (a box message
+  // shows no count).
+  for (Element& e : progress.elements) {
+    e.rect.translate(side == Qt::AlignRight ? w - progress.size.width() : 0, 0);
+    c.add(std::move(e));
+  }
+  y += progress.size.height();
   for (const auto& t : {unread, time}) {
     if (!t) continue;
     const qreal x = side == Qt::AlignRight ? w - t->size().width() : 0;
@@ -454,6 +410,14 @@ Content statusBlock(const VekoChatBubble& b) {
     y += t->size().height();
   }
   c.size = QSizeF(w, y);
+  if (box && box->currentBox && w > 0) {
+    // A press on the block opens the box's check screen.
+    Element press;
+    press.kind = ElementKind::boxProgress;
+    press.action = Action::openBox;
+    press.rect = QRectF(0, 0, w, y);
+    c.add(press);
+  }
   return c;
 }
 
@@ -598,12 +562,17 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
   // The content.
   Content content;
   bool exceed = false;
+  const BoxLinkPtr box = m.extras().boxcode ? boxLinkOf(b.chatMessage) : nullptr;
+  if (box && box->boxLinked) layout.kind = ContentKind::box;
   switch (layout.kind) {
+    case ContentKind::box:
+      content = boxCardContent(b, *box, W);
+      break;
     case ContentKind::image:
       content = pictureContent(b, env, W);
       break;
     case ContentKind::attachments:
-      content = attachmentBlocks(b, W);
+      content = attachmentBlocks(b, env, W);
       break;
     case ContentKind::text:
       content = textBubble(b, env, W, scale, emojiOnly, &exceed);
@@ -614,7 +583,7 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
   const qreal contentLeft = b.isMine ? right - cs.width() : contentLeftOther;
 
   // The tail stands under the content, peeking out at its upper outer corner.
-  if (showsOtherTail(b, emojiOnly) || showsOwnTail(b, emojiOnly)) {
+  if (layout.kind != ContentKind::box && (showsOtherTail(b, emojiOnly) || showsOwnTail(b, emojiOnly))) {
     Element tail;
     tail.kind = ElementKind::tail;
     tail.color = QColor::fromRgba(b.isMine ? kOwnBubble : kOtherBubble);
@@ -632,12 +601,12 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
   // when the message has links).
   const qreal contentBottom = contentTop + cs.height();
   if (!hasLinks) {
-    Content status = statusBlock(b);
+    Content status = statusBlock(b, box.get());
     const QSizeF ss = status.size;
     qreal sx = b.isMine ? contentLeft - kStatusGap - ss.width() : contentLeft + cs.width() + kStatusGap;
     place(layout, std::move(status), sx, contentBottom - ss.height());
     qreal far = b.isMine ? sx : sx + ss.width();
-    if (showsShareButton(b)) {
+    if (showsShareButton(b) || layout.kind == ContentKind::box) {
       const qreal gap = ss.width() > 0 ? 4 : 0;
       const qreal bx = b.isMine ? far - gap - kShareSide : far + gap;
       place(layout, shareButton(), bx, contentBottom - kShareSide);
@@ -675,7 +644,7 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     const QSizeF ks = card.size;
     const qreal cardLeft = b.isMine ? rowWidth - kItemInset - 16 - ks.width() : kItemInset + 44;
     place(layout, std::move(card), cardLeft, y);
-    Content status = statusBlock(b);
+    Content status = statusBlock(b, box.get());
     const QSizeF ss = status.size;
     const qreal sx = b.isMine ? cardLeft - kStatusGap - ss.width() : cardLeft + ks.width() + kStatusGap;
     place(layout, std::move(status), sx, y + ks.height() - ss.height());

@@ -51,7 +51,11 @@ enum class ElementKind : quint8 {
   spinner,         // the failed row's ring
   button,          // a text button; text
   systemLine,      // cube icon and text; text
-  fileCard,        // an attachment's card ground (the attachment cards of a later issue replace it)
+  fileCard,        // an attachment's card ground; label = its kind list, tag = its index there
+  fileThumb,       // a file card's thumbnail (tag 1: a PDF page, shown from its top)
+  fileBadge,       // a file card's round kind glyph; label = icon, color; tag 1 rings it
+  boxCard,         // the place of a box message's card (a widget the list lays over it)
+  boxProgress,     // a box message's answer bar; label = "total,answered,unread", tag 1 on the own side
   shareButton,     // the round share button
   reactionPill,    // the reactions' pill ground (bubble_reactions.h)
   reactionCheck,   // the check-mark reaction: a white check in a filled circle
@@ -63,6 +67,10 @@ enum class Action : quint8 {
   profile,         // onProfileTap
   fullView,        // onFullView
   openMedia,       // onOpenMedia
+  fileOpen,        // a file card's tap (bubble_attachment.h)
+  fileFirst,       // its first button: "저장" / "열기"
+  fileSecond,      // its second button: "다른 이름으로 저장" / "파일보기"
+  openBox,         // a box message's status block: the box's check screen
   scrollToParent,  // onScrollToParent with the parent
   retry,           // onRetry (while not processing)
   remove,          // onDelete

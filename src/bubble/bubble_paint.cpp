@@ -403,7 +403,9 @@ void paintWelcomePicture(QPainter& p, const Element& e, const BubbleLayout&, con
   p.restore();
 }
 
-using Table = std::array<ElementPainter, 32>;
+// Room for every element kind (bubble_layout.h), with some to spare.
+using Table = std::array<ElementPainter, 64>;
+static_assert(std::size_t(ElementKind::welcomePicture) < std::tuple_size_v<Table>);
 Table& painters() {
   static Table table = [] {
     Table t{};

@@ -1,9 +1,12 @@
 #include "chatroom/chat_room_list_view.h"
 
+#include "bubble/bubble_attachment.h"
+#include "bubble/bubble_box.h"
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_reactions.h"
 #include "chatroom/chat_room_list_model.h"
+#include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/labels.h"
 #include "platform/platform_kind.h"
@@ -106,6 +109,8 @@ ChatMessageListView::ChatMessageListView(QWidget* parent)
     const bubble::VekoChatBubble b = builder_(swipeRow_);
     if (b.callbacks && b.callbacks->onReplyEvent) b.callbacks->onReplyEvent(m);
   };
+  // Box messages show the box lists' cards, laid over their places.
+  boxCards_ = new bubble::BoxCardHost(viewport(), [this](const ChatMessage* m) { invalidateMessage(m); });
 }
 
 ChatMessageListView::~ChatMessageListView() = default;
@@ -483,6 +488,7 @@ void ChatMessageListView::paintEvent(QPaintEvent*) {
   p.fillRect(viewport()->rect(), background_.isValid() ? background_ : palette().color(QPalette::Base));
   const qreal H = viewport()->height();
   qreal bottom = anchorBottom_;
+  boxCards_->beginFrame();
   for (int r = anchorRow_; r < rowCount() && bottom > 0; ++r) {
     const bubble::BubbleLayout& layout = layoutFor(r);
     const qreal top = bottom - layout.height;
@@ -501,8 +507,20 @@ void ChatMessageListView::paintEvent(QPaintEvent*) {
       p.translate(0, top);
       bubble::paintBubble(p, layout, context);
       p.restore();
+      if (m && layout.kind == bubble::ContentKind::box) placeBoxCards(m, layout, top, context.swipeOffset);
     }
     bottom = top;
+  }
+  boxCards_->endFrame();
+}
+
+void ChatMessageListView::placeBoxCards(const ChatMessagePtr& m, const bubble::BubbleLayout& layout,
+                                        qreal top, qreal swipeOffset) {
+  for (const bubble::Element& e : layout.elements) {
+    if (e.kind != bubble::ElementKind::boxCard) continue;
+    QPointF at = e.rect.topLeft();
+    if (layout.rowScale != 1) at = layout.scaleOrigin + (at - layout.scaleOrigin) * layout.rowScale;
+    boxCards_->place(m, QRectF(at + QPointF(swipeOffset, top), e.rect.size()));
   }
 }
 
@@ -831,6 +849,24 @@ void ChatMessageListView::runAction(int row, const bubble::Element& element, con
       break;
     case bubble::Action::menu:
       if (onActionMenu && !tixo::platform::isDesktop()) onActionMenu(m, globalPos);
+      break;
+    case bubble::Action::fileOpen:
+    case bubble::Action::fileFirst:
+    case bubble::Action::fileSecond: {
+      bubble::AttachmentContext context;
+      QPointer<ChatMessageListView> self(this);
+      const ChatMessage* raw = m.get();
+      context.relayout = [self, raw] {
+        if (self) self->invalidateMessage(raw);
+      };
+      context.anchor = this;
+      context.desktop = tixo::platform::isDesktop();
+      if (b.hasOpenMedia) context.openMedia = [callbacks = b.callbacks, m] { callbacks->onOpenMedia(m); };
+      tixo::detach(bubble::runAttachmentAction(m, element, std::move(context)), QStringLiteral("file card"));
+      break;
+    }
+    case bubble::Action::openBox:
+      bubble::openBoxCheckScreen(m);
       break;
     case bubble::Action::scrollToParent:
     case bubble::Action::selectText:

@@ -16,6 +16,7 @@
 // whose rows give a ChatMessagePtr under MessageRole) and builds each bubble
 // through the item builder it is given. Taps go to the bubble's callbacks.
 
+#include "bubble/bubble_box.h"
 #include "bubble/bubble_layout.h"
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_swipe.h"
@@ -92,6 +93,9 @@ class ChatMessageListView : public QAbstractScrollArea {
   int layoutsMade() const { return layoutsMade_; }
   int cachedLayouts() const { return int(cache_.size()); }
 
+  // The box cards laid over the box messages on screen.
+  bubble::BoxCardHost* boxCardHost() const { return boxCards_; }
+
   // The row's swipe (the one being dragged or sliding back).
   bubble::VekoSwipeDetector* swipe() const { return swipe_; }
   int swipeRow() const { return swipeRow_; }
@@ -152,6 +156,8 @@ class ChatMessageListView : public QAbstractScrollArea {
   void rowsRemoved(int first, int last);
   void clearSelection();
   void trimCache();
+  void placeBoxCards(const ChatMessagePtr& m, const bubble::BubbleLayout& layout, qreal top,
+                     qreal swipeOffset);
 
   QPointer<QAbstractItemModel> model_;
   QList<QMetaObject::Connection> modelConnections_;
@@ -172,6 +178,7 @@ class ChatMessageListView : public QAbstractScrollArea {
   quint64 useCounter_ = 0;
   int layoutsMade_ = 0;
   std::unique_ptr<bubble::BubbleLayout> welcomeLayout_;
+  bubble::BoxCardHost* boxCards_ = nullptr;
   bool prefetchQueued_ = false;
 
   // Pointer interaction.

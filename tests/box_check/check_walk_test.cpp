@@ -125,24 +125,28 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
                            [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); });
       },
       tixo::test::kWaitBound));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return view->findChild<BoxReceiversPersonTreeView*>() != nullptr; },
-                                    tixo::test::kWaitBound));
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-
-  // Who answered: the tiles' rings and the chart.
-  auto* persons = view->findChild<BoxReceiversPersonTreeView*>();
-  ASSERT_TRUE(persons->tree());
+  // Who answered: the tiles' rings and the chart. The panels are built
+  // again as the answers arrive, so each wait looks them up afresh.
+  BoxReceiversPersonTreeView* persons = nullptr;
+  CustomBarChart* chart = nullptr;
   RTreeNodePtr answered;
   int unread = 0;
-  for (const RTreeNodePtr& n : persons->tree()->nodes()) {
-    if (!n->isUnread.has_value()) answered = n;
-    if (n->isUnread == true) ++unread;
-  }
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        persons = view->findChild<BoxReceiversPersonTreeView*>();
+        chart = view->findChild<CustomBarChart*>();
+        if (!persons || !persons->tree() || !chart || chart->data().size() < 2) return false;
+        answered.reset();
+        unread = 0;
+        for (const RTreeNodePtr& n : persons->tree()->nodes()) {
+          if (!n->isUnread.has_value()) answered = n;
+          if (n->isUnread == true) ++unread;
+        }
+        return answered != nullptr && chart->data()[1].count == 1;
+      },
+      tixo::test::kWaitBound));
   EXPECT_EQ(answered->user()->userCode, student->userCode);
   EXPECT_EQ(unread, int(persons->tree()->nodes().size()) - 1);
-  auto* chart = view->findChild<CustomBarChart*>();
-  ASSERT_TRUE(chart);
   EXPECT_EQ(chart->data()[0].count, persons->tree()->nodes().size());
   EXPECT_EQ(chart->data()[1].count, 1);
   EXPECT_TRUE(savePng(view, QStringLiteral("check_walk_status_1000")));

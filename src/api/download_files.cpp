@@ -5,9 +5,11 @@
 #include "api/http_client_with_timeout.h"
 #include "api/upload_paths.h"
 #include "api/upload_progress.h"
+#include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
+#include "platform/file_manager.h"
 #include "platform/folders.h"
 
 #include <QDesktopServices>
@@ -38,8 +40,13 @@ QCoro::Task<std::optional<QString>> qtSaveDialog(QString title, QString suggeste
 
 bool desktopOpen(QString path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
+// The platform's file manager shows the file selected in its folder; the
+// request runs on without blocking the caller.
 bool desktopReveal(QString path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  if (!QFileInfo::exists(path)) return false;
+  tixo::detach(tixo::platform::fileManager().revealInFolder(std::move(path)),
+               QStringLiteral("show the saved file in its folder"));
+  return true;
 }
 
 void noShareSheet(QByteArray, QString mimeType, QString name) {

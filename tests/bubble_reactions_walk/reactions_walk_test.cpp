@@ -39,6 +39,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/emotion_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -78,10 +79,7 @@ QString textOf(const Json& map, const char* key) {
   return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-QString namesOf(const VekoChatDataPtr& chat) {
-  const RoomMainPtr& room = chat ? chat->storedRoomInfo() : nullptr;
-  return room ? room->roomName + u'/' + room->displayRoomName + u'/' + room->overrideRoomName : QString();
-}
+using tixo::test::walk::namesOf;
 
 VekoChatDataPtr classRoom() {
   for (const VekoChatDataPtr& chat : VEKO_INTERFACE_INSTANCE().chatDataPublic)
@@ -254,20 +252,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   frame_->resize(kWidth, kHeight);
   frame_->show();
   nav_->push(QStringLiteral("TixoForDesktop"));
-  QWidget* loginButton = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    loginButton = frame_->findChild<QWidget*>(QStringLiteral("login_button"));
-    return loginButton && loginButton->isVisible();
-  }));
-  QTest::mouseClick(loginButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
-  auto* loginPage = top<tixo::accounts::TixoLoginScreen>();
-  ASSERT_NE(loginPage, nullptr);
-  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("email_field")), kTeacherEmail);
-  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("password_field")), kTeacherPassword);
-  QTest::mouseClick(loginPage->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
+  ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
       << alerts_.join('|').toStdString();
 
   // The student's client, signed in with the class room open.
@@ -292,36 +277,11 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   ASSERT_TRUE(other.start());
 
   // The school, then the class room in its public rooms.
-  auto* groupList = top<VekoGroupListView>();
-  ASSERT_NE(groupList, nullptr);
-  VekoGroupCardWidget2* card = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        card = nullptr;
-        for (VekoGroupCardWidget2* c : groupList->cards())
-          if (c->settings().name == kSchool) card = c;
-        return card != nullptr && !groupList->showsSplash();
-      },
-      30s));
-  QTest::mouseClick(card, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 30s));
-  auto* home = top<Veko_GroupHome>();
-  VekoChatListView* rooms = nullptr;
-  int classRow = -1;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        rooms = qobject_cast<VekoChatListView*>(home->body());
-        if (!rooms) return false;
-        for (int r = 0; r < rooms->model()->rowCount(); ++r)
-          if (namesOf(rooms->model()->roomAt(r)).contains(kClassRoom)) classRow = r;
-        return classRow >= 0;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, 30s));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, 30s);
+  ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
-  QListView* listView = rooms->listView();
-  QTest::mouseClick(listView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    listView->visualRect(rooms->model()->index(classRow)).center());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }, 30s));
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, 30s));
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();

@@ -41,6 +41,7 @@
 #include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -69,10 +70,6 @@ const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kConsultBox = QStringLiteral("학부모 상담 주간 참석 여부");
 constexpr std::chrono::milliseconds kBound = 30s;
 
-QString namesOf(const VekoChatDataPtr& chat) {
-  const RoomMainPtr& room = chat ? chat->storedRoomInfo() : nullptr;
-  return room ? room->roomName + u'/' + room->displayRoomName + u'/' + room->overrideRoomName : QString();
-}
 
 class BubbleWalk : public ::testing::Test {
  protected:
@@ -173,52 +170,14 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
 
   // Logged in as the student.
   nav_->push(QStringLiteral("TixoForDesktop"));
-  QWidget* loginButton = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    loginButton = frame_->findChild<QWidget*>(QStringLiteral("login_button"));
-    return loginButton && loginButton->isVisible();
-  }));
-  QTest::mouseClick(loginButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
-  auto* loginPage = top<tixo::accounts::TixoLoginScreen>();
-  ASSERT_NE(loginPage, nullptr);
-  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("email_field")), kStudentEmail);
-  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("password_field")), kPassword);
-  QTest::mouseClick(loginPage->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
+  ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kStudentEmail, kPassword))
       << alerts_.join('|').toStdString();
 
   // The school, then the class room.
-  auto* groupList = top<VekoGroupListView>();
-  ASSERT_NE(groupList, nullptr);
-  VekoGroupCardWidget2* card = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        card = nullptr;
-        for (VekoGroupCardWidget2* c : groupList->cards())
-          if (c->settings().name == kSchool) card = c;
-        return card != nullptr && !groupList->showsSplash();
-      },
-      kBound));
-  QTest::mouseClick(card, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, kBound));
-  auto* home = top<Veko_GroupHome>();
-  VekoChatListView* rooms = nullptr;
-  int classRow = -1;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        rooms = qobject_cast<VekoChatListView*>(home->body());
-        if (!rooms) return false;
-        for (int r = 0; r < rooms->model()->rowCount(); ++r)
-          if (namesOf(rooms->model()->roomAt(r)).contains(kClassRoom)) classRow = r;
-        return classRow >= 0;
-      },
-      kBound));
-  QListView* listView = rooms->listView();
-  QTest::mouseClick(listView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    listView->visualRect(rooms->model()->index(classRow)).center());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }, kBound));
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
+  ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, kBound));
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();

@@ -40,6 +40,7 @@
 #include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -85,11 +86,7 @@ QString textOf(const Json& map, const char* key) {
 }
 bool isTemporary(const QString& code) { return code.startsWith(QStringLiteral("temporary_code_")); }
 
-// A room's names as the lists know them: stored, displayed and chosen.
-QString namesOf(const VekoChatDataPtr& chat) {
-  const RoomMainPtr& room = chat ? chat->storedRoomInfo() : nullptr;
-  return room ? room->roomName + u'/' + room->displayRoomName + u'/' + room->overrideRoomName : QString();
-}
+using tixo::test::walk::namesOf;
 
 VekoChatDataPtr classRoom() {
   for (const VekoChatDataPtr& chat : VEKO_INTERFACE_INSTANCE().chatDataPublic)
@@ -260,20 +257,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   nav_->push(QStringLiteral("TixoForDesktop"));
   auto* shell = top<QWidget>();
   ASSERT_NE(shell, nullptr);
-  QWidget* loginButton = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    loginButton = frame_->findChild<QWidget*>(QStringLiteral("login_button"));
-    return loginButton && loginButton->isVisible();
-  }));
-  QTest::mouseClick(loginButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
-  auto* loginPage = top<tixo::accounts::TixoLoginScreen>();
-  ASSERT_NE(loginPage, nullptr);
-  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("email_field")), kTeacherEmail);
-  QTest::keyClicks(loginPage->findChild<QLineEdit*>(QStringLiteral("password_field")), kTeacherPassword);
-  QTest::mouseClick(loginPage->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
+  ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
       << alerts_.join('|').toStdString();
 
   // The student's client, signed in with the class room open (the member
@@ -297,37 +281,11 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   ASSERT_TRUE(other.start());
 
   // The school, then the class room in its public rooms.
-  auto* groupList = top<VekoGroupListView>();
-  ASSERT_NE(groupList, nullptr);
-  VekoGroupCardWidget2* card = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        card = nullptr;
-        for (VekoGroupCardWidget2* c : groupList->cards())
-          if (c->settings().name == kSchool) card = c;
-        return card != nullptr && !groupList->showsSplash();
-      },
-      30s));
-  QTest::mouseClick(card, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 30s));
-  auto* home = top<Veko_GroupHome>();
-  VekoChatListView* rooms = nullptr;
-  int classRow = -1;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        rooms = qobject_cast<VekoChatListView*>(home->body());
-        if (!rooms) return false;
-        for (int r = 0; r < rooms->model()->rowCount(); ++r)
-          if (namesOf(rooms->model()->roomAt(r)).contains(kClassRoom)) classRow = r;
-        return classRow >= 0;
-      },
-      30s))
-      << "rooms: " << (rooms ? rooms->model()->rowCount() : -1);
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, 30s));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, 30s);
+  ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
-  QListView* listView = rooms->listView();
-  QTest::mouseClick(listView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    listView->visualRect(rooms->model()->index(classRow)).center());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }, 30s))
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, 30s))
       << nav_->stackNames().join('|').toStdString();
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr) << "the room opened a placeholder";

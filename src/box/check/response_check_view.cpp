@@ -442,17 +442,7 @@ void LayoutBoxResponseCheckView::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void LayoutBoxResponseCheckView::scheduleRebuild() {
-  if (rebuildPosted_) return;
-  rebuildPosted_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        rebuildPosted_ = false;
-        rebuild();
-      },
-      Qt::QueuedConnection);
-}
+void LayoutBoxResponseCheckView::scheduleRebuild() { rebuildCall_.post(); }
 
 void LayoutBoxResponseCheckView::openResponses(QList<BoxUserResponsePtr> responses) {
   tixo::detach(state_->openBoxUserResponse(std::move(responses)), QStringLiteral("check view open response"));

@@ -11,6 +11,7 @@
 
 #include "box/answer/page_zoom.h"
 #include "box/check/response_check_state.h"
+#include "foundation/posted_call.h"
 
 #include <QImage>
 #include <QPointer>
@@ -110,7 +111,7 @@ class LayoutBoxResponseCheckView : public QWidget {
   QPointer<QWidget> sketchLayer_;  // the sketch layer while painting
   // The next-approver picker panel, kept across rebuilds while it is shown.
   QPointer<box_check::ApprovalTargetPanel> approvalPanel_;
-  bool rebuildPosted_ = false;
+  tixo::PostedCall rebuildCall_{this, [this] { rebuild(); }};
   bool started_ = false;
   int lastWidth_ = -1;
 };

@@ -151,17 +151,7 @@ void LayoutBoxAllListViewMobile::setScalePosition(int position) {
   rebuild();
 }
 
-void LayoutBoxAllListViewMobile::refresh() {
-  if (rebuildPosted_) return;
-  rebuildPosted_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        rebuildPosted_ = false;
-        rebuild();
-      },
-      Qt::QueuedConnection);
-}
+void LayoutBoxAllListViewMobile::refresh() { rebuildCall_.post(); }
 
 QStringList LayoutBoxAllListViewMobile::bandTitles(int tab) const {
   QStringList out;

@@ -11,6 +11,7 @@
 #include "box/lists/box_list_rules.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
+#include "foundation/posted_call.h"
 
 #include <QList>
 #include <QPointer>
@@ -103,6 +104,6 @@ class LayoutBoxAllListViewMobile : public QWidget {
   // sent, received, my box, our box, shared form, my form
   bool expanded_[6] = {true, true, true, true, true, true};
   QList<box_list_rules::ReceivedEntry> received_;
-  bool rebuildPosted_ = false;
+  tixo::PostedCall rebuildCall_{this, [this] { rebuild(); }};
   bool firstShown_ = false;
 };

@@ -179,17 +179,7 @@ void LayoutBoxDocumentListView::setSearchText(const QString& text) {
   rebuild();
 }
 
-void LayoutBoxDocumentListView::refresh() {
-  if (rebuildPosted_) return;
-  rebuildPosted_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        rebuildPosted_ = false;
-        rebuild();
-      },
-      Qt::QueuedConnection);
-}
+void LayoutBoxDocumentListView::refresh() { rebuildCall_.post(); }
 
 QStringList LayoutBoxDocumentListView::sectionTitles(int tab) const {
   QStringList out;

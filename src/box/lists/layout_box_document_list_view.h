@@ -12,6 +12,7 @@
 #include "box/lists/box_list_rules.h"
 #include "box/lists/box_list_screens.h"
 #include "box/model/model_box_main.h"
+#include "foundation/posted_call.h"
 
 #include <QList>
 #include <QPointer>
@@ -109,7 +110,7 @@ class LayoutBoxDocumentListView : public QWidget {
   // "나만의 박스", "우리의 박스", "공유 서식", "나만의 서식"
   bool expanded_[4] = {true, true, true, true};
   bool empty_ = true;
-  bool rebuildPosted_ = false;
+  tixo::PostedCall rebuildCall_{this, [this] { rebuild(); }};
   bool firstShown_ = false;
 
   QWidget* listArea_ = nullptr;

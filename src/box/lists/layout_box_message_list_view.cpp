@@ -156,17 +156,7 @@ void LayoutBoxMessageListView::setSearchText(const QString& text) {
   updateBoxWidgetAll();
 }
 
-void LayoutBoxMessageListView::refresh() {
-  if (rebuildPosted_) return;
-  rebuildPosted_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        rebuildPosted_ = false;
-        updateBoxWidgetAll();
-      },
-      Qt::QueuedConnection);
-}
+void LayoutBoxMessageListView::refresh() { rebuildCall_.post(); }
 
 QStringList LayoutBoxMessageListView::sectionTitles() const {
   QStringList out;

@@ -17,6 +17,7 @@
 #include "box/lists/box_list_screens.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
+#include "foundation/posted_call.h"
 
 #include <QList>
 #include <QPointer>
@@ -115,7 +116,7 @@ class LayoutBoxMessageListView : public QWidget {
   bool receivedExpanded_ = true;
   bool empty_ = true;
   QString emptyText_;
-  bool rebuildPosted_ = false;
+  tixo::PostedCall rebuildCall_{this, [this] { updateBoxWidgetAll(); }};
   bool firstShown_ = false;
   // The parent copies the received entries work on; they live as long as
   // the cards that show them.

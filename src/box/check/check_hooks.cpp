@@ -108,7 +108,10 @@ QCoro::Task<> fetchResponses(BoxMainPtr box) {
     co_await fetching;
     co_return;
   }
-  auto fetching = box->getResponses(false, false);
+  // The screen's first load asks for every answer of the box: answers held
+  // singly (a pushed one, say) would make a fetch since the newest held one
+  // miss older answers the pool never had.
+  auto fetching = box->getResponses(true, false);
   co_await fetching;
 }
 

@@ -70,7 +70,6 @@ const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kConsultBox = QStringLiteral("학부모 상담 주간 참석 여부");
 constexpr std::chrono::milliseconds kBound = 30s;
 
-
 class BubbleWalk : public ::testing::Test {
  protected:
   void SetUp() override {

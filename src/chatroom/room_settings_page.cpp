@@ -48,8 +48,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 namespace chatroom {
 
 namespace st = chatroom::settings;
@@ -960,7 +958,10 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
                        {QStringLiteral("documents"), QVariant::fromValue(shared(room.documentAttachments()))},
                        {QStringLiteral("isPrivate"), room.isPrivate()}});
   if (QPointer<QWidget> page = nav.currentWidget()) {
-    co_await qCoro(page.data(), &QObject::destroyed);
+    // Through a waiter of its own: a signal of the object itself never
+    // arrives once the object is gone.
+    auto closing = notifications_hooks::untilDestroyed(page.data());
+    co_await closing;
   }
   if (!state) co_return;
   auto reloading = state->update_recent_chatmessages(QStringLiteral("settings closed"));

@@ -40,6 +40,7 @@
 #include "state/emotion_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -183,8 +184,6 @@ class ReactionWalk : public ::testing::Test {
     device_.info.deviceId = QStringLiteral("walk-reactions");
     tixo::platform::setDeviceInfoPlugin(&device_);
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     if (bubble::ReactionSheet* sheet = bubble::ReactionSheet::current()) sheet->close();
@@ -193,7 +192,6 @@ class ReactionWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -233,7 +231,6 @@ class ReactionWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  QStringList alerts_;
 };
 
 TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
@@ -253,7 +250,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   frame_->show();
   nav_->push(QStringLiteral("TixoForDesktop"));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
-      << alerts_.join('|').toStdString();
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
 
   // The student's client, signed in with the class room open.
   std::string error;

@@ -52,6 +52,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "foundation/labels_locale.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
@@ -101,6 +102,7 @@
 #include <memory>
 
 using namespace two_clients;
+using box_check::ContentTab;
 namespace peer = tixo::test::peer;
 using tixo::Json;
 
@@ -172,6 +174,16 @@ QWidget* checkMenuButton(QWidget* view, const QString& label) {
   for (QWidget* w : view->findChildren<QWidget*>())
     if (w->accessibleName() == label && w->isVisible()) return w;
   return nullptr;
+}
+
+// Clicks the menu bar's button with that label once the bar shows it (the
+// screen builds its bar anew after every change).
+bool pressCheckMenuButton(QWidget* view, const QString& label) {
+  QWidget* button = nullptr;
+  if (!tixo::test::waitUntil([&] { return (button = checkMenuButton(view, label)) != nullptr; }))
+    return false;
+  QTest::mouseClick(button, Qt::LeftButton);
+  return true;
 }
 
 // Clicks the tab of that label in the screen's content tab bar.
@@ -261,7 +273,7 @@ TEST(BoxRoadPeer, TheStudentAnswersTheBoxFromItsCardInTheClassRoom) {
   // The box line arrives in the room, drawn as her received card.
   const std::optional<Json> sent = peer::waitFor("sent", kWalkBound);
   ASSERT_TRUE(sent) << "the teacher sent nothing";
-  const QString title = QString::fromStdString(sent->value("title", std::string()));
+  const QString boxcode = QString::fromStdString(sent->value("boxcode", std::string()));
   VekoChatInterfaceState* state = room->state();
   chatroom::ChatMessageListView* list = room->list();
   ChatMessagePtr line;
@@ -270,8 +282,7 @@ TEST(BoxRoadPeer, TheStudentAnswersTheBoxFromItsCardInTheClassRoom) {
       [&] {
         for (int i = 0; i < std::min<int>(20, int(state->messages().size())); ++i) {
           const ChatMessagePtr& m = state->messages().at(i);
-          if (m->message == title && m->extras().boxcode &&
-              list->layoutOf(i).kind == bubble::ContentKind::box) {
+          if (m->extras().boxcode == boxcode && list->layoutOf(i).kind == bubble::ContentKind::box) {
             line = m;
             at = i;
           }
@@ -452,7 +463,8 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   QTest::mouseClick(editor->menuButton(QStringLiteral("load")), Qt::LeftButton);
   const std::optional<tixo::test::SeenDialog> picker = tixo::test::waitForDialog();
   ASSERT_TRUE(picker && picker->isFileDialog);
-  saveWidths(window_.get(), QStringLiteral("load_dialog"), {1200});
+  // The file dialog is a window of its own.
+  tixo::test::frontDialog()->grab().save(screenDir() + QStringLiteral("box_road_load_dialog.png"));
   ASSERT_TRUE(tixo::test::chooseInFileDialog(handout));
   BOX_INTERFACE_PROVIDER& boxes = BOX_INTERFACE_INSTANCE();
   ASSERT_TRUE(tixo::test::waitUntil(
@@ -577,9 +589,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   // The PDF of her answer, saved where the dialog is told.
   const QString picked = data_.path() + QStringLiteral("/picked");
   QDir().mkpath(picked);
-  QWidget* download = checkMenuButton(check, QStringLiteral("내려받기"));
-  ASSERT_NE(download, nullptr);
-  QTest::mouseClick(download, Qt::LeftButton);
+  ASSERT_TRUE(pressCheckMenuButton(check, QStringLiteral("내려받기")));
   const std::optional<tixo::test::SeenDialog> pdfDialog = tixo::test::waitForDialog(kBound);
   ASSERT_TRUE(pdfDialog && pdfDialog->isFileDialog);
   EXPECT_EQ(pdfDialog->title, QStringLiteral("PDF 저장하기"));
@@ -597,17 +607,16 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
 
   // The data sheet: once cancelled (nothing written, the busy mark gone),
   // then saved as a spreadsheet.
-  ASSERT_TRUE(tapContentTab(
-      check, s->contentTabLabels().value(s->contentTabs.indexOf(box_check::ContentTab::DataSheet))));
   ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return s->selectedContentRole() == box_check::ContentTab::DataSheet; }));
+      tapContentTab(check, s->contentTabLabels().value(s->contentTabs.indexOf(ContentTab::DataSheet))));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return s->selectedContentRole() == ContentTab::DataSheet; }));
   const QStringList documentsBefore = QDir(tixo::platform::documentsDir()).entryList(QDir::Files);
-  QTest::mouseClick(checkMenuButton(check, QStringLiteral("내려받기")), Qt::LeftButton);
+  ASSERT_TRUE(pressCheckMenuButton(check, QStringLiteral("내려받기")));
   const std::optional<tixo::test::SeenDialog> sheetDialog = tixo::test::waitForDialog(kBound);
   ASSERT_TRUE(sheetDialog && sheetDialog->isFileDialog);
   EXPECT_EQ(sheetDialog->title, QStringLiteral("엑셀로 저장하기"));
   EXPECT_TRUE(s->isExporting);
-  saveWidths(window_.get(), QStringLiteral("sheet_dialog"), {1200});
+  tixo::test::frontDialog()->grab().save(screenDir() + QStringLiteral("box_road_sheet_dialog.png"));
   ASSERT_TRUE(tixo::test::cancelFileDialog());
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isExporting; }, kBound)) << "the busy mark stayed";
   ASSERT_TRUE(
@@ -615,35 +624,77 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   EXPECT_EQ(QDir(tixo::platform::documentsDir()).entryList(QDir::Files), documentsBefore)
       << "a cancelled export writes nothing";
   EXPECT_TRUE(QDir(picked).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
-  QTest::mouseClick(checkMenuButton(check, QStringLiteral("내려받기")), Qt::LeftButton);
+  ASSERT_TRUE(pressCheckMenuButton(check, QStringLiteral("내려받기")));
   ASSERT_TRUE(tixo::test::chooseInFileDialog(picked + QStringLiteral("/answers.xlsx")));
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return QFileInfo::exists(picked + QStringLiteral("/answers.xlsx")); }, kBound));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isExporting; }, kBound));
 
-  // All answers as an archive, from the response list.
-  ASSERT_TRUE(tapContentTab(
-      check, s->contentTabLabels().value(s->contentTabs.indexOf(box_check::ContentTab::ResponseList))));
+  saveWidths(window_.get(), QStringLiteral("check_exported"), {1200});
+
+  // Answers as an archive: her consent form, which two students answered,
+  // from the response list with "전체" ticked.
+  check->state()->exitEditEnvironment();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !messages->isCheckOpen(); }));
+  QWidget* consentCard = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        for (const QPointer<QWidget>& w : messages->sentCards())
+          if (auto* c = qobject_cast<BoxCardWidget*>(w.data());
+              c && c->box() && c->box()->title == QStringLiteral("수련회 참가 동의서"))
+            consentCard = c;
+        return consentCard != nullptr;
+      },
+      kBound));
+  QTest::mouseDClick(consentCard, Qt::LeftButton);
+  ASSERT_TRUE(messages->isCheckOpen());
+  auto* consent = qobject_cast<LayoutBoxResponseCheckView*>(messages->coverView());
+  ASSERT_NE(consent, nullptr);
+  ResponseCheckState* c = consent->state();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        const BoxMainPtr box = c->boxMain();
+        if (!box || !c->pdfDocument()) return false;
+        return std::count_if(
+                   box->responseList.cbegin(), box->responseList.cend(),
+                   [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); }) == 2;
+      },
+      kBound));
+  // In the box window the answers stand beside the receivers; elsewhere
+  // the menu bar's "응답보기" leaves the status view.
+  if (c->isStatusView) {
+    ASSERT_TRUE(pressCheckMenuButton(consent, QStringLiteral("응답보기")));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !c->isStatusView; }));
+  }
   ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return s->selectedContentRole() == box_check::ContentTab::ResponseList; }));
+      tapContentTab(consent, c->contentTabLabels().value(c->contentTabs.indexOf(ContentTab::ResponseList))));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return c->selectedContentRole() == ContentTab::ResponseList; }));
   QPushButton* all = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil([&] {
-    for (QPushButton* b : check->findChildren<QPushButton*>())
-      if (b->isVisible() && b->objectName().isEmpty() && b->parentWidget() &&
-          qobject_cast<TixoRTreeView*>(b->parentWidget()->parentWidget()))
-        all = b;
+    for (TixoRTreeView* tree : consent->findChildren<TixoRTreeView*>())
+      for (QPushButton* b : tree->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == getLocalizedLabel(QStringLiteral("all"))) all = b;
     return all != nullptr;
   }));
   QTest::mouseClick(all, Qt::LeftButton);
-  QTest::mouseClick(checkMenuButton(check, QStringLiteral("내려받기")), Qt::LeftButton);
+  ASSERT_TRUE(pressCheckMenuButton(consent, QStringLiteral("내려받기")));
   const std::optional<tixo::test::SeenDialog> zipDialog = tixo::test::waitForDialog(kBound);
   ASSERT_TRUE(zipDialog && zipDialog->isFileDialog);
   EXPECT_EQ(zipDialog->title, QStringLiteral("선택된 응답 저장하기"));
   ASSERT_TRUE(tixo::test::chooseInFileDialog(picked + QStringLiteral("/answers.zip")));
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return QFileInfo::exists(picked + QStringLiteral("/answers.zip")); }, kBound));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isExporting; }, kBound));
-  saveWidths(window_.get(), QStringLiteral("check_exported"), {1200});
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !c->isExporting; }, kBound));
+  {
+    // Each entry's name stands twice in the archive: in its own header and
+    // in the directory at the end.
+    QFile zip(picked + QStringLiteral("/answers.zip"));
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QByteArray raw = zip.readAll();
+    EXPECT_TRUE(raw.startsWith("PK"));
+    EXPECT_EQ(raw.count(".pdf"), 4);
+  }
+  saveWidths(window_.get(), QStringLiteral("consent_exported"), {1200});
 
   student.tell(QStringLiteral("done"));
   EXPECT_TRUE(student.waitForFinished(kBound));

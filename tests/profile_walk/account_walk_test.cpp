@@ -1,12 +1,13 @@
 // The account pop-ups walked as a user meets them, in the shipped program
-// against the real localservice with its demo data: the demo student logs
-// in, empties her name in her own profile and saves, closes the alert with
-// its "확인" and edits on; in the settings' account page she refuses the
-// account deletion with "아니오" (the page works on, the account stays) and
-// then accepts it with "네": the start screen shows with no pop-up left
-// over it, and its "로그인" opens the login page, where her e-mail no
-// longer signs in. Every pop-up is the shipped layer, answered by its
-// buttons; each is saved at 390 and 700 pixels wide into "screens/".
+// against the real localservice with its demo data, every pop-up the
+// shipped layer answered by its buttons:
+// - the demo student empties her name in her own profile and saves, closes
+//   the alert with its "확인" and edits on;
+// - the demo teacher refuses the account deletion with "아니오" (the page
+//   works on, the account stays) and then accepts it with "네": the start
+//   screen shows with no pop-up left over it, and its "로그인" opens the
+//   login page, where her e-mail no longer signs in.
+// Each pop-up is saved at 390 and 700 pixels wide into "screens/".
 
 #include "accounts/email_login_page.h"
 #include "api/http_helper.h"
@@ -57,6 +58,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kStudentEmail = QStringLiteral("student@demo.tixo");
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 
@@ -117,40 +119,65 @@ class AccountWalk : public ::testing::Test {
     QTest::mouseClick(back, Qt::LeftButton);
   }
 
+  // The shipped program against the demo service, logged in and in the
+  // school's home.
+  void startIn(const QString& email) {
+    service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path(), /*demo=*/true);
+    ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
+    tixo::settings().reload();
+
+    tixo::shell::wireApplicationServices();
+    tixo::shell::installRouteTable();
+    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+    tixo::platform::installQtTranslations(QStringLiteral("ko"));
+    ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
+    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
+      return std::make_unique<tixo::platform::FakeSystemTray>();
+    });
+    frame_ = std::make_unique<QStackedWidget>();
+    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+    tixo::shell::setNavigator(nav_.get());
+    frame_->resize(kWidth, kHeight);
+    frame_->show();
+    nav_->push(QStringLiteral("TixoForDesktop"));
+    ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
+        << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
+    ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+  }
+
+  // The account page from the settings of the chat list's top bar.
+  AccountSetup_Page* openAccountPage() {
+    auto* home = top<Veko_GroupHome>();
+    if (!home) return nullptr;
+    VekoChatListView* list = nullptr;
+    if (!tixo::test::waitUntil([&] {
+          list = qobject_cast<VekoChatListView*>(home->body());
+          return list && list->topBar()->button(QStringLiteral("nav_settings"));
+        }))
+      return nullptr;
+    QTest::mouseClick(list->topBar()->button(QStringLiteral("nav_settings")), Qt::LeftButton);
+    if (!tixo::test::waitUntil([&] { return shows("SettingScreen"); })) return nullptr;
+    QTest::mouseClick(top<SettingScreen>()->row(0), Qt::LeftButton);
+    if (!tixo::test::waitUntil([&] { return shows("AccountSetup_Page"); })) return nullptr;
+    return top<AccountSetup_Page>();
+  }
+
   static constexpr int kWidth = 390;
   static constexpr int kHeight = 820;
 
   tixo::test::FakeTcpServer socket_;
   tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
   tixo::platform::FakeDeviceInfo device_;
+  QTemporaryDir data_;
+  std::unique_ptr<tixo::test::LocalServiceProcess> service_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
 };
 
-TEST_F(AccountWalk, TheProfileAlertClosesAndTheDeletionIsRefusedThenAccepted) {
-  QTemporaryDir data;
-  tixo::test::LocalServiceProcess service(data.path(), /*demo=*/true);
-  ASSERT_NE(service.port(), 0) << service.errors().toStdString();
-  qputenv("TIXO_API_PORT", QByteArray::number(service.port()));
-  tixo::settings().reload();
-
-  tixo::shell::wireApplicationServices();
-  tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-  tixo::platform::installQtTranslations(QStringLiteral("ko"));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
-  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-    return std::make_unique<tixo::platform::FakeSystemTray>();
-  });
-  frame_ = std::make_unique<QStackedWidget>();
-  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-  tixo::shell::setNavigator(nav_.get());
-  frame_->resize(kWidth, kHeight);
-  frame_->show();
-  nav_->push(QStringLiteral("TixoForDesktop"));
-  ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kStudentEmail, kPassword))
-      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
-  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+TEST_F(AccountWalk, TheProfileAlertOfAnEmptyNameClosesAndTheEditGoesOn) {
+  startIn(kStudentEmail);
+  if (HasFatalFailure()) return;
 
   // Her own profile from the chat list's card, in edit mode.
   auto* home = top<Veko_GroupHome>();
@@ -173,9 +200,11 @@ TEST_F(AccountWalk, TheProfileAlertClosesAndTheDeletionIsRefusedThenAccepted) {
   mine->nameField()->setFocus();
   mine->nameField()->selectAll();
   QTest::keyClick(mine->nameField(), Qt::Key_Backspace);
-  auto* complete = mine->findChild<QAbstractButton*>(QStringLiteral("nav_complete"));
-  ASSERT_NE(complete, nullptr);
-  QTest::mouseClick(complete, Qt::LeftButton);
+  QToolButton* confirm = nullptr;
+  for (auto* bar : mine->findChildren<VekoNavigationBar*>())
+    if (!confirm) confirm = bar->button(QStringLiteral("nav_confirm"));
+  ASSERT_NE(confirm, nullptr);
+  QTest::mouseClick(confirm, Qt::LeftButton);
   const std::optional<tixo::test::SeenDialog> alert = tixo::test::waitForDialog();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->text, QStringLiteral("이름은 한 자 이상 입력해 주세요."));
@@ -191,17 +220,13 @@ TEST_F(AccountWalk, TheProfileAlertClosesAndTheDeletionIsRefusedThenAccepted) {
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
   EXPECT_EQ(holder().userinfo->userName, name) << "left without saving";
+}
 
-  // The account page from the settings.
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    list = qobject_cast<VekoChatListView*>(home->body());
-    return list && list->topBar()->button(QStringLiteral("nav_settings"));
-  }));
-  QTest::mouseClick(list->topBar()->button(QStringLiteral("nav_settings")), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }));
-  QTest::mouseClick(top<SettingScreen>()->row(0), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("AccountSetup_Page"); }));
-  auto* account = top<AccountSetup_Page>();
+// The teacher's account: the deletion refused, then accepted.
+TEST_F(AccountWalk, TheAccountDeletionIsRefusedThenAcceptedAndNothingStaysOverTheStartScreen) {
+  startIn(kTeacherEmail);
+  if (HasFatalFailure()) return;
+  AccountSetup_Page* account = openAccountPage();
   ASSERT_NE(account, nullptr);
   ASSERT_NE(account->deletionButton(), nullptr);
 
@@ -220,7 +245,7 @@ TEST_F(AccountWalk, TheProfileAlertClosesAndTheDeletionIsRefusedThenAccepted) {
   EXPECT_TRUE(holder().isLoginState());
   {
     tixo::api::HttpHelper http;
-    auto signingIn = http.loginUser(kStudentEmail, kPassword);
+    auto signingIn = http.loginUser(kTeacherEmail, kPassword);
     std::optional<QList<UserPtr>> again;
     [[maybe_unused]] auto waiting = [](QCoro::Task<QList<UserPtr>> t,
                                        std::optional<QList<UserPtr>>* out) -> QCoro::Task<> {
@@ -249,7 +274,7 @@ TEST_F(AccountWalk, TheProfileAlertClosesAndTheDeletionIsRefusedThenAccepted) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
   auto* login = top<tixo::accounts::TixoLoginScreen>();
   ASSERT_NE(login, nullptr);
-  QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("email_field")), kStudentEmail);
+  QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("email_field")), kTeacherEmail);
   QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("password_field")), kPassword);
   QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
   const std::optional<tixo::test::SeenDialog> refused = tixo::test::waitForDialog(30s);

@@ -160,22 +160,36 @@ QAbstractButton* fileDialogButton(QFileDialog* dialog, bool accept) {
   return nullptr;
 }
 
-bool typeInto(QFileDialog* dialog, const QString& path) {
-  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  if (!name) return false;
+// Replaces the name field's text as the input method (or a paste) hands a
+// text over: typed key by key, each "/" would already move the dialog into
+// that folder and select its rows.
+void enterText(QLineEdit* name, const QString& text) {
   name->setFocus();
   name->selectAll();
   QTest::keyClick(name, Qt::Key_Backspace);
-  // The path comes in one piece, as the input method (or a paste) hands a
-  // text over: typed key by key, each "/" would already move the dialog
-  // into that folder and select its rows.
   QInputMethodEvent typing;
-  typing.setCommitString(path);
+  typing.setCommitString(text);
   QApplication::sendEvent(name, &typing);
+}
+
+// Presses the accept button once the dialog has taken the typed text in
+// (it enables the button when the text names something it may accept).
+bool pressAccept(QFileDialog* dialog) {
   QAbstractButton* accept = fileDialogButton(dialog, true);
-  if (!accept || !accept->isEnabled()) return false;
+  if (!accept || !waitUntil([&] { return accept->isEnabled(); }, std::chrono::seconds(10))) return false;
   QTest::mouseClick(accept, Qt::LeftButton);
   return true;
+}
+
+bool typeInto(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!name) return false;
+  enterText(name, path);
+  const QPointer<QFileDialog> shown(dialog);
+  if (!pressAccept(dialog)) return false;
+  // Taken: the dialog closes (it stays open when it did not take the name,
+  // a folder it moved into, say).
+  return waitUntil([&] { return !shown || !shown->isVisible(); }, std::chrono::seconds(10));
 }
 
 bool cancel(QFileDialog* dialog) {

@@ -9,7 +9,9 @@
 #include "box/answer/format_value_form.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,6 +135,14 @@ TEST_F(FillInItems, TheFormatFormStoresTheFilledCode) {
   QTest::keyClicks(form->fields()[0], QStringLiteral("2024"));
   QTest::keyClicks(form->fields()[1], QStringLiteral("3"));
   EXPECT_EQ(form->previewText(), QStringLiteral("2024년 3월 "));
+  // A layer over the page, not a window of its own.
+  EXPECT_FALSE(control->openDialog()->isWindow());
+  EXPECT_EQ(control->openDialog()->parentWidget(), &page);
+  {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    page.grab().save(dir + QStringLiteral("fill_in_items_format_form_800.png"));
+  }
   // Typing already writes the entries; the value waits for the save.
   EXPECT_EQ(holder().boxes[0]->formatItems[0]["value"], "2024");
   EXPECT_TRUE(holder().boxes[0]->value.is_null());
@@ -236,6 +246,12 @@ TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
   EXPECT_EQ(control->shownText(), QStringLiteral("*신청일"));
   control->tap();
   ASSERT_TRUE(control->openDialog());
+  EXPECT_FALSE(control->openDialog()->isWindow()) << "a sheet in the window";
+  {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    page.grab().save(dir + QStringLiteral("fill_in_items_date_sheet_800.png"));
+  }
   EXPECT_EQ(firstShown, QDate::currentDate());
   ASSERT_TRUE(chosen);
   chosen(QDate(2024, 3, 5));

@@ -104,7 +104,7 @@ struct DialogEnd {
 QCoro::Task<int> askDialog(QDialog* dialog, QWidget* context) {
   if (!dialog) co_return kNoAnswer;
   const DialogEnd end{dialog};
-  if (dialog->windowType() == Qt::Widget && !dialog->parentWidget()) {
+  if (dialog->property(kLayerProperty).toBool() && !dialog->parentWidget()) {
     // A layer with no window to stand in could never be answered.
     tixoDebugPrint(QStringLiteral("a dialog without a window: ") + dialog->objectName());
     co_return kNoAnswer;

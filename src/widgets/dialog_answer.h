@@ -32,6 +32,11 @@ namespace tixo::widgets {
 // The answer of a dialog that ended without one of its own.
 inline constexpr int kNoAnswer = -1;
 
+// The property that marks a dialog as a layer meant for a window
+// (widgets/dialog_layer.h): without a window to stand in it is never shown
+// and answers kNoAnswer at once.
+inline constexpr char kLayerProperty[] = "tixoDialogLayer";
+
 QCoro::Task<int> askDialog(QDialog* dialog, QWidget* context = nullptr);
 
 // The window a dialog for `context` belongs to: the context's window, else

@@ -41,6 +41,7 @@ DialogLayer::DialogLayer(QWidget* context, Placement placement)
   // A child of the window, not a window: the flags a QDialog starts with
   // make it one.
   setWindowFlags(Qt::Widget);
+  setProperty(kLayerProperty, true);
   order_ = nextOrder();
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);

@@ -22,6 +22,17 @@ bool LocalService::startSocketRelay(QString* error) {
   return false;
 }
 
+bool LocalService::startSignalingRelay(QString* error) {
+  const QDir certs(options_.certDir);
+  const auto tls = server::HttpServer::loadTlsConfiguration(
+      certs.filePath(QStringLiteral("server.pem")), certs.filePath(QStringLiteral("server.key")), error);
+  if (!tls) return false;
+  if (signaling_.listen(signalingPort_, *tls)) return true;
+  *error =
+      QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(signalingPort_).arg(signaling_.errorString());
+  return false;
+}
+
 bool LocalService::start(QString* error) {
   if (!QDir().mkpath(options_.dataDir)) {
     *error = QStringLiteral("cannot create the data folder ") + options_.dataDir;

@@ -90,6 +90,8 @@ class AlertLayer : public QWidget {
   void fit() {
     if (QWidget* over = parentWidget()) setGeometry(over->rect());
     card_->setFixedWidth(std::min(kCardWidth, std::max(200, width() - 2 * kMargin)));
+    // The wrapped text sets the card's height for its width.
+    if (QLayout* column = card_->layout()) card_->setFixedHeight(column->totalHeightForWidth(card_->width()));
     raise();
   }
 

@@ -77,16 +77,16 @@ class GstEngine final : public WebRtcEngine {
 
   QCoro::Task<MediaStreamPtr> getUserMedia(tixo::Json constraints) override {
     ensureStarted();
-    auto opening = openCapture(options_, audioSpecOf(constraints), videoSpecOf(constraints), false);
+    auto opening = openCapture(options_, audioCaptureOf(constraints), videoCaptureOf(constraints), false);
     MediaStreamPtr stream = co_await opening;
     co_return stream;
   }
 
   QCoro::Task<MediaStreamPtr> getDisplayMedia(tixo::Json constraints) override {
     ensureStarted();
-    std::optional<VideoSpec> video = videoSpecOf(constraints);
-    if (!video) video = VideoSpec{};
-    auto opening = openCapture(options_, audioSpecOf(constraints), video, true);
+    std::optional<VideoCapture> video = videoCaptureOf(constraints);
+    if (!video) video = VideoCapture{};
+    auto opening = openCapture(options_, audioCaptureOf(constraints), video, true);
     MediaStreamPtr stream = co_await opening;
     co_return stream;
   }

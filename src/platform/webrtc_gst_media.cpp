@@ -54,37 +54,37 @@ QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 }  // namespace
 
-std::optional<AudioSpec> audioSpecOf(const tixo::Json& constraints) {
+std::optional<AudioCapture> audioCaptureOf(const tixo::Json& constraints) {
   if (!constraints.is_object()) return std::nullopt;
   const auto it = constraints.find("audio");
   if (it == constraints.end() || it->is_null() || (it->is_boolean() && !it->get<bool>())) return std::nullopt;
-  AudioSpec spec;
-  if (!it->is_object()) return spec;
+  AudioCapture capture;
+  if (!it->is_object()) return capture;
   const tixo::Json& audio = *it;
-  spec.sampleRate = int(numberOf(audio, "sampleRate", spec.sampleRate));
-  if (spec.sampleRate != 8000 && spec.sampleRate != 16000 && spec.sampleRate != 32000 &&
-      spec.sampleRate != 48000)
-    spec.sampleRate = 48000;  // the rates the audio processing takes
-  spec.channels = std::clamp(int(numberOf(audio, "channelCount", spec.channels)), 1, 2);
-  spec.volume = std::clamp(numberOf(audio, "volume", spec.volume), 0.0, 1.0);
-  spec.echoCancellation = flagOf(audio, "echoCancellation", false);
-  spec.noiseSuppression = flagOf(audio, "noiseSuppression", false);
-  spec.autoGainControl = flagOf(audio, "autoGainControl", false);
-  return spec;
+  capture.sampleRate = int(numberOf(audio, "sampleRate", capture.sampleRate));
+  if (capture.sampleRate != 8000 && capture.sampleRate != 16000 && capture.sampleRate != 32000 &&
+      capture.sampleRate != 48000)
+    capture.sampleRate = 48000;  // the rates the audio processing takes
+  capture.channels = std::clamp(int(numberOf(audio, "channelCount", capture.channels)), 1, 2);
+  capture.volume = std::clamp(numberOf(audio, "volume", capture.volume), 0.0, 1.0);
+  capture.echoCancellation = flagOf(audio, "echoCancellation", false);
+  capture.noiseSuppression = flagOf(audio, "noiseSuppression", false);
+  capture.autoGainControl = flagOf(audio, "autoGainControl", false);
+  return capture;
 }
 
-std::optional<VideoSpec> videoSpecOf(const tixo::Json& constraints) {
+std::optional<VideoCapture> videoCaptureOf(const tixo::Json& constraints) {
   if (!constraints.is_object()) return std::nullopt;
   const auto it = constraints.find("video");
   if (it == constraints.end() || it->is_null() || (it->is_boolean() && !it->get<bool>())) return std::nullopt;
-  VideoSpec spec;
-  if (!it->is_object()) return spec;
+  VideoCapture capture;
+  if (!it->is_object()) return capture;
   const tixo::Json& video = *it;
-  spec.width = evenAtLeast(numberOf(video, "minWidth", numberOf(video, "width", spec.width)), 16);
-  spec.height = evenAtLeast(numberOf(video, "minHeight", numberOf(video, "height", spec.height)), 16);
-  spec.frameRate = std::clamp(
-      int(std::ceil(numberOf(video, "minFrameRate", numberOf(video, "frameRate", spec.frameRate)))), 1, 60);
-  return spec;
+  capture.width = evenAtLeast(numberOf(video, "minWidth", numberOf(video, "width", capture.width)), 16);
+  capture.height = evenAtLeast(numberOf(video, "minHeight", numberOf(video, "height", capture.height)), 16);
+  capture.frameRate = std::clamp(
+      int(std::ceil(numberOf(video, "minFrameRate", numberOf(video, "frameRate", capture.frameRate)))), 1, 60);
+  return capture;
 }
 
 // --- track core ---
@@ -336,40 +336,40 @@ struct CaptureStart {
 
 constexpr tixo::Millis kCaptureStartBound{5000};
 
-QString audioBranch(const GstWebRtcOptions& options, const AudioSpec& spec) {
+QString audioBranch(const GstWebRtcOptions& options, const AudioCapture& capture) {
   QString branch =
       options.audioSource + QStringLiteral(
                                 " ! audioconvert ! audioresample ! "
                                 "audio/x-raw,format=S16LE,layout=interleaved,rate=%1,channels=%2 ! ")
-                                .arg(spec.sampleRate)
-                                .arg(spec.channels);
-  const bool process = options.audioProcessing && (spec.noiseSuppression || spec.autoGainControl);
+                                .arg(capture.sampleRate)
+                                .arg(capture.channels);
+  const bool process = options.audioProcessing && (capture.noiseSuppression || capture.autoGainControl);
   if (process) {
     // Echo cancellation needs a probe on the playback side before the
     // capture starts; the engine plays remote audio apart, so it is left to
     // the system's audio server.
     branch += QStringLiteral("webrtcdsp echo-cancel=false noise-suppression=%1 gain-control=%2 ! ")
-                  .arg(spec.noiseSuppression ? 1 : 0)
-                  .arg(spec.autoGainControl ? 1 : 0);
+                  .arg(capture.noiseSuppression ? 1 : 0)
+                  .arg(capture.autoGainControl ? 1 : 0);
   }
-  branch += QStringLiteral("volume name=capture_volume volume=%1 ! appsink name=audio_sink").arg(spec.volume);
+  branch += QStringLiteral("volume name=capture_volume volume=%1 ! appsink name=audio_sink").arg(capture.volume);
   return branch;
 }
 
-QString videoCaps(const VideoSpec& spec) {
+QString videoCaps(const VideoCapture& capture) {
   return QStringLiteral("video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,pixel-aspect-ratio=1/1")
-      .arg(spec.width)
-      .arg(spec.height)
-      .arg(spec.frameRate);
+      .arg(capture.width)
+      .arg(capture.height)
+      .arg(capture.frameRate);
 }
 
-QString videoBranch(const QString& source, const VideoSpec& spec) {
+QString videoBranch(const QString& source, const VideoCapture& capture) {
   return source + QStringLiteral(
                       " ! videoconvert ! videoscale ! videorate ! %1 ! tee name=video_tee "
                       "video_tee. ! queue max-size-buffers=3 leaky=downstream ! appsink name=video_sink "
                       "video_tee. ! queue max-size-buffers=1 leaky=downstream ! videoconvert ! "
                       "video/x-raw,format=BGRx ! appsink name=video_preview")
-                      .arg(videoCaps(spec));
+                      .arg(videoCaps(capture));
 }
 
 GstElement* byName(GstElement* pipeline, const char* name) {
@@ -378,8 +378,8 @@ GstElement* byName(GstElement* pipeline, const char* name) {
 
 }  // namespace
 
-QCoro::Task<MediaStreamPtr> openCapture(const GstWebRtcOptions& options, std::optional<AudioSpec> audio,
-                                        std::optional<VideoSpec> video, bool screen) {
+QCoro::Task<MediaStreamPtr> openCapture(const GstWebRtcOptions& options, std::optional<AudioCapture> audio,
+                                        std::optional<VideoCapture> video, bool screen) {
   if (!audio && !video) throw WebRtcError("neither audio nor video was asked for");
   QStringList branches;
   if (audio) branches << audioBranch(options, *audio);

@@ -21,7 +21,7 @@ namespace tixo::platform::gst_webrtc {
 class GstTrack;
 
 // What a local capture is asked for, read from the constraints.
-struct AudioSpec {
+struct AudioCapture {
   int sampleRate = 48000;
   int channels = 2;
   double volume = 1.0;
@@ -29,14 +29,14 @@ struct AudioSpec {
   bool noiseSuppression = false;
   bool autoGainControl = false;
 };
-struct VideoSpec {
+struct VideoCapture {
   int width = 640;
   int height = 480;
   int frameRate = 24;
 };
 // Nothing when the member is absent or false.
-std::optional<AudioSpec> audioSpecOf(const tixo::Json& constraints);
-std::optional<VideoSpec> videoSpecOf(const tixo::Json& constraints);
+std::optional<AudioCapture> audioCaptureOf(const tixo::Json& constraints);
+std::optional<VideoCapture> videoCaptureOf(const tixo::Json& constraints);
 
 // The part of a track that GStreamer's threads reach. The UI side (GstTrack)
 // holds it; sample callbacks hold it too, so it outlives whichever goes
@@ -145,11 +145,11 @@ class GstRemoteStream final : public MediaStream {
   QList<MediaStreamTrackPtr> tracks_;
 };
 
-// Opens the capture for the specs (screen: the screen source instead of the
+// Opens the capture asked for (screen: the screen source instead of the
 // camera) and waits until every track has given its first sample. Throws
 // WebRtcError when the pipeline does not start or stays silent.
-QCoro::Task<MediaStreamPtr> openCapture(const GstWebRtcOptions& options, std::optional<AudioSpec> audio,
-                                        std::optional<VideoSpec> video, bool screen);
+QCoro::Task<MediaStreamPtr> openCapture(const GstWebRtcOptions& options, std::optional<AudioCapture> audio,
+                                        std::optional<VideoCapture> video, bool screen);
 
 // Sets a pipeline to NULL off the UI thread (stopping may wait for
 // streaming threads), then releases it.

@@ -2,6 +2,7 @@
 // going through the local service's relay to a bare peer.
 
 #include "calls_support.h"
+#include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "support/fake_clock.h"
 
@@ -436,4 +437,44 @@ TEST_F(CallsTest, RemoteStreamsAreReportedKeptAndDroppedById) {
   engine_.connections[0]->endStream(remote);
   EXPECT_EQ(removed, QList<QString>{QStringLiteral("remote-1")});
   EXPECT_TRUE(signaling->remoteStreams().isEmpty());
+}
+
+TEST_F(CallsTest, TheTurnCredentialComesFromTheKeychainAndIsNeverLogged) {
+  DEBUGFLAG = true;  // the report keeps every line from here on
+  qputenv("TIXO_STUN_HOST", "stun.example");
+  qputenv("TIXO_TURN_HOST", "turn.example");
+  qputenv("TIXO_TURN_USERNAME", "abcdefghij");
+  tixo::settings().reload();
+  tixo::detach(
+      store_.write(QString::fromLatin1(tixo::calls::kTurnCredentialKey), QStringLiteral("klmnopqrst")),
+      QStringLiteral("test keychain"));
+  auto peer = openPeer();
+  auto signaling = openSignaling();
+  tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("offer")));
+  const Json& servers = engine_.connections[0]->configuration["iceServers"];
+  ASSERT_EQ(servers.size(), 2u);
+  EXPECT_EQ(servers[0]["urls"], "stun:stun.example:19302");
+  EXPECT_EQ(servers[1]["username"], "abcdefghij");
+  EXPECT_EQ(servers[1]["credential"], "klmnopqrst");
+  engine_.connections[0]->findCandidate(
+      RtcIceCandidate{QStringLiteral("candidate:1 1 UDP 2015364095 127.0.0.1 40000 typ host"), {}, 0});
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("candidate")));
+  ASSERT_TRUE(
+      std::any_of(debugReportsNotifier().lines().begin(), debugReportsNotifier().lines().end(),
+                  [](const QString& line) { return line.contains(QStringLiteral("ICE candidate")); }));
+  for (const QString& line : debugReportsNotifier().lines())
+    EXPECT_FALSE(line.contains(QStringLiteral("klmnopqrst"))) << line.toStdString();
+}
+
+TEST_F(CallsTest, WithoutAKeychainEntryTheTurnServerIsLeftOut) {
+  qunsetenv("TIXO_STUN_HOST");
+  qputenv("TIXO_TURN_HOST", "turn.example");
+  qputenv("TIXO_TURN_USERNAME", "abcdefghij");
+  tixo::settings().reload();
+  auto peer = openPeer();
+  auto signaling = openSignaling();
+  tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("offer")));
+  EXPECT_TRUE(engine_.connections[0]->configuration["iceServers"].empty());
 }

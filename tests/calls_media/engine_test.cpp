@@ -231,3 +231,17 @@ TEST(GstEngine, TwoConnectionsTradeTonesAndAChannelMessage) {
   ASSERT_TRUE(runVoid(a.connection->close()));  // a second close does nothing
   EXPECT_EQ(gst::livePipelines(), 0);
 }
+
+TEST(GstEngine, GStreamerStartsAtTheFirstOperationNotWhenTheEngineIsMade) {
+  auto engine = tixo::platform::makeGstWebRtcEngine(toneOptions(440));
+  EXPECT_EQ(gst::startMilliseconds(), 0);
+  // The configured devices need no GStreamer either.
+  ASSERT_TRUE(run(engine->enumerateDevices()));
+  EXPECT_EQ(gst::startMilliseconds(), 0);
+  const auto connection = run(engine->createPeerConnection(Json::object(), Json::object()));
+  ASSERT_TRUE(connection && *connection);
+  EXPECT_GT(gst::startMilliseconds(), 0);
+  EXPECT_EQ(gst::livePipelines(), 1);
+  ASSERT_TRUE(runVoid((*connection)->close()));
+  EXPECT_EQ(gst::livePipelines(), 0);
+}

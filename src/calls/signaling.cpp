@@ -153,6 +153,20 @@ void Signaling::closed(std::optional<int> code, std::optional<QString> reason) {
   if (guard && onSignalingState) onSignalingState(SignalingState::ConnectionClosed);
 }
 
+void Signaling::sendDescription(const char* type, const Session& session,
+                                const platform::RtcSessionDescription& description, const QString& media) {
+  tixo::Json described = tixo::Json::object();
+  described["sdp"] = description.sdp.toStdString();
+  described["type"] = description.type.toStdString();
+  tixo::Json data = tixo::Json::object();
+  data["to"] = session.peerId.toStdString();
+  data["from"] = selfId_.toStdString();
+  data["description"] = std::move(described);
+  data["session_id"] = session.sessionId.toStdString();
+  data["media"] = media.toStdString();
+  send(type, std::move(data));
+}
+
 void Signaling::send(const char* type, tixo::Json data) {
   if (!socket_) return;
   tixo::Json message = tixo::Json::object();
@@ -427,16 +441,7 @@ QCoro::Task<> Signaling::createOffer(SessionPtr session, QString media) {
     auto setting = session->peerConnection->setLocalDescription(offer);
     co_await setting;
     if (!guard) co_return;
-    tixo::Json description = tixo::Json::object();
-    description["sdp"] = offer.sdp.toStdString();
-    description["type"] = offer.type.toStdString();
-    tixo::Json data = tixo::Json::object();
-    data["to"] = session->peerId.toStdString();
-    data["from"] = selfId_.toStdString();
-    data["description"] = std::move(description);
-    data["session_id"] = session->sessionId.toStdString();
-    data["media"] = media.toStdString();
-    send("offer", std::move(data));
+    sendDescription("offer", *session, offer, media);
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("signaling: the offer failed: ") + QString::fromUtf8(e.what()));
     if (guard) apologize();

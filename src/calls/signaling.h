@@ -135,6 +135,9 @@ class Signaling : public QObject {
   void opened();
   void closed(std::optional<int> code, std::optional<QString> reason);
   void send(const char* type, tixo::Json data);
+  // "offer" or "answer" with the session's peer, ids and media word.
+  void sendDescription(const char* type, const Session& session,
+                       const platform::RtcSessionDescription& description, const QString& media);
 
   QCoro::Task<SessionPtr> createSession(SessionPtr given, QString media, QString peerId, bool useScreen,
                                         QString sessionId);

@@ -253,16 +253,7 @@ QCoro::Task<> Signaling::createAnswer(SessionPtr session, QString media) {
     auto setting = session->peerConnection->setLocalDescription(*answer);
     co_await setting;
     if (!guard) co_return;
-    tixo::Json description = tixo::Json::object();
-    description["sdp"] = answer->sdp.toStdString();
-    description["type"] = answer->type.toStdString();
-    tixo::Json data = tixo::Json::object();
-    data["to"] = session->peerId.toStdString();
-    data["from"] = selfId_.toStdString();
-    data["description"] = std::move(description);
-    data["session_id"] = session->sessionId.toStdString();
-    data["media"] = media.toStdString();
-    send("answer", std::move(data));
+    sendDescription("answer", *session, *answer, media);
     if (media == QLatin1String(kVideoCall)) {
       if (!platform::isDesktop()) speakerOn();
       micOn();
@@ -286,35 +277,9 @@ void Signaling::stopLocalTracksSoon() {
   }
 }
 
-QCoro::Task<> Signaling::closeSession(SessionPtr session) {
-  stopLocalTracksSoon();
-  if (platform::MediaStreamPtr stream = std::exchange(localStream_, nullptr)) {
-    auto releasing = stream->dispose();
-    co_await releasing;
-  }
-  if (platform::RtcPeerConnectionPtr connection = session->peerConnection) {
-    auto closing = connection->close();
-    co_await closing;
-  }
-  if (platform::RtcDataChannelPtr channel = session->dataChannel) {
-    auto closing = channel->close();
-    co_await closing;
-  }
-}
-
-QCoro::Task<> Signaling::bye(QString sessionId) {
-  tixo::Json data = tixo::Json::object();
-  data["session_id"] = sessionId.toStdString();
-  data["from"] = selfId_.toStdString();
-  send("bye", std::move(data));
-  SessionPtr session = this->session(sessionId);
-  if (!session) co_return;
-  auto closing = closeSession(session);
-  co_await closing;
-}
-
 namespace {
 
+// The session's peer connection, then its data channel.
 QCoro::Task<> closeConnectionAndChannel(SessionPtr session) {
   if (platform::RtcPeerConnectionPtr connection = session->peerConnection) {
     auto closing = connection->close();
@@ -327,6 +292,27 @@ QCoro::Task<> closeConnectionAndChannel(SessionPtr session) {
 }
 
 }  // namespace
+
+QCoro::Task<> Signaling::closeSession(SessionPtr session) {
+  stopLocalTracksSoon();
+  if (platform::MediaStreamPtr stream = std::exchange(localStream_, nullptr)) {
+    auto releasing = stream->dispose();
+    co_await releasing;
+  }
+  auto closing = closeConnectionAndChannel(std::move(session));
+  co_await closing;
+}
+
+QCoro::Task<> Signaling::bye(QString sessionId) {
+  tixo::Json data = tixo::Json::object();
+  data["session_id"] = sessionId.toStdString();
+  data["from"] = selfId_.toStdString();
+  send("bye", std::move(data));
+  SessionPtr session = this->session(sessionId);
+  if (!session) co_return;
+  auto closing = closeSession(session);
+  co_await closing;
+}
 
 QCoro::Task<> Signaling::close() {
   QPointer<Signaling> guard(this);

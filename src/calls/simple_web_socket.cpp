@@ -34,6 +34,8 @@ struct Opening {
 SimpleWebSocket::SimpleWebSocket(QUrl url, QObject* parent) : QObject(parent), url(std::move(url)) {}
 
 SimpleWebSocket::~SimpleWebSocket() {
+  // A connect() still waiting resumes, finds this object gone and returns.
+  if (abandonOpening_) abandonOpening_();
   if (webSocket_) {
     // The owner is gone: no handler runs for the end it causes.
     QObject::disconnect(webSocket_, nullptr, this, nullptr);
@@ -52,6 +54,7 @@ QCoro::Task<> SimpleWebSocket::connect() {
   socket->setSslConfiguration(tixo::api::apiSslConfiguration());
   auto opening = std::make_shared<Opening>();
   opening->promise.start();
+  abandonOpening_ = [opening] { opening->settle(QStringLiteral("the websocket went away")); };
   // Connected before anything is read, so no message or end that follows the
   // handshake at once can slip past.
   QObject::connect(socket, &QWebSocket::connected, this, [this, socket, opening] {
@@ -97,7 +100,9 @@ QCoro::Task<> SimpleWebSocket::connect() {
 
   QFuture<QString> outcome = opening->promise.future();
   const QString error = co_await outcome;
-  if (!guard || error.isEmpty()) co_return;
+  if (!guard) co_return;
+  abandonOpening_ = {};
+  if (error.isEmpty()) co_return;
   QObject::disconnect(socket, nullptr, this, nullptr);
   socket->abort();
   socket->deleteLater();

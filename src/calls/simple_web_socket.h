@@ -61,6 +61,8 @@ class SimpleWebSocket : public QObject {
   void ended();
 
   QWebSocket* webSocket_ = nullptr;  // the open connection; none before a successful connect
+  // Ends an opening still under way (the object is going away).
+  std::function<void()> abandonOpening_;
   bool connectStarted_ = false;
   bool closeRequested_ = false;
   bool ended_ = false;

@@ -83,7 +83,8 @@ std::optional<VideoCapture> videoCaptureOf(const tixo::Json& constraints) {
   capture.width = evenAtLeast(numberOf(video, "minWidth", numberOf(video, "width", capture.width)), 16);
   capture.height = evenAtLeast(numberOf(video, "minHeight", numberOf(video, "height", capture.height)), 16);
   capture.frameRate = std::clamp(
-      int(std::ceil(numberOf(video, "minFrameRate", numberOf(video, "frameRate", capture.frameRate)))), 1, 60);
+      int(std::ceil(numberOf(video, "minFrameRate", numberOf(video, "frameRate", capture.frameRate)))), 1,
+      60);
   return capture;
 }
 
@@ -352,7 +353,8 @@ QString audioBranch(const GstWebRtcOptions& options, const AudioCapture& capture
                   .arg(capture.noiseSuppression ? 1 : 0)
                   .arg(capture.autoGainControl ? 1 : 0);
   }
-  branch += QStringLiteral("volume name=capture_volume volume=%1 ! appsink name=audio_sink").arg(capture.volume);
+  branch +=
+      QStringLiteral("volume name=capture_volume volume=%1 ! appsink name=audio_sink").arg(capture.volume);
   return branch;
 }
 

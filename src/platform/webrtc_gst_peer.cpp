@@ -425,9 +425,7 @@ QCoro::Task<RtcSessionDescription> GstPeerConnection::createOffer(tixo::Json con
     addReceiveTransceiver(QStringLiteral("audio"));
   if (offerFlag(constraints, "OfferToReceiveVideo") && !sentKinds_.contains(QStringLiteral("video")))
     addReceiveTransceiver(QStringLiteral("video"));
-  PendingPromise pending = makePromise("offer");
-  g_signal_emit_by_name(webrtc_, "create-offer", nullptr, pending.promise);
-  QFuture<PromiseReply> future = pending.future;
+  QFuture<PromiseReply> future = emitWithPromise(webrtc_, "create-offer", nullptr, "offer");
   const PromiseReply reply = co_await future;
   if (!reply.ok || !reply.hasDescription)
     throw WebRtcError(("create-offer: " + (reply.error.isEmpty() ? QStringLiteral("no offer") : reply.error))
@@ -437,9 +435,7 @@ QCoro::Task<RtcSessionDescription> GstPeerConnection::createOffer(tixo::Json con
 
 QCoro::Task<std::optional<RtcSessionDescription>> GstPeerConnection::createAnswer(tixo::Json) {
   if (closed_) throw WebRtcError("the connection is closed");
-  PendingPromise pending = makePromise("answer");
-  g_signal_emit_by_name(webrtc_, "create-answer", nullptr, pending.promise);
-  QFuture<PromiseReply> future = pending.future;
+  QFuture<PromiseReply> future = emitWithPromise(webrtc_, "create-answer", nullptr, "answer");
   const PromiseReply reply = co_await future;
   if (!reply.ok) tixoDebugPrint(QStringLiteral("webrtc: create-answer: ") + reply.error);
   if (!reply.ok || !reply.hasDescription) co_return std::nullopt;
@@ -461,10 +457,8 @@ QCoro::Task<> GstPeerConnection::setDescription(const char* signal, RtcSessionDe
   }
   GstWebRTCSessionDescription* gstDescription =
       gst_webrtc_session_description_new(GstWebRTCSDPType(type), sdp);
-  PendingPromise pending = makePromise(nullptr);
-  g_signal_emit_by_name(webrtc_, signal, gstDescription, pending.promise);
+  QFuture<PromiseReply> future = emitWithPromise(webrtc_, signal, gstDescription, nullptr);
   gst_webrtc_session_description_free(gstDescription);
-  QFuture<PromiseReply> future = pending.future;
   const PromiseReply reply = co_await future;
   if (!reply.ok)
     throw WebRtcError((QString::fromLatin1(signal) + QStringLiteral(": ") + reply.error).toStdString());

@@ -130,7 +130,6 @@ void promiseChanged(GstPromise* promise, gpointer userData) {
   }
   data->promise.addResult(reply);
   data->promise.finish();
-  gst_promise_unref(promise);
 }
 
 void freePromiseData(gpointer userData) {
@@ -148,16 +147,17 @@ void freePromiseData(gpointer userData) {
 
 }  // namespace
 
-PendingPromise makePromise(const char* descriptionField) {
+QFuture<PromiseReply> emitWithPromise(GstElement* element, const char* signal, gpointer arg,
+                                      const char* descriptionField) {
   auto* data = new PromiseData;
   data->field = descriptionField;
   data->promise.start();
-  PendingPromise pending;
-  pending.future = data->promise.future();
-  // The caller's reference goes with the action signal; the change function
-  // drops it once the reply has been read.
-  pending.promise = gst_promise_new_with_change_func(&promiseChanged, data, &freePromiseData);
-  return pending;
+  QFuture<PromiseReply> future = data->promise.future();
+  GstPromise* promise = gst_promise_new_with_change_func(&promiseChanged, data, &freePromiseData);
+  // The element keeps its own reference for as long as it works on it.
+  g_signal_emit_by_name(element, signal, arg, promise);
+  gst_promise_unref(promise);
+  return future;
 }
 
 namespace {

@@ -73,15 +73,13 @@ struct PromiseReply {
   bool hasDescription = false;
 };
 
-// A promise for webrtcbin's action signals whose reply becomes the future's
-// result. descriptionField names the reply's description ("offer",
-// "answer"), or is null when none is expected. The future is completed from
-// GStreamer's thread and awaited on the UI thread.
-struct PendingPromise {
-  GstPromise* promise = nullptr;  // owned by the call it is given to
-  QFuture<PromiseReply> future;
-};
-PendingPromise makePromise(const char* descriptionField);
+// Emits one of webrtcbin's promise signals (arg, promise) and gives its
+// reply as a future. descriptionField names the reply's description
+// ("offer", "answer"), or is null when none is expected. The future is
+// completed from GStreamer's thread and awaited on the UI thread; a promise
+// the element drops unanswered completes it as failed.
+QFuture<PromiseReply> emitWithPromise(GstElement* element, const char* signal, gpointer arg,
+                                      const char* descriptionField);
 
 // The SDP type word of a description type ("offer", "answer", ...).
 QString sdpTypeName(int gstSdpType);

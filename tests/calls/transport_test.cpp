@@ -192,3 +192,22 @@ TEST_F(CallsTest, AClosedConnectionIsReportedToTheCallOwner) {
   tixo::test::spinEventLoop();
   EXPECT_EQ(closed_.size(), 1);
 }
+
+TEST_F(CallsTest, ACallClosedWhileItsSocketOpensLeavesNothingBehind) {
+  // The screen goes away in the middle of the opening handshake; the
+  // connect still under way ends without touching it (the sanitizers watch).
+  bool finished = false;
+  {
+    auto signaling = std::make_unique<tixo::calls::Signaling>(
+        userWithCode(kSelf), QStringLiteral("teethtalk"), kCallId, QSizeF(390, 960), nullptr, nullptr);
+    tixo::detach(
+        [](tixo::calls::Signaling* s, bool* flag) -> QCoro::Task<> {
+          auto connecting = s->connect();
+          co_await connecting;
+          *flag = true;
+        }(signaling.get(), &finished),
+        QStringLiteral("test connect"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return signaling->socket() != nullptr; }));
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished; }));
+}

@@ -104,8 +104,11 @@ QCoro::Task<SessionPtr> Signaling::createSession(SessionPtr given, QString media
     auto opening = createStream(media, useScreen);
     platform::MediaStreamPtr stream = co_await opening;
     if (!guard) co_return SessionPtr();
-    if (!stream) {
-      auto retrying = createStream(media, !useScreen);
+    if (!stream && useScreen) {
+      // A screen that cannot be captured falls back to the camera; the other
+      // way round never happens: the screen is shown only when the user
+      // chose to show it.
+      auto retrying = createStream(media, false);
       stream = co_await retrying;
       if (!guard) co_return SessionPtr();
     }

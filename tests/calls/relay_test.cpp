@@ -5,6 +5,7 @@
 #include "support/signaling_peer.h"
 #include "support/wait.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -186,4 +187,22 @@ TEST_F(Relay, ANewerSocketOfTheSameIdTakesItsPlace) {
   a->send(QStringLiteral("offer"), offer("100", "200", "100_marker"));
   ASSERT_TRUE(newer->waitFor(QStringLiteral("offer")));
   EXPECT_TRUE(a->receivedOf(QStringLiteral("leave")).isEmpty());
+}
+
+TEST(RelayPort, ABadSignalingPortStopsTheServiceWithItsReason) {
+  for (const QStringList& args : {QStringList{QStringLiteral("--signaling-port"), QStringLiteral("abc")},
+                                  QStringList{QStringLiteral("--signaling-port=70000")},
+                                  QStringList{QStringLiteral("--signaling-port")}}) {
+    SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+    QTemporaryDir data;
+    QProcess service;
+    service.start(
+        QStringLiteral(TIXO_BINARY_DIR "/localservice"),
+        QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--certs"),
+                    QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"), QStringLiteral("0")} +
+            args);
+    ASSERT_TRUE(service.waitForFinished(30000));
+    EXPECT_EQ(service.exitCode(), 2);
+    EXPECT_TRUE(service.readAllStandardError().contains("--signaling-port"));
+  }
 }

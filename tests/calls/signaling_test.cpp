@@ -357,13 +357,25 @@ TEST_F(CallsTest, AnInviteWithoutMediaStoresReportsAndSendsNothing) {
       }(signaling.get(), &done),
       QStringLiteral("test invite"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return done; }));
-  // Camera first, then the screen as the second try.
+  // The camera failed; the screen is not captured in its place.
   EXPECT_EQ(engine_.userMediaRequests.size(), 1);
-  EXPECT_EQ(engine_.displayMediaRequests.size(), 1);
+  EXPECT_EQ(engine_.displayMediaRequests.size(), 0);
   EXPECT_TRUE(signaling->sessions().isEmpty());
   EXPECT_TRUE(log.entries.isEmpty());
   ASSERT_EQ(engine_.connections.size(), 1);
   EXPECT_TRUE(engine_.connections[0]->closed);  // the connection made for it is released
+}
+
+TEST_F(CallsTest, AScreenThatCannotBeCapturedFallsBackToTheCamera) {
+  engine_.failDisplayMedia = true;
+  auto peer = openPeer();
+  auto signaling = openSignaling(QStringLiteral("facetalk"));
+  tixo::detach(signaling->invite(kPeer, QStringLiteral("video"), true), QStringLiteral("test invite"));
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("offer")));
+  EXPECT_EQ(engine_.displayMediaRequests.size(), 1);
+  EXPECT_EQ(engine_.userMediaRequests.size(), 1);
+  ASSERT_TRUE(signaling->localStream());
+  EXPECT_EQ(signaling->localStream()->getVideoTracks().size(), 1);
 }
 
 TEST_F(CallsTest, ADataInviteOpensItsChannelWithoutMedia) {

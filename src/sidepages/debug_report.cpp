@@ -7,6 +7,7 @@
 #include "foundation/preferences_keys.h"
 #include "foundation/staff_checks.h"
 #include "sidepages/side_dialog.h"
+#include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
@@ -80,16 +81,7 @@ QPushButton* stepButton(const QString& text, const char* name, QWidget* parent) 
 
 DebugReport::DebugReport(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DebugReport"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
-
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(removedAppbar(this));
-  column->addWidget(new VekoNavigationBar(VekoAppBarType::exit, QString(), {}, this));
+  QVBoxLayout* column = barredColumn(this, VekoAppBarType::exit, QString());
 
   if (isCORVEX_CREW_RND()) {
     auto* row = new QWidget(this);

@@ -4,6 +4,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
+#include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/safe_html_view.h"
 #include "widgets/veko_nav_bar.h"
@@ -19,16 +20,7 @@ namespace tixo::sidepages {
 LegalTextPage::LegalTextPage(LegalPage page, QWidget* parent) : QWidget(parent), page_(page) {
   setObjectName(page == LegalPage::terms ? QStringLiteral("TermsOfServicePage")
                                          : QStringLiteral("TermsOfServicePage2"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
-
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(removedAppbar(this));
-  column->addWidget(new VekoNavigationBar(VekoAppBarType::exit, QString(), {}, this));
+  QVBoxLayout* column = barredColumn(this, VekoAppBarType::exit, QString());
 
   auto* body = new QWidget(this);
   stack_ = new QStackedLayout(body);

@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "platform/license_registry.h"
+#include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
@@ -129,15 +130,7 @@ void LicenseEntryWidget::setExpanded(bool expanded) {
 
 OpenSourceUsagePage::OpenSourceUsagePage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("OpenSourceUsagePage"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(removedAppbar(this));
-  column->addWidget(new VekoNavigationBar(VekoAppBarType::setting, kTitle, {}, this));
+  QVBoxLayout* column = barredColumn(this, VekoAppBarType::setting, kTitle);
 
   auto* body = new QWidget(this);
   stack_ = new QStackedLayout(body);

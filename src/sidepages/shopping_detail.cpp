@@ -3,6 +3,7 @@
 #include "sidepages/fade_animation.h"
 #include "sidepages/shopping_catalogue.h"
 #include "sidepages/shopping_parts.h"
+#include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
@@ -45,10 +46,7 @@ Shoes::Shoes(const QVariantMap& args, QWidget* parent)
       picture_(args.value(QString::fromLatin1(kPictureKey)).toString()),
       base_(baseOf(args)) {
   setObjectName(QStringLiteral("Shoes"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
+  paintWhite(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea(this);

@@ -4,6 +4,7 @@
 #include "sidepages/shopping_catalogue.h"
 #include "sidepages/shopping_parts.h"
 #include "sidepages/shopping_pictures.h"
+#include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QEvent>
@@ -32,22 +33,12 @@ QScrollArea* pageScroll(QWidget* parent, QWidget** content, QVBoxLayout** column
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   *content = new QWidget(scroll);
   (*content)->setObjectName(QStringLiteral("shopping_content"));
-  (*content)->setAutoFillBackground(true);
-  QPalette palette = (*content)->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  (*content)->setPalette(palette);
+  paintWhite(*content);
   *column = new QVBoxLayout(*content);
   (*column)->setContentsMargins(0, 0, 0, 0);
   (*column)->setSpacing(0);
   scroll->setWidget(*content);
   return scroll;
-}
-
-void whiteGround(QWidget* page) {
-  page->setAutoFillBackground(true);
-  QPalette palette = page->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  page->setPalette(palette);
 }
 
 // A label on a translucent black strip.
@@ -122,7 +113,7 @@ double bannerHeight(int index, double windowWidth) { return windowWidth * kBanne
 
 ShoppingView::ShoppingView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ShoppingView"));
-  whiteGround(this);
+  paintWhite(this);
   auto* column = new QVBoxLayout(this);
   auto* text = shopLabel(QStringLiteral("Shopping Screen"), 24, QFont::Normal, Qt::black, this);
   text->setAlignment(Qt::AlignCenter);
@@ -133,7 +124,7 @@ ShoppingView::ShoppingView(QWidget* parent) : QWidget(parent) {
 
 ShoppingHomePage::ShoppingHomePage(const QVariantMap&, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ShoppingHomePage"));
-  whiteGround(this);
+  paintWhite(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   QWidget* content = nullptr;
@@ -223,7 +214,7 @@ void ShoppingHomePage::resizeEvent(QResizeEvent* event) {
 CataloguePage::CataloguePage(Catalogue catalogue, const QVariantMap& args, QWidget* parent)
     : QWidget(parent), catalogue_(catalogue), base_(baseOf(args)) {
   setObjectName(catalogueName(catalogue));
-  whiteGround(this);
+  paintWhite(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   frame_ = new ShoppingFrame(QStringLiteral("Shoes"), this);

@@ -2,6 +2,7 @@
 
 #include "sidepages/fade_animation.h"
 #include "sidepages/shopping_pictures.h"
+#include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
@@ -26,10 +27,6 @@ constexpr QRgb kScrim = 0x8A000000u;
 constexpr int kDrawerWidth = 304;
 constexpr int kDrawerHeaderHeight = 176;
 constexpr int kEntryHeight = 56;
-
-bool isTap(const QWidget* widget, const QMouseEvent* event, bool pressed) {
-  return pressed && event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
-}
 
 QToolButton* barButton(const QString& icon, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -58,16 +55,15 @@ class DrawerLayer final : public QWidget {
     p.fillRect(rect(), QColor::fromRgba(kScrim));
   }
   void mousePressEvent(QMouseEvent* event) override {
-    pressed_ = event->button() == Qt::LeftButton;
+    tap_.press(event);
     event->accept();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (isTap(this, event, pressed_) && onGroundTap) onGroundTap();
-    pressed_ = false;
+    if (tap_.release(this, event) && onGroundTap) onGroundTap();
   }
 
  private:
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };
 
 // One entry of the drawer: an icon and a bold black label.
@@ -90,17 +86,16 @@ class DrawerEntry final : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    pressed_ = event->button() == Qt::LeftButton;
+    tap_.press(event);
     event->accept();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (isTap(this, event, pressed_) && action_) action_();
-    pressed_ = false;
+    if (tap_.release(this, event) && action_) action_();
   }
 
  private:
   std::function<void()> action_;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };
 
 }  // namespace
@@ -195,7 +190,7 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
@@ -204,8 +199,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     return;
   }
-  const bool tap = isTap(this, event, pressed_);
-  pressed_ = false;
+  const bool tap = tap_.release(this, event);
   if (tap) Q_EMIT tapped();
 }
 
@@ -234,13 +228,12 @@ void HeartBadge::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 // --- TapLabel
 
 void TapLabel::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
 void TapLabel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tap = isTap(this, event, pressed_);
-  pressed_ = false;
+  const bool tap = tap_.release(this, event);
   event->accept();
   if (tap) Q_EMIT tapped();
 }
@@ -269,13 +262,12 @@ void CategoryChip::paintEvent(QPaintEvent*) {
 }
 
 void CategoryChip::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
+  tap_.press(event);
   event->accept();
 }
 
 void CategoryChip::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tap = isTap(this, event, pressed_);
-  pressed_ = false;
+  const bool tap = tap_.release(this, event);
   if (tap) Q_EMIT tapped();
 }
 
@@ -307,13 +299,7 @@ QScrollArea* chipStrip(const QList<ChipEntry>& chips, int height, double slotFac
 // --- ShoppingFrame
 
 ShoppingFrame::ShoppingFrame(const QString& title, QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  QVBoxLayout* column = whiteColumn(this);
 
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("shopping_app_bar"));
@@ -342,8 +328,7 @@ ShoppingFrame::ShoppingFrame(const QString& title, QWidget* parent) : QWidget(pa
   drawer_ = layer;
   panel_ = new QWidget(layer);
   panel_->setObjectName(QStringLiteral("shopping_drawer_panel"));
-  panel_->setAutoFillBackground(true);
-  panel_->setPalette(palette);
+  paintWhite(panel_);
   auto* list = new QVBoxLayout(panel_);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(0);

@@ -5,6 +5,8 @@
 // button, the title and the notifications and cart buttons, and the
 // drawer with its header and three entries).
 
+#include "widgets/tap_gesture.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -55,7 +57,7 @@ class PictureBox : public QWidget {
   int shadow_ = 0;
   QColor ground_ = Qt::transparent;
   bool tappable_ = false;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };
 
 // The small white round badge with a heart (red and filled, or outlined).
@@ -90,7 +92,7 @@ class TapLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };
 
 // One category chip: its text centred in its slot, on a light grey rounded
@@ -116,7 +118,7 @@ class CategoryChip : public QWidget {
   qreal textSize_;
   bool current_;
   QSize slot_;
-  bool pressed_ = false;
+  tixo::widgets::TapGesture tap_;
 };
 
 // A strip of chips that scrolls sideways; each chip enters with its delay.

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
@@ -46,18 +45,40 @@ QString line(QRandomGenerator& random, int index) {
 
 struct Figures {
   std::vector<double> ms;
+  std::vector<double> drawMs;  // the drawing's part of each
   double mean() const {
     double sum = 0;
     for (double v : ms) sum += v;
     return ms.empty() ? 0 : sum / double(ms.size());
   }
   double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double median() const {
+    if (ms.empty()) return 0;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+  double drawMean() const {
+    double sum = 0;
+    for (double v : drawMs) sum += v;
+    return drawMs.empty() ? 0 : sum / double(drawMs.size());
+  }
 };
 
-// Whatever the page's next frame costs: the posted work, then a full drawing.
-void drawFrame(QWidget& page, QImage& canvas) {
+// The page's next frame: the whole page painted at once, then whatever else
+// was posted (nothing is left to paint). Answers the painting's share in ms.
+double drawFrame(QWidget& page) {
+  QElapsedTimer t;
+  t.start();
+  page.repaint();
+  const double ms = double(t.nsecsElapsed()) / 1e6;
   QApplication::processEvents();
-  page.render(&canvas);
+  return ms;
+}
+
+void print(const char* what, const Figures& f, const char* unit) {
+  std::printf("%s: mean %.3f ms (drawing %.3f ms), median %.3f ms, worst %.3f ms over %zu %s\n", what,
+              f.mean(), f.drawMean(), f.median(), f.worst(), f.ms.size(), unit);
 }
 
 }  // namespace
@@ -78,20 +99,19 @@ int main(int argc, char** argv) {
   tixo::sidepages::DebugReport page;
   page.resize(390, 844);
   page.show();
-  QImage canvas(page.size(), QImage::Format_ARGB32_Premultiplied);
-  drawFrame(page, canvas);
+  drawFrame(page);
 
   QLineEdit* field = page.searchField();
   Figures typing;
   const QString word = QStringLiteral("socket");
   for (int round = 0; round < rounds; ++round) {
     field->clear();
-    drawFrame(page, canvas);
+    drawFrame(page);
     for (const QChar c : word) {
       QElapsedTimer t;
       t.start();
       field->insert(QString(c));  // as a keystroke: the text and the cursor change
-      drawFrame(page, canvas);
+      typing.drawMs.push_back(drawFrame(page));
       typing.ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
   }
@@ -103,16 +123,14 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     debugReportsNotifier().append(next);
-    drawFrame(page, canvas);
+    arriving.drawMs.push_back(drawFrame(page));
     arriving.ms.push_back(double(t.nsecsElapsed()) / 1e6);
   }
 
   std::printf("report: %d lines of 80 to 400 characters, %lld matching \"socket\"\n", kLines,
               static_cast<long long>(matches));
-  std::printf("keystroke (search and draw): mean %.3f ms, worst %.3f ms over %zu keystrokes\n", typing.mean(),
-              typing.worst(), typing.ms.size());
-  std::printf("new line during the search (search and draw): mean %.3f ms, worst %.3f ms over %zu lines\n",
-              arriving.mean(), arriving.worst(), arriving.ms.size());
+  print("keystroke (search and draw)", typing, "keystrokes");
+  print("new line during the search (search and draw)", arriving, "lines");
   const double worst = std::max(typing.worst(), arriving.worst());
   std::printf("ratio worst / 16 ms: %.3f\n", worst / kFrameMs);
   return 0;

@@ -190,8 +190,10 @@ void DebugReport::redraw() {
 }
 
 void DebugReport::_searchAndHighlightMatches(std::optional<int> preserveGlobalIndex) {
+  // Every line is searched again; the matcher skips what cannot have
+  // changed since the last search.
   QList<int> matches =
-      debug_report::matchingLines(model_->foldedLines(), debug_report::searchFold(searchText_));
+      matcher_.matches(model_->foldedLines(), model_->serialOf(0), debug_report::searchFold(searchText_));
   state_ = debug_report::chooseCurrentMatch(state_, std::move(matches), preserveGlobalIndex);
   redraw();
   if (state_.highlightedLine) _scrollToMatch(*state_.highlightedLine);

@@ -97,6 +97,7 @@ class DebugReport : public QWidget {
   QAbstractButton* switch_ = nullptr;
   QString searchText_;
   debug_report::SearchState state_;
+  debug_report::LineMatcher matcher_;
 };
 
 }  // namespace tixo::sidepages

@@ -135,6 +135,8 @@ DebugReportList::Formatted& DebugReportList::formatted(int line) const {
   auto made = std::make_shared<Formatted>();
   made->spans = debug_report::highlightSpans(model_->foldedLines()[line], query_);
   made->layout = std::make_unique<QTextLayout>(debug_report::displayText(model_->line(line)), font_);
+  // Kept whole after the layout: the row is drawn from it at every paint.
+  made->layout->setCacheEnabled(true);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   made->layout->setTextOption(option);

@@ -1,6 +1,7 @@
 #include "sidepages/debug_report_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tixo::sidepages::debug_report {
 
@@ -94,6 +95,45 @@ QList<int> matchingLines(const QStringList& foldedLines, const QString& foldedQu
     if (foldedQuery.isEmpty() || foldedLines[i].contains(foldedQuery)) out.append(i);
   }
   return out;
+}
+
+const QList<int>& LineMatcher::matches(const QStringList& foldedLines, quint64 firstSerial,
+                                       const QString& foldedQuery) {
+  const qsizetype n = foldedLines.size();
+  const quint64 oldEnd = first_ + quint64(std::max<qsizetype>(count_, 0));
+  const quint64 newEnd = firstSerial + quint64(n);
+  const bool linesMovedOn = count_ >= 0 && firstSerial >= first_ && firstSerial <= oldEnd && newEnd >= oldEnd;
+  const bool queryKept = linesMovedOn && (foldedQuery == query_ || foldedQuery.contains(query_));
+  tested_ = 0;
+  if (!queryKept) {
+    matches_ = matchingLines(foldedLines, foldedQuery);
+    tested_ = int(n);
+  } else {
+    // The old matches, moved down by the lines that left, then tested again
+    // when the query grew; the new lines tested after them.
+    const int dropped = int(firstSerial - first_);
+    const bool grew = foldedQuery != query_;
+    QList<int> kept;
+    kept.reserve(matches_.size() + (newEnd - oldEnd));
+    for (const int line : std::as_const(matches_)) {
+      const int moved = line - dropped;
+      if (moved < 0) continue;
+      if (grew) {
+        ++tested_;
+        if (!foldedLines[moved].contains(foldedQuery)) continue;
+      }
+      kept.append(moved);
+    }
+    for (qsizetype i = qsizetype(std::max(oldEnd, firstSerial) - firstSerial); i < n; ++i) {
+      ++tested_;
+      if (foldedQuery.isEmpty() || foldedLines[i].contains(foldedQuery)) kept.append(int(i));
+    }
+    matches_ = std::move(kept);
+  }
+  query_ = foldedQuery;
+  first_ = firstSerial;
+  count_ = n;
+  return matches_;
 }
 
 SearchState chooseCurrentMatch(const SearchState& old, QList<int> matches, std::optional<int> preserve) {

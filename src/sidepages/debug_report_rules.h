@@ -45,6 +45,25 @@ QList<Span> highlightSpans(const QString& foldedLine, const QString& foldedQuery
 // empty query). Both already folded.
 QList<int> matchingLines(const QStringList& foldedLines, const QString& foldedQuery);
 
+// matchingLines with a memory: the last answer is reused when the lines
+// only moved on (the oldest dropped, new ones added at the end, told by
+// their running numbers) and the query stayed or grew (a line holding the
+// longer text holds the shorter one too). The answer is always what
+// matchingLines gives.
+class LineMatcher {
+ public:
+  const QList<int>& matches(const QStringList& foldedLines, quint64 firstSerial, const QString& foldedQuery);
+  // How many lines the last call tested (for tests and the benchmark).
+  int lastTested() const { return tested_; }
+
+ private:
+  QString query_;
+  quint64 first_ = 0;
+  qsizetype count_ = -1;
+  QList<int> matches_;
+  int tested_ = 0;
+};
+
 // Where the search stands.
 struct SearchState {
   QList<int> matchLines;

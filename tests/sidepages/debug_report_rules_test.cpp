@@ -4,6 +4,10 @@
 
 #include "sidepages/debug_report_rules.h"
 
+#include <QRandomGenerator>
+
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +133,66 @@ TEST(ShiftedState, FollowsItsLinesWhenTheOldestLeave) {
   // The current line itself left.
   EXPECT_EQ(shiftedState(state, 8), (SearchState{{1}, 0, std::nullopt}));
   EXPECT_EQ(shiftedLine(std::nullopt, 3), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// The report as the page sees it: lines, the running number of the oldest.
+struct Report {
+  QStringList folded;
+  quint64 first = 0;
+  void append(const QString& line, qsizetype cap) {
+    folded.append(searchFold(line));
+    if (folded.size() > cap) {
+      folded.removeFirst();
+      ++first;
+    }
+  }
+};
+
+TEST(LineMatcher, AnswersAsAFullSearchWhateverHappenedBetween) {
+  const QStringList words{"socket", "Sock", "room", "msc", "s", "o", "k", "soc ket", "SOCKET up"};
+  const QStringList queries{"", "s", "so", "soc", "sock", "socket", "o", "ro", "room", "z", "SO", "ck"};
+  QRandomGenerator random(7);
+  Report report;
+  LineMatcher matcher;
+  int reused = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const int what = int(random.bounded(10));
+    if (what < 5) {
+      report.append(words[random.bounded(int(words.size()))] + QStringLiteral(" %1").arg(step), 40);
+    } else if (what == 5) {
+      // Emptied: the numbers go on from the line after the last held.
+      report.first += quint64(report.folded.size());
+      report.folded.clear();
+    }
+    const QString query = searchFold(queries[random.bounded(int(queries.size()))]);
+    // As vectors: Qt 6.4 compares two empty lists with memcmp on a null pointer.
+    const QList<int> expected = matchingLines(report.folded, query);
+    const QList<int>& got = matcher.matches(report.folded, report.first, query);
+    ASSERT_EQ(std::vector<int>(got.begin(), got.end()), std::vector<int>(expected.begin(), expected.end()))
+        << "step " << step;
+    if (matcher.lastTested() < report.folded.size()) ++reused;
+  }
+  EXPECT_GT(reused, 0);
+}
+
+TEST(LineMatcher, TestsOnlyTheNewLineWhenOneArrivesAndOnlyTheMatchesWhenTheQueryGrows) {
+  Report report;
+  for (int i = 0; i < 100; ++i)
+    report.append(i % 10 == 0 ? QStringLiteral("socket %1").arg(i) : QStringLiteral("x"), 100);
+  LineMatcher matcher;
+  EXPECT_EQ(matcher.matches(report.folded, report.first, QStringLiteral("so")).size(), 10);
+  EXPECT_EQ(matcher.lastTested(), 100);
+  EXPECT_EQ(matcher.matches(report.folded, report.first, QStringLiteral("soc")).size(), 10);
+  EXPECT_EQ(matcher.lastTested(), 10);
+  report.append(QStringLiteral("socket new"), 100);  // the oldest leaves
+  EXPECT_EQ(matcher.matches(report.folded, report.first, QStringLiteral("soc")).size(), 10);
+  EXPECT_EQ(matcher.lastTested(), 1);
+  EXPECT_EQ(matcher.matches(report.folded, report.first, QStringLiteral("so")).size(), 10);
+  EXPECT_EQ(matcher.lastTested(), 100);  // a shorter query may match more
 }
 
 }  // namespace

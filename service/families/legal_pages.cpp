@@ -89,8 +89,9 @@ void answerContentPage(server::HttpExchange& exchange) {
   response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
   if (html.isEmpty()) {
     response.status = 404;
-    response.body = "<!DOCTYPE html><html lang=\"ko\"><head><meta charset=\"utf-8\"><title>404</title></head>"
-                    "<body><p>요청한 내용이 없습니다.</p></body></html>";
+    response.body =
+        "<!DOCTYPE html><html lang=\"ko\"><head><meta charset=\"utf-8\"><title>404</title></head>"
+        "<body><p>요청한 내용이 없습니다.</p></body></html>";
   } else {
     response.body = html;
   }

@@ -2,8 +2,8 @@
 // SafeHtmlView: a read-only text view of server-supplied HTML. The markup
 // goes through safeHtmlOf (widgets/safe_html.h) before it is laid out, the
 // view and its document answer every resource request (pictures, style
-// sheets, remote or local files) with nothing, and a tapped link opens in the system's browser only when it is
-// an http, https or mailto address; nothing else leaves the view.
+// sheets, remote or local files) with nothing, and a tapped link opens in the system's browser only when it
+// is an http, https or mailto address; nothing else leaves the view.
 //
 // It scrolls by itself, or, with setGrowsWithContent(true), takes the
 // height of its text and leaves the scrolling to the page around it.

@@ -9,6 +9,7 @@
 #include "profile/profile_fixture.h"
 #include "profile/share_screen.h"
 #include "socket/chat_share.h"
+#include "support/screens.h"
 #include "widgets/list_card.h"
 
 #include <QTest>
@@ -172,7 +173,7 @@ class SharePage : public ShareLists {
     }(result, item);
     EXPECT_EQ(nav_.current().name, api_chatDrive::kSharePageName);
     {
-      std::unique_ptr<QWidget> w(VekoReceiveSharingIntentView::fromArgs(nav_.current().args));
+      std::unique_ptr<QWidget> w(tixo::test::makeScreenNamed(nav_.current().name, nav_.current().args));
       auto* page = qobject_cast<VekoReceiveSharingIntentView*>(w.get());
       page->resize(390, 800);
       page->show();

@@ -5,6 +5,7 @@
 #include "shell/navigator.h"
 #include "startup_fixture.h"
 #include "state/screen_handles.h"
+#include "support/screens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -212,7 +213,7 @@ TEST_P(OpenRoomTest, ReloadsOnlyForANewMessageAndKeepsTheStack) {
   shown->messages.append(ChatMessage::fromJson(messageJson("51", "200")));
   FakeChatRoom room(shown);
   holder().chatInterfaceKey.attach(&room);
-  nav_.resetTo(QStringLiteral("VekoChatInterface"));
+  nav_.resetTo(tixo::test::screenNamed(QStringLiteral("VekoChatInterface")));
 
   run(NotificationsProvider::instance().moveToCIF(
       QString::fromStdString(tixo::jsonText(GetParam().payload))));

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tixo::routes {
 
 using tixo::shell::arg;
@@ -76,7 +78,7 @@ struct CertificationArgs {
 
 struct PasswordResetArgs {
   static constexpr char kScreen[] = "PasswordReset";
-  QString email{};  // none: typed on the page
+  std::optional<QString> email{};  // none: typed on the page
   static constexpr auto fields() { return std::tuple{arg("email", &PasswordResetArgs::email)}; }
 };
 

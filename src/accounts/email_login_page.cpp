@@ -171,8 +171,10 @@ TixoLoginScreen::TixoLoginScreen(QString email, QWidget* parent)
   links->addStretch(1);
   auto* reset = textLink(getLocalizedLabel(QStringLiteral("password_change")), body);
   reset->setObjectName(QStringLiteral("password_reset_link"));
-  connect(reset, &QPushButton::clicked, this,
-          [this] { tixo::shell::navigator().push(tixo::routes::PasswordResetArgs{.email = openedWith_}); });
+  connect(reset, &QPushButton::clicked, this, [this] {
+    tixo::shell::navigator().push(tixo::routes::PasswordResetArgs{
+        .email = openedWith_.isEmpty() ? std::nullopt : std::optional<QString>(openedWith_)});
+  });
   resetLink_ = reset;
   links->addWidget(reset);
   if (!tixo::platform::isDesktop()) {

@@ -138,7 +138,7 @@ PasswordReset::PasswordReset(std::optional<QString> prefillEmail, QWidget* paren
 PasswordReset::~PasswordReset() = default;
 
 QWidget* PasswordReset::fromArgs(const routes::PasswordResetArgs& args) {
-  const QString& email = args.email;
+  const QString email = args.email.value_or(QString());
   return new PasswordReset(email.isEmpty() ? std::nullopt : std::optional<QString>(email));
 }
 

@@ -28,7 +28,8 @@ using tixo::shell::arg;
 using tixo::shell::requiredArg;
 
 // roomType "public" (or "1") or "personal"; the room opens at
-// initialMessageCode, or searching initialSearchKeyword, when given.
+// initialMessageCode, or searching initialSearchKeyword, when given. Without
+// chat data the room is an empty one.
 struct ChatRoomArgs {
   static constexpr char kScreen[] = "VekoChatInterface";
   VekoChatDataPtr chatData{};
@@ -38,7 +39,7 @@ struct ChatRoomArgs {
   std::optional<QString> initialMessageCode{};
   std::optional<QString> initialSearchKeyword{};
   static constexpr auto fields() {
-    return std::tuple{requiredArg("chatData", &ChatRoomArgs::chatData),
+    return std::tuple{arg("chatData", &ChatRoomArgs::chatData),
                       arg("roomType", &ChatRoomArgs::roomType),
                       arg("isNew", &ChatRoomArgs::isNew),
                       arg("isPrivate", &ChatRoomArgs::isPrivate),
@@ -66,14 +67,18 @@ struct RoomSettingsArgs {
   }
 };
 
-// The notice list shares the room's list of notices.
+// The notice list shares the room's list of notices; its bar shows "공지
+// 목록" whatever the title.
 struct ArticleListArgs {
   static constexpr char kScreen[] = "VekoArticleListView";
   VekoChatDataPtr chatData{};
+  QString articleType = QStringLiteral("notification");
+  QString title = QStringLiteral("공지 목록");
   chatroom::NoticeListPtr noticeList{};
   static constexpr auto fields() {
     return std::tuple{requiredArg("chatData", &ArticleListArgs::chatData),
-                      arg("noticeList", &ArticleListArgs::noticeList)};
+                      arg("articleType", &ArticleListArgs::articleType),
+                      arg("title", &ArticleListArgs::title), arg("noticeList", &ArticleListArgs::noticeList)};
   }
 };
 

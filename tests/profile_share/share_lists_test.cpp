@@ -9,7 +9,6 @@
 #include "profile/profile_fixture.h"
 #include "profile/share_screen.h"
 #include "socket/chat_share.h"
-#include "support/screens.h"
 #include "widgets/list_card.h"
 
 #include <QTest>
@@ -173,7 +172,12 @@ class SharePage : public ShareLists {
     }(result, item);
     EXPECT_EQ(nav_.current().name, api_chatDrive::kSharePageName);
     {
-      std::unique_ptr<QWidget> w(tixo::test::makeScreenNamed(nav_.current().name, nav_.current().args));
+      const auto args = tixo::shell::readArgs<api_chatDrive::SharePageArgs>(nav_.current().args);
+      if (!args) {
+        ADD_FAILURE() << "the share page's arguments do not read";
+        return std::nullopt;
+      }
+      std::unique_ptr<QWidget> w(VekoReceiveSharingIntentView::fromArgs(*args));
       auto* page = qobject_cast<VekoReceiveSharingIntentView*>(w.get());
       page->resize(390, 800);
       page->show();

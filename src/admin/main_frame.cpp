@@ -1,5 +1,6 @@
 #include "admin/main_frame.h"
 
+#include "box/box_routes.h"
 #include "engine/app_binding.h"
 #include "engine/multi_window/multi_window_client.h"
 #include "foundation/async.h"
@@ -27,7 +28,6 @@ namespace admin {
 namespace {
 
 // The navigation frame's screen name (the box lists register it).
-constexpr char kNavigationFrameScreen[] = "LayoutNavigationFrame";
 constexpr int kLogoHeight = 100;
 
 // The product logo centred on black; a tap does nothing.
@@ -175,7 +175,7 @@ void MainFrame::updateContent() {
     return;
   }
   if (!frame_) {
-    frame_ = tixo::shell::makeScreen(QString::fromLatin1(kNavigationFrameScreen));
+    frame_ = tixo::shell::makeScreen(tixo::routes::NavigationFrameArgs{});
     stack_->addWidget(frame_);
   }
   stack_->setCurrentWidget(frame_);
@@ -200,15 +200,15 @@ void MainFrame::showEvent(QShowEvent* event) {
 }
 
 void installAdminScreens() {
-  tixo::shell::registerScreen(QString::fromLatin1(kMainFrameScreen), [](const QVariantMap& args) -> QWidget* {
-    const QByteArray text = args.value(QStringLiteral("startData")).toString().toUtf8();
+  using tixo::routes::MainFrameArgs;
+  tixo::shell::registerScreen<MainFrameArgs>([](const MainFrameArgs& args) -> QWidget* {
+    const QByteArray text = args.startData.toUtf8();
     tixo::Json startData = tixo::Json::object();
     if (!text.isEmpty()) {
       const tixo::JsonDocument doc = tixo::JsonDocument::parse(text);
       if (doc.ok() && doc.root().isMap()) startData = doc.root().toJson();
     }
-    return new MainFrame(std::move(startData), args.value(QStringLiteral("windowId")).toLongLong(),
-                         tixo::engine::app::messenger());
+    return new MainFrame(std::move(startData), args.windowId, tixo::engine::app::messenger());
   });
 }
 

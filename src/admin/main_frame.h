@@ -17,6 +17,7 @@
 
 #include "engine/binary_messenger.h"
 #include "foundation/json.h"
+#include "shell/shell_routes.h"
 
 #include <QPointer>
 #include <QString>
@@ -69,7 +70,7 @@ class MainFrame : public QWidget {
 };
 
 // The sub window's root screen name.
-inline constexpr char kMainFrameScreen[] = "MainFrame";
+inline constexpr const char* kMainFrameScreen = tixo::routes::MainFrameArgs::kScreen;
 
 // Registers "MainFrame" with the navigator (args: "startData", the JSON text
 // of the start data; "windowId"). Calling it again changes nothing.

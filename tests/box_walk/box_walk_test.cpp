@@ -48,6 +48,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/veko_nav_bar.h"
@@ -260,6 +261,8 @@ class BoxWalk : public ::testing::Test {
   RecordingSubWindows windows_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   std::unique_ptr<QWidget> window_;
 };
 
@@ -321,8 +324,9 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   ASSERT_TRUE(classChat);
 
   // The box button of the room list's top bar asks for the box window.
-  nav_->push(QStringLiteral("VekoChatListView"), {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
-                                                  {QStringLiteral("roomType"), QStringLiteral("public")}});
+  nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
+                                     {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
+                                      {QStringLiteral("roomType"), QStringLiteral("public")}}));
   auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
   ASSERT_NE(list, nullptr);
   QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
@@ -334,9 +338,9 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
 
   // The window's root as the sub window's start makes it.
-  window_.reset(
-      tixo::shell::makeScreen(QString::fromLatin1(admin::kMainFrameScreen),
-                              {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+  window_.reset(tixo::test::makeScreenNamed(
+      QString::fromLatin1(admin::kMainFrameScreen),
+      {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
   auto* root = qobject_cast<admin::MainFrame*>(window_.get());
   ASSERT_NE(root, nullptr);
   window_->resize(1000, 800);

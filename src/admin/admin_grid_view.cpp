@@ -354,7 +354,6 @@ AdminSheetGrid::AdminSheetGrid(_LayoutAdminManagerViewState& state, int sheetInd
   setWordWrap(false);
   setCornerButtonEnabled(false);
   setStyleSheet(QStringLiteral("QTableView { background: white; gridline-color: #E3E3E8; border: none; }"));
-  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
   model_->onCheckChanged = [this] {
     header_->viewport()->update();

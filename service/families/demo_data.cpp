@@ -5,6 +5,7 @@
 #include "families/demo_boxes.h"
 #include "families/demo_chat_history.h"
 #include "families/demo_media.h"
+#include "families/demo_school.h"
 #include "families/groups.h"
 #include "families/invitations.h"
 #include "families/reactions.h"
@@ -82,33 +83,13 @@ constexpr const char* kPlainBoxMessageType = "BOXMESSAGE";
 // The chat message kind of a box message.
 constexpr const char* kBoxChatType = "1";
 
-// The personal room kinds of the rooms family: room type "2", private "3"
-// for a one-to-one room.
-constexpr const char* kPublicRoomType = "1";
-constexpr const char* kPersonalRoomType = "2";
-constexpr const char* kOneToOnePrivate = "3";
-
-qint64 addRoom(StateStore& store, qint64 groupcode, const QString& name, const char* roomtype,
-               const char* privateType, const QString& privateInformation) {
-  const qint64 now = rooms::nextStamp();
-  // A named room carries its name as the main title too: that is what the
-  // chat list shows for it instead of its members' names.
-  Statement q = store.prepare(
-      "INSERT INTO rooms (groupcode, roomname, roommain_title, roomtype, private, private_information, "
-      "insertdate, modifydate) "
-      "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?6)");
-  q.bind(1, QString::number(groupcode)).bind(2, name).bind(3, QString::fromLatin1(roomtype));
-  q.bind(4, QString::fromLatin1(privateType)).bind(5, privateInformation).bind(6, now);
-  if (!q.run()) return 0;
-  Statement last = store.prepare("SELECT last_insert_rowid()");
-  return last.next() ? last.integer(0) : 0;
-}
+using demo_school::addRoom;
+using demo_school::kOneToOnePrivate;
+using demo_school::kPersonalRoomType;
+using demo_school::kPublicRoomType;
 
 bool addMember(StateStore& store, qint64 roomcode, qint64 usercode) {
-  Statement q = store.prepare(
-      "INSERT INTO room_members (roomcode, usercode, joiningdate, modifydate) VALUES (?1, ?2, ?3, ?3)");
-  q.bind(1, roomcode).bind(2, QString::number(usercode)).bind(3, rooms::nextStamp());
-  return q.run();
+  return demo_school::addRoomMember(store, roomcode, usercode);
 }
 
 bool addMessage(StateStore& store, qint64 roomcode, qint64 usercode, const QString& username,
@@ -192,7 +173,7 @@ bool loadBoxMessage(StateStore& store, qint64 groupcode, const QHash<QString, qi
 }
 
 bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
-               const QString& filesDir, QString* error) {
+               const QString& filesDir, qint64* classRoomOut, QString* error) {
   demo_history::Members history;
   for (const DemoMember& m : kMembers) {
     const QString key = QString::fromUtf8(m.key);
@@ -204,6 +185,7 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
     *error = QStringLiteral("demo: cannot create the class room");
     return false;
   }
+  *classRoomOut = classRoom;
   for (const DemoMember& m : kMembers) {
     if (!addMember(store, classRoom, codes.value(QString::fromUtf8(m.key)))) {
       *error = QStringLiteral("demo: cannot seat ") + QString::fromUtf8(m.key);
@@ -295,10 +277,13 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
+  qint64 classRoom = 0;
+  if (!loadRooms(store, *groupcode, codes, filesDir, &classRoom, error)) return false;
   if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
   if (!loadDemoSchedules(store, *groupcode, teacher, error)) return false;  // found in the rooms' messages
-  return loadDemoReactions(store, *groupcode, codes, error);
+  if (!loadDemoReactions(store, *groupcode, codes, error)) return false;
+  // The rest of the school comes last: the codes above stay as they were.
+  return demo_school::load(store, *groupcode, codes, classRoom, error);
 }
 
 }  // namespace

@@ -216,6 +216,10 @@ void AdminFunctionBar::refresh() {
   const GroupType type = state_.thisGroup ? state_.thisGroup->type : GroupType::UNDEFINED;
   const QString hint = state_.getSearchHint(type);
   if (search_->placeholderText() != hint) search_->setPlaceholderText(hint);
+  const int hover =
+      int(state_.isHoverPersonAdd) | int(state_.isHoverRefresh) << 1 | int(state_.isHoverDownloadFile) << 2;
+  if (hover == shownHover_) return;
+  shownHover_ = hover;
   personAdd_->update();
   refresh_->update();
   download_->update();

@@ -81,6 +81,8 @@ class AdminFunctionBar : public QWidget {
   QWidget* searchBox_;
   QPlainTextEdit* search_;
   QPointer<QMenu> menu_;
+  // The hover flags the buttons were last drawn with.
+  int shownHover_ = -1;
 };
 
 }  // namespace tixo::admin

@@ -15,12 +15,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace tixo::admin {
+
+// A font and its metrics, made once: every cell of every paint uses them.
+struct FontAndMetrics {
+  QFont font;
+  QFontMetrics metrics;
+  explicit FontAndMetrics(QFont f) : font(std::move(f)), metrics(font) {}
+};
 
 namespace {
 
@@ -38,14 +46,21 @@ constexpr int kTintAlpha = 26;
 constexpr tixo::Millis kLongPress{500};
 constexpr int kLongPressSlop = 8;
 
-QFont cellFont(const GridColumn& column) {
+const FontAndMetrics& cellLook(const GridColumn& column) {
   // The drawn member columns use the normal weight; the invite-code columns
   // the grid's own light cells.
-  return lib_veko_ui::vekoFont(12, column.renderer == Renderer::plain ? QFont::Light : QFont::Normal);
+  static const FontAndMetrics normal(lib_veko_ui::vekoFont(12, QFont::Normal));
+  static const FontAndMetrics light(lib_veko_ui::vekoFont(12, QFont::Light));
+  return column.renderer == Renderer::plain ? light : normal;
 }
-QFont titleFont() { return lib_veko_ui::vekoFont(12, QFont::Bold); }
+const QFont& cellFont(const GridColumn& column) { return cellLook(column).font; }
+const FontAndMetrics& titleLook() {
+  static const FontAndMetrics title(lib_veko_ui::vekoFont(12, QFont::Bold));
+  return title;
+}
+const QFont& titleFont() { return titleLook().font; }
 
-void paintCheckBox(QPainter& p, const QRectF& box, bool checked) {
+void drawCheckBox(QPainter& p, const QRectF& box, bool checked) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (checked) {
@@ -65,6 +80,25 @@ void paintCheckBox(QPainter& p, const QRectF& box, bool checked) {
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
   }
   p.restore();
+}
+
+// The two check boxes, drawn once per pixel ratio: every row shows one.
+void paintCheckBox(QPainter& p, const QRect& box, bool checked) {
+  static QHash<QString, QPixmap> made;
+  const qreal dpr = p.device() ? std::max<qreal>(1.0, p.device()->devicePixelRatioF()) : 1.0;
+  const QString key = QString::number(dpr) + (checked ? u'1' : u'0') + QString::number(box.width());
+  auto it = made.constFind(key);
+  if (it == made.cend()) {
+    QPixmap picture(QSize(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr))));
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+      QPainter pp(&picture);
+      drawCheckBox(pp, QRectF(0, 0, box.width(), box.height()), checked);
+    }
+    it = made.insert(key, picture);
+  }
+  p.drawPixmap(box.topLeft(), *it);
 }
 
 // The width of a text in a font: the advances of its characters, each
@@ -103,7 +137,20 @@ class GridManager : public SheetGridManager {
 
 // --- delegate ---
 
+const QStaticText& AdminGridDelegate::shapedText(const QString& text, const FontAndMetrics& look,
+                                                 int width) const {
+  const QString key = QString::number(quintptr(&look), 16) + u'|' + QString::number(width) + u'|' + text;
+  if (const auto it = shaped_.constFind(key); it != shaped_.cend()) return *it;
+  if (shaped_.size() >= kMaxShaped) shaped_.clear();
+  QStaticText shaped(look.metrics.elidedText(text, Qt::ElideRight, width));
+  shaped.setTextFormat(Qt::PlainText);
+  shaped.prepare(QTransform(), look.font);
+  return *shaped_.insert(key, shaped);
+}
+
 AdminGridDelegate::AdminGridDelegate(AdminSheetGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+AdminGridDelegate::~AdminGridDelegate() = default;
 
 void AdminGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
@@ -112,7 +159,7 @@ void AdminGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   const GridRowPtr row = model->rowAt(index.row());
   if (!column || !row) return;
   const QRect cell = option.rect;
-  p->fillRect(cell, Qt::white);
+  // The viewport's ground is white; only tinted and checked rows fill.
   if (row->state == RowState::updated && row->tint.isValid()) {
     QColor tint = row->tint;
     tint.setAlpha(kTintAlpha);
@@ -133,12 +180,18 @@ void AdminGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     }
     const bool red = column->renderer != Renderer::plain && row->isTemporary();
     p->setPen(red ? QColor::fromRgba(kTemporaryRed) : QColor(Qt::black));
-    const QFont font = cellFont(*column);
-    p->setFont(font);
-    const QString text = QFontMetrics(font).elidedText(tixo::admin::displayText(*column, *row),
-                                                       Qt::ElideRight, textRect.width());
-    p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    const FontAndMetrics& look = cellLook(*column);
+    p->setFont(look.font);
+    const QStaticText& text = shapedText(tixo::admin::displayText(*column, *row), look, textRect.width());
+    p->drawStaticText(
+        QPointF(textRect.left(), textRect.top() + (textRect.height() - text.size().height()) / 2), text);
   }
+  p->restore();
+
+  p->save();
+  p->setPen(QColor::fromRgba(kLine));
+  p->drawLine(cell.topRight(), cell.bottomRight());
+  p->drawLine(cell.bottomLeft(), cell.bottomRight());
   p->restore();
 
   if (option.state & QStyle::State_HasFocus) {
@@ -302,8 +355,17 @@ void AdminGridHeader::paintSection(QPainter* p, const QRect& rect, int logicalIn
   }
   p->setFont(titleFont());
   p->setPen(Qt::black);
-  const QString title = QFontMetrics(titleFont()).elidedText(column->title, Qt::ElideRight, textRect.width());
-  p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+  const QString key = QString::number(textRect.width()) + u'|' + column->title;
+  auto title = titles_.constFind(key);
+  if (title == titles_.cend()) {
+    if (titles_.size() >= 256) titles_.clear();
+    QStaticText shaped(titleLook().metrics.elidedText(column->title, Qt::ElideRight, textRect.width()));
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.prepare(QTransform(), titleLook().font);
+    title = titles_.insert(key, shaped);
+  }
+  p->drawStaticText(
+      QPointF(textRect.left(), textRect.top() + (textRect.height() - title->size().height()) / 2), *title);
   p->restore();
 }
 
@@ -353,7 +415,13 @@ AdminSheetGrid::AdminSheetGrid(_LayoutAdminManagerViewState& state, int sheetInd
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setWordWrap(false);
   setCornerButtonEnabled(false);
-  setStyleSheet(QStringLiteral("QTableView { background: white; gridline-color: #E3E3E8; border: none; }"));
+  // White ground, no frame; the cells draw their own light lines (a style
+  // sheet per grid would cost every new sheet a polish).
+  setFrameShape(QFrame::NoFrame);
+  setShowGrid(false);
+  QPalette ground = palette();
+  ground.setColor(QPalette::Base, Qt::white);
+  setPalette(ground);
 
   model_->onCheckChanged = [this] {
     header_->viewport()->update();

@@ -27,12 +27,16 @@
 #include <QHeaderView>
 #include <QPoint>
 #include <QPointer>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 class QMenu;
 
 namespace tixo::admin {
+
+// A font with its metrics (the grid's cells and titles keep one each).
+struct FontAndMetrics;
 
 class _LayoutAdminManagerViewState;
 class SheetGridManager;
@@ -42,6 +46,7 @@ class AdminGridDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   explicit AdminGridDelegate(AdminSheetGrid* grid);
+  ~AdminGridDelegate() override;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -56,7 +61,13 @@ class AdminGridDelegate : public QStyledItemDelegate {
                    const QModelIndex& index) override;
 
  private:
+  // A cell's text elided to the width and shaped once; cells repaint often
+  // and change seldom.
+  const QStaticText& shapedText(const QString& text, const FontAndMetrics& look, int width) const;
+  static constexpr qsizetype kMaxShaped = 8192;
+
   AdminSheetGrid* grid_;
+  mutable QHash<QString, QStaticText> shaped_;
 };
 
 class AdminGridHeader : public QHeaderView {
@@ -73,6 +84,8 @@ class AdminGridHeader : public QHeaderView {
 
  private:
   AdminSheetGrid* grid_;
+  // The titles, elided to their widths and shaped once.
+  mutable QHash<QString, QStaticText> titles_;
 };
 
 class AdminSheetGrid : public QTableView {

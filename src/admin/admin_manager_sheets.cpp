@@ -166,9 +166,15 @@ GridRows _LayoutAdminManagerViewState::setGridRows(int sheetIndex, bool isInit) 
         if (code) out << makeInviteRow(*code);
       break;
     case SheetKind::allMembers:
-      out.reserve(adminUserList.size());
-      for (const UserPtr& u : std::as_const(adminUserList))
-        if (GridRowPtr row = u ? memberRowByCode(u->userCode) : nullptr) out << row;
+      // Made again only after the lists changed (every keystroke asks).
+      if (allMembersVersion_ != contentVersion) {
+        allMembersRows_.clear();
+        allMembersRows_.reserve(adminUserList.size());
+        for (const UserPtr& u : std::as_const(adminUserList))
+          if (GridRowPtr row = u ? memberRowByCode(u->userCode) : nullptr) allMembersRows_ << row;
+        allMembersVersion_ = contentVersion;
+      }
+      out = allMembersRows_;
       break;
     case SheetKind::room:
       if (const RoomMainPtr room = firstRoomByCode(sheet.roomcode)) {

@@ -277,6 +277,9 @@ void _LayoutAdminManagerViewState::applyLoad(QList<UserPtr> members, QList<UserP
   reindex();
   memberRows = setGridRows(-1, /*isInit=*/true);
   reindex();
+  // The rows' search texts are made now, so the first keystroke only tests.
+  const search::SearchContext context = searchContext();
+  for (const GridRowPtr& row : std::as_const(memberRows)) search::rowTexts(*row, context);
 }
 
 const QList<UserPtr>& _LayoutAdminManagerViewState::memberSetupCompletion(const RoomMainPtr& room) {
@@ -289,6 +292,7 @@ const QList<UserPtr>& _LayoutAdminManagerViewState::memberSetupCompletion(const 
 }
 
 void _LayoutAdminManagerViewState::reindex() {
+  ++contentVersion;
   usersByCode_.clear();
   for (const UserPtr& u : std::as_const(adminUserList))
     if (u && !usersByCode_.contains(u->userCode)) usersByCode_.insert(u->userCode, u);

@@ -188,7 +188,8 @@ class _LayoutAdminManagerViewState : public QObject {
   RoomMainPtr firstRoomByCode(const QString& roomcode) const;
   RoomMainPtr lastRoomByCode(const QString& roomcode) const;
   GridRowPtr memberRowByCode(const QString& usercode) const;  // first base row
-  // Rebuilds the look-ups after the lists changed (the commands call it).
+  // Rebuilds the look-ups after adminUserList, adminRoomList, a room's
+  // members or memberRows changed; every command that changes them calls it.
   void reindex();
   // The search context for the current group and room list.
   search::SearchContext searchContext() const;
@@ -264,6 +265,8 @@ class _LayoutAdminManagerViewState : public QObject {
   QList<search::CompiledTerm> searchTerms;
   // Changes whenever adminRoomList changes.
   quint64 roomsVersion = 0;
+  // Changes whenever the lists the tree draws change (a load, a reindex).
+  quint64 contentVersion = 0;
 
  Q_SIGNALS:
   // The view should rebuild (posted, so many asks make one rebuild).
@@ -289,6 +292,8 @@ class _LayoutAdminManagerViewState : public QObject {
   QHash<QString, RoomMainPtr> firstRoomByCode_;
   QHash<QString, RoomMainPtr> lastRoomByCode_;
   QHash<QString, GridRowPtr> rowsByCode_;
+  GridRows allMembersRows_;
+  quint64 allMembersVersion_ = ~0ull;
 };
 
 using AdminManagerState = _LayoutAdminManagerViewState;

@@ -37,10 +37,17 @@ constexpr QRgb kEmptyPicture = 0xFFF0F0F2u;
 constexpr tixo::Millis kLongPress{500};
 constexpr int kLongPressSlop = 8;
 
-QFont treeFont(qreal px, QFont::Weight weight, bool italic = false) {
-  QFont f = lib_veko_ui::vekoFont(px, weight);
-  f.setItalic(italic);
-  return f;
+// The few fonts of the rows, made once.
+const QFont& treeFont(int px, QFont::Weight weight, bool italic = false) {
+  static QHash<int, QFont> made;
+  const int key = px << 16 | int(weight) << 1 | int(italic);
+  auto it = made.constFind(key);
+  if (it == made.cend()) {
+    QFont f = lib_veko_ui::vekoFont(px, weight);
+    f.setItalic(italic);
+    it = made.insert(key, f);
+  }
+  return *it;
 }
 
 // The text broken into at most maxLines lines of the width; the last one
@@ -111,7 +118,16 @@ AdminRoomTree::AdminRoomTree(_LayoutAdminManagerViewState& state, QWidget* paren
 AdminRoomTree::~AdminRoomTree() = default;
 
 void AdminRoomTree::refresh() {
-  rows_ = tree::visibleRows(state_.adminRoomList, state_.treeController);
+  QList<tree::TreeRow> rows = tree::visibleRows(state_.adminRoomList, state_.treeController);
+  const auto same = [](const tree::TreeRow& a, const tree::TreeRow& b) {
+    return a.kind == b.kind && a.expanded == b.expanded && a.hasChildren == b.hasChildren &&
+           a.isLast == b.isLast && a.room == b.room && a.member == b.member && a.key == b.key;
+  };
+  if (shownVersion_ == state_.contentVersion &&
+      std::equal(rows.cbegin(), rows.cend(), rows_.cbegin(), rows_.cend(), same))
+    return;
+  rows_ = std::move(rows);
+  shownVersion_ = state_.contentVersion;
   layoutRows();
   viewport()->update();
 }

@@ -41,7 +41,7 @@ class AdminRoomTree : public QAbstractScrollArea {
   explicit AdminRoomTree(_LayoutAdminManagerViewState& state, QWidget* parent = nullptr);
   ~AdminRoomTree() override;
 
-  // Rebuilds the rows from the state.
+  // Rebuilds the rows from the state; repaints only when they changed.
   void refresh();
   const QList<tree::TreeRow>& rows() const { return rows_; }
   // The row at a viewport point (-1 for none) and a row's rectangle.
@@ -95,6 +95,7 @@ class AdminRoomTree : public QAbstractScrollArea {
   QList<tree::TreeRow> rows_;
   QList<int> tops_;
   int totalHeight_ = 0;
+  quint64 shownVersion_ = ~0ull;
   QHash<QString, tixo::widgets::NetworkPicture*> pictures_;
   Timer longPress_;
   QPoint pressGlobal_;

@@ -16,6 +16,8 @@
 
 #include <QDir>
 
+#include <iterator>
+
 namespace tixo::service {
 
 namespace {
@@ -29,18 +31,7 @@ CREATE TABLE demo_state (
 INSERT INTO demo_state (id, loaded) VALUES (1, 0);
 )sql";
 
-struct DemoMember {
-  const char* key;  // how the other entries name this one
-  const char* username;
-  const char* usertype;  // "1" teacher, "2" student, "3" guardian
-  const char* usergrade;
-  const char* userclass;
-  const char* usernumber;
-  const char* userdept;
-  const char* userduty;
-  const char* subject;
-  const char* guardianOf;  // key of the student, for guardians
-};
+using DemoMember = demo_school::Member;
 
 // The demo teacher comes first: the account is attached to this member.
 constexpr DemoMember kMembers[] = {
@@ -257,19 +248,8 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
   }
 
   QHash<QString, qint64> codes;
-  for (const DemoMember& m : kMembers) {
-    const qint64 usercode = accounts::allocateUserCode(store);
-    Json fields{{"username", m.username},   {"usertype", m.usertype},     {"usergrade", m.usergrade},
-                {"userclass", m.userclass}, {"usernumber", m.usernumber}, {"userdept", m.userdept},
-                {"userduty", m.userduty},   {"subject", m.subject}};
-    if (usercode <= 0 || !accounts::putMember(store, *groupcode, usercode, fields, false)) {
-      *error = QStringLiteral("demo: cannot add ") + QString::fromUtf8(m.key);
-      return false;
-    }
-    codes.insert(QString::fromUtf8(m.key), usercode);
-    if (m.guardianOf)
-      accounts::addRelation(store, *groupcode, usercode, codes.value(QString::fromUtf8(m.guardianOf)));
-  }
+  if (!demo_school::addMembers(store, *groupcode, kMembers, qsizetype(std::size(kMembers)), codes, error))
+    return false;
   const qint64 teacher = codes.value(QStringLiteral("teacher"));
   groups::addAdmin(store, *groupcode, teacher);
   if (!accounts::createAccount(store, QString::fromLatin1(kDemoTeacherEmail),

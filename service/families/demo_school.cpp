@@ -5,22 +5,11 @@
 
 #include <QStringList>
 
+#include <iterator>
+
 namespace tixo::service::demo_school {
 
 namespace {
-
-struct Member {
-  const char* key;
-  const char* username;
-  const char* usertype;  // "1" staff, "2" student, "3" guardian
-  const char* usergrade;
-  const char* userclass;
-  const char* usernumber;
-  const char* userdept;
-  const char* userduty;
-  const char* subject;
-  const char* guardianOf;  // the student's key, for guardians
-};
 
 // Joined members beyond the first class.
 constexpr Member kMembers[] = {
@@ -112,20 +101,26 @@ bool addRoomMember(StateStore& store, qint64 roomcode, qint64 usercode) {
   return q.run();
 }
 
-bool load(StateStore& store, qint64 groupcode, QHash<QString, qint64>& codes, qint64 classRoom,
-          QString* error) {
-  for (const Member& m : kMembers) {
+bool addMembers(StateStore& store, qint64 groupcode, const Member* members, qsizetype count,
+                QHash<QString, qint64>& codes, QString* error) {
+  for (const Member* m = members; m != members + count; ++m) {
     const qint64 usercode = accounts::allocateUserCode(store);
-    const Json fields = fieldsOf(m.username, m.usertype, m.usergrade, m.userclass, m.usernumber, m.userdept,
-                                 m.userduty, m.subject);
+    const Json fields = fieldsOf(m->username, m->usertype, m->usergrade, m->userclass, m->usernumber,
+                                 m->userdept, m->userduty, m->subject);
     if (usercode <= 0 || !accounts::putMember(store, groupcode, usercode, fields, false)) {
-      *error = QStringLiteral("demo: cannot add ") + QString::fromUtf8(m.key);
+      *error = QStringLiteral("demo: cannot add ") + QString::fromUtf8(m->key);
       return false;
     }
-    codes.insert(QString::fromUtf8(m.key), usercode);
-    if (m.guardianOf)
-      accounts::addRelation(store, groupcode, usercode, codes.value(QString::fromUtf8(m.guardianOf)));
+    codes.insert(QString::fromUtf8(m->key), usercode);
+    if (m->guardianOf)
+      accounts::addRelation(store, groupcode, usercode, codes.value(QString::fromUtf8(m->guardianOf)));
   }
+  return true;
+}
+
+bool load(StateStore& store, qint64 groupcode, QHash<QString, qint64>& codes, qint64 classRoom,
+          QString* error) {
+  if (!addMembers(store, groupcode, kMembers, qsizetype(std::size(kMembers)), codes, error)) return false;
 
   QHash<QString, qint64> roomCodes;
   roomCodes.insert(QStringLiteral("class3"), classRoom);

@@ -10,6 +10,7 @@
 //
 // Also the two room helpers the demo data sets share.
 
+#include "families/service_context.h"
 #include "store/state_store.h"
 
 #include <QHash>
@@ -21,6 +22,26 @@ namespace tixo::service::demo_school {
 inline constexpr char kPublicRoomType[] = "1";
 inline constexpr char kPersonalRoomType[] = "2";
 inline constexpr char kOneToOnePrivate[] = "3";
+
+// A member of the demo data sets: the record's fields, the key the other
+// entries name it by and, for a guardian, the key of the student.
+struct Member {
+  const char* key;
+  const char* username;
+  const char* usertype;  // "1" staff, "2" student, "3" guardian
+  const char* usergrade;
+  const char* userclass;
+  const char* usernumber;
+  const char* userdept;
+  const char* userduty;
+  const char* subject;
+  const char* guardianOf;
+};
+
+// Adds the members as joined members of the group, in order, with their
+// family links; their codes go into codes by key.
+bool addMembers(StateStore& store, qint64 groupcode, const Member* members, qsizetype count,
+                QHash<QString, qint64>& codes, QString* error);
 
 // A new room of the group; its code, 0 when it could not be stored.
 qint64 addRoom(StateStore& store, qint64 groupcode, const QString& name, const char* roomtype,

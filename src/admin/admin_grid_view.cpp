@@ -3,6 +3,7 @@
 #include "admin/admin_commands.h"
 #include "admin/admin_glyphs.h"
 #include "admin/admin_manager_state.h"
+#include "foundation/debug_channels.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QApplication>
@@ -435,6 +436,11 @@ AdminSheetGrid::AdminSheetGrid(_LayoutAdminManagerViewState& state, int sheetInd
   longPress_.setInterval(kLongPress);
   connect(&longPress_, &Timer::timeout, this, [this] {
     if (state_.lastPointerPosition) openMemberMenu(*state_.lastPointerPosition);
+  });
+
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex& current) {
+    tixoDebugPrint(QStringLiteral("onSelected: row ") + QString::number(current.row()) +
+                   QStringLiteral(" column ") + QString::number(current.column()));
   });
 
   manager_ = new GridManager(this);

@@ -330,6 +330,9 @@ bool _LayoutAdminManagerViewState::isSchoolGroup() const {
 // --- full reload ---
 
 QCoro::Task<> _LayoutAdminManagerViewState::REFRESH_ALL() {
+  // One reload at a time: a second tap while one runs changes nothing.
+  if (refreshing_) co_return;
+  refreshing_ = true;
   QPointer<_LayoutAdminManagerViewState> self(this);
   const QString group = groupCodeOfAdmin();
   // The library-level lists first; an answer that does not read leaves them
@@ -344,6 +347,10 @@ QCoro::Task<> _LayoutAdminManagerViewState::REFRESH_ALL() {
     tixoDebugPrint(QStringLiteral("REFRESH_ALL(): ") + QString::fromUtf8(e.what()));
   }
   if (!self) co_return;
+  if (!mounted_) {
+    refreshing_ = false;
+    co_return;
+  }
   const QList<TapInfo> remembered = sheetTabs;
   const int index = currentSheetIndex;
   resetAllContent();
@@ -355,7 +362,9 @@ QCoro::Task<> _LayoutAdminManagerViewState::reloadAndRestore(QPointer<_LayoutAdm
   if (!self) co_return;
   auto loading = self->infomation_update();
   const bool loaded = co_await loading;
-  if (!self || !self->mounted()) co_return;
+  if (!self) co_return;
+  self->refreshing_ = false;
+  if (!self->mounted()) co_return;
   // After a failed load the sheets come back over the rows the screen kept.
   if (!loaded) {
     self->sheetColumns.clear();

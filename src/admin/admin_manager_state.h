@@ -121,7 +121,8 @@ class _LayoutAdminManagerViewState : public QObject {
   // out of adminUserList (codes without a user are skipped).
   const QList<UserPtr>& memberSetupCompletion(const RoomMainPtr& room);
   // Reload everything, keeping the open sheets and the current one;
-  // completes once the data load has been started.
+  // completes once the data load has been started. While a reload runs,
+  // another one does nothing.
   QCoro::Task<> REFRESH_ALL();
   // Closes every sheet.
   void resetAllContent();
@@ -288,6 +289,7 @@ class _LayoutAdminManagerViewState : public QObject {
   tixo::engine::BinaryMessenger windowMessenger_;
   bool mounted_ = true;
   bool handlerInstalled_ = false;
+  bool refreshing_ = false;
   QHash<QString, UserPtr> usersByCode_;
   QHash<QString, RoomMainPtr> firstRoomByCode_;
   QHash<QString, RoomMainPtr> lastRoomByCode_;

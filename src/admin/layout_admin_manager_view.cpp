@@ -185,9 +185,13 @@ LayoutAdminManagerView::LayoutAdminManagerView(QWidget* parent)
 }
 
 LayoutAdminManagerView::~LayoutAdminManagerView() {
-  // The grids and the tree go before the state they draw.
-  dropAllGrids();
+  // The parts that draw the state go before it.
   state_->dispose();
+  dropAllGrids();
+  delete tree_;
+  tree_ = nullptr;
+  delete bar_;
+  bar_ = nullptr;
 }
 
 QWidget* LayoutAdminManagerView::makeLeftPanel() {

@@ -341,6 +341,15 @@ TEST_F(AdminScreen, RefreshKeepsTheSheetsAndTheCurrentOneWithNothingChecked) {
   // The library lists were refreshed first.
   EXPECT_FALSE(server_.requestsTo("/getroomourgroup").isEmpty());
   EXPECT_EQ(server_.requestsTo("/getgroupusertempGzip").size(), 2);
+
+  // A second refresh while one runs changes nothing: one more load, the same sheets.
+  tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh"));
+  tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh again"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(3) && state().sheetTabs.size() == 3; }));
+  tixo::test::runEventLoopFor(300ms);
+  EXPECT_EQ(state().loadsFinished, 3);
+  EXPECT_EQ(state().sheetTabs, before);
+  EXPECT_EQ(state().currentSheetIndex, 1);
 }
 
 TEST_F(AdminScreen, AFailedLoadKeepsTheSheetsShownAndSaysSo) {

@@ -37,6 +37,7 @@
 #include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
 #include "widgets/veko_nav_bar.h"
@@ -73,21 +74,6 @@ void typeText(QWidget* widget, const QString& text) {
 const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kTeacherPassword = QStringLiteral("demo1234");
 constexpr std::chrono::milliseconds kLoadBound = 60s;
-
-class RecordingSubWindows : public box_sub_window::SubWindows {
- public:
-  QStringList arguments;
-  QCoro::Task<qint64> createWindow(QString text) override {
-    arguments << text;
-    co_return 7;
-  }
-  QCoro::Task<> setFrame(qint64, QRect) override { co_return; }
-  QCoro::Task<> setMinimumSize(qint64, QSize) override { co_return; }
-  QCoro::Task<> center(qint64) override { co_return; }
-  QCoro::Task<> setTitle(qint64, QString) override { co_return; }
-  QCoro::Task<> show(qint64) override { co_return; }
-  QCoro::Task<QList<qint64>> subWindowIds() override { co_return QList<qint64>{7}; }
-};
 
 QStringList namesOf(const GridRows& rows) {
   QStringList out;
@@ -219,7 +205,7 @@ class AdminWalk : public ::testing::Test {
 
   QTemporaryDir data_;
   std::unique_ptr<DemoService> service_;
-  RecordingSubWindows windows_;
+  tixo::test::walk::RecordingSubWindows windows_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   std::unique_ptr<QWidget> window_;

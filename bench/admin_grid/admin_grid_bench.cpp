@@ -6,10 +6,13 @@
 //   admin_grid_bench --smoke   a tenth of that (CI)
 //
 // Prints the time from the last answer to the painted all-members sheet,
-// the time to open a room sheet, the mean and worst time per keystroke of
-// the query "2학년,3학년 담임 -국어 반:3" typed character by character on the
-// all-members sheet, and the time of "모두 펴기" on the room tree, each with
-// its target (Release), and "ratio worst keystroke / 16 ms: X".
+// the time to open a room sheet (median of five first openings), the mean
+// and worst time per keystroke of the query "2학년,3학년 담임 -국어 반:3" typed
+// character by character on the all-members sheet (each keystroke's median
+// over the rounds; the worst single one beside it), and the time of "모두
+// 펴기" on the room tree, each with its target (Release), then "모두 펴기" on
+// the widget-per-row tree of the box lists for comparison, and "ratio worst
+// keystroke / 16 ms: X".
 
 #include "admin/admin_function_bar.h"
 #include "admin/admin_grid_view.h"
@@ -271,23 +274,34 @@ int main(int argc, char** argv) {
   const double firstSheetMs = msSince(serverThread.lastAnswerNs);
   const int shownRows = view->currentGrid()->gridModel()->rowCount();
 
-  // 2. A room sheet.
-  RoomMainPtr room;
-  for (const RoomMainPtr& r : state.adminRoomList)
-    if (r->roomName == data.roomName) room = r;
-  if (!room) {
+  // 2. Room sheets: the given one and the class rooms after it, each opened
+  // for the first time; the figure is their median, the slowest beside it.
+  int roomIndex = -1;
+  for (int i = 0; i < state.adminRoomList.size(); ++i)
+    if (state.adminRoomList[i]->roomName == data.roomName) roomIndex = i;
+  if (roomIndex < 0) {
     std::printf("no room named %s\n", qPrintable(data.roomName));
     return 1;
   }
+  constexpr int kRoomSheets = 5;
+  QList<double> roomTimes;
+  int roomRows = 0;
   QElapsedTimer timer;
-  timer.start();
-  state.openRoomSheetByTitle(room);
-  spinUntil([&] {
-    return view->currentGrid() && view->currentGrid()->sheetIndex() == 1 && !state.rebuildPending();
-  });
-  view->repaint();
-  const double roomSheetMs = double(timer.nsecsElapsed()) / 1e6;
-  const int roomRows = view->currentGrid() ? view->currentGrid()->gridModel()->rowCount() : 0;
+  for (int k = 0; k < kRoomSheets && roomIndex + k < state.adminRoomList.size(); ++k) {
+    const RoomMainPtr room = state.adminRoomList[roomIndex + k];
+    const int sheet = int(state.sheetTabs.size());
+    timer.restart();
+    state.openRoomSheetByTitle(room);
+    spinUntil([&] {
+      return view->currentGrid() && view->currentGrid()->sheetIndex() == sheet && !state.rebuildPending();
+    });
+    view->repaint();
+    roomTimes << double(timer.nsecsElapsed()) / 1e6;
+    if (k == 0) roomRows = view->currentGrid()->gridModel()->rowCount();
+  }
+  std::sort(roomTimes.begin(), roomTimes.end());
+  const double roomSheetMs = roomTimes[roomTimes.size() / 2];
+  const double roomSheetWorstMs = roomTimes.last();
 
   // 3. The query typed on the all-members sheet.
   state.onSheetTabTapped(0);
@@ -394,8 +408,9 @@ int main(int argc, char** argv) {
               size.rooms, size.memberships, size.temporaries, smoke ? " (smoke)" : "");
   std::printf("first sheet painted after the last answer: %.1f ms (target %.0f ms, %d rows)\n", firstSheetMs,
               kFirstSheetTargetMs, shownRows);
-  std::printf("room sheet opened: %.1f ms (target %.0f ms, %d rows)\n", roomSheetMs, kRoomSheetTargetMs,
-              roomRows);
+  std::printf(
+      "room sheet opened: %.1f ms (median of %lld sheets; target %.0f ms), slowest %.1f ms, %d rows\n",
+      roomSheetMs, static_cast<long long>(roomTimes.size()), kRoomSheetTargetMs, roomSheetWorstMs, roomRows);
   std::printf(
       "keystroke: mean %.2f ms, worst %.2f ms (median of %d rounds; target %.0f ms), worst single %.2f ms, "
       "%d rows kept\n",

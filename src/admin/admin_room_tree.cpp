@@ -52,7 +52,7 @@ const QFont& treeFont(int px, QFont::Weight weight, bool italic = false) {
 
 // The text broken into at most maxLines lines of the width; the last one
 // is lastWidth wide and ends in an ellipsis when text is left over.
-QStringList wrapLines(const QString& text, const QFont& f, qreal width, qreal lastWidth, int maxLines) {
+QStringList layOutLines(const QString& text, const QFont& f, qreal width, qreal lastWidth, int maxLines) {
   QStringList out;
   if (text.isEmpty() || width <= 0) return out;
   QTextLayout layout(text, f);
@@ -78,6 +78,16 @@ QStringList wrapLines(const QString& text, const QFont& f, qreal width, qreal la
   }
   layout.endLayout();
   return out;
+}
+
+// The same, kept: the rows repaint with every scroll and change seldom.
+QStringList wrapLines(const QString& text, const QFont& f, qreal width, qreal lastWidth, int maxLines) {
+  static QHash<QString, QStringList> kept;
+  const QString key = f.key() + u'|' + QString::number(width) + u'|' + QString::number(lastWidth) + u'|' +
+                      QString::number(maxLines) + u'|' + text;
+  if (const auto it = kept.constFind(key); it != kept.cend()) return *it;
+  if (kept.size() >= 8192) kept.clear();
+  return *kept.insert(key, layOutLines(text, f, width, lastWidth, maxLines));
 }
 
 QPainterPath leftRounded(const QRectF& r, qreal radius) {

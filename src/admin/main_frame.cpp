@@ -1,5 +1,6 @@
 #include "admin/main_frame.h"
 
+#include "admin/layout_admin_manager_view.h"
 #include "box/box_routes.h"
 #include "engine/app_binding.h"
 #include "engine/multi_window/multi_window_client.h"
@@ -29,6 +30,9 @@ namespace {
 
 // The navigation frame's screen name (the box lists register it).
 constexpr int kLogoHeight = 100;
+
+// The live root of this window (one per process).
+MainFrame* liveFrame = nullptr;
 
 // The product logo centred on black; a tap does nothing.
 class LogoScreen : public QWidget {
@@ -91,6 +95,7 @@ MainFrame::MainFrame(tixo::Json args3, qint64 windowId, tixo::engine::BinaryMess
                      QWidget* parent)
     : QWidget(parent), args3_(std::move(args3)), windowId_(windowId), messenger_(std::move(messenger)) {
   setObjectName(QString::fromLatin1(kMainFrameScreen));
+  liveFrame = this;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
@@ -142,6 +147,7 @@ MainFrame::MainFrame(tixo::Json args3, qint64 windowId, tixo::engine::BinaryMess
 }
 
 MainFrame::~MainFrame() {
+  if (liveFrame == this) liveFrame = nullptr;
   // No handler stays registered for the window.
   tixo::engine::multi_window::MultiWindowClient(messenger_).setMethodHandler({});
 }
@@ -199,7 +205,12 @@ void MainFrame::showEvent(QShowEvent* event) {
   tixoDebugPrint(QStringLiteral("MainFrame: date formatting ready"));
 }
 
+tixo::engine::BinaryMessenger windowMessenger() {
+  return liveFrame ? liveFrame->messenger() : tixo::engine::app::messenger();
+}
+
 void installAdminScreens() {
+  tixo::admin::installAdminManagerScreen();
   using tixo::routes::MainFrameArgs;
   tixo::shell::registerScreen<MainFrameArgs>([](const MainFrameArgs& args) -> QWidget* {
     const QByteArray text = args.startData.toUtf8();

@@ -47,6 +47,7 @@
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
 #include "support/fake_clock.h"
 #include "support/screens.h"
 #include "support/second_process.h"
@@ -180,23 +181,6 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
 
 // --- the teacher's client ---
 
-// What the chat list asks of the multi-window facility; the walk starts the
-// window's root from the argument itself.
-class RecordingSubWindows : public box_sub_window::SubWindows {
- public:
-  QStringList arguments;
-  QCoro::Task<qint64> createWindow(QString text) override {
-    arguments << text;
-    co_return 7;
-  }
-  QCoro::Task<> setFrame(qint64, QRect) override { co_return; }
-  QCoro::Task<> setMinimumSize(qint64, QSize) override { co_return; }
-  QCoro::Task<> center(qint64) override { co_return; }
-  QCoro::Task<> setTitle(qint64, QString) override { co_return; }
-  QCoro::Task<> show(qint64) override { co_return; }
-  QCoro::Task<QList<qint64>> subWindowIds() override { co_return QList<qint64>{7}; }
-};
-
 // A one-page PDF with a heading, as a teacher's handout.
 bool writeHandout(const QString& path) {
   QPdfWriter pdf(path);
@@ -258,7 +242,7 @@ class BoxWalk : public ::testing::Test {
 
   QTemporaryDir data_;
   std::unique_ptr<DemoService> service_;
-  RecordingSubWindows windows_;
+  tixo::test::walk::RecordingSubWindows windows_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.

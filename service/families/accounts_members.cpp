@@ -6,6 +6,7 @@
 #include "families/groups.h"
 
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 namespace tixo::service::accounts {
 
@@ -156,7 +157,7 @@ const char* applyUserInfo(StateStore& store, const Json& info) {
 
 void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
-  const Json info = Json::parse(f.value(QStringLiteral("userinfo")).toStdString(), nullptr, false);
+  const Json info = wire::parse(f.value(QStringLiteral("userinfo")));
   const char* outcome = applyUserInfo(store, info);
   const QByteArrayView word(outcome);
   if (word == "invalid") {

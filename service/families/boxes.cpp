@@ -4,6 +4,7 @@
 #include "families/school.h"
 #include "foundation/json_write.h"
 
+#include "wire/bounded_json.h"
 #include <QHash>
 #include <QSet>
 
@@ -66,7 +67,7 @@ void refuse(server::HttpExchange& exchange, const char* why, int status = 400) {
 // is not a list.
 std::optional<Json> listField(const QString& text) {
   if (text.isEmpty()) return Json::array();
-  Json value = Json::parse(utf8(text), nullptr, false);
+  Json value = wire::parse(text);
   if (!value.is_array()) return std::nullopt;
   return value;
 }
@@ -343,7 +344,7 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
   }
   Json canvas;
   if (const QString c = f.value(QStringLiteral("canvas")); !c.isEmpty()) {
-    canvas = Json::parse(utf8(c), nullptr, false);
+    canvas = wire::parse(c);
     if (!canvas.is_object()) {
       refuse(exchange, "canvas is not a JSON object");
       return std::nullopt;
@@ -353,7 +354,7 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
   const QString code = f.value(QStringLiteral("boxcode"));
   std::string properties = tixo::jsonText(emptyProperties(group, code));
   if (message && !f.value(QStringLiteral("properties")).isEmpty()) {
-    const Json p = Json::parse(utf8(f.value(QStringLiteral("properties"))), nullptr, false);
+    const Json p = wire::parse(f.value(QStringLiteral("properties")));
     if (!p.is_object()) {
       refuse(exchange, "properties is not a JSON object");
       return std::nullopt;
@@ -557,7 +558,7 @@ void updateResponses(server::HttpExchange& exchange, StateStore& store) {
       for (const auto& [key, value] : res.items()) {
         if (!kResponseChangeKeys.contains(QString::fromStdString(key)) || !value.is_string()) continue;
         if (key == "sketch") {
-          const Json sketch = Json::parse(value.get<std::string>(), nullptr, false);
+          const Json sketch = wire::parse(value.get_ref<const std::string&>());
           if (sketch.is_array()) r["sketch"] = sketch;
         } else {
           r[key] = value;

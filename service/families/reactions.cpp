@@ -3,6 +3,7 @@
 #include "families/school.h"
 #include "foundation/json_write.h"
 
+#include "wire/bounded_json.h"
 namespace tixo::service {
 
 namespace {
@@ -73,7 +74,7 @@ Json storedReaction(StateStore& store, qint64 code) {
 
 // emotioninfo: the JSON text of a list of maps that name their expression.
 bool validInfo(const QString& text) {
-  const Json info = Json::parse(utf8(text), nullptr, false);
+  const Json info = wire::parse(text);
   if (!info.is_array()) return false;
   for (const Json& entry : info) {
     if (!entry.is_object() || !entry.contains("expression")) return false;

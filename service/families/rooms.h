@@ -39,7 +39,8 @@ namespace rooms {
 // The fields of a form body by name (a repeated name: the last one wins).
 using FormMap = QHash<QString, QString>;
 FormMap formFields(const server::HttpRequest& request);
-// The JSON value of a body, gzip-compressed or not; nothing when it is not JSON.
+// The JSON value of a body, gzip-compressed or not; nothing when it is not
+// JSON or too costly to build (wire/bounded_json.h).
 std::optional<Json> jsonBody(const server::HttpRequest& request);
 // A gzip-compressed JSON answer, as the "...Gzip" calls expect.
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status = 200);

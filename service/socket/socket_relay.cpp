@@ -1,6 +1,7 @@
 #include "socket/socket_relay.h"
 
 #include "foundation/json_write.h"
+#include "wire/bounded_json.h"
 
 #include <QHostAddress>
 
@@ -101,7 +102,7 @@ void SocketRelay::onReadyRead(Client* client) {
       handleWord(*client, frame.word());
       continue;
     }
-    Json message = Json::parse(frame.bytes.toStdString(), nullptr, false);
+    Json message = wire::parse(std::string_view(frame.bytes.constData(), size_t(frame.bytes.size())));
     if (message.is_object()) handleMessage(*client, std::move(message));
   }
 }

@@ -600,6 +600,11 @@ void makeChatRoom(HttpExchange& exchange, StateStore& store) {
     const QString two = QString::fromStdString(info.value("usercode2", ""));
     if (one.isEmpty() || two.isEmpty() || one == two)
       return respondError(exchange, 400, "bad_private_information");
+    // Only the two partners are seated in a one-to-one room: a request that
+    // would seat anyone else (into the partners' room, found below) is
+    // refused.
+    for (const QString& who : std::as_const(members))
+      if (who != one && who != two) return respondError(exchange, 403, "not_allowed");
     for (const QString& who : {one, two})
       if (!members.contains(who)) members << who;
     existing = findOneToOne(store, groupcode, one, two);
@@ -924,6 +929,12 @@ qint64 newestStoredStamp(StateStore& store) {
 }
 
 }  // namespace
+
+bool rooms::mayReadRoom(StateStore& store, qint64 roomcode, const QString& usercode) {
+  const std::optional<RoomRow> room = loadRoom(store, roomcode);
+  return room && room->delYn == kNo && isCaller(usercode) &&
+         (isActiveMember(store, roomcode, usercode) || isOneToOnePartner(*room, usercode));
+}
 
 bool registerRoomsFamily(ServiceContext& context, QString* error) {
   if (!context.store.migrate("rooms", {kSchemaV1}, error)) return false;

@@ -20,9 +20,13 @@ struct RelayLimits {
   // relay holding whatever is sent to one that does not read (it holds at
   // most this and one message more).
   qint64 maxQueuedBytes = qint64(8) << 20;
-  // A connection that sends nothing (no message, heartbeat or word) for this
-  // long is closed: a client's heartbeat comes every 10 s at most, so six
-  // missed heartbeats mean it is gone.
+  // A connection that has not said whose it is and sends nothing (no
+  // message, heartbeat or word) for this long is closed: a client's
+  // heartbeat comes every 10 s at most. A user's connection stays while it
+  // is quiet (a client stops its heartbeat while it still wants its
+  // notices, and after the relay closed it would hear nothing until it next
+  // spoke), but gives way to a newcomer at the cap once it missed a
+  // heartbeat.
   std::chrono::milliseconds idleTimeout{60000};
 };
 

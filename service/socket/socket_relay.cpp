@@ -130,7 +130,8 @@ void SocketRelay::closeIdle() {
   const qint64 now = steadyMs();
   QList<Client*> idle;
   for (const auto& client : clients_) {
-    if (!client->gone && now - client->lastHeardMs >= qint64(limits_.idleTimeout.count()))
+    if (!client->gone && client->usercode.isEmpty() &&
+        now - client->lastHeardMs >= qint64(limits_.idleTimeout.count()))
       idle.append(client.get());
   }
   for (Client* client : idle) drop(client);

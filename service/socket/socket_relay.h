@@ -29,9 +29,10 @@
 // Like the real server it trusts the user codes in the messages: the
 // protocol carries no credential.
 //
-// Bounds (RelayLimits): a receiver whose unwritten bytes would pass the
-// queue bound is dropped, the connections are capped (the quiet ones give
-// way), and a connection quiet for the idle time-out is closed.
+// Bounds (RelayLimits): a receiver whose unwritten bytes reach the queue
+// bound is dropped, the connections are capped (the quiet ones give way),
+// and a connection that never named its user is closed after the idle
+// time-out.
 
 #include "store/state_store.h"
 

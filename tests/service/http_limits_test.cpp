@@ -7,6 +7,7 @@
 #include "http/http_server.h"
 #include "http/request_parser.h"
 #include "http/router.h"
+#include "raw_connection.h"
 #include "support/wait.h"
 
 #include <QElapsedTimer>
@@ -74,23 +75,7 @@ TEST(HttpLimits, AHeadIsBoundedTheSameHoweverItsBytesArrive) {
   }
 }
 
-// A plain connection from a loopback address that collects what comes back.
-struct RawClient {
-  explicit RawClient(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
-    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
-    if (from != QHostAddress::LocalHost) socket.bind(from);
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    connected = socket.waitForConnected(5000);
-  }
-  bool waitClosed(std::chrono::milliseconds bound = tixo::test::kWaitBound) {
-    return tixo::test::waitUntil([this] { return closed; }, bound);
-  }
-  QTcpSocket socket;
-  QByteArray received;
-  bool connected = false;
-  bool closed = false;
-};
+using RawClient = service_test::RawConnection;
 
 // A server whose router reads "/form" whole and streams "/upload".
 struct RoutedServer {

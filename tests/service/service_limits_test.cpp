@@ -7,6 +7,7 @@
 // within the thumbnails' bound, and the thumbnails' queue is bounded.
 
 #include "http/gzip.h"
+#include "raw_connection.h"
 #include "support/fake_http_server.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkAccessManager>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,59 +151,47 @@ TEST_F(ServiceLimits, GzipAndCostlyJsonBodiesAreRefusedBeforeAnythingIsBuilt) {
 
 TEST_F(ServiceLimits, AWholeBodyRouteRefusesAnOversizedBodyAtItsHead) {
   start();
-  QTcpSocket socket;
-  QByteArray received;
-  bool closed = false;
-  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
-  QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-  socket.connectToHost(QHostAddress::LocalHost, service_->port());
-  ASSERT_TRUE(socket.waitForConnected(5000));
+  service_test::RawConnection client(service_->port());
+  ASSERT_TRUE(client.connected);
   // Plain HTTP on the same port; of the 100 MB body nothing is sent.
-  socket.write(
+  client.socket.write(
       "POST /getroom3Gzip HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
       "Content-Length: 100000000\r\n\r\n");
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return closed; }));
-  EXPECT_TRUE(received.startsWith("HTTP/1.1 413 ")) << received.toStdString();
+  EXPECT_TRUE(client.waitClosed());
+  EXPECT_TRUE(client.received.startsWith("HTTP/1.1 413 ")) << client.received.toStdString();
 }
 
+// Waiting connections from other addresses fill the cap in all; a client
+// still gets in at once, not when the head time-out (long here) frees a
+// place.
 TEST_F(ServiceLimits, ConnectionsFromOtherAddressesLeaveRoomForAClient) {
-  start({QStringLiteral("--max-connections"), QStringLiteral("6")});
-  std::vector<std::unique_ptr<QTcpSocket>> crowd;
+  start({QStringLiteral("--max-connections"), QStringLiteral("6"), QStringLiteral("--head-timeout-ms"),
+         QStringLiteral("600000")});
+  std::vector<std::unique_ptr<service_test::RawConnection>> crowd;
   for (int i = 0; i < 12; ++i) {
-    crowd.push_back(std::make_unique<QTcpSocket>());
-    crowd.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3)));
-    crowd.back()->connectToHost(QHostAddress::LocalHost, service_->port());
-    ASSERT_TRUE(crowd.back()->waitForConnected(5000)) << i;
+    crowd.push_back(std::make_unique<service_test::RawConnection>(
+        service_->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3))));
+    ASSERT_TRUE(crowd.back()->connected) << i;
   }
-  tixo::test::runEventLoopFor(200ms);
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_TRUE(answersStatus());
-  // Well within the head time-out that used to be the only way in.
-  EXPECT_LT(clock.elapsed(), 8000);
   int open = 0;
-  for (const auto& s : crowd) open += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+  for (const auto& c : crowd) open += c->socket.state() == QAbstractSocket::ConnectedState ? 1 : 0;
   EXPECT_LE(open, 6);
 }
 
 TEST_F(ServiceLimits, ABodyThatDripsIsCutAtItsWholeTime) {
   start({QStringLiteral("--body-timeout-ms"), QStringLiteral("1500")});
-  QTcpSocket socket;
-  QByteArray received;
-  bool closed = false;
-  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
-  QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-  socket.connectToHost(QHostAddress::LocalHost, service_->port());
-  ASSERT_TRUE(socket.waitForConnected(5000));
-  socket.write("POST /getroom3Gzip HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n");
+  service_test::RawConnection client(service_->port());
+  ASSERT_TRUE(client.connected);
+  client.socket.write("POST /getroom3Gzip HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n");
   QElapsedTimer clock;
   clock.start();
-  while (!closed && clock.elapsed() < 60000) {
-    socket.write(" ");
+  while (!client.closed && clock.elapsed() < 60000) {
+    client.socket.write(" ");
     tixo::test::runEventLoopFor(200ms);
   }
-  EXPECT_TRUE(closed);
-  EXPECT_TRUE(received.startsWith("HTTP/1.1 408 ")) << received.toStdString();
+  EXPECT_TRUE(client.closed);
+  EXPECT_TRUE(client.received.startsWith("HTTP/1.1 408 ")) << client.received.toStdString();
 }
 
 TEST_F(ServiceLimits, APdfPageOfAnyShapeRendersWithinTheThumbnailBound) {

@@ -294,16 +294,19 @@ TEST(SocketRelay, AReceiverThatNeverReadsIsDroppedAtItsQueueBound) {
   EXPECT_FALSE(late.contains("checkinok"));
 }
 
-// A connection that says nothing is closed after the idle time-out; one
-// that keeps its heartbeat stays.
+// A connection that says nothing, not even whose it is, is closed after
+// the idle time-out; one that keeps its heartbeat stays, and so does a
+// user's connection that has gone quiet.
 TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
   QTemporaryDir data;
   RelayService relay(data.path(), {QStringLiteral("--socket-idle-ms"), QStringLiteral("600")});
   ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
   RelayClient quiet(relay.port());
   RelayClient alive(relay.port());
-  ASSERT_TRUE(quiet.connected && alive.connected);
+  RelayClient known(relay.port());
+  ASSERT_TRUE(quiet.connected && alive.connected && known.connected);
   ASSERT_TRUE(alive.identify("401"));
+  ASSERT_TRUE(known.identify("402"));
   QElapsedTimer clock;
   clock.start();
   const bool closed = tixo::test::waitUntil([&] {
@@ -319,8 +322,11 @@ TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
     tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
   }
   EXPECT_FALSE(alive.closed);
-  alive.socket.write("checkin");
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return alive.received.contains("checkinok"); }));
+  EXPECT_FALSE(known.closed);
+  for (RelayClient* c : {&alive, &known}) {
+    c->socket.write("checkin");
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return c->received.contains("checkinok"); }));
+  }
 }
 
 // The relay holds a bounded number of connections: a newcomer takes the

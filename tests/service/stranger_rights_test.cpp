@@ -8,10 +8,8 @@
 // approvers of the approval form), students, the class room and the
 // teacher's one-to-one room with the first student.
 
-#include "accounts_service_support.h"
 #include "api/http_helper.h"
-
-#include <QUrlQuery>
+#include "demo_school_support.h"
 
 using namespace accounts_service_test;
 
@@ -19,37 +17,16 @@ namespace {
 
 using tixo::test::FetchResult;
 
-class StrangerRights : public AccountsServiceTest {
+class StrangerRights : public DemoSchoolTest {
  public:
   void SetUp() override {
-    startService(true);
-    StateReader s = state();
-    teacher = accountCode("teacher@demo.tixo");
+    DemoSchoolTest::SetUp();
     teacher2 = accountCode("teacher2@demo.tixo");
     vice = accountCode("vice@demo.tixo");
-    student1 = memberNamed(QStringLiteral("이서준"));
-    student2 = memberNamed(QStringLiteral("최지우"));
-    student3 = memberNamed(QStringLiteral("정민서"));
-    group = s.text("SELECT groupcode FROM group_admins LIMIT 1").value_or(QString());
-    classRoom = s.text("SELECT roomcode FROM rooms WHERE roomtype = '1' ORDER BY roomcode LIMIT 1")
-                    .value_or(QString());
-    pair = s.text("SELECT roomcode FROM rooms WHERE private = '3' LIMIT 1").value_or(QString());
     stranger = signUp(QStringLiteral("stranger@mail.invalid"));
-    ASSERT_FALSE(teacher.isEmpty() || teacher2.isEmpty() || vice.isEmpty() || student1.isEmpty() ||
-                 student2.isEmpty() || student3.isEmpty() || group.isEmpty() || classRoom.isEmpty() ||
-                 pair.isEmpty() || stranger.isEmpty());
+    ASSERT_FALSE(teacher2.isEmpty() || vice.isEmpty() || stranger.isEmpty());
   }
 
-  QString accountCode(const char* email) {
-    return state()
-        .text("SELECT usercode FROM accounts WHERE email = ?1", {QString::fromLatin1(email)})
-        .value_or(QString());
-  }
-  QString memberNamed(const QString& name) {
-    return state()
-        .text("SELECT usercode FROM members WHERE json_extract(data, '$.username') = ?1", {name})
-        .value_or(QString());
-  }
   QString signUp(const QString& mail) {
     tixo::api::HttpHelper http;
     run(http.sendMail(mail));
@@ -58,9 +35,6 @@ class StrangerRights : public AccountsServiceTest {
     run(http.regUser(mail, QStringLiteral("pass1234"), QStringLiteral("0"), *code));
     const QList<UserPtr> in = run(http.loginUser(mail, QStringLiteral("pass1234")));
     return in.isEmpty() ? QString() : in.first()->userCode;
-  }
-  std::optional<QString> value(const char* sql, const QStringList& values = {}) {
-    return state().text(sql, values);
   }
   QString boxNamed(const QString& title) {
     return value("SELECT boxcode FROM boxes WHERE json_extract(data, '$.title') = ?1", {title})
@@ -72,20 +46,6 @@ class StrangerRights : public AccountsServiceTest {
         .value_or(QString());
   }
 
-  FetchResult post(const QString& path, const QByteArray& body, const QByteArray& type) {
-    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/%2").arg(service_->port()).arg(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, type);
-    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
-    return tixo::test::fetch(request, "POST", body);
-  }
-  FetchResult form(const QString& path, const QList<std::pair<QString, QString>>& fields) {
-    QUrlQuery query;
-    for (const auto& [name, value] : fields) query.addQueryItem(name, value);
-    return post(path, query.toString(QUrl::FullyEncoded).toUtf8(), "application/x-www-form-urlencoded");
-  }
-  FetchResult json(const QString& path, const Json& body) {
-    return post(path, QByteArray::fromStdString(body.dump()), "application/json");
-  }
   static Json parsed(const FetchResult& r) { return Json::parse(r.body.toStdString(), nullptr, false); }
   // The "result" of the first entry of a change call's answer.
   static std::string result(const FetchResult& r) {
@@ -149,7 +109,7 @@ class StrangerRights : public AccountsServiceTest {
     return form(QStringLiteral("getboxbycode"), {{"groupcode", group}, {"usercode", who}, {"boxcode", box}});
   }
 
-  QString teacher, teacher2, vice, student1, student2, student3, group, classRoom, pair, stranger;
+  QString teacher2, vice, stranger;
 };
 
 struct Try {

@@ -6,7 +6,6 @@
 #include "foundation/json_write.h"
 #include "wire/bounded_json.h"
 
-#include "wire/bounded_json.h"
 #include <QHash>
 #include <QSet>
 

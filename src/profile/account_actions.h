@@ -36,7 +36,8 @@ QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail);
 // has one.
 QString signedInEmail();
 
-// The shell the start screen lives in: the desktop or the phone one.
-QString shellScreenName();
+// Leaves only the shell the start screen lives in: the desktop or the
+// phone one.
+void resetToShell();
 
 }  // namespace account_actions

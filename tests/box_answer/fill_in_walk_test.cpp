@@ -28,6 +28,7 @@
 #include "support/dialogs.h"
 #include "support/local_service_process.h"
 #include "support/pointer.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
@@ -114,6 +115,9 @@ Json item(const QString& type, const QString& name, int index, QRectF at) {
 
 class FillInWalk : public ::testing::Test {
  protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
   void SetUp() override {
     DEBUGFLAG = true;
     ASSERT_TRUE(data_.isValid());
@@ -208,8 +212,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   EXPECT_EQ(mine[0]->status, QStringLiteral("UNREAD"));
 
   // Opened as the chat bubble opens it.
-  QWidget* screen = tixo::shell::makeScreen(LayoutBoxResponseView::kScreenName,
-                                            {{QStringLiteral("boxcode"), box->boxCode}});
+  QWidget* screen = tixo::shell::makeScreen(tixo::routes::BoxFillInArgs{.boxcode = box->boxCode});
   std::unique_ptr<QWidget> owner(screen);
   auto* view = qobject_cast<LayoutBoxResponseView*>(screen);
   ASSERT_TRUE(view);

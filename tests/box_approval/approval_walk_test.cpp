@@ -34,6 +34,7 @@
 #include "support/dialogs.h"
 #include "support/local_service_process.h"
 #include "support/pointer.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
@@ -80,6 +81,9 @@ QString screenDir() {
 
 class ApprovalWalk : public ::testing::Test {
  protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
   void SetUp() override {
     service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path(), true);
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
@@ -162,8 +166,8 @@ class ApprovalWalk : public ::testing::Test {
   // Opens the check screen by name and waits for the approver's turn over
   // the loaded page.
   std::unique_ptr<LayoutBoxResponseCheckView> openCheckScreen(const QString& boxCode, int width) {
-    std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
-                                                            {{QStringLiteral("boxcode"), boxCode}}));
+    std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                                {{QStringLiteral("boxcode"), boxCode}}));
     std::unique_ptr<LayoutBoxResponseCheckView> view(
         qobject_cast<LayoutBoxResponseCheckView*>(screen.release()));
     EXPECT_TRUE(view);

@@ -64,6 +64,7 @@
 #include "shell/group_home.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/shell_routes.h"
 #include "shell/system_tray.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/admin_central_provider.h"
@@ -71,6 +72,7 @@
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/pointer.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -233,7 +235,7 @@ struct ShippedProgram {
     tixo::shell::setNavigator(nav.get());
     frame->resize(size);
     frame->show();
-    nav->push(QStringLiteral("TixoForDesktop"));
+    nav->push(tixo::routes::DesktopShellArgs{});
   }
   void stop() {
     tixo::platform::setSystemTrayFactory({});
@@ -381,6 +383,9 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
 
 class BoxRoadWalk : public ::testing::Test {
  protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
   void SetUp() override {
     DEBUGFLAG = true;
     tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
@@ -440,8 +445,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   ASSERT_TRUE(argument.ok());
   const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
   window_.reset(
-      tixo::shell::makeScreen(QString::fromLatin1(admin::kMainFrameScreen),
-                              {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+      tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
   auto* root = qobject_cast<admin::MainFrame*>(window_.get());
   ASSERT_NE(root, nullptr);
   window_->resize(1200, 820);

@@ -6,7 +6,9 @@
 // - the demo teacher refuses the account deletion with "아니오" (the page
 //   works on, the account stays) and then accepts it with "네": the start
 //   screen shows with no pop-up left over it, and its "로그인" opens the
-//   login page, where her e-mail no longer signs in.
+//   login page, where her e-mail no longer signs in;
+// - an account without an e-mail address or a sign-in provider presses
+//   "로그아웃": the refusal, closed with its "확인", and the page works on.
 // Each pop-up is saved at 390 and 700 pixels wide into "screens/".
 
 #include "accounts/email_login_page.h"
@@ -28,6 +30,7 @@
 #include "shell/group_home.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/shell_routes.h"
 #include "shell/system_tray.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -35,6 +38,7 @@
 #include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_card.h"
@@ -66,6 +70,9 @@ VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
 
 class AccountWalk : public ::testing::Test {
  protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
   void SetUp() override {
     DEBUGFLAG = true;
     tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
@@ -140,7 +147,7 @@ class AccountWalk : public ::testing::Test {
     tixo::shell::setNavigator(nav_.get());
     frame_->resize(kWidth, kHeight);
     frame_->show();
-    nav_->push(QStringLiteral("TixoForDesktop"));
+    nav_->push(tixo::routes::DesktopShellArgs{});
     ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
         << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
     ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
@@ -285,6 +292,38 @@ TEST_F(AccountWalk, TheAccountDeletionIsRefusedThenAcceptedAndNothingStaysOverTh
   ASSERT_TRUE(tixo::test::waitForNoDialog());
   EXPECT_TRUE(shows("TixoLoginScreen"));
   EXPECT_FALSE(holder().isLoginState());
+}
+
+// An account with no e-mail address and no sign-in provider (a device's own
+// account, which no demo member is): its logout is refused with the
+// notice, whose "확인" closes it; the page works on and asks again.
+TEST_F(AccountWalk, TheLogoutWithoutAnAccountIsRefusedAndThePageWorksOn) {
+  startIn(kStudentEmail);
+  if (HasFatalFailure()) return;
+  AccountSetup_Page* account = openAccountPage();
+  ASSERT_NE(account, nullptr);
+  ASSERT_NE(account->logoutButton(), nullptr);
+  for (const UserPtr& record : {holder().userinfo, holder().accountUser}) {
+    if (!record) continue;
+    record->userEmail.clear();
+    record->accountProvider.clear();
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "the first press" : "pressed again");
+    QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
+    const std::optional<tixo::test::SeenDialog> refused = tixo::test::waitForDialog();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->title, QStringLiteral("잠깐만요!"));
+    EXPECT_TRUE(refused->text.startsWith(QStringLiteral("등록된 계정이 없어. 로그아웃을 할 수 없어요.")))
+        << refused->text.toStdString();
+    EXPECT_EQ(refused->buttons, QStringList{QStringLiteral("확인")});
+    if (round == 0) saveWidths(QStringLiteral("no_account_logout"));
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+    ASSERT_TRUE(tixo::test::waitForNoDialog());
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return !account->isBusy(); }));
+    EXPECT_TRUE(shows("AccountSetup_Page"));
+    EXPECT_TRUE(holder().isLoginState());
+  }
 }
 
 }  // namespace

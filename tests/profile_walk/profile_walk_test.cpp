@@ -49,6 +49,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_card.h"
@@ -116,10 +117,8 @@ class ProfileWalk : public ::testing::Test {
     device_.info.deviceId = QStringLiteral("walk-profile");
     tixo::platform::setDeviceInfoPlugin(&device_);
     holder().deviceInfoPlugin = &device_;
-    profile_dialogs::setNoticePresenter([this](QWidget*, const QString& text) { notices_ << text; });
   }
   void TearDown() override {
-    profile_dialogs::setNoticePresenter({});
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
@@ -218,7 +217,8 @@ class ProfileWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  QStringList notices_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
 };
 
 TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHers) {
@@ -242,7 +242,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   tixo::shell::setNavigator(nav_.get());
   frame_->resize(kDefaultWidth, kWindowHeight);
   frame_->show();
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   logIn(kTeacherEmail);
   if (HasFatalFailure()) return;
   const QString teacherCode = holder().userinfo->userCode;
@@ -257,7 +257,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     auto* card = groups->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserProfile"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
     auto* profile = top<VekoProfileView>();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->profileType(), ProfileItemWidgetType::home_userprofile);
@@ -277,7 +277,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     auto* card = list->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("openUserProfile"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
   }
   auto* mine = top<VekoProfileView>();
   ASSERT_NE(mine, nullptr);
@@ -305,7 +305,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   mine->descriptionField()->setPlainText(QStringLiteral("오늘도 즐거운 수업!"));
   saveWidths(QStringLiteral("profile_edit"));
   const QString oldPicture = holder().userinfo->userImage;
-  ASSERT_TRUE(finish(mine->save(), 60s).value_or(false)) << notices_.join('|').toStdString();
+  ASSERT_TRUE(finish(mine->save(), 60s).value_or(false));
   EXPECT_FALSE(mine->isEditMode());
   EXPECT_EQ(mine->shownDescription(), QStringLiteral("오늘도 즐거운 수업!"));
   EXPECT_NE(holder().userinfo->userImage, oldPicture);

@@ -432,7 +432,7 @@ void GroupEditPage::rebuild() {
   };
   adminSection_->setHolders(admins_, removeAdmin);
   mealSection_->setHolders(mealAdmins_, removeMeal);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void GroupEditPage::track(const char* key, const QString& value) {

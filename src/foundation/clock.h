@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 class TimeSource {
  public:
   virtual ~TimeSource() = default;
-  virtual qint64 nowUs() = 0;         // wall clock, microseconds since the epoch (UTC)
-  virtual qint64 monotonicMs() = 0;   // for elapsed times and deadlines
+  virtual qint64 nowUs() = 0;        // wall clock, microseconds since the epoch (UTC)
+  virtual qint64 monotonicMs() = 0;  // for elapsed times and deadlines
   // Calls fn once after delay on the UI thread, unless cancelled first or
   // context is destroyed first. Returns an id for cancel().
   virtual quint64 schedule(Millis delay, QObject* context, std::function<void()> fn) = 0;

@@ -57,8 +57,9 @@ inline QString text(std::nullopt_t) { return QStringLiteral("null"); }
 QString text(double d);
 QString text(const QVariant& v);
 QString text(const nlohmann::ordered_json& j);
-template <std::integral T>
-  requires(!std::same_as<T, bool>)
+template <typename T>
+concept NonBoolIntegral = std::integral<T> && !std::same_as<T, bool>;
+template <NonBoolIntegral T>
 QString text(T n) {
   return QString::number(n);
 }

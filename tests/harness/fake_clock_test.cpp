@@ -1,6 +1,6 @@
+#include "support/fake_clock.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
-#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 #include "support/fake_clock.h"
 
+#include "support/wait.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace tixo::test {
 
@@ -47,6 +50,23 @@ void spinEventLoop(int times) {
   for (int i = 0; i < times; ++i) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+bool advanceWhileIdle(FakeClock& clock, const std::function<bool()>& done, Millis limit, Millis step) {
+  QElapsedTimer wall;
+  wall.start();
+  Millis passed{0};
+  for (;;) {
+    if (done()) return true;
+    if (wall.elapsed() >= kWaitBound.count()) return done();
+    if (processReadyEvents()) continue;
+    if (waitForEvents(Millis(5))) continue;
+    if (passed < limit) {
+      const Millis by = std::min(step, limit - passed);
+      clock.advance(by);
+      passed += by;
+    }
   }
 }
 

@@ -335,7 +335,7 @@ void GroupEditPage::rebuildBar() {
   }
   auto* bar = new VekoNavigationBar(VekoAppBarType::setting, titleText(), options, this);
   if (bar_) {
-    column_->replaceWidget(bar_, bar);
+    delete column_->replaceWidget(bar_, bar);
     retireWidget(bar_);
   } else {
     column_->insertWidget(0, bar);

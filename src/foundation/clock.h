@@ -68,6 +68,11 @@ class Timer : public QObject {
   Millis interval_{0};
   bool singleShot_ = false;
   quint64 id_ = 0;
+  // The source the timer was armed on, and a count that makes an entry
+  // armed before a stop or a new start fire no more (also when a source
+  // that goes away handed it to the real clock).
+  TimeSource* armedOn_ = nullptr;
+  quint64 generation_ = 0;
 };
 
 // Suspends the calling coroutine for the given time on the time facility.

@@ -10,7 +10,16 @@ namespace tixo::test {
 FakeClock::FakeClock(qint64 startUs) : nowUs_(startUs) { clock::setSource(this); }
 
 FakeClock::~FakeClock() {
-  if (&clock::source() == this) clock::setSource(nullptr);
+  if (&clock::source() != this) return;
+  clock::setSource(nullptr);
+  // What was still to come goes on in real time: a coroutine asleep on this
+  // clock wakes in the end instead of waiting for ever.
+  for (auto& [at, entry] : due_) {
+    if (entry.hasContext && !entry.context) continue;
+    const Millis remaining(std::max<qint64>(0, (at - monotonicUs_) / 1000));
+    clock::source().schedule(remaining, entry.hasContext ? entry.context.data() : nullptr,
+                             std::move(entry.fn));
+  }
 }
 
 quint64 FakeClock::schedule(Millis delay, QObject* context, std::function<void()> fn) {

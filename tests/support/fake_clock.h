@@ -3,6 +3,8 @@
 // "now"; advance() moves time forward and fires every timer, sleep and
 // deadline that falls due, in order of due time, letting the real event loop
 // run between them so that coroutines resume and loopback I/O proceeds.
+// When it goes, what is still due moves to the real clock with the time it
+// had left.
 
 #include "foundation/clock.h"
 

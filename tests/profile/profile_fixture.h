@@ -10,6 +10,7 @@
 #include "shell/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_marker.h"
 
 namespace profile_test {
 

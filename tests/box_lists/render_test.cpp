@@ -93,7 +93,9 @@ TEST_P(ListsRender, TheFriendPickerSheet) {
   EXPECT_EQ(picker.bar()->title(), QStringLiteral("결재대상 선택"));
   EXPECT_EQ(picker.rows().size(), picker.searchedData().size());
   EXPECT_EQ(picker.selectedCount(), 1);
-  EXPECT_EQ(picker.selectionCodes(), QStringList{picker.wholeData()[3]->userCode});
+  // The picker keys what it selects by the member's group and user code.
+  const UserPtr& picked = picker.wholeData()[3];
+  EXPECT_EQ(picker.selectionCodes(), QStringList{picked->groupCode + QLatin1Char('_') + picked->userCode});
   EXPECT_TRUE(picker.searchField()->isVisible());
   TIXO_EXPECT_ALL_SHOWN(&picker, "the friend picker at " + std::to_string(GetParam()));
 }

@@ -23,6 +23,7 @@
 #include "platform/tray_fake.h"
 #include "profile/profile_dialogs.h"
 #include "profile/profile_page.h"
+#include "profile/profile_routes.h"
 #include "profile/profile_rules.h"
 #include "profile/profile_widgets.h"
 #include "profile/settings_screens.h"
@@ -193,7 +194,7 @@ TEST_F(AccountWalk, TheProfileAlertOfAnEmptyNameClosesAndTheEditGoesOn) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return (list = qobject_cast<VekoChatListView*>(home->body())); }));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return list->findChild<VekoUserProfileCard*>() != nullptr; }));
   QTest::mouseClick(list->findChild<VekoUserProfileCard*>()->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("openUserProfile"); }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(tixo::routes::ProfileViewArgs::kScreen); }));
   auto* mine = top<VekoProfileView>();
   ASSERT_NE(mine, nullptr);
   ASSERT_NE(mine->actionRow(), nullptr);

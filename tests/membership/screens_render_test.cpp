@@ -13,12 +13,16 @@
 #include "widgets/veko_buttons.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
 #include "membership/invitation_card.h"
 #include "membership/invitation_input_form.h"
 #include "membership/invitation_page.h"
 #include "membership/invite_qr_scan_view.h"
 #include "membership/membership_install.h"
 #include "membership_fixture.h"
+
+#include "support/work_in_flight.h"
 
 namespace membership_test {
 namespace {
@@ -46,6 +50,15 @@ TEST_F(ScreensRender, InvitationManagementPage) {
   for (int width : kWidths) {
     membership::RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.rows().size() == 4; }));
+    // Shown, the page may build its rows once more; a row added to a shown
+    // list shows on the next turn of the loop.
+    page.resize(width, 1400);
+    page.show();
+    ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      return page.rows().size() == 4 && std::all_of(page.rows().begin(), page.rows().end(),
+                                                    [](const auto* row) { return row->isVisible(); });
+    }));
     saveScreen(page, QStringLiteral("invitation_page"), width, 1400);
     EXPECT_EQ(page.pageTitle(), "그룹 초대장 만들기");
     EXPECT_EQ(page.sectionTitles(), (QStringList{"내가 만든 초대장", "다른 사용자의 초대장"}));

@@ -321,6 +321,13 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
     co_await headArrival;
     timer.stop();
   }  // the timer and with it every connection above go away here
+  // The head can arrive and the reply go with its manager before this call
+  // resumes: then the call ends as a failure like a reply deleted earlier.
+  if (wait.outcome == HeadWait::Outcome::Head && !response.reply_) {
+    wait.outcome = HeadWait::Outcome::Failed;
+    wait.error = QNetworkReply::OperationCanceledError;
+    wait.errorText = QStringLiteral("the request ended with its network manager");
+  }
 
   switch (wait.outcome) {
     case HeadWait::Outcome::Head: {

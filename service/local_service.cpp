@@ -2,6 +2,7 @@
 
 #include "families/families.h"
 #include "families/rooms.h"
+#include "families/school_site.h"
 
 #include <QDir>
 
@@ -59,6 +60,8 @@ bool LocalService::start(QString* error) {
         QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options_.apiPort).arg(api_.errorString());
     return false;
   }
+  // The demo school's home page names the port the service got.
+  school_site::followPort(store_, apiPort());
   return true;
 }
 

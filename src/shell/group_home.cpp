@@ -1,10 +1,12 @@
 #include "shell/group_home.h"
 
+#include "announcements/announcement_collection_view.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/staff_checks.h"
 #include "models/group_type.h"
+#include "schoollife/school_life_view.h"
 #include "shell/group_home_nav.h"
 #include "shell/more_page.h"
 #include "shell/navigator.h"
@@ -195,9 +197,11 @@ QWidget* Veko_GroupHome::screenOf(TabKind kind) const {
                        kind == TabKind::public_ ? QStringLiteral("public") : QStringLiteral("personal")},
                       {QStringLiteral("sendInitialSignal"), sendInitialSignal_}});
     case TabKind::announce:
-      return tixo::shell::makeScreen(QStringLiteral("Announcement_Collection_View"));
+      return tixo::shell::makeScreen(QStringLiteral("Announcement_Collection_View"),
+                                     tixo::announcements::announcementCollectionArgs(group_));
     case TabKind::schoolLife:
-      return tixo::shell::makeScreen(QStringLiteral("SchoolLifeView"));
+      return tixo::shell::makeScreen(QStringLiteral("SchoolLifeView"),
+                                     tixo::schoollife::schoolLifeArgs(group_));
     case TabKind::shopping:
       return new MoreView;
   }

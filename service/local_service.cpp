@@ -1,10 +1,14 @@
 #include "local_service.h"
 
+#include "descriptor_budget.h"
 #include "families/families.h"
 #include "families/rooms.h"
 #include "families/school_site.h"
+#include "families/thumbnails.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace tixo::service {
 
@@ -49,7 +53,21 @@ bool LocalService::start(QString* error) {
   server::ParserLimits limits;
   // Uploads are spooled next to the state, not in a shared temporary folder.
   limits.spoolDirectory = options_.dataDir;
+  // A body too large for its route is refused at its head.
+  limits.bodyLimit = router_.bodyLimiter();
   api_.setLimits(limits);
+  // The connections stay below the descriptor limit, so a crowd of them
+  // cannot keep a new client (or the state file) out.
+  const DescriptorBudget budget = descriptorBudget();
+  server::ConnectionLimits connections = options_.connections;
+  connections.maxConnections = std::min(connections.maxConnections, budget.apiConnections);
+  connections.maxConnectionsPerAddress =
+      std::min(connections.maxConnectionsPerAddress, connections.maxConnections);
+  api_.setConnectionLimits(connections);
+  RelayLimits relay = options_.relay;
+  relay.maxConnections = std::min(relay.maxConnections, budget.relayConnections);
+  socket_.setLimits(relay);
+  thumbnails::setWorkLimits(options_.thumbnailWorkers, options_.thumbnailQueue);
 
   ServiceContext context{router_, store_, options_};
   if (!registerAllFamilies(context, error)) return false;

@@ -2,6 +2,7 @@
 
 #include "announcements/board_view.h"
 #include "foundation/labels.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
@@ -11,15 +12,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace tixo::announcements {
-
-QVariantMap announcementCollectionArgs(const GroupMainPtr& group) {
-  return QVariantMap{{QStringLiteral("groupcode"), group ? group->groupCode : QStringLiteral("0")},
-                     {QStringLiteral("group"), QVariant::fromValue(group)}};
-}
-
-}  // namespace tixo::announcements
-
 using tixo::announcements::Board;
 using tixo::announcements::BoardView;
 
@@ -28,15 +20,23 @@ namespace {
 constexpr qreal kTabFontSize = 14;
 constexpr Board kBoards[] = {Board::notice, Board::newsletter, Board::calendar};
 
+// The group the arguments name: the record, else the user's group of that
+// code; null (the current group) when neither is there.
+GroupMainPtr namedGroup(const GroupMainPtr& group, const QString& code) {
+  if (group) return group;
+  const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(code);
+  return held.isEmpty() ? nullptr : held.first();
+}
+
 }  // namespace
 
-QWidget* Announcement_Collection_View::fromArgs(const QVariantMap& args) {
-  return new Announcement_Collection_View(args.value(QStringLiteral("group")).value<GroupMainPtr>());
+QWidget* Announcement_Collection_View::fromArgs(const tixo::routes::AnnouncementCollectionArgs& args) {
+  return new Announcement_Collection_View(namedGroup(args.group, args.groupcode));
 }
 
 Announcement_Collection_View::Announcement_Collection_View(GroupMainPtr group, QWidget* parent)
     : QWidget(parent), group_(group ? std::move(group) : VEKO_INTERFACE_INSTANCE().currentGroupInfo) {
-  setObjectName(QString::fromLatin1(tixo::announcements::kAnnouncementCollectionScreen));
+  setObjectName(QString::fromLatin1(tixo::routes::AnnouncementCollectionArgs::kScreen));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
@@ -49,10 +49,8 @@ Announcement_Collection_View::Announcement_Collection_View(GroupMainPtr group, Q
   column->setSpacing(0);
   VekoNavigationBarOptions options;
   options.onSettingEvent = [] {
-    tixo::shell::navigator().push(
-        QStringLiteral("SettingScreen"),
-        QVariantMap{{QStringLiteral("caller"),
-                     QString::fromLatin1(tixo::announcements::kAnnouncementSettingCaller)}});
+    tixo::shell::navigator().push(tixo::routes::SettingScreenArgs{
+        .caller = QString::fromLatin1(tixo::announcements::kAnnouncementSettingCaller)});
   };
   topBar_ =
       new VekoNavigationBar(VekoAppBarType::schoolLife_home,

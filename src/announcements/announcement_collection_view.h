@@ -6,14 +6,14 @@
 // "가정통신문" and "학사일정" (board_view.h). Each list reads its board when
 // it is first shown.
 //
-// Navigator screen "Announcement_Collection_View", arguments from
-// announcementCollectionArgs ({groupcode, group}); without a group it shows
-// the interface holder's current group.
+// Navigator screen "Announcement_Collection_View"
+// (AnnouncementCollectionArgs, announcement_routes.h); without a group it
+// shows the interface holder's current group.
 
+#include "announcements/announcement_routes.h"
 #include "announcements/site_family.h"
 #include "models/model_group.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 class CustomTabBar;
@@ -25,18 +25,15 @@ namespace tixo::announcements {
 
 class BoardView;
 
-inline constexpr char kAnnouncementCollectionScreen[] = "Announcement_Collection_View";
 // The settings' caller name of this screen.
 inline constexpr char kAnnouncementSettingCaller[] = "announcement_collection_view";
-
-QVariantMap announcementCollectionArgs(const GroupMainPtr& group);
 
 }  // namespace tixo::announcements
 
 class Announcement_Collection_View : public QWidget {
   Q_OBJECT
  public:
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::AnnouncementCollectionArgs& args);
   explicit Announcement_Collection_View(GroupMainPtr group = {}, QWidget* parent = nullptr);
 
   const GroupMainPtr& group() const { return group_; }

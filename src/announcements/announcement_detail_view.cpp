@@ -12,6 +12,7 @@
 #include "shell/navigator.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
+#include "widgets/pdf_viewer_routes.h"
 #include "widgets/safe_html_view.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
@@ -55,14 +56,6 @@ bool isPdf(const dio_helper::DownloadResponse& response, const QString& name) {
 
 }  // namespace
 
-QVariantMap announcementDetailArgs(const BoardRow& row, const DetailSelectors& selectors,
-                                   const QString& boardLabel, bool showWriter) {
-  return QVariantMap{{QStringLiteral("row"), QVariant::fromValue(row)},
-                     {QStringLiteral("selectors"), QVariant::fromValue(selectors)},
-                     {QStringLiteral("boardLabel"), boardLabel},
-                     {QStringLiteral("showWriter"), showWriter}};
-}
-
 QString attachmentSaveName(const Attachment& attachment) {
   QString name = dio_helper::safeBaseName(attachment.name);
   if (extensionOfPath(name).isEmpty()) {
@@ -72,17 +65,14 @@ QString attachmentSaveName(const Attachment& attachment) {
   return name;
 }
 
-QWidget* AnnouncementDetailView::fromArgs(const QVariantMap& args) {
-  return new AnnouncementDetailView(args.value(QStringLiteral("row")).value<BoardRow>(),
-                                    args.value(QStringLiteral("selectors")).value<DetailSelectors>(),
-                                    args.value(QStringLiteral("boardLabel")).toString(),
-                                    args.value(QStringLiteral("showWriter")).toBool());
+QWidget* AnnouncementDetailView::fromArgs(const tixo::routes::AnnouncementDetailArgs& args) {
+  return new AnnouncementDetailView(args.row, args.selectors, args.boardLabel, args.showWriter);
 }
 
 AnnouncementDetailView::AnnouncementDetailView(BoardRow row, DetailSelectors selectors, QString boardLabel,
                                                bool showWriter, QWidget* parent)
     : QWidget(parent), row_(std::move(row)), selectors_(std::move(selectors)), showWriter_(showWriter) {
-  setObjectName(QString::fromLatin1(kAnnouncementDetailScreen));
+  setObjectName(QString::fromLatin1(tixo::routes::AnnouncementDetailArgs::kScreen));
   paintWhite(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -253,7 +243,7 @@ QCoro::Task<> AnnouncementDetailView::openAttachment(int index) {
     auto revealing = tixo::platform::fileManager().revealInFolder(path);
     co_await revealing;
   } else if (isPdf(response, path)) {
-    tixo::shell::navigator().push(QStringLiteral("pdf_viewer"), pdfViewerArgs(response, name));
+    tixo::shell::navigator().push(pdfViewerArgs(response, name));
   } else {
     auto opening = tixo::platform::systemLauncher().openFile(path);
     co_await opening;

@@ -11,16 +11,16 @@
 // else goes to its default application. A page that cannot be had shows
 // "정보가 없습니다." with a retry button.
 //
-// Navigator screen "AnnouncementDetailView", arguments from
-// announcementDetailArgs.
+// Navigator screen "AnnouncementDetailView" (AnnouncementDetailArgs,
+// announcement_routes.h).
 
+#include "announcements/announcement_routes.h"
 #include "announcements/board_parse.h"
 #include "announcements/site_family.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -36,12 +36,6 @@ class SafeHtmlView;
 
 namespace tixo::announcements {
 
-inline constexpr char kAnnouncementDetailScreen[] = "AnnouncementDetailView";
-
-// {row (BoardRow), selectors (DetailSelectors), boardLabel, showWriter}.
-QVariantMap announcementDetailArgs(const BoardRow& row, const DetailSelectors& selectors,
-                                   const QString& boardLabel, bool showWriter);
-
 // The name an attachment is saved under: its safe base name, with the
 // extension of its address's last segment when the shown name has none.
 QString attachmentSaveName(const Attachment& attachment);
@@ -49,7 +43,7 @@ QString attachmentSaveName(const Attachment& attachment);
 class AnnouncementDetailView : public QWidget {
   Q_OBJECT
  public:
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::AnnouncementDetailArgs& args);
   AnnouncementDetailView(BoardRow row, DetailSelectors selectors, QString boardLabel, bool showWriter,
                          QWidget* parent = nullptr);
 
@@ -96,6 +90,3 @@ class AnnouncementDetailView : public QWidget {
 };
 
 }  // namespace tixo::announcements
-
-Q_DECLARE_METATYPE(tixo::announcements::BoardRow)
-Q_DECLARE_METATYPE(tixo::announcements::DetailSelectors)

@@ -8,8 +8,8 @@ namespace tixo::announcements {
 
 void installAnnouncementScreens() {
   using tixo::shell::registerScreen;
-  registerScreen(QString::fromLatin1(kAnnouncementCollectionScreen), &Announcement_Collection_View::fromArgs);
-  registerScreen(QString::fromLatin1(kAnnouncementDetailScreen), &AnnouncementDetailView::fromArgs);
+  registerScreen<tixo::routes::AnnouncementCollectionArgs>(&Announcement_Collection_View::fromArgs);
+  registerScreen<tixo::routes::AnnouncementDetailArgs>(&AnnouncementDetailView::fromArgs);
 }
 
 }  // namespace tixo::announcements

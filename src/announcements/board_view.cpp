@@ -202,6 +202,10 @@ QCoro::Task<> BoardView::load() {
   auto loading = loadBoard(*address_, family_->rowsOf(board_));
   std::optional<QList<BoardRow>> rows = co_await loading;
   if (!self || generation != generation_) co_return;
+  takeRows(std::move(rows));
+}
+
+void BoardView::takeRows(std::optional<QList<BoardRow>> rows) {
   if (rows) {
     rows_ = *std::move(rows);
     state_ = State::shown;
@@ -266,8 +270,10 @@ void BoardView::openRow(int row) {
     return;
   }
   tixo::shell::navigator().push(
-      QString::fromLatin1(kAnnouncementDetailScreen),
-      announcementDetailArgs(picked, family_->detail, getLocalizedLabel(boardLabelKey(board_)), showWriter_));
+      tixo::routes::AnnouncementDetailArgs{.row = picked,
+                                           .selectors = family_->detail,
+                                           .boardLabel = getLocalizedLabel(boardLabelKey(board_)),
+                                           .showWriter = showWriter_});
 }
 
 }  // namespace tixo::announcements

@@ -73,6 +73,10 @@ class BoardView : public QWidget {
   // Opens the row's post (what a tap on the row does).
   void openRow(int row);
 
+  // What a finished read does on the UI thread: the rows the worker picked
+  // out are shown, or, with none, "정보가 없습니다." (keeping rows shown).
+  void takeRows(std::optional<QList<BoardRow>> rows);
+
  Q_SIGNALS:
   // A read ended (shown or failed).
   void loaded();

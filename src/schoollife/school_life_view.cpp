@@ -1,6 +1,7 @@
 #include "schoollife/school_life_view.h"
 
 #include "foundation/labels.h"
+#include "profile/profile_routes.h"
 #include "schoollife/meal_page.h"
 #include "schoollife/timetable_page.h"
 #include "shell/navigator.h"
@@ -13,28 +14,27 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace tixo::schoollife {
-
-QVariantMap schoolLifeArgs(const GroupMainPtr& group) {
-  return QVariantMap{{QStringLiteral("groupcode"), group ? group->groupCode : QStringLiteral("0")},
-                     {QStringLiteral("group"), QVariant::fromValue(group)}};
-}
-
-}  // namespace tixo::schoollife
-
 namespace {
 
 constexpr qreal kTabFontSize = 14;
 
+// The group the arguments name: the record, else the user's group of that
+// code; null (the current group) when neither is there.
+GroupMainPtr namedGroup(const GroupMainPtr& group, const QString& code) {
+  if (group) return group;
+  const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(code);
+  return held.isEmpty() ? nullptr : held.first();
+}
+
 }  // namespace
 
-QWidget* SchoolLifeView::fromArgs(const QVariantMap& args) {
-  return new SchoolLifeView(args.value(QStringLiteral("group")).value<GroupMainPtr>());
+QWidget* SchoolLifeView::fromArgs(const tixo::routes::SchoolLifeArgs& args) {
+  return new SchoolLifeView(namedGroup(args.group, args.groupcode));
 }
 
 SchoolLifeView::SchoolLifeView(GroupMainPtr group, QWidget* parent)
     : QWidget(parent), group_(group ? std::move(group) : VEKO_INTERFACE_INSTANCE().currentGroupInfo) {
-  setObjectName(QString::fromLatin1(tixo::schoollife::kSchoolLifeScreen));
+  setObjectName(QString::fromLatin1(tixo::routes::SchoolLifeArgs::kScreen));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
@@ -45,10 +45,8 @@ SchoolLifeView::SchoolLifeView(GroupMainPtr group, QWidget* parent)
   column->setSpacing(0);
   VekoNavigationBarOptions options;
   options.onSettingEvent = [] {
-    tixo::shell::navigator().push(
-        QStringLiteral("SettingScreen"),
-        QVariantMap{
-            {QStringLiteral("caller"), QString::fromLatin1(tixo::schoollife::kSchoolLifeSettingCaller)}});
+    tixo::shell::navigator().push(tixo::routes::SettingScreenArgs{
+        .caller = QString::fromLatin1(tixo::schoollife::kSchoolLifeSettingCaller)});
   };
   topBar_ = new VekoNavigationBar(VekoAppBarType::schoolLife_home,
                                   getLocalizedLabel(QStringLiteral("school_life")), std::move(options), this);

@@ -5,13 +5,12 @@
 // (timetable_page.h) and "급식 식단" (meal_page.h). A day chosen for the
 // meals also brings the timetable to that day's week.
 //
-// Navigator screen "SchoolLifeView", arguments from schoolLifeArgs
-// ({groupcode, group}); without a group it shows the interface holder's
-// current group.
+// Navigator screen "SchoolLifeView" (SchoolLifeArgs, schoollife_routes.h);
+// without a group it shows the interface holder's current group.
 
 #include "models/model_group.h"
+#include "schoollife/schoollife_routes.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 class CustomTabBar;
@@ -24,18 +23,15 @@ namespace tixo::schoollife {
 class MealPage;
 class TimetablePage;
 
-inline constexpr char kSchoolLifeScreen[] = "SchoolLifeView";
 // The settings' caller name of this screen.
 inline constexpr char kSchoolLifeSettingCaller[] = "school_life";
-
-QVariantMap schoolLifeArgs(const GroupMainPtr& group);
 
 }  // namespace tixo::schoollife
 
 class SchoolLifeView : public QWidget {
   Q_OBJECT
  public:
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::SchoolLifeArgs& args);
   explicit SchoolLifeView(GroupMainPtr group = {}, QWidget* parent = nullptr);
 
   const GroupMainPtr& group() const { return group_; }

@@ -6,7 +6,7 @@
 namespace tixo::schoollife {
 
 void installSchoolLifeScreens() {
-  tixo::shell::registerScreen(QString::fromLatin1(kSchoolLifeScreen), &SchoolLifeView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::SchoolLifeArgs>(&SchoolLifeView::fromArgs);
 }
 
 }  // namespace tixo::schoollife

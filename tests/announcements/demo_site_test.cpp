@@ -83,7 +83,9 @@ TEST_F(DemoSite, ThePinnedNoticeOpensNothingAndALetterNamesItsPdf) {
   letters->openRow(0);
   ASSERT_EQ(nav_.entries().size(), 1);
   EXPECT_EQ(nav_.current().name, QStringLiteral("AnnouncementDetailView"));
-  std::unique_ptr<QWidget> page(tixo::announcements::AnnouncementDetailView::fromArgs(nav_.current().args));
+  const auto args = tixo::shell::readArgs<tixo::routes::AnnouncementDetailArgs>(nav_.current().args);
+  ASSERT_TRUE(args.has_value());
+  std::unique_ptr<QWidget> page(tixo::announcements::AnnouncementDetailView::fromArgs(*args));
   auto* post = qobject_cast<tixo::announcements::AnnouncementDetailView*>(page.get());
   ASSERT_NE(post, nullptr);
   post->resize(390, 760);

@@ -16,6 +16,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
+#include "foundation/json_write.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
 #include "platform/connectivity.h"
@@ -229,8 +230,10 @@ TEST_F(SchoolWalk, TheTeacherReadsTheNewsSeesTheWeekAndHeartsAndPhotographsTheLu
   saveWidths(QStringLiteral("news_letter_post"));
   QTest::mouseClick(letter->attachmentButtons().first(), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("pdf_viewer"); }, kBound));
+  auto* pdf = top<pdf_viewer>();
+  ASSERT_NE(pdf, nullptr);
   saveWidths(QStringLiteral("news_letter_pdf"));
-  pressBack();
+  QTest::mouseClick(pdf->backButton(), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("AnnouncementDetailView"); }));
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
@@ -285,12 +288,20 @@ TEST_F(SchoolWalk, TheTeacherReadsTheNewsSeesTheWeekAndHeartsAndPhotographsTheLu
   saveWidths(QStringLiteral("life_meal"));
 
   // A heart, shown at once.
+  tixo::test::runEventLoopFor(300ms);  // the page settles on its fresh read
+  lunch = meals->cards().first();
   ASSERT_FALSE(lunch->hearts().mine);
+  ASSERT_FALSE(lunch->articleCode().isEmpty()) << tixo::jsonText(lunch->article());
+  EXPECT_EQ(lunch->heartButton()->text(), QStringLiteral("0"));
   QTest::mouseClick(lunch->heartButton(), Qt::LeftButton);
-  EXPECT_TRUE(lunch->hearts().mine);
-  EXPECT_EQ(lunch->hearts().count, 1);
+  EXPECT_EQ(lunch->heartButton()->text(), QStringLiteral("1"));  // before any answer
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return !lunch->busy() && !lunch->hearts().myEmotionCode.isEmpty(); }, kBound));
+      [&] {
+        tixo::schoollife::MealCard* shown = meals->cards().isEmpty() ? nullptr : meals->cards().first();
+        return shown && shown->hearts().mine && !shown->hearts().myEmotionCode.isEmpty();
+      },
+      kBound));
+  lunch = meals->cards().first();
 
   // The meal admin's photo of the lunch (the file chooser is the one
   // substitute: this machine has no desktop to pick from).

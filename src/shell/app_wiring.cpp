@@ -37,6 +37,7 @@
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
 
@@ -80,6 +81,7 @@ void wireApplicationServices() {
 
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();
+  tixo::widgets::installFileDialogs();  // the platform's open and save dialogs
   installPdfViewerScreens();
 
   // Screens, reached by name through the navigator.

@@ -3,6 +3,7 @@
 #include "descriptor_budget.h"
 #include "families/families.h"
 #include "families/rooms.h"
+#include "families/school_site.h"
 #include "families/thumbnails.h"
 
 #include <QDir>
@@ -77,6 +78,8 @@ bool LocalService::start(QString* error) {
         QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options_.apiPort).arg(api_.errorString());
     return false;
   }
+  // The demo school's home page names the port the service got.
+  school_site::followPort(store_, apiPort());
   return true;
 }
 

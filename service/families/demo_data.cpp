@@ -12,6 +12,7 @@
 #include "families/rooms.h"
 #include "families/schedules.h"
 #include "families/school.h"
+#include "families/school_site.h"
 #include "foundation/json_write.h"
 
 #include <QDir>
@@ -235,7 +236,7 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
   Json school{{"grouptype", "SCH_MIDDLE"},
               {"groupname", "타익소 데모중학교"},
               {"groupdesc", "데모용 학교 그룹입니다."},
-              {"homepage", "https://demo.tixo.invalid"},
+              {"homepage", school_site::homepage(kDefaultApiPort).toStdString()},
               {"enable_teethtalk", true},
               {"enable_facetalk", true},
               {"allow_use_schedule", true},
@@ -252,6 +253,8 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
     return false;
   const qint64 teacher = codes.value(QStringLiteral("teacher"));
   groups::addAdmin(store, *groupcode, teacher);
+  // The school's web site, its writers shown, and the teacher as meal admin.
+  if (!school_site::loadDemo(store, *groupcode, teacher, error)) return false;
   if (!accounts::createAccount(store, QString::fromLatin1(kDemoTeacherEmail),
                                QString::fromLatin1(kDemoTeacherPassword), teacher)) {
     *error = QStringLiteral("demo: cannot create the teacher account");

@@ -18,6 +18,7 @@
 #include "families/sauth.h"
 #include "families/schedules.h"
 #include "families/school.h"
+#include "families/school_site.h"
 #include "families/social.h"
 #include "families/status.h"
 
@@ -52,6 +53,7 @@ constexpr Family kFamilies[] = {
     {"kyc", registerKycFamily},                 // after social: the record link activates social accounts
     {"guardian", registerGuardianFamily},       // after kyc: shares its sessions and records
     {"legal_pages", registerLegalPagesFamily},  // the web site's terms and privacy pages
+    {"school_site", registerSchoolSiteFamily},  // the demo school's own web site
     {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media
     {"demo", registerDemoData},                           // keep last: fills the tables of the families above
 };

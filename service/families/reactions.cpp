@@ -142,7 +142,12 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
   const qint64 nowMs = school_wire::nowMs();
   const QString now = school_wire::timeText(nowMs);
   qint64 code = 0;
-  if (method == QLatin1String("insert")) {
+  // The meal card sends its heart's removal as an "insert" that names the
+  // reaction: that changes the named one, as a "modify" does.
+  const QString named = f.value(QStringLiteral("emotioncode")).trimmed();
+  const bool namesHeld = method == QLatin1String("insert") && !named.isEmpty() &&
+                         named != QLatin1String("0") && !storedReaction(store, named.toLongLong()).is_null();
+  if (method == QLatin1String("insert") && !namesHeld) {
     Statement insert = store.prepare(
         "INSERT INTO reactions (usercode, parenttype, parentcode, origincode, emotioninfo, insertdate, "
         "modifydate, "
@@ -161,7 +166,7 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
     }
     Statement last = store.prepare("SELECT last_insert_rowid()");
     code = last.next() ? last.integer(0) : 0;
-  } else if (method == QLatin1String("modify")) {
+  } else if (method == QLatin1String("modify") || namesHeld) {
     code = f.value(QStringLiteral("emotioncode")).toLongLong();
     const Json held = storedReaction(store, code);
     if (held.is_null()) {

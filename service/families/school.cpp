@@ -95,27 +95,44 @@ CREATE TABLE meal_articles (
 );
 )sql";
 
-// The demo menus, one per school day (Monday to Friday).
+// The demo menus, one per school day (Monday to Friday). The numbers after
+// a dish are its allergens, written as school menus write them (bare or in
+// parentheses).
 struct DemoMenu {
   std::array<const char*, 4> dishes;
   double calories;
 };
 constexpr std::array<DemoMenu, 5> kDemoMenus = {{
-    {{"현미밥", "미역국", "제육볶음", "배추김치"}, 712.4},
-    {{"카레라이스", "계란국", "단무지무침", "깍두기"}, 689.0},
-    {{"잡곡밥", "된장찌개", "고등어구이", "배추김치"}, 701.3},
-    {{"볶음밥", "짬뽕국", "군만두", "요구르트"}, 745.8},
-    {{"비빔밥", "콩나물국", "감자조림", "배추김치"}, 664.1},
+    {{"현미밥", "미역국(5.6.)", "제육볶음5.6.10.13.", "배추김치9."}, 712.4},
+    {{"카레라이스(2.5.6.10.)", "계란국1.5.", "단무지무침", "깍두기9."}, 689.0},
+    {{"잡곡밥", "된장찌개5.6.", "고등어구이7.", "배추김치9."}, 701.3},
+    {{"볶음밥1.5.10.", "짬뽕국5.6.9.17.18.", "군만두1.5.6.10.", "요구르트2."}, 745.8},
+    {{"비빔밥1.5.6.", "콩나물국5.", "감자조림5.6.", "배추김치9."}, 664.1},
 }};
 
-// The demo week of class timetables: four periods per school day.
-constexpr std::array<std::array<const char*, 4>, 5> kDemoTimetable = {{
+// The demo week of class timetables: four periods per school day, for the
+// demo class (2-3) and its neighbour (2-1).
+using DemoWeek = std::array<std::array<const char*, 4>, 5>;
+constexpr DemoWeek kDemoTimetable = {{
     {{"국어", "수학", "영어", "체육"}},
     {{"과학", "사회", "음악", "국어"}},
     {{"수학", "영어", "미술", "미술"}},
     {{"국어", "과학", "체육", "도덕"}},
     {{"영어", "수학", "사회", "창체"}},
 }};
+constexpr DemoWeek kNeighbourTimetable = {{
+    {{"수학", "국어", "체육", "영어"}},
+    {{"사회", "과학", "국어", "음악"}},
+    {{"영어", "수학", "도덕", "과학"}},
+    {{"미술", "미술", "국어", "체육"}},
+    {{"수학", "영어", "창체", "사회"}},
+}};
+struct DemoClass {
+  const char* grade;
+  const char* classNumber;
+  const DemoWeek* week;
+};
+constexpr DemoClass kDemoClasses[] = {{"2", "3", &kDemoTimetable}, {"2", "1", &kNeighbourTimetable}};
 
 // The school day the demo content is for: Monday to Friday only.
 std::optional<int> schoolDayIndex(const QDate& date) {
@@ -135,6 +152,18 @@ struct StoredPhotos {
   QString insertdate;
   QString modifydate;
 };
+
+// Every meal has an article row of its own from its first read on, so that
+// its hearts are filed under its own code before any photo is stored.
+void keepArticleRow(StateStore& store, const QString& groupcode, const QString& mealcode, const QDate& day) {
+  const QString stamp = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00.000Z");
+  Statement insert = store.prepare(
+      "INSERT OR IGNORE INTO meal_articles (groupcode, mealcode, usercode, override_images, state, "
+      "insertdate, "
+      "modifydate) VALUES (?1, ?2, '0', '', 'Y', ?3, ?3)");
+  insert.bind(1, groupcode).bind(2, mealcode).bind(3, stamp);
+  insert.run();
+}
 
 std::optional<StoredPhotos> storedPhotos(StateStore& store, const QString& groupcode,
                                          const QString& mealcode) {
@@ -158,6 +187,7 @@ void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
   if (const std::optional<int> index = schoolDayIndex(day)) {
     const DemoMenu& menu = kDemoMenus[size_t(*index)];
     const QString mealcode = mealCodeOf(day);
+    keepArticleRow(store, groupcode, mealcode, day);
     const std::optional<StoredPhotos> photos = storedPhotos(store, groupcode, mealcode);
     Json dishes = Json::array();
     for (const char* dish : menu.dishes) dishes.push_back(dish);
@@ -174,7 +204,8 @@ void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
     article["override_images"] = utf8(photos ? photos->images : QString());
     article["override_files"] = "";
     article["override_links"] = "";
-    article["emotion"] = reactionsOn(store, QStringLiteral("SCH_MEAL"), mealcode);
+    article["emotion"] =
+        reactionsOn(store, QStringLiteral("SCH_MEAL"), QString::number(photos ? photos->articlecode : 0));
     article["tags"] = "";
     article["state"] = "Y";
     article["insertdate"] = utf8(photos ? photos->insertdate : day.toString(Qt::ISODate) + " 00:00:00.000Z");
@@ -257,27 +288,30 @@ void answerTimetables(server::HttpExchange& exchange) {
   const QString year = f.value(QStringLiteral("schoolyear"), QString::number(date.year()));
   Json entries = Json::array();
   if (const std::optional<int> index = schoolDayIndex(date)) {
-    int period = 0;
-    for (const char* subject : kDemoTimetable[size_t(*index)]) {
-      ++period;
-      Json entry;
-      entry["time_table_code"] = date.toString(QStringLiteral("yyyyMMdd")).toLongLong() * 10 + period;
-      entry["groupcode"] = utf8(groupcode);
-      entry["school_year"] = utf8(year);
-      entry["sem"] = date.month() >= 3 && date.month() <= 8 ? "1" : "2";
-      entry["all_ti_ymd"] = utf8(date.toString(QStringLiteral("yyyyMMdd")));
-      entry["grade"] = "1";
-      entry["class_n"] = "1";
-      entry["dept"] = "";
-      entry["subject"] = subject;
-      entry["per"] = period;
-      entry["day_night"] = "주간";
-      entry["week"] = date.dayOfWeek();
-      entry["tags"] = "";
-      entry["state"] = "Y";
-      entry["insertdate"] = utf8(date.toString(Qt::ISODate) + " 00:00:00.000Z");
-      entry["modifydate"] = utf8(date.toString(Qt::ISODate) + " 00:00:00.000Z");
-      entries.push_back(std::move(entry));
+    for (const DemoClass& demoClass : kDemoClasses) {
+      int period = 0;
+      for (const char* subject : (*demoClass.week)[size_t(*index)]) {
+        ++period;
+        Json entry;
+        entry["time_table_code"] = date.toString(QStringLiteral("yyyyMMdd")).toLongLong() * 1000 +
+                                   QByteArray(demoClass.classNumber).toInt() * 10 + period;
+        entry["groupcode"] = utf8(groupcode);
+        entry["school_year"] = utf8(year);
+        entry["sem"] = date.month() >= 3 && date.month() <= 8 ? "1" : "2";
+        entry["all_ti_ymd"] = utf8(date.toString(QStringLiteral("yyyyMMdd")));
+        entry["grade"] = demoClass.grade;
+        entry["class_n"] = demoClass.classNumber;
+        entry["dept"] = "";
+        entry["subject"] = subject;
+        entry["per"] = period;
+        entry["day_night"] = "주간";
+        entry["week"] = date.dayOfWeek();
+        entry["tags"] = "";
+        entry["state"] = "Y";
+        entry["insertdate"] = utf8(date.toString(Qt::ISODate) + " 00:00:00.000Z");
+        entry["modifydate"] = utf8(date.toString(Qt::ISODate) + " 00:00:00.000Z");
+        entries.push_back(std::move(entry));
+      }
     }
   }
   respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"time_tables", std::move(entries)}});
@@ -293,7 +327,7 @@ void answerTeacherTimetables(server::HttpExchange& exchange) {
   for (size_t day = 0; day < kDemoTimetable.size(); ++day) {
     Json periods = Json::array();
     for (const char* subject : kDemoTimetable[day])
-      periods.push_back(Json{{"subject", subject}, {"class", "1-1"}});
+      periods.push_back(Json{{"subject", subject}, {"class", "2-3"}});
     days.push_back(Json{{"week", day + 1}, {"periods", std::move(periods)}});
   }
   Json context;

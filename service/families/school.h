@@ -1,7 +1,10 @@
 #pragma once
 // The school-life family of the local service: meal articles (a small demo
-// menu per day, photos stored by set_meal_article, reactions from the
-// reactions family), class and teacher timetables (a small fixed demo week),
+// menu per day with the dishes' allergen numbers; each meal has its article
+// row, and so its own article code, from its first read; photos stored by
+// set_meal_article; its hearts, from the reactions family, filed under its
+// article code), class timetables (a small fixed demo week for the classes
+// 2-3 and 2-1) and the teacher timetable,
 // and the text extraction of web pages and PDF files, answered in a fixed
 // small shape.
 //

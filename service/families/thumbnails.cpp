@@ -151,6 +151,7 @@ Kind kindOf(const QString& type) {
   static const QRegularExpression videoWidth(QStringLiteral("^video_thumb_w(\\d{2,4})$"));
   if (type == QLatin1String("chat_thumb_w128")) return {Kind::Source::picture, 128};
   if (type == QLatin1String("chat_thumb_w256")) return {Kind::Source::picture, 256};
+  if (type == QLatin1String("meal_thumb")) return {Kind::Source::picture, 256};  // "meal" is the photo itself
   if (type == QLatin1String("pdf_thumb")) return {Kind::Source::pdf, 256};
   if (type == QLatin1String("video_thumb")) return {Kind::Source::video, 0};
   const QRegularExpressionMatch m = videoWidth.match(type);

@@ -1,7 +1,8 @@
 #pragma once
 // The smaller pictures "/getimage" answers for its thumbnail kinds instead
 // of the stored original: chat pictures 128 and 256 wide
-// (chat_thumb_w128, chat_thumb_w256), the first page of a PDF (pdf_thumb,
+// (chat_thumb_w128, chat_thumb_w256), meal photos 256 wide (meal_thumb),
+// the first page of a PDF (pdf_thumb,
 // rendered with QtPdf), a video's poster frame (video_thumb, and
 // video_thumb_wN at N wide, through GStreamer). Each is made once and kept
 // beside the stored files; later requests get the kept PNG. Member pictures

@@ -40,24 +40,48 @@ struct BoundedCall {
   std::optional<HttpResult> result;
   std::exception_ptr error;
   bool timedOut = false;
+  bool tooLarge = false;
 };
 
-QCoro::Task<> runCall(std::shared_ptr<BoundedCall> call, HttpRequest request) {
+// The head, then the body while it stays within maxBytes; none beyond.
+QCoro::Task<std::optional<HttpResult>> fetchAtMost(HttpClientWithTimeout& client, HttpRequest request,
+                                                   qsizetype maxBytes) {
+  auto sending = client.send(std::move(request));
+  HttpStreamedResponse response = co_await sending;
+  HttpResult result = response.head();
+  if (response.synthetic()) co_return result;
+  auto reading = response.readAtMost(maxBytes);
+  std::optional<QByteArray> body = co_await reading;
+  if (!body) co_return std::nullopt;
+  result.body = std::move(*body);
+  co_return result;
+}
+
+QCoro::Task<> runCall(std::shared_ptr<BoundedCall> call, HttpRequest request,
+                      std::optional<qsizetype> maxBytes) {
   try {
-    auto task = call->client.fetch(std::move(request));
-    HttpResult result = co_await task;
-    if (!call->end.isDone()) call->result = std::move(result);
+    if (maxBytes) {
+      auto task = fetchAtMost(call->client, std::move(request), *maxBytes);
+      std::optional<HttpResult> result = co_await task;
+      if (!call->end.isDone()) {
+        call->result = std::move(result);
+        call->tooLarge = !call->result.has_value();
+      }
+    } else {
+      auto task = call->client.fetch(std::move(request));
+      HttpResult result = co_await task;
+      if (!call->end.isDone()) call->result = std::move(result);
+    }
   } catch (...) {
     if (!call->end.isDone()) call->error = std::current_exception();
   }
   call->end.finish();
 }
 
-}  // namespace
-
-QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis clientTimeout, Millis bound) {
+QCoro::Task<std::optional<HttpResult>> runBounded(HttpRequest request, Millis clientTimeout, Millis bound,
+                                                  std::optional<qsizetype> maxBytes) {
   auto call = std::make_shared<BoundedCall>(clientTimeout);
-  detach(runCall(call, std::move(request)), QStringLiteral("bounded API call"));
+  detach(runCall(call, std::move(request), maxBytes), QStringLiteral("bounded API call"));
   if (!call->end.isDone()) {
     BoundedCall* raw = call.get();
     Timer::singleShot(bound, &call->end, [raw] {
@@ -67,9 +91,24 @@ QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis c
     });
     co_await qCoro(&call->end, &CallEnd::done);
   }
-  if (call->timedOut) co_return std::nullopt;
+  if (call->timedOut || call->tooLarge) co_return std::nullopt;
   if (call->error) std::rethrow_exception(call->error);
   co_return std::move(call->result);
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis clientTimeout, Millis bound) {
+  auto running = runBounded(std::move(request), clientTimeout, bound, std::nullopt);
+  std::optional<HttpResult> result = co_await running;
+  co_return result;
+}
+
+QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis clientTimeout, Millis bound,
+                                                   qsizetype maxBytes) {
+  auto running = runBounded(std::move(request), clientTimeout, bound, maxBytes);
+  std::optional<HttpResult> result = co_await running;
+  co_return result;
 }
 
 }  // namespace tixo::api

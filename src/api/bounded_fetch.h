@@ -16,4 +16,10 @@ namespace tixo::api {
 // its bound keeps running to its end on its own client and is then dropped.
 QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis clientTimeout, Millis bound);
 
+// The same with the body capped: none also when the body grows beyond
+// maxBytes (a Content-Length beyond it ends the call before anything is
+// read), whatever the status. Pages of outside web sites are read this way.
+QCoro::Task<std::optional<HttpResult>> fetchWithin(HttpRequest request, Millis clientTimeout, Millis bound,
+                                                   qsizetype maxBytes);
+
 }  // namespace tixo::api

@@ -5,6 +5,7 @@
 #include "accounts/social_login.h"
 #include "accounts/start_screen.h"
 #include "admin/main_frame.h"
+#include "announcements/announcements_install.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
 #include "box/answer/layout_box_response_view.h"
@@ -26,6 +27,7 @@
 #include "records/data/edr_providers.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
+#include "schoollife/schoollife_install.h"
 #include "shell/app_start.h"
 #include "shell/main_home.h"
 #include "sidepages/sidepages_install.h"
@@ -100,6 +102,10 @@ void wireApplicationServices() {
   box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
   membership::installMembershipScreens();         // invitations, QR scan, group search and editing
   tixo::sidepages::installSidePages();  // debug report, licences, terms and privacy, the shopping pages
+  // The school groups' tabs: the news read from the school's web site, and
+  // the timetables and meals (whose day picker is the schedules' calendar).
+  tixo::announcements::installAnnouncementScreens();
+  tixo::schoollife::installSchoolLifeScreens();
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).
@@ -124,6 +130,7 @@ void wireApplicationServices() {
   chatroom::installChatRoomHooks();
   chatroom::installRoomPages();
   installRoomCalendar();
+  installMealCalendar();
   QObject::connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasRebuilt, [](bool loginKept) {
     tixo::detach(reloadAfterCacheRebuild(loginKept), QStringLiteral("reload after cache rebuild"));
   });

@@ -25,6 +25,8 @@ void logUnsetApplicationHooks();
 void wireChatSendHooks();
 // The schedules' month picker as the chat room's date-search calendar.
 void installRoomCalendar();
+// The same picker as the school-life meal list's day picker.
+void installMealCalendar();
 
 // The socket service's hooks into the holders, pools, store and open
 // screens (and the member tile's profile opening); part of

@@ -1,11 +1,13 @@
 #include "shell/group_home.h"
 
+#include "announcements/announcement_routes.h"
 #include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/staff_checks.h"
 #include "models/group_type.h"
+#include "schoollife/schoollife_routes.h"
 #include "shell/group_home_nav.h"
 #include "shell/more_page.h"
 #include "shell/navigator.h"
@@ -193,9 +195,11 @@ QWidget* Veko_GroupHome::screenOf(TabKind kind) const {
           .roomType = kind == TabKind::public_ ? QStringLiteral("public") : QStringLiteral("personal"),
           .sendInitialSignal = sendInitialSignal_});
     case TabKind::announce:
-      return tixo::shell::makeScreen(tixo::routes::AnnouncementCollectionArgs{});
+      return tixo::shell::makeScreen(
+          tixo::routes::AnnouncementCollectionArgs{.group = group_, .groupcode = group_->groupCode});
     case TabKind::schoolLife:
-      return tixo::shell::makeScreen(tixo::routes::SchoolLifeArgs{});
+      return tixo::shell::makeScreen(
+          tixo::routes::SchoolLifeArgs{.group = group_, .groupcode = group_->groupCode});
     case TabKind::shopping:
       return new MoreView;
   }

@@ -15,8 +15,8 @@
 //   "VekoChatListView"             {groupcode, group (GroupMainPtr),
 //                                   roomType ("public" | "personal"),
 //                                   sendInitialSignal (bool)}
-//   "Announcement_Collection_View" {}
-//   "SchoolLifeView"               {}
+//   "Announcement_Collection_View" {groupcode, group}
+//   "SchoolLifeView"               {groupcode, group}
 //
 // The shopping tab shows MoreView (more_page.h).
 //

@@ -84,7 +84,7 @@ struct MainFrameArgs {
   }
 };
 
-// --- the side pages and the group home's school tabs ---
+// --- the side pages ---
 
 struct TermsOfServiceArgs {
   static constexpr char kScreen[] = "TermsOfServicePage";
@@ -100,14 +100,6 @@ struct OpenSourceUsageArgs {
 };
 struct DebugReportArgs {
   static constexpr char kScreen[] = "DebugReport";
-  static constexpr auto fields() { return std::tuple{}; }
-};
-struct AnnouncementCollectionArgs {
-  static constexpr char kScreen[] = "Announcement_Collection_View";
-  static constexpr auto fields() { return std::tuple{}; }
-};
-struct SchoolLifeArgs {
-  static constexpr char kScreen[] = "SchoolLifeView";
   static constexpr auto fields() { return std::tuple{}; }
 };
 struct ShoppingHomeArgs {

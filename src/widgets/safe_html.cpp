@@ -159,6 +159,8 @@ QString keptAttributes(const HtmlElement& element, const QString& tag) {
 
 class SafeWriter final : public tixo::html::HtmlVisitor {
  public:
+  explicit SafeWriter(const SitePictures* pictures = nullptr) : pictures_(pictures) {}
+
   bool enterElement(const HtmlElement& element) override {
     const QString tag = element.tagName();
     const Treatment treatment = treatmentOf(tag);
@@ -167,6 +169,10 @@ class SafeWriter final : public tixo::html::HtmlVisitor {
       return false;
     }
     if (treatment == Treatment::Picture) {
+      if (writeSitePicture(element)) {
+        written_.push_back({});
+        return false;
+      }
       const QString alt = element.attribute(u"alt").value_or(QString()).simplified();
       if (!alt.isEmpty()) escapeInto(out, alt);
       written_.push_back({});
@@ -203,6 +209,22 @@ class SafeWriter final : public tixo::html::HtmlVisitor {
   QString out;
 
  private:
+  // A picture of the page's own site, written with its full address.
+  bool writeSitePicture(const HtmlElement& element) {
+    if (!pictures_ || keptPictures_ >= pictures_->maxPictures) return false;
+    const QString src = element.attribute(u"src").value_or(QString()).trimmed();
+    if (src.isEmpty()) return false;
+    const QUrl address = pictures_->pageUrl.resolved(QUrl(src));
+    if (!isSitePicture(address, pictures_->pageUrl)) return false;
+    out += QLatin1String("<img src=\"");
+    escapeInto(out, address.toString(QUrl::FullyEncoded));
+    out += QLatin1String("\">");
+    ++keptPictures_;
+    return true;
+  }
+
+  const SitePictures* pictures_ = nullptr;
+  int keptPictures_ = 0;
   std::vector<QString> written_;  // the name written for each open element, empty when none
   int depth_ = 0;
 };
@@ -216,7 +238,19 @@ bool isOpenableHtmlLink(const QUrl& url) {
   return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-QString safeHtmlOf(const QString& html) {
+bool isSitePicture(const QUrl& picture, const QUrl& pageUrl) {
+  if (!picture.isValid() || !pageUrl.isValid() || picture.host().isEmpty()) return false;
+  const QString scheme = picture.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+  const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+  return scheme == pageUrl.scheme().toLower() &&
+         picture.host().compare(pageUrl.host(), Qt::CaseInsensitive) == 0 &&
+         picture.port(defaultPort) == pageUrl.port(defaultPort) && picture.userInfo().isEmpty();
+}
+
+namespace {
+
+QString writeSafe(const QString& html, const SitePictures* pictures) {
   const HtmlDocument document = HtmlDocument::parse(html.left(kSafeHtmlMaxChars));
   const HtmlElement root = document.documentElement();
   if (!root) return {};
@@ -225,9 +259,15 @@ QString safeHtmlOf(const QString& html) {
     if (child.tagName() == QLatin1String("body")) body = child;
   }
   if (!body) return {};
-  SafeWriter writer;
+  SafeWriter writer(pictures);
   body.walk(writer);
   return writer.out;
 }
+
+}  // namespace
+
+QString safeHtmlOf(const QString& html) { return writeSafe(html, nullptr); }
+
+QString safeHtmlOf(const QString& html, const SitePictures& pictures) { return writeSafe(html, &pictures); }
 
 }  // namespace tixo::widgets

@@ -371,15 +371,23 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   save(frame_.get(), QStringLiteral("10_meal_admin_picker.png"));
   picker->tapRow(colleague);
   ASSERT_TRUE(finishVoid(picker->complete()));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return edit->mealAdmins().size() == 1; }, 30s));
-  EXPECT_EQ(edit->mealAdmins().first()->userName, "박지훈");
+  // The demo teacher is the school's meal admin already; the colleague joins.
+  UserPtr added;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        for (const UserPtr& u : edit->mealAdmins())
+          if (u->userName == QStringLiteral("박지훈")) added = u;
+        return added != nullptr;
+      },
+      30s));
+  EXPECT_EQ(edit->mealAdmins().size(), 2);
   tixo::api::HttpPermissionHelper roles;
   const auto held = finish(roles.fetchGroupRoles(school));
   ASSERT_TRUE(held.has_value());
   QStringList words;
   for (const tixo::Json& r : *held)
     words << tixo::valueText(r, "ROLE") + QLatin1Char(':') + tixo::valueText(r, "USER_CODE");
-  EXPECT_TRUE(words.contains(QStringLiteral("meal_admin:") + edit->mealAdmins().first()->userCode))
+  EXPECT_TRUE(words.contains(QStringLiteral("meal_admin:") + added->userCode))
       << words.join(',').toStdString();
   save(frame_.get(), QStringLiteral("11_group_edited.png"));
 }

@@ -28,30 +28,48 @@ TEST_F(SchoolFamily, MealsOfASchoolDayWithPhotosAndReactions) {
   EXPECT_EQ(meals[0]["groupcode"], "3");
   EXPECT_TRUE(meals[0]["override_menu"].is_array());
   EXPECT_FALSE(meals[0]["override_menu"].empty());
+  // The dishes carry their allergen numbers as school menus write them.
+  EXPECT_EQ(meals[0]["override_menu"][2], "제육볶음5.6.10.13.");
   EXPECT_EQ(meals[0]["override_images"], J::array());
   EXPECT_EQ(meals[0]["emotion"], J::array());
+  // The meal has its own article code before any photo is stored, and keeps it.
+  const std::string articlecode = meals[0]["meal_articlecode"].get<std::string>();
+  EXPECT_NE(articlecode, "0");
+  EXPECT_EQ(run(helper.getMealArticles(kMe, kGroup, kMonday))[0]["meal_articlecode"], articlecode);
+  EXPECT_NE(run(helper.getMealArticles(kMe, kGroup, "20240305"))[0]["meal_articlecode"], articlecode);
   EXPECT_TRUE(run(helper.getMealArticles(kMe, kGroup, kSunday)).isEmpty());
 
   // Photos stored by one member show in every read of that meal.
   const QString photos = QStringLiteral(R"([{"content_type":"IMAGE","filename":"a.jpg"}])");
-  QList<J> stored = run(helper.setMealArticle(kGroup, kMe, mealcode, "0", photos));
+  QList<J> stored =
+      run(helper.setMealArticle(kGroup, kMe, mealcode, QString::fromStdString(articlecode), photos));
   ASSERT_EQ(stored.size(), 1);
-  EXPECT_NE(stored[0]["articlecode"], "0");
+  EXPECT_EQ(stored[0]["articlecode"], articlecode);
+  // Hearts are filed under the article's code.
   HttpEmotionHelper emotions;
-  QList<J> reaction =
-      run(emotions.setEmotion(kMe, "SCH_MEAL", mealcode, R"([{"expression":"heart"}])", "N", "", "insert"));
+  QList<J> reaction = run(emotions.setEmotion(kMe, "SCH_MEAL", QString::fromStdString(articlecode),
+                                              R"([{"expression":"heart"}])", "N", "", "insert"));
   ASSERT_EQ(reaction.size(), 1);
 
   meals = run(helper.getMealArticles(kMe, kGroup, kMonday));
   ASSERT_EQ(meals.size(), 1);
   EXPECT_EQ(meals[0]["override_images"][0]["filename"], "a.jpg");
-  EXPECT_EQ(meals[0]["meal_articlecode"], stored[0]["articlecode"]);
+  EXPECT_EQ(meals[0]["meal_articlecode"], articlecode);
   ASSERT_EQ(meals[0]["emotion"].size(), 1u);
   EXPECT_EQ(meals[0]["emotion"][0]["emotioninfo"][0]["expression"], "heart");
 
+  // The heart taken back the way the meal card sends it: an "insert" that
+  // names the reaction, with del_yn "Y".
+  const QString heart = QString::fromStdString(reaction[0]["emotioncode"].dump());
+  QList<J> removed = run(emotions.setEmotion(kMe, "SCH_MEAL", QString::fromStdString(articlecode),
+                                             R"([{"expression":"heart"}])", "Y", heart, "insert"));
+  ASSERT_EQ(removed.size(), 1);
+  EXPECT_EQ(removed[0]["emotioncode"], reaction[0]["emotioncode"]);
+  EXPECT_EQ(removed[0]["del_yn"], "Y");
+  EXPECT_EQ(run(helper.getMealArticles(kMe, kGroup, kMonday))[0]["emotion"], J::array());
+
   // "null" takes the photo away again.
-  run(helper.setMealArticle(kGroup, "null", mealcode, stored[0]["articlecode"].get<std::string>().c_str(),
-                            "null"));
+  run(helper.setMealArticle(kGroup, "null", mealcode, QString::fromStdString(articlecode), "null"));
   meals = run(helper.getMealArticles(kMe, kGroup, kMonday));
   EXPECT_EQ(meals[0]["override_images"], J::array());
 }
@@ -66,13 +84,18 @@ TEST_F(SchoolFamily, TimetablesOfTheKoreanSchoolDay) {
   HttpHelper helper;
   // Midnight UTC is 09:00 on Monday in Korea.
   const QList<J> monday = run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-04T00:00:00Z"));
-  ASSERT_EQ(monday.size(), 4);
+  // Four periods of each of the two demo classes (2-3, then 2-1).
+  ASSERT_EQ(monday.size(), 8);
   EXPECT_EQ(monday[0]["all_ti_ymd"], "20240304");
   EXPECT_EQ(monday[0]["per"], "1");
   EXPECT_EQ(monday[3]["per"], "4");
+  EXPECT_EQ(monday[0]["grade"], "2");
+  EXPECT_EQ(monday[0]["class_n"], "3");
+  EXPECT_EQ(monday[0]["subject"], "국어");
+  EXPECT_EQ(monday[4]["class_n"], "1");
   EXPECT_EQ(monday[0]["school_year"], "2024");
   // 15:00 UTC on Sunday is already Monday in Korea; 14:00 UTC on Saturday is not a school day.
-  EXPECT_EQ(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-03T15:00:00Z")).size(), 4);
+  EXPECT_EQ(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-03T15:00:00Z")).size(), 8);
   EXPECT_TRUE(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-02T14:00:00Z")).isEmpty());
 
   const QList<J> teacher = run(helper.getTeacherTimetables(kMe, kGroup, "2024"));

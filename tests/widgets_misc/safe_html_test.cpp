@@ -1,14 +1,19 @@
 // Server-supplied HTML reduced to safe text markup, and the view that shows
 // it: no script, no picture or style sheet loaded from anywhere, links
-// opened only for web and mail addresses.
+// opened only for web and mail addresses; a web site's page may show that
+// site's own pictures, and only those.
 
 #include "misc_fixture.h"
+
+#include "foundation/settings.h"
+#include "support/fake_http_server.h"
 
 #include "platform/system_launcher.h"
 #include "widgets/safe_html.h"
 #include "widgets/safe_html_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +27,7 @@ namespace {
 using tixo::widgets::isOpenableHtmlLink;
 using tixo::widgets::safeHtmlOf;
 using tixo::widgets::SafeHtmlView;
+using tixo::widgets::SitePictures;
 
 struct SafeCase {
   const char* name;
@@ -80,6 +86,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "<div>메뉴</div><p>본문</p>"},
         SafeCase{"PlainTextStaysText", "Error: Unable to load content", "Error: Unable to load content"}),
     [](const auto& named) { return std::string(named.param.name); });
+
+struct PictureCase {
+  const char* name;
+  QString html;
+  QString safe;
+};
+
+class SitePictureMarkup : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(SitePictureMarkup, KeepsOnlyTheSitesOwnPictures) {
+  SitePictures pictures;
+  pictures.pageUrl = QUrl(QStringLiteral("https://school.example/site/board/view.do?id=3"));
+  pictures.maxPictures = 2;
+  EXPECT_EQ(safeHtmlOf(GetParam().html, pictures), GetParam().safe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SitePictureMarkup,
+    ::testing::Values(
+        PictureCase{"RelativeToThePage", "<p><img src=\"../images/a.png\" width=900 onload=x() alt=a></p>",
+                    "<p><img src=\"https://school.example/site/images/a.png\"></p>"},
+        PictureCase{"FromTheSitesRoot", "<img src=\"/img/b.jpg\">",
+                    "<img src=\"https://school.example/img/b.jpg\">"},
+        PictureCase{"AnotherSiteLeavesItsAltText", "<img src=\"https://tracker.example/p.gif\" alt=\"방문\">",
+                    "방문"},
+        PictureCase{"AnotherPortIsAnotherSite", "<img src=\"https://school.example:8443/a.png\" alt=p>", "p"},
+        PictureCase{"AnotherSchemeIsAnotherSite", "<img src=\"http://school.example/a.png\" alt=p>", "p"},
+        PictureCase{"LocalFilesAndDataStayOut",
+                    "<img src=\"file:///etc/x.png\" alt=f><img src=\"data:image/png;base64,AAAA\" alt=d>",
+                    "fd"},
+        PictureCase{"NoAddressNoPicture", "<img alt=\"빈 그림\">", "빈 그림"},
+        PictureCase{"AtMostTheirNumber", "<img src=a.png><img src=b.png><img src=c.png alt=c>",
+                    "<img src=\"https://school.example/site/board/a.png\"><img "
+                    "src=\"https://school.example/site/board/b.png\">c"},
+        PictureCase{"PicturesInsideDroppedElementsStayOut",
+                    "<noscript><img src=a.png></noscript><svg><image "
+                    "href=a.png/></svg>x",
+                    "x"}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+TEST(SitePictureMarkup, WithoutTheSwitchNoPictureIsKept) {
+  EXPECT_EQ(safeHtmlOf(QStringLiteral("<img src=\"/a.png\" alt=a>")), QStringLiteral("a"));
+  EXPECT_TRUE(tixo::widgets::isSitePicture(QUrl(QStringLiteral("https://s.example/a.png")),
+                                           QUrl(QStringLiteral("https://S.example:443/x"))));
+  EXPECT_FALSE(tixo::widgets::isSitePicture(QUrl(QStringLiteral("https://user@s.example/a.png")),
+                                            QUrl(QStringLiteral("https://s.example/x"))));
+}
 
 TEST(SafeHtmlDepth, FlattensNestingBeyondTheBound) {
   QString deep;
@@ -172,6 +225,46 @@ TEST_F(SafeHtmlViewTest, GrowsWithItsTextWhenAskedTo) {
   view.setSafeHtml(QStringLiteral("<p>하나</p>"));
   tixo::test::spinEventLoop();
   EXPECT_LT(view.height(), fiveLines);
+}
+
+TEST_F(SafeHtmlViewTest, AWebSitesPageFetchesItsOwnPicturesAndNothingElse) {
+  qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+  tixo::settings().reload();
+  tixo::test::FakeHttpServer site;
+  QImage image(1200, 300, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  site.setAnswer("/images/a.png", tixo::test::FakeAnswer::text(bytes, 200, "image/png"));
+  site.setAnswer("/style.css", tixo::test::FakeAnswer::text("p{}", 200, "text/css"));
+
+  SafeHtmlView view;
+  view.setSitePictures(site.url(QStringLiteral("/board/view.do")));
+  view.resize(390, 300);
+  view.show();
+  view.setSafeHtml(
+      QStringLiteral("<p>본문</p><img src=\"../images/a.png\"><img src=\"../images/a.png\">"
+                     "<img src=\"https://other.invalid/t.gif\" alt=t>"));
+  const QUrl picture = site.url(QStringLiteral("/images/a.png"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view.loadedPictures() == 1; }));
+  EXPECT_EQ(view.requestedPictures(), QStringList{picture.toString()});  // once, though named twice
+  EXPECT_EQ(site.requestsTo("/images/a.png").size(), 1);
+  // Wide pictures are fitted to the view.
+  const QImage shown = view.loadResource(QTextDocument::ImageResource, picture).value<QImage>();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_LE(shown.width(), view.viewport()->width());
+  // Nothing but the site's pictures is answered.
+  EXPECT_FALSE(
+      view.loadResource(QTextDocument::StyleSheetResource, site.url(QStringLiteral("/style.css"))).isValid());
+  EXPECT_FALSE(
+      view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://other.invalid/t.gif")))
+          .isValid());
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  EXPECT_TRUE(site.requestsTo("/style.css").isEmpty());
+  qunsetenv("TIXO_CA_FILE");
+  tixo::settings().reload();
 }
 
 }  // namespace

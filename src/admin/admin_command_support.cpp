@@ -9,6 +9,8 @@
 #include "widgets/dialog_layer.h"
 #include "widgets/snack_bar.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace tixo::admin {
@@ -43,6 +45,11 @@ bool memberChangeTaken(const std::optional<tixo::Json>& answer) {
     return true;
   }
   return !refused(*answer);
+}
+
+void closeMenuThen(std::function<void()> command) {
+  vekoContextMenu().close();
+  QMetaObject::invokeMethod(qApp, std::move(command), Qt::QueuedConnection);
 }
 
 void showCommandSnack(QWidget* context, const QString& text) { tixo::widgets::showSnackBar(context, text); }

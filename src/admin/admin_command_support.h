@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -39,6 +40,11 @@ void sendGroupTask(const QString& groupcode, std::optional<QStringList> codes);
 // an answer at all, and no element of it reporting a result other than
 // "ok".
 bool memberChangeTaken(const std::optional<tixo::Json>& answer);
+
+// Closes the shared context menu and runs the command once the menu's own
+// wait has ended (a command that opens the next menu, a picker, must not
+// start while the closed menu's waiter is still to resume).
+void closeMenuThen(std::function<void()> command);
 
 // The success snack of a command.
 void showCommandSnack(QWidget* context, const QString& text);

@@ -219,13 +219,9 @@ QList<TixoPopupMenuItem> buildPopupMenuForGridView(_LayoutAdminManagerViewState&
         };
         break;
     }
-    entries << TixoPopupMenuItem(
-        [run] {
-          vekoContextMenu().close();
-          run();
-        },
-        gridCommandLabel(command), adminMenuIcon(icon),
-        adminMenuLook(!last, side, command == GridCommand::deleteUsers));
+    entries << TixoPopupMenuItem([run] { closeMenuThen(run); }, gridCommandLabel(command),
+                                 adminMenuIcon(icon),
+                                 adminMenuLook(!last, side, command == GridCommand::deleteUsers));
   }
   return entries;
 }

@@ -163,12 +163,8 @@ QCoro::Task<> showMenu(QPointer<QWidget> where, QPoint at, QList<TixoPopupMenuIt
 // A menu entry whose action closes the menu first.
 TixoPopupMenuItem closingEntry(const QString& label, const QString& icon, bool divider,
                                std::function<void()> run) {
-  return TixoPopupMenuItem(
-      [run = std::move(run)] {
-        vekoContextMenu().close();
-        run();
-      },
-      label, adminMenuIcon(icon), adminMenuLook(divider));
+  return TixoPopupMenuItem([run = std::move(run)] { closeMenuThen(run); }, label, adminMenuIcon(icon),
+                           adminMenuLook(divider));
 }
 
 }  // namespace

@@ -131,35 +131,83 @@ void getGroupTempUsers(server::HttpExchange& exchange, StateStore& store) {
   respondGzipJson(exchange, membersOf(store, groupcode, true, std::nullopt));
 }
 
-// One change of member information: the member itself or an administrator
-// of the group may make it. Answers the outcome word.
-const char* applyUserInfo(StateStore& store, const Json& info) {
-  if (!info.is_object()) return "invalid";
-  qint64 groupcode = codeMember(info, "groupcode");
-  const qint64 usercode = codeMember(info, "usercode");
+// One change of member information, checked before anything is applied:
+// the member itself (when the group lets members edit) or an administrator
+// of the group may make it; taking a member out of the group ("del_yn" "Y")
+// takes an administrator. `refusal` is the outcome word of a change that is
+// not made ("invalid", "not_allowed", "not_found"), null for one that may be.
+struct MemberChange {
+  const char* refusal = nullptr;
+  qint64 groupcode = 0;
+  qint64 usercode = 0;
+  bool removes = false;
+  Json info;
+};
+
+MemberChange checkUserInfo(StateStore& store, Json info) {
+  MemberChange change;
+  if (!info.is_object()) {
+    change.refusal = "invalid";
+    return change;
+  }
+  change.groupcode = codeMember(info, "groupcode");
+  change.usercode = codeMember(info, "usercode");
+  change.removes = textOf(info.value("del_yn", Json("N"))) == QLatin1String("Y");
   // A change without an editor is the member's own (the self-update form
   // names none); the group decides whether members may make it.
   const bool own = !info.contains("editor");
-  const qint64 editor = own ? usercode : codeMember(info, "editor");
-  if (editor != usercode && !groups::isGroupAdmin(store, groupcode, editor)) return "not_allowed";
+  const qint64 editor = own ? change.usercode : codeMember(info, "editor");
+  const bool admin = editor > 0 && groups::isGroupAdmin(store, change.groupcode, editor);
+  if ((editor != change.usercode || change.removes) && !admin) {
+    change.refusal = "not_allowed";
+    return change;
+  }
   // Group "0" is the account itself: its record is the first group's (as
   // getuser answers it).
-  if (groupcode == 0) {
-    const QList<qint64> groups = groupsOfUser(store, usercode);
-    if (groups.isEmpty()) return "not_found";
-    groupcode = groups.first();
+  if (change.groupcode == 0) {
+    const QList<qint64> groups = groupsOfUser(store, change.usercode);
+    if (groups.isEmpty()) {
+      change.refusal = "not_found";
+      return change;
+    }
+    change.groupcode = groups.first();
   }
-  if (own && !groups::allowsOwnEdits(store, groupcode)) return "not_allowed";
-  Json changes = info;
+  if (own && !groups::allowsOwnEdits(store, change.groupcode)) change.refusal = "not_allowed";
+  change.info = std::move(info);
+  return change;
+}
+
+// Applies a checked change. Answers the outcome word.
+const char* applyUserInfo(StateStore& store, const MemberChange& change) {
+  if (change.refusal) return change.refusal;
+  Json changes = change.info;
   changes.erase("userinserttime");  // set once, when the member was added
-  return updateMember(store, groupcode, usercode, changes) ? "ok" : "not_found";
+  if (!updateMember(store, change.groupcode, change.usercode, changes)) return "not_found";
+  if (change.removes) {
+    Statement q = store.prepare(
+        "UPDATE members SET del_yn = 'Y', modifystamp = ?3 WHERE groupcode = ?1 AND usercode = ?2");
+    q.bind(1, change.groupcode).bind(2, change.usercode).bind(3, nextStamp());
+    q.run();
+  }
+  return "ok";
+}
+
+// An element of a member change list: the change itself, or, as the admin
+// manager sends it, an object whose only key "userinfo" holds the change as
+// JSON text.
+Json changeOfElement(const Json& element) {
+  if (element.is_object() && element.size() == 1 && element.contains("userinfo")) {
+    const Json& inner = element["userinfo"];
+    if (inner.is_string()) return wire::parse(QString::fromStdString(inner.get<std::string>()));
+    return inner;
+  }
+  return element;
 }
 
 void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
-  const Json info = wire::parse(f.value(QStringLiteral("userinfo")));
-  const char* outcome = applyUserInfo(store, info);
-  const QByteArrayView word(outcome);
+  const MemberChange change = checkUserInfo(store, wire::parse(f.value(QStringLiteral("userinfo"))));
+  const QByteArrayView word(applyUserInfo(store, change));
   if (word == "invalid") {
     respondError(exchange, 400, "invalid_userinfo");
   } else if (word == "not_allowed") {
@@ -168,23 +216,35 @@ void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
     respondError(exchange, 404, "no_such_member");
   } else {
     respondJson(exchange, Json{{"result", "ok"},
-                               {"groupcode", std::to_string(codeMember(info, "groupcode"))},
-                               {"usercode", std::to_string(codeMember(info, "usercode"))}});
+                               {"groupcode", std::to_string(change.groupcode)},
+                               {"usercode", std::to_string(change.usercode)}});
   }
 }
 
+// The whole list or nothing: a list holding a change its editor may not
+// make is refused before any change is applied (an editor who is not an
+// administrator of the group changing other members, or taking anyone out).
 void updateUserInformations(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body || !body->is_array()) {
     respondError(exchange, 400, "invalid_body");
     return;
   }
+  QList<MemberChange> changes;
+  for (const Json& element : *body) {
+    MemberChange change = checkUserInfo(store, changeOfElement(element));
+    if (change.refusal && QByteArrayView(change.refusal) == "not_allowed") {
+      respondError(exchange, 403, "not_allowed");
+      return;
+    }
+    changes.append(std::move(change));
+  }
   Json out = Json::array();
   store.exec("BEGIN");
-  for (const Json& info : *body) {
-    const char* outcome = applyUserInfo(store, info);
-    out.push_back(Json{{"groupcode", std::to_string(codeMember(info, "groupcode"))},
-                       {"usercode", std::to_string(codeMember(info, "usercode"))},
+  for (const MemberChange& change : std::as_const(changes)) {
+    const char* outcome = applyUserInfo(store, change);
+    out.push_back(Json{{"groupcode", std::to_string(change.groupcode)},
+                       {"usercode", std::to_string(change.usercode)},
                        {"result", outcome}});
   }
   store.exec("COMMIT");

@@ -526,6 +526,26 @@ bool mayDeleteRoom(StateStore& store, const RoomRow& room, const QString& editor
   return q.next() && q.text(0) == editor && isActiveMember(store, room.roomcode, editor);
 }
 
+// A public room ("우리의 방") belongs to its group: its name and picture
+// are changed by an administrator of the group or by a staff member
+// (user type "1") seated in it, as the room's settings page offers them;
+// it is deleted, and a member other than oneself taken out of it, only by
+// an administrator. Members may still invite into it and leave it.
+bool isPublicRoom(const RoomRow& room) { return room.roomtype == kPublic; }
+
+bool isSeatedStaff(StateStore& store, const RoomRow& room, const QString& usercode) {
+  if (!isActiveMember(store, room.roomcode, usercode)) return false;
+  const std::optional<qint64> group = codeOf(room.groupcode);
+  const std::optional<qint64> user = codeOf(usercode);
+  if (!group || !user) return false;
+  const std::optional<Json> record = accounts::memberRecord(store, *group, *user, false);
+  return record && record->value("usertype", "") == "1" && record->value("del_yn", "") == "N";
+}
+
+bool mayRenamePublicRoom(StateStore& store, const RoomRow& room, const QString& editor) {
+  return isCaller(editor) && (isAdminOfRoomGroup(store, room, editor) || isSeatedStaff(store, room, editor));
+}
+
 // --- handlers ---
 
 using server::HttpExchange;
@@ -662,6 +682,13 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
   if (!mayChangeRoom(store, *held, editor)) return respondError(exchange, 403, "not_allowed");
   if (info.contains("del_yn") && !mayDeleteRoom(store, *held, editor))
     return respondError(exchange, 403, "not_allowed");
+  if (isPublicRoom(*held)) {
+    if (info.contains("del_yn") && !isAdminOfRoomGroup(store, *held, editor))
+      return respondError(exchange, 403, "not_allowed");
+    if ((info.contains("roomname") || info.contains("roomimage")) &&
+        !mayRenamePublicRoom(store, *held, editor))
+      return respondError(exchange, 403, "not_allowed");
+  }
 
   // The room's own columns, changed for everyone.
   static const char* const kRoomTexts[][2] = {
@@ -779,11 +806,14 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     const std::optional<qint64> code = codeOf(textOf(item.value("roomcode", Json())));
     const QString usercode = textOf(item.value("usercode", Json()));
     if (!code || !roomIsLive(store, *code)) return respondError(exchange, 404, "no_such_room");
-    if (!mayChangeRoom(store, *loadRoom(store, *code), textOf(item.value("editor", Json()))))
-      return respondError(exchange, 403, "not_allowed");
+    const RoomRow room = *loadRoom(store, *code);
+    const QString editor = textOf(item.value("editor", Json()));
+    if (!mayChangeRoom(store, room, editor)) return respondError(exchange, 403, "not_allowed");
     if (usercode.isEmpty() || usercode == QLatin1String("0"))
       return respondError(exchange, 400, "bad_usercode");
     const bool leaving = flagOf(item.value("del_yn", Json("N")));
+    if (leaving && usercode != editor && isPublicRoom(room) && !isAdminOfRoomGroup(store, room, editor))
+      return respondError(exchange, 403, "not_allowed");
     std::optional<Json> preference;
     if (!leaving && item.contains("preference")) {
       const Json& given = item["preference"];

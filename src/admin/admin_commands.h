@@ -4,9 +4,11 @@
 // edits, the grid's and the tree's context menus, the public-room editor,
 // the person dialog and the spreadsheet export.
 //
-// The screen calls them by these names. Until their own parts of the
-// manager are built, each one writes a line on the debug channel and
-// changes nothing, so the screen behaves as if the user had cancelled.
+// The screen calls them by these names. They live in admin_member_commands
+// (cells, the grid's menu), admin_room_membership (rooms of members) and
+// admin_room_commands (rooms, the tree's menus). The person dialog and the
+// export are not built yet: each writes a line on the debug channel and
+// changes nothing, as if the user had cancelled.
 
 #include "admin/admin_sheet_data.h"
 #include "models/model_room_main.h"

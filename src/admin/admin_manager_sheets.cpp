@@ -209,6 +209,56 @@ void _LayoutAdminManagerViewState::onGridLoaded(int sheetIndex, SheetGridManager
 
 void _LayoutAdminManagerViewState::onRowCheckChanged() { update_BottomStatusBar(); }
 
+// --- what the commands change ---
+
+void _LayoutAdminManagerViewState::replaceSheetRows(int sheetIndex, const GridRows& rows) {
+  if (sheetIndex < 0 || sheetIndex >= sheetTabs.size()) return;
+  while (sheetRows.size() <= sheetIndex) sheetRows << GridRows{};
+  sheetRows[sheetIndex] = rows;
+  if (sheetIndex < sheetGridManagers.size())
+    if (SheetGridManager* grid = sheetGridManagers[sheetIndex]) grid->replaceRows(rows);
+  if (sheetIndex == currentSheetIndex) updateStatusBarInfomation();
+  rebuild();
+}
+
+bool _LayoutAdminManagerViewState::dropSheetRow(int sheetIndex, const QString& usercode) {
+  if (sheetIndex < 0 || sheetIndex >= sheetRows.size()) return false;
+  GridRows rows = sheetRows[sheetIndex];
+  const qsizetype before = rows.size();
+  rows.removeIf([&](const GridRowPtr& r) { return r && r->member() && r->member()->userCode == usercode; });
+  if (rows.size() == before) return false;
+  replaceSheetRows(sheetIndex, rows);
+  return true;
+}
+
+int _LayoutAdminManagerViewState::sheetIndexOfRoom(const QString& roomcode) const {
+  for (qsizetype i = 0; i < sheetTabs.size(); ++i)
+    if (sheetKindOf(sheetTabs[i].title) == SheetKind::room && sheetTabs[i].roomcode == roomcode)
+      return int(i);
+  return -1;
+}
+
+void _LayoutAdminManagerViewState::openNewInviteCodesSheet() {
+  if (!mounted_) return;
+  sheetTabs << TapInfo{sheetTitles.newInviteCodes, QString()};
+  _initializeTabController();
+  colourTabs(int(sheetTabs.size()) - 1);
+  currentSheetIndex = int(sheetTabs.size()) - 1;
+  setGridContextFunctionSetup(currentSheetIndex);
+  updateStatusBarInfomation();
+  rebuild();
+}
+
+QString _LayoutAdminManagerViewState::adminCode() const {
+  const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
+  return me ? me->userCode : QStringLiteral("0");
+}
+
+QString _LayoutAdminManagerViewState::adminGroupCode() const {
+  const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
+  return me ? me->groupCode : QStringLiteral("0");
+}
+
 // --- search ---
 
 search::SearchContext _LayoutAdminManagerViewState::searchContext() const {

@@ -196,6 +196,23 @@ class _LayoutAdminManagerViewState : public QObject {
   search::SearchContext searchContext() const;
   bool isSchoolGroup() const;
 
+  // --- what the commands change ---
+  // The sheet shows these rows from now on (its grid too, once loaded).
+  void replaceSheetRows(int sheetIndex, const GridRows& rows);
+  // The row of the member leaves what the sheet shows; false when it showed
+  // none.
+  bool dropSheetRow(int sheetIndex, const QString& usercode);
+  // The first open sheet of that room (a room sheet with its code), -1 for
+  // none.
+  int sheetIndexOfRoom(const QString& roomcode) const;
+  // A new "신규 초대코드" sheet over the shared list of the codes issued
+  // last, made current; its rows are made at once, so a later issue does
+  // not change what it shows.
+  void openNewInviteCodesSheet();
+  // The signed-in administrator's code and group code ("0" without one).
+  QString adminCode() const;
+  QString adminGroupCode() const;
+
   // Asks the view for one rebuild (coalesced; dropped once unmounted).
   void rebuild();
   // The view's rebuild runs this first.

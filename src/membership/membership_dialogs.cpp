@@ -5,6 +5,7 @@
 #include "state/notifications_provider.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -79,23 +80,7 @@ QStringList& snackTexts() {
 
 void showSnackBar(QWidget* context, const QString& text, tixo::Millis duration) {
   snackTexts().append(text);
-  QWidget* window = context ? context->window() : QApplication::activeWindow();
-  if (!window) return;
-  // One bar at a time: a new text replaces the one on show.
-  for (QLabel* old :
-       window->findChildren<QLabel*>(QStringLiteral("membership_snack"), Qt::FindDirectChildrenOnly))
-    old->deleteLater();
-  auto* bar = new QLabel(text, window);
-  bar->setObjectName(QStringLiteral("membership_snack"));
-  bar->setWordWrap(true);
-  bar->setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 12px 16px; }"));
-  bar->setFont(lib_veko_ui::vekoFont(14));
-  bar->setFixedWidth(window->width());
-  bar->adjustSize();
-  bar->move(0, window->height() - bar->height());
-  bar->show();
-  bar->raise();
-  tixo::Timer::singleShot(duration, bar, [bar] { bar->deleteLater(); });
+  tixo::widgets::showSnackBar(context, text, duration);
 }
 
 // --- the bottom sheet ---

@@ -8,9 +8,13 @@
 #include <QPainter>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace {
 constexpr QRgb kLabelColor = 0xFF5B5B5Bu;
-constexpr int kLabelSize = 14;
+constexpr QRgb kDisabledLabelColor = 0xFFB4B4B4u;
+constexpr QRgb kDividerColor = 0xFFE0E0E0u;
+constexpr qreal kDisabledIconOpacity = 0.38;
 // The entry's own inner margin is none; the menu's frame gives the breathing
 // room around the label.
 constexpr int kSideMargin = 16;
@@ -52,44 +56,57 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
 }
 
 PopupItemView::PopupItemView(const TixoPopupMenuItem& item, QWidget* parent)
-    : QWidget(parent), label_(item.label()), icon_(item.icon()) {
-  setFont(lib_veko_ui::vekoFont(kLabelSize));
+    : QWidget(parent), label_(item.label()), icon_(item.icon()), look_(item.look()) {
+  setFont(lib_veko_ui::vekoFont(look_.labelSize));
+  setObjectName(QStringLiteral("popup_item"));
+  setAccessibleName(label_);
   setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
   setFixedHeight(TixoPopupMenuItem::kHeight);
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
+int PopupItemView::labelWidth() const {
+  if (look_.labelWidth > 0) return look_.labelWidth;
+  const QFontMetrics fm(font());
+  int widest = 0;
+  for (const QString& line : label_.split(QLatin1Char('\n')))
+    widest = std::max(widest, fm.horizontalAdvance(line));
+  return std::min(widest + 1, PopupItemLook::kMaxLabelWidth);
+}
+
 QSize PopupItemView::sizeHint() const {
-  int w = kSideMargin + TixoPopupMenuItem::kLabelWidth + kSideMargin;
-  if (icon_) w += kIconGap + TixoPopupMenuItem::kIconSize;
+  int w = kSideMargin + labelWidth() + kSideMargin;
+  if (icon_) w += kIconGap + look_.iconSize;
   return {w, TixoPopupMenuItem::kHeight};
 }
 
 QStringList PopupItemView::shownLines() const {
-  return elidedLines(label_, font(), TixoPopupMenuItem::kLabelWidth, TixoPopupMenuItem::kLabelMaxLines);
+  return elidedLines(label_, font(), labelWidth(), look_.labelMaxLines);
 }
 
 void PopupItemView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (tap_.isPressed() || hovered_) p.fillRect(rect(), QColor::fromRgba(kPressShade));
-  p.setPen(QColor::fromRgba(kLabelColor));
+  p.setPen(QColor::fromRgba(look_.disabledLook ? kDisabledLabelColor : kLabelColor));
   p.setFont(font());
   const QStringList lines = shownLines();
   const QFontMetrics fm(font());
   const int total = int(lines.size()) * fm.height();
   int y = (height() - total) / 2;
   for (const QString& line : lines) {
-    p.drawText(QRect(kSideMargin, y, TixoPopupMenuItem::kLabelWidth, fm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, line);
+    p.drawText(QRect(kSideMargin, y, labelWidth(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
     y += fm.height();
   }
   if (icon_) {
-    const int x = width() - kSideMargin - TixoPopupMenuItem::kIconSize;
-    icon_->paint(&p, QRect(x, (height() - TixoPopupMenuItem::kIconSize) / 2, TixoPopupMenuItem::kIconSize,
-                           TixoPopupMenuItem::kIconSize));
+    const int side = look_.iconSize;
+    const int x = width() - kSideMargin - side;
+    if (look_.disabledLook) p.setOpacity(kDisabledIconOpacity);
+    icon_->paint(&p, QRect(x, (height() - side) / 2, side, side));
+    p.setOpacity(1.0);
   }
+  if (look_.dividerBelow) p.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(kDividerColor));
 }
 
 void PopupItemView::mousePressEvent(QMouseEvent* event) {

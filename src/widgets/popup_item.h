@@ -4,6 +4,8 @@
 // trailing icon, 48 high. Tapping an entry runs its tap action and nothing
 // else: an action that should close the menu closes it itself
 // (vekoContextMenu().close()), as every caller's action begins by doing.
+// A menu of its own look (a larger one-line label, a smaller icon, a line
+// below the entry, the disabled style) passes a PopupItemLook.
 
 #include <QIcon>
 #include <QString>
@@ -16,15 +18,32 @@
 class QMenu;
 class QWidgetAction;
 
+// How an entry is drawn; the defaults are the common menus' look.
+struct PopupItemLook {
+  int labelSize = 14;
+  int labelMaxLines = 2;
+  // The label's width; 0: as wide as the label needs (at most kMaxLabelWidth).
+  int labelWidth = 144;
+  int iconSize = 24;
+  // A thin line (1, 0xFFE0E0E0) along the entry's foot.
+  bool dividerBelow = false;
+  // Drawn in the menu's disabled style (faint label and icon); a tap still
+  // runs the entry's action.
+  bool disabledLook = false;
+  static constexpr int kMaxLabelWidth = 360;
+};
+
 class TixoPopupMenuItem {
  public:
-  TixoPopupMenuItem(std::function<void()> onTap, QString label, std::optional<QIcon> icon = std::nullopt)
-      : onTap_(std::move(onTap)), label_(std::move(label)), icon_(std::move(icon)) {}
+  TixoPopupMenuItem(std::function<void()> onTap, QString label, std::optional<QIcon> icon = std::nullopt,
+                    PopupItemLook look = {})
+      : onTap_(std::move(onTap)), label_(std::move(label)), icon_(std::move(icon)), look_(look) {}
 
   const std::function<void()>& onTap() const { return onTap_; }
   const QString& label() const { return label_; }
   const std::optional<QIcon>& icon() const { return icon_; }
-  bool enabled() const { return true; }
+  const PopupItemLook& look() const { return look_; }
+  bool enabled() const { return !look_.disabledLook; }
 
   static constexpr int kHeight = 48;
   static constexpr int kLabelWidth = 144;
@@ -38,6 +57,7 @@ class TixoPopupMenuItem {
   std::function<void()> onTap_;
   QString label_;
   std::optional<QIcon> icon_;
+  PopupItemLook look_;
 };
 
 namespace tixo::widgets {
@@ -63,8 +83,11 @@ class PopupItemView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  int labelWidth() const;
+
   QString label_;
   std::optional<QIcon> icon_;
+  PopupItemLook look_;
   tixo::widgets::TapGesture tap_;
   bool hovered_ = false;
 };

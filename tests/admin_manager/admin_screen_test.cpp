@@ -36,6 +36,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "widgets/context_menu.h"
+#include "widgets/snack_bar.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -404,23 +407,26 @@ TEST_F(AdminScreen, RoomChipsFollowTheSheetAndTheirIconsStartTheRoomCommands) {
   EXPECT_TRUE(all.chips[0].accent && all.chips[1].accent);
   EXPECT_FALSE(all.addIconAccent);
 
-  // A tap on the add icon and on a chip's close button start their commands.
-  debugReportsNotifier().clear();
+  // A tap on the add icon opens the room picker; a chip's close button
+  // takes the member out of that room at once.
+  server_.setAnswer("/updateuserroominformation", FakeAnswer::json(R"({"result":"ok"})"));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, all.addIcon.center().toPoint());
+  ASSERT_TRUE(tixo::test::waitUntil([] { return vekoContextMenu().isOpen(); }));
+  vekoContextMenu().close();
+  ASSERT_TRUE(tixo::test::waitUntil([] { return !vekoContextMenu().isOpen(); }));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, all.chips[1].close.center().toPoint());
-  const QString log = debugReportsNotifier().lines().join(u'\n');
-  EXPECT_TRUE(log.contains(QStringLiteral("popUp_function_for_tinyRoomWidget_cmd_addRoom")))
-      << log.toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("removeMemberFromRoomChip: not available yet (77/22)")))
-      << log.toStdString();
+  EXPECT_EQ(state().memberRowByCode(QStringLiteral("77"))->text(Field::room), QStringLiteral("21"));
+  ASSERT_FALSE(tixo::widgets::snackBarTexts().isEmpty());
+  EXPECT_TRUE(
+      tixo::widgets::snackBarTexts().last().contains(QStringLiteral("\"나 방\" 방에서 내보냈습니다..")));
+  settle();
 
-  // On the sheet of 가 방 only its own chip is blue.
+  // On the sheet of 가 방 its own chip is blue.
   state().openRoomSheetByTitle(state().firstRoomByCode(QStringLiteral("21")));
   settle();
   auto [room, roomIndex] = layoutOf(view_->currentGrid(), QStringLiteral("77"));
-  ASSERT_EQ(room.chips.size(), 2);
+  ASSERT_EQ(room.chips.size(), 1);
   EXPECT_TRUE(room.chips[0].accent);
-  EXPECT_FALSE(room.chips[1].accent);
   (void)allIndex;
   (void)roomIndex;
 }

@@ -44,10 +44,22 @@
 #include "support/wait.h"
 #include "widgets/veko_nav_bar.h"
 
+#include "admin/admin_command_rules.h"
+#include "models/model_room_pool_wrappers.h"
+#include "widgets/context_menu.h"
+#include "widgets/popup_item.h"
+#include "widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +93,42 @@ QStringList namesOf(const GridRows& rows) {
   QStringList out;
   for (const GridRowPtr& r : rows) out << r->text(Field::username);
   return out;
+}
+
+// The entry of the open context menu with that label, once the menu shows.
+tixo::widgets::PopupItemView* menuEntry(const QString& label) {
+  tixo::widgets::PopupItemView* found = nullptr;
+  tixo::test::waitUntil([&] {
+    QMenu* menu = vekoContextMenu().currentMenu();
+    if (!menu) return false;
+    for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
+      if (item->accessibleName() == label) found = item;
+    return found != nullptr;
+  });
+  return found;
+}
+
+bool choose(const QString& label) {
+  tixo::widgets::PopupItemView* item = menuEntry(label);
+  if (!item) return false;
+  QTest::mouseClick(item, Qt::LeftButton);
+  return true;
+}
+
+void rightClick(QWidget* viewport, QPoint at) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QCoreApplication::sendEvent(viewport, &event);
+}
+
+// The pop-up line editor of that object name, once it shows.
+QLineEdit* popupField(const char* menuName) {
+  QLineEdit* field = nullptr;
+  tixo::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(menuName) && w->isVisible()) field = w->findChild<QLineEdit*>();
+    return field != nullptr;
+  });
+  return field;
 }
 
 class AdminWalk : public ::testing::Test {
@@ -181,7 +229,7 @@ class AdminWalk : public ::testing::Test {
   void save(const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
     QDir().mkpath(dir);
-    for (int width : {720, 1070}) {
+    for (int width : {390, 720, 1070}) {
       window_->resize(width, 760);
       tixo::test::spinEventLoop();
       tixo::test::runEventLoopFor(150ms);
@@ -364,6 +412,171 @@ TEST_F(AdminWalk, TheDemoSchoolsTemporaryUsersJoinOnceAndAMemberWhoLeftARoomIsGo
   EXPECT_FALSE(afterNames.contains(QStringLiteral("정민서")));
   EXPECT_EQ(afterNames.size(), scienceNames.size() - 1);
   for (const GridRowPtr& r : state.memberRows) EXPECT_FALSE(r->checked);
+}
+
+TEST_F(AdminWalk, TheTeacherMakesARoomSeatsMembersTakesOneOutSetsADepartmentAndIssuesInviteCodes) {
+  const GroupMainPtr school = signIn();
+  ASSERT_TRUE(school);
+  LayoutNavigationFrame* frame = openBoxWindow(school);
+  ASSERT_NE(frame, nullptr);
+  LayoutAdminManagerView* view = openOrganisation(frame);
+  ASSERT_NE(view, nullptr);
+  _LayoutAdminManagerViewState& state = view->state();
+  const QString me = VEKO_INTERFACE_INSTANCE().userinfo->userCode;
+
+  // The panel menu under the tree's rows: "우리의 방 만들기", a name, Enter.
+  AdminRoomTree* tree = view->roomTree();
+  rightClick(tree->viewport(), QPoint(40, tree->viewport()->height() - 8));
+  ASSERT_TRUE(choose(QStringLiteral("우리의 방 만들기")));
+  QLineEdit* name = popupField("admin_room_editor");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->placeholderText(), QStringLiteral(" 방 이름 입력") + QString(16, u' '));
+  typeText(name, QStringLiteral("새 모임방"));
+  QTest::keyClick(name, Qt::Key_Return);
+  RoomMainPtr room;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        for (const RoomMainPtr& r : state.adminRoomList)
+          if (r->roomName == QStringLiteral("새 모임방")) room = r;
+        return room && settled(*view, 2);
+      },
+      kLoadBound));
+  save(QStringLiteral("new_room"));
+
+  // She checks herself and two students on the all-members sheet and adds
+  // them to the room from the grid's menu.
+  state.onSheetTabTapped(0);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 2); }));
+  AdminSheetGrid* grid = view->currentGrid();
+  ASSERT_NE(grid, nullptr);
+  QStringList seated;
+  int lastRow = -1;
+  for (int r = 0; r < grid->gridModel()->rowCount(); ++r) {
+    const GridRowPtr row = grid->gridModel()->rowAt(r);
+    const QString who = row->text(Field::username);
+    if (who == QStringLiteral("김하늘") || who == QStringLiteral("강하준") ||
+        who == QStringLiteral("임도현")) {
+      grid->gridModel()->setChecked(r, true);
+      seated << row->text(Field::usercode);
+      lastRow = r;
+    }
+  }
+  ASSERT_EQ(seated.size(), 3);
+  rightClick(grid->viewport(), grid->visualRect(grid->gridModel()->index(lastRow, 0)).center());
+  ASSERT_NE(menuEntry(QStringLiteral("사용자 지우기")), nullptr);
+  EXPECT_EQ(menuEntry(QStringLiteral("방 빼기")), nullptr);
+  ASSERT_TRUE(choose(QStringLiteral("방 추가")));
+  ASSERT_TRUE(choose(QStringLiteral("새 모임방")));
+  // Once the server took it, the room is in her own public room list.
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return VEKO_INTERFACE_INSTANCE().chatDataPublic.find(room->roomCode) != nullptr; }, kLoadBound));
+  for (const QString& code : seated) EXPECT_TRUE(room->memberCodes.contains(code)) << code.toStdString();
+  EXPECT_TRUE(tixo::widgets::snackBarTexts().last().contains(
+      QStringLiteral("3명을\n \"새 모임방\"방에 추가했습니다.")));
+  for (const GridRowPtr& r : state.memberRows) EXPECT_FALSE(r->checked);
+
+  // From the tree's member menu she takes 임도현 out again.
+  state.treeController.expandAll();
+  state.rebuild();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 2); }));
+  int memberRow = -1;
+  for (int i = 0; i < tree->rows().size(); ++i)
+    if (tree->rows()[i].room == room && tree->rows()[i].member &&
+        tree->rows()[i].member->userName == QStringLiteral("임도현"))
+      memberRow = i;
+  ASSERT_GE(memberRow, 0);
+  rightClick(tree->viewport(), tree->rowRect(memberRow).center());
+  ASSERT_TRUE(choose(QStringLiteral("방 빼기")));
+  const QString taken = tree->rows()[memberRow].member->userCode;
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !room->memberCodes.contains(taken); }, kLoadBound));
+  save(QStringLiteral("seated"));
+
+  // Two staff members, one department: 김하늘's cell first takes 박서준's
+  // department, then "부서 직접입력" gives both "행정실".
+  state.setGridRowsCheckState();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 2); }));
+  grid = view->currentGrid();
+  int first = -1, second = -1;
+  for (int r = 0; r < grid->gridModel()->rowCount(); ++r) {
+    const GridRowPtr row = grid->gridModel()->rowAt(r);
+    if (row->member() && row->member()->userType == QStringLiteral("1") && !row->isTemporary()) {
+      if (first < 0)
+        first = r;
+      else if (second < 0)
+        second = r;
+    }
+  }
+  ASSERT_GE(second, 0);
+  int deptColumn = -1;
+  for (int c = 0; c < grid->gridModel()->columnCount(); ++c)
+    if (grid->gridModel()->columnAt(c)->field == Field::userdept) deptColumn = c;
+  ASSERT_GE(deptColumn, 0);
+  const GridRowPtr firstRow = grid->gridModel()->rowAt(first);
+  const GridRowPtr secondRow = grid->gridModel()->rowAt(second);
+  ASSERT_TRUE(grid->gridModel()->setData(grid->gridModel()->index(second, deptColumn),
+                                         firstRow->text(Field::userdept), Qt::EditRole));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return secondRow->state == RowState::updated; }, kLoadBound));
+  grid->gridModel()->setChecked(first, true);
+  grid->gridModel()->setChecked(second, true);
+  rightClick(grid->viewport(), grid->visualRect(grid->gridModel()->index(second, 0)).center());
+  ASSERT_TRUE(choose(QStringLiteral("부서 직접입력")));
+  QLineEdit* dept = popupField("admin_field_editor");
+  ASSERT_NE(dept, nullptr);
+  dept->clear();
+  typeText(dept, QStringLiteral("행정실"));
+  QTest::keyClick(dept, Qt::Key_Return);
+  EXPECT_EQ(firstRow->text(Field::userdept), QStringLiteral("행정실"));
+  EXPECT_EQ(secondRow->text(Field::userdept), QStringLiteral("행정실"));
+  EXPECT_TRUE(state.deptList.contains(QStringLiteral("행정실")));
+  const QString firstCode = firstRow->text(Field::usercode);
+  const QString secondCode = secondRow->text(Field::usercode);
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        int both = 0;
+        for (const UserPtr& u : listed(school->groupCode))
+          if ((u->userCode == firstCode || u->userCode == secondCode) &&
+              u->userDept == QStringLiteral("행정실"))
+            ++both;
+        return both == 2;
+      },
+      kLoadBound));
+
+  // The room menu's invite entry: a new "신규 초대코드" sheet with the codes.
+  state.setGridRowsCheckState();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 2); }));
+  int roomRow = -1;
+  for (int i = 0; i < tree->rows().size(); ++i)
+    if (tree->rows()[i].room == room && !tree->rows()[i].member) roomRow = i;
+  ASSERT_GE(roomRow, 0);
+  const qsizetype sheetsBefore = state.sheetTabs.size();
+  rightClick(tree->viewport(), tree->rowRect(roomRow).center());
+  // A room with members is not deleted: the notice, the menu stays open.
+  ASSERT_TRUE(choose(QStringLiteral("방 삭제")));
+  EXPECT_TRUE(vekoContextMenu().isOpen());
+  const QList<UserPtr> members = room->members;
+  ASSERT_EQ(members.size(), 2);
+  tixo::test::spinEventLoop();
+  QPushButton* ok = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QStringLiteral("admin_room_not_empty") && w->isVisible())
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+          if (b->text() == QStringLiteral("확인")) ok = b;
+    return ok != nullptr;
+  }));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(state.firstRoomByCode(room->roomCode));
+  ASSERT_TRUE(choose(roomInviteLabel(members)));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return state.sheetTabs.size() == sheetsBefore + 1 && settled(*view, 2); }, kLoadBound));
+  EXPECT_EQ(state.sheetTabs.last().title, QStringLiteral("신규 초대코드"));
+  EXPECT_EQ(state.currentSheetIndex, int(state.sheetTabs.size()) - 1);
+  ASSERT_NE(view->currentGrid(), nullptr);
+  EXPECT_EQ(view->currentGrid()->gridModel()->rowCount(), 2);
+  for (int r = 0; r < 2; ++r)
+    EXPECT_FALSE(view->currentGrid()->gridModel()->rowAt(r)->text(Field::code).isEmpty());
+  save(QStringLiteral("invite_codes"));
+  (void)me;
 }
 
 }  // namespace

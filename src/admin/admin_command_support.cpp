@@ -1,0 +1,100 @@
+#include "admin/admin_command_support.h"
+
+#include "admin/admin_command_rules.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "socket/veko_socketservice_provider.h"
+#include "widgets/context_menu.h"
+#include "widgets/dialog_layer.h"
+#include "widgets/snack_bar.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace tixo::admin {
+
+void changeRefused(_LayoutAdminManagerViewState& state, QWidget* context, const QString& what) {
+  tixoDebugPrint(what + QStringLiteral(": the server did not take the change; reloading"));
+  if (!state.mounted()) return;
+  tixo::widgets::showSnackBar(context, failedChangeText());
+  tixo::detach(state.REFRESH_ALL(), QStringLiteral("admin manager reload after ") + what);
+}
+
+void sendGroupTask(const QString& groupcode, std::optional<QStringList> codes) {
+  tixo::detach(
+      [](QString group, std::optional<QStringList> to) -> QCoro::Task<> {
+        auto sending = group_module::sendTaskSignal4Group(VEKO_SOCKETSERVICE_PROVIDER::instance(), group,
+                                                          GroupEditViewType::edit, to);
+        co_await sending;
+      }(groupcode, std::move(codes)),
+      QStringLiteral("admin manager group task"));
+}
+
+bool memberChangeTaken(const std::optional<tixo::Json>& answer) {
+  if (!answer) return false;
+  const auto refused = [](const tixo::Json& element) {
+    if (!element.is_object()) return false;
+    const auto it = element.find("result");
+    return it != element.end() && it->is_string() && it->get<std::string>() != "ok";
+  };
+  if (answer->is_array()) {
+    for (const tixo::Json& element : *answer)
+      if (refused(element)) return false;
+    return true;
+  }
+  return !refused(*answer);
+}
+
+void closeMenuThen(std::function<void()> command) {
+  vekoContextMenu().close();
+  QMetaObject::invokeMethod(qApp, std::move(command), Qt::QueuedConnection);
+}
+
+void showCommandSnack(QWidget* context, const QString& text) { tixo::widgets::showSnackBar(context, text); }
+
+PopupItemLook adminMenuLook(bool divider, int iconSize, bool disabled) {
+  PopupItemLook look;
+  look.labelSize = 15;
+  look.labelMaxLines = 1;
+  look.labelWidth = 0;
+  look.iconSize = iconSize;
+  look.dividerBelow = divider;
+  look.disabledLook = disabled;
+  return look;
+}
+
+QCoro::Task<RoomMainPtr> pickRoom(QWidget* context, QPoint at, QList<RoomMainPtr> rooms) {
+  auto chosen = std::make_shared<RoomMainPtr>();
+  QList<TixoPopupMenuItem> entries;
+  for (const RoomMainPtr& room : std::as_const(rooms)) {
+    if (!room) continue;
+    entries << TixoPopupMenuItem(
+        [chosen, room] {
+          *chosen = room;
+          vekoContextMenu().close();
+        },
+        room->roomName, std::nullopt, adminMenuLook(false));
+  }
+  auto showing = vekoContextMenu().show(context, at, entries);
+  co_await showing;
+  co_return *chosen;
+}
+
+QCoro::Task<> showNoRoomLeft(QWidget* context) {
+  tixo::widgets::MessageRequest request;
+  request.title = getLocalizedLabel(QStringLiteral("notification"));
+  request.text = QString::fromUtf8(kNoRoomLeftText);
+  request.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
+  request.cancelAnswer = 0;
+  request.name = QStringLiteral("admin_no_room_left");
+  auto asking = tixo::widgets::askMessage(context, std::move(request));
+  co_await asking;
+}
+
+bool stillListed(const _LayoutAdminManagerViewState& state, const RoomMainPtr& room) {
+  return room && state.adminRoomList.contains(room);
+}
+
+}  // namespace tixo::admin

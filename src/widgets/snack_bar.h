@@ -1,0 +1,27 @@
+#pragma once
+// The snack bar: a short text on a dark bar over the foot of the window for
+// a few seconds, as a child of the window (never a window of its own). One
+// bar at a time per window: a new text replaces the one on show. The text
+// is plain and keeps its line breaks.
+
+#include "foundation/clock.h"
+
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QWidget;
+
+namespace tixo::widgets {
+
+inline constexpr tixo::Millis kSnackBarDuration{4000};
+
+// Shows the text over the foot of context's window (the active window when
+// there is no context); the bar, or null when there is no window.
+QLabel* showSnackBar(QWidget* context, const QString& text, tixo::Millis duration = kSnackBarDuration);
+// The bar the window shows now, or null.
+QLabel* currentSnackBar(QWidget* window);
+// Every text shown, oldest first (the walks read what was said).
+QStringList& snackBarTexts();
+
+}  // namespace tixo::widgets

@@ -4,12 +4,15 @@
 #include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,22 +21,13 @@ namespace tixo::calls {
 namespace {
 
 constexpr QRgb kScrim = 0x66000000u;
+constexpr QRgb kDarkScrim = 0x73000000u;  // black at 45 %
 constexpr int kCardWidth = 320;
 constexpr int kMargin = 16;
 
-// The application's root window: the snacks' context, else the active or
-// the first visible top-level window.
-QWidget* rootWindow() {
-  if (QWidget* context = tixo::widgets::snackContext()) return context->window();
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
 class AlertLayer : public QWidget {
  public:
-  AlertLayer(QWidget* window, const QString& text) : QWidget(window) {
+  AlertLayer(QWidget* window, const QString& text, QRgb scrim) : QWidget(window), scrim_(scrim) {
     setObjectName(QString::fromLatin1(kCallAlertName));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -75,7 +69,7 @@ class AlertLayer : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(kScrim));
+    p.fillRect(rect(), QColor::fromRgba(scrim_));
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) {
@@ -95,18 +89,43 @@ class AlertLayer : public QWidget {
     raise();
   }
 
+  QRgb scrim_;
   QWidget* card_ = nullptr;
 };
 
 }  // namespace
 
+QWidget* callRootWindow(QWidget* context) {
+  if (context) return context->window();
+  if (QWidget* snacks = tixo::widgets::snackContext()) return snacks->window();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+QCoro::Task<> askCallAlert(QWidget* over, QString text) {
+  QWidget* window = callRootWindow(over);
+  if (!window) {
+    tixoDebugPrint(QStringLiteral("call alert without a window: ") + text);
+    co_return;
+  }
+  QPointer<QWidget> layer(new AlertLayer(window, text, kDarkScrim));
+  layer->show();
+  layer->setFocus();
+  // The layer deletes itself when it closes; its parent window takes it
+  // along when that goes first.
+  auto closing = qCoro(layer.data(), &QObject::destroyed);
+  co_await closing;
+}
+
 QWidget* showCallAlert(const QString& text) {
-  QWidget* window = rootWindow();
+  QWidget* window = callRootWindow();
   if (!window) {
     tixoDebugPrint(QStringLiteral("call alert without a window: ") + text);
     return nullptr;
   }
-  auto* layer = new AlertLayer(window, text);
+  auto* layer = new AlertLayer(window, text, kScrim);
   layer->show();
   layer->setFocus();
   return layer;

@@ -31,4 +31,9 @@ void installRoomCalendar();
 // wireApplicationServices.
 void wireSocketHooks();
 
+// The call screen, the phone's incoming-call interface and the device
+// permissions behind the socket service's and the file sharing's hooks;
+// part of wireApplicationServices.
+void wireCallHooks();
+
 }  // namespace tixo::shell

@@ -5,6 +5,7 @@
 #include "admin/admin_glyphs.h"
 #include "admin/admin_grid_view.h"
 #include "admin/admin_room_tree.h"
+#include "box/box_routes.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
@@ -385,10 +386,10 @@ void LayoutAdminManagerView::showEvent(QShowEvent* event) {
 }
 
 void installAdminManagerScreen() {
-  const QString name = QString::fromLatin1(kAdminManagerScreen);
-  if (tixo::shell::hasScreen(name)) return;
-  tixo::shell::registerScreen(name,
-                              [](const QVariantMap&) -> QWidget* { return new LayoutAdminManagerView(); });
+  using tixo::routes::AdminManagerArgs;
+  if (tixo::shell::hasScreen(tixo::shell::screenName<AdminManagerArgs>())) return;
+  tixo::shell::registerScreen<AdminManagerArgs>(
+      [](const AdminManagerArgs&) -> QWidget* { return new LayoutAdminManagerView(); });
 }
 
 }  // namespace tixo::admin

@@ -84,7 +84,7 @@ struct MainFrameArgs {
   }
 };
 
-// --- pages this build does not have yet (the navigator's placeholder) ---
+// --- the side pages and the group home's school tabs ---
 
 struct TermsOfServiceArgs {
   static constexpr char kScreen[] = "TermsOfServicePage";

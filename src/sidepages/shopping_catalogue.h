@@ -47,6 +47,8 @@ struct CatalogueItem {
 enum class Catalogue { Air, Sneakers, Running, Football };
 
 QString catalogueName(Catalogue catalogue);
+// The request that opens a catalogue page over that holding page.
+tixo::shell::ScreenRequest cataloguePage(Catalogue catalogue, const ShoppingBase& base);
 QList<CatalogueItem> catalogueItems(Catalogue catalogue);
 
 // The shopping home's banners: heights for the window's logical width.
@@ -63,7 +65,7 @@ class ShoppingHomePage : public QWidget {
   Q_OBJECT
  public:
   // The more page hands its page number; the page has no use for it.
-  explicit ShoppingHomePage(const QVariantMap& args = {}, QWidget* parent = nullptr);
+  explicit ShoppingHomePage(QWidget* parent = nullptr);
 
   static constexpr int kStripHeight = 36;
   static constexpr int kCardHeight = 250;
@@ -88,7 +90,7 @@ class ShoppingHomePage : public QWidget {
 class CataloguePage : public QWidget {
   Q_OBJECT
  public:
-  CataloguePage(Catalogue catalogue, const QVariantMap& args, QWidget* parent);
+  CataloguePage(Catalogue catalogue, ShoppingBase base, QWidget* parent);
 
   static constexpr int kStripHeight = 40;
   static constexpr int kCardHeight = 250;
@@ -107,32 +109,32 @@ class CataloguePage : public QWidget {
 class Air final : public CataloguePage {
   Q_OBJECT
  public:
-  explicit Air(const QVariantMap& args = {}, QWidget* parent = nullptr)
-      : CataloguePage(Catalogue::Air, args, parent) {}
+  explicit Air(ShoppingBase base = {}, QWidget* parent = nullptr)
+      : CataloguePage(Catalogue::Air, std::move(base), parent) {}
 };
 class Sneakers final : public CataloguePage {
   Q_OBJECT
  public:
-  explicit Sneakers(const QVariantMap& args = {}, QWidget* parent = nullptr)
-      : CataloguePage(Catalogue::Sneakers, args, parent) {}
+  explicit Sneakers(ShoppingBase base = {}, QWidget* parent = nullptr)
+      : CataloguePage(Catalogue::Sneakers, std::move(base), parent) {}
 };
 class Running final : public CataloguePage {
   Q_OBJECT
  public:
-  explicit Running(const QVariantMap& args = {}, QWidget* parent = nullptr)
-      : CataloguePage(Catalogue::Running, args, parent) {}
+  explicit Running(ShoppingBase base = {}, QWidget* parent = nullptr)
+      : CataloguePage(Catalogue::Running, std::move(base), parent) {}
 };
 class Football final : public CataloguePage {
   Q_OBJECT
  public:
-  explicit Football(const QVariantMap& args = {}, QWidget* parent = nullptr)
-      : CataloguePage(Catalogue::Football, args, parent) {}
+  explicit Football(ShoppingBase base = {}, QWidget* parent = nullptr)
+      : CataloguePage(Catalogue::Football, std::move(base), parent) {}
 };
 
 class Shoes : public QWidget {
   Q_OBJECT
  public:
-  explicit Shoes(const QVariantMap& args = {}, QWidget* parent = nullptr);
+  explicit Shoes(ShoppingBase base = {}, QString picture = {}, QWidget* parent = nullptr);
 
   static constexpr int kBandHeight = 500;
 
@@ -162,7 +164,7 @@ class Shoes : public QWidget {
 class BuyPage : public QWidget {
   Q_OBJECT
  public:
-  explicit BuyPage(const QVariantMap& args = {}, QWidget* parent = nullptr);
+  explicit BuyPage(ShoppingBase base = {}, QWidget* parent = nullptr);
   ShoppingFrame* frame() const { return frame_; }
 
  private:

@@ -41,10 +41,8 @@ class DetailBand final : public QWidget {
 
 // --- Shoes
 
-Shoes::Shoes(const QVariantMap& args, QWidget* parent)
-    : QWidget(parent),
-      picture_(args.value(QString::fromLatin1(kPictureKey)).toString()),
-      base_(baseOf(args)) {
+Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
+    : QWidget(parent), picture_(std::move(picture)), base_(std::move(holder)) {
   setObjectName(QStringLiteral("Shoes"));
   paintWhite(this);
   auto* outer = new QVBoxLayout(this);
@@ -137,7 +135,7 @@ Shoes::Shoes(const QVariantMap& args, QWidget* parent)
   pay->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
   pay->setCursor(Qt::PointingHandCursor);
   const ShoppingBase base = base_;
-  connect(pay, &TapLabel::tapped, pay, [base] { openAlone(QStringLiteral("BuyPage"), base); });
+  connect(pay, &TapLabel::tapped, pay, [base] { openAlone(page<BuyPageArgs>(base), base); });
   pay_ = pay;
   barRow->addStretch(1);
   barRow->addWidget(pay);
@@ -167,7 +165,7 @@ void Shoes::fitPanel() {
 
 // --- BuyPage
 
-BuyPage::BuyPage(const QVariantMap& args, QWidget* parent) : QWidget(parent), base_(baseOf(args)) {
+BuyPage::BuyPage(ShoppingBase holder, QWidget* parent) : QWidget(parent), base_(std::move(holder)) {
   setObjectName(QStringLiteral("BuyPage"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +177,7 @@ BuyPage::BuyPage(const QVariantMap& args, QWidget* parent) : QWidget(parent), ba
   text->setAlignment(Qt::AlignCenter);
   frame_->body()->addWidget(text, 1);
   const ShoppingBase base = base_;
-  frame_->setHomeAction([base] { openAlone(QStringLiteral("Sneakers"), base); });
+  frame_->setHomeAction([base] { openAlone(page<SneakersArgs>(base), base); });
 }
 
 }  // namespace tixo::sidepages::shopping

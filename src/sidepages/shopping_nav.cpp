@@ -10,28 +10,11 @@ ShoppingBase currentBase() {
   return {names.last(), int(names.size())};
 }
 
-ShoppingBase baseOf(const QVariantMap& args) {
-  return {args.value(QString::fromLatin1(kBaseNameKey)).toString(),
-          args.value(QString::fromLatin1(kBaseDepthKey)).toInt()};
-}
+void open(const tixo::shell::ScreenRequest& page) { tixo::shell::navigator().push(page); }
 
-QVariantMap withBase(QVariantMap args, const ShoppingBase& base) {
-  if (base.isKnown()) {
-    args.insert(QString::fromLatin1(kBaseNameKey), base.name);
-    args.insert(QString::fromLatin1(kBaseDepthKey), base.depth);
-  }
-  return args;
-}
+void replace(const tixo::shell::ScreenRequest& page) { tixo::shell::navigator().replace(page); }
 
-void open(const QString& page, const ShoppingBase& base, QVariantMap args) {
-  tixo::shell::navigator().push(page, withBase(std::move(args), base));
-}
-
-void replace(const QString& page, const ShoppingBase& base, QVariantMap args) {
-  tixo::shell::navigator().replace(page, withBase(std::move(args), base));
-}
-
-void openAlone(const QString& page, const ShoppingBase& base, QVariantMap args) {
+void openAlone(const tixo::shell::ScreenRequest& page, const ShoppingBase& base) {
   tixo::shell::Navigator& nav = tixo::shell::navigator();
   const QStringList names = nav.stackNames();
   const bool baseHolds = base.isKnown() && names.size() >= base.depth && names[base.depth - 1] == base.name;
@@ -42,7 +25,7 @@ void openAlone(const QString& page, const ShoppingBase& base, QVariantMap args) 
       if (nav.stackNames().size() == before) break;
     }
   }
-  nav.push(page, withBase(std::move(args), base));
+  nav.push(page);
 }
 
 void closePage() { tixo::shell::navigator().pop(); }

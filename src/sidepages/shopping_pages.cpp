@@ -81,6 +81,20 @@ QString catalogueName(Catalogue catalogue) {
   return {};
 }
 
+tixo::shell::ScreenRequest cataloguePage(Catalogue catalogue, const ShoppingBase& base) {
+  switch (catalogue) {
+    case Catalogue::Air:
+      return page<AirArgs>(base);
+    case Catalogue::Sneakers:
+      return page<SneakersArgs>(base);
+    case Catalogue::Running:
+      return page<RunningArgs>(base);
+    case Catalogue::Football:
+      break;
+  }
+  return page<FootballArgs>(base);
+}
+
 QList<CatalogueItem> catalogueItems(Catalogue catalogue) {
   const auto item = [](const char* file, const QString& model, const QString& price, double delay) {
     return CatalogueItem{itemPicture(QString::fromLatin1(file)), model, price, delay};
@@ -122,7 +136,7 @@ ShoppingView::ShoppingView(QWidget* parent) : QWidget(parent) {
 
 // --- ShoppingHomePage
 
-ShoppingHomePage::ShoppingHomePage(const QVariantMap&, QWidget* parent) : QWidget(parent) {
+ShoppingHomePage::ShoppingHomePage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ShoppingHomePage"));
   paintWhite(this);
   auto* outer = new QVBoxLayout(this);
@@ -131,14 +145,14 @@ ShoppingHomePage::ShoppingHomePage(const QVariantMap&, QWidget* parent) : QWidge
   QVBoxLayout* column = nullptr;
   outer->addWidget(pageScroll(this, &content, &column));
 
-  const auto openPage = [](const char* page) {
-    return [page] { open(QString::fromLatin1(page), currentBase()); };
+  const auto openPage = [](Catalogue catalogue) {
+    return [catalogue] { open(cataloguePage(catalogue, currentBase())); };
   };
   column->addWidget(chipStrip({{QStringLiteral("전체"), 16, true, 0.25, {}},
-                               {QStringLiteral("도서"), 14, false, 0.3, openPage("Sneakers")},
-                               {QStringLiteral("문구"), 14, false, 0.4, openPage("Football")},
-                               {QStringLiteral("강의"), 14, false, 0.5, openPage("Running")},
-                               {QStringLiteral("기타"), 14, false, 0.6, openPage("Air")}},
+                               {QStringLiteral("도서"), 14, false, 0.3, openPage(Catalogue::Sneakers)},
+                               {QStringLiteral("문구"), 14, false, 0.4, openPage(Catalogue::Football)},
+                               {QStringLiteral("강의"), 14, false, 0.5, openPage(Catalogue::Running)},
+                               {QStringLiteral("기타"), 14, false, 0.6, openPage(Catalogue::Air)}},
                               kStripHeight, 2.0, content));
 
   // The recommended book.
@@ -149,10 +163,8 @@ ShoppingHomePage::ShoppingHomePage(const QVariantMap&, QWidget* parent) : QWidge
   card->setShadow(kShadow);
   card->setTappable(true);
   card->setFixedHeight(kCardHeight + 2 * kShadow);
-  connect(card, &PictureBox::tapped, card, [] {
-    open(QStringLiteral("Shoes"), currentBase(),
-         {{QString::fromLatin1(kPictureKey), QString::fromLatin1(kBookSet)}});
-  });
+  connect(card, &PictureBox::tapped, card,
+          [] { open(page<ShoesArgs>(currentBase(), QString::fromLatin1(kBookSet))); });
   auto* inside = new QVBoxLayout(card);
   inside->setContentsMargins(kShadow + 16, kShadow + 14, kShadow + 14, kShadow + 16);
   auto* top = new QHBoxLayout;
@@ -211,8 +223,8 @@ void ShoppingHomePage::resizeEvent(QResizeEvent* event) {
 
 // --- CataloguePage
 
-CataloguePage::CataloguePage(Catalogue catalogue, const QVariantMap& args, QWidget* parent)
-    : QWidget(parent), catalogue_(catalogue), base_(baseOf(args)) {
+CataloguePage::CataloguePage(Catalogue catalogue, ShoppingBase holder, QWidget* parent)
+    : QWidget(parent), catalogue_(catalogue), base_(std::move(holder)) {
   setObjectName(catalogueName(catalogue));
   paintWhite(this);
   auto* outer = new QVBoxLayout(this);
@@ -230,9 +242,8 @@ CataloguePage::CataloguePage(Catalogue catalogue, const QVariantMap& args, QWidg
     std::function<void()> action;
     // The page's own chip stays put; another one takes this page's place.
     if (other != catalogue) {
-      const QString name = catalogueName(other);
       const ShoppingBase base = base_;
-      action = [name, base] { replace(name, base); };
+      action = [other, base] { replace(cataloguePage(other, base)); };
     }
     chips.append({catalogueName(other), 17, other == catalogue, delay, std::move(action)});
     delay += 0.1;
@@ -248,9 +259,7 @@ CataloguePage::CataloguePage(Catalogue catalogue, const QVariantMap& args, QWidg
     card->setFixedHeight(kCardHeight + 2 * kShadow);
     const QString picture = item.picture;
     const ShoppingBase base = base_;
-    connect(card, &PictureBox::tapped, card, [picture, base] {
-      open(QStringLiteral("Shoes"), base, {{QString::fromLatin1(kPictureKey), picture}});
-    });
+    connect(card, &PictureBox::tapped, card, [picture, base] { open(page<ShoesArgs>(base, picture)); });
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(kShadow + 20, kShadow + 16, kShadow + 16, kShadow + 16);
     inside->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "sidepages/sidepages_install.h"
 
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "sidepages/debug_report.h"
 #include "sidepages/legal_pages.h"
 #include "sidepages/license_page.h"
@@ -9,31 +10,25 @@
 namespace tixo::sidepages {
 
 void installSidePages() {
+  using namespace tixo::routes;
+  using namespace shopping;
   using tixo::shell::registerScreen;
-  registerScreen(QStringLiteral("DebugReport"),
-                 [](const QVariantMap&) -> QWidget* { return new DebugReport; });
-  registerScreen(QStringLiteral("OpenSourceUsagePage"),
-                 [](const QVariantMap&) -> QWidget* { return new OpenSourceUsagePage; });
-  registerScreen(QStringLiteral("TermsOfServicePage"),
-                 [](const QVariantMap&) -> QWidget* { return new TermsOfServicePage; });
-  registerScreen(QStringLiteral("TermsOfServicePage2"),
-                 [](const QVariantMap&) -> QWidget* { return new TermsOfServicePage2; });
-  registerScreen(QStringLiteral("ShoppingView"),
-                 [](const QVariantMap&) -> QWidget* { return new shopping::ShoppingView; });
-  registerScreen(QStringLiteral("ShoppingHomePage"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::ShoppingHomePage(args); });
-  registerScreen(QStringLiteral("Air"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::Air(args); });
-  registerScreen(QStringLiteral("Sneakers"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::Sneakers(args); });
-  registerScreen(QStringLiteral("Running"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::Running(args); });
-  registerScreen(QStringLiteral("Football"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::Football(args); });
-  registerScreen(QStringLiteral("Shoes"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::Shoes(args); });
-  registerScreen(QStringLiteral("BuyPage"),
-                 [](const QVariantMap& args) -> QWidget* { return new shopping::BuyPage(args); });
+  registerScreen<DebugReportArgs>([](const DebugReportArgs&) -> QWidget* { return new DebugReport; });
+  registerScreen<OpenSourceUsageArgs>(
+      [](const OpenSourceUsageArgs&) -> QWidget* { return new OpenSourceUsagePage; });
+  registerScreen<TermsOfServiceArgs>(
+      [](const TermsOfServiceArgs&) -> QWidget* { return new TermsOfServicePage; });
+  registerScreen<TermsOfService2Args>(
+      [](const TermsOfService2Args&) -> QWidget* { return new TermsOfServicePage2; });
+  registerScreen<ShoppingViewArgs>([](const ShoppingViewArgs&) -> QWidget* { return new ShoppingView; });
+  // The more page hands its page number; the shopping home has no use for it.
+  registerScreen<ShoppingHomeArgs>([](const ShoppingHomeArgs&) -> QWidget* { return new ShoppingHomePage; });
+  registerScreen<AirArgs>([](const AirArgs& a) -> QWidget* { return new Air(a.base()); });
+  registerScreen<SneakersArgs>([](const SneakersArgs& a) -> QWidget* { return new Sneakers(a.base()); });
+  registerScreen<RunningArgs>([](const RunningArgs& a) -> QWidget* { return new Running(a.base()); });
+  registerScreen<FootballArgs>([](const FootballArgs& a) -> QWidget* { return new Football(a.base()); });
+  registerScreen<ShoesArgs>([](const ShoesArgs& a) -> QWidget* { return new Shoes(a.base(), a.picture); });
+  registerScreen<BuyPageArgs>([](const BuyPageArgs& a) -> QWidget* { return new BuyPage(a.base()); });
 }
 
 }  // namespace tixo::sidepages

@@ -25,6 +25,7 @@
 #include "box/lists/layout_navigation_frame.h"
 #include "chatlist/box_sub_window.h"
 #include "chatlist/chat_list_view.h"
+#include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
@@ -34,6 +35,7 @@
 #include "models/model_user_pool.h"
 #include "shell/app_wiring.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -131,8 +133,7 @@ class AdminWalk : public ::testing::Test {
 
   // The box window from the room list's top bar, on its navigation frame.
   LayoutNavigationFrame* openBoxWindow(const GroupMainPtr& school) {
-    nav_->push(QStringLiteral("VekoChatListView"), {{QStringLiteral("group"), QVariant::fromValue(school)},
-                                                    {QStringLiteral("roomType"), QStringLiteral("public")}});
+    nav_->push(tixo::routes::ChatListArgs{.group = school, .roomType = QStringLiteral("public")});
     auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
     EXPECT_NE(list, nullptr);
     if (!list) return nullptr;
@@ -145,8 +146,7 @@ class AdminWalk : public ::testing::Test {
     const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
     const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
     window_.reset(
-        tixo::shell::makeScreen(QString::fromLatin1(::admin::kMainFrameScreen),
-                                {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+        tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
     auto* root = qobject_cast<::admin::MainFrame*>(window_.get());
     EXPECT_NE(root, nullptr);
     if (!root) return nullptr;

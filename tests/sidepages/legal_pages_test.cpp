@@ -8,6 +8,7 @@
 #include "sidepages/legal_content.h"
 #include "sidepages/legal_pages.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 #include "widgets/safe_html_view.h"
 
 #include <QTest>
@@ -207,8 +208,8 @@ TEST_F(LegalPages, ClosingThePageWhileItFetchesDropsTheAnswer) {
 
 TEST_F(LegalPages, TheCloseButtonClosesThePage) {
   serve([](const QString&) { return html(kSitePage); });
-  nav_.push(QStringLiteral("SettingScreen"));
-  nav_.push(QStringLiteral("TermsOfServicePage"));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("SettingScreen")));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("TermsOfServicePage")));
   auto page = open(LegalPage::terms);
   loaded(*page);
   auto* close = page->findChild<QWidget*>(QStringLiteral("nav_close"));

@@ -10,6 +10,7 @@
 #include "sidepages/shopping_parts.h"
 #include "sidepages/shopping_pictures.h"
 #include "sidepages/sidepages_install.h"
+#include "support/screens.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -69,9 +70,9 @@ class Shopping : public ::testing::Test {
   }
   // The page that holds the shopping home, as the group home holds it.
   ShoppingHomePage* openHome() {
-    nav_->push(QStringLiteral("Veko_Home"));
-    nav_->push(QStringLiteral("Veko_GroupHome"));
-    home_ = new ShoppingHomePage({{QStringLiteral("number"), 2}}, stack_.currentWidget());
+    nav_->push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+    nav_->push(tixo::test::screenNamed(QStringLiteral("Veko_GroupHome")));
+    home_ = new ShoppingHomePage(stack_.currentWidget());
     home_->resize(390, 900);
     stack_.show();
     home_->show();
@@ -275,8 +276,8 @@ TEST_F(Shopping, TheDetailPagesBackArrowClosesIt) {
 }
 
 TEST_F(Shopping, PayingWithoutAKnownHomePageOpensTheBuyPageOnTop) {
-  nav_->push(QStringLiteral("Veko_Home"));
-  nav_->push(QStringLiteral("Shoes"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("Shoes")));
   auto* shoes = top<Shoes>();
   ASSERT_NE(shoes, nullptr);
   shoes->resize(390, 960);
@@ -314,7 +315,7 @@ TEST_F(Shopping, RenderedAtPhoneAndDesktopWidths) {
   shoot(QStringLiteral("detail"));
   QTest::mouseClick(top<Shoes>()->payLabel(), Qt::LeftButton);
   shoot(QStringLiteral("buy"));
-  nav_->push(QStringLiteral("ShoppingView"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("ShoppingView")));
   shoot(QStringLiteral("placeholder"));
 }
 

@@ -37,6 +37,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/safe_html_view.h"
@@ -168,7 +169,7 @@ TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAn
   frame_->resize(kWidth, kHeight);
   frame_->show();
 
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kPassword))
       << alerts_.join('|').toStdString();
   // The demo teacher is on both staff lists of the settings.

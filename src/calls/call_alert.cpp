@@ -1,5 +1,6 @@
 #include "calls/call_alert.h"
 
+#include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tixo::calls {
 
@@ -95,6 +98,16 @@ class AlertLayer : public QWidget {
 
 }  // namespace
 
+QCoro::Task<> untilDestroyed(QObject* object) {
+  // Looked at on every turn of a short pause: a layer may go from inside
+  // any of its own handlers, so nothing of its own is relied on.
+  QPointer<QObject> watched(object);
+  while (watched) {
+    auto pausing = tixo::sleepFor(tixo::Millis(30));
+    co_await pausing;
+  }
+}
+
 QWidget* callRootWindow(QWidget* context) {
   if (context) return context->window();
   if (QWidget* snacks = tixo::widgets::snackContext()) return snacks->window();
@@ -115,7 +128,7 @@ QCoro::Task<> askCallAlert(QWidget* over, QString text) {
   layer->setFocus();
   // The layer deletes itself when it closes; its parent window takes it
   // along when that goes first.
-  auto closing = qCoro(layer.data(), &QObject::destroyed);
+  auto closing = untilDestroyed(layer.data());
   co_await closing;
 }
 

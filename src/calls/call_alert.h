@@ -26,6 +26,10 @@ QWidget* showCallAlert(const QString& text);
 // (its button, Escape, the window closing). At once without any window.
 QCoro::Task<> askCallAlert(QWidget* over, QString text);
 
+// Completes once the object has been destroyed (at once when it is gone
+// already).
+QCoro::Task<> untilDestroyed(QObject* object);
+
 // The window the calls' layers lie in: the window of `context` when
 // given, else the snacks' context, the active or the first visible
 // top-level window.

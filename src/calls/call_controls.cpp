@@ -3,6 +3,7 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -65,7 +66,9 @@ void CallControl::setLabel(const QString& text, const QColor& color) {
 
 QSize CallControl::naturalSize() const {
   if (label_.isEmpty()) return QSize(iconSize_, iconSize_);
-  return QSize(std::max(iconSize_, kLabelWidth), iconSize_ + kLabelGap + kLabelHeight);
+  // 75 wide, or as wide as a longer label needs (a translated one).
+  const int text = QFontMetrics(lib_veko_ui::vekoFont(kLabelFontSize)).horizontalAdvance(label_) + 4;
+  return QSize(std::max({iconSize_, kLabelWidth, text}), iconSize_ + kLabelGap + kLabelHeight);
 }
 
 void CallControl::setScale(double scale) {

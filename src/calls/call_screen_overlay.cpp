@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorosignal.h>
-
 namespace tixo::calls {
 
 namespace {
@@ -57,8 +55,7 @@ QCoro::Task<> showCallScreenOver(QObject* context, tixo::routes::PhoneScreenArgs
   auto holder = std::make_shared<QPointer<PhoneScreen>>();
   PhoneScreen* screen = openOver(window, std::move(args), [holder] { dropLayer(*holder); });
   *holder = screen;
-  QPointer<PhoneScreen> guard(screen);
-  auto closing = qCoro(screen, &QObject::destroyed);
+  auto closing = untilDestroyed(screen);
   co_await closing;
 }
 

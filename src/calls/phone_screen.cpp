@@ -221,6 +221,14 @@ void PhoneScreen::closeScreen() {
   if (closed_) return;
   closed_ = true;
   tixoDebugPrint(QStringLiteral("PhoneScreen closes: ") + args_.callId);
+  // Every way out ends the call for the rest of the application, whether
+  // or not the opener deletes the layer at once.
+  callTimer_.stop();
+  if (current() == this) {
+    VEKO_SOCKETSERVICE_PROVIDER& socket = socketService();
+    socket.setIsTalking(false);
+    socket.setIsCalling(false);
+  }
   if (onClose_) {
     auto close = std::move(onClose_);
     close();

@@ -88,7 +88,8 @@ TEST(ShippedWiring, LeavesOnlyTheTargetsStillToComeUnsetAndLogsThemOnce) {
   QStringList lines;
   for (const QString& line : debugReportsNotifier().lines())
     if (line.contains(QStringLiteral("hooks not installed"))) lines << line;
-  ASSERT_EQ(lines.size(), 1);
+  // Logged once, and not at all when every hook is installed.
+  ASSERT_EQ(lines.size(), unset.isEmpty() ? 0 : 1);
   for (const QString& hook : unset) EXPECT_TRUE(lines.first().contains(hook)) << hook.toStdString();
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the messenger's two effect sounds (our own, synthesised here).
+"""Writes the messenger's sounds (our own, synthesised here).
 
-shock_cartoonish.wav: a short bouncy two-tone knock for an incoming message.
-shock_soft.wav: a soft, quickly fading blip for a sent message.
+effects/shock_cartoonish.wav: a short bouncy two-tone knock for an incoming message.
+effects/shock_soft.wav: a soft, quickly fading blip for a sent message.
+ringback/veko_sound_bell_hoper_fx_version_3.wav: the call screen's ring-back,
+  three soft bell notes and a pause, three seconds that loop.
 Mono 16-bit PCM at 22,050 Hz, which QSoundEffect plays everywhere.
 """
 import math
@@ -11,12 +13,13 @@ import struct
 import wave
 
 RATE = 22050
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "effects")
+ROOT = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(ROOT, "effects")
 
 
-def write(name, samples):
-    os.makedirs(HERE, exist_ok=True)
-    with wave.open(os.path.join(HERE, name), "wb") as w:
+def write(name, samples, folder=HERE):
+    os.makedirs(folder, exist_ok=True)
+    with wave.open(os.path.join(folder, name), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
@@ -43,6 +46,23 @@ def blip():
     return [0.6 * math.exp(-(i / RATE) * 45.0) * math.sin(2 * math.pi * 1320.0 * i / RATE) for i in range(n)]
 
 
+def ringback():
+    out = [0.0] * int(3.0 * RATE)
+    # A rising third and fifth, each note a bell (fundamental and a soft
+    # octave) that rings out; the rest of the three seconds is quiet.
+    for start, freq in ((0.0, 659.25), (0.28, 830.61), (0.56, 987.77)):
+        begin = int(start * RATE)
+        for i in range(int(1.1 * RATE)):
+            t = i / RATE
+            attack = min(1.0, t / 0.01)
+            env = attack * math.exp(-t * 4.5)
+            v = 0.32 * env * (math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(4 * math.pi * freq * t))
+            if begin + i < len(out):
+                out[begin + i] += v
+    return out
+
+
 if __name__ == "__main__":
     write("shock_cartoonish.wav", knock())
     write("shock_soft.wav", blip())
+    write("veko_sound_bell_hoper_fx_version_3.wav", ringback(), os.path.join(ROOT, "ringback"))

@@ -1,8 +1,11 @@
 #include "calls/call_alert.h"
 
+#include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
+
+#include <qcoro/qcorosignal.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -10,30 +13,24 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tixo::calls {
 
 namespace {
 
 constexpr QRgb kScrim = 0x66000000u;
+constexpr QRgb kDarkScrim = 0x73000000u;  // black at 45 %
 constexpr int kCardWidth = 320;
 constexpr int kMargin = 16;
 
-// The application's root window: the snacks' context, else the active or
-// the first visible top-level window.
-QWidget* rootWindow() {
-  if (QWidget* context = tixo::widgets::snackContext()) return context->window();
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
 class AlertLayer : public QWidget {
  public:
-  AlertLayer(QWidget* window, const QString& text) : QWidget(window) {
+  AlertLayer(QWidget* window, const QString& text, QRgb scrim) : QWidget(window), scrim_(scrim) {
     setObjectName(QString::fromLatin1(kCallAlertName));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -75,7 +72,7 @@ class AlertLayer : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(kScrim));
+    p.fillRect(rect(), QColor::fromRgba(scrim_));
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) {
@@ -95,18 +92,53 @@ class AlertLayer : public QWidget {
     raise();
   }
 
+  QRgb scrim_;
   QWidget* card_ = nullptr;
 };
 
 }  // namespace
 
+QCoro::Task<> untilDestroyed(QObject* object) {
+  // Looked at on every turn of a short pause: a layer may go from inside
+  // any of its own handlers, so nothing of its own is relied on.
+  QPointer<QObject> watched(object);
+  while (watched) {
+    auto pausing = tixo::sleepFor(tixo::Millis(30));
+    co_await pausing;
+  }
+}
+
+QWidget* callRootWindow(QWidget* context) {
+  if (context) return context->window();
+  if (QWidget* snacks = tixo::widgets::snackContext()) return snacks->window();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+QCoro::Task<> askCallAlert(QWidget* over, QString text) {
+  QWidget* window = callRootWindow(over);
+  if (!window) {
+    tixoDebugPrint(QStringLiteral("call alert without a window: ") + text);
+    co_return;
+  }
+  QPointer<QWidget> layer(new AlertLayer(window, text, kDarkScrim));
+  layer->show();
+  layer->setFocus();
+  // The layer deletes itself when it closes; its parent window takes it
+  // along when that goes first.
+  auto closing = untilDestroyed(layer.data());
+  co_await closing;
+}
+
 QWidget* showCallAlert(const QString& text) {
-  QWidget* window = rootWindow();
+  QWidget* window = callRootWindow();
   if (!window) {
     tixoDebugPrint(QStringLiteral("call alert without a window: ") + text);
     return nullptr;
   }
-  auto* layer = new AlertLayer(window, text);
+  auto* layer = new AlertLayer(window, text, kScrim);
   layer->show();
   layer->setFocus();
   return layer;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 class QWidget;
 
 namespace tixo::calls {
@@ -17,6 +19,21 @@ inline constexpr char kCallApology[] =
 // Opens the alert over the root window; returns the layer (null without a
 // window).
 QWidget* showCallAlert(const QString& text);
+
+// The reject alert of a call: the same layer over the window of `over`
+// (the root window when null) on a darker ground (black at 45 %) that
+// keeps its taps; completes when the layer has gone, whatever took it away
+// (its button, Escape, the window closing). At once without any window.
+QCoro::Task<> askCallAlert(QWidget* over, QString text);
+
+// Completes once the object has been destroyed (at once when it is gone
+// already).
+QCoro::Task<> untilDestroyed(QObject* object);
+
+// The window the calls' layers lie in: the window of `context` when
+// given, else the snacks' context, the active or the first visible
+// top-level window.
+QWidget* callRootWindow(QWidget* context = nullptr);
 
 // The object name the layer carries, for walks that find it.
 inline constexpr char kCallAlertName[] = "call_alert";

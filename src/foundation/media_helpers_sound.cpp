@@ -124,4 +124,42 @@ QCoro::Task<> vekoSoundPlay(VekoSoundType type) {
   }
 }
 
+LoopingSound::LoopingSound(QObject* parent) : QObject(parent) {}
+
+LoopingSound::~LoopingSound() {
+  if (effect_) {
+    effect_->stop();
+    effect_->deleteLater();
+  }
+}
+
+void LoopingSound::play(const QString& asset, double volume) {
+  asset_ = asset;
+  volume_ = volume;
+  playing_ = true;
+  try {
+    if (!effect_) {
+      effect_ = new QSoundEffect(this);
+      ++createdCount();
+      QObject::connect(effect_, &QSoundEffect::statusChanged, this, [this] {
+        if (effect_ && effect_->status() == QSoundEffect::Error)
+          tixoDebugPrint(QStringLiteral("ERROR looping sound: could not be loaded or played: ") + asset_);
+      });
+    }
+    effect_->stop();
+    effect_->setSource(QUrl(asset));
+    effect_->setLoopCount(QSoundEffect::Infinite);
+    effect_->setVolume(float(volume));
+    effect_->play();
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("ERROR looping sound: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> LoopingSound::stop() {
+  playing_ = false;
+  if (effect_) effect_->stop();
+  co_return;
+}
+
 }  // namespace lib_veko_sound

@@ -1,5 +1,5 @@
 #pragma once
-// The messenger's two effect sounds.
+// The messenger's two effect sounds, and the call screen's ring-back.
 //
 // vekoSoundPlay plays one only while the socket service's monitor state is
 // "MONITOR_ON" (the screen is on), each on a player of its own so that
@@ -7,11 +7,15 @@
 // device (a CI runner, a remote session) neither fails nor waits: the failure
 // is logged and the call completes.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+
+class QSoundEffect;
 
 namespace lib_veko_sound {
 
@@ -44,5 +48,33 @@ void setMonitorStateSource(MonitorStateSource source);
 
 // How many players this process has created (tests, the debug report).
 int playersCreated();
+
+// The ring-back a caller hears while the other side rings.
+inline constexpr char kRingbackAsset[] = "qrc:/sounds/veko_sound_bell_hoper_fx_version_3.wav";
+
+// A sound that plays over and over until it is stopped (the call screen's
+// ring-back). A machine without an audio device plays nothing: the failure
+// is logged and the player still counts as playing until stopped, so the
+// screen's logic does not depend on the device.
+class LoopingSound : public QObject {
+  Q_OBJECT
+ public:
+  explicit LoopingSound(QObject* parent = nullptr);
+  ~LoopingSound() override;
+
+  // Starts the sound (from the beginning) at the volume, 0.0 to 1.0.
+  void play(const QString& asset, double volume);
+  // Stops it; completes at once when it was not playing.
+  QCoro::Task<> stop();
+  bool isPlaying() const { return playing_; }
+  double volume() const { return volume_; }
+  const QString& asset() const { return asset_; }
+
+ private:
+  QPointer<QSoundEffect> effect_;
+  bool playing_ = false;
+  double volume_ = 0.0;
+  QString asset_;
+};
 
 }  // namespace lib_veko_sound

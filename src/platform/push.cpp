@@ -18,7 +18,16 @@ class DesktopIncomingCalls final : public IncomingCallFacility {
     tixoDebugPrint(QStringLiteral("missed-call notification: not available on this platform"));
     co_return;
   }
+  QCoro::Task<> endCall(QString id) override {
+    tixoDebugPrint(QStringLiteral("ending the incoming call ") + id +
+                   QStringLiteral(": not available on this platform"));
+    co_return;
+  }
   QCoro::Task<> endAllCalls() override { co_return; }
+  // Nothing ever rings here.
+  std::function<void()> subscribe(IncomingCallListener) override {
+    return [] {};
+  }
 };
 
 class DesktopPushMessaging final : public PushMessaging {

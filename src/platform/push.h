@@ -12,11 +12,23 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 namespace tixo::platform {
 
 // The click action of the notifications this application builds that opens
 // it when tapped; this layer's phone implementations map it to the launch.
 inline constexpr char kOpenAppClickAction[] = "OPEN_APP";
+
+// What the user did with an incoming call the facility shows: the body is
+// the call's request map as it was shown (its "extra" carries the call
+// payload).
+enum class IncomingCallEventKind { accept, decline, timeout, other };
+struct IncomingCallEvent {
+  IncomingCallEventKind kind = IncomingCallEventKind::other;
+  tixo::Json body;
+};
+using IncomingCallListener = std::function<void(IncomingCallEvent event)>;
 
 // The incoming-call user interface (system call screen, ring, missed-call
 // notification). Requests are the incoming-call request maps the call
@@ -27,8 +39,13 @@ class IncomingCallFacility {
   virtual bool isAvailable() const = 0;
   virtual QCoro::Task<> showCallkitIncoming(tixo::Json request) = 0;
   virtual QCoro::Task<> showMissedCallNotification(tixo::Json request) = 0;
+  // Ends the one call of that id when the facility shows it.
+  virtual QCoro::Task<> endCall(QString id) = 0;
   // Ends every call the facility shows.
   virtual QCoro::Task<> endAllCalls() = 0;
+  // Tells the listener what the user does with the calls shown from now on
+  // (on the UI thread); the answer cancels the subscription.
+  virtual std::function<void()> subscribe(IncomingCallListener listener) = 0;
 };
 
 // Push messaging in the background context the platform provides.

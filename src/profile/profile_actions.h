@@ -9,6 +9,7 @@
 // not hold yet is pushed as a new chat room screen; a held one through the
 // notification routing), so the chat room screen's header is not needed.
 
+#include "calls/calls_routes.h"
 #include "models/model_user.h"
 #include "profile/profile_routes.h"
 #include "profile/profile_rules.h"
@@ -42,8 +43,10 @@ QCoro::Task<> setupPrivateConversation(QObject* context, UserPtr person, QString
 // one-to-one room with person (not waited for).
 QCoro::Task<> startCall(QObject* context, UserPtr person, bool video, QString groupCode, Origin origin);
 
-// The call screen's name and the way it is shown; tests replace it. The
-// default pushes the named screen and completes when it closes.
+// How the call screen is shown; completes when it has closed. The shipped
+// wiring shows the calls family's layer over the window
+// (calls/call_screen_overlay.h); tests replace it. Unset, the screen's name
+// is pushed on the navigator and awaited until that page closes.
 using ShowCallScreenFn = std::function<QCoro::Task<>(QObject* context, tixo::routes::PhoneScreenArgs args)>;
 void setShowCallScreen(ShowCallScreenFn fn);
 

@@ -87,21 +87,6 @@ struct UserInformationSettingArgs {
   static constexpr auto fields() { return std::tuple{arg("number", &UserInformationSettingArgs::number)}; }
 };
 
-// The call screen (not built yet: the navigator's placeholder).
-struct PhoneScreenArgs {
-  static constexpr char kScreen[] = "PhoneScreen";
-  QString mode{};      // "request"
-  QString callType{};  // "teethtalk" (voice) or "facetalk" (video)
-  QString callId{};
-  QString sessionId{};
-  UserPtr peer{};
-  static constexpr auto fields() {
-    return std::tuple{arg("mode", &PhoneScreenArgs::mode), arg("callType", &PhoneScreenArgs::callType),
-                      arg("callId", &PhoneScreenArgs::callId), arg("sessionId", &PhoneScreenArgs::sessionId),
-                      arg("peer", &PhoneScreenArgs::peer)};
-  }
-};
-
 }  // namespace tixo::routes
 
 // Opens the member's profile page over the calling screen (after the

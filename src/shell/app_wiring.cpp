@@ -125,6 +125,7 @@ void wireApplicationServices() {
 
   wireChatSendHooks();
   wireSocketHooks();
+  wireCallHooks();
 
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();

@@ -33,4 +33,9 @@ void installMealCalendar();
 // wireApplicationServices.
 void wireSocketHooks();
 
+// The call screen, the phone's incoming-call interface and the device
+// permissions behind the socket service's and the file sharing's hooks;
+// part of wireApplicationServices.
+void wireCallHooks();
+
 }  // namespace tixo::shell

@@ -28,9 +28,13 @@ bool SocketCallNotices::callMessageIsForCurrentCall(const tixo::Json& message) c
   if (!currentCall_) return false;
   const CurrentCall& call = *currentCall_;
   if (call.peerUserCode.isEmpty() || textOf(message, "usercode") != call.peerUserCode) return false;
-  const bool sameSession = !call.sessionId.isEmpty() && textOf(message, "sessionId") == call.sessionId;
-  const bool sameCall = !call.callId.isEmpty() && textOf(message, "calluuid") == call.callId;
-  return sameSession || sameCall;
+  // The call id decides when both carry one: a caller's session id is the
+  // peer's user code, the same for every call to that peer, so a late word
+  // of an earlier call to the same member must not end this one.
+  const QString messageCallId = textOf(message, "calluuid");
+  if (!call.callId.isEmpty() && !messageCallId.isEmpty() && messageCallId != QLatin1String("null"))
+    return messageCallId == call.callId;
+  return !call.sessionId.isEmpty() && textOf(message, "sessionId") == call.sessionId;
 }
 
 QCoro::Task<> SocketCallNotices::process_about_call(tixo::Json message) {

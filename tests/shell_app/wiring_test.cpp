@@ -15,6 +15,7 @@
 #include "shell/app_wiring.h"
 #include "shell/navigator.h"
 #include "socket/api_chat_drive.h"
+#include "socket/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
@@ -55,6 +56,12 @@ QStringList hooksStillToCome() {
   return names;
 }
 
+bool hasHooksStillToComeSection() {
+  QFile file(QStringLiteral(TIXO_SOURCE_DIR "/docs/ARCHITECTURE.md"));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return QString::fromUtf8(file.readAll()).contains(QStringLiteral("\n## Hooks still to come\n"));
+}
+
 QStringList lacking(const QStringList& names, const QStringList& in) {
   const QSet<QString> known(in.begin(), in.end());
   QStringList out;
@@ -64,8 +71,8 @@ QStringList lacking(const QStringList& names, const QStringList& in) {
 }
 
 TEST(ShippedWiring, LeavesOnlyTheTargetsStillToComeUnsetAndLogsThemOnce) {
+  ASSERT_TRUE(hasHooksStillToComeSection()) << "docs/ARCHITECTURE.md has no \"Hooks still to come\" section";
   const QStringList toCome = hooksStillToCome();
-  ASSERT_FALSE(toCome.isEmpty()) << "docs/ARCHITECTURE.md has no \"Hooks still to come\" list";
 
   tixo::shell::wireApplicationServices();
   const QStringList unset = tixo::shell::unsetApplicationHooks();
@@ -81,8 +88,21 @@ TEST(ShippedWiring, LeavesOnlyTheTargetsStillToComeUnsetAndLogsThemOnce) {
   QStringList lines;
   for (const QString& line : debugReportsNotifier().lines())
     if (line.contains(QStringLiteral("hooks not installed"))) lines << line;
-  ASSERT_EQ(lines.size(), 1);
+  // Logged once, and not at all when every hook is installed.
+  ASSERT_EQ(lines.size(), unset.isEmpty() ? 0 : 1);
   for (const QString& hook : unset) EXPECT_TRUE(lines.first().contains(hook)) << hook.toStdString();
+}
+
+TEST(ShippedWiring, InstallsEveryHookAndListsNoneStillToCome) {
+  tixo::shell::wireApplicationServices();
+  EXPECT_EQ(tixo::shell::unsetApplicationHooks(), QStringList());
+  EXPECT_EQ(hooksStillToCome(), QStringList());
+  // The calls' hooks among them.
+  const socket_hooks::Hooks& s = socket_hooks::hooks();
+  EXPECT_TRUE(s.showCallScreen && s.removeCallScreen && s.endPlatformCall && s.isPermissionDenied &&
+              s.requestPermissionOf);
+  EXPECT_TRUE(api_chatDrive::hooks().storagePermissionStatus &&
+              api_chatDrive::hooks().requestStoragePermission);
 }
 
 TEST(ShippedWiring, EveryListedHookIsOneATableKnows) {

@@ -1,0 +1,201 @@
+// The call screen's flow on the real socket service and signaling relay:
+// the caller's request, the reject alert, the end button before and after
+// media, the peer's bye, a signaling connection that ends, the callee's
+// session id.
+
+#include "call_screen_support.h"
+
+#include "support/fake_clock.h"
+
+#include <QPushButton>
+#include <QTcpServer>
+
+using namespace call_screen_test;
+
+namespace {
+
+TEST(CallClock, ReadsMinutesAndSecondsOfTheHour) {
+  const struct {
+    qint64 seconds;
+    const char* shown;
+  } cases[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {3599, "59:59"}, {3600, "00:00"}, {3725, "02:05"}};
+  for (const auto& c : cases) EXPECT_EQ(tixo::calls::intToTimeLeft(c.seconds), QString::fromLatin1(c.shown));
+}
+
+TEST(CallMessages, CarryTheirMembersInOrder) {
+  const UserPtr me = member(kMe, QStringLiteral("김교사"));
+  const UserPtr peer = member(kPeer, QStringLiteral("이서준"));
+  const tixo::calls::CallControlFacts facts{QStringLiteral("teethtalk"),
+                                            QString::fromLatin1(kPeer),
+                                            QString::fromLatin1(kCallId),
+                                            me,
+                                            peer,
+                                            kBuild};
+  const QStringList tail{"calltype", "callsignal", "sessionId", "calluuid", "reciver",
+                         "username", "userimage",  "usercode",  "groupcode"};
+  const tixo::Json request = tixo::calls::requestMessage(facts);
+  EXPECT_EQ(keysOf(request), QStringList{"connectionCode"} + tail);
+  EXPECT_EQ(text(request, "reciver"), QLatin1String(kPeer));
+  EXPECT_EQ(text(request, "callsignal"), QLatin1String("request"));
+  const tixo::Json accepted = tixo::calls::acceptedMessage(facts);
+  EXPECT_EQ(text(accepted, "reciver"), QLatin1String(kMe));
+  EXPECT_EQ(text(accepted, "callsignal"), QLatin1String("CALL_ACCEPTED"));
+  const tixo::Json cancel = tixo::calls::cancelMessage(facts);
+  EXPECT_EQ(keysOf(cancel), (QStringList{"connectionCode", "buildnumber"} + tail));
+  EXPECT_EQ(cancel["buildnumber"], kBuild);
+  const tixo::Json presence = tixo::calls::endCallPresence(me, kBuild);
+  EXPECT_EQ(keysOf(presence), (QStringList{"connectionCode", "buildnumber", "description", "usercode",
+                                           "username", "groupcode", "roomcode", "msgcode", "state"}));
+}
+
+using CallFlow = CallScreenTest;
+
+TEST_F(CallFlow, TheCallerSendsTheRequestToThePeerAndRingsBack) {
+  tixo::calls::PhoneScreen* screen = openCaller();
+  EXPECT_TRUE(socket().isCalling);
+  ASSERT_TRUE(waitFor([&] { return !sentSignals("request").isEmpty(); }));
+  const tixo::Json request = sentSignals("request").first();
+  const QStringList keys = keysOf(request);
+  // The screen's members lead, in their order; the service adds its own after.
+  EXPECT_EQ(keys.mid(0, 10), (QStringList{"connectionCode", "calltype", "callsignal", "sessionId", "calluuid",
+                                          "reciver", "username", "userimage", "usercode", "groupcode"}));
+  EXPECT_EQ(text(request, "reciver"), QLatin1String(kPeer));
+  EXPECT_EQ(text(request, "calluuid"), QLatin1String(kCallId));
+  EXPECT_EQ(text(request, "usercode"), QLatin1String(kMe));
+  ASSERT_TRUE(screen->ringbackPlayer());
+  EXPECT_TRUE(screen->ringbackPlayer()->isPlaying());
+  EXPECT_DOUBLE_EQ(screen->ringbackPlayer()->volume(), 0.7);
+}
+
+TEST_F(CallFlow, ARejectShowsOneAlertAndAnotherCallsRejectIsIgnored) {
+  openCaller();
+  ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));
+  auto other = socket().process_about_call(fromPeer("CALL_REJECT", "00000000-0000-4000-8000-000000000000"));
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_TRUE(alerts().isEmpty());
+  auto first = socket().process_about_call(fromPeer("CALL_REJECT"));
+  ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
+  auto second = socket().process_about_call(fromPeer("CALL_REJECT"));
+  tixo::test::runEventLoopFor(200ms);
+  ASSERT_EQ(alerts().size(), 1);
+  auto* label = alerts().first()->findChild<QLabel*>(QStringLiteral("call_alert_text"));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), QStringLiteral("이서준 님이 전화를 받을 수 없습니다."));
+  EXPECT_EQ(closes_, 0);
+  alerts().first()->findChild<QPushButton*>(QStringLiteral("call_alert_ok"))->click();
+  ASSERT_TRUE(waitFor([&] { return closes_ == 1; }));
+  EXPECT_FALSE(socket().isCalling);
+  EXPECT_FALSE(socket().isTalking);
+}
+
+TEST_F(CallFlow, TheOtherTriggersLeaveTheCallerUnchanged) {
+  openCaller();
+  ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));
+  for (const char* word : {"CALL_CANCEL", "CALL_READY", "CALL_TERMINATE"}) {
+    auto telling = socket().process_about_call(fromPeer(word));
+    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(socket().lastCallSignal.isEmpty()) << word;
+  }
+  EXPECT_EQ(closes_, 0);
+  EXPECT_TRUE(alerts().isEmpty());
+  EXPECT_TRUE(socket().isCalling);
+}
+
+TEST_F(CallFlow, TheEndButtonBeforeMediaCancelsWithTheBuildNumber) {
+  openCaller();
+  ASSERT_TRUE(waitFor([&] { return !sentSignals("request").isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));
+  child<tixo::calls::CallControl>("call_end")->click();
+  ASSERT_TRUE(waitFor([&] { return closes_ == 1; }));
+  ASSERT_TRUE(waitFor([&] { return !sentSignals("cancel").isEmpty(); }));
+  const tixo::Json cancel = sentSignals("cancel").first();
+  EXPECT_EQ(keysOf(cancel).mid(0, 2), (QStringList{"connectionCode", "buildnumber"}));
+  EXPECT_EQ(cancel["buildnumber"], kBuild);
+  EXPECT_EQ(text(cancel, "reciver"), QLatin1String(kPeer));
+  EXPECT_FALSE(socket().isCalling);
+  EXPECT_FALSE(socket().isTalking);
+}
+
+TEST_F(CallFlow, AfterMediaTheEndButtonSendsOnlyBye) {
+  openCaller();
+  auto peer = peerOnRelay();
+  peer->send(QStringLiteral("offer"), offer());
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("answer")));
+  ASSERT_TRUE(waitFor([&] { return socket().isTalking && screen_->timerStarted(); }));
+  EXPECT_FALSE(screen_->ringbackPlayer()->isPlaying());
+  child<tixo::calls::CallControl>("call_end")->click();
+  const auto bye = peer->waitFor(QStringLiteral("bye"));
+  ASSERT_TRUE(bye);
+  EXPECT_EQ((*bye)["data"]["from"], kMe);
+  ASSERT_TRUE(waitFor([&] { return closes_ == 1; }));
+  tixo::test::runEventLoopFor(200ms);
+  EXPECT_TRUE(sentSignals("cancel").isEmpty());
+  EXPECT_FALSE(socket().isCalling);
+  EXPECT_FALSE(socket().isTalking);
+}
+
+TEST_F(CallFlow, ThePeersByeClosesTheScreen150msLater) {
+  openCaller();
+  auto peer = peerOnRelay();
+  peer->send(QStringLiteral("offer"), offer());
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("answer")));
+  ASSERT_TRUE(waitFor([&] { return screen_->session() != nullptr; }));
+  tixo::test::FakeClock clock;
+  const std::string session = std::string(kPeer) + "_" + kCallId;
+  peer->send(QStringLiteral("bye"), tixo::Json{{"session_id", session}, {"from", kPeer}});
+  ASSERT_TRUE(waitFor([&] { return screen_->session() == nullptr; }));
+  EXPECT_FALSE(screen_->inCall());
+  clock.advance(149ms);
+  EXPECT_EQ(closes_, 0);
+  clock.advance(1ms);
+  EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(CallFlow, ASignalingConnectionThatEndsSendsTheEndOfCallPresenceOnce) {
+  // Nothing listens on the signaling port: the connection fails at once.
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  pointSignalingAt(port);
+  openCaller();
+  ASSERT_TRUE(waitFor([&] { return closes_ == 1; }));
+  ASSERT_TRUE(waitFor([&] {
+    for (const tixo::Json& m : sent("msc"))
+      if (text(m, "groupcode") == QLatin1String("phonescreen.endcall")) return true;
+    return false;
+  }));
+  tixo::test::runEventLoopFor(300ms);
+  int endCalls = 0;
+  for (const tixo::Json& m : sent("msc")) {
+    if (text(m, "groupcode") != QLatin1String("phonescreen.endcall")) continue;
+    ++endCalls;
+    EXPECT_EQ(text(m, "msgcode"), QLatin1String("CALL_ENDED"));
+    EXPECT_EQ(text(m, "usercode"), QLatin1String(kMe));
+  }
+  EXPECT_EQ(endCalls, 1);
+  EXPECT_FALSE(socket().isCalling);
+  EXPECT_FALSE(socket().isTalking);
+}
+
+TEST_F(CallFlow, ACalleeWithoutASessionIdUsesUndefined) {
+  const tixo::routes::PhoneScreenArgs args = tixo::calls::acceptedCallArgs(
+      peer_, tixo::Json{{"msgType", "teethtalk"}, {"id", kCallId}, {"senderCode", kPeer}});
+  EXPECT_EQ(args.sessionId, QStringLiteral("undefined"));
+  EXPECT_EQ(args.mode, QStringLiteral("accept"));
+  tixo::calls::PhoneScreen* screen = open(QStringLiteral("accept"), QStringLiteral("teethtalk"), QString());
+  EXPECT_EQ(screen->sessionId(), QStringLiteral("undefined"));
+}
+
+TEST_F(CallFlow, RemovingTheLayerClearsTheCallFlags) {
+  openCaller();
+  ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));
+  socket().setIsTalking(true);
+  tixo::calls::removeCallScreen();
+  ASSERT_TRUE(waitFor([&] { return screen_.isNull(); }));
+  EXPECT_FALSE(socket().isCalling);
+  EXPECT_FALSE(socket().isTalking);
+  EXPECT_EQ(tixo::calls::currentPhoneScreen(), nullptr);
+}
+
+}  // namespace

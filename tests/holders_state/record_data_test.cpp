@@ -58,6 +58,16 @@ class RecordData : public HoldersTest {
     return EdrActivityContent::fromJson(map);
   }
 
+  // The stored notes once the table holds `count` of them.
+  VekoDatabaseHelper::Rows storedNotes(std::size_t count) {
+    VekoDatabaseHelper::Rows rows;
+    tixo::test::waitUntil([&] {
+      rows = tableRows("veko_edractivitycontentpool", "edractivitycontentcode ASC");
+      return rows.size() == count;
+    });
+    return rows;
+  }
+
   QStringList announced_;
 };
 
@@ -80,7 +90,7 @@ TEST_F(RecordData, SyncSendsTheNewestHeldDateMergesInPlaceAndDropsDeletedRows) {
   EXPECT_EQ(spy.count(), 1);
   ASSERT_EQ(notes.codes(), (QStringList{"1", "2"}));
   EXPECT_EQ(logLines("skipped a fetched row without a code").size(), 1);
-  waitForRows("veko_edractivitycontentpool", 2);
+  storedNotes(2);
   const EdrActivityContentPtr kept = notes.find("1");
 
   // One row changed, one deleted on the server.
@@ -97,7 +107,7 @@ TEST_F(RecordData, SyncSendsTheNewestHeldDateMergesInPlaceAndDropsDeletedRows) {
   EXPECT_EQ(notes.find("1").get(), kept.get());  // the held instance, changed in place
   EXPECT_EQ(kept->content, "고침");
   EXPECT_EQ(kept->displayorder, 3);
-  const auto rows = waitForRows("veko_edractivitycontentpool", 1);
+  const auto rows = storedNotes(1);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["edractivitycontentcode"], "1");
 }

@@ -83,6 +83,8 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   const QString start = response_ ? response_->tComment : QString();
   memo_->setPlainText(start == QLatin1String("null") ? QString() : start);
   memo_->setPlaceholderText(QStringLiteral("선생님 메모"));
+  memo_->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { border: 1px solid #E0E0E0; border-radius: 6px; padding: 6px; }"));
   column->addWidget(memo_, 1);
 
   auto* askRow = new QHBoxLayout;
@@ -91,6 +93,8 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   request_->setObjectName(QStringLiteral("ai_request"));
   request_->setFont(lib_veko_ui::vekoFont(14));
   request_->setPlaceholderText(QStringLiteral("AI에게 요청할 내용 (예: 세 문장으로)"));
+  request_->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid #E0E0E0; border-radius: 6px; padding: 7px 8px; }"));
   askRow->addWidget(request_, 1);
   generate_ = makeButton(QStringLiteral("AI로 작성"), "ai_generate", false, card());
   askRow->addWidget(generate_);

@@ -111,10 +111,10 @@ TEST_F(RecordsFamily, FrontNotesTakeTheFirstPlaceAndMoveTheOthersDown) {
   EXPECT_EQ(notes.pool[0]->displayorder, 1);
   run(notes.addActivityContentFrontBulk({note("앞 하나"), note("앞 둘")}));
   ASSERT_EQ(notes.pool.size(), 3);
-  QMap<QString, qint64> stored;
+  QMap<qint64, qint64> stored;
   for (const tixo::Json& row : changed("activitycontent", {activity})) {
     if (row["studentusercode"] == student1.toStdString())
-      stored[code(row)] = row["displayorder"].get<qint64>();
+      stored[code(row).toLongLong()] = row["displayorder"].get<qint64>();
   }
   ASSERT_EQ(stored.size(), 4);
   QList<qint64> orders = stored.values();  // by code: the demo note, the end note, the two front notes

@@ -108,6 +108,23 @@ class RoomSwitch : public QWidget {
   std::function<void(bool)> changed_;
 };
 
+// Keeps a widget the size of its parent: a tap area over a whole row.
+class FillParent : public QObject {
+ public:
+  explicit FillParent(QWidget* child) : QObject(child), child_(child) {
+    child->parentWidget()->installEventFilter(this);
+    child->setGeometry(child->parentWidget()->rect());
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == child_->parentWidget())
+      child_->setGeometry(child_->parentWidget()->rect());
+    return false;
+  }
+
+ private:
+  QWidget* child_;
+};
+
 // A row of the page: a title, a subtitle and something at the right.
 QWidget* sectionRow(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent) {
   auto* row = new QWidget(parent);
@@ -368,7 +385,7 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
     auto* open = new QPushButton(row);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    open->setGeometry(0, 0, 4000, 80);
+    new FillParent(open);  // the whole row, as wide as the page
     open->lower();
     connect(open, &QPushButton::clicked, this, [self] {
       if (!self) return;

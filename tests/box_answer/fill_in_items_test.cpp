@@ -7,6 +7,7 @@
 #include "box/answer/box_answer_hooks.h"
 #include "box/answer/box_input_rules.h"
 #include "box/answer/format_value_form.h"
+#include "support/fake_clock.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -232,6 +233,8 @@ TEST_F(FillInItems, ReviewAndApprovalModes) {
 }
 
 TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
+  // The calendar opens at today as the clock has it: 2023-11-20 in Seoul.
+  tixo::test::FakeClock clock(1700460000LL * 1000 * 1000);
   std::function<void(QDate)> chosen;
   QDate firstShown;
   box_answer_hooks::setMakeDatePicker([&](QDate first, std::function<void(QDate)> onDay, QWidget* parent) {
@@ -252,7 +255,7 @@ TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
     QDir().mkpath(dir);
     page.grab().save(dir + QStringLiteral("fill_in_items_date_sheet_800.png"));
   }
-  EXPECT_EQ(firstShown, QDate::currentDate());
+  EXPECT_EQ(firstShown, QDate(2023, 11, 20));
   ASSERT_TRUE(chosen);
   chosen(QDate(2024, 3, 5));
   EXPECT_TRUE(valueIs(0, "2024-03-05 00:00:00.000"));

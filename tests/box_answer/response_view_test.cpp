@@ -390,8 +390,7 @@ TEST_F(ResponseView, TheDownloadCoversThePageAreaWithTheWaitingPanel) {
   ASSERT_TRUE(busy);
   EXPECT_TRUE(busy->isVisible());
   EXPECT_EQ(busy->parentWidget(), view_->pageArea());
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
-  EXPECT_EQ(busy->size(), view_->pageArea()->size());
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return busy->size() == view_->pageArea()->size(); }));
   view_->grab().save(QCoreApplication::applicationDirPath() +
                      QStringLiteral("/screens/response_view_busy_700.png"));
   server_.releaseHeld();

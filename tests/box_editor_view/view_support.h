@@ -92,7 +92,7 @@ inline QString makePicture(const QString& path, QSize size, const char* format =
 }
 
 // Runs a task to its end on the real event loop.
-inline void runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) {
+inline void runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   auto wrap = [](QCoro::Task<> t) -> QCoro::Task<bool> {
     co_await std::move(t);
     co_return true;

@@ -11,6 +11,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_marker.h"
 
 namespace profile_test {
 

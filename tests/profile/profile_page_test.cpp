@@ -174,7 +174,7 @@ TEST_F(ProfilePage, ARefusedBlockSendsNoTaskAndChangesNothing) {
   EXPECT_TRUE(me_->blockedUserCodes.isEmpty());
   EXPECT_TRUE(other->blockersUserCodes.isEmpty());
   ASSERT_EQ(notices_.size(), 1);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(socket_));
   EXPECT_TRUE(tasksSent("USER_BLOCK").isEmpty());
   EXPECT_TRUE(tasksSent("UPDATE_USERINFO").isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "profile/settings_screens.h"
 #include "state/veko_auth_provider.h"
 #include "store/store_schema.h"
+#include "support/work_in_flight.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -272,7 +273,9 @@ TEST_F(Account, ADoubleClickOnTheInviteRowMakesOneCode) {
   QTest::mouseClick(invite, Qt::LeftButton);
   ASSERT_TRUE(
       tixo::test::waitUntil([&] { return nav_.current().name == QLatin1String("InviteCode_Share"); }));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(600));
+  // A second click's request would have gone out with the first; once none
+  // is in flight, it and its answer would both be in.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   const QList<RecordedRequest> sent = requestsTo("setinvitecodeforrelationuser");
   ASSERT_EQ(sent.size(), 1);
   const Json body = Json::parse(sent.first().readBody().toStdString(), nullptr, false);

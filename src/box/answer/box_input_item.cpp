@@ -4,6 +4,7 @@
 #include "box/answer/box_input_rules.h"
 #include "box/answer/format_value_form.h"
 #include "foundation/async.h"
+#include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
@@ -100,7 +101,10 @@ QRectF alignedBox(const QRectF& area, QSizeF size, Qt::Alignment alignment) {
 }  // namespace
 
 BoxInputItem_static::BoxInputItem_static(Options options, MovableBoxDataPtr item, QWidget* parent)
-    : QWidget(parent), options_(options), item_(std::move(item)), pickerDate_(QDateTime::currentDateTime()) {
+    : QWidget(parent),
+      options_(options),
+      item_(std::move(item)),
+      pickerDate_(tixo::DateTime::now().toQDateTime()) {
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::ClickFocus);
   fontSize_ = box_input::fontSize(options_.scale, item_->fontScale);

@@ -9,6 +9,7 @@
 #include "families/groups.h"
 #include "families/invitations.h"
 #include "families/reactions.h"
+#include "families/records.h"
 #include "families/rooms.h"
 #include "families/schedules.h"
 #include "families/school.h"
@@ -265,6 +266,7 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
   if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
   if (!loadDemoSchedules(store, *groupcode, teacher, error)) return false;  // found in the rooms' messages
   if (!loadDemoReactions(store, *groupcode, codes, error)) return false;
+  if (!records::loadDemo(store, *groupcode, codes, error)) return false;  // the teacher's class record
   // The rest of the school comes last: the codes above stay as they were.
   return demo_school::load(store, *groupcode, codes, classRoom, error);
 }

@@ -13,6 +13,7 @@
 #include "families/kyc.h"
 #include "families/legal_pages.h"
 #include "families/reactions.h"
+#include "families/records.h"
 #include "families/roles.h"
 #include "families/rooms.h"
 #include "families/sauth.h"
@@ -54,6 +55,7 @@ constexpr Family kFamilies[] = {
     {"guardian", registerGuardianFamily},       // after kyc: shares its sessions and records
     {"legal_pages", registerLegalPagesFamily},  // the web site's terms and privacy pages
     {"school_site", registerSchoolSiteFamily},  // the demo school's own web site
+    {"records", registerRecordsFamily},         // school records; after accounts: callers are members
     {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media
     {"demo", registerDemoData},                           // keep last: fills the tables of the families above
 };

@@ -251,6 +251,12 @@ void SocketRelay::handleMessage(Client& client, Json message) {
   }
   if (code == QLatin1String("mts")) {
     QStringList audience = textsOf(message, "receivers");
+    // A record task names nobody: it goes to the group's other teachers
+    // who are connected, whose open record may be the one that changed.
+    if (audience.isEmpty() && textOf(message, "roomcode") == QLatin1String(kRecordViewRoom)) {
+      audience = teachersPresentInGroup(textOf(message, "groupcode"));
+      audience.removeAll(usercode);
+    }
     for (const auto& room : textsOf(message, "target_roomcodes")) addUnique(audience, roomMembers(room));
     if (message.contains("task") && message["task"].is_object()) {
       message["taskcode"] = message["task"].value("taskcode", Json(""));
@@ -337,6 +343,25 @@ QStringList SocketRelay::usersPresentInGroup(const QString& groupcode) const {
   }
   users.sort();
   return users;
+}
+
+QStringList SocketRelay::teachersPresentInGroup(const QString& groupcode) {
+  QStringList teachers;
+  bool isNumber = false;
+  const qint64 group = groupcode.toLongLong(&isNumber);
+  if (!isNumber || !store_.isOpen()) return teachers;
+  auto check = store_.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'members'");
+  if (!check.isValid() || !check.next()) return teachers;
+  for (const QString& user : usersPresentInGroup(groupcode)) {
+    auto member = store_.prepare(
+        "SELECT data FROM members WHERE groupcode = ?1 AND usercode = ?2 AND del_yn = 'N' AND istemp = 0");
+    if (!member.isValid()) return teachers;
+    member.bind(1, group).bind(2, user.toLongLong());
+    if (!member.next()) continue;
+    const Json data = Json::parse(member.text(0).toStdString(), nullptr, false);
+    if (data.is_object() && textOf(data, "usertype") == QLatin1String(kTeacherType)) teachers << user;
+  }
+  return teachers;
 }
 
 QStringList SocketRelay::usersPresentInRoom(const QString& roomcode) const {

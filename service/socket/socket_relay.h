@@ -9,7 +9,8 @@
 //   heartbeats and the offline/terminate messages (a "terminate" forgets it);
 // - forwards "mts" tasks to their `receivers` and the members of their
 //   `target_roomcodes`, with the task code also at the top level as
-//   clients read it;
+//   clients read it; a record task (no receivers, room "edr_record_view")
+//   goes to the group's other connected teachers;
 // - forwards "mcm" chat notices and "mic" member notices to their
 //   `receivers`, else to the room's members held in the state store, else
 //   to the users present in the message's group; a chat notice carries
@@ -59,6 +60,10 @@ class SocketRelay : public QObject {
   Q_OBJECT
  public:
   using Json = nlohmann::ordered_json;
+
+  // The room word of record tasks, and the member type of teachers.
+  static constexpr char kRecordViewRoom[] = "edr_record_view";
+  static constexpr char kTeacherType[] = "1";
 
   // The port the client's settings name by default.
   static constexpr quint16 kDefaultPort = 22317;
@@ -123,6 +128,8 @@ class SocketRelay : public QObject {
   QStringList roomMembers(const QString& roomcode);
   QStringList usersPresentInGroup(const QString& groupcode) const;
   QStringList usersPresentInRoom(const QString& roomcode) const;
+  // The users present in the group who are its teachers (member type "1").
+  QStringList teachersPresentInGroup(const QString& groupcode);
   // receivers, else room members, else the users present in the group.
   QStringList audienceOf(const Json& message);
 

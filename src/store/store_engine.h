@@ -112,6 +112,8 @@ class StoreEngine {
                                     const std::string& orderBy);
   ChunkOutcome writeChunk(const ChunkJob& job);
   void deleteRecord(const TableDef& table, const tixo::Json& roomcode);
+  // One transaction; the rows deleted (0 when it failed, logged).
+  int deleteKeys(const TableDef& table, const ColumnDef& key, const std::vector<tixo::Json>& keys);
   void setNaviCode(const QString& text);
   // The two one-row reads answer none when the query itself failed (logged).
   std::optional<QString> getNaviCode();

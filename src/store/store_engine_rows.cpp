@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <unordered_set>
@@ -330,6 +332,24 @@ void StoreEngine::deleteRecord(const TableDef& t, const tixo::Json& roomcode) {
   if (tx.active() && db_.exec("DELETE FROM " + std::string(t.name) + " WHERE roomcode = ?", &e, {roomcode}))
     tx.commit(&e);
   if (e.failed()) tixoDebugLOCALDB(QStringLiteral("deleteRecord 실패: ") + e.text());
+}
+
+int StoreEngine::deleteKeys(const TableDef& t, const ColumnDef& key, const std::vector<tixo::Json>& keys) {
+  SqlError e;
+  int deleted = 0;
+  {
+    Transaction tx(db_, &e);
+    // The names come from the schema, never from input.
+    const std::string sql = "DELETE FROM " + std::string(t.name) + " WHERE " + std::string(key.name) + " = ?";
+    bool ok = tx.active();
+    for (size_t i = 0; ok && i < keys.size(); ++i) {
+      ok = db_.exec(sql, &e, {keys[i]});
+      if (ok) deleted += sqlite3_changes(db_.handle());
+    }
+    if (!ok || !tx.commit(&e)) deleted = 0;
+  }
+  if (e.failed()) tixoDebugLOCALDB(QStringLiteral("deleteKeys 실패: ") + e.text());
+  return deleted;
 }
 
 void StoreEngine::setNaviCode(const QString& text) {

@@ -595,6 +595,36 @@ QCoro::Task<> VekoDatabaseHelper::deleteRecord(QString table, QString roomcode) 
   co_await job;
 }
 
+QCoro::Task<int> VekoDatabaseHelper::deleteKeys(QString table, QString keyColumn, QStringList keys) {
+  if (inSubWindow() || keys.isEmpty()) co_return 0;
+  const TableDef* t = knownTable(table, "deleteKeys()");
+  if (!t) co_return 0;
+  const ColumnDef* key = tixo::store::findColumn(*t, keyColumn.toStdString());
+  if (!key) {
+    tixoDebugLOCALDB(QStringLiteral("deleteKeys(): refused, unknown key column [") + keyColumn +
+                     QStringLiteral("] of ") + table);
+    co_return 0;
+  }
+  const WriteMark mark(*this, QString::fromLatin1(t->name));
+  auto opening = database();
+  const bool ready = co_await opening;
+  if (!ready) {
+    tixoDebugLOCALDB(QStringLiteral("deleteKeys(): the database is not open"));
+    co_return 0;
+  }
+  int deleted = 0;
+  for (qsizetype i = 0; i < keys.size(); i += kChunkSize) {
+    std::vector<tixo::Json> chunk;
+    for (qsizetype j = i; j < std::min(keys.size(), i + kChunkSize); ++j)
+      chunk.emplace_back(keys[j].toStdString());
+    auto job =
+        onWorker([e = engine_.get(), t, key, c = std::move(chunk)] { return e->deleteKeys(*t, *key, c); });
+    const int n = co_await job;
+    deleted += n;
+  }
+  co_return deleted;
+}
+
 QCoro::Task<> VekoDatabaseHelper::setNaviCode(QString text) {
   if (inSubWindow()) co_return;
   auto write = setNaviCodeForBackground(std::move(text));

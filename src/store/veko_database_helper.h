@@ -157,6 +157,10 @@ class VekoDatabaseHelper : public QObject {
   // All rows as INSERT ... ON CONFLICT(key) DO UPDATE in one transaction.
   QCoro::Task<int> upsertBatchRawSQL(QString description, Rows rows, QString table, QString keyColumn);
   QCoro::Task<> deleteRecord(QString table, QString roomcode);
+  // Deletes the rows whose key column holds one of the keys, in chunks of at
+  // most kChunkSize, each in one transaction. Unknown tables or columns are
+  // refused (logged). Answers the number of rows deleted.
+  QCoro::Task<int> deleteKeys(QString table, QString keyColumn, QStringList keys);
 
   // The pending navigation target (row 0 of veko_navigation). A read the
   // file refuses throws StoreReadError (the caller decides what a missing

@@ -1,5 +1,5 @@
-// The school-record holders: the pool syncs load what the store holds (and
-// say that nothing is fetched), the socket reaches them through its hooks,
+// The school-record holders: the pool syncs load what the store holds (no
+// server answers here, so nothing is fetched), the socket reaches them through its hooks,
 // members are removed only when the server agrees, and a cache reset
 // empties them all.
 
@@ -66,7 +66,7 @@ TEST_F(RecordHolders, SyncsLoadStoredRowsAndMergeByCode) {
   EXPECT_EQ(earlier->text("title"), "가");
   EXPECT_TRUE(tabs.pool[1]->isDeleted());
   EXPECT_EQ(logLines("updateEdrTabPool() skipped a stored row").size(), 2);
-  EXPECT_EQ(logLines("no record endpoint").size(), 1);
+  EXPECT_EQ(logLines("updateEdrTabPool() test: 2 stored rows, 0 changed").size(), 1);
 
   // The socket's record task reaches the same pools through its hooks.
   EXPECT_EQ(socket_hooks::getTabCodeList(), (QStringList{"1", "2"}));
@@ -105,8 +105,8 @@ TEST_F(RecordHolders, MembersAreRemovedOnlyWhenTheServerAgrees) {
   picked->userCode = QStringLiteral("20");
   users.pickerEntries << SelectableUser{true, picked};
 
-  // Without a document nothing happens; without a record endpoint the
-  // server refuses.
+  // Without a document nothing happens; a removal no server answers is
+  // refused.
   run(users.removeEdrUser(std::nullopt, "3", "20"));
   EXPECT_EQ(errorOf(users.removeEdrUser(QStringLiteral("9"), "3", "20")), "db에 removeUser 삭제 실패");
   EXPECT_EQ(users.pool.size(), 3);

@@ -234,7 +234,7 @@ TEST(HolderRegistry, CreatorsRunOnceAtTheFirstLookUp) {
   // The drawing holder's creator starts its initialize step.
   ASSERT_NE(registry.find<BOX_PAINTING_PROVIDER>(), nullptr);
   EXPECT_GE(BOX_PAINTING_PROVIDER::instance().controllerGeneration(), 1);
-  EXPECT_FALSE(registry.find<IsPortfolioEditEnvProvider>()->isPortfolioEditEnv);
+  EXPECT_FALSE(registry.find<IsPortfolioEditEnvProvider>()->isPortfolioEditEnv());
 
   // New instances belong to the registry and go with it.
   QPointer<KEY_INTERFACE_PROVIDER> kept(key);

@@ -1,11 +1,15 @@
 #pragma once
 // The record pools' syncs: each loads the stored rows of its pool table into
-// its holder (merged by code; the holder is notified), then would fetch the
-// rows changed on the server since the newest modification date held. The
-// request layer has no record endpoints yet, so the fetch step is skipped
-// with one log line on the record channel and the syncs complete with what
-// the store held. The description only goes to the log. A cache reset while
-// a sync is out drops what it read.
+// its holder (merged by code), then fetches the rows changed on the server
+// since the newest modification date held under the sync's parents
+// (HttpEdrHelper::changedSince; "" when none is held): changed rows are
+// merged into the held instances, deleted ones (del_yn "Y") dropped from
+// the pool and the table, the rest written to the table in the store's
+// batches. The holder is notified once, before the table writes, also when
+// the fetch failed. A failed call fetches nothing; a 200 answer of the wrong
+// shape reaches the caller as tixo::RecordError, merging nothing. A cache
+// reset while a sync waits drops what it read. The description only goes
+// to the log.
 
 #include "records/data/edr_records.h"
 

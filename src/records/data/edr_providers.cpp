@@ -1,7 +1,10 @@
 #include "records/data/edr_providers.h"
 
+#include "api/http_edr_helper.h"
 #include "foundation/debug_channels.h"
 #include "models/model_room_sort.h"
+#include "models/model_user_hooks.h"
+#include "models/record_error.h"
 #include "records/data/edr_pool_sync.h"
 #include "socket/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
@@ -11,6 +14,9 @@
 #include <utility>
 
 namespace {
+
+// The display order that asks the server for the first place.
+constexpr int kFrontOrder = -1;
 
 quint64& epochCounter() {
   static quint64 epoch = 0;
@@ -27,15 +33,33 @@ edr_data::AnnounceFn& announceHook() {
   return fn;
 }
 
-QCoro::Task<bool> refuseWithoutEndpoint(QString edrCode, QString groupcode, QString usercode) {
-  tixoDebugEDR(QStringLiteral("removeEdrUser(): no record endpoint; ") + edrCode + QStringLiteral(" ") +
-               groupcode + QStringLiteral("_") + usercode + QStringLiteral(" not removed"));
-  co_return false;
+// The removal through the record endpoint; the signed-in user is the editor.
+QCoro::Task<bool> removeOnServer(QString edrCode, QString groupcode, QString usercode) {
+  tixo::api::HttpEdrHelper helper;
+  bool removed = false;
+  try {
+    auto asking = helper.removeEdrUser(model_hooks::loggedInUser()->userCode, edrCode, groupcode, usercode);
+    removed = co_await asking;
+  } catch (const tixo::RecordError& e) {
+    // An answer that says neither yes nor no is no removal.
+    tixoDebugEDR(QStringLiteral("removeEdrUser(): ") + QString::fromUtf8(e.what()));
+  }
+  if (!removed) {
+    tixoDebugEDR(QStringLiteral("removeEdrUser(): refused; ") + edrCode + QStringLiteral(" ") + groupcode +
+                 QStringLiteral("_") + usercode + QStringLiteral(" not removed"));
+  }
+  co_return removed;
 }
 
 QCoro::Task<> announceOnSocket(QString groupcode, EdrDataScope scope, QString dataCode) {
   auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendUpdateEdrSignalToServer(groupcode, scope, dataCode);
   co_await sending;
+}
+
+QCoro::Task<> announce(QString groupcode, EdrDataScope scope, QString dataCode) {
+  auto announcing = announceHook() ? announceHook()(groupcode, scope, dataCode)
+                                   : announceOnSocket(groupcode, scope, dataCode);
+  co_await announcing;
 }
 
 // Whole student numbers first, in their order; others after them.
@@ -99,18 +123,88 @@ QCoro::Task<> EdrUserProvider::removeEdrUser(std::optional<QString> edrCode, QSt
                                              QString usercode) {
   if (!edrCode) co_return;
   auto asking = removeHook() ? removeHook()(*edrCode, groupcode, usercode)
-                             : refuseWithoutEndpoint(*edrCode, groupcode, usercode);
+                             : removeOnServer(*edrCode, groupcode, usercode);
   const bool removed = co_await asking;
   if (!removed) throw std::runtime_error("db에 removeUser 삭제 실패");
-  pool.removeIf([&](const EdrUserPtr& u) {
-    return u->edrcode == *edrCode && u->groupcode == groupcode && u->usercode == usercode;
+  removeWhere([&](const EdrUser& u) {
+    return u.edrcode == *edrCode && u.groupcode == groupcode && u.usercode == usercode;
   });
   checkState.remove(groupcode + QLatin1Char('_') + usercode);
   pickerEntries.removeIf([&](const SelectableUser& s) {
     return s.userinfo && s.userinfo->groupCode == groupcode && s.userinfo->userCode == usercode;
   });
-  auto announcing = announceHook() ? announceHook()(groupcode, EdrDataScope::EDR_USER, usercode)
-                                   : announceOnSocket(groupcode, EdrDataScope::EDR_USER, usercode);
+  auto announcing = announce(groupcode, EdrDataScope::EDR_USER, usercode);
+  co_await announcing;
+  notifyListeners();
+}
+
+QList<EdrTabPtr> EdrTabProvider::tabList() const {
+  QList<EdrTabPtr> out = pool;
+  std::stable_sort(out.begin(), out.end(), [](const EdrTabPtr& a, const EdrTabPtr& b) {
+    if (a->displayorder != b->displayorder) return a->displayorder < b->displayorder;
+    bool aWhole = false;
+    bool bWhole = false;
+    const qint64 na = a->no.toLongLong(&aWhole);
+    const qint64 nb = b->no.toLongLong(&bWhole);
+    if (aWhole != bWhole) return aWhole;
+    if (aWhole && na != nb) return na < nb;
+    return a->no < b->no;
+  });
+  return out;
+}
+
+QCoro::Task<> EdrActivityContentProvider::addActivityContentBulk(QList<EdrActivityContentPtr> notes) {
+  auto storing = storeNotes(std::move(notes), false);
+  co_await storing;
+}
+
+QCoro::Task<> EdrActivityContentProvider::addActivityContentFrontBulk(QList<EdrActivityContentPtr> notes) {
+  auto storing = storeNotes(std::move(notes), true);
+  co_await storing;
+}
+
+QCoro::Task<> EdrActivityContentProvider::addActivityContent(EdrActivityContentPtr note) {
+  auto storing = storeNotes(QList<EdrActivityContentPtr>{std::move(note)}, false);
+  co_await storing;
+}
+
+QCoro::Task<> EdrActivityContentProvider::addActivityContentFront(EdrActivityContentPtr note) {
+  auto storing = storeNotes(QList<EdrActivityContentPtr>{std::move(note)}, true);
+  co_await storing;
+}
+
+QCoro::Task<> EdrActivityContentProvider::storeNotes(QList<EdrActivityContentPtr> notes, bool front) {
+  notes.removeIf([](const EdrActivityContentPtr& n) { return !n; });
+  if (notes.isEmpty()) co_return;
+  QList<tixo::Json> sent;
+  for (const EdrActivityContentPtr& note : notes) {
+    tixo::Json map = note->toJson();
+    // In front of the student's notes: the server gives it the first place.
+    if (front) map["displayorder"] = kFrontOrder;
+    sent << std::move(map);
+  }
+  tixo::api::HttpEdrHelper helper;
+  auto storing = helper.addActivityContentBulk(std::move(sent));
+  const QList<tixo::api::HttpEdrHelper::StoredNote> stored = co_await storing;
+  if (stored.isEmpty()) throw std::runtime_error("activityContentBulk db에 insert 실패");
+  QStringList codes;
+  for (qsizetype i = 0; i < notes.size(); ++i) {
+    auto copy = std::make_shared<EdrActivityContent>(*notes[i]);
+    copy->no = stored[i].insertedRecordNo;
+    copy->displayorder = stored[i].displayOrder;
+    copy->modifydate = copy->insertdate;
+    if (front) {
+      for (const EdrActivityContentPtr& held : pool) {
+        if (held && held->activitycode == copy->activitycode &&
+            held->studentusercode == copy->studentusercode)
+          held->displayorder += 1;
+      }
+    }
+    append(copy);
+    codes << copy->no;
+  }
+  auto announcing = announce(model_hooks::loggedInUser()->groupCode, EdrDataScope::EDR_ACTIVITY_CONTENT,
+                             codes.join(QLatin1Char(',')));
   co_await announcing;
   notifyListeners();
 }

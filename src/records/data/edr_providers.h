@@ -25,9 +25,11 @@
 #include "records/data/edr_data_scope.h"
 #include "records/data/edr_records.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +50,11 @@ class EdrHolderBase : public QObject {
   void changed();
 };
 
-// A holder of one pool of records keyed by their code `no`.
+// A holder of one pool of records keyed by their code `no`, with an index
+// of the codes beside the pool's order. The pool is read freely; its order
+// changes only through these functions (and clear()), which keep the index.
+// A lookup still checks the index against the pool, so a pool changed
+// behind the holder's back is re-indexed instead of answering wrong.
 template <typename Rec>
 class EdrPoolHolder : public EdrHolderBase {
  public:
@@ -59,13 +65,49 @@ class EdrPoolHolder : public EdrHolderBase {
   void mergeByCode(const QList<Ptr>& records) {
     for (const Ptr& r : records) {
       if (!r) continue;
-      auto held = std::find_if(pool.begin(), pool.end(), [&](const Ptr& p) { return p->no == r->no; });
-      if (held == pool.end()) {
+      const Ptr held = find(r->no);
+      if (!held) {
+        index_.insert(r->no, pool.size());
         pool.append(r);
-      } else if (held->get() != r.get()) {
-        **held = *r;
+        indexedSize_ = pool.size();
+      } else if (held.get() != r.get()) {
+        *held = *r;
       }
     }
+  }
+  // The held record of a code; none when it is not held.
+  Ptr find(const QString& code) const {
+    if (indexedSize_ != pool.size()) reindex();
+    auto at = index_.constFind(code);
+    if (at != index_.constEnd() && *at < pool.size() && pool.at(*at) && pool.at(*at)->no == code)
+      return pool.at(*at);
+    if (at == index_.constEnd()) return nullptr;
+    reindex();
+    at = index_.constFind(code);
+    return at == index_.constEnd() ? nullptr : pool.at(*at);
+  }
+  // Appends a record without looking for its code (a note the server just
+  // stored); no notification.
+  void append(const Ptr& record) {
+    if (!record) return;
+    if (indexedSize_ != pool.size()) reindex();
+    index_.insert(record->no, pool.size());
+    pool.append(record);
+    indexedSize_ = pool.size();
+  }
+  // Drops the records of these codes; how many went. No notification.
+  qsizetype removeCodes(const QSet<QString>& codes) {
+    if (codes.isEmpty()) return 0;
+    const qsizetype removed = pool.removeIf([&](const Ptr& p) { return !p || codes.contains(p->no); });
+    if (removed > 0) reindex();
+    return removed;
+  }
+  // Drops the records the predicate picks; how many went. No notification.
+  template <typename Pick>
+  qsizetype removeWhere(Pick pick) {
+    const qsizetype removed = pool.removeIf([&](const Ptr& p) { return !p || pick(*p); });
+    if (removed > 0) reindex();
+    return removed;
   }
   // The codes of the held records, in pool order.
   QStringList codes() const {
@@ -74,9 +116,26 @@ class EdrPoolHolder : public EdrHolderBase {
     return out;
   }
   // Empties the pool; nobody is notified.
-  virtual void clear() { pool.clear(); }
+  virtual void clear() {
+    pool.clear();
+    index_.clear();
+    indexedSize_ = 0;
+  }
 
   QList<Ptr> pool;
+
+ private:
+  void reindex() const {
+    index_.clear();
+    index_.reserve(pool.size());
+    for (qsizetype i = 0; i < pool.size(); ++i) {
+      if (pool.at(i)) index_.insert(pool.at(i)->no, i);
+    }
+    indexedSize_ = pool.size();
+  }
+
+  mutable QHash<QString, qsizetype> index_;
+  mutable qsizetype indexedSize_ = 0;
 };
 
 class EdrMainProvider : public EdrPoolHolder<EdrMain> {
@@ -96,6 +155,9 @@ class EdrMainProvider : public EdrPoolHolder<EdrMain> {
 class EdrTabProvider : public EdrPoolHolder<EdrTab> {
  public:
   QStringList getTabCodeList() const { return codes(); }
+  // A copy of the tabs by display order, then code (whole-number codes in
+  // their numeric order, before other codes).
+  QList<EdrTabPtr> tabList() const;
 };
 
 class EdrSectionProvider : public EdrPoolHolder<EdrSection> {
@@ -108,7 +170,27 @@ class EdrActivityProvider : public EdrPoolHolder<EdrActivity> {
   QStringList getActivityCodeList() const { return codes(); }
 };
 
-class EdrActivityContentProvider : public EdrPoolHolder<EdrActivityContent> {};
+class EdrActivityContentProvider : public EdrPoolHolder<EdrActivityContent> {
+ public:
+  // Stores the notes in one request and appends the server's copies (its
+  // codes and display orders, `modifydate` = `insertdate`) in order; one
+  // record task of scope EDR_ACTIVITY_CONTENT and one notification. Throws
+  // std::runtime_error("activityContentBulk db에 insert 실패") when the
+  // server answers nothing (a failed call included), leaving the pool as it
+  // was; tixo::RecordError for an answer of the wrong shape.
+  QCoro::Task<> addActivityContentBulk(QList<EdrActivityContentPtr> notes);
+  // The same with every note sent at display order -1 (in front of the
+  // student's notes): before each copy is appended, the student's other
+  // notes of the activity (earlier copies of this call included) move down
+  // by one.
+  QCoro::Task<> addActivityContentFrontBulk(QList<EdrActivityContentPtr> notes);
+  // One note, at the end or in front: the bulk calls with one note.
+  QCoro::Task<> addActivityContent(EdrActivityContentPtr note);
+  QCoro::Task<> addActivityContentFront(EdrActivityContentPtr note);
+
+ private:
+  QCoro::Task<> storeNotes(QList<EdrActivityContentPtr> notes, bool front);
+};
 class EdrFinalProvider : public EdrPoolHolder<EdrFinal> {};
 class EdrPermissionProvider : public EdrPoolHolder<EdrPermission> {};
 
@@ -163,14 +245,26 @@ class EnterEdrTimeProvider : public EdrHolderBase {
   }
 };
 
-// Whether the portfolio screens run in reference-edit mode; off when made.
+// The portfolio-reference mode of the record editor and the activity it
+// serves (none when it was entered from the menu bar); off when made.
 class IsPortfolioEditEnvProvider : public EdrHolderBase {
  public:
-  bool isPortfolioEditEnv = false;
-  void setIsPortfolioEditEnv(bool on) {
-    isPortfolioEditEnv = on;
+  bool isPortfolioEditEnv() const { return on_; }
+  const std::optional<QString>& activityCode() const { return activityCode_; }
+  void enterPfEditMode(std::optional<QString> activityCode = std::nullopt) {
+    on_ = true;
+    activityCode_ = std::move(activityCode);
     notifyListeners();
   }
+  void exitPfEditMode() {
+    on_ = false;
+    activityCode_.reset();
+    notifyListeners();
+  }
+
+ private:
+  bool on_ = false;
+  std::optional<QString> activityCode_;
 };
 
 EdrMainProvider& EDR_MAIN_INSTANCE();
@@ -196,9 +290,10 @@ quint64 clearEpoch();
 // once by the start-up; calling it again changes nothing.
 void installEdrDataHolders();
 
-// What removeEdrUser needs of other layers. No record endpoint exists yet:
-// the default removal answers false (refused). The default announcement
-// sends the record task on the socket. An empty function restores a default.
+// What removeEdrUser and the note writes need of other layers. The default
+// removal asks the record endpoint (refused when the call fails); the
+// default announcement sends the record task on the socket. An empty
+// function restores a default.
 using RemoveOnServerFn =
     std::function<QCoro::Task<bool>(QString edrCode, QString groupcode, QString usercode)>;
 using AnnounceFn = std::function<QCoro::Task<>(QString groupcode, EdrDataScope scope, QString dataCode)>;

@@ -23,6 +23,17 @@ std::optional<tixo::DateTime> dateOf(const tixo::Json& map, const char* key) {
   return parsed->toLocal();
 }
 
+// A display order: a whole number or its digits; 0 otherwise.
+int orderOf(const tixo::Json& map) {
+  const auto it = map.find("displayorder");
+  if (it == map.end()) return 0;
+  if (it->is_number_integer()) return int(it->get<qint64>());
+  if (it->is_number()) return int(it->get<double>());
+  bool ok = false;
+  const int n = textOf(*it).toInt(&ok);
+  return ok ? n : 0;
+}
+
 void requireCode(const tixo::Json& map, const char* what) {
   if (!map.is_object()) throw tixo::RecordError(std::string(what) + ": not a map");
   if (memberText(map, "no").isEmpty()) throw tixo::RecordError(std::string(what) + ": no \"no\"");
@@ -39,13 +50,55 @@ void EdrRecord::read(const tixo::Json& map) {
   const QString mark = memberText(map, "del_yn");
   del_yn = mark.isEmpty() ? QStringLiteral("N") : mark;
   modifydate = dateOf(map, "modifydate");
+  readFields(map);
 }
 
 tixo::Json EdrRecord::toJson() const {
   tixo::Json out = data.is_object() ? data : tixo::Json::object();
   out["no"] = no.toStdString();
+  writeFields(out);
   out["del_yn"] = del_yn.toStdString();
   return out;
+}
+
+void EdrOutlineRecord::readFields(const tixo::Json& map) {
+  title = memberText(map, "title");
+  displayorder = orderOf(map);
+  parentcode = memberText(map, parentKey_);
+}
+
+void EdrOutlineRecord::writeFields(tixo::Json& out) const {
+  out["title"] = title.toStdString();
+  out["displayorder"] = displayorder;
+  out[parentKey_] = parentcode.toStdString();
+}
+
+void EdrActivityContent::readFields(const tixo::Json& map) {
+  activitycode = memberText(map, "activitycode");
+  studentusercode = memberText(map, "studentusercode");
+  writerusercode = memberText(map, "writerusercode");
+  content = memberText(map, "content");
+  displayorder = orderOf(map);
+  insertdate = dateOf(map, "insertdate");
+}
+
+void EdrActivityContent::writeFields(tixo::Json& out) const {
+  // The nine fields lead, in their order; other members the server sent
+  // follow as they came.
+  tixo::Json ordered = tixo::Json::object();
+  ordered["no"] = no.toStdString();
+  ordered["activitycode"] = activitycode.toStdString();
+  ordered["studentusercode"] = studentusercode.toStdString();
+  ordered["writerusercode"] = writerusercode.toStdString();
+  ordered["content"] = content.toStdString();
+  ordered["displayorder"] = displayorder;
+  ordered["insertdate"] = insertdate ? insertdate->toIso8601String().toStdString() : std::string();
+  ordered["modifydate"] = modifydate ? modifydate->toIso8601String().toStdString() : std::string();
+  ordered["del_yn"] = del_yn.toStdString();
+  for (auto it = out.begin(); it != out.end(); ++it) {
+    if (!ordered.contains(it.key())) ordered[it.key()] = it.value();
+  }
+  out = std::move(ordered);
 }
 
 namespace model_edr_user {

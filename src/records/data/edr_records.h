@@ -7,7 +7,9 @@
 // text code `no` the key column. Until the record editor defines their
 // fields, the records keep the map they were read from as it stands (so a
 // stored row is written back unchanged) and expose the few values the pools
-// need: the code, the deletion mark and the modification time. EdrUser is the
+// need: the code, the deletion mark and the modification time. The outline
+// records and the notes add the fields their callers read; a changed field
+// is written over the held map's member of the same key. EdrUser is the
 // member form the user record builds (models/user_edr.h).
 
 #include "foundation/date_time.h"
@@ -31,7 +33,7 @@ class EdrRecord {
   QString text(const char* key) const;
   // Removed: del_yn is anything but "N".
   bool isDeleted() const { return del_yn != QLatin1String("N"); }
-  // The held map with "no" and "del_yn" as held now.
+  // The held map with the record's own fields as held now.
   tixo::Json toJson() const;
 
   QString no;  // the record's code
@@ -40,13 +42,80 @@ class EdrRecord {
   tixo::Json data = tixo::Json::object();
 
  protected:
-  // Fills the common values from a map. Throws tixo::RecordError when the
-  // value is not a map or has no code.
+  // Fills the common values from a map, then the kind's own fields. Throws
+  // tixo::RecordError when the value is not a map or has no code.
   void read(const tixo::Json& map);
+  // The kind's own fields: read after the common ones, written over the
+  // held map's members.
+  virtual void readFields(const tixo::Json& map) { (void)map; }
+  virtual void writeFields(tixo::Json& out) const { (void)out; }
 };
 
-// One class per record kind; each reads with fromJson(map) (throwing
-// tixo::RecordError as EdrRecord::read does) and writes with toJson().
+// The outline records (documents, tabs, sections, activities): a title, a
+// place among their siblings and the code of what they belong to (the
+// group of a document, the document of a tab, the tab of a section, the
+// section of an activity). Everything else stays in the held map.
+class EdrOutlineRecord : public EdrRecord {
+ public:
+  QString title;
+  int displayorder = 0;
+  QString parentcode;
+
+ protected:
+  explicit EdrOutlineRecord(const char* parentKey) : parentKey_(parentKey) {}
+  void readFields(const tixo::Json& map) override;
+  void writeFields(tixo::Json& out) const override;
+
+ private:
+  const char* parentKey_;
+};
+
+// One class per outline kind with the map key of its parent code; each
+// reads with fromJson(map) (throwing tixo::RecordError as EdrRecord::read
+// does) and writes with toJson().
+#define TIXO_EDR_OUTLINE(Name, ParentKey)                          \
+  class Name : public EdrOutlineRecord {                           \
+   public:                                                         \
+    static constexpr char kParentKey[] = ParentKey;                \
+    Name() : EdrOutlineRecord(kParentKey) {}                       \
+    static std::shared_ptr<Name> fromJson(const tixo::Json& map) { \
+      auto r = std::make_shared<Name>();                           \
+      r->read(map);                                                \
+      return r;                                                    \
+    }                                                              \
+  };                                                               \
+  using Name##Ptr = std::shared_ptr<Name>;
+
+TIXO_EDR_OUTLINE(EdrMain, "groupcode")
+TIXO_EDR_OUTLINE(EdrTab, "edrcode")
+TIXO_EDR_OUTLINE(EdrSection, "tabcode")
+TIXO_EDR_OUTLINE(EdrActivity, "sectioncode")
+#undef TIXO_EDR_OUTLINE
+
+// One student's note in one activity. A note made on this client has no
+// code yet (`no` empty) until the server stored it.
+class EdrActivityContent : public EdrRecord {
+ public:
+  QString activitycode;
+  QString studentusercode;
+  QString writerusercode;
+  QString content;
+  int displayorder = 0;
+  std::optional<tixo::DateTime> insertdate;
+
+  static std::shared_ptr<EdrActivityContent> fromJson(const tixo::Json& map) {
+    auto r = std::make_shared<EdrActivityContent>();
+    r->read(map);
+    return r;
+  }
+
+ protected:
+  void readFields(const tixo::Json& map) override;
+  void writeFields(tixo::Json& out) const override;
+};
+using EdrActivityContentPtr = std::shared_ptr<EdrActivityContent>;
+
+// The kinds whose fields the record editor defines later keep their map.
 #define TIXO_EDR_RECORD(Name)                                      \
   class Name : public EdrRecord {                                  \
    public:                                                         \
@@ -58,11 +127,6 @@ class EdrRecord {
   };                                                               \
   using Name##Ptr = std::shared_ptr<Name>;
 
-TIXO_EDR_RECORD(EdrMain)
-TIXO_EDR_RECORD(EdrTab)
-TIXO_EDR_RECORD(EdrSection)
-TIXO_EDR_RECORD(EdrActivity)
-TIXO_EDR_RECORD(EdrActivityContent)
 TIXO_EDR_RECORD(EdrPermission)
 TIXO_EDR_RECORD(EdrFinal)
 #undef TIXO_EDR_RECORD

@@ -1,0 +1,255 @@
+// The record data against a loopback server: the pool syncs fetch what
+// changed since the newest date held, the notes are stored in bulk (at the
+// end or in front), members are removed through the record endpoint, the
+// portfolio mode, the PDF page images and the outline order.
+
+#include "api/http_edr_helper.h"
+#include "holders_fixture.h"
+#include "models/record_error.h"
+#include "records/data/edr_pool_sync.h"
+#include "records/data/edr_providers.h"
+
+#include <QSignalSpy>
+
+namespace holders_test {
+namespace {
+
+using tixo::api::HttpEdrHelper;
+
+constexpr char kChangedNotes[] = "/api/edr/activitycontent/changed";
+constexpr char kBulk[] = "/api/edr/createedractivitycontent/bulk";
+
+class RecordData : public HoldersTest {
+ protected:
+  void SetUp() override {
+    HoldersTest::SetUp();
+    edr_data::installEdrDataHolders();
+    edr_data::clearAll();
+    run(VekoDatabaseHelper::instance().initNewTables("CHECK_ALL"));
+    edr_data::setAnnounceEdrChange(
+        [this](QString groupcode, EdrDataScope scope, QString code) -> QCoro::Task<> {
+          announced_ << groupcode + QLatin1Char('/') + edr_data_scope::name(scope) + QLatin1Char('/') + code;
+          co_return;
+        });
+  }
+  void TearDown() override {
+    edr_data::setAnnounceEdrChange({});
+    edr_data::setRemoveEdrUserOnServer({});
+    HoldersTest::TearDown();
+  }
+
+  static EdrActivityContentPtr note(const char* student, const char* content) {
+    auto n = std::make_shared<EdrActivityContent>();
+    n->activitycode = QStringLiteral("A1");
+    n->studentusercode = QString::fromLatin1(student);
+    n->writerusercode = kMe;
+    n->content = QString::fromUtf8(content);
+    n->insertdate = tixo::DateTime::parse(QStringView(u"2024-03-05T09:00:00Z"));
+    n->modifydate = tixo::DateTime::parse(QStringView(u"2024-03-04T09:00:00Z"));
+    return n;
+  }
+  static EdrActivityContentPtr held(const char* code, const char* student, int order) {
+    Json map = Json::object();
+    map["no"] = code;
+    map["activitycode"] = "A1";
+    map["studentusercode"] = student;
+    map["displayorder"] = order;
+    map["modifydate"] = "2024-03-01T00:00:00.000Z";
+    return EdrActivityContent::fromJson(map);
+  }
+
+  // The stored notes once the table holds `count` of them.
+  VekoDatabaseHelper::Rows storedNotes(std::size_t count) {
+    VekoDatabaseHelper::Rows rows;
+    tixo::test::waitUntil([&] {
+      rows = tableRows("veko_edractivitycontentpool", "edractivitycontentcode ASC");
+      return rows.size() == count;
+    });
+    return rows;
+  }
+
+  QStringList announced_;
+};
+
+TEST_F(RecordData, SyncSendsTheNewestHeldDateMergesInPlaceAndDropsDeletedRows) {
+  server_.queueAnswer(kChangedNotes, FakeAnswer::json(R"([
+    {"no": "1", "activitycode": "A1", "studentusercode": "20", "content": "처음", "displayorder": 0,
+     "modifydate": "2024-03-01T00:00:00.000Z", "del_yn": "N"},
+    {"no": "2", "activitycode": "A1", "studentusercode": "21", "content": "둘째", "displayorder": 0,
+     "modifydate": "2024-03-02T00:00:00.000Z", "del_yn": "N"},
+    {"activitycode": "A1", "content": "코드 없음"}])"));
+  EdrActivityContentProvider& notes = EDR_ACTIVITY_CONTENT_INSTANCE();
+  QSignalSpy spy(&notes, &EdrHolderBase::changed);
+  run(model_activity_content::updateEdrActivityContentPool({"A1"}, "test"));
+  ASSERT_EQ(server_.requestsTo(kChangedNotes).size(), 1);
+  const Json first = jsonOf(server_.requestsTo(kChangedNotes)[0]);
+  EXPECT_EQ(first["modifydate"], "");
+  EXPECT_EQ(first["parentcodes"], Json::array({"A1"}));
+  EXPECT_EQ(first["usercode"], kMe.toStdString());
+  EXPECT_EQ(first["groupcode"], kGroup.toStdString());
+  EXPECT_EQ(spy.count(), 1);
+  ASSERT_EQ(notes.codes(), (QStringList{"1", "2"}));
+  EXPECT_EQ(logLines("skipped a fetched row without a code").size(), 1);
+  storedNotes(2);
+  const EdrActivityContentPtr kept = notes.find("1");
+
+  // One row changed, one deleted on the server.
+  server_.queueAnswer(kChangedNotes, FakeAnswer::json(R"([
+    {"no": "1", "activitycode": "A1", "studentusercode": "20", "content": "고침", "displayorder": 3,
+     "modifydate": "2024-03-03T00:00:00.000Z", "del_yn": "N"},
+    {"no": "2", "del_yn": "Y", "modifydate": "2024-03-03T00:00:00.000Z"}])"));
+  run(model_activity_content::updateEdrActivityContentPool({"A1"}, "again"));
+  ASSERT_EQ(server_.requestsTo(kChangedNotes).size(), 2);
+  const Json second = jsonOf(server_.requestsTo(kChangedNotes)[1]);
+  EXPECT_EQ(tixo::DateTime::parse(QString::fromStdString(second["modifydate"].get<std::string>())),
+            tixo::DateTime::parse(QStringView(u"2024-03-02T00:00:00Z")).toUtc());
+  EXPECT_EQ(notes.codes(), (QStringList{"1"}));
+  EXPECT_EQ(notes.find("1").get(), kept.get());  // the held instance, changed in place
+  EXPECT_EQ(kept->content, "고침");
+  EXPECT_EQ(kept->displayorder, 3);
+  const auto rows = storedNotes(1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["edractivitycontentcode"], "1");
+}
+
+TEST_F(RecordData, WrongShapedAnswerReachesTheCallerAndMergesNothing) {
+  server_.setAnswer(kChangedNotes, FakeAnswer::json(R"({"rows": []})"));
+  EXPECT_NE(errorOf(model_activity_content::updateEdrActivityContentPool({"A1"}, "test")).find("not a list"),
+            std::string::npos);
+  EXPECT_TRUE(EDR_ACTIVITY_CONTENT_INSTANCE().pool.isEmpty());
+  // A failed call is an empty answer.
+  server_.setAnswer(kChangedNotes, FakeAnswer::json(R"({"error": "x"})", 500));
+  EXPECT_EQ(errorOf(model_activity_content::updateEdrActivityContentPool({"A1"}, "test")), "");
+}
+
+TEST_F(RecordData, CacheResetDuringTheFetchDropsItsAnswer) {
+  server_.setAnswer(
+      kChangedNotes,
+      FakeAnswer::delayed(FakeAnswer::json(R"([{"no": "1", "activitycode": "A1", "del_yn": "N"}])"),
+                          std::chrono::milliseconds(300)));
+  auto syncing = tixo::api::test::start([](QCoro::Task<> t) -> QCoro::Task<bool> {
+    co_await std::move(t);
+    co_return true;
+  }(model_activity_content::updateEdrActivityContentPool({"A1"}, "test")));
+  ASSERT_TRUE(server_.waitForRequests(1));
+  edr_data::clearAll();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return syncing->done(); }));
+  EXPECT_FALSE(syncing->error);
+  EXPECT_TRUE(EDR_ACTIVITY_CONTENT_INSTANCE().pool.isEmpty());
+}
+
+TEST_F(RecordData, BulkPostsOnceInOrderAndTakesTheServersCodes) {
+  server_.setAnswer(kBulk, FakeAnswer::json(R"([{"insertedRecordNo": "51", "displayOrder": 2},
+                                                 {"insertedRecordNo": "52", "displayOrder": 0}])"));
+  EdrActivityContentProvider& notes = EDR_ACTIVITY_CONTENT_INSTANCE();
+  QSignalSpy spy(&notes, &EdrHolderBase::changed);
+  run(notes.addActivityContentBulk({note("20", "하나"), note("21", "둘")}));
+  ASSERT_EQ(server_.requestsTo(kBulk).size(), 1);
+  const Json body = jsonOf(server_.requestsTo(kBulk)[0]);
+  ASSERT_EQ(body["activityContentLst"].size(), 2u);
+  EXPECT_EQ(body["activityContentLst"][0]["content"], "하나");
+  EXPECT_EQ(body["activityContentLst"][1]["studentusercode"], "21");
+  ASSERT_EQ(notes.codes(), (QStringList{"51", "52"}));
+  EXPECT_EQ(notes.pool[0]->displayorder, 2);
+  EXPECT_EQ(notes.pool[1]->displayorder, 0);
+  EXPECT_EQ(notes.pool[0]->modifydate, notes.pool[0]->insertdate);
+  EXPECT_EQ(announced_, (QStringList{kGroup + "/EDR_ACTIVITY_CONTENT/51,52"}));
+  EXPECT_EQ(spy.count(), 1);
+
+  server_.setAnswer(kBulk, FakeAnswer::json(R"({"error": "db"})", 500));
+  EXPECT_EQ(errorOf(notes.addActivityContentBulk({note("20", "셋")})),
+            "activityContentBulk db에 insert 실패");
+  EXPECT_EQ(notes.codes(), (QStringList{"51", "52"}));
+  EXPECT_EQ(spy.count(), 1);
+  EXPECT_EQ(announced_.size(), 1);
+}
+
+TEST_F(RecordData, FrontBulkMovesTheStudentsNotesDownOnePerNote) {
+  EdrActivityContentProvider& notes = EDR_ACTIVITY_CONTENT_INSTANCE();
+  notes.mergeByCode({held("1", "20", 0), held("2", "20", 1), held("3", "21", 0)});
+  // The server places each note sent at -1 first.
+  server_.setAnswer(kBulk, FakeAnswer::json(R"([{"insertedRecordNo": "61", "displayOrder": 0},
+                                                 {"insertedRecordNo": "62", "displayOrder": 0}])"));
+  run(notes.addActivityContentFrontBulk({note("20", "앞 하나"), note("20", "앞 둘")}));
+  const Json body = jsonOf(server_.requestsTo(kBulk)[0]);
+  EXPECT_EQ(body["activityContentLst"][0]["displayorder"], -1);
+  EXPECT_EQ(body["activityContentLst"][1]["displayorder"], -1);
+  QList<int> orders;
+  for (const auto& n : notes.pool) orders << n->displayorder;
+  EXPECT_EQ(orders, (QList<int>{2, 3, 0, 1, 0}));  // the other student's note stays
+  EXPECT_EQ(notes.codes(), (QStringList{"1", "2", "3", "61", "62"}));
+}
+
+TEST_F(RecordData, MemberRemovalGoesThroughTheRecordEndpoint) {
+  EdrUserProvider& users = EDR_USER_INSTANCE();
+  Json member = Json::object();
+  member["no"] = "u1";
+  member["edrcode"] = "9";
+  member["groupcode"] = "3";
+  member["usercode"] = "20";
+  users.mergeByCode({model_edr_user::fromJson(member)});
+  users.checkState[QStringLiteral("3_20")] = true;
+  auto picked = std::make_shared<User>();
+  picked->groupCode = QStringLiteral("3");
+  picked->userCode = QStringLiteral("20");
+  users.pickerEntries << SelectableUser{true, picked};
+
+  server_.setAnswer("/api/edr/removeedruser", FakeAnswer::json(R"({"success": false})"));
+  EXPECT_EQ(errorOf(users.removeEdrUser(QStringLiteral("9"), "3", "20")), "db에 removeUser 삭제 실패");
+  EXPECT_EQ(users.pool.size(), 1);
+  const Json body = jsonOf(server_.requestsTo("/api/edr/removeedruser")[0]);
+  EXPECT_EQ(body, Json::parse(R"({"editor": "7", "edrcode": "9", "groupcode": "3", "usercode": "20"})"));
+
+  server_.setAnswer("/api/edr/removeedruser", FakeAnswer::json(R"({"success": true})"));
+  QSignalSpy spy(&users, &EdrHolderBase::changed);
+  run(users.removeEdrUser(QStringLiteral("9"), "3", "20"));
+  EXPECT_TRUE(users.pool.isEmpty());
+  EXPECT_FALSE(users.checkState.contains("3_20"));
+  EXPECT_TRUE(users.pickerEntries.isEmpty());
+  EXPECT_EQ(announced_, (QStringList{"3/EDR_USER/20"}));
+  EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(RecordData, PortfolioModeStartsOffAndCarriesItsActivity) {
+  IsPortfolioEditEnvProvider mode;
+  EXPECT_FALSE(mode.isPortfolioEditEnv());
+  QSignalSpy spy(&mode, &EdrHolderBase::changed);
+  mode.enterPfEditMode(QStringLiteral("A1"));
+  EXPECT_TRUE(mode.isPortfolioEditEnv());
+  EXPECT_EQ(mode.activityCode(), QStringLiteral("A1"));
+  EXPECT_EQ(spy.count(), 1);
+  mode.exitPfEditMode();
+  EXPECT_FALSE(mode.isPortfolioEditEnv());
+  EXPECT_FALSE(mode.activityCode().has_value());
+  EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(RecordData, PageImagesAreTheTextFormsOfTheResultList) {
+  server_.setAnswer("/pdfpagestoimages", FakeAnswer::json(R"({"result": {"result": ["a", 1]}})"));
+  HttpEdrHelper helper;
+  const std::optional<QStringList> pages = run(helper.pdfPagesToJpg("abc", kMe));
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(*pages, (QStringList{"a", "1"}));
+  EXPECT_EQ(jsonOf(server_.requestsTo("/pdfpagestoimages")[0]),
+            Json::parse(R"({"usercode": "7", "code": "abc"})"));
+
+  // A failed status gives nothing, with its log line.
+  server_.setAnswer("/pdfextract", FakeAnswer::json(R"({"error": "x"})", 500));
+  EXPECT_FALSE(run(helper.pdfPageExtract("abc", kMe)).has_value());
+  EXPECT_EQ(logLines("pdfPageExtract: Unknown Error: ").size(), 1);
+}
+
+TEST_F(RecordData, TabsListByDisplayOrderThenCode) {
+  EdrTabProvider& tabs = EDR_TAB_INSTANCE();
+  tabs.mergeByCode({EdrTab::fromJson(Json::parse(R"({"no": "10", "displayorder": 1, "title": "다"})")),
+                    EdrTab::fromJson(Json::parse(R"({"no": "9", "displayorder": 1, "title": "나"})")),
+                    EdrTab::fromJson(Json::parse(R"({"no": "11", "displayorder": 0, "title": "가"})"))});
+  QStringList order;
+  for (const EdrTabPtr& t : tabs.tabList()) order << t->no;
+  EXPECT_EQ(order, (QStringList{"11", "9", "10"}));
+  EXPECT_EQ(tabs.getTabCodeList(), (QStringList{"10", "9", "11"}));  // the pool keeps its order
+  EXPECT_EQ(tabs.pool[0]->title, "다");
+}
+
+}  // namespace
+}  // namespace holders_test

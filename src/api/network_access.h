@@ -18,11 +18,11 @@ QNetworkAccessManager& threadNetworkManager();
 const QSslConfiguration& apiSslConfiguration();
 
 // The key exchange groups API connections offer, in this order: X25519,
-// P-256, P-384, P-521 (OpenSSL's own default order), whatever order a
-// system-wide OpenSSL setting gives. Every call has a connection of its
-// own, so every call pays a handshake; on P-384 its key exchange costs the
-// client and the server each several times what it costs on X25519, and
-// the start-up load makes its calls one after another. A server without
+// P-256, P-384, P-521, whatever order a system-wide OpenSSL setting gives.
+// Every call has a connection of its own, so every call pays a handshake;
+// on P-384 its key exchange costs the client and the server each several
+// times what it costs on X25519, and the start-up load makes its calls one
+// after another. A server without
 // X25519 picks another group of the list (one round trip more).
 QList<QSslEllipticCurve> apiKeyExchangeGroups();
 

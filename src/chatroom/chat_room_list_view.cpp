@@ -38,7 +38,7 @@ constexpr int kMessageRole = ChatRoomListModel::MessageRole;
 constexpr std::size_t kMaxCachedLayouts = 300;
 constexpr std::size_t kTrimBatch = 100;
 // Rows laid out ahead of the scroll, beyond the screen, while the loop is
-// idle: the spec'd 1280 logical pixels of cache above and below.
+// idle: 1280 logical pixels of cache above and below.
 constexpr qreal kCacheExtent = 1280;
 constexpr qint64 kPrefetchBudgetMs = 4;
 // Pixels a wheel notch moves: three lines of body text.

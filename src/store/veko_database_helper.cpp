@@ -515,9 +515,9 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAsideInParts(
   // Two queries of one aggregate each: SQLite finds the smallest and the
   // largest key in the key's tree only so; min() and max() side by side in
   // one query scan the whole table.
-  const std::string from = std::string(" FROM ") + query->table->name;
-  const std::string bounds = std::string("SELECT (SELECT min(") + key + ")" + from +
-                             ") AS low, (SELECT max(" + key + ")" + from + ") AS high";
+  const std::string ofTable = std::string(" FROM ") + query->table->name;
+  const std::string bounds = std::string("SELECT (SELECT min(") + key + ")" + ofTable +
+                             ") AS low, (SELECT max(" + key + ")" + ofTable + ") AS high";
   const std::string keyName = key;
   chunkBytes = std::max<std::size_t>(1, chunkBytes);
   return QtConcurrent::run(

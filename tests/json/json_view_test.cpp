@@ -178,8 +178,12 @@ TEST_P(JsonViewTest, RepeatedKeysAmongKeysOfOneLengthAreFound) {
       (void)member;
       ++count;
     }
-    if (GetParam() == Backing::Fast) EXPECT_EQ(count, c.members);
-    if (!c.codeValue.empty()) EXPECT_EQ(m.text("code").toStdString(), c.codeValue);
+    if (GetParam() == Backing::Fast) {
+      EXPECT_EQ(count, c.members);
+    }
+    if (!c.codeValue.empty()) {
+      EXPECT_EQ(m.text("code").toStdString(), c.codeValue);
+    }
   }
   const JsonDocument doc = parse(repeatedLast);
   EXPECT_EQ(doc.root().text("k100"), "again");

@@ -1,9 +1,13 @@
 #include "local_service.h"
 
+#include "descriptor_budget.h"
 #include "families/families.h"
 #include "families/rooms.h"
+#include "families/thumbnails.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace tixo::service {
 
@@ -22,6 +26,17 @@ bool LocalService::startSocketRelay(QString* error) {
   return false;
 }
 
+bool LocalService::startSignalingRelay(QString* error) {
+  const QDir certs(options_.certDir);
+  const auto tls = server::HttpServer::loadTlsConfiguration(
+      certs.filePath(QStringLiteral("server.pem")), certs.filePath(QStringLiteral("server.key")), error);
+  if (!tls) return false;
+  if (signaling_.listen(signalingPort_, *tls)) return true;
+  *error =
+      QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(signalingPort_).arg(signaling_.errorString());
+  return false;
+}
+
 bool LocalService::start(QString* error) {
   if (!QDir().mkpath(options_.dataDir)) {
     *error = QStringLiteral("cannot create the data folder ") + options_.dataDir;
@@ -37,7 +52,21 @@ bool LocalService::start(QString* error) {
   server::ParserLimits limits;
   // Uploads are spooled next to the state, not in a shared temporary folder.
   limits.spoolDirectory = options_.dataDir;
+  // A body too large for its route is refused at its head.
+  limits.bodyLimit = router_.bodyLimiter();
   api_.setLimits(limits);
+  // The connections stay below the descriptor limit, so a crowd of them
+  // cannot keep a new client (or the state file) out.
+  const DescriptorBudget budget = descriptorBudget();
+  server::ConnectionLimits connections = options_.connections;
+  connections.maxConnections = std::min(connections.maxConnections, budget.apiConnections);
+  connections.maxConnectionsPerAddress =
+      std::min(connections.maxConnectionsPerAddress, connections.maxConnections);
+  api_.setConnectionLimits(connections);
+  RelayLimits relay = options_.relay;
+  relay.maxConnections = std::min(relay.maxConnections, budget.relayConnections);
+  socket_.setLimits(relay);
+  thumbnails::setWorkLimits(options_.thumbnailWorkers, options_.thumbnailQueue);
 
   ServiceContext context{router_, store_, options_};
   if (!registerAllFamilies(context, error)) return false;

@@ -7,6 +7,7 @@
 #include "http/http_server.h"
 #include "http/router.h"
 #include "service_options.h"
+#include "signaling/signaling_relay.h"
 #include "socket/socket_relay.h"
 #include "store/state_store.h"
 
@@ -34,6 +35,13 @@ class LocalService : public QObject {
   bool startSocketRelay(QString* error);
   quint16 socketPort() const { return socket_.port(); }
 
+  // The signaling relay's port (0: a free one); set before start().
+  void setSignalingPort(quint16 port) { signalingPort_ = port; }
+  // Starts the signaling relay (wss with the service's certificate); false
+  // (and *error set) when it cannot listen. The API runs without it then.
+  bool startSignalingRelay(QString* error);
+  quint16 signalingPort() const { return signaling_.port(); }
+
  private:
   ServiceOptions options_;
   StateStore store_;
@@ -41,6 +49,8 @@ class LocalService : public QObject {
   server::HttpServer api_;
   quint16 socketPort_ = SocketRelay::kDefaultPort;
   SocketRelay socket_;
+  quint16 signalingPort_ = SignalingRelay::kDefaultPort;
+  SignalingRelay signaling_;
 };
 
 }  // namespace tixo::service

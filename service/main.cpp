@@ -1,10 +1,13 @@
-// localservice: the loopback peer of the client (HTTPS API and the socket
-// relay; signaling later). Prints "localservice listening on
-// 127.0.0.1:PORT" once it accepts connections, and "localservice socket on
-// 127.0.0.1:PORT" once the socket relay does, so a test that asked for free
-// ports can read which ones it got.
+// localservice: the loopback peer of the client (HTTPS API, the socket
+// relay and the signaling relay). Prints "localservice listening on
+// 127.0.0.1:PORT" once it accepts connections, "localservice socket on
+// 127.0.0.1:PORT" once the socket relay does and "localservice signaling on
+// 127.0.0.1:PORT" once the signaling relay does, so a test that asked for
+// free ports can read which ones it got.
 //
 // --socket-port N: the relay's port (default 22317; 0 picks a free port).
+// --signaling-port N: the signaling relay's port (default 22312; 0 picks a
+// free port); it prints "localservice signaling on 127.0.0.1:PORT".
 // A relay that cannot listen is reported and the API runs on without it.
 
 #include "local_service.h"
@@ -15,15 +18,15 @@
 
 namespace {
 
-// Takes "--socket-port N" (or "--socket-port=N") out of the arguments.
+// Takes "--<flag> N" (or "--<flag>=N") out of the arguments.
 // Nothing, and *error set, when the value is not a port.
-std::optional<quint16> takeSocketPort(QStringList& arguments, QString* error) {
-  const QString flag = QStringLiteral("--socket-port");
-  QString value = QString::number(tixo::service::SocketRelay::kDefaultPort);
+std::optional<quint16> takePort(QStringList& arguments, const QString& flag, quint16 fallback,
+                                QString* error) {
+  QString value = QString::number(fallback);
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == flag) {
       if (i + 1 >= arguments.size()) {
-        *error = QStringLiteral("missing value for --socket-port");
+        *error = QStringLiteral("missing value for ") + flag;
         return std::nullopt;
       }
       value = arguments[i + 1];
@@ -38,7 +41,7 @@ std::optional<quint16> takeSocketPort(QStringList& arguments, QString* error) {
   bool ok = false;
   const uint port = value.toUInt(&ok);
   if (!ok || port > 65535) {
-    *error = QStringLiteral("bad socket port: ") + value;
+    *error = QStringLiteral("bad port for ") + flag + QStringLiteral(": ") + value;
     return std::nullopt;
   }
   return quint16(port);
@@ -52,8 +55,12 @@ int main(int argc, char** argv) {
 
   QString error;
   QStringList arguments = QCoreApplication::arguments();
-  const auto socketPort = takeSocketPort(arguments, &error);
-  if (!socketPort) {
+  const auto socketPort =
+      takePort(arguments, QStringLiteral("--socket-port"), tixo::service::SocketRelay::kDefaultPort, &error);
+  const auto signalingPort = socketPort ? takePort(arguments, QStringLiteral("--signaling-port"),
+                                                   tixo::service::SignalingRelay::kDefaultPort, &error)
+                                        : std::nullopt;
+  if (!socketPort || !signalingPort) {
     std::fprintf(stderr, "localservice: %s\n", qPrintable(error));
     return 2;
   }
@@ -64,6 +71,7 @@ int main(int argc, char** argv) {
   }
   tixo::service::LocalService service(*options);
   service.setSocketPort(*socketPort);
+  service.setSignalingPort(*signalingPort);
   if (!service.start(&error)) {
     std::fprintf(stderr, "localservice: %s\n", qPrintable(error));
     return 1;
@@ -71,6 +79,11 @@ int main(int argc, char** argv) {
   std::printf("localservice listening on 127.0.0.1:%u\n", unsigned(service.apiPort()));
   if (service.startSocketRelay(&error)) {
     std::printf("localservice socket on 127.0.0.1:%u\n", unsigned(service.socketPort()));
+  } else {
+    std::fprintf(stderr, "localservice: %s\n", qPrintable(error));
+  }
+  if (service.startSignalingRelay(&error)) {
+    std::printf("localservice signaling on 127.0.0.1:%u\n", unsigned(service.signalingPort()));
   } else {
     std::fprintf(stderr, "localservice: %s\n", qPrintable(error));
   }

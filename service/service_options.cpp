@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <limits>
+
 namespace tixo::service {
 
 std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString* error) {
@@ -20,6 +22,28 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
                                       QStringLiteral("First wait after repeated wrong passwords."),
                                       QStringLiteral("N"), QStringLiteral("1000"));
   parser.addOptions({data, certs, port, demo, retryDelay});
+  // The limits: each a whole number (of connections, bytes or milliseconds).
+  struct Limit {
+    QCommandLineOption option;
+    qint64 least;
+  };
+  const auto limit = [](const char* name, const char* what, qint64 least) {
+    return Limit{
+        QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(what), QStringLiteral("N")), least};
+  };
+  const Limit maxConnections = limit("max-connections", "API connections in all.", 1);
+  const Limit perAddress = limit("max-connections-per-address", "API connections of one address.", 1);
+  const Limit headTimeout = limit("head-timeout-ms", "Time for a request's head.", 1);
+  const Limit idleTimeout = limit("idle-timeout-ms", "Idle time between requests and reads.", 1);
+  const Limit bodyTimeout = limit("body-timeout-ms", "Time for a request's whole body.", 1);
+  const Limit relayConnections = limit("socket-max-connections", "Relay connections in all.", 1);
+  const Limit relayQueue = limit("socket-queue-bytes", "Unwritten bytes of one relay receiver.", 1);
+  const Limit relayIdle = limit("socket-idle-ms", "Quiet time after which a relay connection closes.", 1);
+  const Limit thumbnailWorkers = limit("thumbnail-workers", "Thumbnails made at once.", 1);
+  const Limit thumbnailQueue = limit("thumbnail-queue", "Thumbnails waiting for a worker.", 0);
+  const Limit* limits[] = {&maxConnections,   &perAddress, &headTimeout, &idleTimeout,      &bodyTimeout,
+                           &relayConnections, &relayQueue, &relayIdle,   &thumbnailWorkers, &thumbnailQueue};
+  for (const Limit* l : limits) parser.addOption(l->option);
   if (!parser.parse(arguments)) {
     *error = parser.errorText();
     return std::nullopt;
@@ -46,6 +70,36 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
     return std::nullopt;
   }
   options.loginRetryDelayMs = delay;
+
+  for (const Limit* l : limits) {
+    if (!parser.isSet(l->option)) continue;
+    const qint64 value = parser.value(l->option).toLongLong(&ok);
+    if (!ok || value < l->least || value > (qint64(1) << 40)) {
+      *error = QStringLiteral("bad %1: %2").arg(l->option.names().first(), parser.value(l->option));
+      return std::nullopt;
+    }
+  }
+  const auto value = [&parser](const Limit& l, qint64 fallback) {
+    return parser.isSet(l.option) ? parser.value(l.option).toLongLong() : fallback;
+  };
+  const auto ms = [&value](const Limit& l, std::chrono::milliseconds fallback) {
+    return std::chrono::milliseconds(value(l, fallback.count()));
+  };
+  const auto count = [&value](const Limit& l, int fallback) {
+    return int(std::min<qint64>(value(l, fallback), std::numeric_limits<int>::max()));
+  };
+  server::ConnectionLimits& c = options.connections;
+  c.maxConnections = count(maxConnections, c.maxConnections);
+  c.maxConnectionsPerAddress = count(perAddress, c.maxConnectionsPerAddress);
+  c.headTimeout = ms(headTimeout, c.headTimeout);
+  c.idleTimeout = ms(idleTimeout, c.idleTimeout);
+  c.bodyTimeout = ms(bodyTimeout, c.bodyTimeout);
+  RelayLimits& r = options.relay;
+  r.maxConnections = count(relayConnections, r.maxConnections);
+  r.maxQueuedBytes = value(relayQueue, r.maxQueuedBytes);
+  r.idleTimeout = ms(relayIdle, r.idleTimeout);
+  options.thumbnailWorkers = count(thumbnailWorkers, options.thumbnailWorkers);
+  options.thumbnailQueue = count(thumbnailQueue, options.thumbnailQueue);
   return options;
 }
 

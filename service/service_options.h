@@ -1,6 +1,9 @@
 #pragma once
 // Command line of localservice.
 
+#include "http/http_server.h"
+#include "socket/relay_limits.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +22,17 @@ struct ServiceOptions {
   // --login-retry-delay-ms N: the wait after the first wrong passwords of an
   // account, doubled with each further one (tests shorten or lengthen it).
   qint64 loginRetryDelayMs = 1000;
+  // The API's connection limits: --max-connections N (in all, further
+  // bounded by the descriptor limit), --max-connections-per-address N,
+  // --head-timeout-ms N, --idle-timeout-ms N, --body-timeout-ms N.
+  server::ConnectionLimits connections;
+  // The relay's: --socket-max-connections N (also bounded by the
+  // descriptor limit), --socket-queue-bytes N, --socket-idle-ms N.
+  RelayLimits relay;
+  // Thumbnails made at once and waiting beyond them: --thumbnail-workers N,
+  // --thumbnail-queue N.
+  int thumbnailWorkers = 2;
+  int thumbnailQueue = 16;
 };
 
 // Nothing (and *error set) when the arguments do not make sense.

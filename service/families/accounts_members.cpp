@@ -6,6 +6,7 @@
 #include "families/groups.h"
 
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 namespace tixo::service::accounts {
 
@@ -156,7 +157,7 @@ const char* applyUserInfo(StateStore& store, const Json& info) {
 
 void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
-  const Json info = Json::parse(f.value(QStringLiteral("userinfo")).toStdString(), nullptr, false);
+  const Json info = wire::parse(f.value(QStringLiteral("userinfo")));
   const char* outcome = applyUserInfo(store, info);
   const QByteArrayView word(outcome);
   if (word == "invalid") {
@@ -212,21 +213,18 @@ QList<Json> uploadedMembers(const Json& body) {
   return out;
 }
 
-// Registers the uploaded members of existing groups: known ones are updated,
-// the others become invited members with new user codes. Answers how many.
+// Registers the uploaded members of existing groups as invited members with
+// new user codes. Answers how many.
 qint64 registerUploaded(StateStore& store, const QList<Json>& members) {
   qint64 count = 0;
   store.exec("BEGIN");
   for (const Json& m : members) {
     const qint64 groupcode = codeMember(m, "groupcode");
     if (!groups::groupExists(store, groupcode)) continue;
-    const qint64 usercode = codeMember(m, "usercode");
-    if (usercode > 0 && updateMember(store, groupcode, usercode, m)) {
-      ++count;
-      continue;
-    }
+    Json fields = m;
+    fields.erase("usercode");
     const qint64 fresh = allocateUserCode(store);
-    if (fresh > 0 && putMember(store, groupcode, fresh, m, true)) ++count;
+    if (fresh > 0 && putMember(store, groupcode, fresh, fields, true)) ++count;
   }
   store.exec("COMMIT");
   return count;
@@ -238,7 +236,17 @@ void resetUsers(server::HttpExchange& exchange, StateStore& store) {
     respondError(exchange, 400, "invalid_body");
     return;
   }
-  const qint64 count = registerUploaded(store, uploadedMembers(*body));
+  const QList<Json> members = uploadedMembers(*body);
+  // The upload's rows are new people (user code "0"); it names no caller,
+  // so it changes no member who is there already: that takes an editor
+  // ("updateuserinformations").
+  for (const Json& m : members) {
+    if (codeMember(m, "usercode") > 0) {
+      respondError(exchange, 403, "not_allowed");
+      return;
+    }
+  }
+  const qint64 count = registerUploaded(store, members);
   respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));
 }
 
@@ -250,10 +258,7 @@ void recordTemporaryUsers(server::HttpExchange& exchange, StateStore& store) {
   }
   QList<Json> members;
   for (const Json& m : *body) {
-    if (!m.is_object()) continue;
-    Json member = m;
-    member.erase("usercode");  // always new members
-    members.append(std::move(member));
+    if (m.is_object()) members.append(m);  // always new members
   }
   const qint64 count = registerUploaded(store, members);
   respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));

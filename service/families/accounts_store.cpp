@@ -6,6 +6,7 @@
 #include "foundation/json_write.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -26,8 +27,6 @@ constexpr int kSaltBytes = 16;
 constexpr int kDigestBytes = 32;
 // Codes people type: upper-case letters and digits without 0/O and 1/I.
 constexpr char kCodeAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
-// Bodies larger than this are not JSON requests of this family.
-constexpr qint64 kMaxJsonBody = 32 * 1024 * 1024;
 
 QString decodeFormPart(QByteArray part) {
   part.replace('+', ' ');
@@ -59,18 +58,7 @@ FormMap formFields(const server::HttpRequest& request) {
   return out;
 }
 
-std::optional<Json> jsonBody(const server::HttpRequest& request) {
-  if (request.bodySize > kMaxJsonBody) return std::nullopt;
-  QByteArray body = request.readBody();
-  if (server::looksGzipped(body)) {
-    std::optional<QByteArray> unpacked = server::gzipDecompress(body, kMaxJsonBody);
-    if (!unpacked) return std::nullopt;
-    body = *unpacked;
-  }
-  Json value = Json::parse(body.toStdString(), nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
+std::optional<Json> jsonBody(const server::HttpRequest& request) { return wire::body(request); }
 
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status) {
   const std::string text = tixo::jsonText(value);

@@ -1,8 +1,10 @@
 #include "families/boxes.h"
 
 #include "families/accounts.h"
+#include "families/box_rights.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
+#include "wire/bounded_json.h"
 
 #include <QHash>
 #include <QSet>
@@ -66,7 +68,7 @@ void refuse(server::HttpExchange& exchange, const char* why, int status = 400) {
 // is not a list.
 std::optional<Json> listField(const QString& text) {
   if (text.isEmpty()) return Json::array();
-  Json value = Json::parse(utf8(text), nullptr, false);
+  Json value = wire::parse(text);
   if (!value.is_array()) return std::nullopt;
   return value;
 }
@@ -178,154 +180,7 @@ Json newResponse(const QString& boxCode, const QString& group, const QString& se
 }
 
 bool hasResponse(StateStore& store, qint64 box, const QString& user) {
-  Statement q = store.prepare("SELECT 1 FROM box_responses WHERE boxcode = ?1 AND usercode = ?2");
-  q.bind(1, box).bind(2, user);
-  return q.next();
-}
-
-// --- approval rights ---
-
-// The approval sequence of a stored box, from its properties.
-struct Approval {
-  bool has = false;
-  QStringList sequence;
-  Json properties;  // the whole properties object
-};
-
-QStringList codesOf(const Json& list) {
-  QStringList out;
-  if (!list.is_array()) return out;
-  for (const Json& v : list)
-    if (v.is_string()) out << QString::fromStdString(v.get<std::string>());
-  return out;
-}
-
-Approval approvalOf(const Json& box) {
-  Approval a;
-  a.properties = Json::parse(box.value("properties", "{}"), nullptr, false);
-  if (!a.properties.is_object()) a.properties = Json::object();
-  const auto seq = a.properties.find("approvalsequence");
-  if (seq == a.properties.end() || !seq->is_object()) return a;
-  a.has = seq->value("hasapproval", false) == true;
-  a.sequence = codesOf(seq->value("approvalseq", Json::array()));
-  return a;
-}
-
-// The indexes of the approval item's slotList, in sequence order.
-QList<qint64> slotIndexes(const Json& box) {
-  QList<qint64> out;
-  const Json contents = box.value("contents", Json::array());
-  if (!contents.is_array()) return out;
-  std::optional<qint64> parent;
-  for (const Json& item : contents) {
-    if (item.is_object() && item.value("type", "") == "approval" && item.contains("index") &&
-        item["index"].is_number_integer()) {
-      parent = item["index"].get<qint64>();
-      break;
-    }
-  }
-  if (!parent) return out;
-  for (const Json& item : contents) {
-    if (!item.is_object() || !item.contains("parentindex") || !item["parentindex"].is_number_integer())
-      continue;
-    if (item["parentindex"].get<qint64>() == *parent && item.contains("index") &&
-        item["index"].is_number_integer())
-      out << item["index"].get<qint64>();
-  }
-  return out;
-}
-
-// The value of the entry for the item index, or null.
-Json entryValue(const Json& entries, qint64 index) {
-  if (!entries.is_array()) return Json();
-  for (const Json& e : entries)
-    if (e.is_object() && e.contains("index") && e["index"].is_number_integer() &&
-        e["index"].get<qint64>() == index)
-      return e.value("value", Json());
-  return Json();
-}
-
-bool signedValue(const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
-
-// The owner's newest stored answer to the box.
-Json ownerAnswer(StateStore& store, qint64 box, const QString& owner) {
-  Statement q = store.prepare(
-      "SELECT data FROM box_responses WHERE boxcode = ?1 AND usercode = ?2 ORDER BY modify_ms DESC, rescode "
-      "DESC");
-  q.bind(1, box).bind(2, owner);
-  return q.next() ? recordOf(q, 0) : Json();
-}
-
-// Whether an answer to an approval box may be stored: a signature entry
-// only in its own approver's answer and only for a slot of his position;
-// the owner's answer keeps every slot already signed.
-bool mayStoreApprovalAnswer(StateStore& store, const Json& box, qint64 boxCode, const QString& user,
-                            const Json& entries) {
-  const Approval a = approvalOf(box);
-  if (!a.has) return true;
-  const QList<qint64> slotList = slotIndexes(box);
-  for (const Json& e : entries) {
-    if (!e.is_object() || !e.contains("signature_usercode")) continue;
-    if (e.value("signature_usercode", Json()) != utf8(user)) return false;
-    const qint64 index =
-        e.contains("index") && e["index"].is_number_integer() ? e["index"].get<qint64>() : -1;
-    const qsizetype position = slotList.indexOf(index);
-    if (position < 0 || position >= a.sequence.size() || a.sequence[position] != user) return false;
-  }
-  const QString owner = QString::fromStdString(box.value("usercode", ""));
-  if (user != owner) return true;
-  const Json held = ownerAnswer(store, boxCode, owner);
-  if (held.is_null()) return true;
-  const Json before = held.value("response", Json::array());
-  for (const qint64 index : slotList) {
-    const Json was = entryValue(before, index);
-    if (signedValue(was) && entryValue(entries, index) != was) return false;
-  }
-  return true;
-}
-
-// Whether the editor may set the status of an approval box: its owner or
-// one of its approvers; "APPROVED" only once every slot of the owner's
-// answer is signed.
-bool mayChangeApprovalStatus(StateStore& store, const Json& box, qint64 boxCode, const QString& editor,
-                             const std::string& status) {
-  const Approval a = approvalOf(box);
-  if (!a.has) return true;
-  const QString owner = QString::fromStdString(box.value("usercode", ""));
-  if (editor != owner && !a.sequence.contains(editor)) return false;
-  if (status != "APPROVED") return true;
-  const Json answer = ownerAnswer(store, boxCode, owner);
-  const Json entries = answer.is_null() ? Json::array() : answer.value("response", Json::array());
-  const QList<qint64> slotList = slotIndexes(box);
-  if (slotList.isEmpty()) return false;
-  for (const qint64 index : slotList)
-    if (!signedValue(entryValue(entries, index))) return false;
-  return true;
-}
-
-// The properties an approver may store: the stored ones with his choices
-// for the positions still open ("UNDEFINED" or not there yet); none when he
-// changes a chosen approver. The owner stores what he sends.
-std::optional<std::string> approvalProperties(const Json& box, const QString& editor,
-                                              const std::string& sent) {
-  const Approval a = approvalOf(box);
-  if (!a.has || editor == QString::fromStdString(box.value("usercode", ""))) return sent;
-  if (!a.sequence.contains(editor)) return std::nullopt;
-  const Json incoming = Json::parse(sent, nullptr, false);
-  if (!incoming.is_object() || !incoming.contains("approvalsequence") ||
-      !incoming["approvalsequence"].is_object())
-    return std::nullopt;
-  const QStringList next = codesOf(incoming["approvalsequence"].value("approvalseq", Json::array()));
-  if (next.size() < a.sequence.size()) return std::nullopt;
-  Json merged = Json::array();
-  for (qsizetype i = 0; i < next.size(); ++i) {
-    const bool open = i >= a.sequence.size() || a.sequence[i] == QLatin1String("UNDEFINED");
-    if (!open && next[i] != a.sequence[i]) return std::nullopt;
-    merged.push_back(next[i].toStdString());
-  }
-  Json properties = a.properties;
-  properties["approvalsequence"]["approvalseq"] = merged;
-  return tixo::jsonText(properties);
+  return box_rights::hasAnswer(store, box, user);
 }
 
 // --- the box writes ---
@@ -343,7 +198,7 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
   }
   Json canvas;
   if (const QString c = f.value(QStringLiteral("canvas")); !c.isEmpty()) {
-    canvas = Json::parse(utf8(c), nullptr, false);
+    canvas = wire::parse(c);
     if (!canvas.is_object()) {
       refuse(exchange, "canvas is not a JSON object");
       return std::nullopt;
@@ -353,7 +208,7 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
   const QString code = f.value(QStringLiteral("boxcode"));
   std::string properties = tixo::jsonText(emptyProperties(group, code));
   if (message && !f.value(QStringLiteral("properties")).isEmpty()) {
-    const Json p = Json::parse(utf8(f.value(QStringLiteral("properties"))), nullptr, false);
+    const Json p = wire::parse(f.value(QStringLiteral("properties")));
     if (!p.is_object()) {
       refuse(exchange, "properties is not a JSON object");
       return std::nullopt;
@@ -464,6 +319,7 @@ void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
   r["rescode"] = utf8(f.value(QStringLiteral("rescode")));
   r["tcomment"] = utf8(f.value(QStringLiteral("tcomment")));
   r["del_yn"] = utf8(f.value(QStringLiteral("del_yn"), kLive));
+  bool fresh = true;
   if (const std::optional<qint64> code = storedCode(f.value(QStringLiteral("rescode")))) {
     const Json old = responseByCode(store, *code);
     if (!old.is_null()) {
@@ -473,9 +329,14 @@ void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
         return refuse(exchange, "the answer belongs to another box or member", 403);
       r["sendercode"] = old.value("sendercode", r.value("sendercode", ""));
       r["sketch"] = old.value("sketch", Json::array());
+      fresh = false;
     }
   }
-  if (!mayStoreApprovalAnswer(store, held, *box, f.value(QStringLiteral("usercode")), *response))
+  // A new answer comes from someone the box was given to.
+  if (fresh && !box_rights::mayStartAnswer(store, held, *box, f.value(QStringLiteral("usercode")), *response,
+                                           f.value(QStringLiteral("status"))))
+    return refuse(exchange, "the member did not receive the box", 403);
+  if (!box_rights::mayStoreApprovalAnswer(store, held, *box, f.value(QStringLiteral("usercode")), *response))
     return refuse(exchange, "a signature outside the signer's own slot", 403);
   const std::optional<qint64> code = storeResponse(store, r);
   if (!code) return refuse(exchange, "not stored", 500);
@@ -510,19 +371,28 @@ void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
     if (box.is_null()) {
       result = "not_found";
     } else {
+      // The owner changes the box; an approver only what the approval
+      // steps write (the status and the open positions of the sequence).
       const QString editor = school_wire::text(res, "editor");
+      const box_rights::BoxEditor who = box_rights::editorOf(box, editor);
+      if (who == box_rights::BoxEditor::none) result = "forbidden";
       Json changed = box;
       for (const auto& [key, value] : res.items()) {
+        if (result != "updated") break;
         if (!kBoxChangeKeys.contains(QString::fromStdString(key))) continue;
         if (!value.is_string()) continue;
+        if ((key == "del_yn" || key == "type") && who != box_rights::BoxEditor::owner) {
+          result = "forbidden";
+          break;
+        }
         if (key == "status" &&
-            !mayChangeApprovalStatus(store, box, *code, editor, value.get<std::string>())) {
+            !box_rights::mayChangeApprovalStatus(store, box, *code, editor, value.get<std::string>())) {
           result = "forbidden";
           break;
         }
         if (key == "properties") {
           const std::optional<std::string> properties =
-              approvalProperties(box, editor, value.get<std::string>());
+              box_rights::approvalProperties(box, editor, value.get<std::string>());
           if (!properties) {
             result = "forbidden";
             break;
@@ -553,11 +423,17 @@ void updateResponses(server::HttpExchange& exchange, StateStore& store) {
     std::string result = "updated";
     if (r.is_null()) {
       result = "not_found";
+    } else if (!box_rights::mayChangeAnswer(
+                   r, boxByCode(store, QString::fromStdString(r.value("boxcode", "0")).toLongLong()),
+                   school_wire::text(res, "editor"))) {
+      // Its author changes an answer; the box's owner and approvers its
+      // status, comment and sketches.
+      result = "forbidden";
     } else {
       for (const auto& [key, value] : res.items()) {
         if (!kResponseChangeKeys.contains(QString::fromStdString(key)) || !value.is_string()) continue;
         if (key == "sketch") {
-          const Json sketch = Json::parse(value.get<std::string>(), nullptr, false);
+          const Json sketch = wire::parse(value.get_ref<const std::string&>());
           if (sketch.is_array()) r["sketch"] = sketch;
         } else {
           r[key] = value;
@@ -573,6 +449,9 @@ void updateResponses(server::HttpExchange& exchange, StateStore& store) {
 
 // --- the reads ---
 
+// The box to the member the request names, when that member may read it
+// (its owner, receivers, approvers and forward targets; a public box the
+// members of its group); else, as for an unknown code, nothing.
 void getBoxByCode(server::HttpExchange& exchange, StateStore& store) {
   const auto f = formFields(exchange.request());
   const std::optional<qint64> code = storedCode(f.value(QStringLiteral("boxcode")));
@@ -580,7 +459,8 @@ void getBoxByCode(server::HttpExchange& exchange, StateStore& store) {
   if (code) {
     const Json box = boxByCode(store, *code);
     const QString group = f.value(QStringLiteral("groupcode"));
-    if (!box.is_null() && (allGroups(group) || box.value("groupcode", "") == utf8(group)))
+    if (!box.is_null() && (allGroups(group) || box.value("groupcode", "") == utf8(group)) &&
+        box_rights::mayReadBox(store, box, *code, f.value(QStringLiteral("usercode"))))
       list.push_back(box);
   }
   respondJson(exchange, list);

@@ -3,6 +3,7 @@
 #include "families/rooms.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 #include <QHash>
 
@@ -65,13 +66,13 @@ std::string str(const QString& s) { return s.toStdString(); }
 // is not the text of a list is nothing.
 std::optional<std::string> listText(const QString& text) {
   if (text.trimmed().isEmpty()) return std::string("[]");
-  const Json value = Json::parse(text.toStdString(), nullptr, false);
+  const Json value = wire::parse(text);
   if (!value.is_array()) return std::nullopt;
   return tixo::jsonText(value);
 }
 
 Json parsedList(const QString& text) {
-  Json value = Json::parse(text.toStdString(), nullptr, false);
+  Json value = wire::parse(text);
   return value.is_array() ? value : Json::array();
 }
 

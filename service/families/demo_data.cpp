@@ -5,6 +5,7 @@
 #include "families/demo_boxes.h"
 #include "families/demo_chat_history.h"
 #include "families/demo_media.h"
+#include "families/demo_school.h"
 #include "families/groups.h"
 #include "families/invitations.h"
 #include "families/reactions.h"
@@ -14,6 +15,8 @@
 #include "foundation/json_write.h"
 
 #include <QDir>
+
+#include <iterator>
 
 namespace tixo::service {
 
@@ -28,18 +31,7 @@ CREATE TABLE demo_state (
 INSERT INTO demo_state (id, loaded) VALUES (1, 0);
 )sql";
 
-struct DemoMember {
-  const char* key;  // how the other entries name this one
-  const char* username;
-  const char* usertype;  // "1" teacher, "2" student, "3" guardian
-  const char* usergrade;
-  const char* userclass;
-  const char* usernumber;
-  const char* userdept;
-  const char* userduty;
-  const char* subject;
-  const char* guardianOf;  // key of the student, for guardians
-};
+using DemoMember = demo_school::Member;
 
 // The demo teacher comes first: the account is attached to this member.
 constexpr DemoMember kMembers[] = {
@@ -82,33 +74,13 @@ constexpr const char* kPlainBoxMessageType = "BOXMESSAGE";
 // The chat message kind of a box message.
 constexpr const char* kBoxChatType = "1";
 
-// The personal room kinds of the rooms family: room type "2", private "3"
-// for a one-to-one room.
-constexpr const char* kPublicRoomType = "1";
-constexpr const char* kPersonalRoomType = "2";
-constexpr const char* kOneToOnePrivate = "3";
-
-qint64 addRoom(StateStore& store, qint64 groupcode, const QString& name, const char* roomtype,
-               const char* privateType, const QString& privateInformation) {
-  const qint64 now = rooms::nextStamp();
-  // A named room carries its name as the main title too: that is what the
-  // chat list shows for it instead of its members' names.
-  Statement q = store.prepare(
-      "INSERT INTO rooms (groupcode, roomname, roommain_title, roomtype, private, private_information, "
-      "insertdate, modifydate) "
-      "VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?6)");
-  q.bind(1, QString::number(groupcode)).bind(2, name).bind(3, QString::fromLatin1(roomtype));
-  q.bind(4, QString::fromLatin1(privateType)).bind(5, privateInformation).bind(6, now);
-  if (!q.run()) return 0;
-  Statement last = store.prepare("SELECT last_insert_rowid()");
-  return last.next() ? last.integer(0) : 0;
-}
+using demo_school::addRoom;
+using demo_school::kOneToOnePrivate;
+using demo_school::kPersonalRoomType;
+using demo_school::kPublicRoomType;
 
 bool addMember(StateStore& store, qint64 roomcode, qint64 usercode) {
-  Statement q = store.prepare(
-      "INSERT INTO room_members (roomcode, usercode, joiningdate, modifydate) VALUES (?1, ?2, ?3, ?3)");
-  q.bind(1, roomcode).bind(2, QString::number(usercode)).bind(3, rooms::nextStamp());
-  return q.run();
+  return demo_school::addRoomMember(store, roomcode, usercode);
 }
 
 bool addMessage(StateStore& store, qint64 roomcode, qint64 usercode, const QString& username,
@@ -192,7 +164,7 @@ bool loadBoxMessage(StateStore& store, qint64 groupcode, const QHash<QString, qi
 }
 
 bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes,
-               const QString& filesDir, QString* error) {
+               const QString& filesDir, qint64* classRoomOut, QString* error) {
   demo_history::Members history;
   for (const DemoMember& m : kMembers) {
     const QString key = QString::fromUtf8(m.key);
@@ -204,6 +176,7 @@ bool loadRooms(StateStore& store, qint64 groupcode, const QHash<QString, qint64>
     *error = QStringLiteral("demo: cannot create the class room");
     return false;
   }
+  *classRoomOut = classRoom;
   for (const DemoMember& m : kMembers) {
     if (!addMember(store, classRoom, codes.value(QString::fromUtf8(m.key)))) {
       *error = QStringLiteral("demo: cannot seat ") + QString::fromUtf8(m.key);
@@ -275,19 +248,8 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
   }
 
   QHash<QString, qint64> codes;
-  for (const DemoMember& m : kMembers) {
-    const qint64 usercode = accounts::allocateUserCode(store);
-    Json fields{{"username", m.username},   {"usertype", m.usertype},     {"usergrade", m.usergrade},
-                {"userclass", m.userclass}, {"usernumber", m.usernumber}, {"userdept", m.userdept},
-                {"userduty", m.userduty},   {"subject", m.subject}};
-    if (usercode <= 0 || !accounts::putMember(store, *groupcode, usercode, fields, false)) {
-      *error = QStringLiteral("demo: cannot add ") + QString::fromUtf8(m.key);
-      return false;
-    }
-    codes.insert(QString::fromUtf8(m.key), usercode);
-    if (m.guardianOf)
-      accounts::addRelation(store, *groupcode, usercode, codes.value(QString::fromUtf8(m.guardianOf)));
-  }
+  if (!demo_school::addMembers(store, *groupcode, kMembers, qsizetype(std::size(kMembers)), codes, error))
+    return false;
   const qint64 teacher = codes.value(QStringLiteral("teacher"));
   groups::addAdmin(store, *groupcode, teacher);
   if (!accounts::createAccount(store, QString::fromLatin1(kDemoTeacherEmail),
@@ -295,10 +257,13 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
     *error = QStringLiteral("demo: cannot create the teacher account");
     return false;
   }
-  if (!loadRooms(store, *groupcode, codes, filesDir, error)) return false;
+  qint64 classRoom = 0;
+  if (!loadRooms(store, *groupcode, codes, filesDir, &classRoom, error)) return false;
   if (!invitations::loadDemo(store, *groupcode, codes, error)) return false;
   if (!loadDemoSchedules(store, *groupcode, teacher, error)) return false;  // found in the rooms' messages
-  return loadDemoReactions(store, *groupcode, codes, error);
+  if (!loadDemoReactions(store, *groupcode, codes, error)) return false;
+  // The rest of the school comes last: the codes above stay as they were.
+  return demo_school::load(store, *groupcode, codes, classRoom, error);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // school group with teachers, students and guardians, the demo teacher's
 // e-mail account, a public class room with every member and a one-to-one
 // room of the teacher and a student, each with a few messages, and a box
-// message the teacher sent to her students, shown in the class room.
+// message the teacher sent to her students, shown in the class room; then
+// the rest of the school (families/demo_school.h): a second class, more
+// staff and public rooms, and invited members who have not joined yet.
 
 #include "families/service_context.h"
 

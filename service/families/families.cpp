@@ -11,6 +11,7 @@
 #include "families/groups.h"
 #include "families/invitations.h"
 #include "families/kyc.h"
+#include "families/legal_pages.h"
 #include "families/reactions.h"
 #include "families/roles.h"
 #include "families/rooms.h"
@@ -48,8 +49,9 @@ constexpr Family kFamilies[] = {
     {"chat", registerChatFamily},                         // after rooms: a message needs a member of a room
     {"chat_completions", registerChatCompletionsFamily},  // the schedule extraction's stand-in
     {"social", registerSocialFamily},                     // after accounts: social accounts get user codes
-    {"kyc", registerKycFamily},            // after social: the record link activates social accounts
-    {"guardian", registerGuardianFamily},  // after kyc: shares its sessions and records
+    {"kyc", registerKycFamily},                 // after social: the record link activates social accounts
+    {"guardian", registerGuardianFamily},       // after kyc: shares its sessions and records
+    {"legal_pages", registerLegalPagesFamily},  // the web site's terms and privacy pages
     {"demo_media", demo_media::registerDemoMediaFamily},  // before demo: its loading adds the media
     {"demo", registerDemoData},                           // keep last: fills the tables of the families above
 };

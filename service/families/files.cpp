@@ -2,6 +2,7 @@
 
 #include "families/picture_thumbs.h"
 #include "families/thumbnails.h"
+#include "wire/bounded_json.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -255,7 +256,8 @@ class FilesFamily {
     }
     const QString kind = QString::fromUtf8(form.fields.value("type"));
     const QString contentType = QString::fromUtf8(form.fields.value("content_type"));
-    const Json info = Json::parse(form.fields.value("content_data").toStdString(), nullptr, false);
+    const QByteArray contentData = form.fields.value("content_data");
+    const Json info = wire::parse(std::string_view(contentData.constData(), size_t(contentData.size())));
     Json answer = Json::array();
     for (size_t i = 0; i < form.files.size(); ++i) {
       const FilePart& part = form.files[i];

@@ -176,13 +176,40 @@ void searchGroup(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, out);
 }
 
+// Whether the inviter may make a code for the member of the group: an
+// administrator of the group, or, for a member still invited, whoever
+// invited them (an earlier code of theirs names that inviter).
+bool mayInvite(StateStore& store, qint64 groupcode, qint64 inviter, qint64 usercode) {
+  if (groups::isGroupAdmin(store, groupcode, inviter)) return true;
+  if (usercode <= 0 || !accounts::memberRecord(store, groupcode, usercode) ||
+      accounts::isActiveMember(store, groupcode, usercode))
+    return false;
+  Statement earlier = store.prepare(
+      "SELECT 1 FROM invite_codes WHERE groupcode = ?1 AND usercode = ?2 AND invitercode = ?3 AND "
+      "istempuser <> '2'");
+  earlier.bind(1, groupcode).bind(2, usercode).bind(3, inviter);
+  return earlier.next();
+}
+
 // Member codes from the admin manager: a code for each listed member,
 // creating the invited member first when the entry names none of the group.
+// An entry that names its inviter is made only when that inviter may invite
+// (the admin manager's own entries name none: the protocol leaves the
+// caller out there).
 void setInviteCode(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = accounts::jsonBody(exchange.request());
   if (!body || !body->is_array()) {
     accounts::respondError(exchange, 400, "invalid_body");
     return;
+  }
+  for (const Json& invite : *body) {
+    if (!invite.is_object()) continue;
+    const qint64 inviter = codeMember(invite, "invitercode");
+    if (inviter > 0 &&
+        !mayInvite(store, codeMember(invite, "groupcode"), inviter, codeMember(invite, "usercode"))) {
+      accounts::respondError(exchange, 403, "not_allowed");
+      return;
+    }
   }
   Json out = Json::array();
   store.exec("BEGIN");

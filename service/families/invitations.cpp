@@ -263,11 +263,23 @@ void listInvitations(server::HttpExchange& exchange, StateStore& store) {
   }
   QString roomcode = textField(*body, "roomcode");
   if (roomcode.isEmpty()) roomcode = kWholeGroup;
-  const QByteArray sql =
-      QByteArray("SELECT ") + kColumns +
-      " FROM room_invitations WHERE groupcode = ?1 AND roomcode = ?2 ORDER BY created_ms, request_id";
+  const qint64 groupcode = codeField(*body, "groupcode");
+  // A caller the body names reads the invitations they made, and all of
+  // them when they administer the group. The page's own request names
+  // nobody ("usercode" is the empty text): that one is answered whole.
+  const QString caller = textField(*body, "usercode");
+  const qint64 callerCode = accounts::codeOf(caller).value_or(0);
+  const bool named = !caller.isEmpty();
+  if (named && callerCode <= 0) {
+    respondJson(exchange, Json::array());
+    return;
+  }
+  const bool all = !named || groups::isGroupAdmin(store, groupcode, callerCode);
+  const QByteArray sql = QByteArray("SELECT ") + kColumns +
+                         " FROM room_invitations WHERE groupcode = ?1 AND roomcode = ?2 AND (?3 OR "
+                         "inviter_code = ?4) ORDER BY created_ms, request_id";
   Statement q = store.prepare(sql.constData());
-  q.bind(1, codeField(*body, "groupcode")).bind(2, roomcode);
+  q.bind(1, groupcode).bind(2, roomcode).bind(3, qint64(all ? 1 : 0)).bind(4, callerCode);
   Json out = Json::array();
   const QString host = hostOf(exchange);
   while (q.next()) out.push_back(recordOf(rowOf(q), host));
@@ -366,12 +378,29 @@ void accept(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json{{"status", "ACCEPT_INVITATION"}});
 }
 
+// The member signs in by other means: an e-mail account with its password,
+// or a social account.
+bool hasOwnSignIn(StateStore& store, qint64 usercode) {
+  Statement account = store.prepare("SELECT 1 FROM accounts WHERE usercode = ?1");
+  account.bind(1, usercode);
+  if (account.next()) return true;
+  Statement social =
+      store.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'social_accounts'");
+  if (!social.next()) return false;
+  Statement linked = store.prepare("SELECT 1 FROM social_accounts WHERE usercode = ?1");
+  linked.bind(1, usercode);
+  return linked.next();
+}
+
 }  // namespace
 
 namespace invitations {
 
 std::optional<QString> signInCredential(StateStore& store, const QString& invitecode, qint64 usercode) {
   if (usercode <= 0 || invitecode.isEmpty()) return std::nullopt;
+  // A code stands in for a sign-in only for someone who has none of their
+  // own: never for an account that signs in with its password.
+  if (hasOwnSignIn(store, usercode)) return std::nullopt;
   Statement once = store.prepare(
       "INSERT OR IGNORE INTO invite_code_signins (invitationcode, usercode, issued_ms) VALUES (?1, ?2, ?3)");
   once.bind(1, invitecode).bind(2, usercode).bind(3, school_wire::nowMs());

@@ -1,8 +1,11 @@
 #include "families/reactions.h"
 
+#include "families/rooms.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
+#include "wire/bounded_json.h"
 
+#include "wire/bounded_json.h"
 namespace tixo::service {
 
 namespace {
@@ -44,11 +47,30 @@ Json reactionRow(const Statement& row) {
   return r;
 }
 
+const QString kMessage = QStringLiteral("MSG");
+
+// The reactions of a room's messages are its members' business: read and
+// given by those who may read the room.
+bool mayReadRoom(StateStore& store, const QString& roomcode, const QString& usercode) {
+  bool ok = false;
+  const qint64 code = roomcode.toLongLong(&ok);
+  return ok && rooms::mayReadRoom(store, code, usercode);
+}
+
+void refuseStranger(server::HttpExchange& exchange) {
+  respondJson(exchange, Json{{"error", "not a member of the room"}}, 403);
+}
+
 void answerReactions(server::HttpExchange& exchange, StateStore& store) {
   const auto f = formFields(exchange.request());
   const QString parenttype = f.value(QStringLiteral("parenttype"));
   if (parenttype.isEmpty()) {
     respondJson(exchange, Json{{"error", "parenttype is required"}}, 400);
+    return;
+  }
+  if (parenttype == kMessage &&
+      !mayReadRoom(store, f.value(QStringLiteral("origincode")), f.value(QStringLiteral("usercode")))) {
+    refuseStranger(exchange);
     return;
   }
   const std::optional<qint64> since = school_wire::sinceMs(f.value(QStringLiteral("modifydate")));
@@ -73,7 +95,7 @@ Json storedReaction(StateStore& store, qint64 code) {
 
 // emotioninfo: the JSON text of a list of maps that name their expression.
 bool validInfo(const QString& text) {
-  const Json info = Json::parse(utf8(text), nullptr, false);
+  const Json info = wire::parse(text);
   if (!info.is_array()) return false;
   for (const Json& entry : info) {
     if (!entry.is_object() || !entry.contains("expression")) return false;
@@ -95,6 +117,26 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
                 400);
     return;
   }
+  if (method != QLatin1String("insert") && method != QLatin1String("modify")) {
+    respondJson(exchange, Json{{"error", "method must be insert or modify"}}, 400);
+    return;
+  }
+  // A message's reaction comes from someone who may read its room; it is
+  // kept under the room the message is in.
+  QString origincode = f.value(QStringLiteral("origincode"));
+  if (f.value(QStringLiteral("parenttype")) == kMessage) {
+    Statement message = store.prepare("SELECT roomcode FROM chat_messages WHERE msgcode = ?1");
+    message.bind(1, f.value(QStringLiteral("parentcode")).toLongLong());
+    if (!message.next()) {
+      respondJson(exchange, Json{{"error", "no such message"}}, 404);
+      return;
+    }
+    origincode = QString::number(message.integer(0));
+    if (!mayReadRoom(store, origincode, f.value(QStringLiteral("usercode")))) {
+      refuseStranger(exchange);
+      return;
+    }
+  }
   // One reading of the clock: a client's changed-since mark is the text, and
   // the reads compare the number.
   const qint64 nowMs = school_wire::nowMs();
@@ -108,7 +150,7 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
     insert.bind(1, f.value(QStringLiteral("usercode")))
         .bind(2, f.value(QStringLiteral("parenttype")))
         .bind(3, f.value(QStringLiteral("parentcode")))
-        .bind(4, f.value(QStringLiteral("origincode")))
+        .bind(4, origincode)
         .bind(5, info)
         .bind(6, now)
         .bind(7, nowMs)

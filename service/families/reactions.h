@@ -7,7 +7,10 @@
 //   POST setemotion  (form method insert|modify, usercode, parenttype,
 //                     parentcode, origincode, emotioninfo, emotioncode,
 //                     del_yn): the stored reaction, in a list
-// Every reaction is answered with its "emotioninfo" as a JSON text.
+// Every reaction is answered with its "emotioninfo" as a JSON text. A
+// message's reactions ("MSG") are read and given only by whoever may read
+// its room (403 otherwise); a new one is kept under the message's own room.
+// A modification must come from the reaction's own member.
 
 #include "families/service_context.h"
 

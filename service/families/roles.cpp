@@ -75,6 +75,18 @@ std::optional<RoleChange> readChange(server::HttpExchange& exchange, const char*
   return change;
 }
 
+// Roles of a group are granted and taken back by its administrators: the
+// acting user the body names must be one.
+bool mayChangeRoles(server::HttpExchange& exchange, StateStore& store, const RoleChange& change) {
+  const qint64 group = change.code.toLongLong();
+  const qint64 actor = change.by.toLongLong();
+  if (change.type == QLatin1String("group") && group > 0 && actor > 0 &&
+      groups::isGroupAdmin(store, group, actor))
+    return true;
+  refuse(exchange, "only an administrator of the group changes its roles", 403);
+  return false;
+}
+
 // The "admin" role of a group is its administrator flag: the member's
 // groups answer isgroupadmin from the groups family's table.
 void syncGroupAdmin(StateStore& store, const RoleChange& change, bool granted) {
@@ -93,7 +105,7 @@ void syncGroupAdmin(StateStore& store, const RoleChange& change, bool granted) {
 
 void assignRole(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<RoleChange> change = readChange(exchange, "grant_by");
-  if (!change) return;
+  if (!change || !mayChangeRoles(exchange, store, *change)) return;
   Statement insert = store.prepare(
       "INSERT INTO group_roles (target_type, target_code, user_code, role, grant_by, granted_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO UPDATE SET grant_by = excluded.grant_by");
@@ -113,7 +125,7 @@ void assignRole(server::HttpExchange& exchange, StateStore& store) {
 
 void revokeRole(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<RoleChange> change = readChange(exchange, "revoke_by");
-  if (!change) return;
+  if (!change || !mayChangeRoles(exchange, store, *change)) return;
   bool isHeld = false;
   {
     Statement held = store.prepare(

@@ -7,7 +7,9 @@
 //        grant_by): {"success": true}
 //   POST /api/role/revoke (JSON target_type, target_code, user_code, role,
 //        revoke_by): {"success": true} when the role was held, else false
-// Roles are "admin" and "meal_admin"; others are refused with 400.
+// Roles are "admin" and "meal_admin"; others are refused with 400. Only an
+// administrator of the group (the grant_by or revoke_by the body names)
+// changes its roles; anyone else is refused with 403 {"success": false}.
 
 #include "families/service_context.h"
 

@@ -5,6 +5,7 @@
 #include "foundation/json_write.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -34,19 +35,7 @@ FormMap formFields(const server::HttpRequest& request) {
   return out;
 }
 
-std::optional<Json> jsonBody(const server::HttpRequest& request) {
-  QByteArray body = request.readBody();
-  if (server::looksGzipped(body)) {
-    // Bodies of these calls are small; a bomb is cut off well before memory runs out.
-    constexpr qint64 kMaxInflatedBody = qint64(64) << 20;
-    std::optional<QByteArray> inflated = server::gzipDecompress(body, kMaxInflatedBody);
-    if (!inflated) return std::nullopt;
-    body = std::move(*inflated);
-  }
-  Json value = Json::parse(body.toStdString(), nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
+std::optional<Json> jsonBody(const server::HttpRequest& request) { return wire::body(request); }
 
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status) {
   server::HttpResponse response;
@@ -334,7 +323,7 @@ QList<MemberRow> membersOf(StateStore& store, qint64 roomcode) {
 }
 
 Json parsedObject(const QString& text) {
-  Json value = Json::parse(text.toStdString(), nullptr, false);
+  Json value = wire::parse(text);
   return value.is_object() ? value : Json::object();
 }
 
@@ -601,8 +590,7 @@ void makeChatRoom(HttpExchange& exchange, StateStore& store) {
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QString privateType = f.value(QStringLiteral("private"), QStringLiteral("0"));
   const Json info = parsedObject(f.value(QStringLiteral("private_information")));
-  const Json interlocutors =
-      Json::parse(f.value(QStringLiteral("interlocutors")).toStdString(), nullptr, false);
+  const Json interlocutors = wire::parse(f.value(QStringLiteral("interlocutors")));
   QStringList members = codesOfMembers(interlocutors);
 
   std::optional<qint64> existing;
@@ -612,6 +600,11 @@ void makeChatRoom(HttpExchange& exchange, StateStore& store) {
     const QString two = QString::fromStdString(info.value("usercode2", ""));
     if (one.isEmpty() || two.isEmpty() || one == two)
       return respondError(exchange, 400, "bad_private_information");
+    // Only the two partners are seated in a one-to-one room: a request that
+    // would seat anyone else (into the partners' room, found below) is
+    // refused.
+    for (const QString& who : std::as_const(members))
+      if (who != one && who != two) return respondError(exchange, 403, "not_allowed");
     for (const QString& who : {one, two})
       if (!members.contains(who)) members << who;
     existing = findOneToOne(store, groupcode, one, two);
@@ -642,8 +635,7 @@ void makeChatRoom2(HttpExchange& exchange, StateStore& store) {
       insertRoom(store, f.value(QStringLiteral("groupcode")), roomname, kPublic, QStringLiteral("0"),
                  QStringLiteral("{}"), f.value(QStringLiteral("feedbacktype"), QStringLiteral("0")));
   if (code == 0) return respondError(exchange, 500, "store_failed");
-  const Json interlocutors =
-      Json::parse(f.value(QStringLiteral("interlocutors")).toStdString(), nullptr, false);
+  const Json interlocutors = wire::parse(f.value(QStringLiteral("interlocutors")));
   for (const QString& who : codesOfMembers(interlocutors)) join(store, code, who);
   respondJson(exchange, Json::array({roomJson(store, *loadRoom(store, code), std::nullopt)}));
 }
@@ -661,7 +653,7 @@ bool flagOf(const Json& value) {
 
 void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
-  const Json info = Json::parse(f.value(QStringLiteral("roominfo")).toStdString(), nullptr, false);
+  const Json info = wire::parse(f.value(QStringLiteral("roominfo")));
   if (!info.is_object()) return respondError(exchange, 400, "bad_roominfo");
   const std::optional<qint64> code = codeOf(textOf(info.value("roomcode", Json())));
   const std::optional<RoomRow> held = code ? loadRoom(store, *code) : std::nullopt;
@@ -795,7 +787,7 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     std::optional<Json> preference;
     if (!leaving && item.contains("preference")) {
       const Json& given = item["preference"];
-      Json marks = given.is_string() ? Json::parse(given.get<std::string>(), nullptr, false) : given;
+      Json marks = given.is_string() ? wire::parse(given.get_ref<const std::string&>()) : given;
       if (!marks.is_object()) return respondError(exchange, 400, "bad_preference");
       preference = std::move(marks);
     }
@@ -937,6 +929,12 @@ qint64 newestStoredStamp(StateStore& store) {
 }
 
 }  // namespace
+
+bool rooms::mayReadRoom(StateStore& store, qint64 roomcode, const QString& usercode) {
+  const std::optional<RoomRow> room = loadRoom(store, roomcode);
+  return room && room->delYn == kNo && isCaller(usercode) &&
+         (isActiveMember(store, roomcode, usercode) || isOneToOnePartner(*room, usercode));
+}
 
 bool registerRoomsFamily(ServiceContext& context, QString* error) {
   if (!context.store.migrate("rooms", {kSchemaV1}, error)) return false;

@@ -39,7 +39,8 @@ namespace rooms {
 // The fields of a form body by name (a repeated name: the last one wins).
 using FormMap = QHash<QString, QString>;
 FormMap formFields(const server::HttpRequest& request);
-// The JSON value of a body, gzip-compressed or not; nothing when it is not JSON.
+// The JSON value of a body, gzip-compressed or not; nothing when it is not
+// JSON or too costly to build (wire/bounded_json.h).
 std::optional<Json> jsonBody(const server::HttpRequest& request);
 // A gzip-compressed JSON answer, as the "...Gzip" calls expect.
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status = 200);
@@ -68,6 +69,9 @@ std::optional<qint64> parseDateMs(const QString& text, bool zoneLessIsUtc = fals
 bool roomIsLive(StateStore& store, qint64 roomcode);
 // True when the user is a member who has not left.
 bool isActiveMember(StateStore& store, qint64 roomcode, const QString& usercode);
+// True when the user may read the room and its member list: an active
+// member, or a partner of a one-to-one room even after leaving it.
+bool mayReadRoom(StateStore& store, qint64 roomcode, const QString& usercode);
 // The codes of the members who have not left, in joining order.
 QStringList activeMemberCodes(StateStore& store, qint64 roomcode);
 // The rooms the user is an active member of.

@@ -1,5 +1,6 @@
 #include "families/schedules.h"
 
+#include "families/rooms.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
 
@@ -145,6 +146,13 @@ void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
     }
   }
   const std::optional<qint64> originCode = integerMember(body, "origin_code");
+  // A room's schedules come from its members: the others' would be shown
+  // to every member.
+  if (originCode && !rooms::isActiveMember(store, *originCode, usercode)) {
+    respondJson(exchange,
+                Json{{"result", "forbidden"}, {"error", "schedules of a room come from its members"}}, 403);
+    return;
+  }
   const qint64 now = school_wire::nowMs();
   Json stored = Json::array();
   if (!store.exec("BEGIN")) {

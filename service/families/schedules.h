@@ -8,7 +8,8 @@
 //        when there are none
 //   POST setschedule (JSON {sendercode, method "insert", usercode,
 //        parent_type, parent_code, origin_code?, schedules}): stores new ones
-//        (403 when the sender stores them for somebody else)
+//        (403 when the sender stores them for somebody else, or into a room
+//        the user is no member of)
 //   POST updateschedule (JSON {sendercode, id, schedule}): changes one; only
 //        its owner may (403 otherwise); a removal is a change with
 //        is_deleted true

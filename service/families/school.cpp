@@ -3,6 +3,7 @@
 #include "families/reactions.h"
 #include "foundation/json_write.h"
 #include "http/gzip.h"
+#include "wire/bounded_json.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -29,13 +30,8 @@ QHash<QString, QString> formFields(const server::HttpRequest& request) {
 }
 
 Json jsonBody(const server::HttpRequest& request) {
-  QByteArray body = request.readBody();
-  if (server::looksGzipped(body)) {
-    const std::optional<QByteArray> unpacked = server::gzipDecompress(body, qint64(64) << 20);
-    if (!unpacked) return Json(Json::value_t::discarded);
-    body = *unpacked;
-  }
-  return Json::parse(body.toStdString(), nullptr, false);
+  std::optional<Json> value = wire::body(request);
+  return value ? std::move(*value) : Json(Json::value_t::discarded);
 }
 
 QString text(const Json& object, const char* key) {
@@ -199,7 +195,7 @@ void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
   QString images = f.value(QStringLiteral("override_images"));
   if (images == QLatin1String("null")) images.clear();  // the photo was taken away
   if (!images.isEmpty()) {
-    const Json list = Json::parse(utf8(images), nullptr, false);
+    const Json list = wire::parse(images);
     if (!list.is_array()) {
       respondJson(exchange, Json{{"error", "override_images must be a JSON list"}}, 400);
       return;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 
 namespace tixo::service::thumbnails {
@@ -59,13 +61,22 @@ QImage fromPicture(const QString& path, int width) {
   return reader.read();
 }
 
+// The rendered size of a page of that shape at that width, bounded to
+// kMaxSide on its longer side as every thumbnail is (a page 1 point wide
+// and 2000 high is no reason for a picture of half a million rows).
+QSize pageSize(const QSizeF& points, int width) {
+  if (!(points.width() > 0) || !(points.height() > 0)) return {};
+  const double w = width > 0 ? width : 256;
+  const double h = w * points.height() / points.width();
+  const double scale = std::min(1.0, double(kMaxSide) / std::max(w, h));
+  return QSize(std::clamp(int(w * scale), 1, kMaxSide), std::clamp(int(h * scale), 1, kMaxSide));
+}
+
 QImage fromPdf(const QString& path, int width) {
   QPdfDocument document;
   if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) return {};
-  const QSizeF points = document.pagePointSize(0);
-  if (points.isEmpty()) return {};
-  const int w = width > 0 ? width : 256;
-  const QSize size(w, std::max(1, int(w * points.height() / points.width())));
+  const QSize size = pageSize(document.pagePointSize(0), width);
+  if (!size.isValid()) return {};
   QImage page = document.render(0, size);
   if (page.isNull()) return {};
   // Pages are drawn on white, as paper.
@@ -161,6 +172,48 @@ QByteArray make(const Kind& kind, const QString& path) {
   return {};
 }
 
+namespace {
+
+// The thumbnails' own workers and what waits for them; used on the
+// service's thread only (the workers report back through the event loop).
+struct Work {
+  QThreadPool pool;
+  int queued = 16;  // beyond the workers
+  // The exchanges waiting for each thumbnail being made, by its kept path.
+  QHash<QString, QList<QPointer<server::HttpExchange>>> waiting;
+};
+
+Work& work() {
+  static Work* w = [] {
+    auto* made = new Work;
+    made->pool.setMaxThreadCount(2);
+    return made;
+  }();
+  return *w;
+}
+
+void answer(server::HttpExchange& exchange, const QByteArray& bytes, const Kind& kind, const QString& path,
+            const QByteArray& originalType) {
+  if (!bytes.isEmpty()) {
+    server::HttpResponse response;
+    response.headers = {{"Content-Type", "image/png"}};
+    response.body = bytes;
+    exchange.respond(std::move(response));
+  } else if (kind.source == Kind::Source::picture) {
+    // Not a picture we can scale: the file as it is.
+    exchange.respond(server::HttpResponse::file(path, originalType));
+  } else {
+    exchange.respond(server::HttpResponse::json(R"({"error":"no_thumbnail"})", 404));
+  }
+}
+
+}  // namespace
+
+void setWorkLimits(int workers, int queued) {
+  work().pool.setMaxThreadCount(std::max(1, workers));
+  work().queued = std::max(0, queued);
+}
+
 void respond(server::HttpExchange& exchange, const QString& type, const QString& path,
              const QString& thumbsDir, const QByteArray& originalType) {
   const Kind kind = kindOf(type);
@@ -174,28 +227,31 @@ void respond(server::HttpExchange& exchange, const QString& type, const QString&
     exchange.respond(server::HttpResponse::file(kept, "image/png"));
     return;
   }
-  QPointer<server::HttpExchange> answer(&exchange);
-  QThreadPool::globalInstance()->start([answer, kind, path, kept, thumbsDir, originalType] {
+  Work& w = work();
+  if (const auto making = w.waiting.find(kept); making != w.waiting.end()) {
+    making->append(QPointer<server::HttpExchange>(&exchange));
+    return;
+  }
+  if (w.waiting.size() >= w.pool.maxThreadCount() + w.queued) {
+    server::HttpResponse busy = server::HttpResponse::json(R"({"error":"busy"})", 503);
+    busy.headers.append({"Retry-After", "1"});
+    exchange.respond(std::move(busy));
+    return;
+  }
+  w.waiting.insert(kept, {QPointer<server::HttpExchange>(&exchange)});
+  w.pool.start([kind, path, kept, thumbsDir, originalType] {
     const QByteArray bytes = make(kind, path);
     if (!bytes.isEmpty() && QDir().mkpath(thumbsDir)) {
       QSaveFile file(kept);
       if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
     }
-    // Back on the service's thread, where the exchange lives (or is gone).
+    // Back on the service's thread, where the exchanges live (or are gone).
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [answer, bytes, kind, path, originalType] {
-          if (!answer) return;
-          if (!bytes.isEmpty()) {
-            server::HttpResponse response;
-            response.headers = {{"Content-Type", "image/png"}};
-            response.body = bytes;
-            answer->respond(std::move(response));
-          } else if (kind.source == Kind::Source::picture) {
-            // Not a picture we can scale: the file as it is.
-            answer->respond(server::HttpResponse::file(path, originalType));
-          } else {
-            answer->respond(server::HttpResponse::json(R"({"error":"no_thumbnail"})", 404));
+        [bytes, kind, path, kept, originalType] {
+          const QList<QPointer<server::HttpExchange>> waiters = work().waiting.take(kept);
+          for (const QPointer<server::HttpExchange>& waiter : waiters) {
+            if (waiter) answer(*waiter, bytes, kind, path, originalType);
           }
         },
         Qt::QueuedConnection);

@@ -3,9 +3,15 @@
 // of the stored original: chat pictures 128 and 256 wide
 // (chat_thumb_w128, chat_thumb_w256), the first page of a PDF (pdf_thumb,
 // rendered with QtPdf), a video's poster frame (video_thumb, and
-// video_thumb_wN at N wide, through GStreamer). Each is made once on a
-// worker thread and kept beside the stored files; later requests get the
-// kept PNG. Member pictures have their own copies (picture_thumbs.h).
+// video_thumb_wN at N wide, through GStreamer). Each is made once and kept
+// beside the stored files; later requests get the kept PNG. Member pictures
+// have their own copies (picture_thumbs.h).
+//
+// Every kind is bounded to kMaxSide on its longer side, whatever the
+// source's shape. They are made on a pool of their own with a bounded
+// queue: requests for a thumbnail already being made wait for that one, and
+// past the queue a request is answered 503 with Retry-After, so a burst of
+// renders neither takes the service's other work nor grows without end.
 
 #include "http/http_exchange.h"
 
@@ -28,6 +34,10 @@ inline constexpr int kMaxSide = 1024;
 // The thumbnail of the file as PNG bytes, empty when it cannot be made.
 // Safe on any thread.
 QByteArray make(const Kind& kind, const QString& path);
+
+// How many thumbnails are made at once, and how many more may wait for a
+// worker (the service's options; call before the first request).
+void setWorkLimits(int workers, int queued);
 
 // Answers the exchange with the thumbnail of the stored file at path (kept
 // under thumbsDir by its name and kind); a file of a picture kind that does

@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace tixo::server {
 
 namespace {
@@ -27,6 +29,7 @@ HttpConnection::HttpConnection(int id, qintptr descriptor, HttpServer* server)
       parser_(server->limits()),
       headTimeout_(server->connectionLimits().headTimeout),
       idleTimeout_(server->connectionLimits().idleTimeout),
+      bodyTimeout_(server->connectionLimits().bodyTimeout),
       handshakeTimeout_(server->connectionLimits().handshakeTimeout) {
   deadline_.setSingleShot(true);
   connect(&deadline_, &QTimer::timeout, this, &HttpConnection::onDeadline);
@@ -108,7 +111,10 @@ void HttpConnection::processInput() {
       answerParseError(parser_.errorStatus(), parser_.errorText());
       break;
     }
-    if (parser_.headComplete() && waiting_ == Wait::Head) waitFor(Wait::Body);
+    if (parser_.headComplete() && waiting_ == Wait::Head) {
+      bodyDue_ = std::chrono::steady_clock::now() + bodyTimeout_;
+      waitFor(Wait::Body);
+    }
     if (parser_.expectsContinue() && !continueSent_ && !parser_.isComplete()) {
       continueSent_ = true;
       write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -144,6 +150,11 @@ void HttpConnection::waitFor(Wait what) {
       bound = headTimeout_;
       break;
     case Wait::Body:
+      // Idle between reads, and whole within its own bound.
+      bound = std::min(idleTimeout_, std::chrono::ceil<std::chrono::milliseconds>(
+                                         std::max(bodyDue_ - std::chrono::steady_clock::now(),
+                                                  std::chrono::steady_clock::duration::zero())));
+      break;
     case Wait::NextRequest:
       bound = idleTimeout_;
       break;

@@ -28,8 +28,9 @@ class HttpConnection : public QObject {
   bool isValid() const { return mode_ != Mode::Closed; }
   int id() const { return id_; }
   QHostAddress peerAddress() const { return peer_; }
-  // A request is being handled or answered (the time limits wait for it).
-  bool isBusy() const { return !exchange_.isNull(); }
+  // A request is being handled or answered (the time limits wait for it),
+  // or its body is on its way: the connection is not merely waiting.
+  bool isBusy() const { return !exchange_.isNull() || waiting_ == Wait::Body; }
   void abort();
 
   // For HttpExchange.
@@ -69,7 +70,10 @@ class HttpConnection : public QObject {
   Wait waiting_ = Wait::Nothing;
   std::chrono::milliseconds headTimeout_;
   std::chrono::milliseconds idleTimeout_;
+  std::chrono::milliseconds bodyTimeout_;
   std::chrono::milliseconds handshakeTimeout_;
+  // When the body of the request being read must be whole.
+  std::chrono::steady_clock::time_point bodyDue_;
   QPointer<HttpExchange> exchange_;
   int served_ = 0;
   bool processing_ = false;

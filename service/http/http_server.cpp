@@ -6,6 +6,7 @@
 #include <QSslKey>
 #include <QTcpServer>
 
+#include <algorithm>
 #include <exception>
 
 namespace tixo::server {
@@ -79,7 +80,7 @@ void HttpServer::accept(qintptr descriptor) {
   }
   // One address may not hold every connection: past its share, the oldest of
   // its connections that only waits makes room; when none does, the newcomer
-  // is turned away.
+  // is turned away. The same in all, whatever the addresses.
   const QHostAddress peer = connection->peerAddress();
   int held = 0;
   HttpConnection* waiting = nullptr;
@@ -93,7 +94,16 @@ void HttpServer::accept(qintptr descriptor) {
       connection->abort();
       return;
     }
-    waiting->abort();
+    waiting->abort();  // leaves connections_ at once
+  }
+  if (connections_.size() >= connectionLimits_.maxConnections) {
+    const auto oldest = std::find_if(connections_.cbegin(), connections_.cend(),
+                                     [](const HttpConnection* other) { return !other->isBusy(); });
+    if (oldest == connections_.cend()) {
+      connection->abort();
+      return;
+    }
+    (*oldest)->abort();
   }
   connections_.append(connection);
   Q_EMIT connectionOpened(id);

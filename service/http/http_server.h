@@ -19,9 +19,9 @@ namespace tixo::server {
 
 class HttpConnection;
 
-// How long a connection may keep the server waiting, and how many one
-// address may hold. While a handler works on a request or an answer streams
-// out, no time limit runs: the handler decides.
+// How long a connection may keep the server waiting, and how many it holds.
+// While a handler works on a request or an answer streams out, no time
+// limit runs: the handler decides.
 struct ConnectionLimits {
   // From a connection's start (or the first byte of a further request) until
   // the request's head is whole; a client that sends its head slowly is
@@ -30,13 +30,18 @@ struct ConnectionLimits {
   // Between requests on a kept-alive connection, and between reads of a
   // request body.
   std::chrono::milliseconds idleTimeout{60000};
+  // From the end of a request's head until its body is whole, however the
+  // bytes trickle in (408, then closed).
+  std::chrono::milliseconds bodyTimeout{300000};
   // For a TLS handshake, from its first byte to its end.
   std::chrono::milliseconds handshakeTimeout{10000};
-  // Open connections from one peer address. One more closes the oldest of
-  // that address's connections that is only waiting (for a head, a
-  // handshake or its next request); when all of them are busy the newcomer
-  // is refused.
+  // Open connections from one peer address, and in all. One more closes the
+  // oldest connection (of that address, or of any) that is only waiting:
+  // for a head, a handshake or its next request. When none is, the newcomer
+  // is refused. The total stays below the process's descriptor limit, so a
+  // crowd of waiting connections never keeps a client out.
   int maxConnectionsPerAddress = 128;
+  int maxConnections = 512;
 };
 
 class HttpServer : public QObject {
@@ -60,6 +65,8 @@ class HttpServer : public QObject {
                                                                const QString& keyPath,
                                                                QString* error = nullptr);
 
+  // Applies to connections accepted afterwards. A body limit that the
+  // router answers (Router::bodyLimit) refuses an oversized body at its head.
   void setLimits(const ParserLimits& limits) { limits_ = limits; }
   const ParserLimits& limits() const { return limits_; }
   // Applies to connections accepted afterwards.

@@ -141,7 +141,11 @@ qsizetype RequestParser::feed(QByteArrayView input) {
         const qsizetype end = findHeadEnd(input, pos, scanned, sepLength);
         if (end < 0) {
           headScanned_ = std::max<qsizetype>(scanned - pos, 0);
-          if (input.size() - pos > limits_.maxHeadBytes) fail(431, "request head too large");
+          // At most the first three bytes of the blank line (CR LF CR) can be
+          // among what has arrived, so more than that beyond the bound is a
+          // head too large whatever comes next: the same answer as when the
+          // whole head arrives at once.
+          if (input.size() - pos > limits_.maxHeadBytes + 3) fail(431, "request head too large");
           return pos;
         }
         headScanned_ = 0;
@@ -185,7 +189,7 @@ qsizetype RequestParser::feed(QByteArrayView input) {
           state_ = State::Trailer;
           break;
         }
-        if (request_.bodySize + size > limits_.maxBodyBytes) {
+        if (request_.bodySize + size > bodyCap_) {
           fail(413, "body too large");
           return pos;
         }
@@ -309,6 +313,8 @@ bool RequestParser::parseHead(const QByteArray& head) {
   }
   const QByteArray expect = request_.header("Expect");
   bool hasBody = false;
+  bodyCap_ = limits_.maxBodyBytes;
+  if (limits_.bodyLimit) bodyCap_ = std::clamp<qint64>(limits_.bodyLimit(request_), 0, limits_.maxBodyBytes);
   if (!transferEncoding.isEmpty() && version == "HTTP/1.0") {
     // HTTP/1.0 has no transfer codings: such a body's framing is faulty
     // (RFC 9112, 6.1), and a guess could frame the next request wrongly.
@@ -335,7 +341,7 @@ bool RequestParser::parseHead(const QByteArray& head) {
       }
       length = value;
     }
-    if (length > limits_.maxBodyBytes) {
+    if (length > bodyCap_) {
       fail(413, "body too large");
       return false;
     }
@@ -407,6 +413,7 @@ HttpRequest RequestParser::takeRequest() {
   request_ = HttpRequest();
   state_ = State::Head;
   remaining_ = 0;
+  bodyCap_ = 0;
   trailerBytes_ = 0;
   headScanned_ = 0;
   expectsContinue_ = false;

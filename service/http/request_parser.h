@@ -8,14 +8,23 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tixo::server {
 
 struct ParserLimits {
-  qint64 maxHeadBytes = 64 * 1024;  // request line plus headers; browsers stay far below
+  // Request line plus headers, without the blank line that ends them; the
+  // same bound however the bytes arrive. Browsers stay far below.
+  qint64 maxHeadBytes = 64 * 1024;
   int maxHeaders = 128;
   qint64 maxBodyBytes = qint64(4) << 30;  // a 4 GiB ceiling for uploads
   qint64 spoolThreshold = 1 << 20;        // bodies above 1 MiB go to a temporary file
   QString spoolDirectory;                 // empty: the system's temporary folder
+  // The largest body the request whose head was just read may carry, at
+  // most maxBodyBytes (none: maxBodyBytes). A longer announced length fails
+  // the request at once with 413, before any of its body is read; a chunked
+  // body fails as soon as it passes the bound.
+  std::function<qint64(const HttpRequest& head)> bodyLimit;
 };
 
 class RequestParser {
@@ -62,6 +71,7 @@ class RequestParser {
   State state_ = State::Head;
   HttpRequest request_;
   qint64 remaining_ = 0;  // body or chunk bytes still to come
+  qint64 bodyCap_ = 0;    // the bound of the current request's body
   qint64 trailerBytes_ = 0;
   qsizetype headScanned_ = 0;  // bytes of a pending head already searched for its end
   bool expectsContinue_ = false;

@@ -1,5 +1,7 @@
 #include "http/router.h"
 
+#include <limits>
+
 namespace tixo::server {
 
 namespace {
@@ -69,6 +71,15 @@ void Router::dispatch(HttpExchange& exchange) const {
     return;
   }
   exchange.respond(404, R"({"error": "not_found"})");
+}
+
+qint64 Router::bodyLimit(const HttpRequest& head) const {
+  const Route* route = find(head.method, head.path, nullptr);
+  return route && route->streamsBody ? std::numeric_limits<qint64>::max() : kMaxWholeBody;
+}
+
+std::function<qint64(const HttpRequest&)> Router::bodyLimiter() const {
+  return [this](const HttpRequest& head) { return bodyLimit(head); };
 }
 
 Router::Handler Router::handler() const {

@@ -26,6 +26,11 @@ class Router {
   void dispatch(HttpExchange& exchange) const;
   // A handler for HttpServer::setHandler; the router must outlive the server's use of it.
   Handler handler() const;
+  // The largest body a request with this head may carry: kMaxWholeBody,
+  // unless its route streams its body. For ParserLimits::bodyLimit, so that
+  // an oversized body is refused at its head instead of being read first.
+  qint64 bodyLimit(const HttpRequest& head) const;
+  std::function<qint64(const HttpRequest&)> bodyLimiter() const;
 
   bool hasRoute(QByteArrayView method, QByteArrayView path) const;
 

@@ -1,6 +1,7 @@
 #include "socket/socket_relay.h"
 
 #include "foundation/json_write.h"
+#include "wire/bounded_json.h"
 
 #include <QHostAddress>
 
@@ -60,10 +61,19 @@ SocketRelay::Json textList(const QStringList& texts) {
 
 SocketRelay::SocketRelay(StateStore& store, QObject* parent) : QObject(parent), store_(store) {
   connect(&server_, &QTcpServer::newConnection, this, &SocketRelay::accept);
+  connect(&idleCheck_, &QTimer::timeout, this, &SocketRelay::closeIdle);
+  setLimits(limits_);
 }
 
 SocketRelay::~SocketRelay() {
   for (auto& client : clients_) QObject::disconnect(client->socket, nullptr, this, nullptr);
+}
+
+void SocketRelay::setLimits(const RelayLimits& limits) {
+  limits_ = limits;
+  // Quiet connections are looked for a few times per time-out.
+  const auto every = std::max(std::chrono::milliseconds(50), limits_.idleTimeout / 4);
+  idleCheck_.start(every);
 }
 
 bool SocketRelay::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
@@ -74,10 +84,20 @@ std::optional<SocketRelay::Presence> SocketRelay::presenceOf(const QString& user
   return *it;
 }
 
+int SocketRelay::openConnections() const {
+  return int(std::count_if(clients_.begin(), clients_.end(), [](const auto& c) { return !c->gone; }));
+}
+
 void SocketRelay::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (openConnections() >= limits_.maxConnections && !makeRoom()) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     auto client = std::make_unique<Client>();
     client->socket = socket;
+    client->lastHeardMs = steadyMs();
     Client* raw = client.get();
     clients_.push_back(std::move(client));
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
@@ -85,29 +105,91 @@ void SocketRelay::accept() {
   }
 }
 
-void SocketRelay::onClosed(Client* client) {
-  const auto it =
-      std::find_if(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
-  if (it == clients_.end()) return;
-  QObject::disconnect(client->socket, nullptr, this, nullptr);
-  client->socket->deleteLater();
-  clients_.erase(it);
+bool SocketRelay::makeRoom() {
+  const qint64 now = steadyMs();
+  Client* quietest = nullptr;
+  bool quietestIsAnonymous = false;
+  for (const auto& client : clients_) {
+    if (client->gone) continue;
+    const bool anonymous = client->usercode.isEmpty();
+    if (!anonymous && now - client->lastHeardMs <= qint64(limits_.heartbeatPeriod.count())) continue;
+    // Those that never said whose they are go first, the quietest of them.
+    const bool better = !quietest || (anonymous && !quietestIsAnonymous) ||
+                        (anonymous == quietestIsAnonymous && client->lastHeardMs < quietest->lastHeardMs);
+    if (better) {
+      quietest = client.get();
+      quietestIsAnonymous = anonymous;
+    }
+  }
+  if (!quietest) return false;
+  drop(quietest);
+  return true;
 }
 
+void SocketRelay::closeIdle() {
+  const qint64 now = steadyMs();
+  QList<Client*> idle;
+  for (const auto& client : clients_) {
+    if (!client->gone && client->usercode.isEmpty() &&
+        now - client->lastHeardMs >= qint64(limits_.idleTimeout.count()))
+      idle.append(client.get());
+  }
+  for (Client* client : idle) drop(client);
+}
+
+void SocketRelay::drop(Client* client) {
+  if (client->gone) return;
+  client->gone = true;
+  QObject::disconnect(client->socket, nullptr, this, nullptr);
+  client->socket->abort();
+  if (!sweepScheduled_) {
+    sweepScheduled_ = true;
+    QMetaObject::invokeMethod(this, &SocketRelay::sweep, Qt::QueuedConnection);
+  }
+}
+
+void SocketRelay::sweep() {
+  sweepScheduled_ = false;
+  for (auto it = clients_.begin(); it != clients_.end();) {
+    if (!(*it)->gone) {
+      ++it;
+      continue;
+    }
+    (*it)->socket->deleteLater();
+    it = clients_.erase(it);
+  }
+}
+
+bool SocketRelay::send(Client& client, const QByteArray& bytes) {
+  // What the network takes is not waiting; what stays behind is.
+  client.socket->flush();
+  if (client.socket->bytesToWrite() >= limits_.maxQueuedBytes) {
+    drop(&client);
+    return false;
+  }
+  client.socket->write(bytes);
+  return true;
+}
+
+void SocketRelay::onClosed(Client* client) { drop(client); }
+
 void SocketRelay::onReadyRead(Client* client) {
+  if (client->gone) return;
+  client->lastHeardMs = steadyMs();
   const auto result = client->splitter.feed(client->socket->readAll());
   for (const auto& frame : result.frames) {
+    if (client->gone) return;
     if (frame.isControlWord()) {
       handleWord(*client, frame.word());
       continue;
     }
-    Json message = Json::parse(frame.bytes.toStdString(), nullptr, false);
+    Json message = wire::parse(std::string_view(frame.bytes.constData(), size_t(frame.bytes.size())));
     if (message.is_object()) handleMessage(*client, std::move(message));
   }
 }
 
 void SocketRelay::handleWord(Client& client, const QString& word) {
-  if (word == QLatin1String("checkin")) client.socket->write("checkinok");
+  if (word == QLatin1String("checkin")) send(client, "checkinok");
 }
 
 bool SocketRelay::isResend(Client& client, const Json& message) {
@@ -145,7 +227,7 @@ void SocketRelay::handleMessage(Client& client, Json message) {
   if (!usercode.isEmpty() && usercode != QLatin1String("0") && client.usercode != usercode) {
     const bool firstTime = client.usercode.isEmpty();
     client.usercode = usercode;
-    if (firstTime) client.socket->write("REQINFO");
+    if (firstTime) send(client, "REQINFO");
   }
 
   const QString code = textOf(message, "connectionCode");
@@ -270,9 +352,9 @@ QStringList SocketRelay::usersPresentInRoom(const QString& roomcode) const {
 void SocketRelay::deliver(const QStringList& usercodes, const Json& message, const Client* except) {
   const QByteArray bytes = QByteArray::fromStdString(tixo::jsonText(message));
   for (const auto& client : clients_) {
-    if (client.get() == except || client->usercode.isEmpty()) continue;
+    if (client->gone || client.get() == except || client->usercode.isEmpty()) continue;
     if (!usercodes.contains(client->usercode)) continue;
-    client->socket->write(bytes);
+    send(*client, bytes);
   }
 }
 

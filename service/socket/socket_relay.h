@@ -28,9 +28,15 @@
 //
 // Like the real server it trusts the user codes in the messages: the
 // protocol carries no credential.
+//
+// Bounds (RelayLimits): a receiver whose unwritten bytes reach the queue
+// bound is dropped, the connections are capped (the quiet ones give way),
+// and a connection that never named its user is closed after the idle
+// time-out.
 
 #include "store/state_store.h"
 
+#include "socket/relay_limits.h"
 #include "socket/socket_framing.h"
 
 #include <nlohmann/json.hpp>
@@ -41,6 +47,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -58,6 +65,11 @@ class SocketRelay : public QObject {
 
   explicit SocketRelay(StateStore& store, QObject* parent = nullptr);
   ~SocketRelay() override;
+
+  // Applies from the next connection and write on.
+  void setLimits(const RelayLimits& limits);
+  const RelayLimits& limits() const { return limits_; }
+  int openConnections() const;
 
   // Listens on 127.0.0.1; port 0 picks a free port.
   bool listen(quint16 port);
@@ -82,9 +94,21 @@ class SocketRelay : public QObject {
     // The qids of its last messages and when they came (steady ms), for
     // dropping resends.
     std::deque<std::pair<qint64, qint64>> recentQids;
+    qint64 lastHeardMs = 0;  // steady ms of its last bytes (or its accept)
+    bool gone = false;       // dropped or closed; forgotten by the next sweep
   };
 
   void accept();
+  // Makes room for one more connection; false when none gives way.
+  bool makeRoom();
+  // Writes to the client unless its queue is at the bound already; a client
+  // that lets it grow that far is dropped (false).
+  bool send(Client& client, const QByteArray& bytes);
+  // Closes the connection; the record goes at the next sweep, so that loops
+  // over the clients and the client's own handler stay valid.
+  void drop(Client* client);
+  void sweep();
+  void closeIdle();
   void onReadyRead(Client* client);
   void onClosed(Client* client);
   void handleWord(Client& client, const QString& word);
@@ -103,7 +127,10 @@ class SocketRelay : public QObject {
   QStringList audienceOf(const Json& message);
 
   StateStore& store_;
+  RelayLimits limits_;
   QTcpServer server_;
+  QTimer idleCheck_;
+  bool sweepScheduled_ = false;
   std::vector<std::unique_ptr<Client>> clients_;
   QHash<QString, Presence> presence_;
 };

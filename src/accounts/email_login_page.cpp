@@ -1,10 +1,11 @@
 #include "accounts/email_login_page.h"
-
+#include "accounts/account_routes.h"
 #include "accounts/login_processing.h"
 #include "accounts/processing_form.h"
 #include "accounts/signup_alerts.h"
 #include "accounts/signup_rules.h"
 #include "api/http_helper.h"
+#include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
@@ -171,9 +172,8 @@ TixoLoginScreen::TixoLoginScreen(QString email, QWidget* parent)
   auto* reset = textLink(getLocalizedLabel(QStringLiteral("password_change")), body);
   reset->setObjectName(QStringLiteral("password_reset_link"));
   connect(reset, &QPushButton::clicked, this, [this] {
-    QVariantMap args;
-    if (!openedWith_.isEmpty()) args.insert(QStringLiteral("email"), openedWith_);
-    tixo::shell::navigator().push(QStringLiteral("PasswordReset"), args);
+    tixo::shell::navigator().push(tixo::routes::PasswordResetArgs{
+        .email = openedWith_.isEmpty() ? std::nullopt : std::optional<QString>(openedWith_)});
   });
   resetLink_ = reset;
   links->addWidget(reset);
@@ -181,7 +181,7 @@ TixoLoginScreen::TixoLoginScreen(QString email, QWidget* parent)
     auto* signUp = textLink(getLocalizedLabel(QStringLiteral("sign_up")), body);
     signUp->setObjectName(QStringLiteral("sign_up_link"));
     connect(signUp, &QPushButton::clicked, this,
-            [] { tixo::shell::navigator().push(QStringLiteral("VekoMemberRegistrationPage")); });
+            [] { tixo::shell::navigator().push(tixo::routes::SignUpArgs{}); });
     signUpLink_ = signUp;
     links->addWidget(signUp);
   }
@@ -345,7 +345,7 @@ QCoro::Task<> TixoLoginScreen::attempt(QPointer<TixoLoginScreen> screen, QString
   VEKO_LOGIN_INTERFACE().setIsSignedIn(true);
   if (screen) screen->setBusy(false);
   // Every other screen goes; the group list is the only one left.
-  tixo::shell::navigator().resetTo(QStringLiteral("VekoGroupListView"));
+  tixo::shell::navigator().resetTo(tixo::routes::GroupListArgs{});
   setStep("END");
 }
 

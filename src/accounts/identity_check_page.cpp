@@ -144,8 +144,8 @@ VekoIdentityCertification::~VekoIdentityCertification() {
   runs().remove(slot_);
 }
 
-QWidget* VekoIdentityCertification::fromArgs(const QVariantMap& args) {
-  const quint64 slot = args.value(QString::fromLatin1(page_result::kArgument)).toULongLong();
+QWidget* VekoIdentityCertification::fromArgs(const routes::IdentityCheckArgs& args) {
+  const quint64 slot = args.resultSlot;
   const Run run = runs().value(slot);
   return new VekoIdentityCertification(run.user, run.completion, slot);
 }
@@ -196,10 +196,9 @@ void VekoIdentityCertification::closeWith(const Json& answer) {
   page_result::settle(slot_, answer);
   shell::Navigator& nav = shell::navigator();
   const shell::ScreenEntry top = nav.current();
-  if (top.name == QString::fromLatin1(kIdentityCheckPageName) &&
-      top.args.value(QString::fromLatin1(page_result::kArgument)).toULongLong() == slot_) {
-    nav.pop();
-  }
+  if (top.name != shell::screenName<routes::IdentityCheckArgs>()) return;
+  const std::optional<routes::IdentityCheckArgs> shown = shell::readArgs<routes::IdentityCheckArgs>(top.args);
+  if (shown && shown->resultSlot == slot_) nav.pop();
 }
 
 namespace identity_check {
@@ -208,8 +207,7 @@ QCoro::Task<std::optional<Json>> runIdentityCheck(UserPtr pendingUser,
                                                   std::function<void(const Json&)> completion) {
   const quint64 slot = page_result::open();
   runs().insert(slot, Run{std::move(pendingUser), std::move(completion)});
-  shell::navigator().push(QString::fromLatin1(kIdentityCheckPageName),
-                          {{QString::fromLatin1(page_result::kArgument), slot}});
+  shell::navigator().push(routes::IdentityCheckArgs{.resultSlot = slot});
   auto wait = page_result::wait(slot);
   std::optional<Json> returned = co_await wait;
   runs().remove(slot);

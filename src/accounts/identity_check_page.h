@@ -11,6 +11,7 @@
 // A refused answer leaves the check button, which closes the page 3 s later
 // with nothing.
 
+#include "accounts/account_routes.h"
 #include "accounts/signup_age_section.h"
 #include "accounts/signup_rules.h"
 #include "models/model_user.h"
@@ -25,7 +26,7 @@
 
 namespace tixo::accounts {
 
-inline constexpr char kIdentityCheckPageName[] = "VekoIdentityCertification";
+inline constexpr const char* kIdentityCheckPageName = tixo::routes::IdentityCheckArgs::kScreen;
 // An accepted check closes the page this long after its answer.
 inline constexpr std::chrono::milliseconds kIdentityPageCloseDelay{3000};
 
@@ -36,7 +37,7 @@ class VekoIdentityCertification : public QWidget {
                             quint64 resultSlot, QWidget* parent = nullptr);
   ~VekoIdentityCertification() override;
   // The screen from its navigator arguments (the result slot of a run).
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::IdentityCheckArgs& args);
 
   IdentityCheckState& identity() { return identity_; }
   SignupAgeSection* ageSection() const { return age_; }

@@ -1,5 +1,4 @@
 #include "accounts/kyc_gateway_button.h"
-
 #include "accounts/kyc_gateway.h"
 #include "accounts/signup_page_result.h"
 #include "foundation/async.h"
@@ -7,6 +6,7 @@
 #include "foundation/json_view.h"
 #include "platform/web_view.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_nav_bar.h"
@@ -166,7 +166,8 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
       QStringLiteral("[필수] 서비스 이용약관 동의"), QStringLiteral("[필수] 개인정보 처리방침 동의"),
       QStringLiteral("[선택] 위치정보 이용 동의"), QStringLiteral("[선택] 마케팅 정보 수신 동의"),
       QStringLiteral("[선택] 푸시/광고성 알림 수신 동의")};
-  const QString pages[2] = {QStringLiteral("TermsOfServicePage"), QStringLiteral("TermsOfServicePage2")};
+  const std::function<void()> pages[2] = {[] { shell::navigator().push(routes::TermsOfServiceArgs{}); },
+                                          [] { shell::navigator().push(routes::TermsOfService2Args{}); }};
   for (int i = 0; i < 5; ++i) {
     if (i == 2) {
       auto* line = new QFrame(content);
@@ -182,7 +183,7 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
       auto* view = new QPushButton(QStringLiteral("보기"), content);
       view->setObjectName(QStringLiteral("consent_view_%1").arg(i));
       view->setFlat(true);
-      connect(view, &QPushButton::clicked, this, [page = pages[i]] { shell::navigator().push(page); });
+      connect(view, &QPushButton::clicked, this, pages[i]);
       row->addWidget(view);
     }
     column->addLayout(row);
@@ -233,8 +234,8 @@ QCoro::Task<std::optional<KycConsents>> askConsentsWithDialog(QWidget* context, 
 
 // ---- certification page ------------------------------------------------------
 
-KycCertificationPage::KycCertificationPage(const QVariantMap& args, QWidget* parent)
-    : QWidget(parent), slot_(args.value(QString::fromLatin1(page_result::kArgument)).toULongLong()) {
+KycCertificationPage::KycCertificationPage(const routes::CertificationArgs& args, QWidget* parent)
+    : QWidget(parent), slot_(args.resultSlot) {
   setObjectName(QStringLiteral("KycCertificationPage"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -252,11 +253,9 @@ KycCertificationPage::KycCertificationPage(const QVariantMap& args, QWidget* par
     loading_->hide();
     view_->widget()->show();
   });
-  const Json request = parseJson(args.value(QStringLiteral("request")).toString().toStdString());
-  view_->setHtml(
-      kyc_gateway::certificationHtml(request, args.value(QStringLiteral("merchantCode")).toString(),
-                                     kyc_gateway::gatewayBase()),
-      kyc_gateway::gatewayBase());
+  const Json request = parseJson(args.request.toStdString());
+  view_->setHtml(kyc_gateway::certificationHtml(request, args.merchantCode, kyc_gateway::gatewayBase()),
+                 kyc_gateway::gatewayBase());
 }
 
 KycCertificationPage::~KycCertificationPage() { page_result::settle(slot_, std::nullopt); }

@@ -7,6 +7,7 @@
 // Hosts that drop the button after its answer must do so with deleteLater():
 // the answer callback runs inside the flow.
 
+#include "accounts/account_routes.h"
 #include "accounts/kyc_gateway_flow.h"
 
 #include <QDialog>
@@ -89,7 +90,7 @@ QCoro::Task<std::optional<KycConsents>> askConsentsWithDialog(QWidget* context, 
 class KycCertificationPage : public QWidget {
   Q_OBJECT
  public:
-  explicit KycCertificationPage(const QVariantMap& args, QWidget* parent = nullptr);
+  explicit KycCertificationPage(const tixo::routes::CertificationArgs& args, QWidget* parent = nullptr);
   ~KycCertificationPage() override;
 
   platform::WebView* webView() const { return view_.get(); }

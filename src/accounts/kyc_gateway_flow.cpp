@@ -1,5 +1,5 @@
 #include "accounts/kyc_gateway_flow.h"
-
+#include "accounts/account_routes.h"
 #include "accounts/kyc_gateway.h"
 #include "accounts/kyc_gateway_button.h"
 #include "accounts/signup_page_result.h"
@@ -97,12 +97,10 @@ QCoro::Task<> KycFlow::run() {
   }
 
   const quint64 slot = page_result::open();
-  QVariantMap args;
-  args.insert(QString::fromLatin1(page_result::kArgument), slot);
-  args.insert(QStringLiteral("request"),
-              QString::fromStdString(jsonText(kyc_gateway::certificationRequest(merchantUid_))));
-  args.insert(QStringLiteral("merchantCode"), kyc_gateway::merchantCode());
-  shell::navigator().push(QString::fromLatin1(kCertificationPageName), args);
+  shell::navigator().push(routes::CertificationArgs{
+      .resultSlot = slot,
+      .request = QString::fromStdString(jsonText(kyc_gateway::certificationRequest(merchantUid_))),
+      .merchantCode = kyc_gateway::merchantCode()});
   auto pageTask = page_result::wait(slot);
   const std::optional<Json> gatewayResult = co_await pageTask;
   if (!self) co_return;
@@ -164,8 +162,9 @@ QCoro::Task<> KycFlow::onGatewayResult(Json result, quint64 pageSlot) {
 void KycFlow::closeCertificationPage(quint64 pageSlot) {
   shell::Navigator& nav = shell::navigator();
   const shell::ScreenEntry top = nav.current();
-  if (top.name != QString::fromLatin1(kCertificationPageName)) return;
-  if (top.args.value(QString::fromLatin1(page_result::kArgument)).toULongLong() != pageSlot) return;
+  if (top.name != shell::screenName<routes::CertificationArgs>()) return;
+  const std::optional<routes::CertificationArgs> shown = shell::readArgs<routes::CertificationArgs>(top.args);
+  if (!shown || shown->resultSlot != pageSlot) return;
   nav.pop();
 }
 

@@ -10,6 +10,7 @@
 // verification the top screen (the page hosting the button) is closed
 // 3 s later, unless the flow is gone by then.
 
+#include "accounts/account_routes.h"
 #include "foundation/json.h"
 
 #include <QObject>
@@ -43,7 +44,7 @@ struct KycHooks {
 KycHooks& kycHooks();
 
 // The screen name of the certification page (kyc_gateway_button.h).
-inline constexpr char kCertificationPageName[] = "KycCertificationPage";
+inline constexpr const char* kCertificationPageName = tixo::routes::CertificationArgs::kScreen;
 // The hosting screen is closed this long after a verification.
 inline constexpr std::chrono::milliseconds kCloseAfterVerified{3000};
 

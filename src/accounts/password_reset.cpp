@@ -137,8 +137,8 @@ PasswordReset::PasswordReset(std::optional<QString> prefillEmail, QWidget* paren
 
 PasswordReset::~PasswordReset() = default;
 
-QWidget* PasswordReset::fromArgs(const QVariantMap& args) {
-  const QString email = args.value(QStringLiteral("email")).toString();
+QWidget* PasswordReset::fromArgs(const routes::PasswordResetArgs& args) {
+  const QString email = args.email.value_or(QString());
   return new PasswordReset(email.isEmpty() ? std::nullopt : std::optional<QString>(email));
 }
 

@@ -4,6 +4,7 @@
 // password twice, and the reset. The server confirms the typed code; the
 // answers never carry it.
 
+#include "accounts/account_routes.h"
 #include "accounts/signup_rules.h"
 #include "models/model_registration.h"
 
@@ -23,7 +24,7 @@ class QToolButton;
 
 namespace tixo::accounts {
 
-inline constexpr char kPasswordResetPageName[] = "PasswordReset";
+inline constexpr const char* kPasswordResetPageName = tixo::routes::PasswordResetArgs::kScreen;
 
 namespace password_reset_rules {
 
@@ -49,7 +50,7 @@ class PasswordReset : public QWidget {
   explicit PasswordReset(std::optional<QString> prefillEmail, QWidget* parent = nullptr);
   ~PasswordReset() override;
   // Arguments: "email" (absent or empty: nothing to fill in).
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::PasswordResetArgs& args);
 
   bool isBusy() const { return busy_; }
   bool isCodeCheck() const { return codeConfirmed_; }

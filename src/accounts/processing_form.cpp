@@ -1,5 +1,7 @@
 #include "accounts/processing_form.h"
 
+#include "accounts/account_routes.h"
+
 #include <QSizePolicy>
 
 #include "shell/navigator.h"
@@ -138,8 +140,7 @@ void ProcessingOverlay::sync() {
   if (!host_) return;
   const bool show = VEKO_INTERFACE_INSTANCE().isLoginProcess || (busy_ && busy_());
   if (show && !cover_) {
-    cover_ =
-        tixo::shell::makeScreen(QStringLiteral("WelcomeUserScreen"), {{QStringLiteral("processing"), true}});
+    cover_ = tixo::shell::makeScreen(tixo::routes::WelcomeUserArgs{.processing = true});
     cover_->setParent(host_);
     cover_->setGeometry(host_->rect());
   }

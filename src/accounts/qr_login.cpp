@@ -1,10 +1,10 @@
 #include "accounts/qr_login.h"
-
 #include "accounts/qr_login_hooks.h"
 #include "api/failure_line.h"
 #include "api/http_api_client.h"
 #include "api/http_helper.h"
 #include "api/http_sauth_helper.h"
+#include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
@@ -51,7 +51,7 @@ QString desktopUserName() {
   return QStringLiteral("unknown");
 }
 
-void moveToGroupList() { tixo::shell::navigator().resetTo(QStringLiteral("VekoGroupListView")); }
+void moveToGroupList() { tixo::shell::navigator().resetTo(tixo::routes::GroupListArgs{}); }
 
 }  // namespace qr_login
 

@@ -1,5 +1,6 @@
 #include "accounts/qr_login_page.h"
 
+#include "accounts/account_routes.h"
 #include "accounts/qr_approve.h"
 #include "accounts/qr_login.h"
 #include "foundation/labels.h"
@@ -10,14 +11,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-// The start screen in its processing form, which covers every screen that
-// can start a login while that login is being completed.
-const QString kProcessingScreen = QStringLiteral("WelcomeUserScreen");
-
-}  // namespace
 
 SimpleLoginQRPage::SimpleLoginQRPage(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
@@ -43,7 +36,9 @@ bool SimpleLoginQRPage::showsProcessing() const { return processing_ && processi
 void SimpleLoginQRPage::syncProcessing() {
   const bool processing = VEKO_INTERFACE_PROVIDER::instance().isLoginProcess;
   if (processing && !processing_) {
-    processing_ = tixo::shell::makeScreen(kProcessingScreen, {{QStringLiteral("processing"), true}});
+    // The start screen in its processing form covers every screen that can
+    // start a login while that login is being completed.
+    processing_ = tixo::shell::makeScreen(tixo::routes::WelcomeUserArgs{.processing = true});
     processing_->setParent(this);
     processing_->setGeometry(rect());
   }
@@ -59,9 +54,9 @@ void SimpleLoginQRPage::resizeEvent(QResizeEvent* event) {
 }
 
 void installQrLoginScreens() {
-  tixo::shell::registerScreen(QStringLiteral("SimpleLoginQRPage"),
-                              [](const QVariantMap&) -> QWidget* { return new SimpleLoginQRPage(); });
-  tixo::shell::registerScreen(QStringLiteral("LoginApprovePage"), [](const QVariantMap& args) -> QWidget* {
-    return new LoginApprovePage(args.value(QStringLiteral("requestId")).toString());
-  });
+  using namespace tixo::routes;
+  tixo::shell::registerScreen<QrLoginArgs>(
+      [](const QrLoginArgs&) -> QWidget* { return new SimpleLoginQRPage(); });
+  tixo::shell::registerScreen<LoginApproveArgs>(
+      [](const LoginApproveArgs& args) -> QWidget* { return new LoginApprovePage(args.requestId); });
 }

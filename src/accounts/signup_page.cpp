@@ -1,5 +1,5 @@
 #include "accounts/signup_page.h"
-
+#include "accounts/account_routes.h"
 #include "accounts/kyc_gateway.h"
 #include "accounts/mail_code_check.h"
 #include "accounts/signup_alerts.h"
@@ -315,9 +315,7 @@ QCoro::Task<> VekoMemberRegistrationPage::registerAccount() {
   }
   tixo::detach(kyc_gateway::setServiceUserCode(identity_.identityRecordKey, usercode),
                QStringLiteral("identity record link"));
-  showAlert(this, *text, [address] {
-    shell::navigator().push(QStringLiteral("TixoLoginScreen"), {{QStringLiteral("email"), address}});
-  });
+  showAlert(this, *text, [address] { shell::navigator().push(routes::EmailLoginArgs{.email = address}); });
 }
 
 }  // namespace tixo::accounts

@@ -8,12 +8,11 @@
 
 void installSignupScreens() {
   using namespace tixo::accounts;
-  tixo::shell::registerScreen(QStringLiteral("VekoMemberRegistrationPage"),
-                              [](const QVariantMap&) -> QWidget* { return new VekoMemberRegistrationPage; });
-  tixo::shell::registerScreen(QString::fromLatin1(kIdentityCheckPageName),
-                              &VekoIdentityCertification::fromArgs);
-  tixo::shell::registerScreen(
-      QString::fromLatin1(kCertificationPageName),
-      [](const QVariantMap& args) -> QWidget* { return new KycCertificationPage(args); });
-  tixo::shell::registerScreen(QString::fromLatin1(kPasswordResetPageName), &PasswordReset::fromArgs);
+  using namespace tixo::routes;
+  tixo::shell::registerScreen<SignUpArgs>(
+      [](const SignUpArgs&) -> QWidget* { return new VekoMemberRegistrationPage; });
+  tixo::shell::registerScreen<IdentityCheckArgs>(&VekoIdentityCertification::fromArgs);
+  tixo::shell::registerScreen<CertificationArgs>(
+      [](const CertificationArgs& args) -> QWidget* { return new KycCertificationPage(args); });
+  tixo::shell::registerScreen<PasswordResetArgs>(&PasswordReset::fromArgs);
 }

@@ -1,6 +1,7 @@
 #include "accounts/signup_widgets.h"
 
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
@@ -97,21 +98,24 @@ QWidget* policyLinks(QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setAlignment(Qt::AlignCenter);
-  const auto link = [row](const QString& text, const char* page, const char* name) {
+  const auto link = [row](const QString& text, std::function<void()> open, const char* name) {
     auto* button = new QPushButton(text, row);
     button->setObjectName(QString::fromLatin1(name));
     button->setFlat(true);
     button->setFont(lib_veko_ui::vekoFont(12));
     button->setStyleSheet(QStringLiteral("color: grey;"));
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [page] { shell::navigator().push(QString::fromLatin1(page)); });
+    QObject::connect(button, &QPushButton::clicked, button, std::move(open));
     return button;
   };
-  layout->addWidget(link(QStringLiteral("서비스 이용약관"), kTermsPage, "open_terms"));
+  layout->addWidget(link(
+      QStringLiteral("서비스 이용약관"), [] { shell::navigator().push(routes::TermsOfServiceArgs{}); },
+      "open_terms"));
   auto* dot = new QLabel(QStringLiteral("·"), row);
   dot->setStyleSheet(QStringLiteral("color: grey;"));
   layout->addWidget(dot);
-  layout->addWidget(link(QStringLiteral("개인정보 처리방침"), kPrivacyPage, "open_privacy"));
+  layout->addWidget(link(
+      QStringLiteral("개인정보 처리방침"), [] { shell::navigator().push(routes::TermsOfService2Args{}); },
+      "open_privacy"));
   return row;
 }
 

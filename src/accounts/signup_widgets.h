@@ -53,7 +53,5 @@ class PasswordField : public QWidget {
 QWidget* policyLinks(QWidget* parent);
 
 // The screens the links open.
-inline constexpr char kTermsPage[] = "TermsOfServicePage";
-inline constexpr char kPrivacyPage[] = "TermsOfServicePage2";
 
 }  // namespace tixo::accounts::signup_widgets

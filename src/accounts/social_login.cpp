@@ -1,8 +1,9 @@
 #include "accounts/social_login.h"
-
+#include "accounts/account_routes.h"
 #include "accounts/identity_check_page.h"
 #include "accounts/kyc_gateway.h"
 #include "accounts/login_processing.h"
+#include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
@@ -76,7 +77,7 @@ SocialLoginHooks& socialLoginHooks() {
 
 namespace social_login {
 
-void moveToGroupList() { shell::navigator().resetTo(QStringLiteral("VekoGroupListView")); }
+void moveToGroupList() { shell::navigator().resetTo(routes::GroupListArgs{}); }
 
 void processFailHaptic() {
   if (platform::isDesktop()) return;
@@ -348,8 +349,7 @@ SocialLoginButtons::SocialLoginButtons(SocialLoginOptions options, QWidget* pare
   if (platform::isDesktop()) {
     auto* qr = new SocialLoginButton(
         getLocalizedLabel(QStringLiteral("mobile_easy_login")),
-        [] { shell::navigator().push(QStringLiteral("SimpleLoginQRPage")); }, {}, nullptr,
-        QStringLiteral("qr_code"), this);
+        [] { shell::navigator().push(routes::QrLoginArgs{}); }, {}, nullptr, QStringLiteral("qr_code"), this);
     qr->setObjectName(QStringLiteral("qr_login"));
     column->addWidget(qr);
     return;

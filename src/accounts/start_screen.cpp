@@ -1,5 +1,5 @@
 #include "accounts/start_screen.h"
-
+#include "accounts/account_routes.h"
 #include "accounts/processing_form.h"
 #include "foundation/labels.h"
 #include "platform/platform_kind.h"
@@ -56,7 +56,7 @@ QWidget* defaultButtonGroup(QWidget* parent) {
     options.buttonColor = QColor::fromRgba(kQrButtonColor);
     options.textColor = QColor::fromRgba(kQrButtonText);
     options.border = QPen(QColor::fromRgba(kQrButtonText), 1);
-    options.function = [] { tixo::shell::navigator().push(QStringLiteral("SimpleLoginQRPage")); };
+    options.function = [] { tixo::shell::navigator().push(tixo::routes::QrLoginArgs{}); };
     auto* qr = new CustomButton(getLocalizedLabel(QStringLiteral("mobile_easy_login")), options, group);
     qr->setObjectName(QStringLiteral("qr_login_button"));
     qr->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -170,18 +170,14 @@ QWidget* WelcomeUserScreen::buildNormalForm() {
   if (!desktop) {
     signUp_ = formButton(
         getLocalizedLabel(QStringLiteral("sign_up")),
-        [] { tixo::shell::navigator().push(QStringLiteral("VekoMemberRegistrationPage")); }, form);
+        [] { tixo::shell::navigator().push(tixo::routes::SignUpArgs{}); }, form);
     signUp_->setObjectName(QStringLiteral("sign_up_button"));
     column->addWidget(signUp_);
     column->addSpacing(kButtonGap);
   }
   login_ = formButton(
       getLocalizedLabel(QStringLiteral("login")),
-      [] {
-        tixo::shell::navigator().push(QStringLiteral("TixoLoginScreen"),
-                                      {{QStringLiteral("email"), QString()}});
-      },
-      form);
+      [] { tixo::shell::navigator().push(tixo::routes::EmailLoginArgs{}); }, form);
   login_->setObjectName(QStringLiteral("login_button"));
   column->addWidget(login_);
   column->addSpacing(kButtonGap);

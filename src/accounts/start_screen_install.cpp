@@ -1,3 +1,4 @@
+#include "accounts/account_routes.h"
 #include "accounts/email_login_page.h"
 #include "accounts/start_screen.h"
 #include "shell/navigator.h"
@@ -5,12 +6,10 @@
 namespace tixo::accounts {
 
 void installAccountScreens() {
-  tixo::shell::registerScreen(QStringLiteral("WelcomeUserScreen"), [](const QVariantMap& args) -> QWidget* {
-    return new WelcomeUserScreen(args.value(QStringLiteral("processing"), false).toBool());
-  });
-  tixo::shell::registerScreen(QStringLiteral("TixoLoginScreen"), [](const QVariantMap& args) -> QWidget* {
-    return new TixoLoginScreen(args.value(QStringLiteral("email")).toString());
-  });
+  tixo::shell::registerScreen<routes::WelcomeUserArgs>(
+      [](const routes::WelcomeUserArgs& args) -> QWidget* { return new WelcomeUserScreen(args.processing); });
+  tixo::shell::registerScreen<routes::EmailLoginArgs>(
+      [](const routes::EmailLoginArgs& args) -> QWidget* { return new TixoLoginScreen(args.email); });
 }
 
 }  // namespace tixo::accounts

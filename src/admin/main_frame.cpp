@@ -1,5 +1,7 @@
 #include "admin/main_frame.h"
 
+#include "admin/layout_admin_manager_view.h"
+#include "box/box_routes.h"
 #include "engine/app_binding.h"
 #include "engine/multi_window/multi_window_client.h"
 #include "foundation/async.h"
@@ -27,8 +29,10 @@ namespace admin {
 namespace {
 
 // The navigation frame's screen name (the box lists register it).
-constexpr char kNavigationFrameScreen[] = "LayoutNavigationFrame";
 constexpr int kLogoHeight = 100;
+
+// The live root of this window (one per process).
+MainFrame* liveFrame = nullptr;
 
 // The product logo centred on black; a tap does nothing.
 class LogoScreen : public QWidget {
@@ -91,6 +95,7 @@ MainFrame::MainFrame(tixo::Json args3, qint64 windowId, tixo::engine::BinaryMess
                      QWidget* parent)
     : QWidget(parent), args3_(std::move(args3)), windowId_(windowId), messenger_(std::move(messenger)) {
   setObjectName(QString::fromLatin1(kMainFrameScreen));
+  liveFrame = this;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
@@ -142,6 +147,7 @@ MainFrame::MainFrame(tixo::Json args3, qint64 windowId, tixo::engine::BinaryMess
 }
 
 MainFrame::~MainFrame() {
+  if (liveFrame == this) liveFrame = nullptr;
   // No handler stays registered for the window.
   tixo::engine::multi_window::MultiWindowClient(messenger_).setMethodHandler({});
 }
@@ -175,7 +181,7 @@ void MainFrame::updateContent() {
     return;
   }
   if (!frame_) {
-    frame_ = tixo::shell::makeScreen(QString::fromLatin1(kNavigationFrameScreen));
+    frame_ = tixo::shell::makeScreen(tixo::routes::NavigationFrameArgs{});
     stack_->addWidget(frame_);
   }
   stack_->setCurrentWidget(frame_);
@@ -199,16 +205,21 @@ void MainFrame::showEvent(QShowEvent* event) {
   tixoDebugPrint(QStringLiteral("MainFrame: date formatting ready"));
 }
 
+tixo::engine::BinaryMessenger windowMessenger() {
+  return liveFrame ? liveFrame->messenger() : tixo::engine::app::messenger();
+}
+
 void installAdminScreens() {
-  tixo::shell::registerScreen(QString::fromLatin1(kMainFrameScreen), [](const QVariantMap& args) -> QWidget* {
-    const QByteArray text = args.value(QStringLiteral("startData")).toString().toUtf8();
+  tixo::admin::installAdminManagerScreen();
+  using tixo::routes::MainFrameArgs;
+  tixo::shell::registerScreen<MainFrameArgs>([](const MainFrameArgs& args) -> QWidget* {
+    const QByteArray text = args.startData.toUtf8();
     tixo::Json startData = tixo::Json::object();
     if (!text.isEmpty()) {
       const tixo::JsonDocument doc = tixo::JsonDocument::parse(text);
       if (doc.ok() && doc.root().isMap()) startData = doc.root().toJson();
     }
-    return new MainFrame(std::move(startData), args.value(QStringLiteral("windowId")).toLongLong(),
-                         tixo::engine::app::messenger());
+    return new MainFrame(std::move(startData), args.windowId, tixo::engine::app::messenger());
   });
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/binary_messenger.h"
 #include "foundation/json.h"
+#include "shell/shell_routes.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,7 @@ class MainFrame : public QWidget {
   // The navigation frame, once made.
   QWidget* navigationFrame() const { return frame_; }
   qint64 windowId() const { return windowId_; }
+  const tixo::engine::BinaryMessenger& messenger() const { return messenger_; }
   // Whether the start-up load this frame started has finished.
   bool isLoadFinished() const { return loadFinished_; }
 
@@ -68,11 +70,17 @@ class MainFrame : public QWidget {
   bool firstShown_ = false;
 };
 
+// The messenger of the window's engine: the live MainFrame's (the sub
+// window's root), else the running engine's. The admin manager installs
+// its method handler through it.
+tixo::engine::BinaryMessenger windowMessenger();
+
 // The sub window's root screen name.
-inline constexpr char kMainFrameScreen[] = "MainFrame";
+inline constexpr const char* kMainFrameScreen = tixo::routes::MainFrameArgs::kScreen;
 
 // Registers "MainFrame" with the navigator (args: "startData", the JSON text
-// of the start data; "windowId"). Calling it again changes nothing.
+// of the start data; "windowId") and the admin manager
+// ("LayoutAdminManagerView"). Calling it again changes nothing.
 void installAdminScreens();
 
 }  // namespace admin

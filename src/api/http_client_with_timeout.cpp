@@ -180,6 +180,51 @@ QCoro::Task<QByteArray> HttpStreamedResponse::readAll() {
   co_return reply->readAll();
 }
 
+QCoro::Task<std::optional<QByteArray>> HttpStreamedResponse::readAtMost(qsizetype maxBytes) {
+  if (!reply_) {
+    if (head_.body.size() > maxBytes) co_return std::nullopt;
+    co_return std::exchange(head_.body, {});
+  }
+  QPointer<QNetworkReply> reply = reply_;
+  bool announcedLength = false;
+  const qlonglong announced =
+      reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announcedLength);
+  if (announcedLength && announced > maxBytes) {
+    release();
+    co_return std::nullopt;
+  }
+  // Watched as the bytes arrive, so an answer without a length cannot
+  // fill memory either.
+  auto over = std::make_shared<bool>(false);
+  const auto check = [reply, over, maxBytes] {
+    if (reply && !*over && reply->bytesAvailable() > maxBytes) {
+      *over = true;
+      reply->abort();
+    }
+  };
+  check();
+  const QMetaObject::Connection watching = QObject::connect(reply.data(), &QNetworkReply::readyRead, check);
+  if (reply && !reply->isFinished()) {
+    auto finished = qCoro(reply.data(), &QNetworkReply::finished);
+    co_await finished;
+  }
+  QObject::disconnect(watching);
+  if (*over) {
+    release();
+    co_return std::nullopt;
+  }
+  if (!reply) throw HttpTransferError(QStringLiteral("the answer was dropped while its body was read"));
+  if (isTransportError(reply->error())) {
+    const QString text = reply->errorString();
+    tixoDebugPrint(QStringLiteral("응답 본문 수신 실패: ") + head_.url.toString() +
+                   QStringLiteral(" | 내용: ") + text);
+    throw HttpTransferError(text);
+  }
+  QByteArray body = reply->readAll();
+  if (body.size() > maxBytes) co_return std::nullopt;
+  co_return body;
+}
+
 // --- HttpClientWithTimeout ---
 
 bool HttpClientWithTimeout::isSocketFailure(QNetworkReply::NetworkError error) {

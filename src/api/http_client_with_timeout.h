@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 namespace tixo::api {
 
@@ -51,6 +52,10 @@ class HttpStreamedResponse {
   // Reads the whole body (no bound). Throws HttpTransferError when the
   // connection fails while the body streams.
   QCoro::Task<QByteArray> readAll();
+  // Reads the body while it stays within maxBytes; nothing, and the
+  // transfer stopped, once it grows beyond (a Content-Length beyond it ends
+  // the call before anything is read). Throws as readAll() does.
+  QCoro::Task<std::optional<QByteArray>> readAtMost(qsizetype maxBytes);
 
   // The live reply for streaming readers (downloads); null for a synthetic answer.
   QNetworkReply* reply() const { return reply_.data(); }

@@ -15,7 +15,7 @@
 #include "platform/system_launcher.h"
 #include "shell/navigator.h"
 #include "widgets/lib_veko_ui.h"
-#include "widgets/pdf_viewer_page.h"
+#include "widgets/pdf_viewer_routes.h"
 #include "widgets/profile_thumbnail_defaults.h"
 
 #include <QDir>
@@ -531,8 +531,7 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
         setDownloading(*message, false);
         relayout();
         recordCachedAttachmentfile(*message, response.requestPath);
-        tixo::shell::navigator().push(QStringLiteral("pdf_viewer"),
-                                      pdfViewerArgs(response, attachmentFileName(entry)));
+        tixo::shell::navigator().push(pdfViewerArgs(response, attachmentFileName(entry)));
         co_return;
       }
       auto processing = dio_helper::CachedDownloadProcessor(entry);

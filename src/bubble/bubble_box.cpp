@@ -393,8 +393,7 @@ void openBoxCheckScreen(const ChatMessagePtr& message) {
                                              getLocalizedLabel(QStringLiteral("friend"))}
                                : link->receiverKindLabels;
   tixo::shell::navigator().push(
-      QString::fromLatin1(box_list_screens::kCheckView),
-      box_list_screens::checkArgs(closeActionFor(message), link->currentBox, tabs, link->canViewResponses));
+      box_list_screens::checkScreen(closeActionFor(message), link->currentBox, tabs, link->canViewResponses));
 }
 
 void openBoxFillInScreen(const ChatMessagePtr& message) {
@@ -404,8 +403,7 @@ void openBoxFillInScreen(const ChatMessagePtr& message) {
   tixoDebugPrint(QStringLiteral("currentBoxUserResponse 2/  currentBox!.type ") + link->displayType);
   resetBoxHolder();
   tixo::shell::navigator().push(
-      QString::fromLatin1(box_list_screens::kFillInView),
-      box_list_screens::fillInArgs(closeActionFor(message), link->currentBoxUserResponse));
+      box_list_screens::fillInScreen(closeActionFor(message), link->currentBoxUserResponse));
 }
 
 void openBoxOfMessage(const ChatMessagePtr& message) {

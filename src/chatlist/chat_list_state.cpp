@@ -1,11 +1,14 @@
 #include "chatlist/chat_list_state.h"
 
 #include "chatlist/chat_list_rules.h"
+#include "chatlist/chatlist_routes.h"
 #include "chatlist/group_list_rules.h"
 #include "chatlist/room_slide.h"
+#include "chatroom/room_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -68,11 +71,11 @@ void ChatListState::rebuild() {
 
 // --- rows ---
 
-void ChatListState::push(const QString& name, QVariantMap args) {
+void ChatListState::push(const tixo::shell::ScreenRequest& screen) {
   navigating_ = true;
   stopTimer();
   auto& nav = tixo::shell::navigator();
-  nav.push(name, args);
+  nav.push(screen);
   pushedScreen_ = nav.currentWidget();
   if (pushedScreen_) {
     connect(pushedScreen_.data(), &QObject::destroyed, this, [this] { pushedScreenClosed(); });
@@ -82,21 +85,17 @@ void ChatListState::push(const QString& name, QVariantMap args) {
 void ChatListState::openRoom(const VekoChatDataPtr& chat) {
   if (navigating_ || !chat) return;
   chat->roomInfo()->memberSetupCompletion();
-  push(QStringLiteral("VekoChatInterface"),
-       QVariantMap{
-           {QStringLiteral("chatData"), QVariant::fromValue(chat)},
-           {QStringLiteral("roomType"),
-            roomType_ == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal")},
-           {QStringLiteral("searchKeyword"), searchText_}});
+  push(tixo::shell::screen(tixo::routes::ChatRoomArgs{
+      .chatData = chat,
+      .roomType = roomType_ == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal"),
+      .initialSearchKeyword = searchText_}));
 }
 
 void ChatListState::openMemberList(const VekoChatDataPtr& chat) {
   if (navigating_ || !chat) return;
   chat->roomInfo()->memberSetupCompletion();
-  push(QStringLiteral("VekoChatMemberList"),
-       QVariantMap{{QStringLiteral("chatData"), QVariant::fromValue(chat)},
-                   {QStringLiteral("title"), getLocalizedLabel(QStringLiteral("chat_partner"))},
-                   {QStringLiteral("isNew"), false}});
+  push(tixo::shell::screen(tixo::routes::MemberListArgs{
+      .title = getLocalizedLabel(QStringLiteral("chat_partner")), .chatData = chat, .isNew = false}));
 }
 
 void ChatListState::closeGroup() {
@@ -114,7 +113,7 @@ void ChatListState::closeGroup() {
 
 void ChatListState::openSettings() {
   if (navigating_) return;
-  push(QStringLiteral("SettingScreen"), QVariantMap{{QStringLiteral("caller"), QStringLiteral("chat_list")}});
+  push(tixo::shell::screen(tixo::routes::SettingScreenArgs{.caller = QStringLiteral("chat_list")}));
 }
 
 void ChatListState::pushedScreenClosed() {

@@ -18,6 +18,7 @@
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
+#include "shell/navigator.h"
 #include "state/chat_data_list.h"
 #include "state/screen_handles.h"
 
@@ -167,9 +168,9 @@ class ChatListState : public QObject, public VekoChatListViewStateApi {
  private:
   bool shown() const { return !isShown || isShown(); }
   void rebuild();
-  void push(const QString& name, QVariantMap args);
+  void push(const tixo::shell::ScreenRequest& screen);
   // Pushes a screen outside the navigating guard; onClosed runs when it goes.
-  void pushWatched(const QString& name, QVariantMap args, std::function<void()> onClosed);
+  void pushWatched(const tixo::shell::ScreenRequest& screen, std::function<void()> onClosed);
   ChatDataList& pool() const;
   static QCoro::Task<> comebackLater(QPointer<ChatListState> self);
   static QCoro::Task<> afterIncoming(QPointer<ChatListState> self);

@@ -1,14 +1,20 @@
 // ChatListState: the top bar's actions and the header controls.
 #include "chatlist/box_sub_window.h"
+
+#include "box/box_routes.h"
 #include "chatlist/chat_list_state.h"
 #include "chatlist/pickers/picker_screens.h"
+#include "chatroom/room_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/staff_checks.h"
+#include "membership/membership_routes.h"
 #include "models/group_type.h"
 #include "platform/platform_kind.h"
+#include "profile/profile_routes.h"
+#include "schedule/schedule_routes.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
@@ -37,9 +43,9 @@ QCoro::Task<> keepNewChat(QPointer<ChatListState> list, VekoChatDataPtr chat) {
 
 }  // namespace
 
-void ChatListState::pushWatched(const QString& name, QVariantMap args, std::function<void()> onClosed) {
+void ChatListState::pushWatched(const tixo::shell::ScreenRequest& request, std::function<void()> onClosed) {
   auto& nav = tixo::shell::navigator();
-  nav.push(name, args);
+  nav.push(request);
   if (QWidget* screen = nav.currentWidget()) {
     connect(screen, &QObject::destroyed, this, [onClosed = std::move(onClosed)] {
       if (onClosed) onClosed();
@@ -49,9 +55,8 @@ void ChatListState::pushWatched(const QString& name, QVariantMap args, std::func
 
 void ChatListState::onScheduleEvent() {
   const UserPtr& me = VEKO_INTERFACE_INSTANCE().userinfo;
-  tixo::shell::navigator().push(QStringLiteral("VekoScheduleListAllScreen"),
-                                {{QStringLiteral("appBarType"), QStringLiteral("chatList")},
-                                 {QStringLiteral("groupcode"), me ? me->groupCode : group_->groupCode}});
+  tixo::shell::navigator().push(tixo::routes::ScheduleOverviewArgs{
+      .appBarType = QStringLiteral("chatList"), .groupcode = me ? me->groupCode : group_->groupCode});
 }
 
 QCoro::Task<> ChatListState::onBoxEvent() {
@@ -80,7 +85,7 @@ QCoro::Task<> ChatListState::onBoxEvent() {
     if (!self) co_return;
   } else {
     // Nothing runs when the phone's box list closes.
-    tixo::shell::navigator().push(QStringLiteral("LayoutBoxAllListViewMobile"));
+    tixo::shell::navigator().push(tixo::routes::AllBoxesMobileArgs{});
   }
   ownOpening_ = false;
   navigating_ = false;
@@ -108,11 +113,8 @@ QCoro::Task<> ChatListState::onMakeChatEvent() {
   if (!chosen) co_return;
   lib_veko_ui::selectionHaptic();
   // A room only the client knows yet: its first message creates it.
-  push(QStringLiteral("VekoChatInterface"),
-       QVariantMap{{QStringLiteral("chatData"), QVariant::fromValue(chosen)},
-                   {QStringLiteral("roomType"), QStringLiteral("personal")},
-                   {QStringLiteral("isNew"), true},
-                   {QStringLiteral("isPrivate"), false}});
+  push(tixo::shell::screen(tixo::routes::ChatRoomArgs{
+      .chatData = chosen, .roomType = QStringLiteral("personal"), .isNew = true, .isPrivate = false}));
 }
 
 bool ChatListState::showsInviteControl() const {
@@ -122,10 +124,10 @@ bool ChatListState::showsInviteControl() const {
 
 void ChatListState::openGroupInvitation() {
   const GroupMainPtr current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-  tixo::shell::navigator().push(QStringLiteral("RoomInvitationPage"),
-                                {{QStringLiteral("groupcode"), group_->groupCode},
-                                 {QStringLiteral("groupType"), typeName(current ? *current : *group_)},
-                                 {QStringLiteral("roomcode"), QStringLiteral("-1")}});
+  tixo::shell::navigator().push(
+      tixo::routes::RoomInvitationArgs{.groupcode = group_->groupCode,
+                                       .groupType = typeName(current ? *current : *group_),
+                                       .roomcode = QStringLiteral("-1")});
 }
 
 bool ChatListState::showsAttendance(const GroupMain& group, bool researchStaff, bool desktop) {
@@ -147,7 +149,7 @@ void ChatListState::openAttendance() {
   lib_veko_ui::selectionHaptic();
   stopTimer();
   QPointer<ChatListState> self(this);
-  pushWatched(QStringLiteral("BleScreen"), {}, [self] {
+  pushWatched(tixo::shell::screen(tixo::routes::AttendanceArgs{}), [self] {
     if (!self) return;
     self->startTimer();
     self->comeback_From_CIF();
@@ -156,8 +158,5 @@ void ChatListState::openAttendance() {
 
 void ChatListState::openOwnProfile() {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  tixo::shell::navigator().push(QStringLiteral("openUserProfile"),
-                                {{QStringLiteral("group"), QVariant::fromValue(holder.fnCurrentGroupInfo())},
-                                 {QStringLiteral("user"), QVariant::fromValue(holder.userinfo)},
-                                 {QStringLiteral("profileType"), QStringLiteral("group_userprofile")}});
+  openUserProfile(this, holder.fnCurrentGroupInfo(), nullptr, holder.userinfo);
 }

@@ -232,19 +232,17 @@ VekoChatListView::~VekoChatListView() {
   slide_ = nullptr;
 }
 
-QWidget* VekoChatListView::fromArgs(const QVariantMap& args) {
-  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
-  const QString code = args.value(QStringLiteral("groupcode")).toString();
+QWidget* VekoChatListView::fromArgs(const tixo::routes::ChatListArgs& args) {
+  GroupMainPtr group = args.group;
+  const QString& code = args.groupcode;
   if (!group) {
     const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(code);
     group = held.isEmpty() ? std::make_shared<GroupMain>(code, QString(), QString(), QString(), false, false)
                            : held.first();
   }
-  const VEKOROOMTYPE type = args.value(QStringLiteral("roomType")).toString() == QLatin1String("public")
-                                ? VEKOROOMTYPE::public_
-                                : VEKOROOMTYPE::personal;
-  return new VekoChatListView(std::move(group), type,
-                              args.value(QStringLiteral("sendInitialSignal")).toBool());
+  const VEKOROOMTYPE type =
+      args.roomType == QLatin1String("public") ? VEKOROOMTYPE::public_ : VEKOROOMTYPE::personal;
+  return new VekoChatListView(std::move(group), type, args.sendInitialSignal);
 }
 
 QWidget* VekoChatListView::makeTopBar() {
@@ -428,7 +426,7 @@ void VekoChatListView::showRowMenu(const QPoint& at) {
 }
 
 void installChatListScreens() {
-  tixo::shell::registerScreen(QStringLiteral("VekoChatListView"), &VekoChatListView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::ChatListArgs>(&VekoChatListView::fromArgs);
   chat_pickers::installPickerScreens();
   installMemberListScreen();
 }

@@ -20,6 +20,7 @@
 
 #include "chatlist/chat_list_row.h"
 #include "chatlist/chat_list_state.h"
+#include "chatlist/chatlist_routes.h"
 #include "widgets/slidable_row.h"
 
 #include <QAbstractListModel>
@@ -97,7 +98,7 @@ class VekoChatListView : public QWidget {
                    QWidget* parent = nullptr);
   ~VekoChatListView() override;
   // The screen factory of "VekoChatListView".
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::ChatListArgs& args);
 
   ChatListState* state() const { return state_; }
   ChatListModel* model() const { return model_; }

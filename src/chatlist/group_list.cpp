@@ -1,5 +1,6 @@
 #include "chatlist/group_list.h"
 
+#include "chatlist/chatlist_routes.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list_intake.h"
 #include "chatlist/group_list_rules.h"
@@ -7,10 +8,13 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "membership/membership_routes.h"
 #include "models/model_user_pool.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_list_card_model.h"
 #include "platform/platform_kind.h"
+#include "profile/profile_routes.h"
+#include "schedule/schedule_routes.h"
 #include "shell/group_home.h"
 #include "shell/navigator.h"
 #include "shell/service_check.h"
@@ -156,8 +160,8 @@ void resetHooks() { table() = Hooks{}; }
 using namespace group_list;
 
 void installGroupListScreens() {
-  tixo::shell::registerScreen(QStringLiteral("VekoGroupListView"),
-                              [](const QVariantMap&) -> QWidget* { return new VekoGroupListView(); });
+  tixo::shell::registerScreen<tixo::routes::GroupListArgs>(
+      [](const tixo::routes::GroupListArgs&) -> QWidget* { return new VekoGroupListView(); });
 }
 
 // --- construction ---
@@ -202,21 +206,22 @@ VekoGroupListView::VekoGroupListView(QWidget* parent) : QWidget(parent) {
   bar.onRefresh = [this] { tixo::detach(refreshList(), QStringLiteral("VekoGroupListView.refreshList")); };
   bar.onSearchEvent = [this] {
     lib_veko_ui::selectionHaptic();
-    pushCovering(QStringLiteral("SearchVekoScreen"), {});
+    pushCovering(tixo::shell::screen(tixo::routes::GroupSearchArgs{}));
   };
   if (!SCHEDULE_INTERFACE_PROVIDER::instance().schedulePool().isEmpty()) {
     bar.onScheduleEvent = [] {
       if (hooks().openSchedule) {
         hooks().openSchedule();
       } else {
-        tixo::shell::navigator().push(QStringLiteral("VekoScheduleListAllScreen"),
-                                      {{QStringLiteral("appBarType"), QStringLiteral("grouplist_home")}});
+        tixo::shell::navigator().push(
+            tixo::routes::ScheduleOverviewArgs{.appBarType = QStringLiteral("grouplist_home")});
       }
     };
   }
   bar.onSettingEvent = [this] {
     lib_veko_ui::selectionHaptic();
-    pushCovering(QStringLiteral("SettingScreen"), {{QStringLiteral("caller"), QStringLiteral("group_list")}});
+    pushCovering(
+        tixo::shell::screen(tixo::routes::SettingScreenArgs{.caller = QStringLiteral("group_list")}));
   };
   navBar_ = new VekoNavigationBar(VekoAppBarType::grouplist_home, getLocalizedLabel(QStringLiteral("veko")),
                                   bar, page_);
@@ -324,8 +329,8 @@ QWidget* VekoGroupListView::makeProfileCard() {
     if (hooks().openOwnProfile) {
       hooks().openOwnProfile();
     } else {
-      tixo::shell::navigator().push(QStringLiteral("UserProfile"),
-                                    {{QStringLiteral("profileType"), QStringLiteral("home_userprofile")}});
+      openUserProfile(this, VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo(), nullptr, loggedInUser(),
+                      ProfileItemWidgetType::home_userprofile);
     }
     build();
   };
@@ -459,10 +464,10 @@ void VekoGroupListView::stopTimer() {
   refreshTimer_.clear();
 }
 
-void VekoGroupListView::pushCovering(const QString& name, const QVariantMap& args) {
+void VekoGroupListView::pushCovering(const tixo::shell::ScreenRequest& screen) {
   stopTimer();
   coveredByPush_ = true;
-  tixo::shell::navigator().push(name, args);
+  tixo::shell::navigator().push(screen);
 }
 
 void VekoGroupListView::onPushedScreenClosed() {
@@ -488,7 +493,7 @@ QCoro::Task<> VekoGroupListView::runMoveToGroup(QPointer<VekoGroupListView> self
     if (found.isEmpty()) {
       if (group->groupCode == QLatin1String(kAddGroupCode)) {
         lib_veko_ui::selectionHaptic();
-        self->pushCovering(QStringLiteral("SearchVekoScreen"), {});
+        self->pushCovering(tixo::shell::screen(tixo::routes::GroupSearchArgs{}));
       }
     } else {
       const GroupMainPtr target = found.first();
@@ -505,7 +510,7 @@ QCoro::Task<> VekoGroupListView::runMoveToGroup(QPointer<VekoGroupListView> self
             break;
           }
       }
-      self->pushCovering(QStringLiteral("Veko_GroupHome"), group_home::groupHomeArgs(target, tab, true));
+      self->pushCovering(tixo::shell::screen(group_home::groupHomeArgs(target, tab, true)));
     }
   } catch (const std::exception& e) {
     tixoDebugPrint(

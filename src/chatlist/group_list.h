@@ -23,6 +23,7 @@
 #include "models/model_chat_message.h"
 #include "models/model_group.h"
 #include "platform/connectivity.h"
+#include "shell/navigator.h"
 #include "state/screen_handles.h"
 
 #include <QList>
@@ -162,7 +163,7 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   static QCoro::Task<ChatMessageList> runMessageUpdate(QPointer<VekoGroupListView> self);
 
   // Pushes a full screen over the list; its closing brings the list back.
-  void pushCovering(const QString& name, const QVariantMap& args);
+  void pushCovering(const tixo::shell::ScreenRequest& screen);
   void recomputeViews();
   QWidget* makeGroupSection();
   QWidget* makeProfileCard();

@@ -24,8 +24,8 @@
 namespace chatroom {
 
 void installAttendanceScreen() {
-  tixo::shell::registerScreen(kAttendanceScreen,
-                              [](const QVariantMap&) -> QWidget* { return new BleScreen(); });
+  tixo::shell::registerScreen<tixo::routes::AttendanceArgs>(
+      [](const tixo::routes::AttendanceArgs&) -> QWidget* { return new BleScreen(); });
 }
 
 QString attendanceTitleFor(const QString& groupTypeName) {

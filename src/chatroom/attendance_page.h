@@ -17,6 +17,7 @@
 //
 // Everything runs on the UI thread; time goes through the project clock.
 
+#include "chatroom/room_routes.h"
 #include "foundation/clock.h"
 #include "platform/ble_scanner.h"
 
@@ -35,7 +36,7 @@ class VekoNavigationBar;
 
 namespace chatroom {
 
-inline const QString kAttendanceScreen = QStringLiteral("BleScreen");
+inline const QString kAttendanceScreen = tixo::shell::screenName<tixo::routes::AttendanceArgs>();
 
 // Registers the page with the navigator. The start-up calls it once.
 void installAttendanceScreen();

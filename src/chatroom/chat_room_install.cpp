@@ -1,6 +1,7 @@
 #include "chatroom/chat_room_install.h"
 
 #include "chatroom/chat_room_screen.h"
+#include "chatroom/room_routes.h"
 #include "foundation/async.h"
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
@@ -25,13 +26,11 @@ VekoChatInterfaceStateApi* openRoom() {
 // The room screen by name, as the chat list and the notifications open it.
 void pushRoom(const VekoChatDataPtr& chatData, VEKOROOMTYPE roomType, bool isNew, bool isPrivate) {
   if (!chatData) return;
-  tixo::shell::navigator().push(
-      QStringLiteral("VekoChatInterface"),
-      QVariantMap{{QStringLiteral("chatData"), QVariant::fromValue(chatData)},
-                  {QStringLiteral("roomType"),
-                   roomType == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal")},
-                  {QStringLiteral("isNew"), isNew},
-                  {QStringLiteral("isPrivate"), isPrivate}});
+  tixo::shell::navigator().push(tixo::routes::ChatRoomArgs{
+      .chatData = chatData,
+      .roomType = roomType == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal"),
+      .isNew = isNew,
+      .isPrivate = isPrivate});
 }
 
 }  // namespace

@@ -167,11 +167,10 @@ QCoro::Task<> VekoChatInterfaceState::onNoticeOpenList() {
     if (!self) co_return;
   }
   tixo::shell::Navigator& nav = tixo::shell::navigator();
-  nav.push(QStringLiteral("VekoArticleListView"),
-           QVariantMap{{QStringLiteral("chatData"), QVariant::fromValue(chatData_)},
-                       {QStringLiteral("articleType"), QStringLiteral("notification")},
-                       {QStringLiteral("title"), QStringLiteral("공지 목록")},
-                       {QStringLiteral("noticeList"), QVariant::fromValue(noticeList_)}});
+  nav.push(tixo::routes::ArticleListArgs{.chatData = chatData_,
+                                         .articleType = QStringLiteral("notification"),
+                                         .title = QStringLiteral("공지 목록"),
+                                         .noticeList = noticeList_});
   // Only a navigator that shows widgets has a page to wait for.
   if (QPointer<QWidget> page = nav.currentWidget()) {
     co_await qCoro(page.data(), &QObject::destroyed);

@@ -106,20 +106,25 @@ QCoro::Task<> loadReactions(QString usercode, QString roomcode) {
 
 // --- arguments ---
 
-VekoChatInterfaceState::Args VekoChatInterfaceState::argsOfRoute(const QVariantMap& route) {
+VekoChatInterfaceState::Args VekoChatInterfaceState::argsOfRoute(const tixo::routes::ChatRoomArgs& route) {
   Args args;
-  args.chatData = route.value(QStringLiteral("chatData")).value<VekoChatDataPtr>();
-  const QString type = route.value(QStringLiteral("roomType")).toString();
+  args.chatData = route.chatData;
+  const QString& type = route.roomType;
   args.roomType = type == QLatin1String("public") || type == QLatin1String("1") ? VEKOROOMTYPE::public_
                                                                                 : VEKOROOMTYPE::personal;
-  args.isNew = route.value(QStringLiteral("isNew")).toBool();
-  args.isPrivate = route.value(QStringLiteral("isPrivate")).toBool();
-  const QString code = route.value(QStringLiteral("initialMessageCode")).toString();
-  if (!code.isEmpty()) args.initialMessageCode = code;
-  QString keyword = route.value(QStringLiteral("initialSearchKeyword")).toString();
-  if (keyword.isEmpty()) keyword = route.value(QStringLiteral("searchKeyword")).toString();
-  if (!keyword.isEmpty()) args.initialSearchKeyword = keyword;
+  args.isNew = route.isNew;
+  args.isPrivate = route.isPrivate;
+  if (route.initialMessageCode && !route.initialMessageCode->isEmpty())
+    args.initialMessageCode = route.initialMessageCode;
+  if (route.initialSearchKeyword && !route.initialSearchKeyword->isEmpty())
+    args.initialSearchKeyword = route.initialSearchKeyword;
   return args;
+}
+
+VekoChatInterfaceState::Args VekoChatInterfaceState::argsOfRoute(const QVariantMap& route) {
+  const std::optional<tixo::routes::ChatRoomArgs> read =
+      tixo::shell::readArgs<tixo::routes::ChatRoomArgs>(route);
+  return read ? argsOfRoute(*read) : Args{};
 }
 
 VekoChatInterfaceState::VekoChatInterfaceState(Args args, QObject* parent)

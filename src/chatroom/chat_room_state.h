@@ -31,6 +31,7 @@
 #include "chatroom/chat_room_rules.h"
 #include "chatroom/chat_room_screen.h"
 #include "chatroom/room_notice_rules.h"
+#include "chatroom/room_routes.h"
 
 #include "foundation/clock.h"
 #include "foundation/json.h"
@@ -107,9 +108,10 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
     std::optional<QString> initialMessageCode;
     std::optional<QString> initialSearchKeyword;
   };
-  // The arguments of a "VekoChatInterface" route: chatData, roomType
-  // ("public" or "personal"), isNew, isPrivate, initialMessageCode,
-  // searchKeyword or initialSearchKeyword.
+  // The state's arguments from the screen's (room_routes.h).
+  static Args argsOfRoute(const tixo::routes::ChatRoomArgs& route);
+  // The same read from a route's argument map (default ones when it does
+  // not read).
   static Args argsOfRoute(const QVariantMap& route);
 
   explicit VekoChatInterfaceState(Args args, QObject* parent = nullptr);
@@ -183,6 +185,9 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   const QList<tixo::Json>& videoAttachments() const { return videoAttachments_; }
   const QList<tixo::Json>& documentAttachments() const { return documentAttachments_; }
   const QList<tixo::Json>& attachmentsOfKind(const QString& kind) const;
+  // Adds the message's media to the room's lists when they lack them (its
+  // sender from the room's group pool, retired members included).
+  void addMediaOf(const ChatMessagePtr& message) { _msgAttachmentSetup(message, nullptr); }
 
   // --- receiving (chat_room_receive.cpp) ---
   // Fetches and files what is new; true only when the read-count step had

@@ -4,13 +4,16 @@
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_reactions_sheet.h"
 #include "bubble/bubble_style.h"
+#include "chatlist/chatlist_routes.h"
 #include "chatroom/chat_room_items.h"
 #include "chatroom/chat_room_list_model.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_view_bars.h"
 #include "chatroom/chat_room_view_rules.h"
 #include "chatroom/chat_room_view_sheets.h"
+#include "chatroom/room_media_open.h"
 #include "chatroom/room_notice_banner.h"
+#include "chatroom/room_notice_list.h"
 #include "chatroom/room_pages.h"
 #include "chatroom/room_reactions.h"
 #include "foundation/async.h"
@@ -22,6 +25,8 @@
 #include "foundation/room_title.h"
 #include "foundation/url_helpers.h"
 #include "platform/platform_kind.h"
+#include "profile/profile_routes.h"
+#include "schedule/schedule_routes.h"
 #include "shell/navigator.h"
 #include "socket/chat_share.h"
 #include "state/notifications_provider.h"
@@ -115,7 +120,7 @@ VekoChatInterface::~VekoChatInterface() {
   state_->dispose();
 }
 
-QWidget* VekoChatInterface::fromArgs(const QVariantMap& args) {
+QWidget* VekoChatInterface::fromArgs(const tixo::routes::ChatRoomArgs& args) {
   return new VekoChatInterface(VekoChatInterfaceState::argsOfRoute(args));
 }
 
@@ -650,20 +655,23 @@ QCoro::Task<bool> VekoChatInterface::confirmImageSend(QByteArray bytes) {
 
 void VekoChatInterface::onOpenMedia(const ChatMessagePtr& m) {
   if (!m) return;
+  // Videos open the room's videos (each plays in the viewer's player page),
+  // else the room's pictures, at this message.
   const bool videos = !m->extras().attachedVideos.empty();
   const ChatMessage::EntryList& own = videos ? m->extras().attachedVideos : m->extras().attachedImages;
-  const QList<tixo::Json>& room = videos ? state_->videoAttachments() : state_->imageAttachments();
   if (own.empty() || bubble::jsonText(own.front(), "file").isEmpty()) return;
   unfocusInput();
-  tixo::Json items = tixo::Json::array();
-  for (const tixo::Json& item : room) items.push_back(item);
   QString msgcode = bubble::jsonText(own.front(), "msgcode");
   if (msgcode.isEmpty()) msgcode = m->code;
-  pushScreen(QStringLiteral("MediaViewer"),
-             {{QStringLiteral("mediaItems"), QString::fromStdString(tixo::jsonText(items))},
-              {QStringLiteral("msgcode"), msgcode},
-              {QStringLiteral("roomcode"), m->roomcode},
-              {QStringLiteral("kind"), videos ? QStringLiteral("VIDEO") : QStringLiteral("IMAGE")}});
+  const auto listed = [&] {
+    for (const tixo::Json& item : videos ? state_->videoAttachments() : state_->imageAttachments())
+      if (bubble::jsonText(item, "msgcode") == msgcode) return true;
+    return false;
+  };
+  if (!listed()) state_->addMediaOf(m);
+  const QList<tixo::Json>& room = videos ? state_->videoAttachments() : state_->imageAttachments();
+  markAway();
+  chatroom::openMediaViewer(std::make_shared<QList<tixo::Json>>(room), 0, msgcode);
 }
 
 void VekoChatInterface::placeBanner() {
@@ -712,11 +720,8 @@ void VekoChatInterface::onProfileTap(const ChatMessagePtr& m) {
     tixoDebugCIF(QStringLiteral("그룹 맴버가 아닙니다.!"));
     return;
   }
-  const GroupMainPtr& group = state_->currentGroup();
-  pushScreen(QStringLiteral("openUserProfile"),
-             {{QStringLiteral("groupcode"), group ? group->groupCode : QString()},
-              {QStringLiteral("roomcode"), room ? room->roomCode : QString()},
-              {QStringLiteral("usercode"), member->userCode}});
+  markAway();
+  openUserProfile(this, state_->currentGroup(), room, member);
 }
 
 QCoro::Task<> VekoChatInterface::onFullView(ChatMessagePtr m) {
@@ -726,13 +731,18 @@ QCoro::Task<> VekoChatInterface::onFullView(ChatMessagePtr m) {
     co_await tixo::sleepFor(kFullViewFocusDelay);
     if (!self) co_return;
   }
-  QString text = m->message;
-  if (DEBUGFLAG) text += QStringLiteral(" -> msgCode: ") + m->code;
-  pushScreen(QStringLiteral("VekoArticleView"), {{QStringLiteral("articleType"), QStringLiteral("message")},
-                                                 {QStringLiteral("time"), m->utctime()},
-                                                 {QStringLiteral("text"), text},
-                                                 {QStringLiteral("usercode"), m->usercode},
-                                                 {QStringLiteral("roomcode"), m->roomcode}});
+  VekoArticleView::Args args;
+  args.type = Articletype::message;
+  args.entry.contents.modifydate = m->utctime();
+  args.text = m->message;
+  if (DEBUGFLAG) args.text += QStringLiteral(" -> msgCode: ") + m->code;
+  const RoomMainPtr room = state_->room();
+  args.author =
+      VEKO_INTERFACE_INSTANCE().PickUserFromPool(room ? room->groupCode : QString(), m->usercode, true);
+  args.chatDriver = state_->chatData();
+  markAway();
+  // A sheet over the room; on the desktop a drag does not close it.
+  openArticleView(std::move(args), !tixo::platform::isDesktop());
 }
 
 void VekoChatInterface::onReplyEvent(const ChatMessagePtr& m) {
@@ -756,11 +766,15 @@ void VekoChatInterface::onUnfocus(const ChatMessagePtr&) { unfocusInput(); }
 
 // --- header events ---
 
-void VekoChatInterface::pushScreen(const QString& name, const QVariantMap& args,
-                                   const QString& returnDescription) {
+void VekoChatInterface::markAway(const QString& returnDescription) {
   awayForScreen_ = true;
   returnDescription_ = returnDescription;
-  tixo::shell::navigator().push(name, args);
+}
+
+void VekoChatInterface::pushScreen(const tixo::shell::ScreenRequest& screen,
+                                   const QString& returnDescription) {
+  markAway(returnDescription);
+  tixo::shell::navigator().push(screen);
 }
 
 void VekoChatInterface::onTapTitleEvent() {
@@ -780,17 +794,14 @@ void VekoChatInterface::onTapTitleEvent() {
       if (!shown && !members.isEmpty()) shown = me;
     }
     if (!shown) return;
-    const GroupMainPtr& group = state_->currentGroup();
-    pushScreen(QStringLiteral("openUserProfile"),
-               {{QStringLiteral("groupcode"), group ? group->groupCode : QString()},
-                {QStringLiteral("roomcode"), room->roomCode},
-                {QStringLiteral("usercode"), shown->userCode}});
+    markAway();
+    openUserProfile(this, state_->currentGroup(), room, shown);
     return;
   }
-  pushScreen(QStringLiteral("VekoChatMemberList"),
-             {{QStringLiteral("chatData"), QVariant::fromValue(state_->chatData())},
-              {QStringLiteral("title"), getLocalizedLabel(QStringLiteral("chat_partner"))},
-              {QStringLiteral("isNew"), state_->isNew()}},
+  pushScreen(tixo::shell::screen(
+                 tixo::routes::MemberListArgs{.title = getLocalizedLabel(QStringLiteral("chat_partner")),
+                                              .chatData = state_->chatData(),
+                                              .isNew = state_->isNew()}),
              QStringLiteral("#11"));
 }
 
@@ -810,18 +821,40 @@ void VekoChatInterface::onSearchEvent() {
 
 void VekoChatInterface::onScheduleEvent() {
   const RoomMainPtr room = state_->room();
-  pushScreen(QStringLiteral("VekoScheduleListAllScreen"),
-             {{QStringLiteral("appBarType"), QStringLiteral("chat_room")},
-              {QStringLiteral("roomcode"), room ? room->roomCode : QString()}});
+  pushScreen(tixo::shell::screen(tixo::routes::ScheduleOverviewArgs{
+      .appBarType = QStringLiteral("chat_room"), .roomcode = room ? room->roomCode : QString()}));
+}
+
+namespace {
+
+// The invite picker's completion: the room's invitation of the picked codes.
+QCoro::Task<> inviteIntoRoom(QPointer<VekoChatInterfaceState> state, QStringList codes) {
+  if (!state) co_return;
+  auto inviting = state->onInvitePersons(std::move(codes));
+  co_await inviting;
+}
+
+}  // namespace
+
+QCoro::Task<> VekoChatInterface::showInvitePicker() {
+  QPointer<VekoChatInterface> self(this);
+  const RoomMainPtr info = state_->room();
+  QPointer<VekoChatInterfaceState> state(state_.get());
+  auto picking = chat_pickers::showInvitePicker(
+      state_->currentGroup(), state_->chatData(), info ? info->memberCodes : QStringList(),
+      [state](QStringList codes) { return inviteIntoRoom(state, std::move(codes)); });
+  co_await picking;
+  if (!self) co_return;
+  // Closed: the room rebuilds and the input loses the focus.
+  rebuild();
+  tixoDebugCIF(QStringLiteral("초대하기 이벤트"));
+  unfocusInput();
 }
 
 void VekoChatInterface::onTapInvitePersonEvent() {
   unfocusInput();
-  const RoomMainPtr room = state_->room();
-  pushScreen(QStringLiteral("VekoChatInviteMembersView"),
-             {{QStringLiteral("chatData"), QVariant::fromValue(state_->chatData())},
-              {QStringLiteral("memberCodes"), room ? room->memberCodes : QStringList()}});
-  tixoDebugCIF(QStringLiteral("초대하기 이벤트"));
+  markAway();
+  tixo::detach(showInvitePicker(), QStringLiteral("chat room: invite"));
 }
 
 void VekoChatInterface::onSettingEvent() {
@@ -876,7 +909,7 @@ void VekoChatInterface::dropEvent(QDropEvent* event) {
 }
 
 void installChatRoomScreens() {
-  tixo::shell::registerScreen(QStringLiteral("VekoChatInterface"), &VekoChatInterface::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::ChatRoomArgs>(&VekoChatInterface::fromArgs);
 }
 
 }  // namespace chatroom

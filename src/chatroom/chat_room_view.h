@@ -15,12 +15,13 @@
 // way back until they exist.
 //
 // Registered with the navigator as "VekoChatInterface"
-// (installChatRoomScreens); its route arguments are those of
-// VekoChatInterfaceState::argsOfRoute.
+// (installChatRoomScreens); its route arguments are ChatRoomArgs
+// (room_routes.h).
 
 #include "bubble/bubble_inputs.h"
 #include "chatroom/chat_room_screen.h"
 #include "chatroom/chat_room_state.h"
+#include "shell/navigator.h"
 
 #include <QHash>
 #include <QPointer>
@@ -56,7 +57,7 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
  public:
   explicit VekoChatInterface(VekoChatInterfaceState::Args args, QWidget* parent = nullptr);
   ~VekoChatInterface() override;
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::ChatRoomArgs& args);
 
   VekoChatInterfaceState* state() const { return state_.get(); }
   ChatMessageListView* list() const { return list_; }
@@ -132,9 +133,13 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
   void syncInput();
   void placeBanner();
   void reportVisible();
-  // Opens a screen that may land later, and refreshes the room when the
-  // screen comes back to the front.
-  void pushScreen(const QString& name, const QVariantMap& args, const QString& returnDescription = {});
+  // The room is covered by a screen; when it shows again it makes its
+  // context current and, with a description, reloads its recent messages.
+  void markAway(const QString& returnDescription = {});
+  void pushScreen(const tixo::shell::ScreenRequest& screen, const QString& returnDescription = {});
+  // The invite picker over the room with the room's completion; completes
+  // when it has closed.
+  QCoro::Task<> showInvitePicker();
   ChatRoomSheet* showSheet(ChatRoomSheet* sheet);
   UserPtr poolUser(const QString& usercode) const;
   ChatMessagePtr heldMessage(const QString& code) const;

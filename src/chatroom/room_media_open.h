@@ -1,9 +1,10 @@
 #pragma once
 // Opening the full-screen media viewer and the video player from the room's
-// pages, by their navigator names ("MediaViewer" {items, start} and
-// "VideoPlayerScreen" {item, showTopBar}), as the profile screens register
-// them. The viewer reads and writes the caller's shared list.
+// pages, through the profile screens' openers and typed arguments
+// (profile/profile_routes.h). The viewer reads and writes the caller's
+// shared list.
 
+#include "chatroom/room_routes.h"
 #include "foundation/json.h"
 
 #include <QList>
@@ -14,17 +15,10 @@
 namespace chatroom {
 
 // The media viewer's items: the list it reads and writes back into.
-using MediaItems = std::shared_ptr<QList<tixo::Json>>;
+using MediaItems = tixo::routes::RoomMediaItems;
 
-// When the first item has "msgcode", the items sorted in place by their
-// "msgcode" read as a whole number (0 for none), equal codes kept in order.
-void sortMediaByMessageCode(QList<tixo::Json>& items);
-// The viewer's start: index, or, for a msgcode other than "undefined", the
-// first item with that "msgcode" (-1 when none has it, which the viewer
-// reads as the last).
-int mediaStartPosition(const QList<tixo::Json>& items, int index, const QString& msgcode);
-
-// Sorts, finds the start and pushes the viewer; nothing for no items.
+// Sorts the items by message code, finds the start (msgcode, when not
+// "undefined", else index) and opens the viewer; nothing for no items.
 void openMediaViewer(const MediaItems& items, int index = 0,
                      const QString& msgcode = QStringLiteral("undefined"));
 // Pushes the video player page for one item.

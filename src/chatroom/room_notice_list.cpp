@@ -18,6 +18,7 @@
 #include "models/model_chat_message_pool.h"
 #include "platform/folders.h"
 #include "platform/system_launcher.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
@@ -62,11 +63,9 @@ QString myCode() {
 
 // Shows a page as the bottom sheet and completes when it closes; the page
 // is dropped when the navigator shows no widgets.
-QCoro::Task<> showSheet(QWidget* page) {
+QCoro::Task<> showSheet(QWidget* page, bool isExitDragDown = true) {
   tixo::shell::Navigator& nav = tixo::shell::navigator();
-  nav.push(QStringLiteral("VekoBottomSheet"),
-           QVariantMap{{QStringLiteral("page"), QVariant::fromValue(static_cast<QObject*>(page))},
-                       {QStringLiteral("isExitDragDown"), true}});
+  nav.push(tixo::routes::BottomSheetArgs{.page = page, .isExitDragDown = isExitDragDown});
   QPointer<QWidget> sheet = nav.currentWidget();
   if (!sheet || !sheet->isAncestorOf(page)) {
     delete page;
@@ -224,11 +223,8 @@ VekoArticleListView::VekoArticleListView(VekoChatDataPtr chatData, NoticeListPtr
   tixo::detach(updateAricleView(QStringLiteral("init")), QStringLiteral("notice list: load"));
 }
 
-QWidget* VekoArticleListView::fromArgs(const QVariantMap& args) {
-  auto chat = args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>();
-  if (!chat) return nullptr;
-  return new VekoArticleListView(std::move(chat),
-                                 args.value(QStringLiteral("noticeList")).value<NoticeListPtr>());
+QWidget* VekoArticleListView::fromArgs(const tixo::routes::ArticleListArgs& args) {
+  return new VekoArticleListView(args.chatData, args.noticeList);
 }
 
 QList<VekoArticleItem*> VekoArticleListView::cards() const {
@@ -498,14 +494,13 @@ VekoArticleView::VekoArticleView(Args args, QWidget* parent)
       lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(group ? group->type : GroupType::UNDEFINED, this));
 }
 
-QWidget* VekoArticleView::fromArgs(const QVariantMap& args) {
+QWidget* VekoArticleView::fromArgs(const tixo::routes::ArticleDetailArgs& args) {
   Args a;
-  a.text = args.value(QStringLiteral("text")).toString();
-  a.author = args.value(QStringLiteral("author")).value<UserPtr>();
-  a.chatDriver = args.value(QStringLiteral("chatDriver")).value<VekoChatDataPtr>();
-  if (args.contains(QStringLiteral("titlelabel")))
-    a.titlelabel = args.value(QStringLiteral("titlelabel")).toString();
-  a.entry.contents.modifydate = args.value(QStringLiteral("time")).toString();
+  a.text = args.text;
+  a.author = args.author;
+  a.chatDriver = args.chatDriver;
+  if (args.titlelabel) a.titlelabel = *args.titlelabel;
+  a.entry.contents.modifydate = args.time;
   return new VekoArticleView(std::move(a));
 }
 
@@ -540,8 +535,9 @@ QCoro::Task<> VekoArticleView::choose(QString value) {
   article_actions::announce(chat, answer, state);
 }
 
-void openArticleView(VekoArticleView::Args args) {
-  tixo::detach(showSheet(new VekoArticleView(std::move(args))), QStringLiteral("article: sheet"));
+void openArticleView(VekoArticleView::Args args, bool isExitDragDown) {
+  tixo::detach(showSheet(new VekoArticleView(std::move(args)), isExitDragDown),
+               QStringLiteral("article: sheet"));
 }
 
 }  // namespace chatroom

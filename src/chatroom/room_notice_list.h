@@ -15,6 +15,7 @@
 // announces a notice change only when it was given the room's chat data.
 
 #include "chatroom/room_notice_rules.h"
+#include "chatroom/room_routes.h"
 #include "models/model_veko_chat_data.h"
 
 #include <QPointer>
@@ -51,7 +52,7 @@ class VekoArticleListView : public QWidget {
  public:
   VekoArticleListView(VekoChatDataPtr chatData, NoticeListPtr noticeList, QWidget* parent = nullptr);
   // "chatData", "noticeList" (NoticeListPtr); the title is always "공지 목록".
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::ArticleListArgs& args);
 
   // Reloads the notices and rebuilds the cards.
   QCoro::Task<> updateAricleView(QString reason);
@@ -104,7 +105,7 @@ class VekoArticleView : public QWidget {
     QString titlelabel = QStringLiteral("전체보기");
   };
   explicit VekoArticleView(Args args, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::ArticleDetailArgs& args);
 
   const Args& args() const { return args_; }
   QList<ArticleMenuRow> menuRows() const;
@@ -117,7 +118,8 @@ class VekoArticleView : public QWidget {
   NoticeLocalCopy* copy_;
 };
 
-// Opens the article sheet over the current screen (the room's "전체보기").
-void openArticleView(VekoArticleView::Args args);
+// Opens the article sheet over the current screen (the room's "전체보기"):
+// a bottom sheet that a downward drag closes only when isExitDragDown.
+void openArticleView(VekoArticleView::Args args, bool isExitDragDown = true);
 
 }  // namespace chatroom

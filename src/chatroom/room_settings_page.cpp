@@ -12,6 +12,7 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/room_title.h"
+#include "membership/membership_routes.h"
 #include "models/model_chat_message_table.h"
 #include "models/model_room_main.h"
 #include "models/model_room_pool_wrappers.h"
@@ -219,15 +220,14 @@ ChatInterfaceSettingPage::ChatInterfaceSettingPage(SettingsPageArgs args, QWidge
 
 ChatInterfaceSettingPage::~ChatInterfaceSettingPage() = default;
 
-QWidget* ChatInterfaceSettingPage::fromArgs(const QVariantMap& args) {
+QWidget* ChatInterfaceSettingPage::fromArgs(const tixo::routes::RoomSettingsArgs& args) {
   SettingsPageArgs a;
-  a.chatData = args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>();
-  if (!a.chatData) return nullptr;
-  for (auto [key, list] :
-       {std::pair{"images", &a.images}, {"videos", &a.videos}, {"documents", &a.documents}}) {
-    if (auto given = args.value(QString::fromLatin1(key)).value<MediaItems>()) *list = given;
+  a.chatData = args.chatData;
+  for (auto [given, list] :
+       {std::pair{&args.images, &a.images}, {&args.videos, &a.videos}, {&args.documents, &a.documents}}) {
+    if (*given) *list = *given;
   }
-  a.isPrivate = args.value(QStringLiteral("isPrivate")).toBool();
+  a.isPrivate = args.isPrivate;
   return new ChatInterfaceSettingPage(std::move(a));
 }
 
@@ -376,11 +376,10 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
       if (!self) return;
       const RoomMainPtr r = self->room();
       const GroupMainPtr g = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-      tixo::shell::navigator().push(
-          QStringLiteral("RoomInvitationPage"),
-          {{QStringLiteral("groupcode"), r->groupCode},
-           {QStringLiteral("groupType"), group_type::nameText(g ? g->type : GroupType::UNDEFINED)},
-           {QStringLiteral("roomcode"), r->roomCode}});
+      tixo::shell::navigator().push(tixo::routes::RoomInvitationArgs{
+          .groupcode = r->groupCode,
+          .groupType = group_type::nameText(g ? g->type : GroupType::UNDEFINED),
+          .roomcode = r->roomCode});
     });
     v->addWidget(row);
   }
@@ -953,12 +952,11 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
   QPointer<VekoChatInterfaceState> state(&room);
   const auto shared = [](const QList<tixo::Json>& list) { return std::make_shared<QList<tixo::Json>>(list); };
   tixo::shell::Navigator& nav = tixo::shell::navigator();
-  nav.push(QStringLiteral("ChatInterfaceSettingPage"),
-           QVariantMap{{QStringLiteral("chatData"), QVariant::fromValue(room.chatData())},
-                       {QStringLiteral("images"), QVariant::fromValue(shared(room.imageAttachments()))},
-                       {QStringLiteral("videos"), QVariant::fromValue(shared(room.videoAttachments()))},
-                       {QStringLiteral("documents"), QVariant::fromValue(shared(room.documentAttachments()))},
-                       {QStringLiteral("isPrivate"), room.isPrivate()}});
+  nav.push(tixo::routes::RoomSettingsArgs{.chatData = room.chatData(),
+                                          .images = shared(room.imageAttachments()),
+                                          .videos = shared(room.videoAttachments()),
+                                          .documents = shared(room.documentAttachments()),
+                                          .isPrivate = room.isPrivate()});
   if (QPointer<QWidget> page = nav.currentWidget()) {
     co_await qCoro(page.data(), &QObject::destroyed);
   }
@@ -971,20 +969,20 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
 }
 
 void installRoomPages() {
-  tixo::shell::registerScreen(QStringLiteral("ChatInterfaceSettingPage"),
-                              &ChatInterfaceSettingPage::fromArgs);
-  tixo::shell::registerScreen(QStringLiteral("VekoArticleListView"), &VekoArticleListView::fromArgs);
-  tixo::shell::registerScreen(QStringLiteral("ArticleDetailView"), &VekoArticleView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::RoomSettingsArgs>(&ChatInterfaceSettingPage::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::ArticleListArgs>(&VekoArticleListView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::ArticleDetailArgs>(&VekoArticleView::fromArgs);
   // The home's notice tab holds no notices: a page with its name only.
-  tixo::shell::registerScreen(QStringLiteral("NoticeView"), [](const QVariantMap&) -> QWidget* {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("NoticeView"));
-    auto* layout = new QVBoxLayout(page);
-    QLabel* text = roomLabel(QStringLiteral("Notice Screen"), 32, QFont::Normal, Qt::black, page);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    return page;
-  });
+  tixo::shell::registerScreen<tixo::routes::NoticeViewArgs>(
+      [](const tixo::routes::NoticeViewArgs&) -> QWidget* {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("NoticeView"));
+        auto* layout = new QVBoxLayout(page);
+        QLabel* text = roomLabel(QStringLiteral("Notice Screen"), 32, QFont::Normal, Qt::black, page);
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text);
+        return page;
+      });
 }
 
 }  // namespace chatroom

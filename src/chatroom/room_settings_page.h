@@ -47,9 +47,8 @@ class ChatInterfaceSettingPage : public QWidget {
   explicit ChatInterfaceSettingPage(SettingsPageArgs args, QWidget* parent = nullptr);
   ~ChatInterfaceSettingPage() override;
 
-  // The navigator's factory: "chatData" (VekoChatDataPtr), "images",
-  // "videos", "documents" (MediaItems), "isPrivate".
-  static QWidget* fromArgs(const QVariantMap& args);
+  // The navigator's factory (RoomSettingsArgs, room_routes.h).
+  static QWidget* fromArgs(const tixo::routes::RoomSettingsArgs& args);
 
   // --- what the page decided at opening ---
   bool canEditRoom() const { return canEditRoom_; }

@@ -95,6 +95,7 @@ void DebugReportsNotifier::clear() {
 
 void DebugReportsNotifier::append(const QString& line) {
   lines_.append(line);
+  ++nextSerial_;
   if (lines_.size() > kMaxLines) lines_.removeFirst();
   Q_EMIT changed();
 }

@@ -48,6 +48,14 @@ const std::vector<Known>& knownKeys() {
       // The built-in support member's e-mail and picture; empty = none shown.
       {"supportEmail", Kind::Text, ""},
       {"supportUserImage", Kind::Text, ""},
+      // The ICE servers of calls: a STUN host (port 19302) and a TURN host
+      // (port 3478) with its user name; empty = none. The TURN credential
+      // is a secret: the secure store holds it. iceLocalAddresses limits
+      // the addresses calls gather host candidates on (empty = all).
+      {"stunHost", Kind::Text, ""},
+      {"turnHost", Kind::Text, ""},
+      {"turnUsername", Kind::Text, ""},
+      {"iceLocalAddresses", Kind::List, Json::array()},
   };
   return keys;
 }

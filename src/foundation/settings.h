@@ -56,6 +56,12 @@ class Settings {
   QString chatCompletionsUrl() const { return text(QStringLiteral("chatCompletionsUrl")); }
   QString chatCompletionsTextModel() const { return text(QStringLiteral("chatCompletionsTextModel")); }
   QString chatCompletionsImageModel() const { return text(QStringLiteral("chatCompletionsImageModel")); }
+  // The ICE servers of calls (empty = none) and the addresses calls gather
+  // candidates on (empty = every interface).
+  QString stunHost() const { return text(QStringLiteral("stunHost")); }
+  QString turnHost() const { return text(QStringLiteral("turnHost")); }
+  QString turnUsername() const { return text(QStringLiteral("turnUsername")); }
+  QStringList iceLocalAddresses() const { return list(QStringLiteral("iceLocalAddresses")); }
 
   // Any key, for members added later: the text of the value (numbers and
   // booleans in their JSON text, lists joined with ","), or fallback when the

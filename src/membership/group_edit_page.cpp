@@ -170,19 +170,17 @@ GroupMainPtr GroupEditPage::blankGroup(GroupType type) {
                                      o);
 }
 
-QWidget* GroupEditPage::fromArgs(const QVariantMap& args) {
-  if (args.value(QStringLiteral("mode")).toString() == QLatin1String("edit")) {
+QWidget* GroupEditPage::fromArgs(const tixo::routes::GroupEditArgs& args) {
+  if (args.mode == QLatin1String("edit")) {
     // The settings hand over the held group record itself; others name it.
-    if (const auto group = args.value(QStringLiteral("group")).value<GroupMainPtr>())
-      return new GroupEditPage(GroupEditViewType::edit, group);
-    const QList<GroupMainPtr> held =
-        VEKO_INTERFACE_INSTANCE().getUserGroup(args.value(QStringLiteral("groupcode")).toString());
+    if (args.group) return new GroupEditPage(GroupEditViewType::edit, args.group);
+    const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(args.groupcode);
     if (!held.isEmpty() && held.first()) return new GroupEditPage(GroupEditViewType::edit, held.first());
     return nullptr;  // the navigator shows its placeholder for a group nobody holds
   }
   GroupType type = GroupType::COMMUNITY;
   try {
-    type = GroupTypeConverter::fromServerCode(args.value(QStringLiteral("grouptype")).toString());
+    type = GroupTypeConverter::fromServerCode(args.grouptype);
   } catch (const std::exception&) {
   }
   return new GroupEditPage(GroupEditViewType::create, blankGroup(type));
@@ -747,7 +745,7 @@ void GroupEditPage::mousePressEvent(QMouseEvent* event) {
 }
 
 void installGroupEditPage() {
-  tixo::shell::registerScreen(QStringLiteral("GroupEditPage"), &GroupEditPage::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::GroupEditArgs>(&GroupEditPage::fromArgs);
 }
 
 }  // namespace membership

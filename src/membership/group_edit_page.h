@@ -17,6 +17,7 @@
 
 #include "foundation/json.h"
 #include "membership/group_edit_rules.h"
+#include "membership/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
 #include "socket/socket_signal_senders.h"
@@ -46,7 +47,7 @@ class GroupEditPage : public QWidget {
  public:
   GroupEditPage(GroupEditViewType mode, GroupMainPtr group, QWidget* parent = nullptr);
   ~GroupEditPage() override;
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::GroupEditArgs& args);
   // The blank group the create page starts from.
   static GroupMainPtr blankGroup(GroupType type);
 

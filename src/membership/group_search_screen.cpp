@@ -1,5 +1,4 @@
 #include "membership/group_search_screen.h"
-
 #include "accounts/qr_login_hooks.h"
 #include "accounts/social_login.h"
 #include "api/http_helper.h"
@@ -14,12 +13,14 @@
 #include "membership/invitation_api.h"
 #include "membership/membership_dialogs.h"
 #include "membership/membership_icons.h"
+#include "membership/membership_routes.h"
 #include "models/model_user_hooks.h"
 #include "models/model_user_pool.h"
 #include "models/model_wrappers.h"
 #include "shell/group_home.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/shell_routes.h"
 #include "socket/socket_conn_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/notifications_provider.h"
@@ -243,7 +244,7 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   viewfinder->setFixedSize(24, 24);
   auto* scan = new tixo::accounts::SocialLoginButton(
       getLocalizedLabel(QStringLiteral("QR 스캔")),
-      [] { tixo::shell::navigator().push(QString::fromLatin1(tixo::shell::kInviteQrScanRoute)); },
+      [] { tixo::shell::navigator().push(tixo::routes::InviteQrScanRouteArgs{}); },
       tixo::accounts::SocialLoginButton::Style{QColor::fromRgba(0xFFF8F9FAu), Qt::black}, viewfinder,
       QString(), header_);
   scan->setFixedHeight(scan->sizeHint().height());
@@ -316,8 +317,7 @@ QCoro::Task<> SearchVekoScreen::openGroup(QString groupcode) {
       co_await updating;
       if (self) {
         lib_veko_ui::selectionHaptic();
-        auto opening =
-            openPageAndWait(QStringLiteral("Veko_GroupHome"), group_home::groupHomeArgs(target, 0, true));
+        auto opening = openPageAndWait(tixo::shell::screen(group_home::groupHomeArgs(target, 0, true)));
         co_await opening;
       }
     }
@@ -328,9 +328,8 @@ QCoro::Task<> SearchVekoScreen::openGroup(QString groupcode) {
 }
 
 void SearchVekoScreen::openCreateView(GroupType type) {
-  tixo::shell::navigator().push(QStringLiteral("GroupEditPage"),
-                                {{QStringLiteral("mode"), QStringLiteral("create")},
-                                 {QStringLiteral("grouptype"), group_type::nameText(type)}});
+  tixo::shell::navigator().push(
+      tixo::routes::GroupEditArgs{.mode = QStringLiteral("create"), .grouptype = group_type::nameText(type)});
 }
 
 void SearchVekoScreen::closeScreen() {
@@ -514,8 +513,8 @@ void SearchVekoScreen::mousePressEvent(QMouseEvent* event) {
 }
 
 void installGroupSearchScreen() {
-  tixo::shell::registerScreen(QStringLiteral("SearchVekoScreen"),
-                              [](const QVariantMap&) -> QWidget* { return new SearchVekoScreen(); });
+  tixo::shell::registerScreen<tixo::routes::GroupSearchArgs>(
+      [](const tixo::routes::GroupSearchArgs&) -> QWidget* { return new SearchVekoScreen(); });
 }
 
 }  // namespace membership

@@ -1,5 +1,4 @@
 #include "membership/invitation_accept_page.h"
-
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
@@ -10,6 +9,7 @@
 #include "membership/membership_dialogs.h"
 #include "membership/membership_hooks.h"
 #include "membership/membership_icons.h"
+#include "membership/membership_routes.h"
 #include "models/model_room_pool.h"
 #include "models/model_user_hooks.h"
 #include "models/model_user_pool.h"
@@ -405,9 +405,9 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
 }
 
 void installAcceptPage() {
-  tixo::shell::registerScreen(
-      QStringLiteral("RoomInvitationAcceptPage"), [](const QVariantMap& args) -> QWidget* {
-        return new RoomInvitationAcceptPage(args.value(QStringLiteral("requestId")).toString());
+  tixo::shell::registerScreen<tixo::routes::InvitationAcceptArgs>(
+      [](const tixo::routes::InvitationAcceptArgs& args) -> QWidget* {
+        return new RoomInvitationAcceptPage(args.requestId);
       });
 }
 

@@ -376,10 +376,9 @@ RoomInvitationPage::RoomInvitationPage(QString groupcode, QString groupTypeName,
 
 RoomInvitationPage::~RoomInvitationPage() = default;
 
-QWidget* RoomInvitationPage::fromArgs(const QVariantMap& args) {
-  return new RoomInvitationPage(
-      args.value(QStringLiteral("groupcode")).toString(), args.value(QStringLiteral("groupType")).toString(),
-      args.value(QStringLiteral("roomcode"), RoomInvitation::kWholeGroup).toString());
+QWidget* RoomInvitationPage::fromArgs(const tixo::routes::RoomInvitationArgs& args) {
+  return new RoomInvitationPage(args.groupcode, args.groupType,
+                                args.roomcode.isEmpty() ? RoomInvitation::kWholeGroup : args.roomcode);
 }
 
 QString RoomInvitationPage::pageTitle() const {
@@ -494,24 +493,22 @@ QCoro::Task<> RoomInvitationPage::changeStatus(RoomInvitationPtr invitation, QSt
 }
 
 void RoomInvitationPage::openCreation() {
-  tixo::shell::navigator().push(QStringLiteral("RoomInvitationCardPage"),
-                                {{QStringLiteral("mode"), QStringLiteral("create")},
-                                 {QStringLiteral("groupcode"), groupcode_},
-                                 {QStringLiteral("groupType"), groupTypeName_},
-                                 {QStringLiteral("roomcode"), roomcode_},
-                                 {QStringLiteral("role"), role_},
-                                 {QStringLiteral("description"), descriptionText().trimmed()}});
+  tixo::shell::navigator().push(tixo::routes::InvitationCardArgs{.mode = QStringLiteral("create"),
+                                                                 .groupcode = groupcode_,
+                                                                 .groupType = groupTypeName_,
+                                                                 .roomcode = roomcode_,
+                                                                 .role = role_,
+                                                                 .description = descriptionText().trimmed()});
 }
 
 void RoomInvitationPage::openInvitation(const RoomInvitationPtr& invitation) {
   if (!invitation) return;
   if (model_user::isMyCode(invitation->inviterCode)) {
-    tixo::shell::navigator().push(QStringLiteral("RoomInvitationCardPage"),
-                                  {{QStringLiteral("mode"), QStringLiteral("review")},
-                                   {QStringLiteral("groupcode"), groupcode_},
-                                   {QStringLiteral("groupType"), groupTypeName_},
-                                   {QStringLiteral("roomcode"), roomcode_},
-                                   {QStringLiteral("requestId"), invitation->requestId}});
+    tixo::shell::navigator().push(tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
+                                                                   .groupcode = groupcode_,
+                                                                   .groupType = groupTypeName_,
+                                                                   .roomcode = roomcode_,
+                                                                   .requestId = invitation->requestId});
     return;
   }
   tixo::detach(showNotice(this, getLocalizedLabel(QStringLiteral("share_permission_notice_title")),
@@ -527,18 +524,19 @@ void RoomInvitationPage::mousePressEvent(QMouseEvent* event) {
 
 // --- the page of one card ---
 
-InvitationCardPage::InvitationCardPage(const QVariantMap& args, QWidget* parent) : QWidget(parent) {
+InvitationCardPage::InvitationCardPage(const tixo::routes::InvitationCardArgs& args, QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("RoomInvitationCardPage"));
   setAutoFillBackground(true);
   RoomInvitationQRWidget::Options options;
-  options.groupcode = args.value(QStringLiteral("groupcode")).toString();
-  options.groupTypeName = args.value(QStringLiteral("groupType")).toString();
-  options.roomcode = args.value(QStringLiteral("roomcode"), RoomInvitation::kWholeGroup).toString();
-  options.role = args.value(QStringLiteral("role"), QStringLiteral("2")).toString();
-  options.description = args.value(QStringLiteral("description")).toString();
-  options.mode = args.value(QStringLiteral("mode"), QStringLiteral("create")).toString();
+  options.groupcode = args.groupcode;
+  options.groupTypeName = args.groupType;
+  options.roomcode = args.roomcode.isEmpty() ? RoomInvitation::kWholeGroup : args.roomcode;
+  options.role = args.role;
+  options.description = args.description;
+  options.mode = args.mode;
   if (options.mode == QLatin1String("review")) {
-    const QString id = args.value(QStringLiteral("requestId")).toString();
+    const QString& id = args.requestId;
     for (const RoomInvitationPtr& inv :
          RoomInvitationPoolProvider::instance().getInvitesByRoom(options.groupcode, options.roomcode))
       if (inv && inv->requestId == id) options.invitation = inv;
@@ -568,9 +566,8 @@ InvitationCardPage::InvitationCardPage(const QVariantMap& args, QWidget* parent)
 InvitationCardPage::~InvitationCardPage() = default;
 
 void installInvitationPages() {
-  tixo::shell::registerScreen(QStringLiteral("RoomInvitationPage"), &RoomInvitationPage::fromArgs);
-  tixo::shell::registerScreen(
-      QStringLiteral("RoomInvitationCardPage"),
-      [](const QVariantMap& args) -> QWidget* { return new InvitationCardPage(args); });
+  tixo::shell::registerScreen<tixo::routes::RoomInvitationArgs>(&RoomInvitationPage::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::InvitationCardArgs>(
+      [](const tixo::routes::InvitationCardArgs& args) -> QWidget* { return new InvitationCardPage(args); });
 }
 }  // namespace membership

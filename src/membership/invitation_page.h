@@ -16,6 +16,7 @@
 // roomcode, role, description, requestId}.
 
 #include "foundation/clock.h"
+#include "membership/membership_routes.h"
 #include "membership/room_invitation.h"
 
 #include <QColor>
@@ -116,7 +117,7 @@ class RoomInvitationPage : public QWidget {
  public:
   RoomInvitationPage(QString groupcode, QString groupTypeName, QString roomcode, QWidget* parent = nullptr);
   ~RoomInvitationPage() override;
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::RoomInvitationArgs& args);
 
   // Loads the invitations into the pool (started when the page opens).
   QCoro::Task<> fetchInvitations();
@@ -163,7 +164,7 @@ class RoomInvitationPage : public QWidget {
 class InvitationCardPage : public QWidget {
   Q_OBJECT
  public:
-  explicit InvitationCardPage(const QVariantMap& args, QWidget* parent = nullptr);
+  explicit InvitationCardPage(const tixo::routes::InvitationCardArgs& args, QWidget* parent = nullptr);
   ~InvitationCardPage() override;
   RoomInvitationQRWidget* card() const { return card_; }
   QString pageTitle() const { return title_; }

@@ -161,25 +161,20 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
   column->addWidget(scroll, 1);
 }
 
-QWidget* InviteCode_Share::fromArgs(const QVariantMap& args) {
+QWidget* InviteCode_Share::fromArgs(const tixo::routes::InviteCodeShareArgs& args) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  // The group and the member come as records ("group", "user") or by their
-  // codes ("groupcode", "usercode"); the code as JSON text ("inviteCode",
-  // or "invitecode").
-  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
-  const QString groupcode = group ? group->groupCode : args.value(QStringLiteral("groupcode")).toString();
+  // The group and the member come as records or by their codes; the code as
+  // JSON text.
+  GroupMainPtr group = args.group;
+  const QString groupcode = group ? group->groupCode : args.groupcode;
   if (!group) {
     const QList<GroupMainPtr> held = holder.getUserGroup(groupcode);
     group = held.isEmpty() ? holder.fnCurrentGroupInfo() : held.first();
   }
-  UserPtr user = args.value(QStringLiteral("user")).value<UserPtr>();
-  if (!user) {
-    const QString usercode = args.value(QStringLiteral("usercode")).toString();
-    user = usercode.isEmpty() ? holder.userinfo : holder.PickUserFromPool(groupcode, usercode);
-  }
-  const QString codeText = args.contains(QStringLiteral("inviteCode"))
-                               ? args.value(QStringLiteral("inviteCode")).toString()
-                               : args.value(QStringLiteral("invitecode")).toString();
+  UserPtr user = args.user;
+  if (!user)
+    user = args.usercode.isEmpty() ? holder.userinfo : holder.PickUserFromPool(groupcode, args.usercode);
+  const QString& codeText = args.inviteCode;
   InviteCodePtr code;
   try {
     const tixo::JsonDocument doc = tixo::JsonDocument::parse(codeText.toUtf8());
@@ -251,7 +246,7 @@ QCoro::Task<> InviteCode_Share::shareInviteCode() {
 }
 
 void installInviteCodeShare() {
-  tixo::shell::registerScreen(QStringLiteral("InviteCode_Share"), &InviteCode_Share::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::InviteCodeShareArgs>(&InviteCode_Share::fromArgs);
 }
 
 }  // namespace membership

@@ -7,6 +7,7 @@
 // Opened by name: "InviteCode_Share" {groupcode, usercode, invitecode: the
 // code record's JSON text}.
 
+#include "membership/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_invitecode.h"
 #include "models/model_user.h"
@@ -24,7 +25,7 @@ class InviteCode_Share : public QWidget {
   Q_OBJECT
  public:
   InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserPtr user, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::InviteCodeShareArgs& args);
 
   QCoro::Task<> shareInviteCode();
   QCoro::Task<> saveInviteCode();

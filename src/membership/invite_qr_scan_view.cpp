@@ -1,17 +1,19 @@
 #include "membership/invite_qr_scan_view.h"
-
+#include "accounts/account_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "membership/membership_dialogs.h"
 #include "membership/membership_icons.h"
+#include "membership/membership_routes.h"
 #include "membership/qr_scan_rules.h"
 #include "platform/picture_picker.h"
 #include "platform/platform_kind.h"
 #include "platform/qr_code.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -256,8 +258,8 @@ QCoro::Task<> InviteQrScanView::dispatch(QString text) {
   const std::optional<qr_scan::ScanTarget> target = qr_scan::readCode(text);
   try {
     if (target && target->kind == qr_scan::CodeKind::invitation) {
-      auto opening = openPageAndWait(QStringLiteral("RoomInvitationAcceptPage"),
-                                     {{QStringLiteral("requestId"), target->requestId}});
+      auto opening = openPageAndWait(
+          tixo::shell::screen(tixo::routes::InvitationAcceptArgs{.requestId = target->requestId}));
       co_await opening;
     } else if (target && target->kind == qr_scan::CodeKind::login) {
       // A scanned login code signs somebody in on another device: only
@@ -271,8 +273,8 @@ QCoro::Task<> InviteQrScanView::dispatch(QString text) {
       auto asking = askChoice(self, ask);
       const int choice = co_await asking;
       if (self && choice == 1) {
-        auto opening = openPageAndWait(QStringLiteral("LoginApprovePage"),
-                                       {{QStringLiteral("requestId"), target->requestId}});
+        auto opening = openPageAndWait(
+            tixo::shell::screen(tixo::routes::LoginApproveArgs{.requestId = target->requestId}));
         co_await opening;
       }
     }
@@ -290,8 +292,8 @@ QCoro::Task<> InviteQrScanView::showError(QString message) {
 }
 
 void installQrScanScreen() {
-  tixo::shell::registerScreen(QString::fromLatin1(tixo::shell::kInviteQrScanScreen),
-                              [](const QVariantMap&) -> QWidget* { return new InviteQrScanView(); });
+  tixo::shell::registerScreen<tixo::routes::InviteQrScanArgs>(
+      [](const tixo::routes::InviteQrScanArgs&) -> QWidget* { return new InviteQrScanView(); });
 }
 
 }  // namespace membership

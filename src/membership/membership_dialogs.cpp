@@ -112,9 +112,9 @@ void retireWidget(QWidget* widget) {
   widget->deleteLater();
 }
 
-QCoro::Task<> openPageAndWait(QString name, QVariantMap args) {
+QCoro::Task<> openPageAndWait(tixo::shell::ScreenRequest screen) {
   tixo::shell::Navigator& nav = tixo::shell::navigator();
-  nav.push(name, args);
+  nav.push(screen);
   QWidget* page = nav.currentWidget();
   if (!page) co_return;
   auto closing = notifications_hooks::untilDestroyed(page);

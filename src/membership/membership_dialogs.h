@@ -16,6 +16,7 @@
 #include "foundation/clock.h"
 #include "foundation/json.h"
 #include "membership/one_shot.h"
+#include "shell/navigator.h"
 
 #include <QPointer>
 #include <QString>
@@ -55,7 +56,7 @@ void retireWidget(QWidget* widget);
 
 // Opens the named screen on the navigator and completes when it is gone (at
 // once for navigators that show no widgets).
-QCoro::Task<> openPageAndWait(QString name, QVariantMap args = {});
+QCoro::Task<> openPageAndWait(tixo::shell::ScreenRequest screen);
 
 // The snack bar: the text for `duration` over the bottom of the screen.
 void showSnackBar(QWidget* context, const QString& text, tixo::Millis duration = tixo::Millis(4000));

@@ -250,10 +250,10 @@ UserSelfUpdatePage::UserSelfUpdatePage(GroupMainPtr group, UserPtr user, QWidget
   column->addLayout(middle, 1);
 }
 
-QWidget* UserSelfUpdatePage::fromArgs(const QVariantMap& args) {
+QWidget* UserSelfUpdatePage::fromArgs(const tixo::routes::UserSelfUpdateArgs& args) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
-  UserPtr user = args.value(QStringLiteral("user")).value<UserPtr>();
+  GroupMainPtr group = args.group;
+  UserPtr user = args.user;
   if (!group) group = holder.fnCurrentGroupInfo();
   if (!user) user = holder.userinfo;
   return new UserSelfUpdatePage(std::move(group), std::move(user));
@@ -268,7 +268,7 @@ void UserSelfUpdatePage::leave() {
 }
 
 void installUserSelfUpdateScreen() {
-  tixo::shell::registerScreen(QStringLiteral("UserSelfUpdateForm"), &UserSelfUpdatePage::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::UserSelfUpdateArgs>(&UserSelfUpdatePage::fromArgs);
 }
 
 }  // namespace membership

@@ -16,6 +16,7 @@
 
 #include "foundation/json.h"
 #include "membership/form_fields.h"
+#include "membership/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
 
@@ -95,7 +96,7 @@ class UserSelfUpdatePage : public QWidget {
   Q_OBJECT
  public:
   UserSelfUpdatePage(GroupMainPtr group, UserPtr user, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::UserSelfUpdateArgs& args);
   UserSelfUpdateForm* form() const { return form_; }
 
  private:

@@ -63,6 +63,18 @@ std::optional<QString> HtmlElement::attribute(QStringView name) const {
   return utf8(attr->value);
 }
 
+QList<std::pair<QString, QString>> HtmlElement::attributes() const {
+  QList<std::pair<QString, QString>> out;
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return out;
+  const GumboVector& list = node->v.element.attributes;
+  for (unsigned i = 0; i < list.length; ++i) {
+    const auto* attr = static_cast<const GumboAttribute*>(list.data[i]);
+    out.append({utf8(attr->name), utf8(attr->value)});
+  }
+  return out;
+}
+
 QString HtmlElement::id() const { return attribute(u"id").value_or(QString()); }
 
 QStringList HtmlElement::classes() const {
@@ -81,6 +93,48 @@ QString HtmlElement::text() const {
     }
   });
   return QString::fromUtf8(out);
+}
+
+void HtmlElement::walk(HtmlVisitor& visitor) const {
+  const GumboNode* root = asNode(node_);
+  if (!isElementNode(root)) return;
+  // Element, index of its next child, and whether its children are walked.
+  struct Open {
+    const GumboNode* node;
+    unsigned next;
+  };
+  std::vector<Open> stack{{root, 0}};
+  while (!stack.empty()) {
+    Open& top = stack.back();
+    const GumboVector& kids = childrenOf(top.node);
+    if (top.next >= kids.length) {
+      const GumboNode* done = top.node;
+      stack.pop_back();
+      if (done != root) visitor.leaveElement(HtmlElement(done));
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(kids.data[top.next++]);
+    switch (child->type) {
+      case GUMBO_NODE_ELEMENT:
+      case GUMBO_NODE_TEMPLATE:
+        if (visitor.enterElement(HtmlElement(child))) {
+          stack.push_back({child, 0});
+        } else {
+          visitor.leaveElement(HtmlElement(child));
+        }
+        break;
+      case GUMBO_NODE_TEXT:
+      case GUMBO_NODE_WHITESPACE:
+      case GUMBO_NODE_CDATA:
+        visitor.text(utf8(child->v.text.text));
+        break;
+      case GUMBO_NODE_COMMENT:
+        visitor.comment(utf8(child->v.text.text));
+        break;
+      case GUMBO_NODE_DOCUMENT:
+        break;
+    }
+  }
 }
 
 HtmlElement HtmlElement::parent() const {

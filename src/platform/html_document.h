@@ -22,11 +22,27 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct GumboInternalNode;
 struct GumboInternalOutput;
 
 namespace tixo::html {
+
+class HtmlElement;
+
+// What a walk over the nodes below an element meets, in document order.
+class HtmlVisitor {
+ public:
+  virtual ~HtmlVisitor() = default;
+  // An element starts. Answering false passes over everything below it;
+  // its end is still reported.
+  virtual bool enterElement(const HtmlElement& element) = 0;
+  virtual void leaveElement(const HtmlElement& element) = 0;
+  // Character data (text, white space, CDATA sections) as the tree holds it.
+  virtual void text(const QString& text) = 0;
+  virtual void comment(const QString&) {}
+};
 
 // The deepest element nesting read (Chromium's parser limit as well).
 inline constexpr int kMaxNestingDepth = 512;
@@ -44,6 +60,8 @@ class HtmlElement {
   // the element has no attribute of that name. Names compare in lower case.
   std::optional<QString> attribute(QStringView name) const;
   bool hasAttribute(QStringView name) const { return attribute(name).has_value(); }
+  // Every attribute as name and value, in the order the page gives them.
+  QList<std::pair<QString, QString>> attributes() const;
   // The value of "id", empty when absent.
   QString id() const;
   // The white-space separated words of "class".
@@ -58,6 +76,15 @@ class HtmlElement {
   QList<HtmlElement> children() const;
   // Every element below this one, in document order (pre-order), not this one.
   QList<HtmlElement> descendants() const;
+  // Walks the nodes below the element (not the element itself), without
+  // recursion.
+  void walk(HtmlVisitor& visitor) const;
+  // The markup of what the element holds, serialised as a browser's
+  // innerHTML gives it: text escaped, void elements without an end tag,
+  // the text of script, style and the like as it stands.
+  QString innerHtml() const;
+  // The same with the element's own start and end tags around it.
+  QString outerHtml() const;
 
   bool operator==(const HtmlElement& other) const { return node_ == other.node_; }
   // Equal for handles of the same element (for sets and memo tables).

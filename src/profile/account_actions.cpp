@@ -11,6 +11,7 @@
 #include "profile/profile_dialogs.h"
 #include "profile/settings_rules.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
@@ -47,13 +48,17 @@ QCoro::Task<> leaveDevice(bool forDeletion, bool writeNoAccount) {
     co_await writing;
   }
   VekoAuthProvider::instance().setIsSignedIn(false);
-  tixo::shell::navigator().resetTo(shellScreenName());
+  resetToShell();
 }
 
 }  // namespace
 
-QString shellScreenName() {
-  return tixo::platform::isDesktop() ? QStringLiteral("TixoForDesktop") : QStringLiteral("TixoForMobile");
+void resetToShell() {
+  if (tixo::platform::isDesktop()) {
+    tixo::shell::navigator().resetTo(tixo::routes::DesktopShellArgs{});
+  } else {
+    tixo::shell::navigator().resetTo(tixo::routes::MobileShellArgs{});
+  }
 }
 
 QCoro::Task<bool> logout(QWidget* context) {

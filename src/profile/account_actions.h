@@ -30,7 +30,8 @@ QCoro::Task<bool> logout(QWidget* context);
 // dialog the user confirmed. True when the server deleted the account.
 QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail);
 
-// The shell the start screen lives in: the desktop or the phone one.
-QString shellScreenName();
+// Leaves only the shell the start screen lives in: the desktop or the
+// phone one.
+void resetToShell();
 
 }  // namespace account_actions

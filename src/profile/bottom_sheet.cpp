@@ -12,18 +12,14 @@ QCoro::Task<> showVekoBottomSheet(QObject* context, QWidget* page, bool isExitDr
   Q_UNUSED(context);
   if (!page) co_return;
   auto& nav = tixo::shell::navigator();
-  nav.push(QStringLiteral("VekoBottomSheet"),
-           QVariantMap{{QStringLiteral("page"), QVariant::fromValue(static_cast<QObject*>(page))},
-                       {QStringLiteral("isExitDragDown"), isExitDragDown}});
+  nav.push(tixo::routes::BottomSheetArgs{.page = page, .isExitDragDown = isExitDragDown});
   QPointer<QWidget> sheet = nav.currentWidget();
   if (!sheet) co_return;
   co_await qCoro(sheet.data(), &QObject::destroyed);
 }
 
-QWidget* VekoBottomSheet::fromArgs(const QVariantMap& args) {
-  auto* page = qobject_cast<QWidget*>(args.value(QStringLiteral("page")).value<QObject*>());
-  if (!page) return nullptr;
-  return new VekoBottomSheet(page, args.value(QStringLiteral("isExitDragDown"), true).toBool());
+QWidget* VekoBottomSheet::fromArgs(const tixo::routes::BottomSheetArgs& args) {
+  return new VekoBottomSheet(args.page, args.isExitDragDown);
 }
 
 VekoBottomSheet::VekoBottomSheet(QWidget* page, bool isExitDragDown, QWidget* parent)

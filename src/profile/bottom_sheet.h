@@ -1,7 +1,10 @@
 #pragma once
 // showVekoBottomSheet: any page as a full-window sheet that a fast downward
 // drag closes (unless told otherwise). The sheet is the navigator's screen
-// "VekoBottomSheet"; the page closes it by closing the top screen.
+// "VekoBottomSheet" (BottomSheetArgs, profile_routes.h); the page closes it
+// by closing the top screen.
+
+#include "profile/profile_routes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +24,7 @@ class VekoBottomSheet : public QWidget {
   static constexpr double kCloseDelta = 25;
 
   VekoBottomSheet(QWidget* page, bool isExitDragDown, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::BottomSheetArgs& args);
 
   QWidget* page() const { return page_; }
   bool closesOnDrag() const { return isExitDragDown_; }

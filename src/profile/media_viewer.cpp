@@ -101,15 +101,12 @@ void openMediaViewer(QObject* context, media_viewer_rules::MediaItems items, int
   if (!items || items->isEmpty()) return;
   media_viewer_rules::sortByMessageCode(*items);
   const int start = media_viewer_rules::startPosition(*items, index, msgcode);
-  tixo::shell::navigator().push(
-      QStringLiteral("MediaViewer"),
-      QVariantMap{{QStringLiteral("items"), QVariant::fromValue(items)}, {QStringLiteral("start"), start}});
+  tixo::shell::navigator().push(tixo::routes::MediaViewerArgs{.items = std::move(items), .start = start});
 }
 
-QWidget* MediaViewer::fromArgs(const QVariantMap& args) {
-  auto items = args.value(QStringLiteral("items")).value<media_viewer_rules::MediaItems>();
-  if (!items || items->isEmpty()) return nullptr;
-  return new MediaViewer(std::move(items), args.value(QStringLiteral("start")).toInt());
+QWidget* MediaViewer::fromArgs(const tixo::routes::MediaViewerArgs& args) {
+  if (!args.items || args.items->isEmpty()) return nullptr;
+  return new MediaViewer(args.items, args.start);
 }
 
 MediaViewer::MediaViewer(media_viewer_rules::MediaItems items, int start, QWidget* parent)

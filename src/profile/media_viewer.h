@@ -4,12 +4,14 @@
 // the top bar, arrows at the sides, zoom, a strip of thumbnails and a menu
 // (save, share) for chat media.
 //
-// openMediaViewer() sorts chat items by message code, finds the start item
-// and pushes the navigator's screen "MediaViewer" ({items, start}); the
-// caller's list is the one the viewer reads and writes back into.
+// openMediaViewer() (profile_routes.h) sorts chat items by message code,
+// finds the start item and pushes the navigator's screen "MediaViewer"
+// (MediaViewerArgs); the caller's list is the one the viewer reads and
+// writes back into.
 
 #include "foundation/json.h"
 #include "profile/media_viewer_rules.h"
+#include "profile/profile_routes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,16 +28,14 @@ class VekoNavigationBar;
 class ZoomImageView;
 class VideoPlayerScreen;
 
-void openMediaViewer(QObject* context, media_viewer_rules::MediaItems items, int index = 0,
-                     QString msgcode = QStringLiteral("undefined"));
-
 class MediaViewer : public QWidget {
   Q_OBJECT
  public:
   MediaViewer(media_viewer_rules::MediaItems items, int start, QWidget* parent = nullptr);
   ~MediaViewer() override;
 
-  static QWidget* fromArgs(const QVariantMap& args);
+  // The screen factory; no screen for an empty list.
+  static QWidget* fromArgs(const tixo::routes::MediaViewerArgs& args);
 
   const media_viewer_rules::MediaItems& items() const { return items_; }
   int currentIndex() const { return current_; }

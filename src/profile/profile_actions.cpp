@@ -55,10 +55,10 @@ ShowCallScreenFn& callScreen() {
   return fn;
 }
 
-QCoro::Task<> pushCallScreen(QObject* context, QVariantMap args) {
+QCoro::Task<> pushCallScreen(QObject* context, tixo::routes::PhoneScreenArgs args) {
   Q_UNUSED(context);
   auto& nav = tixo::shell::navigator();
-  nav.push(QString::fromLatin1(kPhoneScreenName), args);
+  nav.push(args);
   QPointer<QWidget> screen = nav.currentWidget();
   if (!screen) co_return;
   co_await qCoro(screen.data(), &QObject::destroyed);
@@ -176,13 +176,12 @@ QCoro::Task<> startCall(QObject* context, UserPtr person, bool video, QString gr
   }
   // The desktop asks for no device permission before a call: the call
   // screen opens the camera and microphone itself.
-  QVariantMap args{
-      {QStringLiteral("mode"), QStringLiteral("request")},
-      {QStringLiteral("callType"), video ? QStringLiteral("facetalk") : QStringLiteral("teethtalk")},
-      {QStringLiteral("callId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-      {QStringLiteral("sessionId"),
-       person->userCode.isEmpty() ? QStringLiteral("undefined") : person->userCode},
-      {QStringLiteral("peer"), QVariant::fromValue(person)}};
+  const tixo::routes::PhoneScreenArgs args{
+      .mode = QStringLiteral("request"),
+      .callType = video ? QStringLiteral("facetalk") : QStringLiteral("teethtalk"),
+      .callId = QUuid::createUuid().toString(QUuid::WithoutBraces),
+      .sessionId = person->userCode.isEmpty() ? QStringLiteral("undefined") : person->userCode,
+      .peer = person};
   const QPointer<QObject> screen(context);
   try {
     auto showing = callScreen() ? callScreen()(context, args) : pushCallScreen(context, args);

@@ -10,6 +10,7 @@
 // notification routing), so the chat room screen's header is not needed.
 
 #include "models/model_user.h"
+#include "profile/profile_routes.h"
 #include "profile/profile_rules.h"
 
 #include <QObject>
@@ -43,9 +44,8 @@ QCoro::Task<> startCall(QObject* context, UserPtr person, bool video, QString gr
 
 // The call screen's name and the way it is shown; tests replace it. The
 // default pushes the named screen and completes when it closes.
-using ShowCallScreenFn = std::function<QCoro::Task<>(QObject* context, QVariantMap args)>;
+using ShowCallScreenFn = std::function<QCoro::Task<>(QObject* context, tixo::routes::PhoneScreenArgs args)>;
 void setShowCallScreen(ShowCallScreenFn fn);
-inline constexpr char kPhoneScreenName[] = "PhoneScreen";
 
 // The block menu's action. The request goes first and its acceptance is
 // what the rest follows: only then do the pooled lists change and

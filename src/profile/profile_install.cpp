@@ -20,27 +20,18 @@ void installProfileScreens() {
   installed = true;
   profile_media::chooseMediaBackend();
 
+  using namespace tixo::routes;
   using tixo::shell::registerScreen;
-  registerScreen(QStringLiteral("VekoProfileView"), [](const QVariantMap& args) {
-    return VekoProfileView::fromArgs(args, ProfileItemWidgetType::group_userprofile);
-  });
-  registerScreen(QStringLiteral("UserProfile"), [](const QVariantMap& args) {
-    return VekoProfileView::fromArgs(args, ProfileItemWidgetType::home_userprofile);
-  });
-  registerScreen(QStringLiteral("openUserProfile"), [](const QVariantMap& args) {
-    return VekoProfileView::fromArgs(args, ProfileItemWidgetType::group_userprofile);
-  });
-  registerScreen(QStringLiteral("MediaViewer"), &MediaViewer::fromArgs);
-  registerScreen(QStringLiteral("VideoPlayerScreen"), &VideoPlayerScreen::fromArgs);
-  registerScreen(QStringLiteral("VekoBottomSheet"), &VekoBottomSheet::fromArgs);
-  registerScreen(api_chatDrive::kSharePageName, &VekoReceiveSharingIntentView::fromArgs);
-  registerScreen(QStringLiteral("SettingScreen"), [](const QVariantMap& args) -> QWidget* {
-    return new SettingScreen(args.value(QStringLiteral("caller")).toString());
-  });
-  registerScreen(QStringLiteral("AccountSetup_Page"),
-                 [](const QVariantMap&) -> QWidget* { return new AccountSetup_Page; });
-  registerScreen(QStringLiteral("UserInformationSetting"), [](const QVariantMap& args) -> QWidget* {
-    return new UserInformationSetting(args.value(QStringLiteral("number"), 3).toInt());
+  registerScreen<ProfileViewArgs>(&VekoProfileView::fromArgs);
+  registerScreen<MediaViewerArgs>(&MediaViewer::fromArgs);
+  registerScreen<VideoPlayerArgs>(&VideoPlayerScreen::fromArgs);
+  registerScreen<BottomSheetArgs>(&VekoBottomSheet::fromArgs);
+  registerScreen<api_chatDrive::SharePageArgs>(&VekoReceiveSharingIntentView::fromArgs);
+  registerScreen<SettingScreenArgs>(
+      [](const SettingScreenArgs& args) -> QWidget* { return new SettingScreen(args.caller); });
+  registerScreen<AccountSetupArgs>([](const AccountSetupArgs&) -> QWidget* { return new AccountSetup_Page; });
+  registerScreen<UserInformationSettingArgs>([](const UserInformationSettingArgs& args) -> QWidget* {
+    return new UserInformationSetting(args.number);
   });
 
   // Member tiles open the member's profile page.

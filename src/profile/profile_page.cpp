@@ -84,27 +84,15 @@ void openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, Use
   lib_veko_ui::selectionHaptic();
   tixoDebugPrint(QStringLiteral("DEBUG_openUserProfile:: ") + (group ? group->groupCode : QString()) +
                  QLatin1Char(' ') + (user ? user->userCode : QString()));
-  tixo::shell::navigator().push(
-      QStringLiteral("VekoProfileView"),
-      QVariantMap{{QStringLiteral("user"), QVariant::fromValue(user)},
-                  {QStringLiteral("group"), QVariant::fromValue(group)},
-                  {QStringLiteral("room"), QVariant::fromValue(room)},
-                  {QStringLiteral("profileType"),
-                   profile_rules::toString(profileType).section(QLatin1Char('.'), 1)}});
+  tixo::shell::navigator().push(tixo::routes::ProfileViewArgs{.user = std::move(user),
+                                                              .group = std::move(group),
+                                                              .room = std::move(room),
+                                                              .profileType = profileType});
 }
 
-QWidget* VekoProfileView::fromArgs(const QVariantMap& args, ProfileItemWidgetType fallbackType) {
-  UserPtr user = args.value(QStringLiteral("user")).value<UserPtr>();
-  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
-  const RoomMainPtr room = args.value(QStringLiteral("room")).value<RoomMainPtr>();
-  const ProfileItemWidgetType type =
-      args.contains(QStringLiteral("profileType"))
-          ? profile_rules::profileTypeFromName(args.value(QStringLiteral("profileType")).toString())
-          : fallbackType;
-  if (!user) user = hub().userinfo;
-  if (!group) group = hub().fnCurrentGroupInfo();
-  if (!user) return nullptr;
-  return new VekoProfileView(user, group, room, type);
+QWidget* VekoProfileView::fromArgs(const tixo::routes::ProfileViewArgs& args) {
+  GroupMainPtr group = args.group ? args.group : hub().fnCurrentGroupInfo();
+  return new VekoProfileView(args.user, std::move(group), args.room, args.profileType);
 }
 
 VekoProfileView::VekoProfileView(UserPtr user, GroupMainPtr group, RoomMainPtr room,

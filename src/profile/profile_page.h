@@ -6,9 +6,9 @@
 // status text and both pictures here; another member's profile offers the
 // personal chat, the calls and the block menu.
 //
-// openUserProfile() pushes it as the navigator's screen "VekoProfileView"
-// ({user, group, room, profileType}); the group list's "UserProfile" and the
-// chat list's "openUserProfile" open the logged-in member's own profile.
+// openUserProfile() (profile_routes.h) pushes it as the navigator's screen
+// "VekoProfileView" (ProfileViewArgs); the group list and the chat list open
+// the logged-in member's own profile the same way.
 //
 // A save goes to the server first: the page shows the new values only once
 // the server has accepted them (a refusal keeps the old values and the edit
@@ -17,6 +17,7 @@
 #include "models/model_group.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"
+#include "profile/profile_routes.h"
 #include "profile/profile_rules.h"
 
 #include <QImage>
@@ -40,11 +41,6 @@ namespace tixo::widgets {
 class NetworkPictureWidget;
 }
 
-// Opens the member's profile page over the calling screen and returns at
-// once.
-void openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, UserPtr user,
-                     ProfileItemWidgetType profileType = ProfileItemWidgetType::group_userprofile);
-
 class VekoProfileView : public QWidget {
   Q_OBJECT
  public:
@@ -52,9 +48,8 @@ class VekoProfileView : public QWidget {
                   QWidget* parent = nullptr);
   ~VekoProfileView() override;
 
-  // The screen factory: {user, group, room, profileType (name)}; without a
-  // user the logged-in member in the current group.
-  static QWidget* fromArgs(const QVariantMap& args, ProfileItemWidgetType fallbackType);
+  // The screen factory; without a group the current group.
+  static QWidget* fromArgs(const tixo::routes::ProfileViewArgs& args);
 
   const UserPtr& user() const { return user_; }
   const GroupMainPtr& group() const { return group_; }

@@ -51,26 +51,6 @@ SettingTexts settingTexts(Setting setting) {
   return {QStringLiteral("디버그"), QStringLiteral("디버그용 리포트."), QStringLiteral("error_report")};
 }
 
-QString settingScreenName(Setting setting) {
-  switch (setting) {
-    case Setting::account:
-      return QStringLiteral("AccountSetup_Page");
-    case Setting::terms:
-      return QStringLiteral("TermsOfServicePage");
-    case Setting::terms2:
-      return QStringLiteral("TermsOfServicePage2");
-    case Setting::opensource:
-      return QStringLiteral("OpenSourceUsagePage");
-    case Setting::group:
-      return QStringLiteral("GroupEditPage");
-    case Setting::userinfo:
-      return QStringLiteral("UserInformationSetting");
-    case Setting::dev_debug:
-      break;
-  }
-  return QStringLiteral("DebugReport");
-}
-
 tixo::Json settingPresence(int buildnumber, const QString& appinfo, const User& me) {
   tixo::Json m = tixo::Json::object();
   m["connectionCode"] = "msc";

@@ -32,9 +32,6 @@ struct SettingTexts {
   QString icon;  // the name of our SVG icon
 };
 SettingTexts settingTexts(Setting setting);
-// The screen each entry opens ("" for the group entry, which opens the
-// group editor only for a listed group).
-QString settingScreenName(Setting setting);
 
 // The presence message of the settings screen.
 tixo::Json settingPresence(int buildnumber, const QString& appinfo, const User& me);

@@ -1,20 +1,25 @@
 #include "profile/settings_screens.h"
 
+#include "accounts/account_routes.h"
 #include "accounts/processing_form.h"
 #include "accounts/start_screen.h"
+#include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/display_names.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/staff_checks.h"
+#include "membership/membership_routes.h"
 #include "models/model_invitecode.h"
 #include "models/model_user_pool.h"
 #include "models/model_wrappers.h"
 #include "platform/platform_kind.h"
 #include "profile/account_actions.h"
 #include "profile/profile_dialogs.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
@@ -144,8 +149,9 @@ void whiteGround(QWidget* w) {
 
 // Pushes a page opened from the settings (the desktop's fade is the
 // navigator's own change of screens).
-void pushPage(const QString& name, const QVariantMap& args = {}) {
-  tixo::shell::navigator().push(name, args);
+template <tixo::shell::ScreenArgs A>
+void pushPage(const A& args) {
+  tixo::shell::navigator().push(args);
 }
 
 }  // namespace
@@ -222,20 +228,31 @@ QCoro::Task<> SettingScreen::open(settings_rules::Setting setting) {
       if (!me || me->groupCode == QLatin1String("0")) co_return;
       const QList<GroupMainPtr> groups = hub().getUserGroup(me->groupCode);
       if (groups.isEmpty()) co_return;
-      pushPage(settings_rules::settingScreenName(setting),
-               {{QStringLiteral("mode"), QStringLiteral("edit")},
-                {QStringLiteral("group"), QVariant::fromValue(groups.first())}});
+      pushPage(tixo::routes::GroupEditArgs{.mode = QStringLiteral("edit"), .group = groups.first()});
       co_return;
     }
     case settings_rules::Setting::userinfo: {
       auto refreshing = hub().updateLoginUserInfo(hub().fnCurrentGroupInfo(), hub().userinfo);
       co_await refreshing;
       if (!self) co_return;
-      pushPage(settings_rules::settingScreenName(setting), {{QStringLiteral("number"), 3}});
+      pushPage(tixo::routes::UserInformationSettingArgs{.number = 3});
       co_return;
     }
-    default:
-      pushPage(settings_rules::settingScreenName(setting));
+    case settings_rules::Setting::account:
+      pushPage(tixo::routes::AccountSetupArgs{});
+      co_return;
+    case settings_rules::Setting::terms:
+      pushPage(tixo::routes::TermsOfServiceArgs{});
+      co_return;
+    case settings_rules::Setting::terms2:
+      pushPage(tixo::routes::TermsOfService2Args{});
+      co_return;
+    case settings_rules::Setting::opensource:
+      pushPage(tixo::routes::OpenSourceUsageArgs{});
+      co_return;
+    case settings_rules::Setting::dev_debug:
+      pushPage(tixo::routes::DebugReportArgs{});
+      co_return;
   }
 }
 
@@ -267,7 +284,7 @@ void AccountSetup_Page::closePage() {
   if (hub().isLoginState()) {
     tixo::shell::navigator().pop();
   } else {
-    tixo::shell::navigator().resetTo(QStringLiteral("VekoGroupListView"));
+    tixo::shell::navigator().resetTo(tixo::routes::GroupListArgs{});
   }
 }
 
@@ -331,7 +348,7 @@ QWidget* AccountSetup_Page::accountRows() {
     connect(emailButton, &QPushButton::clicked, this, [this] {
       if (busy_) return;
       busy_ = true;
-      pushPage(QStringLiteral("VekoMemberRegistrationPage"));
+      pushPage(tixo::routes::SignUpArgs{});
       busy_ = false;
     });
   }
@@ -350,7 +367,7 @@ QWidget* AccountSetup_Page::accountRows() {
     connect(change, &QPushButton::clicked, this, [this, email] {
       if (busy_) return;
       busy_ = true;
-      pushPage(QStringLiteral("PasswordReset"), {{QStringLiteral("email"), email}});
+      pushPage(tixo::routes::PasswordResetArgs{.email = email});
       busy_ = false;
     });
     column->addWidget(inset(fieldRow(iconLabel(QStringLiteral("key"), 0xFF666666u, 22, box), QString(), 0,
@@ -388,14 +405,13 @@ QWidget* AccountSetup_Page::loginGuide() {
   connect(login, &QPushButton::clicked, this, [this] {
     if (busy_) return;
     busy_ = true;
-    pushPage(QStringLiteral("TixoLoginScreen"), {{QStringLiteral("email"), QString()}});
+    pushPage(tixo::routes::EmailLoginArgs{});
     busy_ = false;
   });
   buttons->addWidget(login);
   if (!tixo::platform::isDesktop()) {
     auto* signup = textButton(getLocalizedLabel(QStringLiteral("sign_up")), panel);
-    connect(signup, &QPushButton::clicked, this,
-            [] { pushPage(QStringLiteral("VekoMemberRegistrationPage")); });
+    connect(signup, &QPushButton::clicked, this, [] { pushPage(tixo::routes::SignUpArgs{}); });
     buttons->addWidget(signup);
   }
   column->addLayout(buttons);
@@ -614,10 +630,10 @@ QCoro::Task<> UserInformationSetting::invite() {
   if (!self) co_return;
   inviting_ = false;
   if (!answer.isEmpty()) {
-    pushPage(QStringLiteral("InviteCode_Share"),
-             {{QStringLiteral("group"), QVariant::fromValue(group)},
-              {QStringLiteral("inviteCode"), QString::fromStdString(tixo::jsonText(answer.last()->toJson()))},
-              {QStringLiteral("user"), QVariant::fromValue(me)}});
+    pushPage(tixo::routes::InviteCodeShareArgs{
+        .group = group,
+        .user = me,
+        .inviteCode = QString::fromStdString(tixo::jsonText(answer.last()->toJson()))});
   }
 }
 
@@ -663,9 +679,7 @@ QCoro::Task<> UserInformationSetting::release(UserPtr linked) {
 void UserInformationSetting::openSelfUpdateForm() {
   const GroupMainPtr group = hub().fnCurrentGroupInfo();
   if (group && group->isCanEditUserInfo) {
-    pushPage(QStringLiteral("UserSelfUpdateForm"),
-             {{QStringLiteral("group"), QVariant::fromValue(group)},
-              {QStringLiteral("user"), QVariant::fromValue(hub().userinfo)}});
+    pushPage(tixo::routes::UserSelfUpdateArgs{.group = group, .user = hub().userinfo});
     return;
   }
   const QString text =

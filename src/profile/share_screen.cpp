@@ -290,10 +290,10 @@ void ShareTabView::setSearchText(const QString& text) { search_->setText(text); 
 
 // --- the page ---
 
-QWidget* VekoReceiveSharingIntentView::fromArgs(const QVariantMap& args) {
-  const bool hasMessage = args.value(QStringLiteral("hasMessage")).toBool();
+QWidget* VekoReceiveSharingIntentView::fromArgs(const api_chatDrive::SharePageArgs& args) {
+  const bool hasMessage = args.hasMessage;
   ChatMessagePtr message;
-  const QString text = args.value(QStringLiteral("chatMessage")).toString();
+  const QString& text = args.chatMessage;
   if (hasMessage && !text.isEmpty()) {
     try {
       const tixo::JsonDocument doc = tixo::JsonDocument::parse(text.toStdString());
@@ -302,8 +302,7 @@ QWidget* VekoReceiveSharingIntentView::fromArgs(const QVariantMap& args) {
       tixoDebugPrint(QStringLiteral("share page: the message does not read: ") + QString::fromUtf8(e.what()));
     }
   }
-  return new VekoReceiveSharingIntentView(hasMessage, message,
-                                          args.value(QStringLiteral("shareRequest"), -1).toInt());
+  return new VekoReceiveSharingIntentView(hasMessage, message, args.shareRequest);
 }
 
 VekoReceiveSharingIntentView::VekoReceiveSharingIntentView(bool forwardsMessage, ChatMessagePtr message,

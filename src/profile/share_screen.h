@@ -17,6 +17,7 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_list_card_model.h"
+#include "socket/chat_share.h"
 
 #include <QList>
 #include <QPointer>
@@ -96,7 +97,7 @@ class VekoReceiveSharingIntentView : public QWidget {
                                QWidget* parent = nullptr);
   ~VekoReceiveSharingIntentView() override;
 
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const api_chatDrive::SharePageArgs& args);
 
   bool isOnlyCurrentGroup() const { return onlyCurrentGroup_; }
   int tabIndex() const { return tab_; }

@@ -92,11 +92,9 @@ void VideoFrameView::paintEvent(QPaintEvent*) {
 
 // --- page ---
 
-QWidget* VideoPlayerScreen::fromArgs(const QVariantMap& args) {
-  const QString text = args.value(QStringLiteral("item")).toString();
-  tixo::Json item = tixo::Json::parse(text.toStdString(), nullptr, false);
-  if (!item.is_object()) item = tixo::Json::object();
-  return new VideoPlayerScreen(std::move(item), args.value(QStringLiteral("showTopBar"), true).toBool());
+QWidget* VideoPlayerScreen::fromArgs(const tixo::routes::VideoPlayerArgs& args) {
+  if (!args.item.is_object()) return nullptr;
+  return new VideoPlayerScreen(args.item, args.showTopBar);
 }
 
 VideoPlayerScreen::VideoPlayerScreen(tixo::Json item, bool showTopBar, QWidget* parent)

@@ -5,17 +5,17 @@
 // that copy with Qt Multimedia: a frame view, a play/pause button, a
 // position bar and the times. The media viewer shows it without its top
 // bar as a video item's page; other screens open it as the screen
-// "VideoPlayerScreen" ({item (JSON text), showTopBar}).
+// "VideoPlayerScreen" (VideoPlayerArgs, profile_routes.h).
 //
 // Qt Multimedia decodes through its FFmpeg backend: this machine carries no
 // GStreamer plugins, and libavcodec decodes what the service stores.
 
 #include "foundation/json.h"
+#include "profile/profile_routes.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -64,7 +64,8 @@ class VideoPlayerScreen : public QWidget {
   VideoPlayerScreen(tixo::Json item, bool showTopBar, QWidget* parent = nullptr);
   ~VideoPlayerScreen() override;
 
-  static QWidget* fromArgs(const QVariantMap& args);
+  // The screen factory; no screen for an item that is not a map.
+  static QWidget* fromArgs(const tixo::routes::VideoPlayerArgs& args);
 
   double downloadProgress() const { return downloadProgress_; }
   // The player exists once the local copy is ready.

@@ -1,5 +1,6 @@
 #include "schedule/schedule_list_screen.h"
 
+#include "profile/profile_routes.h"
 #include "schedule/schedule_extraction.h"
 
 #include "foundation/async.h"
@@ -538,10 +539,7 @@ QWidget* VekoScheduleListScreen::buildPreviewWidget(QWidget* parent) {
       entry["thumb_w256"] = entryText(item, "thumb_w256").toStdString();
       entry["cachedfile"] = message_->extras().cachedFilePath.value_or(QString()).toStdString();
       entry["time"] = message_->utctime().toStdString();
-      tixo::shell::navigator().push(
-          QStringLiteral("MediaViewer"),
-          {{QStringLiteral("items"), QString::fromStdString(tixo::jsonText(tixo::Json::array({entry})))},
-           {QStringLiteral("msgcode"), message_->code}});
+      openMediaViewer(this, std::make_shared<QList<tixo::Json>>(QList<tixo::Json>{entry}), 0, message_->code);
     });
     return picture;
   }

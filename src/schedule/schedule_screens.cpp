@@ -69,14 +69,13 @@ QHash<quint64, std::shared_ptr<Slot>>& slotTable() {
   return table;
 }
 
-QWidget* makeListAll(const QVariantMap& args) {
-  const VekoAppBarType type = barTypeOf(args.value(QStringLiteral("appBarType")).toString());
+QWidget* makeListAll(const tixo::routes::ScheduleOverviewArgs& args) {
+  const VekoAppBarType type = barTypeOf(args.appBarType);
   OverviewLists lists;
-  const QString code = type == VekoAppBarType::chat_room ? args.value(QStringLiteral("roomcode")).toString()
-                                                         : args.value(QStringLiteral("groupcode")).toString();
-  if (args.contains(QStringLiteral("majorSchedules")) || args.contains(QStringLiteral("allSchedules"))) {
-    lists.majorSchedules = args.value(QStringLiteral("majorSchedules")).value<QList<VekoSchedulePtr>>();
-    lists.allSchedules = args.value(QStringLiteral("allSchedules")).value<QList<VekoSchedulePtr>>();
+  const QString code = type == VekoAppBarType::chat_room ? args.roomcode : args.groupcode;
+  if (args.majorSchedules || args.allSchedules) {
+    lists.majorSchedules = args.majorSchedules.value_or(QList<VekoSchedulePtr>());
+    lists.allSchedules = args.allSchedules.value_or(QList<VekoSchedulePtr>());
   } else {
     lists = overviewListsFor(type, code);
   }
@@ -84,21 +83,17 @@ QWidget* makeListAll(const QVariantMap& args) {
                                        code);
 }
 
-QWidget* makeList(const QVariantMap& args) {
-  auto message = args.value(QStringLiteral("message")).value<ChatMessagePtr>();
-  auto schedules = args.value(QStringLiteral("schedules")).value<QList<VekoSchedulePtr>>();
-  if (!message) return tixo::shell::makePlaceholderScreen(kListScreen);
-  return new VekoScheduleListScreen(std::move(message), std::move(schedules));
+QWidget* makeList(const tixo::routes::ScheduleListArgs& args) {
+  return new VekoScheduleListScreen(args.message, args.schedules);
 }
 
-QWidget* makeEditor(const QVariantMap& args) {
-  auto schedule = args.value(QStringLiteral("schedule")).value<VekoSchedulePtr>();
-  const quint64 slot = args.value(QString::fromLatin1(result_slot::kArgument)).toULongLong();
-  if (!schedule) {
-    result_slot::settle(slot, std::nullopt);
-    return tixo::shell::makePlaceholderScreen(kEditScreen);
+QWidget* makeEditor(const tixo::routes::ScheduleEditArgs& args) {
+  if (!args.schedule) {
+    // Nothing to edit: the waiting opener gets no schedule back.
+    result_slot::settle(args.resultSlot, std::nullopt);
+    return nullptr;
   }
-  return new VekooScheduleEditScreen(std::move(schedule), slot);
+  return new VekooScheduleEditScreen(args.schedule, args.resultSlot);
 }
 
 }  // namespace
@@ -107,9 +102,9 @@ void installScheduleScreens() {
   qRegisterMetaType<VekoSchedulePtr>();
   qRegisterMetaType<QList<VekoSchedulePtr>>();
   qRegisterMetaType<ChatMessagePtr>();
-  tixo::shell::registerScreen(kListAllScreen, &makeListAll);
-  tixo::shell::registerScreen(kListScreen, &makeList);
-  tixo::shell::registerScreen(kEditScreen, &makeEditor);
+  tixo::shell::registerScreen<tixo::routes::ScheduleOverviewArgs>(&makeListAll);
+  tixo::shell::registerScreen<tixo::routes::ScheduleListArgs>(&makeList);
+  tixo::shell::registerScreen<tixo::routes::ScheduleEditArgs>(&makeEditor);
 }
 
 OverviewLists overviewListsFor(VekoAppBarType appBarType, const QString& code) {
@@ -136,15 +131,14 @@ OverviewLists overviewListsFor(VekoAppBarType appBarType, const QString& code) {
 }
 
 void openScheduleOverview(VekoAppBarType appBarType, const QString& roomcode) {
-  QVariantMap args{{QStringLiteral("appBarType"), barTypeName(appBarType)}};
-  if (appBarType == VekoAppBarType::chat_room) args.insert(QStringLiteral("roomcode"), roomcode);
-  tixo::shell::navigator().push(kListAllScreen, args);
+  tixo::routes::ScheduleOverviewArgs args{.appBarType = barTypeName(appBarType)};
+  if (appBarType == VekoAppBarType::chat_room) args.roomcode = roomcode;
+  tixo::shell::navigator().push(args);
 }
 
 void openScheduleListOfMessage(ChatMessagePtr message, QList<VekoSchedulePtr> schedules) {
-  tixo::shell::navigator().push(kListScreen,
-                                {{QStringLiteral("message"), QVariant::fromValue(std::move(message))},
-                                 {QStringLiteral("schedules"), QVariant::fromValue(std::move(schedules))}});
+  tixo::shell::navigator().push(
+      tixo::routes::ScheduleListArgs{.message = std::move(message), .schedules = std::move(schedules)});
 }
 
 QList<VekoSchedulePtr> readUnsavedSchedules(const QString& roomcode, const QString& msgcode) {
@@ -219,9 +213,8 @@ QCoro::Task<std::optional<VekoSchedulePtr>> wait(quint64 id) {
 
 QCoro::Task<std::optional<VekoSchedulePtr>> editSchedule(VekoSchedulePtr schedule) {
   const quint64 slot = result_slot::open();
-  tixo::shell::navigator().push(kEditScreen,
-                                {{QStringLiteral("schedule"), QVariant::fromValue(std::move(schedule))},
-                                 {QString::fromLatin1(result_slot::kArgument), slot}});
+  tixo::shell::navigator().push(
+      tixo::routes::ScheduleEditArgs{.schedule = std::move(schedule), .resultSlot = slot});
   auto waiting = result_slot::wait(slot);
   co_return co_await waiting;
 }

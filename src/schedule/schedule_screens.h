@@ -2,16 +2,11 @@
 // The operations other parts call to reach the schedule screens, and the
 // screens' registration with the navigator.
 //
-// Screens by name (installScheduleScreens registers them):
-//   "VekoScheduleListAllScreen"  the overview; arguments: "appBarType"
-//       ("grouplist_home", "chatList" or "chat_room"), "roomcode" for
-//       chat_room, "groupcode" for chatList (default: the current group).
-//       Without "majorSchedules"/"allSchedules" the lists are taken from the
-//       schedule holder as the opener would pass them.
-//   "VekoScheduleListScreen"     the schedules of one message; arguments:
-//       "message" (ChatMessagePtr), "schedules" (QList<VekoSchedulePtr>).
-//   "VekooScheduleEditScreen"    the editor; arguments: "schedule"
-//       (VekoSchedulePtr), "resultSlot" (see editSchedule).
+// Screens by name (installScheduleScreens registers them), with their
+// typed arguments in schedule_routes.h: the overview
+// "VekoScheduleListAllScreen", the schedules of one message
+// "VekoScheduleListScreen" and the editor "VekooScheduleEditScreen" (its
+// result slot: see editSchedule).
 //
 // The chat bubble gathers a message's schedules with gatherMessageSchedules
 // and opens its list with openScheduleListOfMessage; the group list, the chat
@@ -19,6 +14,7 @@
 
 #include "models/model_chat_message.h"
 #include "schedule/model_veko_schedule.h"
+#include "schedule/schedule_routes.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QList>
@@ -30,15 +26,11 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(VekoSchedulePtr)
-Q_DECLARE_METATYPE(QList<VekoSchedulePtr>)
-Q_DECLARE_METATYPE(ChatMessagePtr)
-
 namespace schedule_screens {
 
-inline const QString kListAllScreen = QStringLiteral("VekoScheduleListAllScreen");
-inline const QString kListScreen = QStringLiteral("VekoScheduleListScreen");
-inline const QString kEditScreen = QStringLiteral("VekooScheduleEditScreen");
+inline const QString kListAllScreen = tixo::shell::screenName<tixo::routes::ScheduleOverviewArgs>();
+inline const QString kListScreen = tixo::shell::screenName<tixo::routes::ScheduleListArgs>();
+inline const QString kEditScreen = tixo::shell::screenName<tixo::routes::ScheduleEditArgs>();
 
 // Registers the three screens. The start-up calls it once.
 void installScheduleScreens();
@@ -76,7 +68,6 @@ QCoro::Task<std::optional<VekoSchedulePtr>> editSchedule(VekoSchedulePtr schedul
 // The result slots pages settle when they close (the navigator returns
 // nothing). The first settle wins; a page destroyed unsettled settles none.
 namespace result_slot {
-inline constexpr char kArgument[] = "resultSlot";
 quint64 open();
 void settle(quint64 id, std::optional<VekoSchedulePtr> value);
 QCoro::Task<std::optional<VekoSchedulePtr>> wait(quint64 id);

@@ -13,6 +13,7 @@
 #include "platform/qt_translations.h"
 #include "shell/app_wiring.h"
 #include "shell/route_table.h"
+#include "shell/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/after_first_screen.h"
 #include "state/veko_auth_provider.h"
@@ -105,7 +106,7 @@ void reportFrameLocales() {
   app_locale::setCurrentScreenLocale(screens);
 }
 
-AppFrame* runUserInterface(WindowKind kind, const QString& rootScreen, const QVariantMap& rootArgs) {
+AppFrame* runUserInterface(WindowKind kind, const ScreenRequest& root) {
   registerStartupHolders(windowHolders(), kind);
   auto* frame = new AppFrame(kind);
   // One navigator per process (each window is one): the sub window's
@@ -115,7 +116,7 @@ AppFrame* runUserInterface(WindowKind kind, const QString& rootScreen, const QVa
   navigatorKeySlot() = frame->hasNavigatorKey();
   frameSlot() = frame;
   reportFrameLocales();
-  frame->frameNavigator().push(rootScreen, rootArgs);
+  frame->frameNavigator().push(root);
   showFrame(frame);
   return frame;
 }
@@ -145,10 +146,10 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidgetx(), *app);
   }
-  QVariantMap rootArgs;
-  rootArgs.insert(QStringLiteral("startData"), QString::fromStdString(tixo::jsonText(args.startData)));
-  rootArgs.insert(QStringLiteral("windowId"), args.windowId);
-  co_return runUserInterface(WindowKind::sub, QString::fromLatin1(kSubWindowRootScreen), rootArgs);
+  co_return runUserInterface(
+      WindowKind::sub,
+      screen(tixo::routes::MainFrameArgs{.startData = QString::fromStdString(tixo::jsonText(args.startData)),
+                                         .windowId = args.windowId}));
 }
 
 // Lets the work held for the first screen go once the screen is shown: the
@@ -204,8 +205,9 @@ QCoro::Task<AppFrame*> startMainWindow() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *app);
   }
-  const QString shell = QString::fromLatin1(platform::isDesktop() ? kDesktopShellScreen : kMobileShellScreen);
-  co_return runUserInterface(WindowKind::main, shell, {});
+  co_return runUserInterface(WindowKind::main, platform::isDesktop()
+                                                   ? screen(tixo::routes::DesktopShellArgs{})
+                                                   : screen(tixo::routes::MobileShellArgs{}));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "schedule/schedule_screens.h"
 #include "shell/app_start.h"
 #include "shell/main_home.h"
+#include "sidepages/sidepages_install.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
 #include "state/notifications_provider.h"
@@ -96,6 +97,7 @@ void wireApplicationServices() {
   box_check::installBoxCheckScreens();            // the sender's response check screen
   box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
   membership::installMembershipScreens();         // invitations, QR scan, group search and editing
+  tixo::sidepages::installSidePages();  // debug report, licences, terms and privacy, the shopping pages
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).

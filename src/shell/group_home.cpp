@@ -1,5 +1,6 @@
 #include "shell/group_home.h"
 
+#include "chatlist/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
@@ -104,11 +105,11 @@ int countPublicRooms(VEKO_INTERFACE_PROVIDER& holder, const QString& groupCode) 
   return count;
 }
 
-QVariantMap groupHomeArgs(const GroupMainPtr& group, int initialTab, bool sendInitialSignal) {
-  return QVariantMap{{QStringLiteral("groupcode"), group ? group->groupCode : QStringLiteral("0")},
-                     {QStringLiteral("group"), QVariant::fromValue(group)},
-                     {QStringLiteral("initialTab"), initialTab},
-                     {QStringLiteral("sendInitialSignal"), sendInitialSignal}};
+tixo::routes::GroupHomeArgs groupHomeArgs(const GroupMainPtr& group, int initialTab, bool sendInitialSignal) {
+  return {.group = group,
+          .groupcode = group ? group->groupCode : QStringLiteral("0"),
+          .initialTab = initialTab,
+          .sendInitialSignal = sendInitialSignal};
 }
 
 }  // namespace group_home
@@ -159,10 +160,10 @@ Veko_GroupHome::Veko_GroupHome(GroupMainPtr group, int selectedTab, bool sendIni
 
 Veko_GroupHome::~Veko_GroupHome() { VEKO_INTERFACE_INSTANCE().groupHomeKey.detach(this); }
 
-QWidget* Veko_GroupHome::fromArgs(const QVariantMap& args) {
-  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
+QWidget* Veko_GroupHome::fromArgs(const tixo::routes::GroupHomeArgs& args) {
+  GroupMainPtr group = args.group;
   if (!group) {
-    const QString code = args.value(QStringLiteral("groupcode"), QStringLiteral("0")).toString();
+    const QString& code = args.groupcode;
     VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
     const QList<GroupMainPtr> found = holder.getUserGroup(code);
     if (!found.isEmpty()) {
@@ -173,8 +174,7 @@ QWidget* Veko_GroupHome::fromArgs(const QVariantMap& args) {
       group = GroupMain::fromJson(tixo::Json{{"grouptype", "default"}, {"groupcode", code.toStdString()}});
     }
   }
-  return new Veko_GroupHome(std::move(group), args.value(QStringLiteral("initialTab"), 0).toInt(),
-                            args.value(QStringLiteral("sendInitialSignal"), false).toBool());
+  return new Veko_GroupHome(std::move(group), args.initialTab, args.sendInitialSignal);
 }
 
 bool Veko_GroupHome::isSchool() const { return group_home::isSchoolType(group_->type); }
@@ -187,17 +187,15 @@ QWidget* Veko_GroupHome::screenOf(TabKind kind) const {
   switch (kind) {
     case TabKind::public_:
     case TabKind::personal:
-      return tixo::shell::makeScreen(
-          QStringLiteral("VekoChatListView"),
-          QVariantMap{{QStringLiteral("groupcode"), group_->groupCode},
-                      {QStringLiteral("group"), QVariant::fromValue(group_)},
-                      {QStringLiteral("roomType"),
-                       kind == TabKind::public_ ? QStringLiteral("public") : QStringLiteral("personal")},
-                      {QStringLiteral("sendInitialSignal"), sendInitialSignal_}});
+      return tixo::shell::makeScreen(tixo::routes::ChatListArgs{
+          .group = group_,
+          .groupcode = group_->groupCode,
+          .roomType = kind == TabKind::public_ ? QStringLiteral("public") : QStringLiteral("personal"),
+          .sendInitialSignal = sendInitialSignal_});
     case TabKind::announce:
-      return tixo::shell::makeScreen(QStringLiteral("Announcement_Collection_View"));
+      return tixo::shell::makeScreen(tixo::routes::AnnouncementCollectionArgs{});
     case TabKind::schoolLife:
-      return tixo::shell::makeScreen(QStringLiteral("SchoolLifeView"));
+      return tixo::shell::makeScreen(tixo::routes::SchoolLifeArgs{});
     case TabKind::shopping:
       return new MoreView;
   }

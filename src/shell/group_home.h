@@ -25,6 +25,7 @@
 //    false by default), group (GroupMainPtr, optional)}
 
 #include "models/model_group.h"
+#include "shell/shell_routes.h"
 
 #include <QColor>
 #include <QList>
@@ -63,8 +64,8 @@ QList<TabKind> computeTabs(int publicRoomCount, bool isSchool, bool isStaff);
 // structure's public list in the group.
 int countPublicRooms(VEKO_INTERFACE_PROVIDER& holder, const QString& groupCode);
 
-// The arguments of the screen name "Veko_GroupHome".
-QVariantMap groupHomeArgs(const GroupMainPtr& group, int initialTab, bool sendInitialSignal);
+// The arguments of the screen "Veko_GroupHome" for a held group.
+tixo::routes::GroupHomeArgs groupHomeArgs(const GroupMainPtr& group, int initialTab, bool sendInitialSignal);
 
 // What the group home needs of the socket service, behind a hook so that
 // tests can hold a send. An empty function restores the default.
@@ -96,7 +97,7 @@ class Veko_GroupHome : public QWidget {
   // The screen factory of "Veko_GroupHome": the group is the argument
   // "group", else the user's group of "groupcode", else the current group
   // when it has that code, else a bare group of that code.
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::GroupHomeArgs& args);
 
   const GroupMainPtr& group() const { return group_; }
   bool isSchool() const;

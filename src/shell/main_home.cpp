@@ -1,9 +1,12 @@
 #include "shell/main_home.h"
 
+#include "chatlist/chatlist_routes.h"
+#include "chatroom/room_routes.h"
 #include "shell/group_home.h"
 #include "shell/maintenance_notice.h"
 #include "shell/more_page.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "state/badge_provider.h"
 #include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
@@ -19,7 +22,7 @@ Veko_Home::Veko_Home(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(0);
   VEKO_INTERFACE_INSTANCE().homeKey.attach(this);
   // Only the group list is ever shown; the other pages are not made.
-  page_ = tixo::shell::makeScreen(pageNames().at(kPageIndex));
+  page_ = tixo::shell::makeScreen(tixo::routes::GroupListArgs{});
   page_->setParent(this);
   layout->addWidget(page_);
 }
@@ -27,8 +30,10 @@ Veko_Home::Veko_Home(QWidget* parent) : QWidget(parent) {
 Veko_Home::~Veko_Home() { VEKO_INTERFACE_INSTANCE().homeKey.detach(this); }
 
 QStringList Veko_Home::pageNames() {
-  return {QStringLiteral("VekoGroupListView"), QStringLiteral("NoticeView"),
-          QStringLiteral("LocationFriendsView"), QStringLiteral("ShoppingView"), QStringLiteral("MoreView")};
+  using namespace tixo::shell;
+  using namespace tixo::routes;
+  return {screenName<GroupListArgs>(), screenName<NoticeViewArgs>(), screenName<LocationFriendsArgs>(),
+          screenName<ShoppingViewArgs>(), screenName<MoreViewArgs>()};
 }
 
 void Veko_Home::showEvent(QShowEvent* event) {
@@ -51,10 +56,11 @@ void Veko_Home::showEvent(QShowEvent* event) {
 namespace tixo::shell {
 
 void installHomeScreens() {
-  registerScreen(QStringLiteral("Veko_Home"), [](const QVariantMap&) -> QWidget* { return new Veko_Home; });
-  registerScreen(QStringLiteral("Veko_GroupHome"), &Veko_GroupHome::fromArgs);
-  registerScreen(QStringLiteral("MoreView"), [](const QVariantMap&) -> QWidget* { return new MoreView; });
-  registerScreen(QStringLiteral("UnderMaintenance"), &UnderMaintenance::fromArgs);
+  using namespace tixo::routes;
+  registerScreen<HomeArgs>([](const HomeArgs&) -> QWidget* { return new Veko_Home; });
+  registerScreen<GroupHomeArgs>(&Veko_GroupHome::fromArgs);
+  registerScreen<MoreViewArgs>([](const MoreViewArgs&) -> QWidget* { return new MoreView; });
+  registerScreen<MaintenanceArgs>(&UnderMaintenance::fromArgs);
 }
 
 }  // namespace tixo::shell

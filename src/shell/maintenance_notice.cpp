@@ -234,15 +234,15 @@ UnderMaintenance::UnderMaintenance(std::optional<tixo::Json> data, bool enableEx
   layout->addWidget(scroll, 1);
 }
 
-QWidget* UnderMaintenance::fromArgs(const QVariantMap& args) {
+QWidget* UnderMaintenance::fromArgs(const tixo::routes::MaintenanceArgs& args) {
   std::optional<tixo::Json> data;
-  const QString text = args.value(QStringLiteral("data")).toString();
+  const QString& text = args.data;
   if (!text.isEmpty()) {
     bool ok = false;
     tixo::Json parsed = tixo::parseJson(text.toStdString(), nullptr, &ok);
     if (ok) data = std::move(parsed);
   }
-  return new UnderMaintenance(std::move(data), args.value(QStringLiteral("enableExit"), false).toBool());
+  return new UnderMaintenance(std::move(data), args.enableExit);
 }
 
 QString UnderMaintenance::getLinkKey(const tixo::Json& link) {

@@ -11,6 +11,7 @@
 // Links open with the system only when they are http or https addresses.
 
 #include "foundation/json.h"
+#include "shell/shell_routes.h"
 
 #include <QDialog>
 #include <QList>
@@ -55,7 +56,7 @@ class UnderMaintenance : public QWidget {
   UnderMaintenance(std::optional<tixo::Json> data, bool enableExit, QWidget* parent = nullptr);
 
   // The screen factory of "UnderMaintenance": {data (JSON text), enableExit}.
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::MaintenanceArgs& args);
 
   // The name of the link object's first member / its value as text; "" for
   // an empty object (or anything that is not an object).

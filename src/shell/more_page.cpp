@@ -1,7 +1,9 @@
 #include "shell/more_page.h"
 
 #include "foundation/labels.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
@@ -31,8 +33,7 @@ MoreView::MoreView(QWidget* parent) : QWidget(parent) {
   VekoNavigationBarOptions options;
   options.onSettingEvent = [] {
     tixo::shell::navigator().push(
-        QStringLiteral("SettingScreen"),
-        QVariantMap{{QStringLiteral("caller"), QString::fromLatin1(kSettingCaller)}});
+        tixo::routes::SettingScreenArgs{.caller = QString::fromLatin1(kSettingCaller)});
   };
   bar_ = new VekoNavigationBar(VekoAppBarType::shopping, getLocalizedLabel(QStringLiteral("shopping")),
                                std::move(options), this);
@@ -54,8 +55,7 @@ MoreView::MoreView(QWidget* parent) : QWidget(parent) {
   searchRow->addWidget(search_);
   layout->addLayout(searchRow);
 
-  shopping_ = tixo::shell::makeScreen(QStringLiteral("ShoppingHomePage"),
-                                      QVariantMap{{QStringLiteral("number"), kShoppingPageNumber}});
+  shopping_ = tixo::shell::makeScreen(tixo::routes::ShoppingHomeArgs{.number = kShoppingPageNumber});
   shopping_->setParent(this);
   layout->addWidget(shopping_, 1);
 }

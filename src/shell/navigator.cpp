@@ -1,5 +1,6 @@
 #include "shell/navigator.h"
 
+#include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "platform/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
@@ -25,6 +26,17 @@ QHash<QString, ScreenFactory>& factories() {
 }
 
 Navigator* installed = nullptr;
+
+PlaceholderWatch& placeholderWatch() {
+  static PlaceholderWatch watch;
+  return watch;
+}
+
+// Why the last factory made nothing (set while it runs).
+QString& unreadReason() {
+  static QString reason;
+  return reason;
+}
 
 constexpr QRgb kPlaceholderTextColor = 0xFF707070u;
 constexpr int kPlaceholderTextSize = 15;
@@ -97,9 +109,20 @@ QString placeholderTitleKey(const QString& name) {
   return keys.value(name);
 }
 
-void registerScreen(const QString& name, ScreenFactory factory) {
+namespace nav_detail {
+
+void registerFactory(const QString& name, ScreenFactory factory) {
   factories().insert(name, std::move(factory));
 }
+
+void reportUnreadArgs(const QString& name, const QString& why) {
+  unreadReason() =
+      QStringLiteral("the arguments of ") + name + QStringLiteral(" do not read (") + why + QLatin1Char(')');
+}
+
+}  // namespace nav_detail
+
+void setPlaceholderWatch(PlaceholderWatch watch) { placeholderWatch() = std::move(watch); }
 
 bool hasScreen(const QString& name) { return factories().contains(name); }
 
@@ -133,10 +156,23 @@ QWidget* makePlaceholderScreen(const QString& name) {
   return page;
 }
 
-QWidget* makeScreen(const QString& name, const QVariantMap& args) {
+QWidget* makeScreen(const ScreenRequest& request) {
+  const QString& name = request.name();
   const auto it = factories().constFind(name);
-  QWidget* screen = it != factories().cend() && *it ? (*it)(args) : nullptr;
-  if (!screen) return makePlaceholderScreen(name);
+  if (it == factories().cend() || !*it) return makePlaceholderScreen(name);
+  unreadReason().clear();
+  QWidget* screen = (*it)(request.args());
+  if (!screen) {
+    // A screen that exists but cannot open with what it was given: never a
+    // silent placeholder.
+    const QString why = unreadReason().isEmpty() ? QStringLiteral("the screen made nothing of its arguments")
+                                                 : unreadReason();
+    unreadReason().clear();
+    tixoDebugPrint(QStringLiteral("screen ") + name + QStringLiteral(" opens as a placeholder: ") + why,
+                   QStringLiteral("navigator"));
+    if (placeholderWatch()) placeholderWatch()(name, why);
+    return makePlaceholderScreen(name);
+  }
   if (screen->objectName().isEmpty()) screen->setObjectName(name);
   return screen;
 }
@@ -151,16 +187,16 @@ void setNavigator(Navigator* nav) { installed = nav; }
 
 // --- RecordingNavigator
 
-void RecordingNavigator::push(const QString& name, const QVariantMap& args) { entries_.append({name, args}); }
+void RecordingNavigator::push(const ScreenRequest& screen) { entries_.append(screen.entry()); }
 
-void RecordingNavigator::replace(const QString& name, const QVariantMap& args) {
+void RecordingNavigator::replace(const ScreenRequest& screen) {
   if (!entries_.isEmpty()) entries_.removeLast();
-  entries_.append({name, args});
+  entries_.append(screen.entry());
 }
 
-void RecordingNavigator::resetTo(const QString& name, const QVariantMap& args) {
+void RecordingNavigator::resetTo(const ScreenRequest& screen) {
   entries_.clear();
-  entries_.append({name, args});
+  entries_.append(screen.entry());
 }
 
 void RecordingNavigator::pop() {
@@ -209,12 +245,12 @@ bool StackNavigator::popForBackKey() {
   return true;
 }
 
-void StackNavigator::push(const QString& name, const QVariantMap& args) {
+void StackNavigator::push(const ScreenRequest& request) {
   if (!stack_) return;
-  QWidget* screen = makeScreen(name, args);
+  QWidget* screen = makeScreen(request);
   stack_->addWidget(screen);
   stack_->setCurrentWidget(screen);
-  entries_.append({name, args});
+  entries_.append(request.entry());
 }
 
 void StackNavigator::dropTop() {
@@ -226,14 +262,14 @@ void StackNavigator::dropTop() {
   entries_.removeLast();
 }
 
-void StackNavigator::replace(const QString& name, const QVariantMap& args) {
+void StackNavigator::replace(const ScreenRequest& screen) {
   dropTop();
-  push(name, args);
+  push(screen);
 }
 
-void StackNavigator::resetTo(const QString& name, const QVariantMap& args) {
+void StackNavigator::resetTo(const ScreenRequest& screen) {
   while (!entries_.isEmpty()) dropTop();
-  push(name, args);
+  push(screen);
 }
 
 void StackNavigator::pop() {

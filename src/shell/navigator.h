@@ -3,11 +3,15 @@
 // replace and pop, named routes, and the context of the screen on top.
 //
 // Screens are reached by name. A subsystem registers a factory for each of
-// its screens (registerScreen); code that opens a screen names it and passes
-// its arguments, so notification routing, sharing and pickers need no header
-// of the screen they open. A name with no factory yet opens a placeholder
-// page with a back arrow and a short "not ready yet" text, never an empty
-// page or a dead end.
+// its screens (registerScreen); code that opens a screen pushes the screen's
+// typed arguments (screen_args.h, one struct per screen in its family's
+// small public header), so notification routing, sharing and pickers need
+// no header of the screen they open, and what a caller passes is what the
+// screen reads. A name with no factory yet opens a placeholder page with a
+// back arrow and a short "not ready yet" text, never an empty page or a
+// dead end. A registered screen whose arguments do not read (or whose
+// factory makes nothing) opens the same placeholder, logs the reason and
+// tells the placeholder watch, which the walks turn into a failure.
 //
 // On the desktop, Escape, Alt+Left and the mouse's back button close the top
 // screen, as desktop users expect, unless a menu or a dialog is open or the
@@ -15,6 +19,8 @@
 //
 // The process-wide navigator is installed by the shell (a QStackedWidget in
 // the main window); tests install RecordingNavigator and read its stack.
+
+#include "shell/screen_args.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,14 +37,79 @@ namespace tixo::shell {
 
 class DesktopBackKeys;
 
-// Makes the screen for a name from its arguments.
+struct ScreenEntry {
+  QString name;
+  QVariantMap args;
+};
+
+struct ScreenRequestForTests;
+namespace nav_detail {
+struct RequestMaker;
+}
+
+// A screen to open: its name and argument map, made only from the screen's
+// typed arguments (screen(args)).
+class ScreenRequest {
+ public:
+  const QString& name() const { return entry_.name; }
+  const QVariantMap& args() const { return entry_.args; }
+  const ScreenEntry& entry() const { return entry_; }
+
+ private:
+  explicit ScreenRequest(ScreenEntry entry) : entry_(std::move(entry)) {}
+  friend struct nav_detail::RequestMaker;
+  friend struct ScreenRequestForTests;  // tests/support/screens.h
+
+  ScreenEntry entry_;
+};
+
+namespace nav_detail {
+struct RequestMaker {
+  template <ScreenArgs A>
+  static ScreenRequest make(const A& args) {
+    return ScreenRequest(ScreenEntry{screenName<A>(), writeArgs(args)});
+  }
+};
+}  // namespace nav_detail
+
+template <ScreenArgs A>
+ScreenRequest screen(const A& args) {
+  return nav_detail::RequestMaker::make(args);
+}
+
+// Makes the screen from its argument map (the registered factories).
 using ScreenFactory = std::function<QWidget*(const QVariantMap& args)>;
 
+namespace nav_detail {
 // Registers (or replaces) the factory of a screen name.
-void registerScreen(const QString& name, ScreenFactory factory);
+void registerFactory(const QString& name, ScreenFactory factory);
+// Logs arguments of a screen that do not read.
+void reportUnreadArgs(const QString& name, const QString& why);
+}  // namespace nav_detail
+
+// Registers (or replaces) the factory of a screen: make receives the
+// screen's arguments as read from the map; arguments that do not read are
+// logged and open the placeholder.
+template <ScreenArgs A, typename Make>
+void registerScreen(Make make) {
+  nav_detail::registerFactory(screenName<A>(), [make = std::move(make)](const QVariantMap& map) -> QWidget* {
+    QString why;
+    std::optional<A> args = readArgs<A>(map, &why);
+    if (!args) {
+      nav_detail::reportUnreadArgs(screenName<A>(), why);
+      return nullptr;
+    }
+    return make(*args);
+  });
+}
+
 bool hasScreen(const QString& name);
 // The registered screen, else a placeholder for it. Never null.
-QWidget* makeScreen(const QString& name, const QVariantMap& args = {});
+QWidget* makeScreen(const ScreenRequest& screen);
+template <ScreenArgs A>
+QWidget* makeScreen(const A& args) {
+  return makeScreen(screen(args));
+}
 // The page of a screen this build does not have yet: a top bar with a back
 // arrow (it closes the navigator's top screen) titled with the screen's own
 // label when it has one, else "screen_preparing", over the text
@@ -47,24 +118,37 @@ QWidget* makePlaceholderScreen(const QString& name);
 // The label key that titles a screen's placeholder ("" when it has none).
 QString placeholderTitleKey(const QString& name);
 
+// Told whenever a registered screen opens as the placeholder (its
+// arguments did not read or its factory made nothing), with the screen's
+// name and the reason. The walks set it to fail the case; empty by default.
+using PlaceholderWatch = std::function<void(const QString& name, const QString& why)>;
+void setPlaceholderWatch(PlaceholderWatch watch);
+
 // Escape or Alt+Left (no other modifier): the desktop's keys for "back".
 bool isDesktopBackKey(int key, Qt::KeyboardModifiers modifiers);
-
-struct ScreenEntry {
-  QString name;
-  QVariantMap args;
-};
 
 class Navigator {
  public:
   virtual ~Navigator() = default;
 
-  // Opens the named screen on top.
-  virtual void push(const QString& name, const QVariantMap& args = {}) = 0;
-  // Replaces the top screen with the named one.
-  virtual void replace(const QString& name, const QVariantMap& args = {}) = 0;
-  // Clears the stack and opens the named screen as its only one.
-  virtual void resetTo(const QString& name, const QVariantMap& args = {}) = 0;
+  // Opens the screen on top.
+  virtual void push(const ScreenRequest& screen) = 0;
+  // Replaces the top screen with the given one.
+  virtual void replace(const ScreenRequest& screen) = 0;
+  // Clears the stack and opens the screen as its only one.
+  virtual void resetTo(const ScreenRequest& screen) = 0;
+  template <ScreenArgs A>
+  void push(const A& args) {
+    push(screen(args));
+  }
+  template <ScreenArgs A>
+  void replace(const A& args) {
+    replace(screen(args));
+  }
+  template <ScreenArgs A>
+  void resetTo(const A& args) {
+    resetTo(screen(args));
+  }
   // Closes the top screen (the root stays).
   virtual void pop() = 0;
   // Closes screens down to the root.
@@ -86,9 +170,12 @@ void setNavigator(Navigator* nav);
 // Records the screens opened, for tests and for processes without a window.
 class RecordingNavigator final : public Navigator {
  public:
-  void push(const QString& name, const QVariantMap& args = {}) override;
-  void replace(const QString& name, const QVariantMap& args = {}) override;
-  void resetTo(const QString& name, const QVariantMap& args = {}) override;
+  using Navigator::push;
+  using Navigator::replace;
+  using Navigator::resetTo;
+  void push(const ScreenRequest& screen) override;
+  void replace(const ScreenRequest& screen) override;
+  void resetTo(const ScreenRequest& screen) override;
   void pop() override;
   void popToRoot() override;
   QStringList stackNames() const override;
@@ -107,9 +194,12 @@ class StackNavigator final : public Navigator {
   explicit StackNavigator(QStackedWidget* stack);
   ~StackNavigator() override;
 
-  void push(const QString& name, const QVariantMap& args = {}) override;
-  void replace(const QString& name, const QVariantMap& args = {}) override;
-  void resetTo(const QString& name, const QVariantMap& args = {}) override;
+  using Navigator::push;
+  using Navigator::replace;
+  using Navigator::resetTo;
+  void push(const ScreenRequest& screen) override;
+  void replace(const ScreenRequest& screen) override;
+  void resetTo(const ScreenRequest& screen) override;
   void pop() override;
   void popToRoot() override;
   QStringList stackNames() const override;

@@ -11,13 +11,11 @@ namespace tixo::shell {
 void installRouteTable() {
   // The route opens whatever the group-membership screens register under the
   // screen's own name (its placeholder until they do).
-  registerScreen(QString::fromLatin1(kInviteQrScanRoute), [](const QVariantMap& args) {
-    return makeScreen(QString::fromLatin1(kInviteQrScanScreen), args);
-  });
-  registerScreen(QString::fromLatin1(kDesktopShellScreen),
-                 [](const QVariantMap&) { return new TixoForDesktop; });
-  registerScreen(QString::fromLatin1(kMobileShellScreen),
-                 [](const QVariantMap&) { return new TixoForMobile; });
+  using namespace tixo::routes;
+  registerScreen<InviteQrScanRouteArgs>(
+      [](const InviteQrScanRouteArgs&) { return makeScreen(InviteQrScanArgs{}); });
+  registerScreen<DesktopShellArgs>([](const DesktopShellArgs&) -> QWidget* { return new TixoForDesktop; });
+  registerScreen<MobileShellArgs>([](const MobileShellArgs&) -> QWidget* { return new TixoForMobile; });
 }
 
 QStringList namedRoutes() { return {QString::fromLatin1(kInviteQrScanRoute)}; }

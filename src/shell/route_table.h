@@ -9,17 +9,19 @@
 //
 // Both window kinds carry the same table.
 
+#include "shell/shell_routes.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace tixo::shell {
 
-inline constexpr char kInviteQrScanRoute[] = "/invite_qr_scan";
-inline constexpr char kInviteQrScanScreen[] = "InviteQrScanView";
-inline constexpr char kDesktopShellScreen[] = "TixoForDesktop";
-inline constexpr char kMobileShellScreen[] = "TixoForMobile";
+inline constexpr const char* kInviteQrScanRoute = tixo::routes::InviteQrScanRouteArgs::kScreen;
+inline constexpr const char* kInviteQrScanScreen = tixo::routes::InviteQrScanArgs::kScreen;
+inline constexpr const char* kDesktopShellScreen = tixo::routes::DesktopShellArgs::kScreen;
+inline constexpr const char* kMobileShellScreen = tixo::routes::MobileShellArgs::kScreen;
 // The sub window's root (admin manager).
-inline constexpr char kSubWindowRootScreen[] = "MainFrame";
+inline constexpr const char* kSubWindowRootScreen = tixo::routes::MainFrameArgs::kScreen;
 
 // Registers the routes and the shells; calling it again changes nothing.
 void installRouteTable();

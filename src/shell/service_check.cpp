@@ -8,6 +8,7 @@
 #include "platform/platform_kind.h"
 #include "shell/maintenance_notice.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "state/veko_interface_provider.h"
 
 #include <QVariantMap>
@@ -98,10 +99,8 @@ void showNoticeDialog(const QPointer<QWidget>& context, const tixo::Json& body, 
 }
 
 void showNoticePage(const tixo::Json& body, bool enableExit) {
-  tixo::shell::navigator().push(
-      QStringLiteral("UnderMaintenance"),
-      QVariantMap{{QStringLiteral("data"), QString::fromStdString(tixo::jsonText(body))},
-                  {QStringLiteral("enableExit"), enableExit}});
+  tixo::shell::navigator().push(tixo::routes::MaintenanceArgs{
+      .data = QString::fromStdString(tixo::jsonText(body)), .enableExit = enableExit});
 }
 
 void handleMaintenance(const tixo::Json& body, const QPointer<QWidget>& context) {

@@ -1,11 +1,13 @@
 #include "shell/tixo_for_desktop.h"
 
+#include "accounts/account_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/preferences.h"
 #include "platform/folders.h"
 #include "shell/holder_registry.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
 #include "state/veko_auth_provider.h"
@@ -38,8 +40,8 @@ ShellContent shellContentFor(bool isSignedIn, bool isLoginProcess, bool noAccoun
 }
 
 QString shellScreenName(ShellContent content) {
-  return content == ShellContent::mainHome ? QStringLiteral("Veko_Home")
-                                           : QStringLiteral("WelcomeUserScreen");
+  return content == ShellContent::mainHome ? screenName<tixo::routes::HomeArgs>()
+                                           : screenName<tixo::routes::WelcomeUserArgs>();
 }
 
 SignInShell::SignInShell(const QString& name, QWidget* parent)
@@ -98,14 +100,10 @@ void SignInShell::rebuild() {
     layout_->removeWidget(contentWidget_);
     contentWidget_->deleteLater();
   }
-  QVariantMap args;
-  if (wanted == ShellContent::mainHome) {
-    // The main home attaches its state to the interface holder's homeKey.
-    args.insert(QStringLiteral("homeKey"), QStringLiteral("homeKey"));
-  } else {
-    args.insert(QStringLiteral("processing"), false);
-  }
-  contentWidget_ = makeScreen(shellScreenName(wanted), args);
+  // The main home attaches its state to the interface holder's homeKey.
+  contentWidget_ = wanted == ShellContent::mainHome
+                       ? makeScreen(tixo::routes::HomeArgs{})
+                       : makeScreen(tixo::routes::WelcomeUserArgs{.processing = false});
   contentWidget_->setParent(this);
   layout_->addWidget(contentWidget_);
   contentWidget_->show();

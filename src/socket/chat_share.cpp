@@ -103,12 +103,10 @@ QCoro::Task<std::optional<bool>> shareTofriend(QObject* context, UserPtr user,
   const int request = nextShareRequest();
   auto pending = std::make_shared<PendingShare>();
   pendingShares().insert(request, pending);
-  QVariantMap args;
-  args.insert(QStringLiteral("hasMessage"), chatMessage != nullptr);
-  args.insert(QStringLiteral("chatMessage"),
-              chatMessage ? QString::fromStdString(tixo::jsonText(chatMessage->toJson())) : QString());
-  args.insert(QStringLiteral("shareRequest"), request);
-  tixo::shell::navigator().push(kSharePageName, args);
+  tixo::shell::navigator().push(SharePageArgs{
+      .hasMessage = chatMessage != nullptr,
+      .chatMessage = chatMessage ? QString::fromStdString(tixo::jsonText(chatMessage->toJson())) : QString(),
+      .shareRequest = request});
 
   ShareAwaiter answered{pending};
   co_await answered;

@@ -10,6 +10,7 @@
 #include "foundation/clock.h"
 #include "foundation/json.h"
 #include "models/model_chat_message.h"
+#include "shell/screen_args.h"
 #include "socket/api_chat_drive.h"
 
 #include <QList>
@@ -35,10 +36,20 @@ inline const QString kTooLargeText = QStringLiteral("한번에 보낼 수 있는
 inline constexpr tixo::Millis kShareTargetPause{50};
 
 // --- the share page ---
-// The screen name the share opens; its arguments: "hasMessage" (bool),
-// "chatMessage" (the message's JSON text, empty without one) and
-// "shareRequest" (the id to answer with).
-inline const QString kSharePageName = QStringLiteral("VekoReceiveSharingIntentView");
+// The screen the share opens (the profile screens register it) and its
+// arguments.
+struct SharePageArgs {
+  static constexpr char kScreen[] = "VekoReceiveSharingIntentView";
+  bool hasMessage = false;
+  QString chatMessage{};  // the forwarded message's JSON text, empty without one
+  int shareRequest = -1;  // the id to answer with
+  static constexpr auto fields() {
+    return std::tuple{tixo::shell::arg("hasMessage", &SharePageArgs::hasMessage),
+                      tixo::shell::arg("chatMessage", &SharePageArgs::chatMessage),
+                      tixo::shell::arg("shareRequest", &SharePageArgs::shareRequest)};
+  }
+};
+inline const QString kSharePageName = QString::fromLatin1(SharePageArgs::kScreen);
 
 // What the user chose on the share page. users with code "0" stand for the
 // user's own room; exturn is set when the user chose to leave the

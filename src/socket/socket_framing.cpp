@@ -75,6 +75,9 @@ void SocketFrameSplitter::reset() {
   inString_ = false;
   escaped_ = false;
   skipping_ = false;
+  skipped_ = 0;
+  resyncing_ = false;
+  afterClose_ = false;
 }
 
 SocketFrameSplitter::Result SocketFrameSplitter::feed(const QByteArray& bytes) {
@@ -122,6 +125,23 @@ void SocketFrameSplitter::scan(Result& result) {
   const char* data = buffer_.constData();
   const qsizetype size = buffer_.size();
   while (pos_ < size) {
+    if (resyncing_) {
+      // Past an object that never closed, the string and brace state is
+      // unknown: the next message starts at a "{" right after a "}".
+      const char c = data[pos_];
+      if (c == '{' && afterClose_) {
+        resyncing_ = false;
+        afterClose_ = false;
+        continue;  // taken as an object's start at depth 0 below
+      }
+      if (c == '}') {
+        afterClose_ = true;
+      } else if (!isBlank(c)) {
+        afterClose_ = false;
+      }
+      ++pos_;
+      continue;
+    }
     if (depth_ == 0) {
       const char c = data[pos_];
       if (isBlank(c)) {
@@ -141,8 +161,11 @@ void SocketFrameSplitter::scan(Result& result) {
     }
 
     // Inside an object: look for the brace that closes it, bounded by the cap
-    // (an oversized object being skipped holds no bytes, so it has none).
-    const qsizetype limit = skipping_ ? size : std::min(size, objectStart_ + kMaxBufferedBytes);
+    // (an oversized object being skipped holds no bytes; it is read past for
+    // at most as many again).
+    const qsizetype limit = skipping_ ? std::min(size, pos_ + (kMaxBufferedBytes - skipped_))
+                                      : std::min(size, objectStart_ + kMaxBufferedBytes);
+    const qsizetype from = pos_;
     while (pos_ < limit && depth_ > 0) {
       const char c = data[pos_++];
       if (inString_) {
@@ -161,9 +184,23 @@ void SocketFrameSplitter::scan(Result& result) {
         --depth_;
       }
     }
+    if (skipping_) skipped_ += pos_ - from;
     if (depth_ == 0 && skipping_) {
       // The end of the oversized object: what follows is the next message.
       skipping_ = false;
+      skipped_ = 0;
+      continue;
+    }
+    if (skipping_ && skipped_ >= kMaxBufferedBytes) {
+      // It has not closed within the cap either: its state is no longer to
+      // be trusted. Go on from the next frame start.
+      skipping_ = false;
+      skipped_ = 0;
+      depth_ = 0;
+      inString_ = false;
+      escaped_ = false;
+      resyncing_ = true;
+      afterClose_ = false;
       continue;
     }
     if (depth_ == 0) {

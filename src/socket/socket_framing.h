@@ -12,8 +12,13 @@
 // Bounds: an object still incomplete after kMaxBufferedBytes is dropped, and
 // the rest of it is read past without being held (its braces and strings
 // still tracked, so nothing nested in it becomes a frame); the next message
-// is looked for after its closing brace. Text between objects that is not
-// made of control words is dropped as garbage.
+// is looked for after its closing brace. That reading past is bounded by the
+// same cap: an object that has not closed within it never will (a string
+// left open turns every later quote inside out), so the splitter stops
+// tracking it and goes on from the next frame start, a "{" that follows a
+// "}" with only blanks between (where one compact message ends and the next
+// begins). Text between objects that is not made of control words is
+// dropped as garbage.
 //
 // Depends on QtCore only: the local service's relay uses it too.
 
@@ -76,7 +81,10 @@ class SocketFrameSplitter {
   int depth_ = 0;
   bool inString_ = false;
   bool escaped_ = false;
-  bool skipping_ = false;  // inside an oversized object: its bytes are not kept
+  bool skipping_ = false;    // inside an oversized object: its bytes are not kept
+  qsizetype skipped_ = 0;    // bytes of it read past so far
+  bool resyncing_ = false;   // past an object that never closed: waiting for a frame start
+  bool afterClose_ = false;  // while resynchronising, the last non-blank byte was "}"
 };
 
 // True when bytes are well-formed UTF-8.

@@ -4,6 +4,7 @@
 #include "state/notifications_provider.h"
 
 #include "api/http_helper.h"
+#include "chatroom/room_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
@@ -127,7 +128,7 @@ struct NotificationsProvider::Route {
   QString groupCode;  // the payload's
   QString msgCode;
   bool isPrivateRoom = false;
-  QVariantMap groupHome;  // the prepared group home's arguments
+  tixo::routes::GroupHomeArgs groupHome;  // the prepared group home's arguments
 };
 
 NotificationsProvider& NotificationsProvider::instance() {
@@ -156,8 +157,8 @@ void NotificationsProvider::setContext(QObject* context) {
 
 bool NotificationsProvider::hasContext() { return contextWasSet(); }
 
-QVariantMap NotificationsProvider::groupHomeArgs(const QString& groupcode, int initialTab) {
-  return QVariantMap{{QStringLiteral("groupcode"), groupcode}, {QStringLiteral("initialTab"), initialTab}};
+tixo::routes::GroupHomeArgs NotificationsProvider::groupHomeArgs(const QString& groupcode, int initialTab) {
+  return {.groupcode = groupcode, .initialTab = initialTab};
 }
 
 // --- routing ---
@@ -263,7 +264,7 @@ QCoro::Task<> NotificationsProvider::navigate_MainDrive(VekoChatDataPtr chatData
                  (hasNavigator ? QStringLiteral("present") : QStringLiteral("null")));
   if (!hasNavigator) co_return;
 
-  tixo::shell::navigator().resetTo(QStringLiteral("Veko_Home"));
+  tixo::shell::navigator().resetTo(tixo::routes::HomeArgs{});
 
   auto* groupList = holder.groupListKey.stateAs<VekoGroupListViewStateApi>();
   if (!groupList) {
@@ -281,9 +282,9 @@ QCoro::Task<> NotificationsProvider::navigate_MainDrive(VekoChatDataPtr chatData
 void NotificationsProvider::navigate_Chat_List_Navigation(const Route& route, bool replace) {
   tixo::shell::Navigator& nav = tixo::shell::navigator();
   if (replace) {
-    nav.replace(QStringLiteral("Veko_GroupHome"), route.groupHome);
+    nav.replace(route.groupHome);
   } else {
-    nav.push(QStringLiteral("Veko_GroupHome"), route.groupHome);
+    nav.push(route.groupHome);
   }
 }
 
@@ -312,20 +313,16 @@ QCoro::Task<> NotificationsProvider::navigate_Chat_Interface_Navigation(VekoChat
   // itself to this one when it shows.
   holder.chatInterfaceKey = ScreenHandle{};
 
-  const QVariantMap args{
-      {QStringLiteral("groupcode"), room->groupCode},
-      {QStringLiteral("roomcode"), room->roomCode},
-      {QStringLiteral("roomType"), roomTypeName},
-      {QStringLiteral("isNew"), false},
-      {QStringLiteral("isPrivate"), route.isPrivateRoom},
-      {QStringLiteral("initialMessageCode"), route.msgCode},
-      {QStringLiteral("chatData"), QVariant::fromValue(chatData)},
-  };
+  const tixo::routes::ChatRoomArgs args{.chatData = chatData,
+                                        .roomType = roomTypeName,
+                                        .isNew = false,
+                                        .isPrivate = route.isPrivateRoom,
+                                        .initialMessageCode = route.msgCode};
   tixo::shell::Navigator& nav = tixo::shell::navigator();
   if (replace) {
-    nav.replace(QStringLiteral("VekoChatInterface"), args);
+    nav.replace(args);
   } else {
-    nav.push(QStringLiteral("VekoChatInterface"), args);
+    nav.push(args);
   }
   auto closing = waitForRouteClosed(nav.currentWidget());
   co_await closing;

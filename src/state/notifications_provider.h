@@ -20,13 +20,9 @@
 // A missing key reads as the text "null".
 //
 // Routing rebuilds the screen stack as main home, group home, chat room. The
-// screens are opened by name through the navigator:
-//
-//   "Veko_Home"          {}
-//   "Veko_GroupHome"     {groupcode, initialTab (int)}
-//   "VekoChatInterface"  {groupcode, roomcode, roomType ("public" or
-//                         "personal"), isNew (false), isPrivate,
-//                         initialMessageCode, chatData (VekoChatDataPtr)}
+// screens are opened through the navigator with their typed arguments
+// (HomeArgs, GroupHomeArgs by the group's code and the tab, ChatRoomArgs at
+// the message).
 //
 // One instance per process (instance(), or VEKO_NOTIFICATION_INSTANCE()),
 // alive for the process. Everything runs on the UI event loop; a second
@@ -34,6 +30,7 @@
 
 #include "foundation/json.h"
 #include "models/model_veko_chat_data.h"
+#include "shell/shell_routes.h"
 
 #include <QObject>
 #include <QString>
@@ -107,7 +104,7 @@ class NotificationsProvider : public QObject {
   static QCoro::Task<> saveFMCToken(QString usercode, std::optional<QString> deviceId);
 
   // The arguments the routing gives the group home it prepares.
-  static QVariantMap groupHomeArgs(const QString& groupcode, int initialTab);
+  static tixo::routes::GroupHomeArgs groupHomeArgs(const QString& groupcode, int initialTab);
 
  Q_SIGNALS:
   void changed();

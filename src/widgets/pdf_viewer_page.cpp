@@ -296,11 +296,12 @@ QCoro::Task<> pdf_viewer::runShare(QPointer<pdf_viewer> self) {
   emit self->shareFinished(outcome);
 }
 
-QVariantMap pdfViewerArgs(const dio_helper::DownloadResponse& response, const QString& fileName) {
-  return {{QStringLiteral("data"), response.data},
-          {QStringLiteral("requestPath"), response.requestPath},
-          {QStringLiteral("statusCode"), response.statusCode},
-          {QStringLiteral("filename"), fileName}};
+tixo::routes::PdfViewerArgs pdfViewerArgs(const dio_helper::DownloadResponse& response,
+                                          const QString& fileName) {
+  return {.data = response.data,
+          .requestPath = response.requestPath,
+          .statusCode = response.statusCode,
+          .filename = fileName};
 }
 
 tixo::Json pdfAttachmentForTitle(const QString& title) {
@@ -312,13 +313,14 @@ tixo::Json pdfAttachmentForTitle(const QString& title) {
 }
 
 void installPdfViewerScreens() {
-  tixo::shell::registerScreen(QStringLiteral("pdf_viewer"), [](const QVariantMap& args) -> QWidget* {
+  using tixo::routes::PdfViewerArgs;
+  tixo::shell::registerScreen<PdfViewerArgs>([](const PdfViewerArgs& args) -> QWidget* {
     dio_helper::DownloadResponse response;
-    response.data = args.value(QStringLiteral("data")).toByteArray();
-    response.requestPath = args.value(QStringLiteral("requestPath")).toString();
-    response.statusCode = args.value(QStringLiteral("statusCode"), 200).toInt();
+    response.data = args.data;
+    response.requestPath = args.requestPath;
+    response.statusCode = args.statusCode;
     tixo::Json info = tixo::Json::object();
-    info["filename"] = args.value(QStringLiteral("filename")).toString().toStdString();
+    info["filename"] = args.filename.toStdString();
     tixo::Json attachment = tixo::Json::object();
     attachment["infomation"] = info;
     return new pdf_viewer(std::move(response), std::move(attachment));

@@ -10,12 +10,13 @@
 // bytes; an unreadable one shows its error text where the pages would be,
 // and the bar stays.
 //
-// Opened by name: tixo::shell::navigator().push("pdf_viewer",
-// pdfViewerArgs(response, fileName)) once installPdfViewerScreens() ran.
+// Opened by name: tixo::shell::navigator().push(pdfViewerArgs(response,
+// fileName)) (pdf_viewer_routes.h) once installPdfViewerScreens() ran.
 
 #include "api/download_files.h"
 #include "foundation/json.h"
 #include "widgets/pdf_viewer_page_share.h"
+#include "widgets/pdf_viewer_routes.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -98,9 +99,6 @@ class pdf_viewer : public QWidget {
   std::optional<pdf_viewer_share::Outcome> lastShare_;
 };
 
-// Navigator arguments of the page: {"data", "requestPath", "statusCode",
-// "filename"}.
-QVariantMap pdfViewerArgs(const dio_helper::DownloadResponse& response, const QString& fileName);
 // The attachment information of a caller that only has a title: the title
 // followed by ".pdf" as "filename".
 tixo::Json pdfAttachmentForTitle(const QString& title);

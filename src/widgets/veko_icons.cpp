@@ -30,9 +30,13 @@ QString VekoIcons::resourcePath(const QString& name) {
 }
 
 QPixmap VekoIcons::tinted(const QString& name, const QColor& color, const QSize& size) {
+  return tintedAt(resourcePath(name), color, size);
+}
+
+QPixmap VekoIcons::tintedAt(const QString& path, const QColor& color, const QSize& size) {
   const qreal dpr = pixelRatio();
   const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
-  QImage image = readAt(resourcePath(name), pixels);
+  QImage image = readAt(path, pixels);
   if (image.isNull()) return {};
   {
     QPainter p(&image);

@@ -32,6 +32,8 @@ class VekoIcons {
   // application, at least 1), every pixel in `color`; null when it cannot be
   // read.
   static QPixmap tinted(const QString& name, const QColor& color, const QSize& size);
+  // The same for a drawing at a resource path of its own (a screen's icons).
+  static QPixmap tintedAt(const QString& path, const QColor& color, const QSize& size);
   // The drawing in its own colours (the logo), `height` high, width by aspect.
   static QPixmap original(const QString& name, int height);
 };

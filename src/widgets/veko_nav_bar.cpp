@@ -4,6 +4,7 @@
 #include "models/model_veko_list_card_model.h"
 #include "platform/platform_kind.h"
 #include "shell/navigator.h"
+#include "shell/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar_text.h"
@@ -442,7 +443,7 @@ void VekoNavigationBar::addRightGroup(QHBoxLayout* row) {
                   getLocalizedLabel(QStringLiteral("search_input_hint")), options_.onSearchEvent);
     if (type_ == T::grouplist_home)
       addIconButton(row, QStringLiteral("qr_scan"), QStringLiteral("qr_viewfinder"), QStringLiteral("QR"),
-                    [] { tixo::shell::navigator().push(QStringLiteral("/invite_qr_scan")); });
+                    [] { tixo::shell::navigator().push(tixo::routes::InviteQrScanRouteArgs{}); });
   }
   if (options_.onRefresh && desktop)
     addIconButton(row, QStringLiteral("refresh"), QStringLiteral("refresh"), QStringLiteral("새로고침"),

@@ -3,6 +3,7 @@
 
 #include "accounts/processing_form.h"
 #include "login_fixture.h"
+#include "support/screens.h"
 
 #include <QDir>
 
@@ -103,12 +104,12 @@ TEST_F(StartScreenTest, InstalledButtonGroupGetsTheProgressCallback) {
 }
 
 TEST_F(StartScreenTest, RegisteredScreensOpenByName) {
-  std::unique_ptr<QWidget> start(
-      tixo::shell::makeScreen(QStringLiteral("WelcomeUserScreen"), {{QStringLiteral("processing"), true}}));
+  std::unique_ptr<QWidget> start(tixo::test::makeScreenNamed(QStringLiteral("WelcomeUserScreen"),
+                                                             {{QStringLiteral("processing"), true}}));
   auto* welcome = qobject_cast<WelcomeUserScreen*>(start.get());
   ASSERT_NE(welcome, nullptr);
   EXPECT_TRUE(welcome->processingFlag());
-  std::unique_ptr<QWidget> login(tixo::shell::makeScreen(
+  std::unique_ptr<QWidget> login(tixo::test::makeScreenNamed(
       QStringLiteral("TixoLoginScreen"), {{QStringLiteral("email"), QStringLiteral("a@b.kr")}}));
   auto* page = qobject_cast<tixo::accounts::TixoLoginScreen*>(login.get());
   ASSERT_NE(page, nullptr);

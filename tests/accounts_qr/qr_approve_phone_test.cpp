@@ -10,6 +10,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/veko_buttons.h"
 
@@ -107,9 +108,10 @@ class QrApprovePage : public ::testing::Test {
     account->accountProvider = QStringLiteral("email");
     VEKO_INTERFACE_PROVIDER::instance().accountUser = account;
     tixo::shell::setNavigator(&nav);
-    nav.push(QStringLiteral("VekoGroupListView"));
-    nav.push(QStringLiteral("InviteQrScanView"));
-    nav.push(QStringLiteral("LoginApprovePage"), {{QStringLiteral("requestId"), QStringLiteral("req-7")}});
+    nav.push(tixo::test::screenNamed(QStringLiteral("VekoGroupListView")));
+    nav.push(tixo::test::screenNamed(QStringLiteral("InviteQrScanView")));
+    nav.push(tixo::test::screenNamed(QStringLiteral("LoginApprovePage"),
+                                     {{QStringLiteral("requestId"), QStringLiteral("req-7")}}));
     server.setAnswer(
         kStatus,
         FakeAnswer::json(
@@ -258,7 +260,7 @@ TEST_F(QrApprovePage, ClosingWhileTheApprovalIsOutIsSafe) {
 
 TEST_F(QrApprovePage, TheScreenNameOpensThePageWithItsRequestId) {
   installQrLoginScreens();
-  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(
+  std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(
       QStringLiteral("LoginApprovePage"), {{QStringLiteral("requestId"), QStringLiteral("r5")}}));
   auto* approve = dynamic_cast<LoginApprovePage*>(screen.get());
   ASSERT_NE(approve, nullptr);

@@ -10,6 +10,7 @@
 #include "state/veko_auth_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -48,8 +49,8 @@ class QrLoginDesktop : public ::testing::Test {
     qr_test::pointApiAt(server.port());
     qr_test::installDoubles();
     tixo::shell::setNavigator(&nav);
-    nav.push(QStringLiteral("WelcomeUserScreen"));
-    nav.push(QStringLiteral("SimpleLoginQRPage"));
+    nav.push(tixo::test::screenNamed(QStringLiteral("WelcomeUserScreen")));
+    nav.push(tixo::test::screenNamed(QStringLiteral("SimpleLoginQRPage")));
     // Each request gets the next id and its own poll secret.
     server.setResponder(kRequest, [this](const RecordedRequest&) {
       ++requests;
@@ -340,7 +341,7 @@ TEST_F(QrLoginDesktop, TheShownCodeReadsBackAsTheAnsweredAddress) {
 
 TEST_F(QrLoginDesktop, ThePageHoldsTheViewUnderItsBar) {
   installQrLoginScreens();
-  std::unique_ptr<QWidget> page(tixo::shell::makeScreen(QStringLiteral("SimpleLoginQRPage")));
+  std::unique_ptr<QWidget> page(tixo::test::makeScreenNamed(QStringLiteral("SimpleLoginQRPage")));
   auto* qrPage = dynamic_cast<SimpleLoginQRPage*>(page.get());
   ASSERT_NE(qrPage, nullptr);
   page->resize(480, 900);

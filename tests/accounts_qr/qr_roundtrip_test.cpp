@@ -13,6 +13,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/veko_buttons.h"
@@ -171,7 +172,7 @@ TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
   qr_test::installDoubles();
   tixo::shell::RecordingNavigator nav;
   tixo::shell::setNavigator(&nav);
-  nav.push(QStringLiteral("SimpleLoginQRPage"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("SimpleLoginQRPage")));
   qputenv("USERNAME", "desk-user");
 
   auto widget = std::make_unique<SimpleLoginQRWidget>();

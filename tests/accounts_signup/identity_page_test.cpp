@@ -4,6 +4,7 @@
 #include "accounts/identity_check_page.h"
 #include "accounts/signup_page_result.h"
 #include "signup_test_support.h"
+#include "support/screens.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -28,7 +29,7 @@ class IdentityPageTest : public ::testing::Test {
   void SetUp() override {
     pointApiAt(server_.port());
     server_.setAnswer("/kyc/setusercode", FakeAnswer::json(R"({"ok": true})"));
-    nav_.nav.push(QStringLiteral("Root"));
+    nav_.nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
   }
 
   // Opens the page the way the social login does and keeps what it returns.
@@ -42,7 +43,7 @@ class IdentityPageTest : public ::testing::Test {
     }(std::move(user), returned_, calls_));
     EXPECT_EQ(nav_.nav.current().name, QString::fromLatin1(kIdentityCheckPageName));
     page_ = static_cast<VekoIdentityCertification*>(
-        tixo::shell::makeScreen(QString::fromLatin1(kIdentityCheckPageName), nav_.nav.current().args));
+        tixo::test::makeScreenNamed(QString::fromLatin1(kIdentityCheckPageName), nav_.nav.current().args));
     return page_;
   }
 
@@ -57,8 +58,7 @@ class IdentityPageTest : public ::testing::Test {
 };
 
 TEST_F(IdentityPageTest, AcceptedSelfCheckLinksAndReturnsTheAnswer) {
-  tixo::shell::registerScreen(QString::fromLatin1(kIdentityCheckPageName),
-                              &VekoIdentityCertification::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::IdentityCheckArgs>(&VekoIdentityCertification::fromArgs);
   UserPtr user = pendingUser(QStringLiteral("88"));
   VekoIdentityCertification* page = open(user);
   page->ageSection()->radio(AgeGroup::over14)->click();
@@ -80,8 +80,7 @@ TEST_F(IdentityPageTest, AcceptedSelfCheckLinksAndReturnsTheAnswer) {
 }
 
 TEST_F(IdentityPageTest, NoRecordKeyOrFailedLinkReturnsWithoutUserCode) {
-  tixo::shell::registerScreen(QString::fromLatin1(kIdentityCheckPageName),
-                              &VekoIdentityCertification::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::IdentityCheckArgs>(&VekoIdentityCertification::fromArgs);
   struct Case {
     const char* answer;
     FakeAnswer link;
@@ -110,8 +109,7 @@ TEST_F(IdentityPageTest, NoRecordKeyOrFailedLinkReturnsWithoutUserCode) {
 }
 
 TEST_F(IdentityPageTest, RefusedOrClosedPageReturnsNothing) {
-  tixo::shell::registerScreen(QString::fromLatin1(kIdentityCheckPageName),
-                              &VekoIdentityCertification::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::IdentityCheckArgs>(&VekoIdentityCertification::fromArgs);
   VekoIdentityCertification* page = open(pendingUser(QStringLiteral("88")));
   page->onResultFunction(Json::parse(R"({"ok": true, "age": 14, "pk": 4})"));
   EXPECT_EQ(page->ageSection()->statusLabel()->text(),
@@ -129,8 +127,7 @@ TEST_F(IdentityPageTest, RefusedOrClosedPageReturnsNothing) {
 }
 
 TEST_F(IdentityPageTest, AcceptedGuardianCheckAlsoClosesThePage) {
-  tixo::shell::registerScreen(QString::fromLatin1(kIdentityCheckPageName),
-                              &VekoIdentityCertification::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::IdentityCheckArgs>(&VekoIdentityCertification::fromArgs);
   VekoIdentityCertification* page = open(pendingUser(QStringLiteral("88")));
   page->ageSection()->radio(AgeGroup::under14)->click();
   page->onGVResultFunction(Json::parse(R"({"ok": true, "guardian_age": 45})"));

@@ -8,6 +8,7 @@
 #include "accounts/signup_page_result.h"
 #include "platform/web_view.h"
 #include "signup_test_support.h"
+#include "support/screens.h"
 #include "widgets/veko_buttons.h"
 
 #include <QCheckBox>
@@ -54,8 +55,8 @@ class KycFlowTest : public ::testing::Test {
     scriptedConsents().clear();
     consentQuestions() = 0;
     kycHooks().askConsents = &askScripted;
-    nav_.nav.push(QStringLiteral("Root"));
-    nav_.nav.push(QStringLiteral("HostPage"));
+    nav_.nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
+    nav_.nav.push(tixo::test::screenNamed(QStringLiteral("HostPage")));
     server_.setAnswer("/kyc/start", FakeAnswer::json(R"({"merchantUid": "mid_1"})"));
     server_.setAnswer("/guardian/start", FakeAnswer::json(R"({"gvToken": "gv_1", "merchantUid": "mid_2"})"));
     server_.setAnswer("/kyc/verify", FakeAnswer::json(R"({"ok": true, "age": 20, "pk": 5})"));
@@ -295,9 +296,10 @@ TEST(KycCertificationPage, RunsTheGatewayAndHandsBackItsResultOnce) {
   tixo::settings().reload();
   const quint64 slot = page_result::open();
   const Json request = kyc_gateway::certificationRequest(QStringLiteral("mid_</script>"));
-  auto* page = new KycCertificationPage({{QString::fromLatin1(page_result::kArgument), slot},
-                                         {QStringLiteral("request"), QString::fromStdString(request.dump())},
-                                         {QStringLiteral("merchantCode"), QStringLiteral("imp-test")}});
+  auto* page = new KycCertificationPage(
+      tixo::routes::CertificationArgs{.resultSlot = slot,
+                                      .request = QString::fromStdString(request.dump()),
+                                      .merchantCode = QStringLiteral("imp-test")});
   ASSERT_NE(fake, nullptr);
   EXPECT_TRUE(page->showsLoadingText());
   EXPECT_EQ(fake->baseUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/gateway")));
@@ -331,7 +333,7 @@ TEST(KycCertificationPage, ClosedWithoutResultGivesNothing) {
   tixo::platform::setWebViewFactory(
       [](QWidget* parent) { return std::make_unique<tixo::platform::FakeWebView>(parent); });
   const quint64 slot = page_result::open();
-  delete new KycCertificationPage({{QString::fromLatin1(page_result::kArgument), slot}});
+  delete new KycCertificationPage(tixo::routes::CertificationArgs{.resultSlot = slot});
   EXPECT_FALSE(page_result::isOpen(slot));
   tixo::platform::setWebViewFactory({});
 }

@@ -3,6 +3,7 @@
 #include "accounts/password_reset.h"
 #include "models/model_registration.h"
 #include "signup_test_support.h"
+#include "support/screens.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +26,8 @@ class PasswordResetTest : public ::testing::Test {
                       FakeAnswer::json(R"([{"result": true, "mail": "me@x.com", "authkey": "1"}])"));
     server_.setAnswer("/passreset",
                       FakeAnswer::json(R"([{"resultcode": "0", "email": "me@x.com", "message": ""}])"));
-    nav_.nav.push(QStringLiteral("Root"));
-    nav_.nav.push(QString::fromLatin1(kPasswordResetPageName));
+    nav_.nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
+    nav_.nav.push(tixo::test::screenNamed(QString::fromLatin1(kPasswordResetPageName)));
   }
 
   void requestCode(PasswordReset& page) {

@@ -8,6 +8,7 @@
 #include "api/http_client_with_timeout.h"
 #include "signup_test_support.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -144,8 +145,8 @@ TEST_F(ServiceFamiliesTest, GuardianCheckNeedsItsToken) {
 
 TEST_F(ServiceFamiliesTest, TheButtonsFlowAgainstTheService) {
   RecordedNavigator nav;
-  nav.nav.push(QStringLiteral("Root"));
-  nav.nav.push(QStringLiteral("Host"));
+  nav.nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
+  nav.nav.push(tixo::test::screenNamed(QStringLiteral("Host")));
   kycHooks().askConsents = [](QWidget*, KycConsents) -> QCoro::Task<std::optional<KycConsents>> {
     co_return KycConsents{true, true, false, false, false};
   };

@@ -210,8 +210,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   EXPECT_EQ(mine[0]->status, QStringLiteral("UNREAD"));
 
   // Opened as the chat bubble opens it.
-  QWidget* screen = tixo::shell::makeScreen(LayoutBoxResponseView::kScreenName,
-                                            {{QStringLiteral("boxcode"), box->boxCode}});
+  QWidget* screen = tixo::shell::makeScreen(tixo::routes::BoxFillInArgs{.boxcode = box->boxCode});
   std::unique_ptr<QWidget> owner(screen);
   auto* view = qobject_cast<LayoutBoxResponseView*>(screen);
   ASSERT_TRUE(view);

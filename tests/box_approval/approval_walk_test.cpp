@@ -30,6 +30,7 @@
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
@@ -164,8 +165,8 @@ class ApprovalWalk : public ::testing::Test {
   // Opens the check screen by name and waits for the approver's turn over
   // the loaded page.
   std::unique_ptr<LayoutBoxResponseCheckView> openCheckScreen(const QString& boxCode, int width) {
-    std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
-                                                            {{QStringLiteral("boxcode"), boxCode}}));
+    std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                                {{QStringLiteral("boxcode"), boxCode}}));
     std::unique_ptr<LayoutBoxResponseCheckView> view(
         qobject_cast<LayoutBoxResponseCheckView*>(screen.release()));
     EXPECT_TRUE(view);

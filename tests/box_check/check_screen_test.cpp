@@ -16,6 +16,7 @@
 #include "models/model_group.h"
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "support/screens.h"
 
 #include <QTableWidget>
 
@@ -147,8 +148,8 @@ TEST(CheckInstall, TheScreenOpensByName) {
   poolAnswers(box, {answer(box, QStringLiteral("21"), QStringLiteral("DONE"))});
   box_check::installBoxCheckScreens();
   ASSERT_TRUE(tixo::shell::hasScreen(QStringLiteral("LayoutBoxResponseCheckView")));
-  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
-                                                          {{QStringLiteral("boxcode"), box->boxCode}}));
+  std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                              {{QStringLiteral("boxcode"), box->boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
   ASSERT_TRUE(view);
   EXPECT_EQ(view->state()->boxMain(), box);

@@ -18,6 +18,7 @@
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 
 #include <QTemporaryDir>
 
@@ -111,8 +112,8 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
 
   // She opens the sent box by name.
   box_check::installBoxCheckScreens();
-  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
-                                                          {{QStringLiteral("boxcode"), boxCode}}));
+  std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                              {{QStringLiteral("boxcode"), boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
   ASSERT_TRUE(view);
   view->resize(1000, 800);

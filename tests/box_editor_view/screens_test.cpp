@@ -79,14 +79,14 @@ TEST(BoxScreens, AreRegisteredByNameAndChosenByTheBoxType) {
   box_editor_screens::installBoxEditorScreens();
   EXPECT_TRUE(tixo::shell::hasScreen(LayoutBoxEditView::kScreenName));
   EXPECT_TRUE(tixo::shell::hasScreen(LayoutBoxFormView::kScreenName));
-  std::unique_ptr<QWidget> fresh(tixo::shell::makeScreen(LayoutBoxEditView::kScreenName));
+  std::unique_ptr<QWidget> fresh(tixo::shell::makeScreen(tixo::routes::BoxEditArgs{}));
   EXPECT_NE(qobject_cast<LayoutBoxEditView*>(fresh.get()), nullptr);
   fresh.reset();
   auto form = BoxMain::reset(kGroup, QStringLiteral("88"));
   form->type = QStringLiteral("PRIVATE_FORM");
   form->title = QStringLiteral("동의서");
-  const QVariantMap args{{QStringLiteral("box"), QString::fromStdString(tixo::jsonText(form->toJson()))}};
-  std::unique_ptr<QWidget> writing(tixo::shell::makeScreen(LayoutBoxFormView::kScreenName, args));
+  std::unique_ptr<QWidget> writing(tixo::shell::makeScreen(
+      tixo::routes::BoxFormArgs{.box = QString::fromStdString(tixo::jsonText(form->toJson()))}));
   ASSERT_NE(qobject_cast<LayoutBoxFormView*>(writing.get()), nullptr);
   EXPECT_TRUE(boxes().boxDocument->title.endsWith(QStringLiteral("]동의서")));
   writing.reset();

@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "shell/navigator.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 
 #include <QDate>
 #include <QTest>
@@ -83,8 +84,8 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
 
   // She opens its check screen by name.
   box_check::installBoxCheckScreens();
-  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QStringLiteral("LayoutBoxResponseCheckView"),
-                                                          {{QStringLiteral("boxcode"), boxCode}}));
+  std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
+                                                              {{QStringLiteral("boxcode"), boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
   ASSERT_TRUE(view);
   view->resize(1000, 800);

@@ -21,6 +21,7 @@
 #include "foundation/settings.h"
 #include "shell/navigator.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -136,7 +137,7 @@ class BoxViewsFixture : public SchoolFixture {
     for (const char* name : {box_list_screens::kCheckView, box_list_screens::kFillInView,
                              box_list_screens::kEditView, box_list_screens::kFormView}) {
       const QString screen = QString::fromLatin1(name);
-      tixo::shell::registerScreen(screen, [this, screen](const QVariantMap& args) {
+      tixo::test::registerScreenNamed(screen, [this, screen](const QVariantMap& args) {
         opened.append({screen, args});
         auto* w = new QWidget;
         w->setObjectName(screen);

@@ -12,6 +12,7 @@
 #include "box/lists/layout_box_message_list_view.h"
 #include "box/lists/layout_navigation_frame.h"
 #include "state/admin_central_provider.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QSlider>
@@ -161,7 +162,7 @@ class AllBoxes : public BoxViewsFixture {
     BoxViewsFixture::SetUp();
     recordScreens();
     nav_ = std::make_unique<tixo::shell::RecordingNavigator>();
-    nav_->push("VekoChatListView");
+    nav_->push(tixo::test::screenNamed("VekoChatListView"));
     tixo::shell::setNavigator(nav_.get());
   }
   void TearDown() override {

@@ -47,7 +47,9 @@
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/veko_nav_bar.h"
@@ -179,23 +181,6 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
 
 // --- the teacher's client ---
 
-// What the chat list asks of the multi-window facility; the walk starts the
-// window's root from the argument itself.
-class RecordingSubWindows : public box_sub_window::SubWindows {
- public:
-  QStringList arguments;
-  QCoro::Task<qint64> createWindow(QString text) override {
-    arguments << text;
-    co_return 7;
-  }
-  QCoro::Task<> setFrame(qint64, QRect) override { co_return; }
-  QCoro::Task<> setMinimumSize(qint64, QSize) override { co_return; }
-  QCoro::Task<> center(qint64) override { co_return; }
-  QCoro::Task<> setTitle(qint64, QString) override { co_return; }
-  QCoro::Task<> show(qint64) override { co_return; }
-  QCoro::Task<QList<qint64>> subWindowIds() override { co_return QList<qint64>{7}; }
-};
-
 // A one-page PDF with a heading, as a teacher's handout.
 bool writeHandout(const QString& path) {
   QPdfWriter pdf(path);
@@ -257,9 +242,11 @@ class BoxWalk : public ::testing::Test {
 
   QTemporaryDir data_;
   std::unique_ptr<DemoService> service_;
-  RecordingSubWindows windows_;
+  tixo::test::walk::RecordingSubWindows windows_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   std::unique_ptr<QWidget> window_;
 };
 
@@ -321,8 +308,9 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   ASSERT_TRUE(classChat);
 
   // The box button of the room list's top bar asks for the box window.
-  nav_->push(QStringLiteral("VekoChatListView"), {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
-                                                  {QStringLiteral("roomType"), QStringLiteral("public")}});
+  nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
+                                     {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
+                                      {QStringLiteral("roomType"), QStringLiteral("public")}}));
   auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
   ASSERT_NE(list, nullptr);
   QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
@@ -334,9 +322,9 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
 
   // The window's root as the sub window's start makes it.
-  window_.reset(
-      tixo::shell::makeScreen(QString::fromLatin1(admin::kMainFrameScreen),
-                              {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+  window_.reset(tixo::test::makeScreenNamed(
+      QString::fromLatin1(admin::kMainFrameScreen),
+      {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
   auto* root = qobject_cast<admin::MainFrame*>(window_.get());
   ASSERT_NE(root, nullptr);
   window_->resize(1000, 800);

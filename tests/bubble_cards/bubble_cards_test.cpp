@@ -26,6 +26,7 @@
 #include "shell/navigator.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/pdf_viewer_page.h"
 
@@ -641,9 +642,9 @@ TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsThe
   QStackedWidget stack;
   tixo::shell::StackNavigator navigator(&stack);
   tixo::shell::setNavigator(&navigator);
-  tixo::shell::registerScreen(QStringLiteral("bubble_test_room"),
-                              [](const QVariantMap&) { return new QWidget; });
-  navigator.push(QStringLiteral("bubble_test_room"));
+  tixo::test::registerScreenNamed(QStringLiteral("bubble_test_room"),
+                                  [](const QVariantMap&) { return new QWidget; });
+  navigator.push(tixo::test::screenNamed(QStringLiteral("bubble_test_room")));
   int syncs = 0;
   box_list_hooks::hooks().updateBoxPool = [&syncs](QString, QString) -> QCoro::Task<QList<BoxMainPtr>> {
     ++syncs;

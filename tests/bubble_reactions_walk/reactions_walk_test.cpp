@@ -40,6 +40,7 @@
 #include "state/emotion_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -233,6 +234,8 @@ class ReactionWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   QStringList alerts_;
 };
 
@@ -251,7 +254,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   tixo::shell::setNavigator(nav_.get());
   frame_->resize(kWidth, kHeight);
   frame_->show();
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
       << alerts_.join('|').toStdString();
 

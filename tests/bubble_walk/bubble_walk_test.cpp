@@ -42,6 +42,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -149,6 +150,8 @@ class BubbleWalk : public ::testing::Test {
   tixo::platform::FakeFileManager files_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   QStringList alerts_;
 };
 
@@ -168,7 +171,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   frame_->show();
 
   // Logged in as the student.
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kStudentEmail, kPassword))
       << alerts_.join('|').toStdString();
 

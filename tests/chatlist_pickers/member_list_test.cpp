@@ -2,6 +2,7 @@
 // (kept when it fails), the search, the header and the profile taps.
 #include "pickers_fixture.h"
 
+#include "support/screens.h"
 #include "widgets/group_separator.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -25,10 +26,10 @@ class RoomMemberList : public PickersTest {
     room_->memberCodes = codes;
     room_->memberSetupCompletion();
     chat_ = chatOf(room_);
-    nav_->push(QStringLiteral("VekoChatMemberList"),
-               {{QStringLiteral("chatData"), QVariant::fromValue(chat_)},
-                {QStringLiteral("title"), QStringLiteral("chat_partner")},
-                {QStringLiteral("isNew"), isNew}});
+    nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatMemberList"),
+                                       {{QStringLiteral("chatData"), QVariant::fromValue(chat_)},
+                                        {QStringLiteral("title"), QStringLiteral("chat_partner")},
+                                        {QStringLiteral("isNew"), isNew}}));
     return qobject_cast<VekoChatMemberList*>(nav_->currentWidget());
   }
   void serveCodes(const QStringList& codes) {

@@ -17,6 +17,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_hooks.h"
 #include "support/fake_tcp_server.h"
+#include "support/screens.h"
 #include "widgets/selection_list.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,7 @@ class PickersTest : public PoolsTest {
     tixo::shell::setNavigator(nav_.get());
     frame_->resize(390, 760);
     frame_->show();
-    nav_->push(QStringLiteral("root"));  // the screen the pickers open over
+    nav_->push(tixo::test::screenNamed(QStringLiteral("root")));  // the screen the pickers open over
     chat_pickers::installPickerScreens();
     installMemberListScreen();
     api_chatDrive::hooks().showAlert = [this](QObject*, std::optional<QString> title,

@@ -9,6 +9,7 @@
 #include "chatlist/chat_list_view.h"
 #include "chatroom/chat_room_state.h"
 #include "foundation/json_view.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QLineEdit>
@@ -82,10 +83,11 @@ class ChatListTopBar : public PickersTest {
     PickersTest::TearDown();
   }
   VekoChatListView* openList(VEKOROOMTYPE type) {
-    nav_->push(QStringLiteral("VekoChatListView"),
-               {{QStringLiteral("group"), QVariant::fromValue(group_)},
-                {QStringLiteral("roomType"),
-                 type == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal")}});
+    nav_->push(tixo::test::screenNamed(
+        QStringLiteral("VekoChatListView"),
+        {{QStringLiteral("group"), QVariant::fromValue(group_)},
+         {QStringLiteral("roomType"),
+          type == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal")}}));
     auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
     settle(100ms);
     return list;

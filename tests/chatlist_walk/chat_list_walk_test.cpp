@@ -41,6 +41,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/group_separator.h"
 #include "widgets/lib_veko_ui.h"
@@ -345,6 +346,8 @@ class ChatlistWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   QStringList alerts_;
 };
 
@@ -388,7 +391,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
 
   // The desktop shell, as the program starts it: the start screen, "Log In",
   // and the tray, made when the shell is first shown.
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   auto* shell = top<tixo::shell::TixoForDesktop>();
   ASSERT_NE(shell, nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return fakeTray && !fakeTray->menu.isEmpty(); }));

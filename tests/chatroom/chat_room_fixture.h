@@ -119,8 +119,9 @@ class ChatRoomTest : public ::testing::Test {
   }
 
   // Moves the fake clock in small steps while loopback I/O runs, until done
-  // holds (true) or the real-time bound passes (false).
-  bool settle(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s);
+  // holds (true) or the real-time bound passes (false): the suite's default
+  // bound, so a loaded machine only makes a case slower.
+  bool settle(const std::function<bool()>& done, std::chrono::milliseconds bound = tixo::test::kWaitBound);
   // Moves the fake clock by that much in small steps.
   void advance(tixo::Millis by);
   // Starts the task and settles until it is done.

@@ -8,6 +8,7 @@
 #include "shell/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -189,7 +190,7 @@ TEST_F(Attendance, TheTitleNamesAttendanceForSchoolsAndWorkElsewhere) {
 TEST_F(Attendance, TheNavigatorOpensItByName) {
   chatroom::installAttendanceScreen();
   EXPECT_TRUE(tixo::shell::hasScreen(chatroom::kAttendanceScreen));
-  std::unique_ptr<QWidget> made(tixo::shell::makeScreen(chatroom::kAttendanceScreen));
+  std::unique_ptr<QWidget> made(tixo::test::makeScreenNamed(chatroom::kAttendanceScreen));
   EXPECT_TRUE(qobject_cast<BleScreen*>(made.get()));
 }
 

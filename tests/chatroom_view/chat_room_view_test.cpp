@@ -8,14 +8,20 @@
 #include "chat_room_fixture.h"
 
 #include "bubble/bubble_layout.h"
+#include "chatlist/chatlist_routes.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_view.h"
 #include "chatroom/chat_room_view_bars.h"
 #include "chatroom/chat_room_view_sheets.h"
+#include "chatroom/room_notice_list.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
+#include "profile/bottom_sheet.h"
+#include "profile/profile_install.h"
+#include "profile/profile_routes.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QDir>
@@ -23,6 +29,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -273,10 +280,15 @@ TEST_F(ChatRoomView, HeaderActionsOpenTheirScreensByName) {
   EXPECT_EQ(navigator.current().name, QStringLiteral("VekoChatMemberList"));
   room.onSettingEvent();
   EXPECT_EQ(navigator.current().name, QStringLiteral("ChatInterfaceSettingPage"));
+  // The sender's own profile page, with the room and its group.
   room.onProfileTap(room.state()->messages().at(0));
-  EXPECT_EQ(navigator.current().name, QStringLiteral("openUserProfile"));
-  EXPECT_EQ(navigator.current().args.value(QStringLiteral("usercode")).toString(),
-            room.state()->messages().at(0)->usercode);
+  EXPECT_EQ(navigator.current().name, QStringLiteral("VekoProfileView"));
+  const auto profile = tixo::shell::readArgs<tixo::routes::ProfileViewArgs>(navigator.current().args);
+  ASSERT_TRUE(profile);
+  ASSERT_NE(profile->user, nullptr);
+  EXPECT_EQ(profile->user->userCode, room.state()->messages().at(0)->usercode);
+  EXPECT_EQ(profile->room, room.state()->room());
+  EXPECT_EQ(profile->profileType, ProfileItemWidgetType::group_userprofile);
   // The invitation is not offered to a member of a public room.
   ASSERT_NE(room.header(), nullptr);
   EXPECT_EQ(room.header()->button(QStringLiteral("nav_invite")), nullptr);
@@ -290,6 +302,26 @@ TEST_F(ChatRoomView, HeaderActionsOpenTheirScreensByName) {
   EXPECT_FALSE(room.searchBar()->isVisible());
 }
 
+TEST_F(ChatRoomView, TheHeadersInvitationOpensThePickerWithTheRoomsCompletion) {
+  poolMessages(3);
+  // A personal group room offers the invitation to every member.
+  VekoChatInterface& room =
+      openScreen(makeRoom(kRoom, QStringLiteral("0"), {kMe, QStringLiteral("8"), QStringLiteral("9")},
+                          QStringLiteral("0"), QStringLiteral("2")));
+  ASSERT_NE(room.header(), nullptr);
+  QToolButton* invite = room.header()->button(QStringLiteral("nav_invite"));
+  ASSERT_NE(invite, nullptr);
+  invite->click();
+  advance(10ms);
+  ASSERT_EQ(navigator.current().name, QStringLiteral("VekoChatInviteMembersView"));
+  const auto picker = tixo::shell::readArgs<tixo::routes::InvitePickerArgs>(navigator.current().args);
+  ASSERT_TRUE(picker) << "the picker's arguments do not read";
+  EXPECT_EQ(picker->chatData, room.state()->chatData());
+  EXPECT_EQ(picker->memberCodes, room.state()->room()->memberCodes);
+  // "확인" hands the picked codes to the room, which invites them.
+  ASSERT_TRUE(picker->onInvited);
+}
+
 TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
   QStringList lines;
   for (int i = 1; i <= 30; ++i) lines << QStringLiteral("%1번째 안내 줄").arg(i);
@@ -297,11 +329,27 @@ TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
   VekoChatInterface& room = openScreen(makeRoom());
   const bubble::BubbleLayout& layout = room.list()->layoutOf(0);
   EXPECT_TRUE(layout.isExceedMaxLines);
+  saveWidths(QStringLiteral("long_text"));
+  // "전체보기": the article sheet over the room, with the whole text, its
+  // sender and the room.
+  tixo::profile::installProfileScreens();
+  QStackedWidget frame;
+  tixo::shell::StackNavigator stack(&frame);
+  tixo::shell::setNavigator(&stack);
+  stack.push(tixo::test::screenNamed(QStringLiteral("Host")));
   tixo::detach(room.onFullView(room.state()->messages().at(0)), QStringLiteral("test"));
   advance(300ms);
-  EXPECT_EQ(navigator.current().name, QStringLiteral("VekoArticleView"));
-  EXPECT_EQ(navigator.current().args.value(QStringLiteral("text")).toString(), lines.join(u'\n'));
-  saveWidths(QStringLiteral("long_text"));
+  EXPECT_EQ(stack.current().name, QStringLiteral("VekoBottomSheet"));
+  auto* sheet = qobject_cast<VekoBottomSheet*>(stack.currentWidget());
+  ASSERT_NE(sheet, nullptr);
+  auto* article = qobject_cast<chatroom::VekoArticleView*>(sheet->page());
+  ASSERT_NE(article, nullptr);
+  EXPECT_EQ(article->args().type, chatroom::Articletype::message);
+  EXPECT_EQ(article->args().text, lines.join(u'\n'));
+  ASSERT_NE(article->args().author, nullptr);
+  EXPECT_EQ(article->args().author->userCode, QStringLiteral("8"));
+  EXPECT_EQ(article->args().chatDriver, room.state()->chatData());
+  tixo::shell::setNavigator(&navigator);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -236,6 +237,8 @@ class ChatRoomWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   QStringList alerts_;
 };
 
@@ -254,7 +257,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   tixo::shell::setNavigator(nav_.get());
   frame_->resize(kWidth, kHeight);
   frame_->show();
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   auto* shell = top<QWidget>();
   ASSERT_NE(shell, nullptr);
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))

@@ -18,6 +18,7 @@
 #include "state/notifications_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
+#include "support/screens.h"
 #include "widgets/list_card_panels.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -44,16 +45,17 @@ QStringList names(const QList<TabKind>& tabs) {
 // Stand-ins for the tab screens of other subsystems: they record the
 // arguments they were made with in their object name.
 void registerStandIns() {
-  tixo::shell::registerScreen(QStringLiteral("VekoChatListView"), [](const QVariantMap& args) -> QWidget* {
-    auto* label = new QLabel(QStringLiteral("chat list"));
-    label->setObjectName(QStringLiteral("VekoChatListView:%1:%2:%3")
-                             .arg(args.value(QStringLiteral("groupcode")).toString(),
-                                  args.value(QStringLiteral("roomType")).toString(),
-                                  args.value(QStringLiteral("sendInitialSignal")).toBool()
-                                      ? QStringLiteral("signal")
-                                      : QStringLiteral("quiet")));
-    return label;
-  });
+  tixo::test::registerScreenNamed(
+      QStringLiteral("VekoChatListView"), [](const QVariantMap& args) -> QWidget* {
+        auto* label = new QLabel(QStringLiteral("chat list"));
+        label->setObjectName(QStringLiteral("VekoChatListView:%1:%2:%3")
+                                 .arg(args.value(QStringLiteral("groupcode")).toString(),
+                                      args.value(QStringLiteral("roomType")).toString(),
+                                      args.value(QStringLiteral("sendInitialSignal")).toBool()
+                                          ? QStringLiteral("signal")
+                                          : QStringLiteral("quiet")));
+        return label;
+      });
 }
 
 QString reportedRoomCode() {
@@ -383,15 +385,15 @@ TEST_F(GroupHomeTest, AGroupNotOfTheUserLeavesTheCurrentGroup) {
 
 TEST_F(GroupHomeTest, ScreenArgumentsFindTheGroup) {
   tixo::shell::installHomeScreens();
-  std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(
-      QStringLiteral("Veko_GroupHome"), NotificationsProvider::groupHomeArgs(QStringLiteral("G2"), 0)));
+  std::unique_ptr<QWidget> screen(
+      tixo::shell::makeScreen(NotificationsProvider::groupHomeArgs(QStringLiteral("G2"), 0)));
   auto* home = qobject_cast<Veko_GroupHome*>(screen.get());
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(home->group(), holder().userGroups.at(1));
   EXPECT_FALSE(home->sendInitialSignal());
 
-  std::unique_ptr<QWidget> fromList(tixo::shell::makeScreen(
-      QStringLiteral("Veko_GroupHome"), group_home::groupHomeArgs(holder().userGroups.first(), 0, true)));
+  std::unique_ptr<QWidget> fromList(
+      tixo::shell::makeScreen(group_home::groupHomeArgs(holder().userGroups.first(), 0, true)));
   auto* listHome = qobject_cast<Veko_GroupHome*>(fromList.get());
   ASSERT_NE(listHome, nullptr);
   EXPECT_EQ(listHome->group(), holder().userGroups.first());
@@ -411,12 +413,13 @@ TEST_F(GroupHomeTest, BecomesTheScreenContextAfterItsFirstFrame) {
 
 TEST_F(GroupHomeTest, MorePageOpensTheSettingsAndClosesTheGroupHome) {
   QVariantMap shoppingArgs;
-  tixo::shell::registerScreen(QStringLiteral("ShoppingHomePage"), [&shoppingArgs](const QVariantMap& args) {
-    shoppingArgs = args;
-    return new QLabel(QStringLiteral("shopping"));
-  });
-  nav.push(QStringLiteral("Veko_Home"));
-  nav.push(QStringLiteral("Veko_GroupHome"));
+  tixo::test::registerScreenNamed(QStringLiteral("ShoppingHomePage"),
+                                  [&shoppingArgs](const QVariantMap& args) {
+                                    shoppingArgs = args;
+                                    return new QLabel(QStringLiteral("shopping"));
+                                  });
+  nav.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Veko_GroupHome")));
   MoreView more;
   EXPECT_EQ(shoppingArgs.value(QStringLiteral("number")).toInt(), 2);
   EXPECT_EQ(more.navigationBar()->type(), VekoAppBarType::shopping);
@@ -438,17 +441,18 @@ TEST_F(GroupHomeTest, MorePageOpensTheSettingsAndClosesTheGroupHome) {
 TEST_F(GroupHomeTest, RenderedGroupHome) {
   setStaff(true);
   addPublicRoom("G2");
-  tixo::shell::registerScreen(QStringLiteral("VekoChatListView"), [](const QVariantMap& args) -> QWidget* {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const bool isPublic = args.value(QStringLiteral("roomType")).toString() == QLatin1String("public");
-    layout->addWidget(new VekoNavigationBar(
-        isPublic ? VekoAppBarType::publicchatlist_home : VekoAppBarType::personalchatlist_home,
-        isPublic ? QStringLiteral("우리의 방") : QStringLiteral("나만의 방")));
-    layout->addStretch(1);
-    return page;
-  });
+  tixo::test::registerScreenNamed(
+      QStringLiteral("VekoChatListView"), [](const QVariantMap& args) -> QWidget* {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const bool isPublic = args.value(QStringLiteral("roomType")).toString() == QLatin1String("public");
+        layout->addWidget(new VekoNavigationBar(
+            isPublic ? VekoAppBarType::publicchatlist_home : VekoAppBarType::personalchatlist_home,
+            isPublic ? QStringLiteral("우리의 방") : QStringLiteral("나만의 방")));
+        layout->addStretch(1);
+        return page;
+      });
   BADGE_INTERFACE_INSTANCE().updateBadgeCountFunction(
       GroupBadgeInfo{.publicUnread = 4, .personalUnread = 120});
   group_home::hooks().sendPresence = &sentPresence;

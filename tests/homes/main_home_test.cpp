@@ -5,6 +5,7 @@
 
 #include "shell/main_home.h"
 #include "state/notifications_provider.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QLabel>
@@ -41,12 +42,12 @@ TEST_F(MainHomeTest, InstallRegistersTheHomeScreens) {
   for (const char* name : {"Veko_Home", "Veko_GroupHome", "MoreView", "UnderMaintenance"}) {
     EXPECT_TRUE(tixo::shell::hasScreen(QString::fromLatin1(name))) << name;
   }
-  std::unique_ptr<QWidget> home(tixo::shell::makeScreen(QStringLiteral("Veko_Home")));
+  std::unique_ptr<QWidget> home(tixo::test::makeScreenNamed(QStringLiteral("Veko_Home")));
   EXPECT_NE(qobject_cast<Veko_Home*>(home.get()), nullptr);
 }
 
 TEST_F(MainHomeTest, RenderedMainHome) {
-  tixo::shell::registerScreen(QStringLiteral("VekoGroupListView"), [](const QVariantMap&) -> QWidget* {
+  tixo::test::registerScreenNamed(QStringLiteral("VekoGroupListView"), [](const QVariantMap&) -> QWidget* {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "shell/maintenance_notice.h"
 #include "shell/service_check.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,7 +126,7 @@ TEST_F(ServiceCheckTest, FullScreenMaintenanceComesOnEveryCheckWithoutClose) {
   EXPECT_TRUE(loggedLine(QStringLiteral("TixoServiceStatus.maintenance")));
   EXPECT_EQ(pushedNotices(), 2);
   EXPECT_FALSE(nav.current().args.value(QStringLiteral("enableExit")).toBool());
-  std::unique_ptr<QWidget> page(tixo::shell::makeScreen(nav.current().name, nav.current().args));
+  std::unique_ptr<QWidget> page(tixo::test::makeScreenNamed(nav.current().name, nav.current().args));
   auto* shown = qobject_cast<UnderMaintenance*>(page.get());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->title(), QStringLiteral("점검 안내"));
@@ -278,7 +279,7 @@ TEST_F(ServiceCheckTest, AFullScreenNoticeReturnsOnEveryCheck) {
   EXPECT_TRUE(nav.current().args.value(QStringLiteral("enableExit")).toBool());
   EXPECT_TRUE(holder().prefs->keys().filter(QStringLiteral("tixo_service_noti_read")).isEmpty());
   // The page may be closed: its bar has the close button, which pops it.
-  std::unique_ptr<QWidget> page(tixo::shell::makeScreen(nav.current().name, nav.current().args));
+  std::unique_ptr<QWidget> page(tixo::test::makeScreenNamed(nav.current().name, nav.current().args));
   auto* shown = qobject_cast<UnderMaintenance*>(page.get());
   ASSERT_NE(shown, nullptr);
   ASSERT_NE(shown->closeButton(), nullptr);

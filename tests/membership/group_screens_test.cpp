@@ -15,6 +15,7 @@
 #include "membership_fixture.h"
 #include "models/model_wrappers.h"
 #include "state/veko_auth_provider.h"
+#include "support/screens.h"
 
 #include <QImage>
 #include <QLabel>
@@ -116,8 +117,8 @@ TEST_F(GroupScreens, OnlyEightCharactersGoToTheCheck) {
 
 TEST_F(GroupScreens, AnUnknownCodeWarnsAndKeepsTheScreen) {
   server.setAnswer("/ckinvitecode", FakeAnswer::json(R"([{"resultcode":"1"}])"));
-  nav.push(QStringLiteral("Veko_Home"));
-  nav.push(QStringLiteral("SearchVekoScreen"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("SearchVekoScreen")));
   SearchVekoScreen screen;
   screen.codeField()->setText(QStringLiteral("ABCDEFGH"));
   answers = {0};
@@ -135,8 +136,8 @@ TEST_F(GroupScreens, AMembersCodeWithoutACredentialSignsNobodyIn) {
   server.setAnswer("/ckinvitecode", FakeAnswer::json(codeAnswer("0", "55")));
   server.setAnswer("/getuser",
                    FakeAnswer::json(R"([{"usercode":"55","groupcode":"0","username":"한지민"}])"));
-  nav.push(QStringLiteral("Veko_Home"));
-  nav.push(QStringLiteral("SearchVekoScreen"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("SearchVekoScreen")));
   SearchVekoScreen screen;
   screen.codeField()->setText(QStringLiteral("13572468"));
   answers = {0};
@@ -179,8 +180,8 @@ TEST_F(GroupScreens, ASignedInMembersCodeChangesNobody) {
 
 TEST_F(GroupScreens, ALinkCodeNamesTheIssuer) {
   server.setAnswer("/ckinvitecode", FakeAnswer::json(codeAnswer("2", "0")));
-  nav.push(QStringLiteral("Veko_Home"));
-  nav.push(QStringLiteral("SearchVekoScreen"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("SearchVekoScreen")));
   SearchVekoScreen screen;
   screen.codeField()->setText(QStringLiteral("24681357"));
   answers = {0};
@@ -393,12 +394,12 @@ TEST_F(GroupScreens, ThreePickedAdminsAreGrantedInOrderAndARefusalIsSkipped) {
 TEST_F(GroupScreens, TheClosePromptSavesOnYesAndLeavesOnNo) {
   server.setAnswer("/api/group/update/G1", FakeAnswer::json(R"({"success":true})"));
   server.setAnswer("/api/role/list", FakeAnswer::json(R"({"success":true,"data":[]})"));
-  nav.push(QStringLiteral("Veko_Home"));
-  nav.push(QStringLiteral("GroupEditPage"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("GroupEditPage")));
   GroupEditPage page(GroupEditViewType::edit, holder().userGroups.first());
   ASSERT_TRUE(finish(page.closePrompt()));  // nothing changed: it closes
   EXPECT_EQ(nav.entries().size(), 1);
-  nav.push(QStringLiteral("GroupEditPage"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("GroupEditPage")));
   page.setName(QStringLiteral("새 이름"));
   answers = {-1};
   ASSERT_TRUE(finish(page.closePrompt()));
@@ -516,19 +517,19 @@ TEST_F(GroupScreens, TheSettingsOpenTheirScreensByNameWithTheirRecords) {
   const UserPtr me = holder().userinfo;
   const UserPtr colleague = member(kGroup, QStringLiteral("9"), "박지훈", "2");
 
-  std::unique_ptr<QWidget> edit(tixo::shell::makeScreen(
+  std::unique_ptr<QWidget> edit(tixo::test::makeScreenNamed(
       QStringLiteral("GroupEditPage"), {{QStringLiteral("mode"), QStringLiteral("edit")},
                                         {QStringLiteral("group"), QVariant::fromValue(held)}}));
   auto* page = qobject_cast<membership::GroupEditPage*>(edit.get());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->group(), held);  // the held record itself, so its edits show everywhere
 
-  std::unique_ptr<QWidget> share(
-      tixo::shell::makeScreen(QStringLiteral("InviteCode_Share"),
-                              {{QStringLiteral("group"), QVariant::fromValue(held)},
-                               {QStringLiteral("inviteCode"),
-                                QStringLiteral(R"({"invitationcode":"24681357","invitationname":"이서준"})")},
-                               {QStringLiteral("user"), QVariant::fromValue(colleague)}}));
+  std::unique_ptr<QWidget> share(tixo::test::makeScreenNamed(
+      QStringLiteral("InviteCode_Share"),
+      {{QStringLiteral("group"), QVariant::fromValue(held)},
+       {QStringLiteral("inviteCode"),
+        QStringLiteral(R"({"invitationcode":"24681357","invitationname":"이서준"})")},
+       {QStringLiteral("user"), QVariant::fromValue(colleague)}}));
   auto* card = qobject_cast<membership::InviteCode_Share*>(share.get());
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->cardLine(), "타익소중학교에서 박지훈 님이 보호자로 초대했습니다.");
@@ -537,9 +538,9 @@ TEST_F(GroupScreens, TheSettingsOpenTheirScreensByNameWithTheirRecords) {
   EXPECT_TRUE(shown.join('|').remove(' ').contains(QStringLiteral("24681357")))
       << shown.join('|').toStdString();
 
-  std::unique_ptr<QWidget> self(tixo::shell::makeScreen(QStringLiteral("UserSelfUpdateForm"),
-                                                        {{QStringLiteral("group"), QVariant::fromValue(held)},
-                                                         {QStringLiteral("user"), QVariant::fromValue(me)}}));
+  std::unique_ptr<QWidget> self(tixo::test::makeScreenNamed(
+      QStringLiteral("UserSelfUpdateForm"), {{QStringLiteral("group"), QVariant::fromValue(held)},
+                                             {QStringLiteral("user"), QVariant::fromValue(me)}}));
   auto* form = qobject_cast<membership::UserSelfUpdatePage*>(self.get());
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->form()->nameField()->text(), me->userName);

@@ -13,9 +13,11 @@
 #include "membership_fixture.h"
 #include "platform/qr_camera_fake.h"
 #include "platform/qr_code.h"
+#include "shell/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
+#include "support/screens.h"
 #include "widgets/veko_buttons.h"
 
 #include <QImage>
@@ -75,7 +77,7 @@ TEST_F(InvitationScreens, CreatingACardSendsTheExactRequestAndListsItAsMine) {
   page.openCreation();
   ASSERT_EQ(nav.current().name, "RoomInvitationCardPage");
   EXPECT_EQ(nav.current().args.value("description").toString(), "");
-  std::unique_ptr<QWidget> cardPage(tixo::shell::makeScreen(nav.current().name, nav.current().args));
+  std::unique_ptr<QWidget> cardPage(tixo::test::makeScreenNamed(nav.current().name, nav.current().args));
   auto* card = cardPage->findChild<RoomInvitationQRWidget*>();
   ASSERT_NE(card, nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return card->invitation() != nullptr; }));
@@ -222,7 +224,7 @@ TEST_F(InvitationScreens, APictureOfAnInvitationOpensItsAcceptPage) {
   QStackedWidget frame;
   stack = new tixo::shell::StackNavigator(&frame);
   tixo::shell::setNavigator(stack);
-  stack->push(QStringLiteral("/invite_qr_scan"));
+  stack->push(tixo::routes::InviteQrScanRouteArgs{});
   auto* view = qobject_cast<InviteQrScanView*>(stack->currentWidget());
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->hasCamera());
@@ -464,8 +466,8 @@ TEST_F(AcceptPage, ClosesItselfThreeSecondsAfterTheVerdict) {
   server.setAnswer("/api/invitation/accept", FakeAnswer::json("{}"));
   tixo::test::FakeClock clock;
   tixo::clock::setSource(&clock);
-  nav.push(QStringLiteral("InviteQrScanView"));
-  nav.push(QStringLiteral("RoomInvitationAcceptPage"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("InviteQrScanView")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("RoomInvitationAcceptPage")));
   {
     RoomInvitationAcceptPage page(QStringLiteral("abc"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.invitation() != nullptr; }));

@@ -56,22 +56,24 @@ TEST_F(ScreensRender, InvitationCards) {
         kGroup, "55",
         {RoomInvitation::fromJson(
             invitationJson("room", "7", "OPEN", "2024-05-01T00:00:00Z", "2099-05-08T00:00:00Z", "55"))});
-    membership::InvitationCardPage group({{"mode", "review"},
-                                          {"groupcode", kGroup},
-                                          {"groupType", "SCH_MIDDLE"},
-                                          {"roomcode", "-1"},
-                                          {"requestId", "abc"}});
+    membership::InvitationCardPage group(
+        tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
+                                         .groupcode = kGroup,
+                                         .groupType = QStringLiteral("SCH_MIDDLE"),
+                                         .roomcode = QStringLiteral("-1"),
+                                         .requestId = QStringLiteral("abc")});
     saveScreen(group, QStringLiteral("invitation_card_group"), width, 1000);
-    membership::InvitationCardPage room({{"mode", "review"},
-                                         {"groupcode", kGroup},
-                                         {"groupType", "SCH_MIDDLE"},
-                                         {"roomcode", "55"},
-                                         {"requestId", "room"}});
+    membership::InvitationCardPage room(
+        tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
+                                         .groupcode = kGroup,
+                                         .groupType = QStringLiteral("SCH_MIDDLE"),
+                                         .roomcode = QStringLiteral("55"),
+                                         .requestId = QStringLiteral("room")});
     saveScreen(room, QStringLiteral("invitation_card_room"), width, 1000);
   }
   server.setAnswer("/api/invitation/request", FakeAnswer::text("unavailable", 503));
-  membership::InvitationCardPage failed(
-      {{"mode", "create"}, {"groupcode", kGroup}, {"groupType", "SCH_MIDDLE"}});
+  membership::InvitationCardPage failed(tixo::routes::InvitationCardArgs{
+      .mode = QStringLiteral("create"), .groupcode = kGroup, .groupType = QStringLiteral("SCH_MIDDLE")});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return failed.card()->errorText().has_value(); }));
   saveScreen(failed, QStringLiteral("invitation_card_failed"), 390, 700);
 }

@@ -35,6 +35,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/veko_buttons.h"
 
@@ -152,7 +153,7 @@ class MembershipWalk : public ::testing::Test {
     ASSERT_TRUE(users && users->size() == 1) << email.toStdString();
     ASSERT_TRUE(finishVoid(tixo::accounts::loginProcessing(users->first()), 90s));
     VEKO_LOGIN_INTERFACE().setIsSignedIn(true);
-    nav_->resetTo(QStringLiteral("VekoGroupListView"));
+    nav_->resetTo(tixo::test::screenNamed(QStringLiteral("VekoGroupListView")));
     ASSERT_EQ(holder().userinfo->userCode, users->first()->userCode);
   }
 
@@ -193,6 +194,8 @@ class MembershipWalk : public ::testing::Test {
   tixo::platform::FakePicturePicker picker_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   QStringList dialogs_;
 };
 
@@ -202,10 +205,10 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   const QString school = schoolCode();
   ASSERT_FALSE(school.isEmpty());
   const QString teacher = holder().userinfo->userCode;
-  nav_->push(QStringLiteral("RoomInvitationPage"),
-             {{QStringLiteral("groupcode"), school},
-              {QStringLiteral("groupType"), QStringLiteral("SCH_MIDDLE")},
-              {QStringLiteral("roomcode"), QStringLiteral("-1")}});
+  nav_->push(tixo::test::screenNamed(QStringLiteral("RoomInvitationPage"),
+                                     {{QStringLiteral("groupcode"), school},
+                                      {QStringLiteral("groupType"), QStringLiteral("SCH_MIDDLE")},
+                                      {QStringLiteral("roomcode"), QStringLiteral("-1")}}));
   auto* page = top<membership::RoomInvitationPage>();
   ASSERT_NE(page, nullptr);
   // The demo invitations arrive first.
@@ -236,7 +239,7 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   logIn(QStringLiteral("newcomer@demo.tixo"), QStringLiteral("pass1234"));
   const QString newcomer = holder().userinfo->userCode;
   EXPECT_TRUE(schoolCode().isEmpty());
-  nav_->push(QStringLiteral("/invite_qr_scan"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("/invite_qr_scan")));
   auto* scan = top<membership::InviteQrScanView>();
   ASSERT_NE(scan, nullptr);
   save(frame_.get(), QStringLiteral("3_scan.png"));
@@ -291,7 +294,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   }
   logIn(QStringLiteral("family@demo.tixo"), QStringLiteral("pass1234"));
   const QString me = holder().userinfo->userCode;
-  nav_->push(QStringLiteral("SearchVekoScreen"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("SearchVekoScreen")));
   auto* search = top<membership::SearchVekoScreen>();
   ASSERT_NE(search, nullptr);
   typeText(search->keywordField(), QStringLiteral("타익소"));
@@ -335,8 +338,9 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
         return false;
       },
       30s));
-  nav_->push(QStringLiteral("GroupEditPage"),
-             {{QStringLiteral("mode"), QStringLiteral("edit")}, {QStringLiteral("groupcode"), school}});
+  nav_->push(tixo::test::screenNamed(
+      QStringLiteral("GroupEditPage"),
+      {{QStringLiteral("mode"), QStringLiteral("edit")}, {QStringLiteral("groupcode"), school}}));
   auto* edit = top<membership::GroupEditPage>();
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return edit->admins().size() == 1; }, 30s));

@@ -136,7 +136,9 @@ TEST_F(MediaViewerScreen, OpensOnTheLastItemWhenTheMessageCodeIsUnknown) {
   ASSERT_EQ(nav_.current().name, QStringLiteral("MediaViewer"));
   // The caller's list itself is in message order now.
   EXPECT_EQ(itemText((*items)[0], "msgcode"), QStringLiteral("10"));
-  std::unique_ptr<QWidget> screen(MediaViewer::fromArgs(nav_.current().args));
+  const auto args = tixo::shell::readArgs<tixo::routes::MediaViewerArgs>(nav_.current().args);
+  ASSERT_TRUE(args);
+  std::unique_ptr<QWidget> screen(MediaViewer::fromArgs(*args));
   auto* viewer = qobject_cast<MediaViewer*>(screen.get());
   ASSERT_NE(viewer, nullptr);
   viewer->resize(390, 800);

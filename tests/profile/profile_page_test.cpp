@@ -10,6 +10,7 @@
 #include "profile/profile_fixture.h"
 #include "profile/profile_widgets.h"
 #include "state/veko_interface_hooks.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QImage>
@@ -228,8 +229,8 @@ TEST_F(ProfilePage, OwnProfileHasNoMenuAndOtherProfilesHaveOne) {
 }
 
 TEST_F(ProfilePage, ThePanelRestsAboveTheBottomAndAFastPullDownCloses) {
-  nav_.push(QStringLiteral("Veko_Home"));
-  nav_.push(QStringLiteral("VekoProfileView"));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("VekoProfileView")));
   auto p = page(pooled("20", "이서준"));
   EXPECT_DOUBLE_EQ(p->panel().restTop, 820 - p->bottomReserve());
   p->dragBy(-40, -40);
@@ -276,8 +277,8 @@ TEST_F(ProfileCalls, TheVoiceEntryOpensTheCallScreenThenTheRoom) {
 }
 
 TEST_F(ProfileCalls, ABottomSheetClosesOnAFastPullDownUnlessTold) {
-  nav_.push(QStringLiteral("Veko_Home"));
-  nav_.push(QStringLiteral("VekoBottomSheet"));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("VekoBottomSheet")));
   {
     VekoBottomSheet sheet(new QWidget, true);
     sheet.dragUpdate(10);  // slow: stays
@@ -285,7 +286,7 @@ TEST_F(ProfileCalls, ABottomSheetClosesOnAFastPullDownUnlessTold) {
     sheet.dragUpdate(30);
     EXPECT_EQ(nav_.stackNames(), QStringList{"Veko_Home"});
   }
-  nav_.push(QStringLiteral("VekoBottomSheet"));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("VekoBottomSheet")));
   VekoBottomSheet fixed(new QWidget, false);
   fixed.dragUpdate(200);
   EXPECT_EQ(nav_.stackNames().size(), 2);

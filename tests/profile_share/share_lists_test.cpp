@@ -172,7 +172,12 @@ class SharePage : public ShareLists {
     }(result, item);
     EXPECT_EQ(nav_.current().name, api_chatDrive::kSharePageName);
     {
-      std::unique_ptr<QWidget> w(VekoReceiveSharingIntentView::fromArgs(nav_.current().args));
+      const auto args = tixo::shell::readArgs<api_chatDrive::SharePageArgs>(nav_.current().args);
+      if (!args) {
+        ADD_FAILURE() << "the share page's arguments do not read";
+        return std::nullopt;
+      }
+      std::unique_ptr<QWidget> w(VekoReceiveSharingIntentView::fromArgs(*args));
       auto* page = qobject_cast<VekoReceiveSharingIntentView*>(w.get());
       page->resize(390, 800);
       page->show();

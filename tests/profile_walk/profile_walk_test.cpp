@@ -49,6 +49,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_card.h"
@@ -231,6 +232,8 @@ class ProfileWalk : public ::testing::Test {
   tixo::platform::FakePicturePicker pictures_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
   QStringList alerts_;
   QStringList choices_;
   QStringList notices_;
@@ -258,7 +261,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   tixo::shell::setNavigator(nav_.get());
   frame_->resize(kDefaultWidth, kWindowHeight);
   frame_->show();
-  nav_->push(QStringLiteral("TixoForDesktop"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   logIn(kTeacherEmail);
   if (HasFatalFailure()) return;
   const QString teacherCode = holder().userinfo->userCode;
@@ -273,7 +276,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     auto* card = groups->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserProfile"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
     auto* profile = top<VekoProfileView>();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->profileType(), ProfileItemWidgetType::home_userprofile);
@@ -293,7 +296,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     auto* card = list->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("openUserProfile"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
   }
   auto* mine = top<VekoProfileView>();
   ASSERT_NE(mine, nullptr);

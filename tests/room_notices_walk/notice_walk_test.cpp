@@ -22,6 +22,7 @@
 #include "state/veko_interface_provider.h"
 
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 
@@ -209,6 +210,8 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
   stack.resize(390, 844);
   tixo::shell::StackNavigator nav(&stack);
   tixo::shell::setNavigator(&nav);
+  // A screen that opens as the navigator's placeholder fails the walk.
+  const tixo::test::FailOnPlaceholder failOnPlaceholder;
   stack.show();
   chatroom::SettingsPageArgs args;
   args.chatData = chat;

@@ -24,6 +24,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -126,7 +127,7 @@ class ExtractTest : public ::testing::Test {
     nav = std::make_unique<tixo::shell::StackNavigator>(stack);
     tixo::shell::setNavigator(nav.get());
     schedule_screens::installScheduleScreens();
-    nav->push(QStringLiteral("ExtractTestRoom"));
+    nav->push(tixo::test::screenNamed(QStringLiteral("ExtractTestRoom")));
     bubble = new QWidget(stack->currentWidget());
     holder().chatInterfaceKey.attach(&room);
     schedule_extraction::clearShownNotices();

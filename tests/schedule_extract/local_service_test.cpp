@@ -47,6 +47,19 @@ class StandIn : public ExtractTest {
     return answer.text.value_or(QString());
   }
 
+  // A public room of the service with the signed-in member; its code.
+  QString roomWithMe() {
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/makechatroom2").arg(service_->port())));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    const auto made = tixo::test::fetch(
+        request, "POST",
+        "groupcode=3&roomname=room&interlocutors=%5B%7B%22usercode%22%3A%22" + kMe.toUtf8() + "%22%7D%5D");
+    const Json answer = tixo::parseJson(made.body.toStdString());
+    return answer.is_array() && !answer.empty() ? QString::number(answer[0].value("roomcode", qint64(0)))
+                                                : QString();
+  }
+
   QTemporaryDir data_;
   std::unique_ptr<tixo::test::LocalServiceProcess> service_;
 };
@@ -101,6 +114,10 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
   clock_.setNowUs(sent.microsecondsSinceEpoch());
   ChatMessagePtr m = message(QStringLiteral("3월 5일 오후 2시 회의"));
   m->setUtctime(sent.toStoredString());
+  // The room is one of the service's, with the member in it: a room's
+  // schedules come from its members.
+  m->roomcode = roomWithMe();
+  ASSERT_FALSE(m->roomcode.isEmpty());
   // The bubble's start finds the date in the own text and shows the hint.
   schedule_extraction::startState(*m, *schedule_extraction::sharedParser(), false);
   ASSERT_EQ(m->hasSchedule, std::optional<bool>(true));
@@ -136,7 +153,7 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
   ASSERT_EQ(stored.size(), 1);
   EXPECT_EQ(stored[0]->title, QStringLiteral("회의"));
   EXPECT_EQ(stored[0]->parentCode, 101);
-  EXPECT_EQ(stored[0]->originCode, 55);
+  EXPECT_EQ(stored[0]->originCode, m->roomcode.toLongLong());
   closeTop();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !m->isProcessing; }));
   EXPECT_EQ(marker->face().kind, schedule_marker::FaceKind::count);

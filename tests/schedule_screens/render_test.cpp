@@ -10,6 +10,7 @@
 #include "schedule/schedule_sheet.h"
 #include "schedule/table_events_calendar.h"
 #include "screens_fixture.h"
+#include "support/screens.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -129,10 +130,10 @@ TEST_F(Render, Overview) {
     sizeTo(width);
     QList<VekoSchedulePtr> all = sample();
     QList<VekoSchedulePtr> major = all.mid(0, 4);
-    nav->push(schedule_screens::kListAllScreen,
-              {{QStringLiteral("appBarType"), QStringLiteral("grouplist_home")},
-               {QStringLiteral("majorSchedules"), QVariant::fromValue(major)},
-               {QStringLiteral("allSchedules"), QVariant::fromValue(all)}});
+    nav->push(tixo::test::screenNamed(schedule_screens::kListAllScreen,
+                                      {{QStringLiteral("appBarType"), QStringLiteral("grouplist_home")},
+                                       {QStringLiteral("majorSchedules"), QVariant::fromValue(major)},
+                                       {QStringLiteral("allSchedules"), QVariant::fromValue(all)}}));
     auto* screen = top<VekoScheduleListAllScreen>();
     ASSERT_TRUE(screen);
     tixo::test::spinEventLoop();
@@ -142,8 +143,9 @@ TEST_F(Render, Overview) {
     saveScreen(window.get(), QStringLiteral("schedule_overview_all_%1").arg(width));
     EXPECT_EQ(clippedLabels(window.get()), QStringList{});
     nav->pop();
-    nav->push(schedule_screens::kListAllScreen, {{QStringLiteral("appBarType"), QStringLiteral("chat_room")},
-                                                 {QStringLiteral("roomcode"), QStringLiteral("77")}});
+    nav->push(tixo::test::screenNamed(schedule_screens::kListAllScreen,
+                                      {{QStringLiteral("appBarType"), QStringLiteral("chat_room")},
+                                       {QStringLiteral("roomcode"), QStringLiteral("77")}}));
     tixo::test::spinEventLoop();
     saveScreen(window.get(), QStringLiteral("schedule_overview_empty_%1").arg(width));
     nav->pop();

@@ -31,6 +31,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -171,7 +172,8 @@ class ScreensTest : public ::testing::Test {
     schedule_room::resetHooks();
     schedule_edit::resetPickers();
     schedule_notice::clearShown();
-    nav->push(QStringLiteral("ScheduleTestRoot"));  // what the schedule screens open over
+    nav->push(
+        tixo::test::screenNamed(QStringLiteral("ScheduleTestRoot")));  // what the schedule screens open over
     window->show();
   }
 

@@ -12,6 +12,10 @@ namespace {
 
 const QString kMail = QStringLiteral("new.teacher@school.test");
 const QString kPass = QStringLiteral("first pass 1");
+// The demonstration school's joined members, and those it invited who have
+// not joined yet.
+constexpr qsizetype kDemoMembers = 16;
+constexpr qsizetype kDemoInvited = 3;
 
 class AccountsService : public AccountsServiceTest {
  protected:
@@ -159,7 +163,7 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
   HttpHelper helper;
   const QList<UserPtr> all =
       run(helper.getGroupUsers(school, QStringLiteral("getGroupMemberList(test)"), QString()));
-  ASSERT_EQ(all.size(), 8);
+  ASSERT_EQ(all.size(), kDemoMembers);
   int teachers = 0, students = 0, guardians = 0;
   QString newest;
   for (const UserPtr& u : all) {
@@ -173,9 +177,11 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
     }
     newest = std::max(newest, u->userModifyTime);
   }
-  EXPECT_EQ(teachers, 3);
-  EXPECT_EQ(students, 3);
-  EXPECT_EQ(guardians, 2);
+  // Two classes with their homeroom teachers, two more teachers, the vice
+  // principal and the office's clerk; three guardians.
+  EXPECT_EQ(teachers, 6);
+  EXPECT_EQ(students, 7);
+  EXPECT_EQ(guardians, 3);
 
   // Nothing changed since the newest stamp; a change brings back that member only.
   EXPECT_TRUE(run(helper.getGroupUsers(school, QStringLiteral("d"), newest)).isEmpty());
@@ -194,7 +200,8 @@ TEST_F(DemoMembers, MemberListsAreFullThenIncremental) {
   EXPECT_EQ(changed[0]->userDesc, QStringLiteral("반장"));
 
   // The bulk read gives the same members; a group the reader is not in gives none.
-  EXPECT_EQ(run(helper.getGroupUsersBulk({school, QStringLiteral("999")}, QStringLiteral("d"))).size(), 8);
+  EXPECT_EQ(run(helper.getGroupUsersBulk({school, QStringLiteral("999")}, QStringLiteral("d"))).size(),
+            kDemoMembers);
 }
 
 TEST_F(DemoMembers, OnlyTheMemberOrAnAdministratorChangesMemberInformation) {
@@ -258,7 +265,8 @@ TEST_F(DemoMembers, SingleLookUpsBlocksAndRelations) {
 
 TEST_F(DemoMembers, UploadedMembersWaitAsInvitedMembers) {
   HttpHelper helper;
-  EXPECT_TRUE(run(helper.getGroupTempUsers(school)).isEmpty());
+  // The demo school has invited three who have not joined yet.
+  EXPECT_EQ(run(helper.getGroupTempUsers(school)).size(), kDemoInvited);
   Json added =
       Json::array({Json{{"groupcode", school.toStdString()}, {"username", "새 학생"}, {"usertype", "2"}},
                    Json{{"groupcode", school.toStdString()}, {"username", "새 보호자"}, {"usertype", "3"}}});
@@ -268,10 +276,10 @@ TEST_F(DemoMembers, UploadedMembersWaitAsInvitedMembers) {
   EXPECT_EQ(run(helper.reSetUsers(QByteArray::fromStdString(list.dump()))), 0);
 
   const QList<UserPtr> waiting = run(helper.getGroupTempUsers(school));
-  ASSERT_EQ(waiting.size(), 3);
+  ASSERT_EQ(waiting.size(), kDemoInvited + 3);
   EXPECT_EQ(waiting[0]->resultMessage, "temporary_user_information");
   // They are not members yet.
-  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 8);
+  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), kDemoMembers);
 
   // Someone who administers nothing sees no invited members.
   auto student = std::make_shared<User>();
@@ -284,7 +292,7 @@ TEST_F(DemoMembers, TheDemoDataLoadsOnceAcrossRestarts) {
   service_.reset();
   startService(true);
   HttpHelper helper;
-  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), 8);
+  EXPECT_EQ(run(helper.getGroupUsers(school, QStringLiteral("d"), QString())).size(), kDemoMembers);
   EXPECT_EQ(run(helper.getGroup(teacher->userCode)).size(), 1);
 }
 

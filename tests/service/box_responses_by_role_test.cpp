@@ -41,7 +41,11 @@ TEST_F(BoxResponsesByRole, EachCallerReadsWhatTheirRoleAllows) {
   const QString school = run(helper.getGroup(teacher->userCode)).first()->groupCode;
   QList<UserPtr> students, guardians, otherTeachers;
   for (const UserPtr& m : run(helper.getGroupUsers(school, QStringLiteral("roles"), QString()))) {
-    if (m->userType == QLatin1String("2")) students << m;
+    // The box went to the students of her class (2학년 3반); the other
+    // class's students are not among its receivers.
+    if (m->userType == QLatin1String("2") && m->userGrade == QLatin1String("2") &&
+        m->userClass == QLatin1String("3"))
+      students << m;
     if (m->userType == QLatin1String("3")) guardians << m;
     if (m->userType == QLatin1String("1") && m->userCode != teacher->userCode) otherTeachers << m;
   }

@@ -55,15 +55,19 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   ASSERT_FALSE(groups.isEmpty());
   const QString school = groups.first()->groupCode;
   QStringList students;
+  // The students of her class (2학년 3반), the box's receivers.
   for (const UserPtr& m : run(helper.getGroupUsers(school, QStringLiteral("demo box"), QString())))
-    if (m->userType == kStudentType) students << m->userCode;
+    if (m->userType == kStudentType && m->userGrade == QLatin1String("2") &&
+        m->userClass == QLatin1String("3"))
+      students << m->userCode;
   ASSERT_FALSE(students.isEmpty()) << "the demo school has no students";
 
   // The class room, as the chat list fetches the teacher's rooms.
   QString classRoom;
   for (const RoomMainPtr& room :
        run(helper.getRoom3(teacher->userCode, std::nullopt, true, QStringLiteral("all"), false, false)))
-    if (room->roomType == kPublicRoomType) classRoom = room->roomCode;
+    if (room->roomType == kPublicRoomType && room->roomName == QStringLiteral("2학년 3반"))
+      classRoom = room->roomCode;
   ASSERT_FALSE(classRoom.isEmpty()) << "the demo teacher has no class room";
 
   // Her box list holds the box message, in the form the box screens read

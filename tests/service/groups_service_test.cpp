@@ -72,6 +72,8 @@ TEST_F(DemoGroups, SearchMatchesPartOfTheNameAndTreatsWildcardsAsText) {
 
 TEST_F(DemoGroups, AMemberCodeJoinsTheInvitedMember) {
   HttpHelper helper;
+  // Those the demo school invited already.
+  const qsizetype invited = run(helper.getGroupTempUsers(school->groupCode)).size();
   Json invite = Json::array({Json{{"groupcode", school->groupCode.toStdString()},
                                   {"invitercode", teacher->userCode.toStdString()},
                                   {"invitationname", "전학생"},
@@ -87,7 +89,10 @@ TEST_F(DemoGroups, AMemberCodeJoinsTheInvitedMember) {
   EXPECT_EQ(code->groupname, QStringLiteral("타익소 데모중학교"));
   EXPECT_EQ(code->groupadmin, QStringList{teacher->userCode});
   EXPECT_NE(code->usercode, "0");
-  ASSERT_EQ(run(helper.getGroupTempUsers(school->groupCode)).size(), 1);
+  const QList<UserPtr> waiting = run(helper.getGroupTempUsers(school->groupCode));
+  ASSERT_EQ(waiting.size(), invited + 1);
+  EXPECT_TRUE(std::any_of(waiting.cbegin(), waiting.cend(),
+                          [&](const UserPtr& u) { return u->userCode == code->usercode; }));
 
   // The issuer sees the code among her invitations.
   const QList<Json> issued = run(helper.getInvitationsForUser(school->groupCode, teacher->userCode));
@@ -101,7 +106,7 @@ TEST_F(DemoGroups, AMemberCodeJoinsTheInvitedMember) {
   EXPECT_EQ(checked[0]->resultcode, "0");
   EXPECT_EQ(checked[0]->usercode, code->usercode);
   EXPECT_EQ(checked[0]->invitationname, QStringLiteral("전학생"));
-  EXPECT_TRUE(run(helper.getGroupTempUsers(school->groupCode)).isEmpty());
+  EXPECT_EQ(run(helper.getGroupTempUsers(school->groupCode)).size(), invited);
   const QList<UserPtr> joined = run(helper.getUserByGroupCode(school->groupCode, code->usercode, false));
   ASSERT_EQ(joined.size(), 1);
   EXPECT_EQ(joined[0]->userName, QStringLiteral("전학생"));

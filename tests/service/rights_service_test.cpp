@@ -6,8 +6,8 @@
 // class room (every member) and the teacher's one-to-one room with the
 // first student.
 
-#include "accounts_service_support.h"
 #include "api/http_helper.h"
+#include "demo_school_support.h"
 
 #include <QUrlQuery>
 
@@ -17,42 +17,8 @@ namespace {
 
 using tixo::api::HttpHelper;
 
-class Rights : public AccountsServiceTest {
+class Rights : public DemoSchoolTest {
  public:
-  void SetUp() override {
-    startService(true);
-    StateReader s = state();
-    teacher = s.text("SELECT usercode FROM accounts WHERE email = 'teacher@demo.tixo'").value_or(QString());
-    student1 = memberNamed(QStringLiteral("이서준"));
-    student2 = memberNamed(QStringLiteral("최지우"));
-    student3 = memberNamed(QStringLiteral("정민서"));
-    group = s.text("SELECT groupcode FROM group_admins LIMIT 1").value_or(QString());
-    classRoom = s.text("SELECT roomcode FROM rooms WHERE roomtype = '1' ORDER BY roomcode LIMIT 1")
-                    .value_or(QString());
-    pair = s.text("SELECT roomcode FROM rooms WHERE private = '3' LIMIT 1").value_or(QString());
-    ASSERT_FALSE(teacher.isEmpty() || student1.isEmpty() || student2.isEmpty() || student3.isEmpty() ||
-                 group.isEmpty() || classRoom.isEmpty() || pair.isEmpty());
-  }
-
-  StateReader reader() { return state(); }
-
-  QString memberNamed(const QString& name) {
-    return state()
-        .text("SELECT usercode FROM members WHERE json_extract(data, '$.username') = ?1", {name})
-        .value_or(QString());
-  }
-
-  tixo::test::FetchResult post(const QString& path, const QByteArray& body, const QByteArray& type) {
-    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/%2").arg(service_->port()).arg(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, type);
-    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
-    return tixo::test::fetch(request, "POST", body);
-  }
-  tixo::test::FetchResult form(const QString& path, const QList<std::pair<QString, QString>>& fields) {
-    QUrlQuery query;
-    for (const auto& [name, value] : fields) query.addQueryItem(name, value);
-    return post(path, query.toString(QUrl::FullyEncoded).toUtf8(), "application/x-www-form-urlencoded");
-  }
   tixo::test::FetchResult roomInfo(Json info) {
     return form(QStringLiteral("updateroominfo"),
                 {{QStringLiteral("roominfo"), QString::fromStdString(info.dump())}});
@@ -76,7 +42,6 @@ class Rights : public AccountsServiceTest {
                .value_or(QStringLiteral("-")) == QLatin1String("N");
   }
 
-  QString teacher, student1, student2, student3, group, classRoom, pair;
   QString emptyRoom;  // made by the administrator during the test
 };
 

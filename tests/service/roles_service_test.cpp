@@ -1,46 +1,94 @@
-// The group roles family of the local service, through HttpPermissionHelper.
+// The group roles family of the local service, through HttpPermissionHelper,
+// over the demonstration school: its teacher administers it, and a second
+// group she creates.
 
+#include "accounts_service_support.h"
 #include "api/http_permission_helper.h"
-#include "school_service_support.h"
+#include "foundation/json_write.h"
+#include "membership/invitation_api.h"
 
 #include <gtest/gtest.h>
 
-namespace school_service_test {
 namespace {
 
+using namespace accounts_service_test;
 using tixo::api::HttpPermissionHelper;
 
-class RolesFamily : public ServiceTest {};
+class RolesFamily : public AccountsServiceTest {
+ protected:
+  void SetUp() override {
+    startService(true);
+    StateReader s = state();
+    admin = s.text("SELECT usercode FROM accounts WHERE email = 'teacher@demo.tixo'").value_or(QString());
+    school = s.text("SELECT groupcode FROM group_admins WHERE usercode = ?1", {admin}).value_or(QString());
+    member = s.text("SELECT usercode FROM members WHERE groupcode = ?1 AND usercode <> ?2 ORDER BY usercode",
+                    {school, admin})
+                 .value_or(QString());
+    other = s.text("SELECT max(usercode) FROM members WHERE groupcode = ?1", {school}).value_or(QString());
+    ASSERT_FALSE(admin.isEmpty() || school.isEmpty() || member.isEmpty() || other.isEmpty());
+    ASSERT_NE(member, other);
+  }
+
+  // A group the administrator creates: she administers it too.
+  QString createGroup() {
+    membership::InvitationClient client;
+    const tixo::api::HttpResult made = run(client.createGroup(Json{{"adminusername", "김하늘"},
+                                                                   {"adminusercode", admin.toStdString()},
+                                                                   {"group_type", "COMMUNITY"},
+                                                                   {"group_name", "독서 동아리"},
+                                                                   {"group_desc", "설명"}}));
+    const Json answer = Json::parse(made.body.toStdString(), nullptr, false);
+    return answer.is_object() && answer.contains("groupcode")
+               ? QString::fromStdString(tixo::jsonText(answer["groupcode"]))
+               : QString();
+  }
+
+  QString admin, school, member, other;
+};
 
 TEST_F(RolesFamily, GrantsListsAndTakesBackRoles) {
   HttpPermissionHelper helper;
-  EXPECT_TRUE(run(helper.fetchGroupRoles(kGroup)).isEmpty());
-  EXPECT_TRUE(run(helper.assignGroupRole(kMe, kGroup, "admin", "21")));
-  EXPECT_TRUE(run(helper.assignGroupRole(kMe, kGroup, "meal_admin", "22")));
-  EXPECT_TRUE(run(helper.assignGroupRole(kMe, "4", "admin", "23")));
-
-  QList<J> roles = run(helper.fetchGroupRoles(kGroup));
-  ASSERT_EQ(roles.size(), 2);
-  EXPECT_EQ(roles[0]["ROLE"], "admin");
-  EXPECT_EQ(roles[0]["USER_CODE"], "21");
-  EXPECT_EQ(roles[1]["ROLE"], "meal_admin");
-
-  EXPECT_TRUE(run(helper.revokeGroupRole(kGroup, kMe, "admin", "21")));
-  EXPECT_FALSE(run(helper.revokeGroupRole(kGroup, kMe, "admin", "21")));  // no longer held
-  roles = run(helper.fetchGroupRoles(kGroup));
+  // The demo school lists its administrator's role.
+  QList<Json> roles = run(helper.fetchGroupRoles(school));
   ASSERT_EQ(roles.size(), 1);
-  EXPECT_EQ(roles[0]["USER_CODE"], "22");
+  EXPECT_EQ(roles[0]["USER_CODE"], admin.toStdString());
+  EXPECT_TRUE(run(helper.assignGroupRole(admin, school, "admin", member)));
+  EXPECT_TRUE(run(helper.assignGroupRole(admin, school, "meal_admin", other)));
+  const QString club = createGroup();
+  ASSERT_FALSE(club.isEmpty());
+  EXPECT_TRUE(run(helper.assignGroupRole(admin, club, "admin", other)));
+
+  roles = run(helper.fetchGroupRoles(school));
+  ASSERT_EQ(roles.size(), 3);
+  EXPECT_EQ(roles[1]["ROLE"], "admin");
+  EXPECT_EQ(roles[1]["USER_CODE"], member.toStdString());
+  EXPECT_EQ(roles[2]["ROLE"], "meal_admin");
+
+  EXPECT_TRUE(run(helper.revokeGroupRole(school, admin, "admin", member)));
+  EXPECT_FALSE(run(helper.revokeGroupRole(school, admin, "admin", member)));  // no longer held
+  roles = run(helper.fetchGroupRoles(school));
+  ASSERT_EQ(roles.size(), 2);
+  EXPECT_EQ(roles[1]["USER_CODE"], other.toStdString());
+  EXPECT_EQ(run(helper.fetchGroupRoles(club)).size(), 2);
 }
 
-TEST_F(RolesFamily, RefusesUnknownRolesAndIncompleteRequests) {
+TEST_F(RolesFamily, RefusesUnknownRolesIncompleteRequestsAndThoseWhoAdministerNothing) {
   HttpPermissionHelper helper;
-  EXPECT_FALSE(run(helper.assignGroupRole(kMe, kGroup, "owner", "21")));
-  EXPECT_FALSE(run(helper.assignGroupRole("", kGroup, "admin", "21")));
-  EXPECT_TRUE(run(helper.fetchGroupRoles(kGroup)).isEmpty());
-  QNetworkRequest request(url("/api/role/list?target_type=group"));
+  EXPECT_FALSE(run(helper.assignGroupRole(admin, school, "owner", member)));
+  EXPECT_FALSE(run(helper.assignGroupRole("", school, "admin", member)));
+  // A member who is no administrator, and the administrator of another
+  // group, change nothing here.
+  EXPECT_FALSE(run(helper.assignGroupRole(member, school, "admin", member)));
+  EXPECT_FALSE(run(helper.revokeGroupRole(school, member, "admin", admin)));
+  const QString club = createGroup();
+  ASSERT_FALSE(club.isEmpty());
+  ASSERT_TRUE(run(helper.assignGroupRole(admin, club, "admin", other)));
+  EXPECT_FALSE(run(helper.assignGroupRole(other, school, "meal_admin", other)));
+  EXPECT_EQ(run(helper.fetchGroupRoles(school)).size(), 1);
+  QNetworkRequest request(
+      QUrl(QStringLiteral("https://127.0.0.1:%1/api/role/list?target_type=group").arg(service_->port())));
   request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
   EXPECT_EQ(tixo::test::fetch(request).status, 400);
 }
 
 }  // namespace
-}  // namespace school_service_test

@@ -13,6 +13,14 @@ using tixo::api::HttpScheduleHelper;
 
 class SchedulesFamily : public ServiceTest {
  protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    // The room the schedules belong to, with the member who stores them.
+    room = makeRoom({kMe});
+    ASSERT_GT(room, 0);
+  }
+  qint64 room = 0;
+
   static VekoSchedulePtr schedule(const QString& title, int day) {
     auto s = std::make_shared<VekoSchedule>();
     s->title = title;
@@ -26,38 +34,38 @@ class SchedulesFamily : public ServiceTest {
 TEST_F(SchedulesFamily, StoresReadsAndUpdatesRoomSchedules) {
   HttpScheduleHelper helper;
   // Nothing yet: the room read answers 204, read as an empty list.
-  EXPECT_TRUE(run(helper.getSchedules(55, std::nullopt)).isEmpty());
+  EXPECT_TRUE(run(helper.getSchedules(room, std::nullopt)).isEmpty());
 
   const std::optional<tixo::Json> answer =
-      run(helper.setSchedules(55, 101, {schedule("회의", 5), schedule("소풍", 6)}, kMe));
+      run(helper.setSchedules(room, 101, {schedule("회의", 5), schedule("소풍", 6)}, kMe));
   ASSERT_TRUE(answer);
   EXPECT_EQ((*answer)["result"], "ok");
   ASSERT_EQ((*answer)["schedules"].size(), 2u);
   const qint64 firstId = (*answer)["schedules"][0]["id"].get<qint64>();
 
-  QList<VekoSchedulePtr> room = run(helper.getSchedules(55, std::nullopt));
-  ASSERT_EQ(room.size(), 2);
-  EXPECT_EQ(room[0]->title, "회의");
-  EXPECT_EQ(room[0]->parentCode, 101);
-  EXPECT_EQ(room[0]->originCode, 55);
-  EXPECT_EQ(room[0]->parentType, "CHAT");
-  EXPECT_TRUE(room[0]->updatedAt);
-  EXPECT_EQ(room[0]->start, *DateTime::local(2024, 3, 5, 9));
-  EXPECT_TRUE(run(helper.getSchedules(56, std::nullopt)).isEmpty());
+  QList<VekoSchedulePtr> held = run(helper.getSchedules(room, std::nullopt));
+  ASSERT_EQ(held.size(), 2);
+  EXPECT_EQ(held[0]->title, "회의");
+  EXPECT_EQ(held[0]->parentCode, 101);
+  EXPECT_EQ(held[0]->originCode, room);
+  EXPECT_EQ(held[0]->parentType, "CHAT");
+  EXPECT_TRUE(held[0]->updatedAt);
+  EXPECT_EQ(held[0]->start, *DateTime::local(2024, 3, 5, 9));
+  EXPECT_TRUE(run(helper.getSchedules(room + 1, std::nullopt)).isEmpty());
 
   // Changed since the newest one held: nothing, until one changes.
-  const DateTime newest = *room[1]->updatedAt;
-  EXPECT_TRUE(run(helper.getSchedules(55, newest)).isEmpty());
+  const DateTime newest = *held[1]->updatedAt;
+  EXPECT_TRUE(run(helper.getSchedules(room, newest)).isEmpty());
   tixo::test::runEventLoopFor(20ms);  // the next change is stamped later
-  VekoSchedulePtr changed = room[0]->copy();
+  VekoSchedulePtr changed = held[0]->copy();
   changed->title = "회의 (변경)";
   const std::optional<tixo::Json> updated = run(helper.updateSchedule(firstId, changed));
   ASSERT_TRUE(updated);
   EXPECT_EQ((*updated)["result"], "ok");
-  const QList<VekoSchedulePtr> since = run(helper.getSchedules(55, newest));
+  const QList<VekoSchedulePtr> since = run(helper.getSchedules(room, newest));
   ASSERT_EQ(since.size(), 1);
   EXPECT_EQ(since[0]->title, "회의 (변경)");
-  EXPECT_EQ(since[0]->originCode, 55);  // the room stays the stored one
+  EXPECT_EQ(since[0]->originCode, room);  // the room stays the stored one
 
   // Every chat schedule, in gzip.
   EXPECT_EQ(run(helper.getChatSchedules2(std::nullopt, kMe)).size(), 2);
@@ -77,6 +85,11 @@ TEST_F(SchedulesFamily, RefusesBadWrites) {
                 .status,
             400);
   EXPECT_EQ(postJson("/getschedule", J{{"sendercode", "7"}}).status, 400);
+  // A room's schedules come from its members only.
+  const qint64 others = makeRoom({QStringLiteral("8")});
+  ASSERT_GT(others, 0);
+  EXPECT_FALSE(run(helper.setSchedules(others, 101, {schedule("남의 방", 5)}, kMe)));
+  EXPECT_TRUE(run(helper.getSchedules(others, std::nullopt)).isEmpty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -98,6 +99,30 @@ class ServiceTest : public ::testing::Test {
   }
   static J parsed(const tixo::test::FetchResult& result) {
     return J::parse(result.body.toStdString(), nullptr, false);
+  }
+
+  // A public room of the group with these members, as the admin manager
+  // makes one; its code (0 when it was not made).
+  qint64 makeRoom(const QStringList& members) {
+    J list = J::array();
+    for (const QString& m : members) list.push_back(J{{"usercode", m.toStdString()}});
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("groupcode"), kGroup);
+    form.addQueryItem(QStringLiteral("roomname"), QStringLiteral("방"));
+    form.addQueryItem(QStringLiteral("interlocutors"), QString::fromStdString(list.dump()));
+    const J answer =
+        parsed(postForm(QStringLiteral("/makechatroom2"), form.toString(QUrl::FullyEncoded).toUtf8()));
+    return answer.is_array() && !answer.empty() ? answer[0].value("roomcode", qint64(0)) : 0;
+  }
+  // A message of the member in the room; its code (0 when it was not stored).
+  qint64 postMessage(qint64 room, const QString& usercode, const QString& text) {
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("roomcode"), QString::number(room));
+    form.addQueryItem(QStringLiteral("usercode"), usercode);
+    form.addQueryItem(QStringLiteral("message"), text);
+    const J answer =
+        parsed(postForm(QStringLiteral("/setchatonly"), form.toString(QUrl::FullyEncoded).toUtf8()));
+    return answer.is_array() && !answer.empty() ? answer[0].value("code", qint64(0)) : 0;
   }
 
   QTemporaryDir data_;

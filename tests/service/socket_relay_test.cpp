@@ -13,6 +13,7 @@
 #include "support/second_process.h"
 #include "support/wait.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -33,10 +34,13 @@ constexpr char kRoom[] = "77";
 // localservice on free ports; killed when the test ends.
 class RelayService {
  public:
-  explicit RelayService(const QString& dataDir) {
-    process_.start(kProgram, {QStringLiteral("--data"), dataDir, QStringLiteral("--certs"),
-                              QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"),
-                              QStringLiteral("0"), QStringLiteral("--socket-port"), QStringLiteral("0")});
+  // extraArgs: the relay's limits, small for the test.
+  explicit RelayService(const QString& dataDir, const QStringList& extraArgs = {}) {
+    process_.start(kProgram,
+                   QStringList{QStringLiteral("--data"), dataDir, QStringLiteral("--certs"),
+                               QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"),
+                               QStringLiteral("0"), QStringLiteral("--socket-port"), QStringLiteral("0")}
+                       << extraArgs);
     static const QRegularExpression ready(QStringLiteral("localservice socket on 127\\.0\\.0\\.1:(\\d+)"));
     tixo::test::waitUntil(
         [&] {
@@ -205,6 +209,154 @@ TEST(SocketRelay, ForwardsNumbersInTheClientsOwnForm) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return received.contains("EMOTION"); }));
   EXPECT_TRUE(received.contains(R"("data":{"ratio":1e-7,"whole":57.0,"big":1e+21})"))
       << received.toStdString();
+}
+
+// A raw relay connection: what it reads, and whether the relay closed it.
+struct RelayClient {
+  explicit RelayClient(quint16 port) {
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred,
+                     [this](QAbstractSocket::SocketError) { closed = true; });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    connected = socket.waitForConnected(5000);
+  }
+  // Names itself with a presence message; true once the relay asked it for
+  // its full heartbeat, so it is known as that user.
+  bool identify(const char* usercode) {
+    socket.write(QByteArray(R"({"connectionCode":"msc","usercode":")") + usercode +
+                 R"(","groupcode":"10","state":"online"})");
+    return tixo::test::waitUntil([this] { return received.contains("REQINFO"); });
+  }
+  void heartbeat(const char* usercode) {
+    socket.write(QByteArray(R"({"connectionCode":"heartbeat","usercode":")") + usercode +
+                 R"(","groupcode":"10","state":"online"})");
+  }
+  QTcpSocket socket;
+  QByteArray received;
+  bool connected = false;
+  bool closed = false;
+};
+
+// A receiver that never reads is dropped once what waits for it passes the
+// bound, instead of the relay holding everything sent to it; one that reads
+// gets every message.
+TEST(SocketRelay, AReceiverThatNeverReadsIsDroppedAtItsQueueBound) {
+  QTemporaryDir data;
+  RelayService relay(data.path(), {QStringLiteral("--socket-queue-bytes"), QStringLiteral("1048576")});
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+  RelayClient reader(relay.port());
+  ASSERT_TRUE(reader.connected && reader.identify("301"));
+  RelayClient stalled(relay.port());
+  ASSERT_TRUE(stalled.connected && stalled.identify("302"));
+  // From now on it reads nothing: what the relay writes to it stays in the
+  // network, which takes little.
+  QObject::disconnect(&stalled.socket, &QTcpSocket::readyRead, nullptr, nullptr);
+  stalled.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+  stalled.socket.setReadBufferSize(1);
+  RelayClient sender(relay.port());
+  ASSERT_TRUE(sender.connected);
+
+  // Notices of 100 KB each to both receivers: far more than the bound and
+  // the network's buffers together.
+  constexpr int kNotices = 300;
+  const QByteArray text(100 * 1000, 'x');
+  const auto notice = [&text](int n) {
+    return QByteArray(R"({"connectionCode":"mcm","usercode":"300","groupcode":"10","roomcode":"77",)") +
+           R"("receivers":["301","302"],"msgcode":")" + QByteArray::number(n) + R"(","text":")" + text +
+           "\"}";
+  };
+  int sent = 0;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    while (sent < kNotices && sender.socket.bytesToWrite() < (4 << 20)) sender.socket.write(notice(sent++));
+    // In order: the last one is at the end.
+    const QByteArrayView tail =
+        QByteArrayView(reader.received).last(std::min<qsizetype>(reader.received.size(), 2 * text.size()));
+    return tail.contains(QByteArray(R"("msgcode":")" + QByteArray::number(kNotices - 1) + '"'));
+  })) << "sent "
+      << sent << ", read " << reader.received.size();
+  EXPECT_FALSE(reader.closed);
+
+  // The stalled receiver, reading at last, gets what the network held for
+  // it and nothing of the rest; the relay no longer answers it.
+  QByteArray late;
+  QObject::connect(&stalled.socket, &QTcpSocket::readyRead, [&] { late += stalled.socket.readAll(); });
+  stalled.socket.setReadBufferSize(0);
+  late += stalled.socket.readAll();
+  stalled.socket.write("checkin");
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    late += stalled.socket.readAll();
+    return stalled.closed;
+  })) << "read late "
+      << late.size();
+  EXPECT_LT(late.size(), qsizetype(kNotices) * text.size() / 4) << late.size();
+  EXPECT_FALSE(late.contains(R"("msgcode":")" + QByteArray::number(kNotices - 1) + '"'));
+  EXPECT_FALSE(late.contains("checkinok"));
+}
+
+// A connection that says nothing, not even whose it is, is closed after
+// the idle time-out; one that keeps its heartbeat stays, and so does a
+// user's connection that has gone quiet.
+TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
+  QTemporaryDir data;
+  RelayService relay(data.path(), {QStringLiteral("--socket-idle-ms"), QStringLiteral("600")});
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+  RelayClient quiet(relay.port());
+  RelayClient alive(relay.port());
+  RelayClient known(relay.port());
+  ASSERT_TRUE(quiet.connected && alive.connected && known.connected);
+  ASSERT_TRUE(alive.identify("401"));
+  ASSERT_TRUE(known.identify("402"));
+  QElapsedTimer clock;
+  clock.start();
+  const bool closed = tixo::test::waitUntil([&] {
+    alive.heartbeat("401");
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+    return quiet.closed;
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_GE(clock.elapsed(), 500);
+  // Well past the time-out, the one with a heartbeat is still there.
+  for (int i = 0; i < 10; ++i) {
+    alive.heartbeat("401");
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+  }
+  EXPECT_FALSE(alive.closed);
+  EXPECT_FALSE(known.closed);
+  for (RelayClient* c : {&alive, &known}) {
+    c->socket.write("checkin");
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return c->received.contains("checkinok"); }));
+  }
+}
+
+// The relay holds a bounded number of connections: a newcomer takes the
+// place of one that never said whose it is; when every place is a user's
+// that is alive, the newcomer is turned away.
+TEST(SocketRelay, ConnectionsAreCappedAndAnonymousOnesGiveWay) {
+  QTemporaryDir data;
+  RelayService relay(data.path(), {QStringLiteral("--socket-max-connections"), QStringLiteral("3")});
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+  RelayClient first(relay.port());
+  RelayClient second(relay.port());
+  ASSERT_TRUE(first.connected && second.connected && first.identify("501") && second.identify("502"));
+  RelayClient anonymous(relay.port());
+  ASSERT_TRUE(anonymous.connected);
+  anonymous.socket.write("checkin");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return anonymous.received.contains("checkinok"); }));
+
+  RelayClient newcomer(relay.port());
+  ASSERT_TRUE(newcomer.connected);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return anonymous.closed; }));
+  EXPECT_TRUE(newcomer.identify("503"));
+  EXPECT_FALSE(first.closed || second.closed);
+
+  // All three are users, heard from just now: a fourth is refused.
+  for (RelayClient* c : {&first, &second}) c->heartbeat(c == &first ? "501" : "502");
+  RelayClient refused(relay.port());
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return refused.closed; }));
+  first.socket.write("checkin");
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return first.received.contains("checkinok"); }));
+  EXPECT_FALSE(second.closed || newcomer.closed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/labels_locale.h"
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>
@@ -29,8 +30,8 @@ TEST(Navigator, UnregisteredNameOpensAPageWithAWayBack) {
   QStackedWidget stack;
   StackNavigator nav(&stack);
   setNavigator(&nav);
-  nav.push(QStringLiteral("Root"));
-  nav.push(QStringLiteral("NotYetThereScreen"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("NotYetThereScreen")));
   ASSERT_EQ(stack.count(), 2);
   QWidget* page = stack.currentWidget();
   EXPECT_EQ(page->objectName(), QStringLiteral("NotYetThereScreen"));
@@ -53,7 +54,7 @@ TEST(Navigator, APlaceholderOfAKnownScreenCarriesItsTitle) {
   korean();
   QStackedWidget stack;
   StackNavigator nav(&stack);
-  nav.push(QStringLiteral("SettingScreen"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("SettingScreen")));
   auto* bar = stack.currentWidget()->findChild<VekoNavigationBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->title(), QStringLiteral("설정"));
@@ -65,9 +66,9 @@ class BackKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     window.resize(390, 600);
-    nav.push(QStringLiteral("Root"));
-    nav.push(QStringLiteral("First"));
-    nav.push(QStringLiteral("Second"));
+    nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
+    nav.push(tixo::test::screenNamed(QStringLiteral("First")));
+    nav.push(tixo::test::screenNamed(QStringLiteral("Second")));
     window.show();
     tixo::test::spinEventLoop();
   }
@@ -86,10 +87,10 @@ TEST_F(BackKeys, EscapeAltLeftAndTheBackButtonCloseTheTopScreen) {
   ASSERT_TRUE(nav.desktopBackKeys());  // tests run as the desktop
   key(Qt::Key_Escape);
   EXPECT_EQ(nav.stackNames(), (QStringList{QStringLiteral("Root"), QStringLiteral("First")}));
-  nav.push(QStringLiteral("Second"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Second")));
   key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(nav.stackNames().size(), 2);
-  nav.push(QStringLiteral("Second"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("Second")));
   QTest::mouseClick(nav.currentWidget(), Qt::BackButton);
   EXPECT_EQ(nav.stackNames().size(), 2);
   key(Qt::Key_Escape);
@@ -155,26 +156,27 @@ TEST_F(BackKeys, KeysOfAnotherWindowCloseNothingHere) {
 }
 
 TEST(Navigator, StackOperationsKeepNamesAndWidgetsInStep) {
-  registerScreen(QStringLiteral("ArgsScreen"), [](const QVariantMap& args) {
+  tixo::test::registerScreenNamed(QStringLiteral("ArgsScreen"), [](const QVariantMap& args) {
     auto* w = new QLabel(args.value(QStringLiteral("title")).toString());
     return w;
   });
   QStackedWidget stack;
   StackNavigator nav(&stack);
-  nav.push(QStringLiteral("Root"));
-  nav.push(QStringLiteral("ArgsScreen"), {{QStringLiteral("title"), QStringLiteral("x")}});
+  nav.push(tixo::test::screenNamed(QStringLiteral("Root")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("ArgsScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("x")}}));
   EXPECT_EQ(qobject_cast<QLabel*>(nav.currentWidget())->text(), QStringLiteral("x"));
-  nav.replace(QStringLiteral("Other"));
+  nav.replace(tixo::test::screenNamed(QStringLiteral("Other")));
   EXPECT_EQ(nav.stackNames(), (QStringList{QStringLiteral("Root"), QStringLiteral("Other")}));
   nav.pop();
   nav.pop();  // the root stays
   EXPECT_EQ(nav.stackNames(), QStringList{QStringLiteral("Root")});
   EXPECT_EQ(stack.count(), 1);
-  nav.push(QStringLiteral("A"));
-  nav.push(QStringLiteral("B"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("A")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("B")));
   nav.popToRoot();
   EXPECT_EQ(stack.count(), 1);
-  nav.resetTo(QStringLiteral("Fresh"));
+  nav.resetTo(tixo::test::screenNamed(QStringLiteral("Fresh")));
   EXPECT_EQ(nav.stackNames(), QStringList{QStringLiteral("Fresh")});
   EXPECT_EQ(stack.count(), 1);
 }
@@ -182,8 +184,9 @@ TEST(Navigator, StackOperationsKeepNamesAndWidgetsInStep) {
 TEST(Navigator, RecordingNavigatorIsTheDefaultAndRecordsArguments) {
   RecordingNavigator rec;
   setNavigator(&rec);
-  navigator().push(QStringLiteral("ChatRoom"), {{QStringLiteral("roomcode"), QStringLiteral("r1")}});
-  navigator().push(QStringLiteral("Profile"));
+  navigator().push(tixo::test::screenNamed(QStringLiteral("ChatRoom"),
+                                           {{QStringLiteral("roomcode"), QStringLiteral("r1")}}));
+  navigator().push(tixo::test::screenNamed(QStringLiteral("Profile")));
   navigator().pop();
   EXPECT_EQ(rec.current().name, QStringLiteral("ChatRoom"));
   EXPECT_EQ(rec.current().args.value(QStringLiteral("roomcode")).toString(), QStringLiteral("r1"));

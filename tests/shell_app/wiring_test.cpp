@@ -18,6 +18,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QFile>
@@ -99,7 +100,7 @@ TEST(ShippedWiring, TheSendConfirmationKnowsWhileABoxDocumentScreenIsOpen) {
   ASSERT_TRUE(api_chatDrive::hooks().hasOpenBoxDocument);
   EXPECT_FALSE(api_chatDrive::hasOpenBoxDocument());
   for (const char* name : {"LayoutBoxEditView", "LayoutBoxResponseCheckView"}) {
-    std::unique_ptr<QWidget> screen(tixo::shell::makeScreen(QString::fromLatin1(name)));
+    std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QString::fromLatin1(name)));
     ASSERT_TRUE(screen) << name;
     EXPECT_TRUE(api_chatDrive::hasOpenBoxDocument()) << name;
     screen.reset();

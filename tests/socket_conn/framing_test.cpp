@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using tixo::socket::SocketFrame;
@@ -151,6 +153,55 @@ TEST(SocketFraming, OversizedMessageGivesNoFramesOfItsInnerObjects) {
     EXPECT_EQ(frames[2].bytes, next);
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(splitter.bufferedBytes(), 0);
+  }
+}
+
+// An object that never closes (here a string left open, which turns every
+// later quote inside out) is bounded like an oversized one: after the cap
+// held and the cap read past, the splitter goes on from the next frame
+// start, and the messages after that arrive whole and in order.
+TEST(SocketFraming, AnObjectThatNeverClosesLetsTheLaterMessagesThrough) {
+  constexpr int kMessages = 100000;
+  const auto message = [](int n) {
+    return QByteArray(R"({"connectionCode":"mcm","roomcode":"77","usercode":"21","text":"안녕하세요","n":)") +
+           QByteArray::number(n) + '}';
+  };
+  QByteArray stream = message(-1) + R"({"t":"abc)";
+  const qsizetype unfinishedAt = stream.size();
+  for (int n = 0; n < kMessages; ++n) stream += message(n);
+  ASSERT_GT(stream.size() - unfinishedAt, 4 * SocketFrameSplitter::kMaxBufferedBytes);
+
+  for (const qsizetype readSize : {qsizetype(1500), qsizetype(64 * 1024)}) {
+    SocketFrameSplitter splitter;
+    QList<int> seen;
+    int dropped = 0;
+    int broken = 0;
+    for (qsizetype at = 0; at < stream.size(); at += readSize) {
+      const auto result = splitter.feed(stream.mid(at, readSize));
+      dropped += int(result.dropped.size());
+      ASSERT_LE(splitter.bufferedBytes(), SocketFrameSplitter::kMaxBufferedBytes + readSize);
+      for (const auto& frame : result.frames) {
+        const auto parsed = nlohmann::json::parse(frame.bytes.toStdString(), nullptr, false);
+        if (!parsed.is_object() || !parsed.contains("n")) {
+          ++broken;
+          continue;
+        }
+        seen.append(parsed["n"].get<int>());
+      }
+    }
+    SCOPED_TRACE(readSize);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(broken, 0);
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen.first(), -1);
+    // Lost: what lay within twice the cap after the unfinished object.
+    const int firstAfter = seen[1];
+    qsizetype lostBytes = 0;
+    for (int n = 0; n < firstAfter; ++n) lostBytes += message(n).size();
+    EXPECT_LE(lostBytes, 2 * SocketFrameSplitter::kMaxBufferedBytes + message(firstAfter).size());
+    // From there on, every message, in order.
+    ASSERT_EQ(seen.size() - 1, kMessages - firstAfter);
+    for (qsizetype i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], firstAfter + int(i) - 1);
   }
 }
 

@@ -1,10 +1,12 @@
 // Notification routing (payload -> screen stack) and the device
 // registration.
 
+#include "chatroom/room_routes.h"
 #include "models/model_token.h"
 #include "shell/navigator.h"
 #include "startup_fixture.h"
 #include "state/screen_handles.h"
+#include "support/screens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -153,7 +155,10 @@ TEST_P(RouteTableTest, PayloadGivesTheStack) {
   const auto& entries = nav_.entries();
   EXPECT_EQ(entries.at(1).args.value(QStringLiteral("initialTab")).toInt(), c.tab);
   EXPECT_EQ(holder().fnCurrentGroupInfo()->groupCode, QString::fromLatin1(c.currentGroup));
-  EXPECT_EQ(entries.at(2).args.value(QStringLiteral("roomcode")).toString(),
+  const auto room = tixo::shell::readArgs<tixo::routes::ChatRoomArgs>(entries.at(2).args);
+  ASSERT_TRUE(room);
+  ASSERT_NE(room->chatData, nullptr);
+  EXPECT_EQ(room->chatData->roomInfo()->roomCode,
             QString::fromStdString(c.payload.value("roomCode", std::string())));
   EXPECT_EQ(entries.at(2).args.value(QStringLiteral("initialMessageCode")).toString(),
             QString::fromUtf8(c.messageCode));
@@ -212,7 +217,7 @@ TEST_P(OpenRoomTest, ReloadsOnlyForANewMessageAndKeepsTheStack) {
   shown->messages.append(ChatMessage::fromJson(messageJson("51", "200")));
   FakeChatRoom room(shown);
   holder().chatInterfaceKey.attach(&room);
-  nav_.resetTo(QStringLiteral("VekoChatInterface"));
+  nav_.resetTo(tixo::test::screenNamed(QStringLiteral("VekoChatInterface")));
 
   run(NotificationsProvider::instance().moveToCIF(
       QString::fromStdString(tixo::jsonText(GetParam().payload))));

@@ -98,4 +98,15 @@ bool openRoomRow(tixo::shell::StackNavigator& nav, const RoomRow& row, std::chro
   return waitUntil([&] { return shows(nav, "VekoChatInterface"); }, bound);
 }
 
+QCoro::Task<qint64> RecordingSubWindows::createWindow(QString text) {
+  arguments << text;
+  co_return 7;
+}
+QCoro::Task<> RecordingSubWindows::setFrame(qint64, QRect) { co_return; }
+QCoro::Task<> RecordingSubWindows::setMinimumSize(qint64, QSize) { co_return; }
+QCoro::Task<> RecordingSubWindows::center(qint64) { co_return; }
+QCoro::Task<> RecordingSubWindows::setTitle(qint64, QString) { co_return; }
+QCoro::Task<> RecordingSubWindows::show(qint64) { co_return; }
+QCoro::Task<QList<qint64>> RecordingSubWindows::subWindowIds() { co_return QList<qint64>{7}; }
+
 }  // namespace tixo::test::walk

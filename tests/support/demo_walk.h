@@ -1,12 +1,14 @@
 #pragma once
 // Steps every walk through the demo school takes the same way: the e-mail
 // login from the start screen, the school's card, a room's row in the group
-// home's chat list. Each waits for what the user would see and returns
-// false (or no row) when it does not come.
+// home's chat list, and the box window's start as the chat list asks for it. Each waits for what the user
+// would see and returns false (or no row) when it does not come.
 
+#include "chatlist/box_sub_window.h"
 #include "models/model_veko_chat_data.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -43,5 +45,19 @@ RoomRow waitForRoomRow(tixo::shell::StackNavigator& nav, const QString& roomName
 
 // Clicks the row and waits for the room screen.
 bool openRoomRow(tixo::shell::StackNavigator& nav, const RoomRow& row, std::chrono::milliseconds bound = 30s);
+
+// What the chat list asks of the multi-window facility, recorded: the walks
+// start the box window's root from the argument themselves (window 7).
+class RecordingSubWindows : public box_sub_window::SubWindows {
+ public:
+  QStringList arguments;
+  QCoro::Task<qint64> createWindow(QString text) override;
+  QCoro::Task<> setFrame(qint64, QRect) override;
+  QCoro::Task<> setMinimumSize(qint64, QSize) override;
+  QCoro::Task<> center(qint64) override;
+  QCoro::Task<> setTitle(qint64, QString) override;
+  QCoro::Task<> show(qint64) override;
+  QCoro::Task<QList<qint64>> subWindowIds() override;
+};
 
 }  // namespace tixo::test::walk

@@ -1,7 +1,7 @@
 #pragma once
 // The real localservice binary of this build, started on free loopback ports
-// (API and socket relay) with its own data folder, for tests that talk to it
-// as a client would.
+// (API, socket relay and signaling relay) with its own data folder, for tests
+// that talk to it as a client would.
 
 #include "support/wait.h"
 
@@ -20,16 +20,19 @@ class LocalServiceProcess {
   // extraArgs: further options of the program (time limits a test shortens).
   explicit LocalServiceProcess(const QString& dataDir, bool demo = false, const QStringList& extraArgs = {}) {
     using namespace std::chrono_literals;
-    QStringList args{QStringLiteral("--data"),        dataDir,
-                     QStringLiteral("--certs"),       QStringLiteral(TIXO_TEST_CERT_DIR),
-                     QStringLiteral("--port"),        QStringLiteral("0"),
-                     QStringLiteral("--socket-port"), QStringLiteral("0")};
+    QStringList args{QStringLiteral("--data"),           dataDir,
+                     QStringLiteral("--certs"),          QStringLiteral(TIXO_TEST_CERT_DIR),
+                     QStringLiteral("--port"),           QStringLiteral("0"),
+                     QStringLiteral("--socket-port"),    QStringLiteral("0"),
+                     QStringLiteral("--signaling-port"), QStringLiteral("0")};
     if (demo) args << QStringLiteral("--demo");
     args << extraArgs;
     process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"), args);
     static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
     static const QRegularExpression relay(QStringLiteral("localservice socket on 127\\.0\\.0\\.1:(\\d+)"));
-    // Both lines leave in one flush (the relay's only when it listens).
+    static const QRegularExpression signaling(
+        QStringLiteral("localservice signaling on 127\\.0\\.0\\.1:(\\d+)"));
+    // The lines leave in one flush (a relay's only when it listens).
     waitUntil(
         [&] {
           output_ += process_.readAllStandardOutput();
@@ -38,6 +41,8 @@ class LocalServiceProcess {
             port_ = quint16(match.captured(1).toUInt());
           if (const auto match = relay.match(text); match.hasMatch())
             socketPort_ = quint16(match.captured(1).toUInt());
+          if (const auto match = signaling.match(text); match.hasMatch())
+            signalingPort_ = quint16(match.captured(1).toUInt());
           return port_ != 0 || process_.state() == QProcess::NotRunning;
         },
         kWaitBound);
@@ -54,6 +59,8 @@ class LocalServiceProcess {
   quint16 port() const { return port_; }
   // The socket relay's port; 0 when the relay did not start.
   quint16 socketPort() const { return socketPort_; }
+  // The signaling relay's port; 0 when it did not start.
+  quint16 signalingPort() const { return signalingPort_; }
   QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
 
  private:
@@ -61,6 +68,7 @@ class LocalServiceProcess {
   QByteArray output_;
   quint16 port_ = 0;
   quint16 socketPort_ = 0;
+  quint16 signalingPort_ = 0;
 };
 
 }  // namespace tixo::test

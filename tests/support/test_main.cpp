@@ -75,6 +75,10 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // One GStreamer plugin registry for every test process of this build (and
+  // the services and peers they start), so that no case rescans the plugins.
+  if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+    qputenv("GST_REGISTRY", TIXO_BINARY_DIR "/gstreamer-registry.bin");
   if (qEnvironmentVariableIsEmpty("TZ")) {
     qputenv("TZ", "Asia/Seoul");  // the zone the date forms are written for
     tzset();

@@ -2,6 +2,7 @@
 #include "models/model_veko_list_card_model.h"
 #include "shell/navigator.h"
 #include "support/fake_clock.h"
+#include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_nav_bar_text.h"
 
@@ -123,8 +124,8 @@ TEST(VekoNavigationBar, ButtonsCarryTheirLabels) {
 TEST(VekoNavigationBar, ButtonsCallTheirCallbacksAndTheCloseButtonPopsByDefault) {
   tixo::shell::RecordingNavigator rec;
   tixo::shell::setNavigator(&rec);
-  rec.push(QStringLiteral("MainHome"));
-  rec.push(QStringLiteral("SettingScreen"));
+  rec.push(tixo::test::screenNamed(QStringLiteral("MainHome")));
+  rec.push(tixo::test::screenNamed(QStringLiteral("SettingScreen")));
 
   int searches = 0;
   VekoNavigationBarOptions o;
@@ -143,7 +144,7 @@ TEST(VekoNavigationBar, ButtonsCallTheirCallbacksAndTheCloseButtonPopsByDefault)
   int closes = 0;
   VekoNavigationBarOptions own;
   own.onCloseEvent = [&] { ++closes; };
-  rec.push(QStringLiteral("Detail"));
+  rec.push(tixo::test::screenNamed(QStringLiteral("Detail")));
   auto exit = bar(T::exit, own);
   QTest::mouseClick(exit->button(QStringLiteral("nav_close")), Qt::LeftButton);
   EXPECT_EQ(closes, 1);

@@ -6,6 +6,7 @@
 #include "misc_fixture.h"
 #include "platform/folders.h"
 #include "shell/navigator.h"
+#include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
@@ -308,8 +309,7 @@ TEST(PdfViewerScreen, OpenedByNameAndClosedByBack) {
   ASSERT_TRUE(tixo::shell::hasScreen(QStringLiteral("pdf_viewer")));
   const QByteArray pdf = makePdf(2);
   std::unique_ptr<QWidget> screen(
-      tixo::shell::makeScreen(QStringLiteral("pdf_viewer"),
-                              pdfViewerArgs(responseFor(pdf, QString()), QStringLiteral("시간표.pdf"))));
+      tixo::shell::makeScreen(pdfViewerArgs(responseFor(pdf, QString()), QStringLiteral("시간표.pdf"))));
   auto* page = qobject_cast<pdf_viewer*>(screen.get());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->fileName(), QStringLiteral("시간표.pdf"));
@@ -318,8 +318,8 @@ TEST(PdfViewerScreen, OpenedByNameAndClosedByBack) {
 
   tixo::shell::RecordingNavigator nav;
   tixo::shell::setNavigator(&nav);
-  nav.push(QStringLiteral("home"));
-  nav.push(QStringLiteral("pdf_viewer"));
+  nav.push(tixo::test::screenNamed(QStringLiteral("home")));
+  nav.push(tixo::test::screenNamed(QStringLiteral("pdf_viewer")));
   page->show();
   QTest::mouseClick(page->backButton(), Qt::LeftButton);
   EXPECT_EQ(nav.stackNames(), QStringList{QStringLiteral("home")});

@@ -1031,16 +1031,16 @@ box_response::InformationPlacement LayoutBoxResponseView::informationPlacement()
 
 // --- the navigator ---
 
-QWidget* LayoutBoxResponseView::fromArgs(const QVariantMap& args) {
+QWidget* LayoutBoxResponseView::fromArgs(const tixo::routes::BoxFillInArgs& args) {
   // The box lists hand the answer and a close action (the screen shows inside
   // their page); a caller by name gives the box's and the answer's codes.
-  if (BoxUserResponsePtr given = box_list_screens::responseOf(args)) {
-    std::function<void()> onClose = box_list_screens::closeActionOf(args);
+  if (args.response) {
+    std::function<void()> onClose = args.onClose;
     if (!onClose) onClose = [] { tixo::shell::navigator().pop(); };
-    return new LayoutBoxResponseView(std::move(given), std::move(onClose));
+    return new LayoutBoxResponseView(args.response, std::move(onClose));
   }
-  const QString boxCode = args.value(QStringLiteral("boxcode")).toString();
-  const QString resCode = args.value(QStringLiteral("rescode")).toString();
+  const QString& boxCode = args.boxcode;
+  const QString& resCode = args.rescode;
   BoxUserResponsePtr response;
   const QList<BoxUserResponsePtr> answers = BOX_INTERFACE_INSTANCE().getRCVboxFromPool(boxCode);
   for (const BoxUserResponsePtr& answer : answers) {
@@ -1049,12 +1049,12 @@ QWidget* LayoutBoxResponseView::fromArgs(const QVariantMap& args) {
       break;
     }
   }
-  if (!response) return tixo::shell::makePlaceholderScreen(kScreenName);
+  if (!response) return nullptr;  // no such answer held: logged, the placeholder
   return new LayoutBoxResponseView(response, [] { tixo::shell::navigator().pop(); });
 }
 
 void LayoutBoxResponseView::install() {
-  tixo::shell::registerScreen(kScreenName, [](const QVariantMap& args) {
+  tixo::shell::registerScreen<tixo::routes::BoxFillInArgs>([](const tixo::routes::BoxFillInArgs& args) {
     return BOX_INTERFACE_INSTANCE().trackDocumentScreen(LayoutBoxResponseView::fromArgs(args));
   });
   signature_panel::install();

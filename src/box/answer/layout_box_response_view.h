@@ -33,6 +33,7 @@
 
 #include "box/answer/box_answer_page_view.h"
 #include "box/answer/sketch_painter_layer.h"
+#include "box/box_routes.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
 
@@ -57,7 +58,7 @@ class QPdfDocument;
 class LayoutBoxResponseView : public QWidget {
   Q_OBJECT
  public:
-  static inline const QString kScreenName = QStringLiteral("LayoutBoxResponseView");
+  static inline const QString kScreenName = tixo::shell::screenName<tixo::routes::BoxFillInArgs>();
   // Wider than this, on the desktop, the detail panel stands beside the page.
   static constexpr int kDetailPanelThreshold = 720;
   static constexpr int kDetailPanelWidth = 331;
@@ -111,7 +112,7 @@ class LayoutBoxResponseView : public QWidget {
   int sketchIndex() const { return sketchIndex_; }
 
   // The screen as the navigator makes it from {"boxcode", "rescode"}.
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::BoxFillInArgs& args);
   // Registers the screen with the navigator and makes the fill-in items open
   // the signature pad.
   static void install();

@@ -18,43 +18,43 @@ QString toString(BoxPageType type) {
                                          : QStringLiteral("BoxPageType.boxDocument");
 }
 
-namespace {
-
-QVariant closeValue(std::function<void()> onClose) {
-  return QVariant::fromValue(BoxCloseAction{std::move(onClose)});
+tixo::shell::ScreenRequest editScreen(std::function<void()> onClose, BoxMainPtr box) {
+  if (box && box->type.contains(QLatin1String("FORM")))
+    return tixo::shell::screen(
+        tixo::routes::BoxFormArgs{.onClose = std::move(onClose), .boxMain = std::move(box)});
+  return tixo::shell::screen(
+      tixo::routes::BoxEditArgs{.onClose = std::move(onClose), .boxMain = std::move(box)});
 }
 
-}  // namespace
-
-QVariantMap editArgs(std::function<void()> onClose, BoxMainPtr box) {
-  return {{QString::fromLatin1(kOnClose), closeValue(std::move(onClose))},
-          {QString::fromLatin1(kBoxMain), QVariant::fromValue(std::move(box))}};
+tixo::shell::ScreenRequest checkScreen(std::function<void()> onClose, BoxMainPtr box, QStringList treeTabs,
+                                       bool allowResponseList) {
+  return tixo::shell::screen(tixo::routes::BoxCheckArgs{.onClose = std::move(onClose),
+                                                        .boxMain = std::move(box),
+                                                        .treeTabs = std::move(treeTabs),
+                                                        .allowResponseList = allowResponseList});
 }
 
-QVariantMap checkArgs(std::function<void()> onClose, BoxMainPtr box, QStringList treeTabs,
-                      bool allowResponseList) {
-  QVariantMap args = editArgs(std::move(onClose), std::move(box));
-  args.insert(QString::fromLatin1(kTreeTabs), treeTabs);
-  args.insert(QString::fromLatin1(kAllowResponseList), allowResponseList);
-  return args;
+tixo::shell::ScreenRequest fillInScreen(std::function<void()> onClose, BoxUserResponsePtr response) {
+  return tixo::shell::screen(tixo::routes::BoxFillInArgs{
+      .onClose = std::move(onClose), .response = std::move(response), .isFromList = false});
 }
 
-QVariantMap fillInArgs(std::function<void()> onClose, BoxUserResponsePtr response) {
-  return {{QString::fromLatin1(kOnClose), closeValue(std::move(onClose))},
-          {QString::fromLatin1(kResponse), QVariant::fromValue(std::move(response))},
-          {QString::fromLatin1(kIsFromList), false}};
-}
-
+// The edit, form and check screens share the keys of the close action and
+// the box, the fill-in screen the close action's: the edit screen's
+// arguments read them from any of the four.
 std::function<void()> closeActionOf(const QVariantMap& args) {
-  return args.value(QString::fromLatin1(kOnClose)).value<BoxCloseAction>().run;
+  const auto read = tixo::shell::readArgs<tixo::routes::BoxEditArgs>(args);
+  return read ? read->onClose : std::function<void()>();
 }
 
 BoxMainPtr boxOf(const QVariantMap& args) {
-  return args.value(QString::fromLatin1(kBoxMain)).value<BoxMainPtr>();
+  const auto read = tixo::shell::readArgs<tixo::routes::BoxEditArgs>(args);
+  return read ? read->boxMain : nullptr;
 }
 
 BoxUserResponsePtr responseOf(const QVariantMap& args) {
-  return args.value(QString::fromLatin1(kResponse)).value<BoxUserResponsePtr>();
+  const auto read = tixo::shell::readArgs<tixo::routes::BoxFillInArgs>(args);
+  return read ? read->response : nullptr;
 }
 
 QWidget* makePlaceholderPage(const QString& name, const QString& title, std::function<void()> onClose) {
@@ -88,31 +88,36 @@ namespace {
 
 // A placeholder for a screen the lists open, titled with the box it was
 // opened for.
-void registerPlaceholder(const char* name) {
-  const QString screen = QString::fromLatin1(name);
+template <tixo::shell::ScreenArgs A>
+void registerPlaceholder() {
+  const QString screen = tixo::shell::screenName<A>();
   if (tixo::shell::hasScreen(screen)) return;
-  tixo::shell::registerScreen(screen, [screen](const QVariantMap& args) {
+  tixo::shell::registerScreen<A>([screen](const A& args) -> QWidget* {
     QString title = getLocalizedLabel(QStringLiteral("screen_preparing"));
-    if (const BoxMainPtr box = boxOf(args); box && !box->title.isEmpty()) {
-      title = box->title;
-    } else if (const BoxUserResponsePtr r = responseOf(args)) {
-      if (const BoxMainPtr parent = r->parentBox(); parent && !parent->title.isEmpty()) title = parent->title;
+    if constexpr (requires { args.boxMain; }) {
+      if (args.boxMain && !args.boxMain->title.isEmpty()) title = args.boxMain->title;
+    } else {
+      if (args.response) {
+        if (const BoxMainPtr parent = args.response->parentBox(); parent && !parent->title.isEmpty())
+          title = parent->title;
+      }
     }
-    return makePlaceholderPage(screen, title, closeActionOf(args));
+    return makePlaceholderPage(screen, title, args.onClose);
   });
 }
 
 }  // namespace
 
 void installBoxListScreens() {
-  tixo::shell::registerScreen(QString::fromLatin1(kNavigationFrame),
-                              [](const QVariantMap&) { return new LayoutNavigationFrame; });
-  tixo::shell::registerScreen(QString::fromLatin1(kAllBoxesMobile),
-                              [](const QVariantMap&) { return new LayoutBoxAllListViewMobile; });
-  registerPlaceholder(kEditView);
-  registerPlaceholder(kFormView);
-  registerPlaceholder(kCheckView);
-  registerPlaceholder(kFillInView);
+  using namespace tixo::routes;
+  tixo::shell::registerScreen<NavigationFrameArgs>(
+      [](const NavigationFrameArgs&) -> QWidget* { return new LayoutNavigationFrame; });
+  tixo::shell::registerScreen<AllBoxesMobileArgs>(
+      [](const AllBoxesMobileArgs&) -> QWidget* { return new LayoutBoxAllListViewMobile; });
+  registerPlaceholder<BoxEditArgs>();
+  registerPlaceholder<BoxFormArgs>();
+  registerPlaceholder<BoxCheckArgs>();
+  registerPlaceholder<BoxFillInArgs>();
 }
 
 }  // namespace box_list_screens

@@ -3,22 +3,19 @@
 // the screens they open, and the install function the start-up calls.
 //
 // The lists open the box editor, the form view, the response check view and
-// the fill-in view by these names (their own subsystems register them); on
-// the desktop the opened screen covers the list inside the page, on phones
-// it is pushed. Every one gets a close action, which it calls when the user
-// leaves it:
-//
-//   "LayoutBoxEditView"          onClose, boxMain (none: a new box)
-//   "LayoutBoxFormView"          onClose, boxMain
-//   "LayoutBoxResponseCheckView" onClose, boxMain, treeTabs, allowResponseList
-//   "LayoutBoxResponseView"      onClose, response, isFromList (false)
+// the fill-in view (their own subsystems register them; their typed
+// arguments are in box/box_routes.h); on the desktop the opened screen
+// covers the list inside the page, on phones it is pushed. Every one gets a
+// close action, which it calls when the user leaves it.
 //
 // Until a screen's own factory is registered, installBoxListScreens()
 // registers a placeholder for it: a top bar whose back arrow runs the close
 // action, over the "not ready yet" text.
 
+#include "box/box_routes.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
+#include "shell/navigator.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,12 +24,6 @@
 #include <functional>
 
 class QWidget;
-
-// The close action handed to a screen the box lists open (carried in a
-// QVariant, like the box and the answer, which need no declaration in Qt 6).
-struct BoxCloseAction {
-  std::function<void()> run;
-};
 
 // The box list pages of the navigation frame. The frame hands each page its
 // value; the pages keep it and decide nothing on it.
@@ -43,32 +34,24 @@ namespace box_list_screens {
 // "BoxPageType." followed by the value's name.
 QString toString(BoxPageType type);
 
-inline constexpr char kNavigationFrame[] = "LayoutNavigationFrame";
-inline constexpr char kAllBoxesMobile[] = "LayoutBoxAllListViewMobile";
-inline constexpr char kEditView[] = "LayoutBoxEditView";
-inline constexpr char kFormView[] = "LayoutBoxFormView";
-inline constexpr char kCheckView[] = "LayoutBoxResponseCheckView";
-inline constexpr char kFillInView[] = "LayoutBoxResponseView";
+inline constexpr const char* kNavigationFrame = tixo::routes::NavigationFrameArgs::kScreen;
+inline constexpr const char* kAllBoxesMobile = tixo::routes::AllBoxesMobileArgs::kScreen;
+inline constexpr const char* kEditView = tixo::routes::BoxEditArgs::kScreen;
+inline constexpr const char* kFormView = tixo::routes::BoxFormArgs::kScreen;
+inline constexpr const char* kCheckView = tixo::routes::BoxCheckArgs::kScreen;
+inline constexpr const char* kFillInView = tixo::routes::BoxFillInArgs::kScreen;
 // The rail's other pages (their subsystems register them).
-inline constexpr char kRecordList[] = "EdrListView";
-inline constexpr char kAdminManager[] = "LayoutAdminManagerView";
-inline constexpr char kSettings[] = "SettingScreen";
+inline constexpr const char* kRecordList = tixo::routes::RecordListArgs::kScreen;
+inline constexpr const char* kAdminManager = tixo::routes::AdminManagerArgs::kScreen;
 
-// Argument keys.
-inline constexpr char kOnClose[] = "onClose";
-inline constexpr char kBoxMain[] = "boxMain";
-inline constexpr char kTreeTabs[] = "treeTabs";
-inline constexpr char kAllowResponseList[] = "allowResponseList";
-inline constexpr char kResponse[] = "response";
-inline constexpr char kIsFromList[] = "isFromList";
+// The screens the lists open: a box's editor (the form view for a form
+// box; no box: a new one), its check view, an answer's fill-in view.
+tixo::shell::ScreenRequest editScreen(std::function<void()> onClose, BoxMainPtr box);
+tixo::shell::ScreenRequest checkScreen(std::function<void()> onClose, BoxMainPtr box, QStringList treeTabs,
+                                       bool allowResponseList);
+tixo::shell::ScreenRequest fillInScreen(std::function<void()> onClose, BoxUserResponsePtr response);
 
-// The arguments of each screen.
-QVariantMap editArgs(std::function<void()> onClose, BoxMainPtr box);
-QVariantMap checkArgs(std::function<void()> onClose, BoxMainPtr box, QStringList treeTabs,
-                      bool allowResponseList);
-QVariantMap fillInArgs(std::function<void()> onClose, BoxUserResponsePtr response);
-
-// Reading them back (a screen's factory).
+// What a recorded request of one of them carries (null when it carries none).
 std::function<void()> closeActionOf(const QVariantMap& args);
 BoxMainPtr boxOf(const QVariantMap& args);
 BoxUserResponsePtr responseOf(const QVariantMap& args);

@@ -11,6 +11,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/notifications_provider.h"
@@ -76,8 +77,7 @@ LayoutBoxAllListViewMobile::LayoutBoxAllListViewMobile(QWidget* parent) : QWidge
     if (self) self->openNewBox();
   };
   options.onSettingEvent = [] {
-    tixo::shell::navigator().push(QString::fromLatin1(box_list_screens::kSettings),
-                                  {{QStringLiteral("caller"), QStringLiteral("box_message")}});
+    tixo::shell::navigator().push(tixo::routes::SettingScreenArgs{.caller = QStringLiteral("box_message")});
   };
   bar_ = new VekoNavigationBar(VekoAppBarType::box, getLocalizedLabel(QStringLiteral("box_message")), options,
                                this);
@@ -335,11 +335,9 @@ void LayoutBoxAllListViewMobile::openCheckScreen(const BoxMainPtr& box) {
                    box->receivers.roomCodeList.join(u','));
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(
-      QString::fromLatin1(box_list_screens::kCheckView),
-      box_list_screens::checkArgs(closeAction(), box,
-                                  receiverTabs_.isEmpty() ? defaultReceiverTabs_ : receiverTabs_,
-                                  /*allowResponseList=*/true));
+  tixo::shell::navigator().push(box_list_screens::checkScreen(
+      closeAction(), box, receiverTabs_.isEmpty() ? defaultReceiverTabs_ : receiverTabs_,
+      /*allowResponseList=*/true));
 }
 
 void LayoutBoxAllListViewMobile::openEditScreen(const BoxMainPtr& box) {
@@ -350,9 +348,7 @@ void LayoutBoxAllListViewMobile::openEditScreen(const BoxMainPtr& box) {
     selectedBox_ = box;
     isProcessing_ = false;
   }
-  const char* screen =
-      box->type.contains(QLatin1String("FORM")) ? box_list_screens::kFormView : box_list_screens::kEditView;
-  tixo::shell::navigator().push(QString::fromLatin1(screen), box_list_screens::editArgs(closeAction(), box));
+  tixo::shell::navigator().push(box_list_screens::editScreen(closeAction(), box));
 }
 
 void LayoutBoxAllListViewMobile::openFillInScreen(const BoxUserResponsePtr& response) {
@@ -365,8 +361,7 @@ void LayoutBoxAllListViewMobile::openFillInScreen(const BoxUserResponsePtr& resp
     selectedResponse_ = response;
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(QString::fromLatin1(box_list_screens::kFillInView),
-                                box_list_screens::fillInArgs(closeAction(), response));
+  tixo::shell::navigator().push(box_list_screens::fillInScreen(closeAction(), response));
 }
 
 void LayoutBoxAllListViewMobile::openNewBox() {
@@ -376,8 +371,7 @@ void LayoutBoxAllListViewMobile::openNewBox() {
     selectedBox_.reset();
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(QString::fromLatin1(box_list_screens::kEditView),
-                                box_list_screens::editArgs(closeAction(), nullptr));
+  tixo::shell::navigator().push(box_list_screens::editScreen(closeAction(), nullptr));
 }
 
 void LayoutBoxAllListViewMobile::refreshFromServer() {

@@ -313,9 +313,7 @@ void LayoutBoxDocumentListView::openBox(const BoxMainPtr& box) {
   const auto close = [self] {
     if (self) self->exitEditEnvironment();
   };
-  const char* screen =
-      box->type.contains(QLatin1String("FORM")) ? box_list_screens::kFormView : box_list_screens::kEditView;
-  showCover(tixo::shell::makeScreen(QString::fromLatin1(screen), box_list_screens::editArgs(close, box)));
+  showCover(tixo::shell::makeScreen(box_list_screens::editScreen(close, box)));
 }
 
 void LayoutBoxDocumentListView::createBox() {
@@ -325,12 +323,11 @@ void LayoutBoxDocumentListView::createBox() {
   holder.setDocument(nullptr);
   editedBox_.reset();
   QPointer<LayoutBoxDocumentListView> self(this);
-  showCover(tixo::shell::makeScreen(QString::fromLatin1(box_list_screens::kEditView),
-                                    box_list_screens::editArgs(
-                                        [self] {
-                                          if (self) self->exitEditEnvironment();
-                                        },
-                                        nullptr)));
+  showCover(tixo::shell::makeScreen(box_list_screens::editScreen(
+      [self] {
+        if (self) self->exitEditEnvironment();
+      },
+      nullptr)));
 }
 
 void LayoutBoxDocumentListView::showCover(QWidget* view) { cover_.show(this, view, listArea_->geometry()); }

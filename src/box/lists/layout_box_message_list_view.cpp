@@ -309,12 +309,11 @@ void LayoutBoxMessageListView::openCheckView(const BoxMainPtr& box) {
   busy_ = false;
   const QStringList tabs = receiverTabs_.isEmpty() ? box_list_rules::defaultReceiverTabs() : receiverTabs_;
   QPointer<LayoutBoxMessageListView> self(this);
-  showCover(tixo::shell::makeScreen(QString::fromLatin1(box_list_screens::kCheckView),
-                                    box_list_screens::checkArgs(
-                                        [self] {
-                                          if (self) self->exitEditEnvironment();
-                                        },
-                                        box, tabs, /*allowResponseList=*/true)));
+  showCover(tixo::shell::makeScreen(box_list_screens::checkScreen(
+      [self] {
+        if (self) self->exitEditEnvironment();
+      },
+      box, tabs, /*allowResponseList=*/true)));
 }
 
 void LayoutBoxMessageListView::openFillInView(const BoxUserResponsePtr& response) {
@@ -331,12 +330,11 @@ void LayoutBoxMessageListView::openFillInView(const BoxUserResponsePtr& response
   if (const BoxMainPtr parent = response->parentBox()) selectBox(parent);
   busy_ = false;
   QPointer<LayoutBoxMessageListView> self(this);
-  showCover(tixo::shell::makeScreen(QString::fromLatin1(box_list_screens::kFillInView),
-                                    box_list_screens::fillInArgs(
-                                        [self] {
-                                          if (self) self->exitEditEnvironment();
-                                        },
-                                        response)));
+  showCover(tixo::shell::makeScreen(box_list_screens::fillInScreen(
+      [self] {
+        if (self) self->exitEditEnvironment();
+      },
+      response)));
 }
 
 void LayoutBoxMessageListView::showCover(QWidget* view) { cover_.show(this, view, listArea_->geometry()); }

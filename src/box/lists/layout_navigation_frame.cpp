@@ -194,7 +194,7 @@ QWidget* LayoutNavigationFrame::makePage(PageKind kind) {
       return new LayoutBoxMessageListView(BoxPageType::boxMessage);
     case PageKind::records:
       if (tixo::shell::hasScreen(QString::fromLatin1(kRecordList))) {
-        return tixo::shell::makeScreen(QString::fromLatin1(kRecordList));
+        return tixo::shell::makeScreen(tixo::routes::RecordListArgs{});
       }
       return makePlaceholderPage(QString::fromLatin1(kRecordList), tooltipOf(Destination::records), back);
     case PageKind::recordsPlaceholder: {
@@ -204,7 +204,7 @@ QWidget* LayoutNavigationFrame::makePage(PageKind kind) {
     }
     case PageKind::organisation:
       if (tixo::shell::hasScreen(QString::fromLatin1(kAdminManager))) {
-        return tixo::shell::makeScreen(QString::fromLatin1(kAdminManager));
+        return tixo::shell::makeScreen(tixo::routes::AdminManagerArgs{});
       }
       return makePlaceholderPage(QString::fromLatin1(kAdminManager), tooltipOf(Destination::organisation),
                                  back);

@@ -7,6 +7,7 @@
 #include "foundation/labels.h"
 #include "models/model_user_pool.h"
 #include "platform/platform_kind.h"
+#include "profile/profile_routes.h"
 #include "shell/navigator.h"
 #include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
@@ -347,12 +348,10 @@ VekoChatMemberList::~VekoChatMemberList() {
   if (search_) disconnect(search_, nullptr, this, nullptr);
 }
 
-QWidget* VekoChatMemberList::fromArgs(const QVariantMap& args) {
-  QString title = args.value(QStringLiteral("title")).toString();
+QWidget* VekoChatMemberList::fromArgs(const tixo::routes::MemberListArgs& args) {
+  QString title = args.title;
   if (title.isEmpty()) title = getLocalizedLabel(QStringLiteral("chat_partner"));
-  return new VekoChatMemberList(std::move(title),
-                                args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>(),
-                                args.value(QStringLiteral("isNew")).toBool());
+  return new VekoChatMemberList(std::move(title), args.chatData, args.isNew);
 }
 
 QList<UserPtr> VekoChatMemberList::allMembers() const {
@@ -523,14 +522,7 @@ UserPtr VekoChatMemberList::memberAt(const QPoint& at) const {
 
 void VekoChatMemberList::openProfile(const UserPtr& user) {
   if (!user) return;
-  auto& holder = VEKO_INTERFACE_INSTANCE();
-  tixoDebugPrint(QStringLiteral("DEBUG_openUserProfile:: ") + holder.fnCurrentGroupInfo()->groupCode +
-                 QLatin1Char(' ') + user->userCode);
-  tixo::shell::navigator().push(QStringLiteral("VekoProfileView"),
-                                {{QStringLiteral("group"), QVariant::fromValue(holder.fnCurrentGroupInfo())},
-                                 {QStringLiteral("room"), QVariant::fromValue(chatData_->roomInfo())},
-                                 {QStringLiteral("user"), QVariant::fromValue(user)},
-                                 {QStringLiteral("profileType"), QStringLiteral("group_userprofile")}});
+  openUserProfile(this, VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo(), chatData_->roomInfo(), user);
 }
 
 bool VekoChatMemberList::eventFilter(QObject* watched, QEvent* event) {
@@ -575,5 +567,5 @@ void VekoChatMemberList::keyPressEvent(QKeyEvent* event) {
 }
 
 void installMemberListScreen() {
-  tixo::shell::registerScreen(QStringLiteral("VekoChatMemberList"), &VekoChatMemberList::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::MemberListArgs>(&VekoChatMemberList::fromArgs);
 }

@@ -17,6 +17,7 @@
 // "memberRows" (the list), "memberSearchClose", "memberSearchClear".
 
 #include "chatlist/chat_list_row.h"
+#include "chatlist/chatlist_routes.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 
@@ -75,7 +76,7 @@ class VekoChatMemberList : public QWidget {
  public:
   VekoChatMemberList(QString title, VekoChatDataPtr chatData, bool isNew, QWidget* parent = nullptr);
   ~VekoChatMemberList() override;
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::MemberListArgs& args);
 
   // --- state ---
   bool membersExpanded() const { return membersExpanded_; }

@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
+#include "membership/membership_routes.h"
 #include "models/group_type.h"
 #include "models/model_room_pool_wrappers.h"
 #include "shell/navigator.h"
@@ -20,15 +21,14 @@ namespace chat_pickers {
 
 namespace {
 
-GroupMainPtr groupOf(const QVariantMap& args) {
-  GroupMainPtr group = args.value(QStringLiteral("group")).value<GroupMainPtr>();
+GroupMainPtr groupOr(const GroupMainPtr& group) {
   return group ? group : VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
 }
 
 // Pushes the screen and waits for it to go.
-QCoro::Task<> pushAndWait(QString name, QVariantMap args) {
+QCoro::Task<> pushAndWait(tixo::shell::ScreenRequest request) {
   auto& nav = tixo::shell::navigator();
-  nav.push(name, args);
+  nav.push(request);
   QWidget* screen = nav.currentWidget();
   auto waiting = waitUntilClosed(screen);
   co_await waiting;
@@ -46,36 +46,36 @@ QCoro::Task<> waitUntilClosed(QWidget* screen) {
 }
 
 void installPickerScreens() {
-  tixo::shell::registerScreen(kNewChatScreen, &VekoCreateChatView::fromArgs);
-  tixo::shell::registerScreen(kInviteScreen, &VekoChatInviteMembersView::fromArgs);
-  tixo::shell::registerScreen(kPickUserScreen, &VekoPickUserView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::NewChatPickerArgs>(&VekoCreateChatView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::InvitePickerArgs>(&VekoChatInviteMembersView::fromArgs);
+  tixo::shell::registerScreen<tixo::routes::UserPickerArgs>(&VekoPickUserView::fromArgs);
 }
 
 QCoro::Task<> showNewChatPicker(GroupMainPtr group, ChatCreatedFn onChatCreated) {
   auto showing = pushAndWait(
-      kNewChatScreen, {{QStringLiteral("group"), QVariant::fromValue(std::move(group))},
-                       {QStringLiteral("chatRoomType"), QStringLiteral("personal")},
-                       {QStringLiteral("onChatCreated"), QVariant::fromValue(std::move(onChatCreated))}});
+      tixo::shell::screen(tixo::routes::NewChatPickerArgs{.group = std::move(group),
+                                                          .chatRoomType = QStringLiteral("personal"),
+                                                          .onChatCreated = std::move(onChatCreated)}));
   co_await showing;
 }
 
 QCoro::Task<> showInvitePicker(GroupMainPtr group, VekoChatDataPtr chatData, QStringList memberCodes,
                                InvitedFn onInvited) {
   auto showing =
-      pushAndWait(kInviteScreen, {{QStringLiteral("group"), QVariant::fromValue(std::move(group))},
-                                  {QStringLiteral("chatData"), QVariant::fromValue(std::move(chatData))},
-                                  {QStringLiteral("memberCodes"), memberCodes},
-                                  {QStringLiteral("onInvited"), QVariant::fromValue(std::move(onInvited))}});
+      pushAndWait(tixo::shell::screen(tixo::routes::InvitePickerArgs{.group = std::move(group),
+                                                                     .chatData = std::move(chatData),
+                                                                     .memberCodes = std::move(memberCodes),
+                                                                     .onInvited = std::move(onInvited)}));
   co_await showing;
 }
 
 QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QStringList excludedUserCodes,
                              QStringList excludedUserTypes) {
   auto showing = pushAndWait(
-      kPickUserScreen, {{QStringLiteral("group"), QVariant::fromValue(std::move(group))},
-                        {QStringLiteral("onUsersPicked"), QVariant::fromValue(std::move(onUsersPicked))},
-                        {QStringLiteral("excludedUserCodes"), excludedUserCodes},
-                        {QStringLiteral("excludedUserTypes"), excludedUserTypes}});
+      tixo::shell::screen(tixo::routes::UserPickerArgs{.group = std::move(group),
+                                                       .onUsersPicked = std::move(onUsersPicked),
+                                                       .excludedUserCodes = std::move(excludedUserCodes),
+                                                       .excludedUserTypes = std::move(excludedUserTypes)}));
   co_await showing;
 }
 
@@ -92,13 +92,10 @@ VekoCreateChatView::VekoCreateChatView(GroupMainPtr groupInfo, VEKOROOMTYPE chat
   begin();
 }
 
-QWidget* VekoCreateChatView::fromArgs(const QVariantMap& args) {
-  const VEKOROOMTYPE type = args.value(QStringLiteral("chatRoomType")).toString() == QLatin1String("public")
-                                ? VEKOROOMTYPE::public_
-                                : VEKOROOMTYPE::personal;
-  return new VekoCreateChatView(
-      chat_pickers::groupOf(args), type,
-      args.value(QStringLiteral("onChatCreated")).value<chat_pickers::ChatCreatedFn>());
+QWidget* VekoCreateChatView::fromArgs(const tixo::routes::NewChatPickerArgs& args) {
+  const VEKOROOMTYPE type =
+      args.chatRoomType == QLatin1String("public") ? VEKOROOMTYPE::public_ : VEKOROOMTYPE::personal;
+  return new VekoCreateChatView(chat_pickers::groupOr(args.group), type, args.onChatCreated);
 }
 
 QString VekoCreateChatView::title() const {
@@ -173,11 +170,9 @@ VekoChatInviteMembersView::VekoChatInviteMembersView(GroupMainPtr groupInfo, Vek
   begin();
 }
 
-QWidget* VekoChatInviteMembersView::fromArgs(const QVariantMap& args) {
-  return new VekoChatInviteMembersView(
-      chat_pickers::groupOf(args), args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>(),
-      args.value(QStringLiteral("memberCodes")).toStringList(),
-      args.value(QStringLiteral("onInvited")).value<chat_pickers::InvitedFn>());
+QWidget* VekoChatInviteMembersView::fromArgs(const tixo::routes::InvitePickerArgs& args) {
+  return new VekoChatInviteMembersView(chat_pickers::groupOr(args.group), args.chatData, args.memberCodes,
+                                       args.onInvited);
 }
 
 QString VekoChatInviteMembersView::title() const { return getLocalizedLabel(QStringLiteral("invite")); }
@@ -198,11 +193,10 @@ void VekoChatInviteMembersView::openInvitationPage() {
   const RoomMainPtr room = chatData_->roomInfo();
   const GroupMainPtr current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   // Nothing runs when the page closes: the picker keeps its state.
-  tixo::shell::navigator().push(
-      QStringLiteral("RoomInvitationPage"),
-      {{QStringLiteral("groupcode"), room->groupCode},
-       {QStringLiteral("groupType"), group_type::nameText(current ? current->type : GroupType::UNDEFINED)},
-       {QStringLiteral("roomcode"), room->roomCode}});
+  tixo::shell::navigator().push(tixo::routes::RoomInvitationArgs{
+      .groupcode = room->groupCode,
+      .groupType = group_type::nameText(current ? current->type : GroupType::UNDEFINED),
+      .roomcode = room->roomCode});
 }
 
 picker_rules::Exclusions VekoChatInviteMembersView::exclusions() const {
@@ -246,12 +240,9 @@ VekoPickUserView::VekoPickUserView(GroupMainPtr groupInfo, chat_pickers::UsersPi
   begin();
 }
 
-QWidget* VekoPickUserView::fromArgs(const QVariantMap& args) {
-  return new VekoPickUserView(
-      chat_pickers::groupOf(args),
-      args.value(QStringLiteral("onUsersPicked")).value<chat_pickers::UsersPickedFn>(),
-      args.value(QStringLiteral("excludedUserCodes")).toStringList(),
-      args.value(QStringLiteral("excludedUserTypes")).toStringList());
+QWidget* VekoPickUserView::fromArgs(const tixo::routes::UserPickerArgs& args) {
+  return new VekoPickUserView(chat_pickers::groupOr(args.group), args.onUsersPicked, args.excludedUserCodes,
+                              args.excludedUserTypes);
 }
 
 QString VekoPickUserView::title() const { return getLocalizedLabel(QStringLiteral("사용자 선택")); }

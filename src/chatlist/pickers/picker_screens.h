@@ -17,12 +17,10 @@
 //                              onUsersPicked and does not wait for it
 //
 // Each is a screen of the navigator under its name (installPickerScreens);
-// the show functions push it with its arguments and complete when it has
-// closed. Route arguments: "group" (GroupMainPtr) for all; "onChatCreated"
-// (chat_pickers::ChatCreatedFn); "chatData" (VekoChatDataPtr),
-// "memberCodes" (QStringList), "onInvited" (InvitedFn); "onUsersPicked"
-// (UsersPickedFn), "excludedUserCodes", "excludedUserTypes" (QStringList).
+// the show functions (chatlist_routes.h) push it with its typed arguments
+// and complete when it has closed.
 
+#include "chatlist/chatlist_routes.h"
 #include "chatlist/pickers/picker_view.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
@@ -39,24 +37,12 @@
 
 namespace chat_pickers {
 
-inline const QString kNewChatScreen = QStringLiteral("VekoCreateChatView");
-inline const QString kInviteScreen = QStringLiteral("VekoChatInviteMembersView");
-inline const QString kPickUserScreen = QStringLiteral("VekoPickUserView");
-
-using ChatCreatedFn = std::function<QCoro::Task<>(VekoChatDataPtr chatData)>;
-using InvitedFn = std::function<QCoro::Task<>(QStringList codes)>;
-using UsersPickedFn = std::function<void(QList<UserPtr> users)>;
+inline const QString kNewChatScreen = tixo::shell::screenName<tixo::routes::NewChatPickerArgs>();
+inline const QString kInviteScreen = tixo::shell::screenName<tixo::routes::InvitePickerArgs>();
+inline const QString kPickUserScreen = tixo::shell::screenName<tixo::routes::UserPickerArgs>();
 
 // Registers the three screens (the chat list's install calls it).
 void installPickerScreens();
-
-// Open the picker and complete when it has closed (at once when the
-// navigator shows no widgets).
-QCoro::Task<> showNewChatPicker(GroupMainPtr group, ChatCreatedFn onChatCreated);
-QCoro::Task<> showInvitePicker(GroupMainPtr group, VekoChatDataPtr chatData, QStringList memberCodes,
-                               InvitedFn onInvited);
-QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QStringList excludedUserCodes,
-                             QStringList excludedUserTypes);
 
 // Completes when the widget is gone (at once for null).
 QCoro::Task<> waitUntilClosed(QWidget* screen);
@@ -68,7 +54,7 @@ class VekoCreateChatView : public UserPickerView {
  public:
   VekoCreateChatView(GroupMainPtr groupInfo, VEKOROOMTYPE chatRoomType,
                      chat_pickers::ChatCreatedFn onChatCreated, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::NewChatPickerArgs& args);
 
  protected:
   QString title() const override;
@@ -85,7 +71,7 @@ class VekoChatInviteMembersView : public UserPickerView {
  public:
   VekoChatInviteMembersView(GroupMainPtr groupInfo, VekoChatDataPtr chatData, QStringList memberCodes,
                             chat_pickers::InvitedFn onInvited, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::InvitePickerArgs& args);
 
   // Whether the bar leads to the invitation page: group administrators and
   // teachers only.
@@ -112,7 +98,7 @@ class VekoPickUserView : public UserPickerView {
  public:
   VekoPickUserView(GroupMainPtr groupInfo, chat_pickers::UsersPickedFn onUsersPicked,
                    QStringList excludedUserCodes, QStringList excludedUserTypes, QWidget* parent = nullptr);
-  static QWidget* fromArgs(const QVariantMap& args);
+  static QWidget* fromArgs(const tixo::routes::UserPickerArgs& args);
 
  protected:
   QString title() const override;

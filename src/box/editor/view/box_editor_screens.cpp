@@ -2,7 +2,6 @@
 
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
-#include "box/lists/box_list_screens.h"
 #include "box/model/box_interface_provider.h"
 #include "box/model/model_box_sync.h"
 #include "foundation/async.h"
@@ -32,12 +31,11 @@ void closeFromNavigator() {
 
 }  // namespace
 
-BoxMainPtr boxOfArgs(const QVariantMap& args) {
+BoxMainPtr boxOfArgs(const BoxMainPtr& boxMain, const QString& boxcode, const QString& box) {
   // The box lists hand the box itself.
-  if (BoxMainPtr given = box_list_screens::boxOf(args)) return given;
-  const QString code = args.value(QStringLiteral("boxcode")).toString();
-  if (!code.isEmpty()) return BOX_INTERFACE_PROVIDER::instance().findBox(code);
-  const QString text = args.value(QStringLiteral("box")).toString();
+  if (boxMain) return boxMain;
+  if (!boxcode.isEmpty()) return BOX_INTERFACE_PROVIDER::instance().findBox(boxcode);
+  const QString& text = box;
   if (text.isEmpty()) return nullptr;
   try {
     const tixo::JsonDocument doc = tixo::JsonDocument::parse(text.toUtf8());
@@ -59,21 +57,22 @@ namespace {
 
 // The close action the box lists hand over (they show the screen inside
 // their page), else the navigator's.
-std::function<void()> closeOfArgs(const QVariantMap& args) {
-  std::function<void()> given = box_list_screens::closeActionOf(args);
+std::function<void()> closeOr(const std::function<void()>& given) {
   return given ? given : std::function<void()>(&closeFromNavigator);
 }
 
 }  // namespace
 
 void installBoxEditorScreens() {
-  tixo::shell::registerScreen(LayoutBoxEditView::kScreenName, [](const QVariantMap& args) -> QWidget* {
+  using tixo::routes::BoxEditArgs;
+  using tixo::routes::BoxFormArgs;
+  tixo::shell::registerScreen<BoxEditArgs>([](const BoxEditArgs& args) -> QWidget* {
     return BOX_INTERFACE_INSTANCE().trackDocumentScreen(
-        new LayoutBoxEditView(boxOfArgs(args), closeOfArgs(args)));
+        new LayoutBoxEditView(boxOfArgs(args.boxMain, args.boxcode, args.box), closeOr(args.onClose)));
   });
-  tixo::shell::registerScreen(LayoutBoxFormView::kScreenName, [](const QVariantMap& args) -> QWidget* {
+  tixo::shell::registerScreen<BoxFormArgs>([](const BoxFormArgs& args) -> QWidget* {
     return BOX_INTERFACE_INSTANCE().trackDocumentScreen(
-        new LayoutBoxFormView(boxOfArgs(args), closeOfArgs(args)));
+        new LayoutBoxFormView(boxOfArgs(args.boxMain, args.boxcode, args.box), closeOr(args.onClose)));
   });
 }
 

@@ -1,18 +1,15 @@
 #pragma once
-// The box editor's screens as the navigator knows them:
+// The box editor's screens as the navigator knows them (BoxEditArgs and
+// BoxFormArgs, box/box_routes.h): the box record, else a box of the own-box
+// pool by its code, else a box's stored form as JSON text; none of them: a
+// new box (the form view needs a form box).
 //
-//   "LayoutBoxEditView"  args: "boxcode" (a box of the own-box pool) or
-//                        "box" (a box's stored form as JSON text); neither:
-//                        a new box
-//   "LayoutBoxFormView"  the same arguments; a form box is required
-//
-// Opened this way, Close resets the editor, leaves the screen and refreshes
-// the user's box pool. The box lists open the screens directly, with their
-// own close callbacks, through makeBoxScreen.
+// Opened without a close action, Close resets the editor, leaves the screen
+// and refreshes the user's box pool. The box lists hand their own close
+// callbacks, or open the screens directly through makeBoxScreen.
 
+#include "box/box_routes.h"
 #include "box/model/model_box_main.h"
-
-#include <QVariantMap>
 
 #include <functional>
 
@@ -28,6 +25,6 @@ void installBoxEditorScreens();
 QWidget* makeBoxScreen(BoxMainPtr box, std::function<void()> onClose, QWidget* parent = nullptr);
 
 // The box the arguments name, or none.
-BoxMainPtr boxOfArgs(const QVariantMap& args);
+BoxMainPtr boxOfArgs(const BoxMainPtr& boxMain, const QString& boxcode, const QString& box);
 
 }  // namespace box_editor_screens

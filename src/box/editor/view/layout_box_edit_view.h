@@ -16,6 +16,7 @@
 // consumes one). A form box (type containing "FORM") is only previewed and
 // sent here; the box lists open forms in LayoutBoxFormView.
 
+#include "box/box_routes.h"
 #include "box/editor/box_shortcuts.h"
 #include "box/editor/view/box_work_view.h"
 
@@ -34,7 +35,7 @@ class LayoutBoxEditView : public BoxWorkView {
   Q_OBJECT
  public:
   // The navigator's name of the screen.
-  static inline const QString kScreenName = QStringLiteral("LayoutBoxEditView");
+  static inline const QString kScreenName = tixo::shell::screenName<tixo::routes::BoxEditArgs>();
 
   LayoutBoxEditView(BoxMainPtr box, std::function<void()> onClose, QWidget* parent = nullptr,
                     KEY_INTERFACE_PROVIDER* keys = nullptr);

@@ -14,6 +14,7 @@
 // column. The send checks the receiver and the required items, then stores
 // the box message with the filled form response and drops the chat notices.
 
+#include "box/box_routes.h"
 #include "box/editor/view/box_work_view.h"
 #include "box/lists/box_friend_list.h"
 
@@ -24,7 +25,7 @@ class VekoTabController;
 class LayoutBoxFormView : public BoxWorkView {
   Q_OBJECT
  public:
-  static inline const QString kScreenName = QStringLiteral("LayoutBoxFormView");
+  static inline const QString kScreenName = tixo::shell::screenName<tixo::routes::BoxFormArgs>();
 
   LayoutBoxFormView(BoxMainPtr box, std::function<void()> onClose, QWidget* parent = nullptr,
                     KEY_INTERFACE_PROVIDER* keys = nullptr);

@@ -1,0 +1,253 @@
+// Call set-up on the GStreamer engine: two Signaling objects in this
+// process, each with a test tone as its microphone, talk through the local
+// service's signaling relay running on a thread of its own (wss on
+// loopback). One side invites, the other answers at once, as the call
+// screens do. Measured per call: invite to CallStateConnected at the
+// inviter, and invite to the first remote audio buffer decoded on either
+// side; GStreamer's first start (plugin registry, element factories) is
+// measured apart, and the first call, which loads the plugins, is not
+// counted.
+//
+//   call_setup_bench            10 calls
+//   call_setup_bench --smoke    1 call (CI)
+//
+// Prints the figures and "ratio first buffer / 1 s: X" (median calls, a
+// Release build for real figures). Each local ICE candidate leaves one
+// second after it was found, so that second is part of every call's
+// set-up; the line after the ratio gives the set-up without it.
+
+#include "calls/signaling.h"
+#include "foundation/async.h"
+#include "foundation/settings.h"
+#include "http/http_server.h"
+#include "platform/device_info.h"
+#include "platform/secure_store.h"
+#include "platform/webrtc_gst.h"
+#include "signaling/signaling_relay.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+using tixo::calls::CallState;
+using tixo::calls::SessionPtr;
+using tixo::calls::Signaling;
+namespace gst = tixo::platform::gst_webrtc;
+
+namespace {
+
+constexpr int kCandidateHoldMs = 1000;
+constexpr int kCallBoundMs = 30000;
+
+// Runs the event loop until done() holds or the bound passes.
+bool spinUntil(const std::function<bool()>& done, int boundMs = kCallBoundMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > boundMs) return false;
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+// The relay on its own thread, made and listening there.
+class RelayThread {
+ public:
+  RelayThread() {
+    thread_.start();
+    QString error;
+    tls_ = tixo::server::HttpServer::loadTlsConfiguration(QStringLiteral(TIXO_TEST_CERT_DIR "/server.pem"),
+                                                          QStringLiteral(TIXO_TEST_CERT_DIR "/server.key"),
+                                                          &error);
+    if (!tls_) {
+      std::fprintf(stderr, "certificates: %s\n", qPrintable(error));
+      return;
+    }
+    relay_ = new tixo::service::SignalingRelay;
+    relay_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        relay_, [this] { port_ = relay_->listen(0, *tls_) ? relay_->port() : 0; },
+        Qt::BlockingQueuedConnection);
+  }
+  ~RelayThread() {
+    if (relay_)
+      QMetaObject::invokeMethod(
+          relay_, [this] { delete relay_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  quint16 port() const { return port_; }
+
+ private:
+  QThread thread_;
+  std::optional<QSslConfiguration> tls_;
+  tixo::service::SignalingRelay* relay_ = nullptr;
+  quint16 port_ = 0;
+};
+
+// One side of a call.
+struct Side {
+  std::unique_ptr<Signaling> signaling;
+  bool open = false;
+  bool connected = false;
+  qint64 connectedMs = -1;
+  qint64 firstBufferMs = -1;
+  bool byeSeen = false;
+  bool seesPeer = false;  // the relay has listed the other side
+};
+
+struct CallFigures {
+  bool ok = false;
+  qint64 connectedMs = -1;    // at the inviter
+  qint64 firstBufferMs = -1;  // the later of the two sides' first remote buffer
+};
+
+CallFigures oneCall(QElapsedTimer& clock) {
+  const QString callId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  Side caller;  // answers
+  Side callee;  // invites
+  qint64 inviteAt = -1;
+  auto make = [&](Side& side, const QString& self, const QString& other) {
+    auto user = std::make_shared<User>(User::Init{.userCode = self});
+    side.signaling = std::make_unique<Signaling>(
+        user, QStringLiteral("teethtalk"), callId, QSizeF(390, 960), [&side](QString) { side.open = true; },
+        nullptr);
+    side.signaling->setCallPeer(other);
+    Signaling* signaling = side.signaling.get();
+    side.signaling->onCallState = [&side, &clock, &inviteAt, signaling](SessionPtr session, CallState state) {
+      if (state == CallState::CallStateRinging) signaling->accept(session->sessionId);
+      if (state == CallState::CallStateConnected && side.connectedMs < 0)
+        side.connectedMs = clock.elapsed() - inviteAt;
+      if (state == CallState::CallStateBye) side.byeSeen = true;
+    };
+    side.signaling->onAddRemoteStream = [&side, &clock, &inviteAt](SessionPtr,
+                                                                   tixo::platform::MediaStreamPtr stream) {
+      for (const auto& track : stream->getAudioTracks()) {
+        QObject::connect(track.get(), &tixo::platform::MediaStreamTrack::audioSamples, track.get(),
+                         [&side, &clock, &inviteAt](const QByteArray&, int, int) {
+                           if (side.firstBufferMs < 0) side.firstBufferMs = clock.elapsed() - inviteAt;
+                         });
+      }
+    };
+    side.signaling->onPeers = [&side, other](tixo::Json peers) {
+      for (const tixo::Json& entry : peers["peers"])
+        if (entry.value("id", "") == other.toStdString()) side.seesPeer = true;
+    };
+    tixo::detach(side.signaling->connect(), QStringLiteral("bench connect"));
+  };
+  make(caller, QStringLiteral("100"), QStringLiteral("200"));
+  make(callee, QStringLiteral("200"), QStringLiteral("100"));
+  CallFigures figures;
+  // Both registered at the relay before the invite.
+  if (!spinUntil([&] { return caller.open && callee.open && callee.seesPeer; })) return figures;
+  inviteAt = clock.elapsed();
+  tixo::detach(callee.signaling->invite(QStringLiteral("100"), QStringLiteral("audio"), false),
+               QStringLiteral("bench invite"));
+  const bool heard = spinUntil([&] { return caller.firstBufferMs >= 0 && callee.firstBufferMs >= 0; });
+  figures.ok = heard && callee.connectedMs >= 0;
+  figures.connectedMs = callee.connectedMs;
+  figures.firstBufferMs = std::max(caller.firstBufferMs, callee.firstBufferMs);
+  // Hang up and let every pipeline go before the next call.
+  const QString sessionId = QStringLiteral("200_") + callId;
+  tixo::detach(caller.signaling->bye(sessionId), QStringLiteral("bench bye"));
+  spinUntil([&] { return callee.byeSeen; }, 5000);
+  tixo::detach(caller.signaling->close(), QStringLiteral("bench close"));
+  tixo::detach(callee.signaling->close(), QStringLiteral("bench close"));
+  spinUntil([] { return gst::livePipelines() == 0; }, 10000);
+  spinUntil([] { return false; }, 400);  // the tracks' delayed stops
+  return figures;
+}
+
+qint64 median(std::vector<qint64> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool smoke = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+    qputenv("GST_REGISTRY", TIXO_BINARY_DIR "/gstreamer-registry.bin");
+  QApplication app(argc, argv);
+
+  RelayThread relay;
+  if (relay.port() == 0) {
+    std::fprintf(stderr, "the signaling relay did not start\n");
+    return 1;
+  }
+  qputenv("TIXO_SIGNALING_HOST", "127.0.0.1");
+  qputenv("TIXO_SIGNALING_PORT", QByteArray::number(relay.port()));
+  qputenv("TIXO_CA_FILE", TIXO_TEST_CERT_DIR "/ca.pem");
+  tixo::settings().reload();
+  tixo::platform::FakeDeviceInfo device;
+  device.info.computerName = QStringLiteral("BENCH");
+  tixo::platform::setDeviceInfoPlugin(&device);
+  tixo::platform::MemorySecureStore store;
+  tixo::platform::setSecureStore(&store);
+
+  tixo::platform::GstWebRtcOptions options;
+  options.audioSource = QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.5");
+  options.audioProcessing = false;
+  options.audioOutput = tixo::platform::GstWebRtcOptions::AudioOutput::samples;
+  options.devices = {{QStringLiteral("tone"), QStringLiteral("audioinput"), QStringLiteral("Test tone")}};
+  options.localAddresses = {QStringLiteral("127.0.0.1")};
+  auto engine = tixo::platform::makeGstWebRtcEngine(options);
+  tixo::platform::setWebRtcEngine(engine.get());
+
+  QElapsedTimer clock;
+  clock.start();
+  // The first call starts GStreamer and loads the plugins.
+  const CallFigures first = oneCall(clock);
+  if (!first.ok) {
+    std::fprintf(stderr, "the first call did not connect\n");
+    return 1;
+  }
+  std::printf("gstreamer first start: %lld ms\n", static_cast<long long>(gst::startMilliseconds()));
+  std::printf("first call (plugins loading): connected %lld ms, first remote buffer %lld ms\n",
+              static_cast<long long>(first.connectedMs), static_cast<long long>(first.firstBufferMs));
+
+  const int calls = smoke ? 1 : 10;
+  std::vector<qint64> connected;
+  std::vector<qint64> buffered;
+  for (int i = 0; i < calls; ++i) {
+    const CallFigures figures = oneCall(clock);
+    if (!figures.ok) {
+      std::fprintf(stderr, "call %d did not connect\n", i + 1);
+      return 1;
+    }
+    connected.push_back(figures.connectedMs);
+    buffered.push_back(figures.firstBufferMs);
+  }
+  const qint64 connectedMedian = median(connected);
+  const qint64 bufferMedian = median(buffered);
+  std::printf("calls measured: %d\n", calls);
+  std::printf("invite -> connected (inviter): %lld ms\n", static_cast<long long>(connectedMedian));
+  std::printf("invite -> first remote buffer (both sides): %lld ms (min %lld, max %lld)\n",
+              static_cast<long long>(bufferMedian),
+              static_cast<long long>(*std::min_element(buffered.begin(), buffered.end())),
+              static_cast<long long>(*std::max_element(buffered.begin(), buffered.end())));
+  std::printf("ratio first buffer / 1 s: %.2f (target below 1.00: %s)\n", bufferMedian / 1000.0,
+              bufferMedian < 1000 ? "met" : "missed");
+  std::printf("first buffer less the candidates' %d ms hold: %lld ms (ratio to 1 s: %.2f)\n",
+              kCandidateHoldMs, static_cast<long long>(bufferMedian - kCandidateHoldMs),
+              (bufferMedian - kCandidateHoldMs) / 1000.0);
+  tixo::platform::setWebRtcEngine(nullptr);
+  tixo::platform::setSecureStore(nullptr);
+  tixo::platform::setDeviceInfoPlugin(nullptr);
+  return 0;
+}

@@ -1,0 +1,115 @@
+#include "calls/call_alert.h"
+
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tixo::calls {
+
+namespace {
+
+constexpr QRgb kScrim = 0x66000000u;
+constexpr int kCardWidth = 320;
+constexpr int kMargin = 16;
+
+// The application's root window: the snacks' context, else the active or
+// the first visible top-level window.
+QWidget* rootWindow() {
+  if (QWidget* context = tixo::widgets::snackContext()) return context->window();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+class AlertLayer : public QWidget {
+ public:
+  AlertLayer(QWidget* window, const QString& text) : QWidget(window) {
+    setObjectName(QString::fromLatin1(kCallAlertName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("call_alert_card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("#call_alert_card { background: #FFFFFF; border-radius: 14px; }"
+                       "QPushButton { border: none; padding: 12px; color: #1F6FEB; }"
+                       "QPushButton:hover { background: #F1F3F5; }"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 22, 20, 8);
+    column->setSpacing(14);
+    auto* label = new QLabel(text, card);
+    label->setObjectName(QStringLiteral("call_alert_text"));
+    label->setWordWrap(true);
+    label->setFont(lib_veko_ui::vekoFont(15));
+    column->addWidget(label);
+    auto* ok = new QPushButton(veko_localization::getLocalizedLabel(QStringLiteral("ok")), card);
+    ok->setObjectName(QStringLiteral("call_alert_ok"));
+    ok->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+    ok->setCursor(Qt::PointingHandCursor);
+    column->addWidget(ok, 0, Qt::AlignRight);
+    QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    outer->addStretch(1);
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    card_ = card;
+    window->installEventFilter(this);
+    fit();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) fit();
+    return QWidget::eventFilter(watched, event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgba(kScrim));
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }  // the ground keeps the taps
+
+ private:
+  void fit() {
+    if (QWidget* over = parentWidget()) setGeometry(over->rect());
+    card_->setFixedWidth(std::min(kCardWidth, std::max(200, width() - 2 * kMargin)));
+    // The wrapped text sets the card's height for its width.
+    if (QLayout* column = card_->layout()) card_->setFixedHeight(column->totalHeightForWidth(card_->width()));
+    raise();
+  }
+
+  QWidget* card_ = nullptr;
+};
+
+}  // namespace
+
+QWidget* showCallAlert(const QString& text) {
+  QWidget* window = rootWindow();
+  if (!window) {
+    tixoDebugPrint(QStringLiteral("call alert without a window: ") + text);
+    return nullptr;
+  }
+  auto* layer = new AlertLayer(window, text);
+  layer->show();
+  layer->setFocus();
+  return layer;
+}
+
+}  // namespace tixo::calls

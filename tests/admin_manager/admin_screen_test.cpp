@@ -1,0 +1,629 @@
+// The admin manager screen over a scripted server: the data load and its
+// join, the sheets (open, select, close), the status bar, the full reload,
+// a failed load, the grid's cells and room chips, the function bar's widths
+// and calls from other windows. Each screen is saved into "screens/" beside
+// the test program at 720 and 1070 pixels wide.
+
+#include "admin/admin_function_bar.h"
+#include "admin/admin_grid_view.h"
+#include "admin/admin_room_tree.h"
+#include "admin/layout_admin_manager_view.h"
+#include "admin/main_frame.h"
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
+#include "engine/multi_window/multi_window_protocol.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
+#include "foundation/settings.h"
+#include "models/model_group.h"
+#include "models/model_user_hooks.h"
+#include "platform/device_info.h"
+#include "shell/app_wiring.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/fake_http_server.h"
+#include "support/fake_tcp_server.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Korean text arrives through the input method: one committed syllable at a
+// time, as the user types it.
+void typeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QCoreApplication::sendEvent(widget, &commit);
+  }
+}
+
+using namespace tixo::admin;
+using namespace std::chrono_literals;
+using tixo::Json;
+using tixo::test::FakeAnswer;
+
+Json member(const char* code, const char* name, const char* type, const char* rooms,
+            Json extra = Json::object()) {
+  Json m{{"groupcode", "31"},
+         {"usercode", code},
+         {"username", name},
+         {"usertype", type},
+         {"userroomour", rooms},
+         {"userinserttime", "2024-03-05T01:00:00.000Z"},
+         {"usermodifytime", "2024-03-06T08:30:00.000Z"},
+         {"del_yn", "N"}};
+  for (auto& [k, v] : extra.items()) m[k] = v;
+  return m;
+}
+
+// The school: a teacher (the administrator, 77), a student whose number is
+// "null" (78), the support user the grid never shows (1), a teacher without
+// a department (79); invited: 서민재 (90) and a second record of the
+// student (78).
+QByteArray membersAnswer() {
+  Json list = Json::array({
+      member("77", "김하늘", "1", "21,22",
+             {{"userdept", "교무부"},
+              {"userduty", "담임"},
+              {"subject", "국어"},
+              {"usergrade", "2"},
+              {"userclass", "3"}}),
+      member("78", "이서준", "2", "21", {{"usergrade", "2"}, {"userclass", "3"}, {"usernumber", "null"}}),
+      member("1", "벤지기", "0", "", {{"resultcode", "1"}}),
+      member("79", "박지훈", "1", "23", {{"userdept", ""}, {"subject", "과학"}}),
+  });
+  return QByteArray::fromStdString(tixo::jsonText(list));
+}
+QByteArray tempsAnswer() {
+  Json list = Json::array({
+      member("90", "서민재", "1", "22", {{"userdept", "체육부"}, {"subject", "체육"}}),
+      member("78", "이서준", "2", "23", {{"usergrade", "2"}, {"userclass", "3"}}),
+  });
+  for (Json& m : list) m["message"] = "temporary_user_information";
+  return QByteArray::fromStdString(tixo::jsonText(list));
+}
+QByteArray roomsAnswer() {
+  Json list = Json::array();
+  for (const auto& [code, name] :
+       {std::pair{"22", "나 방"}, std::pair{"21", "가 방"}, std::pair{"23", "다 방"}})
+    list.push_back(Json{
+        {"roomcode", code}, {"roomname", name}, {"roomtype", "1"}, {"groupcode", "31"}, {"del_yn", "N"}});
+  return QByteArray::fromStdString(tixo::jsonText(list));
+}
+QByteArray entriesAnswer() {
+  Json list = Json::array({
+      Json{{"usercode", "77"}, {"resultcode", "21"}}, Json{{"usercode", "78"}, {"resultcode", "21"}},
+      Json{{"usercode", "77"}, {"resultcode", "22"}, {"del_yn", "Y"}},  // left the room
+      Json{{"usercode", "999"}, {"resultcode", "22"}},                  // nobody the group knows
+      Json{{"usercode", "79"}, {"userroomour", "23"}},                  // one record per member
+  });
+  return QByteArray::fromStdString(tixo::jsonText(list));
+}
+
+class AdminScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    qputenv("TIXO_PLATFORM", "linux");
+    server_.setDefaultAnswer(FakeAnswer::json("[]"));
+    server_.setAnswer("/getgroupuserbulkGzip", FakeAnswer::gzipJson(membersAnswer()));
+    server_.setAnswer("/getgroupusertempGzip", FakeAnswer::gzipJson(tempsAnswer()));
+    server_.setAnswer("/getroomgroup", FakeAnswer::json(roomsAnswer()));
+    server_.setAnswer("/getuserroomallgroup", FakeAnswer::json(entriesAnswer()));
+    qputenv("TIXO_API_HOST", "127.0.0.1");
+    qputenv("TIXO_API_PORT", QByteArray::number(server_.port()));
+    qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+    qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+    qputenv("TIXO_SOCKET_PORT", QByteArray::number(socket_.port()));
+    tixo::settings().reload();
+    device_.info.deviceId = QStringLiteral("sub-1");
+    tixo::platform::setDeviceInfoPlugin(&device_);
+    VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
+    tixo::shell::wireApplicationServices();
+    group_ =
+        GroupMain::fromJson(Json{{"groupcode", "31"}, {"grouptype", groupType()}, {"groupname", "한빛중"}});
+    group_->isGroupAdmin = true;
+    VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(group_);
+    admin_ = User::fromJson(
+        Json{{"groupcode", "31"}, {"usercode", "77"}, {"username", "김하늘"}, {"usertype", "1"}});
+    VEKO_INTERFACE_INSTANCE().userinfo = admin_;
+    model_hooks::setLoggedInUser([u = admin_] { return u; });
+  }
+  void TearDown() override {
+    view_.reset();
+    model_hooks::setLoggedInUser({});
+    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
+    tixo::platform::setDeviceInfoPlugin(nullptr);
+  }
+  virtual const char* groupType() const { return "SCH_MIDDLE"; }
+
+  // The screen, once its first load has opened the all-members sheet.
+  LayoutAdminManagerView& open(int width = 1070) {
+    view_ = std::make_unique<LayoutAdminManagerView>();
+    view_->resize(width, 760);
+    view_->show();
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return ready(1); }));
+    return *view_;
+  }
+  bool ready(int loads) {
+    _LayoutAdminManagerViewState& s = view_->state();
+    return s.loadsFinished >= loads && !s.isLoading && !s.rebuildPending() && view_->currentGrid() &&
+           !s.sheetTabs.isEmpty();
+  }
+  _LayoutAdminManagerViewState& state() { return view_->state(); }
+  GridRowPtr rowOf(const QString& code) { return state().memberRowByCode(code); }
+  QStringList codesOf(const GridRows& rows) {
+    QStringList out;
+    for (const GridRowPtr& r : rows) out << r->text(Field::usercode);
+    return out;
+  }
+  QStringList membersOf(const QString& roomName) {
+    QStringList out;
+    for (const RoomMainPtr& r : state().adminRoomList)
+      if (r->roomName == roomName)
+        for (const UserPtr& u : r->members) out << u->userCode;
+    return out;
+  }
+  void settle() {
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !state().rebuildPending(); }));
+    tixo::test::runEventLoopFor(20ms);
+  }
+  void save(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    for (int width : {720, 1070}) {
+      view_->resize(width, 760);
+      settle();
+      view_->grab().save(dir + QStringLiteral("admin_manager_%1_%2.png").arg(name).arg(width));
+    }
+  }
+
+  tixo::test::FakeHttpServer server_;
+  tixo::test::FakeTcpServer socket_;
+  tixo::platform::FakeDeviceInfo device_;
+  GroupMainPtr group_;
+  UserPtr admin_;
+  std::unique_ptr<LayoutAdminManagerView> view_;
+};
+
+TEST_F(AdminScreen, TheLoadJoinsMembersTemporaryUsersAndRooms) {
+  open();
+  // The temporary user 78 is a member already: once; 90 joins the members.
+  QStringList codes;
+  for (const UserPtr& u : state().adminUserList) codes << u->userCode;
+  EXPECT_EQ(codes.count(QStringLiteral("78")), 1);
+  EXPECT_TRUE(codes.contains(QStringLiteral("90")));
+  EXPECT_EQ(state().tempUserList.size(), 2);
+  // The support user has no row.
+  EXPECT_EQ(codesOf(state().memberRows), (QStringList{"78", "77", "79", "90"}));
+  // Rooms by name; a deleted entry and an unknown user make no member; the
+  // temporary record of 78 still seats 78 in 다 방; a record without its
+  // room code counts for its rooms.
+  QStringList names;
+  for (const RoomMainPtr& r : state().adminRoomList) names << r->roomName;
+  EXPECT_EQ(names, (QStringList{"가 방", "나 방", "다 방"}));
+  EXPECT_EQ(membersOf(QStringLiteral("가 방")), (QStringList{"78", "77"}));
+  EXPECT_EQ(membersOf(QStringLiteral("나 방")), (QStringList{"90"}));
+  EXPECT_EQ(membersOf(QStringLiteral("다 방")), (QStringList{"78", "79"}));
+  // The choices: the three role labels; departments and subjects of the staff only.
+  EXPECT_EQ(state().userTypeList, (QStringList{"교직원", "일반", "학생"}));
+  EXPECT_EQ(state().deptList, (QStringList{"", "교무부", "체육부"}));
+  EXPECT_EQ(state().subjectList, (QStringList{"", "과학", "국어", "체육"}));
+
+  // The number "null": an empty cell, and empty in the record.
+  ASSERT_TRUE(rowOf(QStringLiteral("78")));
+  EXPECT_EQ(rowOf(QStringLiteral("78"))->text(Field::usernumber), QString());
+  EXPECT_EQ(state().userByCode(QStringLiteral("78"))->userNumber, QString());
+  EXPECT_EQ(rowOf(QStringLiteral("78"))->userinfo()["usernumber"], "");
+  // The temporary user's row is drawn red; a member's is not.
+  EXPECT_TRUE(rowOf(QStringLiteral("90"))->isTemporary());
+  EXPECT_FALSE(rowOf(QStringLiteral("77"))->isTemporary());
+  EXPECT_EQ(rowOf(QStringLiteral("77"))->text(Field::insertdate),
+            QStringLiteral("2024년 3월 5일 오전 10시0분"));
+
+  // The all-members sheet is open and current; the status bar counts its rows.
+  ASSERT_EQ(state().sheetTabs.size(), 1);
+  EXPECT_EQ(state().sheetTabs[0].title, QStringLiteral("전체 구성원"));
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("0 / 4"));
+  EXPECT_EQ(view_->sheetTabs().size(), 1);
+  // The tree's root opened with the first load.
+  ASSERT_GE(view_->roomTree()->rows().size(), 4);
+  EXPECT_TRUE(view_->roomTree()->rows()[0].expanded);
+  save(QStringLiteral("all_members"));
+}
+
+TEST_F(AdminScreen, OpeningASheetAgainSelectsItAndClosingMakesTheFirstCurrent) {
+  open();
+  RoomMainPtr roomB;
+  for (const RoomMainPtr& r : state().adminRoomList)
+    if (r->roomCode == QStringLiteral("23")) roomB = r;
+  ASSERT_TRUE(roomB);
+  state().openRoomSheetByTitle(roomB);
+  settle();
+  ASSERT_EQ(state().sheetTabs.size(), 2);
+  EXPECT_EQ(state().currentSheetIndex, 1);
+  EXPECT_EQ(codesOf(view_->currentGrid()->gridModel()->rows()), (QStringList{"78", "79"}));
+  EXPECT_EQ(state().sheetTabColors[1].rgba(), kTabCurrent);
+  EXPECT_EQ(state().sheetTabColors[0].rgba(), kTabOther);
+  // The all-members sheet again: selected, not added; check marks do not carry over.
+  rowOf(QStringLiteral("78"))->checked = true;
+  state().openAllContentsSheet();
+  settle();
+  EXPECT_EQ(state().sheetTabs.size(), 2);
+  EXPECT_EQ(state().currentSheetIndex, 0);
+  EXPECT_FALSE(rowOf(QStringLiteral("78"))->checked);
+  EXPECT_EQ(view_->currentGrid(), view_->grid(0));
+  // The tree finds a room's sheet by its title.
+  state().openRoomSheetByTitle(roomB);
+  settle();
+  EXPECT_EQ(state().sheetTabs.size(), 2);
+  EXPECT_EQ(state().currentSheetIndex, 1);
+  save(QStringLiteral("room_sheet"));
+
+  // A tab that is not there closes nothing.
+  state().deleteTab(7);
+  settle();
+  EXPECT_EQ(state().sheetTabs.size(), 2);
+  // Closing the current room sheet: the first sheet is current.
+  state().deleteTab(1);
+  settle();
+  EXPECT_EQ(state().sheetTabs.size(), 1);
+  EXPECT_EQ(state().sheetTabColors.size(), 1);
+  EXPECT_EQ(state().currentSheetIndex, 0);
+  EXPECT_EQ(view_->currentGrid(), view_->grid(0));
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("0 / 4"));
+  // Closing the last: the group's name and an empty status bar.
+  state().deleteTab(0);
+  settle();
+  EXPECT_TRUE(state().sheetTabs.isEmpty());
+  EXPECT_TRUE(view_->showsGroupName());
+  EXPECT_EQ(view_->groupNamePage()->text(), QStringLiteral("한빛중"));
+  EXPECT_TRUE(view_->statusBar()->text().isEmpty());
+  save(QStringLiteral("no_sheet"));
+}
+
+TEST_F(AdminScreen, ASheetWhoseListsAreShorterLosesItsTabAndColourOnly) {
+  open();
+  state().openSheet(QStringLiteral("신규 초대코드"), QString());
+  settle();
+  ASSERT_EQ(state().sheetTabs.size(), 2);
+  // As if the sheet's grid had not been built yet.
+  state().sheetColumns.removeLast();
+  state().sheetRows.removeLast();
+  state().sheetGridManagers.removeLast();
+  state().deleteTab(1);
+  settle();
+  EXPECT_EQ(state().sheetTabs.size(), 1);
+  EXPECT_EQ(state().sheetTabColors.size(), 1);
+  EXPECT_EQ(state().sheetColumns.size(), 1);
+  EXPECT_EQ(state().sheetRows.size(), 1);
+  EXPECT_EQ(state().sheetTabs[0].title, QStringLiteral("전체 구성원"));
+}
+
+TEST_F(AdminScreen, RefreshKeepsTheSheetsAndTheCurrentOneWithNothingChecked) {
+  open();
+  RoomMainPtr roomA = state().firstRoomByCode(QStringLiteral("21"));
+  state().openRoomSheetByTitle(roomA);
+  settle();
+  state().openSheet(QStringLiteral("신규 초대코드"), QString());
+  settle();
+  view_->grid(1)->gridModel()->setChecked(0, true);
+  settle();
+  state().onSheetTabTapped(1);
+  settle();
+  view_->grid(1)->gridModel()->setChecked(1, true);
+  settle();
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("1 / 2"));
+  const QList<TapInfo> before = state().sheetTabs;
+  server_.clearRequests();
+  QTest::mouseClick(view_->functionBar()->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(2) && state().sheetTabs.size() == 3; }));
+  settle();
+  EXPECT_EQ(state().sheetTabs, before);
+  EXPECT_EQ(state().currentSheetIndex, 1);
+  EXPECT_EQ(view_->currentGrid(), view_->grid(1));
+  EXPECT_EQ(state().sheetTabColors[1].rgba(), kTabCurrent);
+  for (const GridRowPtr& r : state().memberRows) EXPECT_FALSE(r->checked);
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("0 / 2"));
+  // The library lists were refreshed first.
+  EXPECT_FALSE(server_.requestsTo("/getroomourgroup").isEmpty());
+  EXPECT_EQ(server_.requestsTo("/getgroupusertempGzip").size(), 2);
+
+  // A second refresh while one runs changes nothing: one more load, the same sheets.
+  tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh"));
+  tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh again"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(3) && state().sheetTabs.size() == 3; }));
+  tixo::test::runEventLoopFor(300ms);
+  EXPECT_EQ(state().loadsFinished, 3);
+  EXPECT_EQ(state().sheetTabs, before);
+  EXPECT_EQ(state().currentSheetIndex, 1);
+}
+
+TEST_F(AdminScreen, AFailedLoadKeepsTheSheetsShownAndSaysSo) {
+  open();
+  RoomMainPtr roomA = state().firstRoomByCode(QStringLiteral("21"));
+  state().openRoomSheetByTitle(roomA);
+  settle();
+  EXPECT_FALSE(view_->failureNotice()->isVisible());
+  server_.setAnswer("/getgroupuserbulkGzip", FakeAnswer::json(R"({"error":"busy"})", 503));
+  tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(2) && state().sheetTabs.size() == 2; }));
+  settle();
+  EXPECT_TRUE(state().loadFailed);
+  EXPECT_TRUE(view_->failureNotice()->isVisible());
+  EXPECT_EQ(state().memberRows.size(), 4);
+  EXPECT_EQ(state().currentSheetIndex, 1);
+  EXPECT_EQ(codesOf(view_->currentGrid()->gridModel()->rows()), (QStringList{"78", "77"}));
+  save(QStringLiteral("failed_load"));
+  // The next load that answers clears the notice.
+  server_.setAnswer("/getgroupuserbulkGzip", FakeAnswer::gzipJson(membersAnswer()));
+  tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(3); }));
+  settle();
+  EXPECT_FALSE(state().loadFailed);
+  EXPECT_FALSE(view_->failureNotice()->isVisible());
+}
+
+TEST_F(AdminScreen, RoomChipsFollowTheSheetAndTheirIconsStartTheRoomCommands) {
+  open();
+  AdminSheetGrid* grid = view_->currentGrid();
+  const int roomColumn = [&] {
+    for (int c = 0; c < grid->gridModel()->columnCount(); ++c)
+      if (grid->gridModel()->columnAt(c)->field == Field::room) return c;
+    return -1;
+  }();
+  ASSERT_GE(roomColumn, 0);
+  // Fitted on load, the room column tripled.
+  EXPECT_EQ(grid->columnWidth(roomColumn), AdminSheetGrid::kDefaultColumnWidth * 3);
+  const auto layoutOf = [&](AdminSheetGrid* g, const QString& code) {
+    for (int r = 0; r < g->gridModel()->rowCount(); ++r) {
+      if (g->gridModel()->rowAt(r)->text(Field::usercode) != code) continue;
+      const QModelIndex index = g->gridModel()->index(r, roomColumn);
+      return std::make_pair(g->roomLayout(index, g->visualRect(index)), index);
+    }
+    return std::make_pair(RoomCellLayout{}, QModelIndex());
+  };
+  // On the all-members sheet every chip is blue.
+  auto [all, allIndex] = layoutOf(grid, QStringLiteral("77"));
+  ASSERT_EQ(all.chips.size(), 2);
+  EXPECT_EQ(all.chips[0].name, QStringLiteral("가 방"));
+  EXPECT_EQ(all.chips[1].name, QStringLiteral("나 방"));
+  EXPECT_TRUE(all.chips[0].accent && all.chips[1].accent);
+  EXPECT_FALSE(all.addIconAccent);
+
+  // A tap on the add icon and on a chip's close button start their commands.
+  debugReportsNotifier().clear();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, all.addIcon.center().toPoint());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, all.chips[1].close.center().toPoint());
+  const QString log = debugReportsNotifier().lines().join(u'\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("popUp_function_for_tinyRoomWidget_cmd_addRoom")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("removeMemberFromRoomChip: not available yet (77/22)")))
+      << log.toStdString();
+
+  // On the sheet of 가 방 only its own chip is blue.
+  state().openRoomSheetByTitle(state().firstRoomByCode(QStringLiteral("21")));
+  settle();
+  auto [room, roomIndex] = layoutOf(view_->currentGrid(), QStringLiteral("77"));
+  ASSERT_EQ(room.chips.size(), 2);
+  EXPECT_TRUE(room.chips[0].accent);
+  EXPECT_FALSE(room.chips[1].accent);
+  (void)allIndex;
+  (void)roomIndex;
+}
+
+TEST_F(AdminScreen, ChecksCountInTheStatusBarAndTheCheckAllBoxChecksTheShownRows) {
+  open();
+  AdminSheetGrid* grid = view_->currentGrid();
+  const QRect nameCell = grid->visualRect(grid->gridModel()->index(0, 0));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->checkBoxRect(nameCell).center());
+  settle();
+  EXPECT_TRUE(grid->gridModel()->rowAt(0)->checked);
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("1 / 4"));
+  auto* header = static_cast<AdminGridHeader*>(grid->horizontalHeader());
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->checkRect(0).center());
+  settle();
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("4 / 4"));
+  save(QStringLiteral("checked"));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->checkRect(0).center());
+  settle();
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("0 / 4"));
+}
+
+TEST_F(AdminScreen, EnterTogglesEditingAndTabMovesOnToTheNextRow) {
+  open();
+  AdminSheetGrid* grid = view_->currentGrid();
+  AdminGridModel* model = grid->gridModel();
+  const int last = model->columnCount() - 1;
+  grid->setFocus();
+  grid->setCurrentIndex(model->index(0, last));
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentIndex(), model->index(1, 0));
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentIndex(), model->index(1, 1));
+  // 업무 (duty) is a text column: Enter opens its editor, Enter again closes it.
+  grid->setCurrentIndex(model->index(1, 3));
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_TRUE(grid->isEditing());
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("담임"));
+  editor->clear();
+  typeText(editor, QStringLiteral("학년부장"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The editor commits and closes on the next turn of the event loop.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !grid->isEditing(); }));
+  EXPECT_EQ(model->rowAt(1)->text(Field::userduty), QStringLiteral("학년부장"));
+  // The room column takes no editor.
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (model->columnAt(c)->field == Field::room) {
+      EXPECT_FALSE(model->flags(model->index(0, c)) & Qt::ItemIsEditable);
+    }
+  }
+}
+
+TEST_F(AdminScreen, TheColumnMenuSpeaksTheGridsEnglish) {
+  open();
+  AdminSheetGrid* grid = view_->currentGrid();
+  std::unique_ptr<QMenu> menu(grid->makeColumnMenu(1));
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"Auto fit", "Hide column", "Set columns"}));
+  menu->actions()[1]->trigger();
+  EXPECT_TRUE(grid->isColumnHidden(1));
+}
+
+TEST_F(AdminScreen, TheSearchFieldNarrowsTheCurrentSheetAndRewritesLineBreaks) {
+  open();
+  QPlainTextEdit* field = view_->functionBar()->searchField();
+  field->setFocus();
+  typeText(field, QStringLiteral("교직원"));
+  settle();
+  EXPECT_EQ(codesOf(view_->currentGrid()->gridModel()->rows()), (QStringList{"77", "79", "90"}));
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("0 / 3"));
+  field->selectAll();
+  typeText(field, QStringLiteral("학생"));
+  QTest::keyClick(field, Qt::Key_Return);
+  typeText(field, QStringLiteral("체육"));
+  settle();
+  EXPECT_EQ(field->toPlainText(), QStringLiteral("학생,체육"));
+  EXPECT_EQ(codesOf(view_->currentGrid()->gridModel()->rows()), (QStringList{"78", "90"}));
+  save(QStringLiteral("search"));
+  // A sheet opened later gets the query when its grid loads.
+  state().openRoomSheetByTitle(state().firstRoomByCode(QStringLiteral("21")));
+  settle();
+  EXPECT_EQ(codesOf(view_->currentGrid()->gridModel()->rows()), (QStringList{"78"}));
+}
+
+TEST_F(AdminScreen, TheFunctionBarShowsItsSearchFieldAbove700AndItsBlankAbove1024) {
+  open();
+  // A bar of its own, at each width.
+  AdminFunctionBar standalone(state());
+  standalone.show();
+  AdminFunctionBar* bar = &standalone;
+  struct Case {
+    int width;
+    bool search;
+    int firstButton;
+  };
+  for (const Case c : {Case{700, false, 0}, Case{701, true, 0}, Case{1024, true, 0}, Case{1025, true, 332}}) {
+    SCOPED_TRACE(c.width);
+    bar->resize(c.width, AdminFunctionBar::kHeight);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->searchBox()->isVisibleTo(bar), c.search);
+    EXPECT_EQ(bar->personAddButton()->x(), c.firstButton);
+    EXPECT_EQ(bar->refreshButton()->x(), c.firstButton + 70);
+    EXPECT_EQ(bar->downloadButton()->x(), c.firstButton + 140);
+    if (c.search) {
+      EXPECT_EQ(bar->searchBox()->width(), 400);
+      EXPECT_EQ(bar->searchBox()->geometry().right(), c.width - 20 - 1);
+    }
+  }
+  EXPECT_EQ(bar->height(), 60);
+  bar = view_->functionBar();
+  EXPECT_EQ(bar->personAddButton()->label(), QStringLiteral("추가"));
+  EXPECT_EQ(bar->downloadButton()->label(), QStringLiteral("내려받기"));
+  EXPECT_TRUE(bar->searchField()->placeholderText().startsWith(QStringLiteral("예) '교직원 -담임'")));
+  // The hover flags follow the pointer.
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(bar->refreshButton(), &enter);
+  EXPECT_TRUE(state().isHoverRefresh);
+  EXPECT_NE(state()._setColorRefresh(), state()._setColorPersonAdd());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(bar->refreshButton(), &leave);
+  EXPECT_FALSE(state().isHoverRefresh);
+  // "추가" and the download menu's spreadsheet entry start their commands.
+  debugReportsNotifier().clear();
+  QTest::mouseClick(bar->personAddButton(), Qt::LeftButton);
+  QTest::mouseClick(bar->downloadButton(), Qt::LeftButton);
+  ASSERT_NE(bar->downloadMenu(), nullptr);
+  EXPECT_TRUE(state().functionMenuOpen);
+  ASSERT_FALSE(bar->downloadMenu()->actions().isEmpty());
+  EXPECT_EQ(bar->downloadMenu()->actions()[0]->text(), QStringLiteral("Microsoft Excel (.xlsx)"));
+  bar->downloadMenu()->actions()[0]->trigger();
+  const QString log = debugReportsNotifier().lines().join(u'\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("showPersonAddDialog"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("exportCurrentSheetToExcel"))) << log.toStdString();
+  bar->downloadMenu()->close();
+}
+
+class CompanyScreen : public AdminScreen {
+ protected:
+  const char* groupType() const override { return "CORP"; }
+};
+
+TEST_F(CompanyScreen, ACompanysGridHasNoSchoolColumnsWhileTheRowsKeepTheirCells) {
+  open();
+  QStringList fields;
+  for (const GridColumn& c : state().sheetColumns.value(0)) fields << fieldKey(c.field);
+  EXPECT_EQ(fields, (QStringList{"username", "usertype", "userdept", "userduty", "room", "insertdate",
+                                 "modifydate"}));
+  const GridRowPtr student = rowOf(QStringLiteral("78"));
+  ASSERT_TRUE(student);
+  EXPECT_TRUE(student->has(Field::usergrade));
+  EXPECT_EQ(student->text(Field::usergrade), QStringLiteral("2"));
+  // A company's role labels.
+  EXPECT_EQ(student->text(Field::usertype), QStringLiteral("사원"));
+  EXPECT_TRUE(view_->functionBar()->searchField()->placeholderText().startsWith(
+      QStringLiteral("예) '임직원 -사원'")));
+  save(QStringLiteral("company"));
+}
+
+TEST(AdminScreenWindows, CallsFromOtherWindowsAreNeverAnsweredWhileTheScreenIsShown) {
+  using tixo::engine::BinaryMessenger;
+  using tixo::engine::EncodableMap;
+  using tixo::engine::EncodableValue;
+  using tixo::engine::MethodChannel;
+  using tixo::engine::MethodReply;
+  qputenv("TIXO_PLATFORM", "android");  // the root loads nothing here
+  tixo::test::FakeHttpServer server;
+  server.setDefaultAnswer(FakeAnswer::json("[]"));
+  qputenv("TIXO_API_HOST", "127.0.0.1");
+  qputenv("TIXO_API_PORT", QByteArray::number(server.port()));
+  qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+  tixo::settings().reload();
+  auto route = tixo::engine::detail::MessageRoute::create();
+  const auto call = [&](const EncodableValue& arguments) {
+    EncodableMap wrapped;
+    wrapped.set("fromWindowId", EncodableValue(std::int64_t(4)));
+    wrapped.set("arguments", arguments);
+    bool answered = false;
+    std::optional<MethodReply> out;
+    MethodChannel(route->end(BinaryMessenger::Side::Platform), tixo::engine::multi_window::kCallChannel)
+        .invokeMethod("ping", EncodableValue(std::move(wrapped)),
+                      tixo::engine::resultCallback([&](std::optional<MethodReply> reply) {
+                        out = std::move(reply);
+                        answered = true;
+                      }));
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return answered; }));
+    return out;
+  };
+  ::admin::MainFrame root(Json::object(), 2, route->end(BinaryMessenger::Side::App));
+  std::optional<MethodReply> reply = call(EncodableValue("ping"));
+  ASSERT_TRUE(reply && reply->success);
+  EXPECT_EQ(reply->result, EncodableValue("pong"));
+  {
+    LayoutAdminManagerView view;
+    reply = call(EncodableValue("ping"));
+    ASSERT_TRUE(reply && reply->success);
+    EXPECT_EQ(reply->result, EncodableValue());
+  }
+  // Closed: the window has no handler left.
+  EXPECT_FALSE(call(EncodableValue("ping")));
+  route->shutDown();
+}
+
+}  // namespace

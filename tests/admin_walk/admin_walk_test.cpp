@@ -1,0 +1,369 @@
+// The admin manager over the real localservice with its demo school.
+//
+// The walk: the demo teacher, an administrator of her school, taps the box
+// button of her class room list's top bar; the box window's root starts
+// from the argument that tap gave the multi-window facility and shows the
+// navigation frame; she chooses "조직관리" on the rail and sees every member
+// with their rooms, opens the sheet of "2학년 4반" from the room tree,
+// narrows it with "2학년 -담임" and refreshes. Each step is saved at 720 and
+// 1070 pixels wide into "screens/" beside the test program.
+//
+// Beside it, the screen over the same data: the temporary users joined once
+// and drawn red, a number "null" shown empty, the status bar, a sheet opened
+// twice, and a member who left a room gone from it after a refresh.
+
+#include "two_clients_support.h"
+
+#include "accounts/login_processing.h"
+#include "admin/admin_function_bar.h"
+#include "admin/admin_grid_view.h"
+#include "admin/admin_room_tree.h"
+#include "admin/admin_tree_rules.h"
+#include "admin/layout_admin_manager_view.h"
+#include "admin/main_frame.h"
+#include "api/http_helper.h"
+#include "box/lists/layout_navigation_frame.h"
+#include "chatlist/box_sub_window.h"
+#include "chatlist/chat_list_view.h"
+#include "chatlist/chatlist_routes.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
+#include "models/model_group.h"
+#include "models/model_user_pool.h"
+#include "shell/app_wiring.h"
+#include "shell/navigator.h"
+#include "shell/shell_routes.h"
+#include "socket/api_chat_drive.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
+#include "support/fake_clock.h"
+#include "support/wait.h"
+#include "widgets/veko_nav_bar.h"
+
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace two_clients;
+using namespace tixo::admin;
+using tixo::Json;
+
+namespace {
+
+// Korean text arrives through the input method: one committed syllable at a
+// time, as the user types it.
+void typeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QCoreApplication::sendEvent(widget, &commit);
+  }
+}
+
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
+const QString kTeacherPassword = QStringLiteral("demo1234");
+constexpr std::chrono::milliseconds kLoadBound = 60s;
+
+QStringList namesOf(const GridRows& rows) {
+  QStringList out;
+  for (const GridRowPtr& r : rows) out << r->text(Field::username);
+  return out;
+}
+
+class AdminWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    service_ = std::make_unique<DemoService>(data_.path());
+    ASSERT_TRUE(service_->started()) << service_->diagnostics();
+    qputenv("TIXO_PLATFORM", "linux");
+    pointClientAt(*service_);
+    tixo::shell::wireApplicationServices();
+    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
+      co_return;
+    };
+    box_sub_window::setSubWindows(&windows_);
+    frame_ = std::make_unique<QStackedWidget>();
+    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+    tixo::shell::setNavigator(nav_.get());
+    frame_->resize(1000, 800);
+    frame_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    tixo::shell::setNavigator(nullptr);
+    nav_.reset();
+    frame_.reset();
+    box_sub_window::setSubWindows(nullptr);
+    VEKO_SOCKETSERVICE_INSTANCE().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    api_chatDrive::resetHooks();
+  }
+
+  // Signs the teacher in as the app does; her school.
+  GroupMainPtr signIn() {
+    std::string error;
+    tixo::api::HttpHelper helper;
+    const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
+    EXPECT_TRUE(login && !login->isEmpty()) << error;
+    if (!login || login->isEmpty()) return nullptr;
+    const UserPtr account = login->first();
+    signInAccount(account);
+    const auto groups = runStep(helper.getGroup(account->userCode), &error);
+    EXPECT_TRUE(groups && !groups->isEmpty()) << error;
+    if (!groups || groups->isEmpty()) return nullptr;
+    EXPECT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
+    EXPECT_TRUE(runStep(tixo::accounts::loginProcessing(account), &error)) << error;
+    return groups->first();
+  }
+
+  // The box window from the room list's top bar, on its navigation frame.
+  LayoutNavigationFrame* openBoxWindow(const GroupMainPtr& school) {
+    nav_->push(tixo::routes::ChatListArgs{.group = school, .roomType = QStringLiteral("public")});
+    auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
+    EXPECT_NE(list, nullptr);
+    if (!list) return nullptr;
+    QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
+    EXPECT_NE(boxButton, nullptr);
+    if (!boxButton) return nullptr;
+    QTest::mouseClick(boxButton, Qt::LeftButton);
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s));
+    if (windows_.arguments.isEmpty()) return nullptr;
+    const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
+    const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
+    window_.reset(
+        tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
+    auto* root = qobject_cast<::admin::MainFrame*>(window_.get());
+    EXPECT_NE(root, nullptr);
+    if (!root) return nullptr;
+    window_->resize(1070, 760);
+    window_->show();
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound));
+    return qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
+  }
+
+  // "조직관리" on the rail: the admin manager, once its first sheet is shown.
+  LayoutAdminManagerView* openOrganisation(LayoutNavigationFrame* frame) {
+    QToolButton* organisation = nullptr;
+    for (QToolButton* b : frame->railButtons())
+      if (b->toolTip() == QStringLiteral("조직관리")) organisation = b;
+    EXPECT_NE(organisation, nullptr);
+    if (!organisation) return nullptr;
+    QTest::mouseClick(organisation, Qt::LeftButton);
+    auto* view = qobject_cast<LayoutAdminManagerView*>(frame->currentPage());
+    EXPECT_NE(view, nullptr);
+    if (!view) return nullptr;
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1) && !view->state().sheetTabs.isEmpty(); },
+                                      kLoadBound));
+    return view;
+  }
+
+  static bool settled(LayoutAdminManagerView& view, int loads) {
+    const _LayoutAdminManagerViewState& s = view.state();
+    return s.loadsFinished >= loads && !s.isLoading && !s.rebuildPending() &&
+           (s.sheetTabs.isEmpty() || view.currentGrid());
+  }
+
+  void save(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    for (int width : {720, 1070}) {
+      window_->resize(width, 760);
+      tixo::test::spinEventLoop();
+      tixo::test::runEventLoopFor(150ms);
+      window_->grab().save(dir + QStringLiteral("admin_walk_%1_%2.png").arg(name).arg(width));
+    }
+    window_->resize(1070, 760);
+    tixo::test::spinEventLoop();
+  }
+
+  // The members and invited users the service lists for the school.
+  QList<UserPtr> listed(const QString& school) {
+    std::string error;
+    tixo::api::HttpHelper helper;
+    QList<UserPtr> out =
+        runStep(helper.getGroupUsers(school, QStringLiteral("admin walk"), QString()), &error)
+            .value_or(QList<UserPtr>{});
+    auto temps = runStep(model_user::getGroupUserListTemp2(school), &error);
+    if (temps) out << *temps;
+    return out;
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<DemoService> service_;
+  tixo::test::walk::RecordingSubWindows windows_;
+  std::unique_ptr<QStackedWidget> frame_;
+  std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(AdminWalk, TheTeacherSeesHerSchoolOpensARoomSheetNarrowsItAndRefreshes) {
+  const GroupMainPtr school = signIn();
+  ASSERT_TRUE(school);
+  LayoutNavigationFrame* frame = openBoxWindow(school);
+  ASSERT_NE(frame, nullptr);
+  LayoutAdminManagerView* view = openOrganisation(frame);
+  ASSERT_NE(view, nullptr);
+  _LayoutAdminManagerViewState& state = view->state();
+
+  // Every member and every invited user, with their rooms.
+  QSet<QString> expected;
+  for (const UserPtr& u : listed(school->groupCode))
+    if (u->resultCode != QStringLiteral("1")) expected.insert(u->userCode);
+  AdminSheetGrid* all = view->currentGrid();
+  ASSERT_NE(all, nullptr);
+  QSet<QString> shown;
+  for (const GridRowPtr& r : all->gridModel()->rows()) shown.insert(r->text(Field::usercode));
+  EXPECT_EQ(shown, expected);
+  EXPECT_GE(shown.size(), 19);
+  EXPECT_EQ(view->statusBar()->text(), QStringLiteral("0 / %1").arg(shown.size()));
+  GridRowPtr teacher;
+  for (const GridRowPtr& r : all->gridModel()->rows())
+    if (r->text(Field::username) == QStringLiteral("김하늘")) teacher = r;
+  ASSERT_TRUE(teacher);
+  QStringList chips;
+  for (const QString& code : roomCodesOf(teacher->text(Field::room)))
+    if (const RoomMainPtr room = state.lastRoomByCode(code)) chips << room->roomName;
+  EXPECT_EQ(chips, (QStringList{"2학년 3반", "교무실", "2학년 학부모방"}));
+  save(QStringLiteral("all_members"));
+
+  // The tree lists the rooms by name; a tap on "2학년 4반" opens its sheet.
+  AdminRoomTree* tree = view->roomTree();
+  int classRow = -1;
+  for (int i = 0; i < tree->rows().size(); ++i)
+    if (tree->rows()[i].room && tree->rows()[i].room->roomName == QStringLiteral("2학년 4반")) classRow = i;
+  ASSERT_GE(classRow, 0);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->rowRect(classRow).center());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1) && state.sheetTabs.size() == 2; }));
+  EXPECT_EQ(state.sheetTabs[1].title, QStringLiteral("2학년 4반"));
+  EXPECT_EQ(state.currentSheetIndex, 1);
+  const QStringList classMembers = namesOf(view->currentGrid()->gridModel()->rows());
+  for (const char* name : {"이도윤", "강하준", "윤서아", "임도현", "송하은", "강하준 보호자", "배유나"})
+    EXPECT_TRUE(classMembers.contains(QString::fromUtf8(name))) << name;
+  // Its expander shows its members under it, the last one closing the line.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->expanderRect(classRow).center());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1); }));
+  ASSERT_GT(tree->rows().size(), classRow + 7);
+  EXPECT_TRUE(tree->rows()[classRow].expanded);
+  EXPECT_EQ(tree->rows()[classRow + 1].kind, tree::RowKind::member);
+  EXPECT_TRUE(tree->rows()[classRow + 7].isLast);
+  save(QStringLiteral("room_sheet"));
+
+  // "2학년 -담임": the homeroom teacher goes, the rest of the class stays.
+  QPlainTextEdit* field = view->functionBar()->searchField();
+  field->setFocus();
+  typeText(field, QStringLiteral("2학년 -담임"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1); }));
+  const QStringList narrowed = namesOf(view->currentGrid()->gridModel()->rows());
+  EXPECT_FALSE(narrowed.contains(QStringLiteral("이도윤")));
+  for (const char* name : {"강하준", "윤서아", "임도현", "송하은", "배유나"})
+    EXPECT_TRUE(narrowed.contains(QString::fromUtf8(name))) << name;
+  EXPECT_EQ(view->statusBar()->text(), QStringLiteral("0 / %1").arg(narrowed.size()));
+  save(QStringLiteral("narrowed"));
+
+  // 새로고침: the same two sheets, the room sheet current, still narrowed.
+  QTest::mouseClick(view->functionBar()->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return settled(*view, 2) && state.sheetTabs.size() == 2; }, kLoadBound));
+  EXPECT_EQ(state.sheetTabs[0].title, QStringLiteral("전체 구성원"));
+  EXPECT_EQ(state.sheetTabs[1].title, QStringLiteral("2학년 4반"));
+  EXPECT_EQ(state.currentSheetIndex, 1);
+  EXPECT_EQ(namesOf(view->currentGrid()->gridModel()->rows()), narrowed);
+  EXPECT_EQ(field->toPlainText(), QStringLiteral("2학년 -담임"));
+  save(QStringLiteral("refreshed"));
+}
+
+TEST_F(AdminWalk, TheDemoSchoolsTemporaryUsersJoinOnceAndAMemberWhoLeftARoomIsGoneAfterARefresh) {
+  const GroupMainPtr school = signIn();
+  ASSERT_TRUE(school);
+  LayoutNavigationFrame* frame = openBoxWindow(school);
+  ASSERT_NE(frame, nullptr);
+  LayoutAdminManagerView* view = openOrganisation(frame);
+  ASSERT_NE(view, nullptr);
+  _LayoutAdminManagerViewState& state = view->state();
+
+  // The invited users: each once, drawn red; the one imported without a
+  // number shows an empty cell and keeps "" in its record.
+  QStringList temporary;
+  for (const GridRowPtr& r : state.memberRows)
+    if (r->isTemporary()) temporary << r->text(Field::username);
+  std::sort(temporary.begin(), temporary.end());
+  EXPECT_EQ(temporary, (QStringList{"배유나", "서민재", "윤서아 보호자"}));
+  QStringList codes;
+  for (const UserPtr& u : state.adminUserList) codes << u->userCode;
+  EXPECT_EQ(codes.removeDuplicates(), 0);
+  GridRowPtr imported;
+  for (const GridRowPtr& r : state.memberRows)
+    if (r->text(Field::username) == QStringLiteral("배유나")) imported = r;
+  ASSERT_TRUE(imported);
+  EXPECT_TRUE(imported->text(Field::usernumber).isEmpty());
+  EXPECT_EQ(imported->userinfo()["usernumber"], "");
+  EXPECT_TRUE(state.userByCode(imported->text(Field::usercode))->userNumber.isEmpty());
+  EXPECT_EQ(view->statusBar()->text(), QStringLiteral("0 / %1").arg(state.memberRows.size()));
+  // Their rooms count: the invited student sits in 2학년 4반 and 과학 동아리.
+  RoomMainPtr science;
+  for (const RoomMainPtr& r : state.adminRoomList)
+    if (r->roomName == QStringLiteral("과학 동아리")) science = r;
+  ASSERT_TRUE(science);
+  QStringList scienceNames;
+  for (const UserPtr& u : science->members) scienceNames << u->userName;
+  EXPECT_TRUE(scienceNames.contains(QStringLiteral("배유나")));
+  // 5 members, 1 of them invited: 80 %.
+  EXPECT_EQ(view->roomTree()->roomTexts(science).rate.text, QStringLiteral(" 80%"));
+  // The empty room: its name alone.
+  RoomMainPtr library;
+  for (const RoomMainPtr& r : state.adminRoomList)
+    if (r->roomName == QStringLiteral("도서부")) library = r;
+  ASSERT_TRUE(library);
+  EXPECT_TRUE(view->roomTree()->roomTexts(library).empty);
+
+  // Opening the all-members sheet again selects it.
+  state.openAllContentsSheet();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1); }));
+  EXPECT_EQ(state.sheetTabs.size(), 1);
+
+  // 정민서 leaves the science club (another administrator's change).
+  UserPtr leaving;
+  for (const UserPtr& u : science->members)
+    if (u->userName == QStringLiteral("정민서")) leaving = u;
+  ASSERT_TRUE(leaving);
+  const Json change =
+      Json::array({Json{{"editor", VEKO_INTERFACE_INSTANCE().userinfo->userCode.toStdString()},
+                        {"roomcode", science->roomCode.toStdString()},
+                        {"userroomour", ""},
+                        {"groupcode", school->groupCode.toStdString()},
+                        {"usercode", leaving->userCode.toStdString()},
+                        {"del_yn", "Y"},
+                        {"message", ""}}});
+  std::string error;
+  tixo::api::HttpHelper helper;
+  ASSERT_TRUE(
+      runStep(helper.updateUserRoomInformation(QByteArray::fromStdString(tixo::jsonText(change))), &error))
+      << error;
+  tixo::detach(state.REFRESH_ALL(), QStringLiteral("walk refresh"));
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return settled(*view, 2) && !state.sheetTabs.isEmpty(); }, kLoadBound));
+  RoomMainPtr after = state.firstRoomByCode(science->roomCode);
+  ASSERT_TRUE(after);
+  QStringList afterNames;
+  for (const UserPtr& u : after->members) afterNames << u->userName;
+  EXPECT_FALSE(afterNames.contains(QStringLiteral("정민서")));
+  EXPECT_EQ(afterNames.size(), scienceNames.size() - 1);
+  for (const GridRowPtr& r : state.memberRows) EXPECT_FALSE(r->checked);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The signaling websocket against the local service's relay, whose
+// certificate the test CA signs.
+
+#include "calls_support.h"
+
+#include <QSignalSpy>
+
+using namespace calls_test;
+using tixo::calls::SimpleWebSocket;
+
+namespace {
+
+QUrl relayUrl(quint16 port, const QString& path = QStringLiteral("/ws")) {
+  QUrl url;
+  url.setScheme(QStringLiteral("wss"));
+  url.setHost(QStringLiteral("127.0.0.1"));
+  url.setPort(port);
+  url.setPath(path);
+  return url;
+}
+
+// What one socket reported.
+struct Reports {
+  int opens = 0;
+  QStringList messages;
+  QList<std::pair<std::optional<int>, std::optional<QString>>> closes;
+
+  void watch(SimpleWebSocket& socket) {
+    socket.onOpen = [this] { ++opens; };
+    socket.onMessage = [this](QString m) { messages << m; };
+    socket.onClose = [this](std::optional<int> code, std::optional<QString> reason) {
+      closes.append({code, reason});
+    };
+  }
+};
+
+void connectAndWait(SimpleWebSocket& socket) {
+  auto connecting = socket.connect();
+  bool done = false;
+  tixo::detach(
+      [](QCoro::Task<> t, bool* flag) -> QCoro::Task<> {
+        QCoro::Task<> task = std::move(t);
+        co_await task;
+        *flag = true;
+      }(std::move(connecting), &done),
+      QStringLiteral("test connect"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return done; }));
+}
+
+}  // namespace
+
+TEST_F(CallsTest, TheFirstMessageAnnouncesTheUserWithTheDeviceLabelAndAgent) {
+  auto peer = openPeer();
+  auto signaling = openSignaling();
+  QSignalSpy sent(signaling->socket(), &SimpleWebSocket::sent);
+  ASSERT_TRUE(signaling->socket()->isOpen());
+  // The relay lists the announced peer to everybody.
+  std::optional<tixo::Json> peers;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    peers = peer->waitFor(QStringLiteral("peers"), std::chrono::milliseconds(50));
+    return peers && (*peers)["data"].size() == 2;
+  }));
+  tixo::Json self;
+  for (const tixo::Json& entry : (*peers)["data"])
+    if (entry["id"] == kSelf) self = entry;
+  EXPECT_EQ(self["name"], "veko windows(DESK-7)");
+  EXPECT_EQ(self["user_agent"], "veko-talk/windows-plugin 0.0.1");
+  EXPECT_EQ(signaling->deviceLabel(), QStringLiteral("veko windows(DESK-7)"));
+  EXPECT_EQ(opened_, QStringList{QStringLiteral("SignalingState.ConnectionOpen")});
+}
+
+TEST_F(CallsTest, NewIsTheFirstMessageSent) {
+  // Watching the socket the client makes: nothing leaves before "new".
+  auto signaling = std::make_unique<tixo::calls::Signaling>(userWithCode(kSelf), QStringLiteral("teethtalk"),
+                                                            kCallId, QSizeF(390, 960), nullptr, nullptr);
+  QStringList sentTexts;
+  QList<tixo::calls::SignalingState> states;
+  signaling->onSignalingState = [&](tixo::calls::SignalingState s) {
+    states << s;
+    // The socket exists once it opens; its sends from here on are watched.
+    QObject::connect(signaling->socket(), &SimpleWebSocket::sent, [&](const QString& t) { sentTexts << t; });
+  };
+  tixo::detach(signaling->connect(), QStringLiteral("test connect"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !sentTexts.isEmpty(); }));
+  const tixo::Json first = tixo::Json::parse(sentTexts.first().toStdString());
+  EXPECT_EQ(first["type"], "new");
+  EXPECT_EQ(first["data"]["id"], kSelf);
+  EXPECT_EQ(first.begin().key(), "type");  // "type" then "data"
+  EXPECT_EQ(states, QList<tixo::calls::SignalingState>{tixo::calls::SignalingState::ConnectionOpen});
+}
+
+TEST_F(CallsTest, AnUntrustedCertificateEndsInCloseWithoutOpen) {
+  // Without the test CA the relay's certificate is nobody's.
+  qunsetenv("TIXO_CA_FILE");
+  tixo::settings().reload();
+  auto peer = openPeer();
+  SimpleWebSocket socket(relayUrl(service_.signalingPort()));
+  Reports reports;
+  reports.watch(socket);
+  connectAndWait(socket);
+  EXPECT_EQ(reports.opens, 0);
+  ASSERT_EQ(reports.closes.size(), 1);
+  EXPECT_EQ(reports.closes[0].first, 500);
+  EXPECT_FALSE(reports.closes[0].second.value_or(QString()).isEmpty());
+  EXPECT_FALSE(socket.isOpen());
+  // Later sends and closes find no connection.
+  socket.send(QStringLiteral("{\"type\":\"new\",\"data\":{\"id\":\"999\"}}"));
+  socket.close();
+  EXPECT_EQ(reports.closes.size(), 1);
+}
+
+TEST_F(CallsTest, AServerThatDoesNotUpgradeEndsInClose) {
+  // The API port answers HTTPS, not a websocket upgrade.
+  SimpleWebSocket socket(relayUrl(service_.port()));
+  Reports reports;
+  reports.watch(socket);
+  connectAndWait(socket);
+  EXPECT_EQ(reports.opens, 0);
+  ASSERT_EQ(reports.closes.size(), 1);
+  EXPECT_EQ(reports.closes[0].first, 500);
+}
+
+TEST_F(CallsTest, SendBeforeConnectSendsNothing) {
+  auto peer = openPeer();
+  SimpleWebSocket socket(relayUrl(service_.signalingPort()));
+  QSignalSpy sent(&socket, &SimpleWebSocket::sent);
+  socket.send(QStringLiteral("{\"type\":\"offer\",\"data\":{}}"));
+  socket.close();  // nothing to close either
+  EXPECT_EQ(sent.count(), 0);
+  EXPECT_FALSE(socket.isOpen());
+  Reports reports;
+  reports.watch(socket);
+  connectAndWait(socket);
+  EXPECT_EQ(reports.opens, 1);
+  EXPECT_TRUE(reports.closes.isEmpty());
+}
+
+TEST_F(CallsTest, CloseTwiceClosesOnce) {
+  SimpleWebSocket socket(relayUrl(service_.signalingPort()));
+  Reports reports;
+  reports.watch(socket);
+  connectAndWait(socket);
+  ASSERT_EQ(reports.opens, 1);
+  socket.close();
+  socket.close();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !reports.closes.isEmpty(); }));
+  tixo::test::spinEventLoop();
+  ASSERT_EQ(reports.closes.size(), 1);
+  EXPECT_EQ(reports.closes[0].first, 1000);
+  EXPECT_FALSE(socket.isOpen());
+  socket.close();
+  socket.send(QStringLiteral("{}"));
+  EXPECT_EQ(reports.closes.size(), 1);
+  EXPECT_EQ(reports.opens, 1);
+}
+
+TEST_F(CallsTest, TheServersCloseReachesOnCloseWithItsCodeAndReason) {
+  struct Case {
+    QString path;
+    QString text;
+    int code;
+  };
+  const QList<Case> cases = {
+      {QStringLiteral("/ws"), QStringLiteral("this is not JSON"),
+       1002},                                           // the relay closes on unparsable text
+      {QStringLiteral("/elsewhere"), QString(), 1008},  // an unknown path is refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    SimpleWebSocket socket(relayUrl(service_.signalingPort(), c.path));
+    Reports reports;
+    reports.watch(socket);
+    connectAndWait(socket);
+    if (!c.text.isEmpty()) socket.send(c.text);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !reports.closes.isEmpty(); }));
+    EXPECT_EQ(reports.opens, 1);
+    EXPECT_EQ(reports.closes[0].first, c.code);
+    EXPECT_FALSE(reports.closes[0].second.value_or(QString()).isEmpty());
+  }
+}
+
+TEST_F(CallsTest, AClosedConnectionIsReportedToTheCallOwner) {
+  auto signaling = openSignaling();
+  QList<tixo::calls::SignalingState> states;
+  signaling->onSignalingState = [&](tixo::calls::SignalingState s) { states << s; };
+  tixo::detach(signaling->close(), QStringLiteral("test close"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !closed_.isEmpty(); }));
+  EXPECT_EQ(closed_, QStringList{QStringLiteral("SignalingState.ConnectionClosed code:1000 reason:")});
+  EXPECT_EQ(states, QList<tixo::calls::SignalingState>{tixo::calls::SignalingState::ConnectionClosed});
+  // A second close finds nothing to close.
+  tixo::detach(signaling->close(), QStringLiteral("test close again"));
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(closed_.size(), 1);
+}
+
+TEST_F(CallsTest, ACallClosedWhileItsSocketOpensLeavesNothingBehind) {
+  // The screen goes away in the middle of the opening handshake; the
+  // connect still under way ends without touching it (the sanitizers watch).
+  bool finished = false;
+  {
+    auto signaling = std::make_unique<tixo::calls::Signaling>(
+        userWithCode(kSelf), QStringLiteral("teethtalk"), kCallId, QSizeF(390, 960), nullptr, nullptr);
+    tixo::detach(
+        [](tixo::calls::Signaling* s, bool* flag) -> QCoro::Task<> {
+          auto connecting = s->connect();
+          co_await connecting;
+          *flag = true;
+        }(signaling.get(), &finished),
+        QStringLiteral("test connect"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return signaling->socket() != nullptr; }));
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished; }));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A fixture over the demonstration school of a fresh localservice: the codes
+// of its people and rooms, and raw requests in the wire's shapes for what
+// the client classes do not send as a test needs them. The teacher is a
+// group administrator; the class room has every member; the teacher and the
+// first student share a one-to-one room.
+
+#include "accounts_service_support.h"
+
+#include <QUrlQuery>
+
+namespace accounts_service_test {
+
+class DemoSchoolTest : public AccountsServiceTest {
+ public:
+  void SetUp() override {
+    startService(true);
+    teacher = accountCode("teacher@demo.tixo");
+    student1 = memberNamed(QStringLiteral("이서준"));
+    student2 = memberNamed(QStringLiteral("최지우"));
+    student3 = memberNamed(QStringLiteral("정민서"));
+    group = value("SELECT groupcode FROM group_admins LIMIT 1").value_or(QString());
+    classRoom = value("SELECT roomcode FROM rooms WHERE roomtype = '1' ORDER BY roomcode LIMIT 1")
+                    .value_or(QString());
+    pair = value("SELECT roomcode FROM rooms WHERE private = '3' LIMIT 1").value_or(QString());
+    ASSERT_FALSE(teacher.isEmpty() || student1.isEmpty() || student2.isEmpty() || student3.isEmpty() ||
+                 group.isEmpty() || classRoom.isEmpty() || pair.isEmpty());
+  }
+
+  StateReader reader() { return state(); }
+  // The first column of the first row of the state, or nothing.
+  std::optional<QString> value(const char* sql, const QStringList& values = {}) {
+    return state().text(sql, values);
+  }
+  QString accountCode(const char* email) {
+    return value("SELECT usercode FROM accounts WHERE email = ?1", {QString::fromLatin1(email)})
+        .value_or(QString());
+  }
+  QString memberNamed(const QString& name) {
+    return value("SELECT usercode FROM members WHERE json_extract(data, '$.username') = ?1", {name})
+        .value_or(QString());
+  }
+
+  tixo::test::FetchResult post(const QString& path, const QByteArray& body, const QByteArray& type) {
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/%2").arg(service_->port()).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    return tixo::test::fetch(request, "POST", body);
+  }
+  tixo::test::FetchResult form(const QString& path, const QList<std::pair<QString, QString>>& fields) {
+    QUrlQuery query;
+    for (const auto& [name, value] : fields) query.addQueryItem(name, value);
+    return post(path, query.toString(QUrl::FullyEncoded).toUtf8(), "application/x-www-form-urlencoded");
+  }
+  tixo::test::FetchResult json(const QString& path, const Json& body) {
+    return post(path, QByteArray::fromStdString(body.dump()), "application/json");
+  }
+
+  QString teacher, student1, student2, student3, group, classRoom, pair;
+};
+
+}  // namespace accounts_service_test

@@ -10,7 +10,7 @@ inline constexpr double kBaseDpi = 96.0;
 // kBaseDpi when there is no screen.
 double dpiForMonitorNearest(int x, int y);
 
-// How much of that DPI the toolkit already applies to widget coordinates by
+// How much of that DPI Qt already applies to widget coordinates by
 // itself (its device pixel ratio); 1 when there is no screen. A host that
 // places widgets scales by dpi / kBaseDpi / this ratio.
 double devicePixelRatioForMonitorNearest(int x, int y);

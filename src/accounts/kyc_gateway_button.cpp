@@ -7,6 +7,7 @@
 #include "platform/web_view.h"
 #include "shell/navigator.h"
 #include "shell/shell_routes.h"
+#include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_nav_bar.h"
@@ -87,19 +88,6 @@ QWidget* completionView(QWidget* parent) {
   soon->setAlignment(Qt::AlignCenter);
   column->addWidget(soon);
   return box;
-}
-
-Json consentsJson(const KycConsents& c) {
-  return Json{{"agreeService", c.agreeService},
-              {"agreePrivacy", c.agreePrivacy},
-              {"agreeLocation", c.agreeLocation},
-              {"agreeMarketing", c.agreeMarketing},
-              {"agreePush", c.agreePush}};
-}
-
-bool flag(const Json& j, const char* key) {
-  const auto it = j.find(key);
-  return it != j.end() && it->is_boolean() && it->get<bool>();
 }
 
 }  // namespace
@@ -212,24 +200,11 @@ void KycConsentsDialog::refresh() { proceed_->setEnabled(consents().basicGiven()
 
 QCoro::Task<std::optional<KycConsents>> askConsentsWithDialog(QWidget* context, KycConsents current) {
   QWidget* parent = context ? context->window() : QApplication::activeWindow();
-  auto* dialog = new KycConsentsDialog(current, parent);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  const quint64 slot = page_result::open();
-  QObject::connect(dialog, &QDialog::finished, dialog, [dialog, slot](int code) {
-    if (code == QDialog::Accepted) {
-      page_result::settle(slot, consentsJson(dialog->consents()));
-    } else {
-      page_result::settle(slot, std::nullopt);
-    }
-  });
-  QObject::connect(dialog, &QObject::destroyed, [slot] { page_result::settle(slot, std::nullopt); });
-  dialog->open();
-  auto wait = page_result::wait(slot);
-  const std::optional<Json> chosen = co_await wait;
-  if (!chosen) co_return std::nullopt;
-  co_return KycConsents{flag(*chosen, "agreeService"), flag(*chosen, "agreePrivacy"),
-                        flag(*chosen, "agreeLocation"), flag(*chosen, "agreeMarketing"),
-                        flag(*chosen, "agreePush")};
+  QPointer<KycConsentsDialog> dialog = new KycConsentsDialog(current, parent);
+  auto asking = widgets::askDialog(dialog, context);
+  const int answer = co_await asking;
+  if (!dialog || answer != QDialog::Accepted) co_return std::nullopt;
+  co_return dialog->consents();
 }
 
 // ---- certification page ------------------------------------------------------

@@ -257,7 +257,7 @@ void LoginApprovePage::refresh() {
   button_->updateGeometry();
   button_->update();
   pages_->setCurrentIndex(isApproved_ ? 1 : 0);
-  emit changed();
+  Q_EMIT changed();
 }
 
 QString LoginApprovePage::headlineText() const { return headline_->text(); }

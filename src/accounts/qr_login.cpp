@@ -245,7 +245,7 @@ void SimpleLoginQRWidget::refresh() {
   remainingLabel_->setText(remainingText_);
   layoutGuide();
   update();
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SimpleLoginQRWidget::layoutGuide() {

@@ -1,14 +1,12 @@
 #include "accounts/signup_alerts.h"
 
+#include "foundation/async.h"
 #include "foundation/labels.h"
-#include "widgets/lib_veko_ui.h"
+#include "widgets/dialog_layer.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QPointer>
+
+#include <utility>
 
 namespace tixo::accounts {
 
@@ -19,40 +17,17 @@ AlertPresenter& installedPresenter() {
   return presenter;
 }
 
-// The button is the only way out: Escape and the window's close do nothing.
-class AlertDialog final : public QDialog {
- public:
-  using QDialog::QDialog;
-  void reject() override {}
-};
-
-void showDialog(QWidget* context, const AlertRequest& request, std::function<void()> onClose) {
-  QWidget* parent = context ? context->window() : QApplication::activeWindow();
-  auto* dialog = new AlertDialog(parent);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setModal(true);
-  dialog->setObjectName(QStringLiteral("account_alert"));
-  auto* column = new QVBoxLayout(dialog);
-  if (!request.title.isEmpty()) {
-    auto* title = new QLabel(request.title, dialog);
-    title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
-    column->addWidget(title);
-  }
-  auto* text = new QLabel(request.text, dialog);
-  text->setWordWrap(true);
-  text->setFont(lib_veko_ui::vekoFont(14));
-  column->addWidget(text);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* ok = new QPushButton(request.button, dialog);
-  ok->setObjectName(QStringLiteral("alert_ok"));
-  row->addWidget(ok);
-  column->addLayout(row);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(dialog, &QDialog::accepted, dialog, [onClose = std::move(onClose)] {
-    if (onClose) onClose();
-  });
-  dialog->open();
+// The button is the only way out: Escape does nothing. The callback runs
+// once the alert has closed, however it went away.
+QCoro::Task<> showDialog(QPointer<QWidget> context, AlertRequest request, std::function<void()> onClose) {
+  tixo::widgets::MessageRequest message;
+  message.title = std::move(request.title);
+  message.text = std::move(request.text);
+  message.buttons = {std::move(request.button)};
+  message.name = QStringLiteral("account_alert");
+  auto asking = tixo::widgets::askMessage(context.data(), std::move(message));
+  const int answer = co_await asking;
+  if (answer == 0 && onClose) onClose();
 }
 
 }  // namespace
@@ -65,7 +40,7 @@ void showAlert(QWidget* context, const QString& text, std::function<void()> onCl
     presenter(context, request, std::move(onClose));
     return;
   }
-  showDialog(context, request, std::move(onClose));
+  tixo::detach(showDialog(context, request, std::move(onClose)), QStringLiteral("account alert"));
 }
 
 }  // namespace tixo::accounts

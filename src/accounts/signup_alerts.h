@@ -1,11 +1,12 @@
 #pragma once
-// The one-button alerts of the account pages: a modal box with one text
-// and one button (the localized "ok", "확인") that closes it. A tap outside
-// does not close it. The alert opens without blocking the event loop; what
-// follows its button runs in onClose.
+// The one-button alerts of the account pages: a dialog in the window
+// (widgets/dialog_layer.h) with one text and one button (the localized
+// "ok", "확인") that closes it. A tap outside or Escape does not close it.
+// The alert opens without blocking the event loop; what follows its button
+// runs in onClose (not when the alert went away with its screen).
 //
-// Tests install a presenter that records the alerts and presses the button
-// when they choose.
+// Screen tests may install a presenter that records the alerts and presses
+// the button when they choose; walks press the shipped dialog's button.
 
 #include <QPointer>
 #include <QString>

@@ -71,7 +71,7 @@ void VekoMemberRegistrationPage::build() {
   auto* column = new QVBoxLayout(content);
   column->addWidget(signup_widgets::headerBand(kHeaderHeight, content));
 
-  // Steps 2 and 3: address and code, then the passwords.
+  // The address and its code, then the passwords.
   inputArea_ = new QWidget(content);
   inputArea_->setObjectName(QStringLiteral("input_area"));
   auto* input = new QVBoxLayout(inputArea_);

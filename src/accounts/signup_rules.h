@@ -66,7 +66,7 @@ bool isValidEmail(const QString& address);
 
 }  // namespace signup_rules
 
-// The age choice and the identity check of step 1, shared by the sign-up page
+// The age choice and the identity check that open the sign-up, shared by the sign-up page
 // and the identity-check page of pending accounts. Start values as when a page
 // opens.
 class IdentityCheckState {

@@ -10,11 +10,11 @@
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "platform/file_manager.h"
+#include "platform/file_picker.h"
 #include "platform/folders.h"
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -32,9 +32,11 @@ namespace {
 // lib_veko_data_foundation::sleep: lets the overlay draw first.
 constexpr double kSnackSettle = 128;
 
+// The platform's save dialog over the window in front.
 QCoro::Task<std::optional<QString>> qtSaveDialog(QString title, QString suggestedName) {
-  const QString chosen = QFileDialog::getSaveFileName(nullptr, title, suggestedName);
-  if (chosen.isEmpty()) co_return std::nullopt;
+  auto choosing = tixo::platform::chooseSavePath(nullptr, std::move(title), std::move(suggestedName));
+  std::optional<QString> chosen = co_await choosing;
+  if (chosen && chosen->isEmpty()) chosen.reset();
   co_return chosen;
 }
 

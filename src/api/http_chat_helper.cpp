@@ -71,7 +71,7 @@ struct ChatSendAwaiter {
   void await_resume() const noexcept {}
 };
 
-// Step 4 of the send: the body as JSON whatever the status; a list is the
+// The send's answer: the body as JSON whatever the status; a list is the
 // reply, anything else (an object, no JSON at all) an empty one.
 QList<Json> replyListOf(const HttpResult& result) {
   QList<Json> reply;

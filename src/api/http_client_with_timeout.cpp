@@ -3,10 +3,9 @@
 #include "api/network_access.h"
 #include "foundation/debug_channels.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QNetworkRequest>
-
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <coroutine>
@@ -19,7 +18,9 @@ namespace tixo::api {
 namespace {
 
 // Where waiting for a head stands. Settled once; the waiting coroutine is
-// resumed through the event loop, never inside the reply's own signal.
+// resumed through the event loop, never inside the reply's own signal, on
+// the application object (not the network manager: its end settles the
+// waits of the replies it takes with it).
 struct HeadWait {
   enum class Outcome { Pending, Head, TimedOut, Failed };
   Outcome outcome = Outcome::Pending;
@@ -31,8 +32,13 @@ struct HeadWait {
     if (outcome != Outcome::Pending) return;
     outcome = o;
     if (auto h = std::exchange(waiter, {})) {
+      QObject* context = QCoreApplication::instance();
+      if (!context) {
+        h.resume();
+        return;
+      }
       QMetaObject::invokeMethod(
-          &threadNetworkManager(), [h] { h.resume(); }, Qt::QueuedConnection);
+          context, [h] { h.resume(); }, Qt::QueuedConnection);
     }
   }
 };
@@ -167,8 +173,18 @@ QCoro::Task<QByteArray> HttpStreamedResponse::readAll() {
   if (!reply_) co_return std::exchange(head_.body, {});
   QPointer<QNetworkReply> reply = reply_;
   if (!reply->isFinished()) {
-    auto finished = qCoro(reply.data(), &QNetworkReply::finished);
-    co_await finished;
+    // Ends with the reply's end, or with the reply itself when its manager
+    // closes first.
+    HeadWait end;
+    {
+      QObject context;  // the connections end with this wait
+      QObject::connect(reply.data(), &QNetworkReply::finished, &context,
+                       [&end] { end.settle(HeadWait::Outcome::Head); });
+      QObject::connect(reply.data(), &QObject::destroyed, &context,
+                       [&end] { end.settle(HeadWait::Outcome::Failed); });
+      HeadAwaiter ending{&end};
+      co_await ending;
+    }
   }
   if (!reply) throw HttpTransferError(QStringLiteral("the answer was dropped while its body was read"));
   if (isTransportError(reply->error())) {
@@ -290,6 +306,13 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
     QObject::connect(reply, &QNetworkReply::readyRead, &timer, onHeadOrFailure);
     QObject::connect(reply, &QNetworkReply::errorOccurred, &timer, onHeadOrFailure);
     QObject::connect(reply, &QNetworkReply::finished, &timer, onHeadOrFailure);
+    // A reply deleted before it ended (its manager closing) ends the wait as
+    // a failure: the waiting call goes on instead of waiting for ever.
+    QObject::connect(reply, &QObject::destroyed, &timer, [&wait] {
+      wait.error = QNetworkReply::OperationCanceledError;
+      wait.errorText = QStringLiteral("the request ended with its network manager");
+      wait.settle(HeadWait::Outcome::Failed);
+    });
     timer.start();
 
     HeadAwaiter headArrival{&wait};

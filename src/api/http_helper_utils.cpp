@@ -67,7 +67,7 @@ QThreadPool& decodePool() {
   return *pool;
 }
 
-// Steps 1-4; the reason of a failure in error.
+// Unpacked, checked and parsed; the reason of a failure in error.
 std::shared_ptr<Decoded> decodeGzip(const QByteArray& body) {
   auto out = std::make_shared<Decoded>();
   UnpackedAnswer unpacked = unpackGzipAnswer(body);

@@ -21,7 +21,7 @@ namespace tixo::api::http_helper_utils {
 // when it does not parse. Never fails.
 QString syncServerTimeZone(const QString& text);
 
-// Steps 1-3 of the gzip answer readers: the body unpacked when it starts with
+// The first steps of the gzip answer readers: the body unpacked when it starts with
 // the gzip magic (the Content-Encoding header is not consulted; at most
 // maxUnpackedAnswerBytes()), else kept as it is, then checked to be strict
 // UTF-8 whatever charset the answer declares. The bytes stay UTF-8 (an

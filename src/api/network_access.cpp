@@ -11,18 +11,31 @@
 
 namespace tixo::api {
 
+namespace {
+thread_local QPointer<QNetworkAccessManager> manager;
+}  // namespace
+
 QNetworkAccessManager& threadNetworkManager() {
-  thread_local QPointer<QNetworkAccessManager> manager;
   if (!manager) {
     manager = new QNetworkAccessManager;
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->thread() == QThread::currentThread()) {
       manager->setParent(app);
+      // It ends before the application object does, while the loop still
+      // runs, so that its worker thread and connections close cleanly.
+      QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { closeThreadNetworkManager(); });
     } else {
       QObject::connect(QThread::currentThread(), &QThread::finished, manager.data(), &QObject::deleteLater);
     }
   }
   return *manager;
+}
+
+void closeThreadNetworkManager() {
+  if (!manager) return;
+  delete manager.data();
+  // Objects the manager's end hands to the loop go now, while it still runs.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QList<QSslEllipticCurve> apiKeyExchangeGroups() {

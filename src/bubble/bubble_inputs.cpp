@@ -174,8 +174,8 @@ bool gifPlayTimeFlagOf(const ChatMessage& message) {
   try {
     const tixo::DateTime sent = lib_veko_data_foundation::parseToUtc(time);
     return sent.add(std::chrono::seconds(20)).isAfter(tixo::DateTime::now());
-  } catch (...) {
-    return false;
+  } catch (const tixo::DateTimeParseError&) {
+    return false;  // a time that does not read is not a recent one
   }
 }
 

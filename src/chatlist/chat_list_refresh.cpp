@@ -14,9 +14,10 @@
 #include "state/badge_provider.h"
 #include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/dialog_layer.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
+#include <QPointer>
 #include <QSet>
 
 #include <exception>
@@ -50,22 +51,28 @@ QCoro::Task<bool> sendPresence(tixo::Json map) {
 
 void setNetworkAlert(NetworkAlertFn fn) { alertHook() = std::move(fn); }
 
+namespace {
+
+QCoro::Task<> networkAlert(QPointer<QWidget> context, std::function<void()> closed) {
+  tixo::widgets::MessageRequest request;
+  request.title = getLocalizedLabel(QStringLiteral("네트워크 연결 오류!"));
+  request.text = getLocalizedLabel(QStringLiteral(
+      "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요."));
+  request.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
+  request.name = QStringLiteral("networkErrorDialog");
+  auto asking = tixo::widgets::askMessage(context.data(), std::move(request));
+  co_await asking;
+  if (closed) closed();
+}
+
+}  // namespace
+
 void showNetworkAlert(QWidget* context, std::function<void()> closed) {
   if (alertHook()) {
     alertHook()(context, std::move(closed));
     return;
   }
-  auto* box = new QMessageBox(context);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowTitle(getLocalizedLabel(QStringLiteral("네트워크 연결 오류!")));
-  box->setText(getLocalizedLabel(QStringLiteral("네트워크 연결 오류!")));
-  box->setInformativeText(getLocalizedLabel(QStringLiteral(
-      "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요.")));
-  box->addButton(getLocalizedLabel(QStringLiteral("ok")), QMessageBox::AcceptRole);
-  QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int) {
-    if (closed) closed();
-  });
-  box->open();
+  tixo::detach(networkAlert(context, std::move(closed)), QStringLiteral("network alert"));
 }
 
 }  // namespace chat_list_hooks

@@ -17,7 +17,7 @@ bool isConnected(const QList<tixo::platform::ConnectivityKind>& kinds);
 // A change after which missed messages are fetched: any connected medium on
 // desktops, Wi-Fi or mobile data on phones.
 bool fetchesOnChange(const QList<tixo::platform::ConnectivityKind>& kinds);
-// The toolkit's application state as a lifecycle state.
+// Qt's application state as a lifecycle state.
 std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state);
 }  // namespace chat_list
 

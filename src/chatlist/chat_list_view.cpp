@@ -311,7 +311,7 @@ void VekoChatListView::rebuildRows() {
   separator_ = new VekoGroupSeparater(options, this);
   auto* column = static_cast<QVBoxLayout*>(layout());
   if (old) {
-    column->replaceWidget(old, separator_);
+    delete column->replaceWidget(old, separator_);
     old->hide();
     old->deleteLater();
   } else {

@@ -24,6 +24,7 @@
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/group_separator.h"
 #include "widgets/item_builder.h"
 #include "widgets/lib_veko_ui.h"
@@ -33,7 +34,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSet>
@@ -650,22 +650,29 @@ QCoro::Task<> VekoGroupListView::runFirstFrame(QPointer<VekoGroupListView> self)
   co_await self->chectNetworkState();
 }
 
+namespace {
+
+// The alert stays until its "확인"; the check that opened it does not wait.
+QCoro::Task<> showNetworkAlert(QPointer<VekoGroupListView> view) {
+  tixo::widgets::MessageRequest request;
+  request.title = getLocalizedLabel(QStringLiteral("네트워크 연결 오류!"));
+  request.text = getLocalizedLabel(QStringLiteral(
+      "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요."));
+  request.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
+  request.name = QStringLiteral("networkErrorDialog");
+  auto asking = tixo::widgets::askMessage(view.data(), std::move(request));
+  co_await asking;
+  if (view) view->networkAlertClosed();
+}
+
+}  // namespace
+
 QCoro::Task<> VekoGroupListView::chectNetworkState() {
   if (networkDialogShown_) co_return;
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
   if (!kinds.isEmpty() && kinds.first() != ConnectivityKind::none) co_return;
   networkDialogShown_ = true;
-  auto* box = new QMessageBox(
-      QMessageBox::Warning, getLocalizedLabel(QStringLiteral("네트워크 연결 오류!")),
-      getLocalizedLabel(QStringLiteral("연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. "
-                                       "인터넷 연결 상태를 확인해주세요.")),
-      QMessageBox::NoButton, this);
-  box->setObjectName(QStringLiteral("networkErrorDialog"));
-  box->addButton(getLocalizedLabel(QStringLiteral("ok")), QMessageBox::AcceptRole);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowFlag(Qt::WindowCloseButtonHint, false);
-  connect(box, &QMessageBox::finished, this, [this] { networkDialogShown_ = false; });
-  box->open();
+  tixo::detach(showNetworkAlert(QPointer<VekoGroupListView>(this)), QStringLiteral("network alert"));
 }
 
 // --- refreshing the whole list ---

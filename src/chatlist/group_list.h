@@ -111,7 +111,10 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   void startTimer();
   void stopTimer();
   QCoro::Task<> sendInitialSignalToServer(QString reason);
+  // Offline: the network alert, one at a time (not waited for).
   QCoro::Task<> chectNetworkState();
+  // The network alert was closed: the next check may show it again.
+  void networkAlertClosed() { networkDialogShown_ = false; }
   QCoro::Task<> updateConnectionStatus(QList<tixo::platform::ConnectivityKind> results);
   QCoro::Task<> onDataReceived();
   // The application came back to the front.

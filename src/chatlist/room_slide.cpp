@@ -6,9 +6,10 @@
 #include "foundation/labels.h"
 #include "models/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/dialog_answer.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -67,33 +68,33 @@ void updataUserRoomPreference(const VekoChatDataPtr& chat) {
 
 void setConfirmLeave(ConfirmLeaveFn fn) { confirmHook() = std::move(fn); }
 
-bool confirmLeave(QWidget* over) {
-  if (confirmHook()) return confirmHook()(over);
+QCoro::Task<bool> confirmLeave(QWidget* over) {
+  if (confirmHook()) co_return confirmHook()(over);
   // Our own alert rather than a message box: the platform's button layout
   // would reorder the two actions, which stand in a fixed order.
   const QString title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
-  QDialog box(over ? over->window() : nullptr);
-  box.setObjectName(QStringLiteral("leave_room_alert"));
-  box.setWindowTitle(title);
-  box.setModal(true);
-  box.setMinimumWidth(kAlertWidth);
-  auto* column = new QVBoxLayout(&box);
+  auto* box = new tixo::widgets::DialogLayer(over);
+  box->setObjectName(QStringLiteral("leave_room_alert"));
+  box->setCardWidth(kAlertWidth);
+  QWidget* card = box->card();
+  auto* column = new QVBoxLayout(card);
   column->setContentsMargins(20, 20, 20, 16);
   column->setSpacing(10);
-  auto* heading = new QLabel(title, &box);
+  auto* heading = new QLabel(title, card);
+  heading->setObjectName(QStringLiteral("dialog_title"));
   heading->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   column->addWidget(heading);
-  auto* text = new QLabel(QString::fromUtf8(kLeaveQuestion), &box);
+  auto* text = new QLabel(QString::fromUtf8(kLeaveQuestion), card);
   text->setFont(lib_veko_ui::vekoFont(14));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   column->addWidget(text);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  auto* no = new QPushButton(getLocalizedLabel(QStringLiteral("no")), &box);
+  auto* no = new QPushButton(getLocalizedLabel(QStringLiteral("no")), card);
   no->setObjectName(QStringLiteral("leave_no"));
-  auto* leave = new QPushButton(QStringLiteral("나갈래요"), &box);
+  auto* leave = new QPushButton(QStringLiteral("나갈래요"), card);
   leave->setObjectName(QStringLiteral("leave_yes"));
   for (QPushButton* button : {no, leave}) {
     button->setFont(lib_veko_ui::vekoFont(15));
@@ -103,14 +104,21 @@ bool confirmLeave(QWidget* over) {
   }
   column->addSpacing(4);
   column->addLayout(row);
-  QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
-  QObject::connect(leave, &QPushButton::clicked, &box, &QDialog::accept);
-  return box.exec() == QDialog::Accepted;
+  QObject::connect(no, &QPushButton::clicked, box, &QDialog::reject);
+  QObject::connect(leave, &QPushButton::clicked, box, &QDialog::accept);
+  box->setCancelAnswer(QDialog::Rejected);  // Escape is "아니오"
+  auto asking = tixo::widgets::askDialog(box, over);
+  const int answer = co_await asking;
+  co_return answer == QDialog::Accepted;
 }
 
 QCoro::Task<> leaveAction(VekoChatDataPtr chat, QPointer<QWidget> over, std::function<void()> afterwards) {
-  if (!chat || !confirmLeave(over.data())) co_return;
-  co_await leaveRoom(chat);
+  if (!chat) co_return;
+  auto asking = confirmLeave(over.data());
+  const bool leaving = co_await asking;
+  if (!leaving) co_return;
+  auto removing = leaveRoom(chat);
+  co_await removing;
   if (afterwards) afterwards();
 }
 

@@ -29,11 +29,13 @@ void muteAction(const VekoChatDataPtr& chat);
 // read.
 void updataUserRoomPreference(const VekoChatDataPtr& chat);
 
-// The confirmation before leaving: true for "나갈래요". The default shows a
-// modal alert over `over`; tests replace it (an empty function restores it).
+// The confirmation before leaving: true for "나갈래요". The default shows an
+// alert in the window of `over` and waits for it (widgets/dialog_answer.h);
+// tests of the list's rules may answer instead (an empty function restores
+// the alert).
 using ConfirmLeaveFn = std::function<bool(QWidget* over)>;
 void setConfirmLeave(ConfirmLeaveFn fn);
-bool confirmLeave(QWidget* over);
+QCoro::Task<bool> confirmLeave(QWidget* over);
 
 // Leaves the room after the confirmation; nothing when it is declined.
 // afterwards runs once the room is gone locally (the list refreshes there).

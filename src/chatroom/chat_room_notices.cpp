@@ -24,7 +24,6 @@
 #include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -173,7 +172,10 @@ QCoro::Task<> VekoChatInterfaceState::onNoticeOpenList() {
                                          .noticeList = noticeList_});
   // Only a navigator that shows widgets has a page to wait for.
   if (QPointer<QWidget> page = nav.currentWidget()) {
-    co_await qCoro(page.data(), &QObject::destroyed);
+    // Through a waiter of its own: a signal of the object itself never
+    // arrives once the object is gone.
+    auto closing = notifications_hooks::untilDestroyed(page.data());
+    co_await closing;
     if (!self) co_return;
   }
   if (QObject* context = screen_->context()) NotificationsProvider::setContext(context);

@@ -121,17 +121,23 @@ QCoro::Task<> VekoChatInterfaceState::onScrollToWidget(std::optional<QString> ms
   if (index < kNewestNotScrolled) co_return;
   QPointer<VekoChatInterfaceState> self(this);
   chatroom::ChatRoomScreen* screen = screen_;
+  // A list that is not laid out yet cannot scroll; the tap still follows.
   if (animate) {
     try {
       auto scrolling = screen->scrollToIndex(index, alignedPosition, duration.value_or(tixo::Millis(100)));
       co_await scrolling;
+    } catch (const std::exception& e) {
+      tixoDebugCIF(QStringLiteral("onScrollToWidget() scroll failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-      // A list that is not laid out yet cannot scroll; the tap still follows.
+      tixoDebugCIF(QStringLiteral("onScrollToWidget() scroll failed: unknown error"));
     }
   } else {
     try {
       screen->jumpToIndex(index, alignedPosition);
+    } catch (const std::exception& e) {
+      tixoDebugCIF(QStringLiteral("onScrollToWidget() jump failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
+      tixoDebugCIF(QStringLiteral("onScrollToWidget() jump failed: unknown error"));
     }
   }
   if (self && !tixo::platform::isDesktop()) self->screen_->hapticTap();

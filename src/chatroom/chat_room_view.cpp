@@ -190,7 +190,10 @@ void VekoChatInterface::build() {
       if (!url.isEmpty() && veko_markdown::openMarkdownLink(QUrl(url))) return;
       const QString home = lib_veko_data_web::formatURL(bubble::jsonText(link, "homepage"));
       if (!home.isEmpty()) veko_markdown::openMarkdownLink(QUrl(home));
+    } catch (const std::exception& e) {
+      tixoDebugCIF(QStringLiteral("onOpenLink() failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
+      tixoDebugCIF(QStringLiteral("onOpenLink() failed: unknown error"));
     }
   };
   list_->onShare = [this](const ChatMessagePtr& m) {

@@ -3,6 +3,7 @@
 #include "bubble/bubble_style.h"
 #include "chatroom/chat_room_rules.h"
 #include "foundation/labels.h"
+#include "widgets/lib_veko_ui.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <qcoro/qcorosignal.h>
 
@@ -205,10 +208,18 @@ void ChatRoomSheet::choose(bool accepted) {
 
 QCoro::Task<bool> ChatRoomSheet::result() {
   if (done_) co_return accepted_;
-  QPointer<ChatRoomSheet> self(this);
-  const bool accepted = co_await qCoro(this, &ChatRoomSheet::finished);
-  Q_UNUSED(self);
-  co_return accepted;
+  // Through a latch of the waiting code's own: the sheet deletes itself once
+  // chosen, or goes with its screen, and a signal queued to it would then
+  // never arrive.
+  auto latch = std::make_shared<lib_veko_ui::VekoSnackCompleter>();
+  auto answer = std::make_shared<bool>(false);
+  connect(this, &ChatRoomSheet::finished, latch.get(), [latch, answer](bool accepted) {
+    *answer = accepted;
+    latch->complete();
+  });
+  auto closing = qCoro(latch.get(), &lib_veko_ui::VekoSnackCompleter::completed);
+  co_await closing;
+  co_return *answer;
 }
 
 }  // namespace chatroom

@@ -46,8 +46,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 namespace prefs = lib_veko_data_shared_preference;
 
 namespace chatroom {
@@ -71,7 +69,10 @@ QCoro::Task<> showSheet(QWidget* page, bool isExitDragDown = true) {
     delete page;
     co_return;
   }
-  co_await qCoro(sheet.data(), &QObject::destroyed);
+  // Through a waiter of its own: a signal of the object itself never
+  // arrives once the object is gone.
+  auto closing = notifications_hooks::untilDestroyed(sheet.data());
+  co_await closing;
 }
 
 // The author strip: picture, name, time (+ "[공지]"), the menu button.

@@ -1,6 +1,7 @@
 #include "chatroom/room_page_parts.h"
 
 #include "foundation/async.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QEvent>
@@ -67,85 +68,21 @@ RoomDialogPresenter& presenter() {
   return p;
 }
 
-// The dimmed ground over the whole window with the card in its middle.
-class DialogLayer : public QWidget {
- public:
-  DialogLayer(QWidget* window, const RoomDialog& dialog, std::function<void(int)> answer)
-      : QWidget(window), answer_(std::move(answer)) {
-    setObjectName(QStringLiteral("room_dialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    window->installEventFilter(this);
-    auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("room_dialog_card"));
-    card->setAutoFillBackground(true);
-    QPalette pal = card->palette();
-    pal.setColor(QPalette::Window, QColor(0xFC, 0xFC, 0xFE));
-    card->setPalette(pal);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
-    if (!dialog.title.isEmpty()) {
-      QLabel* title = roomLabel(dialog.title, 17, QFont::Bold, Qt::black, card);
-      title->setObjectName(QStringLiteral("room_dialog_title"));
-      column->addWidget(title);
-    }
-    QLabel* text = roomLabel(dialog.text, 14, QFont::Normal, QColor(0x33, 0x33, 0x33), card);
-    text->setObjectName(QStringLiteral("room_dialog_text"));
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (int i = 0; i < dialog.buttons.size(); ++i) {
-      auto* button = new QPushButton(dialog.buttons[i], card);
-      button->setObjectName(QStringLiteral("room_dialog_button_%1").arg(i));
-      button->setFlat(true);
-      button->setCursor(Qt::PointingHandCursor);
-      button->setFont(lib_veko_ui::vekoFont(14, QFont::DemiBold));
-      button->setStyleSheet(QStringLiteral("QPushButton{color:#6EA9E6;padding:6px 12px;border:none;}"));
-      connect(button, &QPushButton::clicked, this, [this, i] { finish(i); });
-      row->addWidget(button);
-    }
-    column->addLayout(row);
-    card_ = card;
-    setGeometry(window->rect());
-    place();
-    show();
-    raise();
-  }
-  ~DialogLayer() override { finish(-1); }
+tixo::widgets::MessageRequest messageOf(const RoomDialog& dialog) {
+  tixo::widgets::MessageRequest request;
+  request.title = dialog.title;
+  request.text = dialog.text;
+  request.buttons = dialog.buttons;
+  request.name = QStringLiteral("room_dialog");
+  return request;
+}
 
-  void finish(int index) {
-    if (!answer_) return;
-    auto answer = std::move(answer_);
-    answer_ = nullptr;
-    answer(index);
-    if (index >= 0) close();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 90));
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parent() && event->type() == QEvent::Resize) {
-      setGeometry(parentWidget()->rect());
-      place();
-    }
-    return QWidget::eventFilter(watched, event);
-  }
-
- private:
-  void place() {
-    const int w = std::min(width() - 48, 360);
-    card_->setFixedWidth(std::max(200, w));
-    card_->adjustSize();
-    card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);
-  }
-
-  std::function<void(int)> answer_;
-  QWidget* card_ = nullptr;
-};
+// Waits for the layer's answer and hands it on.
+QCoro::Task<> answerWhenDone(QPointer<QWidget> context, RoomDialog dialog, std::function<void(int)> answer) {
+  auto asking = tixo::widgets::askMessage(context.data(), messageOf(dialog));
+  const int index = co_await asking;
+  if (answer) answer(index);
+}
 
 }  // namespace
 
@@ -156,23 +93,31 @@ void showRoomDialog(QWidget* context, const RoomDialog& dialog, std::function<vo
     presenter()(context, dialog, std::move(answer));
     return;
   }
-  QWidget* window = context ? context->window() : nullptr;
-  if (!window) {
+  if (!context || !context->window()) {
     if (answer) answer(-1);
     return;
   }
-  new DialogLayer(window, dialog, std::move(answer));
+  tixo::detach(answerWhenDone(context, dialog, std::move(answer)), QStringLiteral("room dialog"));
 }
 
 QCoro::Task<int> askRoomDialog(QWidget* context, RoomDialog dialog) {
-  auto slot = std::make_shared<int>(-2);
-  auto notifier = std::make_shared<lib_veko_ui::VekoSnackCompleter>();
-  showRoomDialog(context, dialog, [slot, notifier](int index) {
-    *slot = index;
-    notifier->complete();
-  });
-  if (!notifier->isCompleted()) co_await qCoro(notifier.get(), &lib_veko_ui::VekoSnackCompleter::completed);
-  co_return *slot;
+  if (presenter()) {
+    auto slot = std::make_shared<int>(-2);
+    auto notifier = std::make_shared<lib_veko_ui::VekoSnackCompleter>();
+    presenter()(context, dialog, [slot, notifier](int index) {
+      *slot = index;
+      notifier->complete();
+    });
+    if (!notifier->isCompleted()) {
+      auto answered = qCoro(notifier.get(), &lib_veko_ui::VekoSnackCompleter::completed);
+      co_await answered;
+    }
+    co_return *slot;
+  }
+  if (!context || !context->window()) co_return -1;
+  auto asking = tixo::widgets::askMessage(context, messageOf(dialog));
+  const int index = co_await asking;
+  co_return index;
 }
 
 void showRoomCheckMark(QWidget* context) {

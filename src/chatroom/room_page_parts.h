@@ -28,8 +28,9 @@ QStringList textLines(const QString& text, const QFont& font, qreal width, int m
 QLabel* roomLabel(const QString& text, qreal pixelSize, QFont::Weight weight, QColor color,
                   QWidget* parent = nullptr);
 
-// A dialog: a title, a text and the buttons left to right; the answer is
-// the pressed button's index (-1 when the window went away).
+// A dialog in the window (widgets/dialog_layer.h): a title, a text and the
+// buttons left to right; the answer is the pressed button's index (-1 when
+// the window or the screen went away).
 struct RoomDialog {
   QString title;
   QString text;
@@ -37,7 +38,7 @@ struct RoomDialog {
 };
 using RoomDialogPresenter =
     std::function<void(QWidget* context, const RoomDialog& dialog, std::function<void(int)> answer)>;
-// Installs a presenter (tests); an empty function restores the layer.
+// Installs a presenter (screen tests); an empty function restores the layer.
 void setRoomDialogPresenter(RoomDialogPresenter presenter);
 void showRoomDialog(QWidget* context, const RoomDialog& dialog, std::function<void(int)> answer);
 QCoro::Task<int> askRoomDialog(QWidget* context, RoomDialog dialog);

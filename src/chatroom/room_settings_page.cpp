@@ -49,8 +49,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 namespace chatroom {
 
 namespace st = chatroom::settings;
@@ -108,6 +106,23 @@ class RoomSwitch : public QWidget {
  private:
   bool on_;
   std::function<void(bool)> changed_;
+};
+
+// Keeps a widget the size of its parent: a tap area over a whole row.
+class FillParent : public QObject {
+ public:
+  explicit FillParent(QWidget* child) : QObject(child), child_(child) {
+    child->parentWidget()->installEventFilter(this);
+    child->setGeometry(child->parentWidget()->rect());
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == child_->parentWidget())
+      child_->setGeometry(child_->parentWidget()->rect());
+    return false;
+  }
+
+ private:
+  QWidget* child_;
 };
 
 // A row of the page: a title, a subtitle and something at the right.
@@ -370,7 +385,7 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
     auto* open = new QPushButton(row);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    open->setGeometry(0, 0, 4000, 80);
+    new FillParent(open);  // the whole row, as wide as the page
     open->lower();
     connect(open, &QPushButton::clicked, this, [self] {
       if (!self) return;
@@ -958,7 +973,10 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
                                           .documents = shared(room.documentAttachments()),
                                           .isPrivate = room.isPrivate()});
   if (QPointer<QWidget> page = nav.currentWidget()) {
-    co_await qCoro(page.data(), &QObject::destroyed);
+    // Through a waiter of its own: a signal of the object itself never
+    // arrives once the object is gone.
+    auto closing = notifications_hooks::untilDestroyed(page.data());
+    co_await closing;
   }
   if (!state) co_return;
   auto reloading = state->update_recent_chatmessages(QStringLiteral("settings closed"));

@@ -2,12 +2,24 @@
 
 #include "foundation/debug_channels.h"
 
+#include <atomic>
 #include <exception>
 
 namespace tixo {
 namespace {
 
+std::atomic<int> inFlight{0};
+
+// Counts a detached task from its start to its end, however it ends.
+struct InFlight {
+  InFlight() { ++inFlight; }
+  ~InFlight() { --inFlight; }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+};
+
 QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
+  const InFlight counted;
   try {
     co_await std::move(task);
   } catch (const std::exception& e) {
@@ -18,6 +30,8 @@ QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
 }
 
 }  // namespace
+
+int detachedInFlight() { return inFlight; }
 
 void detach(QCoro::Task<> task, QString what) {
   // The returned task is dropped on purpose: the coroutine frame lives on

@@ -89,15 +89,21 @@ void Timer::start(Millis interval) {
 }
 
 void Timer::stop() {
-  if (id_ != 0) {
-    clock::source().cancel(id_);
-    id_ = 0;
-  }
+  ++generation_;
+  // Cancelled where it was armed; an entry another source took over is
+  // left to find itself stale.
+  if (id_ != 0 && armedOn_ == &clock::source()) clock::source().cancel(id_);
+  id_ = 0;
+  armedOn_ = nullptr;
 }
 
 void Timer::arm() {
-  id_ = clock::source().schedule(interval_, this, [this] {
+  const quint64 generation = ++generation_;
+  armedOn_ = &clock::source();
+  id_ = armedOn_->schedule(interval_, this, [this, generation] {
+    if (generation != generation_) return;
     id_ = 0;
+    armedOn_ = nullptr;
     if (!singleShot_) arm();
     Q_EMIT timeout();
   });

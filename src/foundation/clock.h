@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 class TimeSource {
  public:
   virtual ~TimeSource() = default;
-  virtual qint64 nowUs() = 0;         // wall clock, microseconds since the epoch (UTC)
-  virtual qint64 monotonicMs() = 0;   // for elapsed times and deadlines
+  virtual qint64 nowUs() = 0;        // wall clock, microseconds since the epoch (UTC)
+  virtual qint64 monotonicMs() = 0;  // for elapsed times and deadlines
   // Calls fn once after delay on the UI thread, unless cancelled first or
   // context is destroyed first. Returns an id for cancel().
   virtual quint64 schedule(Millis delay, QObject* context, std::function<void()> fn) = 0;
@@ -68,6 +68,11 @@ class Timer : public QObject {
   Millis interval_{0};
   bool singleShot_ = false;
   quint64 id_ = 0;
+  // The source the timer was armed on, and a count that makes an entry
+  // armed before a stop or a new start fire no more (also when a source
+  // that goes away handed it to the real clock).
+  TimeSource* armedOn_ = nullptr;
+  quint64 generation_ = 0;
 };
 
 // Suspends the calling coroutine for the given time on the time facility.

@@ -1,6 +1,6 @@
 #pragma once
-// A date pattern formatter with the pattern letters of the date-format
-// facility the display forms were written for (they differ from QDateTime's:
+// A date pattern formatter with pattern letters of its own, in which every
+// display form of the program is written (they differ from QDateTime's:
 // "a" is the AM/PM marker, "E" the weekday, "MMM" the abbreviated month, and
 // only single quotes quote).
 //

@@ -90,7 +90,7 @@ class DateTime {
   static DateTime parse(std::string_view utf8);
 
   qint64 microsecondsSinceEpoch() const { return us_; }
-  // Truncated toward zero, as the original runtime does.
+  // Truncated toward zero: 1500 us is 1 ms, -1500 us is -1 ms.
   qint64 millisecondsSinceEpoch() const { return us_ / 1000; }
   bool isUtc() const { return utc_; }
 
@@ -136,8 +136,8 @@ class DateTime {
   // Millisecond precision, for Qt widgets and formatters.
   QDateTime toQDateTime() const;
 
-  // Equal when both the instant and the zone flag are equal (as in the
-  // original runtime); ordering compares instants only.
+  // Equal when both the instant and the zone flag are equal (a UTC time and
+  // the same instant in local time differ); ordering compares instants only.
   friend bool operator==(const DateTime& a, const DateTime& b) { return a.us_ == b.us_ && a.utc_ == b.utc_; }
   friend bool operator<(const DateTime& a, const DateTime& b) { return a.us_ < b.us_; }
   friend bool operator>(const DateTime& a, const DateTime& b) { return a.us_ > b.us_; }

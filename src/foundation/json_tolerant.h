@@ -5,8 +5,7 @@
 // - invalid UTF-8 inside a string becomes U+FFFD, an escaped lone surrogate
 //   (\ud800) too;
 // - an integer beyond 64 bits keeps its digits;
-// - a float beyond the double range reads as +/-Infinity (as the original
-//   runtime reads it), one below it as 0;
+// - a float beyond the double range reads as +/-Infinity, one below it as 0;
 // - of two equal keys the last value wins, at the first key's place.
 // Internal to the JSON facade: read documents through JsonView.
 

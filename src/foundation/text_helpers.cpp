@@ -28,7 +28,6 @@ constexpr double kMaxSleepMs = 2147483647.0;
 
 int drawCode() { return kRandomCodeMin + int(QRandomGenerator::global()->bounded(kRandomCodeSpan)); }
 
-
 // One emoji sequence per match: a flag (two regional indicators), a keycap,
 // or a pictograph with an optional presentation selector or skin-tone
 // modifier, optional tag characters, and further pictographs joined by ZWJ.

@@ -51,7 +51,8 @@ FormTextField::FormTextField(const QString& label, QWidget* parent, int lines, b
     block_->setStyleSheet(QStringLiteral("QPlainTextEdit {") + kBoxStyle + QLatin1Char('}'));
     block_->setFixedHeight(22 * lines + 20);
     column->addWidget(block_);
-    connect(block_, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(block_->toPlainText()); });
+    connect(block_, &QPlainTextEdit::textChanged, this,
+            [this] { Q_EMIT textChanged(block_->toPlainText()); });
   } else {
     line_ = new QLineEdit(this);
     line_->setStyleSheet(QStringLiteral("QLineEdit {") + kBoxStyle + QLatin1Char('}'));
@@ -123,7 +124,7 @@ FormChoiceField::FormChoiceField(const QString& label, const QList<member_form::
   error_ = makeError(this);
   column->addWidget(error_);
   setItems(items);
-  connect(combo_, &QComboBox::currentIndexChanged, this, [this] { emit valueChanged(value()); });
+  connect(combo_, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT valueChanged(value()); });
 }
 
 void FormChoiceField::setItems(const QList<member_form::Choice>& items) {

@@ -333,7 +333,7 @@ void GroupEditPage::rebuildBar() {
   }
   auto* bar = new VekoNavigationBar(VekoAppBarType::setting, titleText(), options, this);
   if (bar_) {
-    column_->replaceWidget(bar_, bar);
+    delete column_->replaceWidget(bar_, bar);
     retireWidget(bar_);
   } else {
     column_->insertWidget(0, bar);
@@ -430,7 +430,7 @@ void GroupEditPage::rebuild() {
   };
   adminSection_->setHolders(admins_, removeAdmin);
   mealSection_->setHolders(mealAdmins_, removeMeal);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void GroupEditPage::track(const char* key, const QString& value) {

@@ -145,7 +145,7 @@ void SearchVekoScreen::rebuild() {
   }
   // Above the closing stretch, so the sections keep their own heights.
   bodyLayout_->insertWidget(bodyLayout_->count() - 1, header_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 void SearchVekoScreen::buildResults(QVBoxLayout* into) {

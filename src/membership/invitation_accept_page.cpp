@@ -213,7 +213,7 @@ void RoomInvitationAcceptPage::rebuild() {
   if (done_) {
     resultMain_->setText(resultText());
     views_->setCurrentWidget(resultView_);
-    emit changed();
+    Q_EMIT changed();
     return;
   }
   if (loaded_) {
@@ -259,7 +259,7 @@ void RoomInvitationAcceptPage::rebuild() {
   outer->addWidget(scroll);
   views_->insertWidget(0, loaded_);
   views_->setCurrentWidget(loaded_);
-  emit changed();
+  Q_EMIT changed();
 }
 
 QCoro::Task<> RoomInvitationAcceptPage::loadRequestInfo() {

@@ -284,7 +284,7 @@ void RoomInvitationQRWidget::refresh() {
   textBox_->setText(invitationText());
   buttons_->setVisible(showsShareButtons());
   card_->adjustSize();
-  emit changed();
+  Q_EMIT changed();
 }
 
 QCoro::Task<> RoomInvitationQRWidget::generateInvitation() {

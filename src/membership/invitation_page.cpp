@@ -209,7 +209,7 @@ InvitationRow::InvitationRow(RoomInvitationPtr invitation, QString groupTypeName
       QPixmap dot(10, 10);
       dot.fill(entry.color);
       action->setIcon(QIcon(dot));
-      connect(action, &QAction::triggered, this, [this, status] { emit statusChosen(status); });
+      connect(action, &QAction::triggered, this, [this, status] { Q_EMIT statusChosen(status); });
     }
     selector_->setMenu(menu);
     titleRow->addWidget(selector_);
@@ -257,7 +257,7 @@ void InvitationRow::paintEvent(QPaintEvent*) {
 }
 
 void InvitationRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
   QWidget::mouseReleaseEvent(event);
 }
 

@@ -195,7 +195,7 @@ void InviteQrScanView::setFlags(bool processing, bool detected) {
   }
   spinner_->setVisible(processing_ && !detected_);
   spinner_->raise();
-  emit changed();
+  Q_EMIT changed();
 }
 
 QCoro::Task<> InviteQrScanView::pickImageAndScan() {

@@ -3,17 +3,14 @@
 #include "foundation/labels.h"
 #include "shell/navigator.h"
 #include "state/notifications_provider.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace membership {
@@ -25,73 +22,27 @@ ChoicePresenter& installedPresenter() {
   return presenter;
 }
 
-class ChoiceDialog final : public QDialog {
- public:
-  ChoiceDialog(QWidget* parent, bool dismissible) : QDialog(parent), dismissible_(dismissible) {}
-  void reject() override {
-    if (dismissible_) QDialog::reject();
-  }
-
- private:
-  bool dismissible_;
-};
-
-void showDialog(QWidget* context, const ChoiceRequest& request, std::function<void(int)> answer) {
-  QWidget* parent = context ? context->window() : QApplication::activeWindow();
-  auto* dialog = new ChoiceDialog(parent, request.dismissible);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setModal(true);
-  dialog->setObjectName(request.name.isEmpty() ? QStringLiteral("membership_dialog") : request.name);
-  dialog->setMinimumWidth(280);
-  auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(20, 18, 20, 14);
-  column->setSpacing(12);
-  if (!request.title.isEmpty()) {
-    auto* title = new QLabel(request.title, dialog);
-    title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
-    title->setWordWrap(true);
-    column->addWidget(title);
-  }
-  auto* text = new QLabel(request.text, dialog);
-  text->setWordWrap(true);
-  text->setFont(lib_veko_ui::vekoFont(14));
-  column->addWidget(text);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto shared = std::make_shared<std::function<void(int)>>(std::move(answer));
-  auto answered = std::make_shared<bool>(false);
-  for (int i = 0; i < request.buttons.size(); ++i) {
-    auto* button = new QPushButton(request.buttons[i], dialog);
-    button->setObjectName(QStringLiteral("dialog_button_%1").arg(i));
-    if (i == request.defaultIndex) button->setDefault(true);
-    row->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, shared, answered, i] {
-      *answered = true;
-      (*shared)(i);
-      dialog->accept();
-    });
-  }
-  column->addLayout(row);
-  QObject::connect(dialog, &QDialog::finished, dialog, [shared, answered] {
-    if (!*answered) (*shared)(-1);
-  });
-  dialog->open();
-}
-
 }  // namespace
 
 void setChoicePresenter(ChoicePresenter presenter) { installedPresenter() = std::move(presenter); }
 
 QCoro::Task<int> askChoice(QWidget* context, ChoiceRequest request) {
-  OneShot<int> choice;
-  auto answer = [choice](int index) { choice.settle(index); };
   if (const ChoicePresenter& presenter = installedPresenter()) {
-    presenter(context, request, answer);
-  } else {
-    showDialog(context, request, answer);
+    OneShot<int> choice;
+    presenter(context, request, [choice](int index) { choice.settle(index); });
+    auto waiting = choice.wait();
+    const int index = co_await waiting;
+    co_return index;
   }
-  auto waiting = choice.wait();
-  const int index = co_await waiting;
+  tixo::widgets::MessageRequest message;
+  message.title = std::move(request.title);
+  message.text = std::move(request.text);
+  message.buttons = std::move(request.buttons);
+  if (request.defaultIndex >= 0) message.defaultButton = request.defaultIndex;
+  if (request.dismissible) message.cancelAnswer = -1;
+  message.name = request.name.isEmpty() ? QStringLiteral("membership_dialog") : std::move(request.name);
+  auto asking = tixo::widgets::askMessage(context, std::move(message));
+  const int index = co_await asking;
   co_return index;
 }
 

@@ -2,9 +2,10 @@
 // The dialogs, sheets and snack bars of the membership screens.
 //
 // A choice dialog shows a title, a text and its buttons and answers the index
-// of the pressed button, or -1 when it was closed another way. A notice is a
-// choice with one button. Tests install a presenter that records the requests
-// and answers for the user.
+// of the pressed button, or -1 when it was closed another way; it is a layer
+// in the window (widgets/dialog_layer.h). A notice is a choice with one
+// button. Screen tests may install a presenter that records the requests and
+// answers for the user; walks press the shipped dialog's buttons.
 //
 // A bottom sheet covers its window with a dim layer and holds one content
 // widget in a white panel at the bottom, up to a share of the window's height;
@@ -36,7 +37,7 @@ struct ChoiceRequest {
   QString text;
   QStringList buttons;
   int defaultIndex = -1;    // the highlighted button
-  bool dismissible = true;  // Escape or a tap beside it closes it (-1)
+  bool dismissible = true;  // Escape closes it (-1)
   QString name;             // object name of the dialog (for screenshots)
 };
 

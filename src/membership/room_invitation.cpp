@@ -135,13 +135,13 @@ void RoomInvitationPoolProvider::addOrUpdateInvite(RoomInvitationPtr invitation)
   }
   if (!replaced) list.append(invitation);
   store(key, std::move(list));
-  emit changed();
+  Q_EMIT changed();
 }
 
 void RoomInvitationPoolProvider::setInvitations(const QString& groupcode, const QString& roomcode,
                                                 QList<RoomInvitationPtr> list) {
   store(makeKey(groupcode, roomcode), std::move(list));
-  emit changed();
+  Q_EMIT changed();
 }
 
 bool RoomInvitationPoolProvider::updateStatus(const QString& requestId, const QString& status) {
@@ -150,7 +150,7 @@ bool RoomInvitationPoolProvider::updateStatus(const QString& requestId, const QS
     for (RoomInvitationPtr& entry : list) {
       if (entry && entry->requestId == requestId) {
         entry = entry->copyWith(status);
-        emit changed();
+        Q_EMIT changed();
         return true;
       }
     }

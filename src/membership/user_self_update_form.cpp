@@ -116,7 +116,7 @@ void UserSelfUpdateForm::relayout() {
   dept_->setVisible(f.teacherBlock || f.departmentOnly);
   duty_->setVisible(f.teacherBlock || f.departmentOnly);
   subject_->setVisible(f.teacherBlock);
-  emit changed();
+  Q_EMIT changed();
 }
 
 QStringList UserSelfUpdateForm::shownFields() const {

@@ -2,11 +2,9 @@
 
 #include "platform/file_picker.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QPointer>
+#include "foundation/debug_channels.h"
 
-#include <qcoro/qcorosignal.h>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -16,6 +14,11 @@ namespace {
 
 FilePicker* installedPicker = nullptr;
 
+FileDialogs& installedDialogs() {
+  static FileDialogs dialogs;
+  return dialogs;
+}
+
 }  // namespace
 
 PickedFile pickedFileOf(const QString& path) {
@@ -23,21 +26,29 @@ PickedFile pickedFileOf(const QString& path) {
   return PickedFile{path, info.fileName(), info.exists() ? info.size() : 0, QString()};
 }
 
+void setFileDialogs(FileDialogs dialogs) { installedDialogs() = std::move(dialogs); }
+const FileDialogs& fileDialogs() { return installedDialogs(); }
+
+QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString title, QString suggested) {
+  if (!installedDialogs().save) {
+    tixoDebugPrint(QStringLiteral("no save dialog on this platform: ") + title);
+    co_return std::nullopt;
+  }
+  auto choosing = installedDialogs().save(parent, std::move(title), std::move(suggested));
+  std::optional<QString> path = co_await choosing;
+  co_return path;
+}
+
 QCoro::Task<QList<PickedFile>> DesktopFilePicker::pickFiles(QWidget* parent, bool allowMultiple,
                                                             QString title) {
-  // Owned here; a parent closing while the dialog is up takes it along.
-  QPointer<QFileDialog> dialog = new QFileDialog(parent, title);
-  dialog->setFileMode(allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  dialog->open();
-  auto finishing = qCoro(dialog.data(), &QDialog::finished);
-  co_await finishing;
   QList<PickedFile> files;
-  if (!dialog) co_return files;
-  if (dialog->result() == QDialog::Accepted) {
-    for (const QString& path : dialog->selectedFiles()) files.append(pickedFileOf(path));
+  if (!installedDialogs().open) {
+    tixoDebugPrint(QStringLiteral("no file dialog on this platform: ") + title);
+    co_return files;
   }
-  dialog->deleteLater();
+  auto choosing = installedDialogs().open(parent, std::move(title), QString(), QString(), allowMultiple);
+  const QStringList paths = co_await choosing;
+  for (const QString& path : paths) files.append(pickedFileOf(path));
   co_return files;
 }
 

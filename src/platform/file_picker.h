@@ -9,6 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace tixo::platform {
@@ -26,6 +29,25 @@ struct PickedFile {
 // read from the file system; size 0 when it cannot be read.
 PickedFile pickedFileOf(const QString& path);
 
+// The desktop's open and save dialogs. The shell installs the shared
+// widgets' dialogs (widgets/file_dialogs.h); while none is installed no
+// dialog opens: nothing is picked and no path is chosen.
+struct FileDialogs {
+  // Existing files matching `nameFilter` ("Images (*.png *.jpg)", empty for
+  // any), starting in `directory` (empty: the last one used); the chosen
+  // paths, empty when cancelled.
+  std::function<QCoro::Task<QStringList>(QWidget* parent, QString title, QString nameFilter,
+                                         QString directory, bool multiple)>
+      open;
+  // A path to write, starting from `suggested` (a name, or a path); none
+  // when cancelled.
+  std::function<QCoro::Task<std::optional<QString>>(QWidget* parent, QString title, QString suggested)> save;
+};
+void setFileDialogs(FileDialogs dialogs);
+const FileDialogs& fileDialogs();
+// The installed save dialog, or none.
+QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString title, QString suggested);
+
 class FilePicker {
  public:
   virtual ~FilePicker() = default;
@@ -34,8 +56,8 @@ class FilePicker {
   virtual QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) = 0;
 };
 
-// The open-file dialog of the desktop, shown window-modal without blocking
-// the event loop.
+// The open-file dialog of the desktop (the installed FileDialogs' open),
+// shown window-modal without blocking the event loop.
 class DesktopFilePicker final : public FilePicker {
  public:
   QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) override;

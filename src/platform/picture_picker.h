@@ -1,7 +1,8 @@
 #pragma once
 // Choosing a picture file on the desktop: an interface with the desktop
-// implementation (the platform's file-open dialog, opened without blocking
-// the event loop) and a test double (picture_picker_fake.h).
+// implementation (the installed open-file dialog of platform/file_picker.h,
+// opened without blocking the event loop) and a test double
+// (picture_picker_fake.h).
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,8 @@ inline constexpr char kPictureNameFilter[] = "Images (*.bmp *.gif *.jpeg *.jpg *
 
 class DesktopPicturePicker final : public PicturePicker {
  public:
-  // The dialog opens over `parent` (the active window when null).
+  // The dialog opens over `parent` (the active window when null); without
+  // an installed file dialog the pick throws PickerUnsupportedError.
   explicit DesktopPicturePicker(QWidget* parent = nullptr) : parent_(parent) {}
   QCoro::Task<QStringList> pickPictureFiles() override;
 

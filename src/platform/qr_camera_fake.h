@@ -24,7 +24,7 @@ class FakeQrCamera final : public QrCamera {
   void capture(const QList<std::optional<QString>>& texts) {
     QList<ScannedCode> codes;
     for (const auto& t : texts) codes.append({t});
-    emit detected(codes);
+    Q_EMIT detected(codes);
   }
 
  private:

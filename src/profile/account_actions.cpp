@@ -53,6 +53,14 @@ QCoro::Task<> leaveDevice(bool forDeletion, bool writeNoAccount) {
 
 }  // namespace
 
+QString signedInEmail() {
+  const auto& hub = VEKO_INTERFACE_INSTANCE();
+  if (hub.userinfo && !hub.userinfo->userEmail.trimmed().isEmpty()) return hub.userinfo->userEmail.trimmed();
+  if (hub.accountUser && hub.userinfo && hub.accountUser->userCode == hub.userinfo->userCode)
+    return hub.accountUser->userEmail.trimmed();
+  return QString();
+}
+
 void resetToShell() {
   if (tixo::platform::isDesktop()) {
     tixo::shell::navigator().resetTo(tixo::routes::DesktopShellArgs{});
@@ -63,7 +71,9 @@ void resetToShell() {
 
 QCoro::Task<bool> logout(QWidget* context) {
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
-  if (!me || settings_rules::logoutRefused(*me, isCORVEX_CREW_RND())) {
+  User checked = me ? *me : User();
+  checked.userEmail = signedInEmail();
+  if (!me || settings_rules::logoutRefused(checked, isCORVEX_CREW_RND())) {
     profile_dialogs::showChoice(context,
                                 {getLocalizedLabel(QStringLiteral("caution_wait_label")),
                                  QString::fromUtf16(kNoAccountText),
@@ -89,7 +99,7 @@ QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail) {
   co_await removing;
   QList<Result> answer;
   try {
-    auto deleting = http.delUser(me->userEmail, me->userCode);
+    auto deleting = http.delUser(signedInEmail(), me->userCode);
     answer = co_await deleting;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("delUser() answer unreadable: ") + QString::fromUtf8(e.what()));

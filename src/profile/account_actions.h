@@ -30,6 +30,12 @@ QCoro::Task<bool> logout(QWidget* context);
 // dialog the user confirmed. True when the server deleted the account.
 QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail);
 
+// The signed-in user's e-mail address: the member record's, or, where the
+// member records carry none (the service hands addresses only to their
+// owner's own account record), the account record's; empty when neither
+// has one.
+QString signedInEmail();
+
 // Leaves only the shell the start screen lives in: the desktop or the
 // phone one.
 void resetToShell();

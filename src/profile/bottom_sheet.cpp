@@ -1,12 +1,11 @@
 #include "profile/bottom_sheet.h"
 
 #include "shell/navigator.h"
+#include "state/notifications_provider.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 QCoro::Task<> showVekoBottomSheet(QObject* context, QWidget* page, bool isExitDragDown) {
   Q_UNUSED(context);
@@ -15,7 +14,10 @@ QCoro::Task<> showVekoBottomSheet(QObject* context, QWidget* page, bool isExitDr
   nav.push(tixo::routes::BottomSheetArgs{.page = page, .isExitDragDown = isExitDragDown});
   QPointer<QWidget> sheet = nav.currentWidget();
   if (!sheet) co_return;
-  co_await qCoro(sheet.data(), &QObject::destroyed);
+  // Through a waiter of its own: a signal of the object itself never
+  // arrives once the object is gone.
+  auto closing = notifications_hooks::untilDestroyed(sheet.data());
+  co_await closing;
 }
 
 QWidget* VekoBottomSheet::fromArgs(const tixo::routes::BottomSheetArgs& args) {

@@ -18,8 +18,6 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <qcoro/qcorosignal.h>
-
 #include <exception>
 
 namespace profile_actions {
@@ -61,7 +59,10 @@ QCoro::Task<> pushCallScreen(QObject* context, tixo::routes::PhoneScreenArgs arg
   nav.push(args);
   QPointer<QWidget> screen = nav.currentWidget();
   if (!screen) co_return;
-  co_await qCoro(screen.data(), &QObject::destroyed);
+  // Through a waiter of its own: a signal of the object itself never
+  // arrives once the object is gone.
+  auto closing = notifications_hooks::untilDestroyed(screen.data());
+  co_await closing;
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 // The small pop-ups of the profile, media and settings screens: a choice
 // dialog (a title, a text and one or two buttons), a bottom action sheet
 // (actions and a cancel button) and a short notice. Each opens as a layer
-// inside the window (a dimmed ground under a card), never as a window of its
-// own, and never blocks the event loop: the answer arrives in a callback or
-// through the awaitable forms.
+// inside the window (widgets/dialog_layer.h), never as a window of its own,
+// and never blocks the event loop: the answer arrives in a callback or
+// through the awaitable forms (widgets/dialog_answer.h), whatever ends the
+// pop-up.
 //
-// Tests install presenters that record what was asked and answer at once.
+// The notice is a toast; tests may install a presenter that records it.
 
 #include <QString>
 #include <QStringList>
@@ -31,17 +32,13 @@ struct ActionSheet {
   QString cancel;
 };
 
-using ChoicePresenter =
-    std::function<void(QWidget* context, const Choice& choice, std::function<void(int)> answer)>;
-using SheetPresenter =
-    std::function<void(QWidget* context, const ActionSheet& sheet, std::function<void(int)> answer)>;
 using NoticePresenter = std::function<void(QWidget* context, const QString& text)>;
 
-// Installs presenters (tests); an empty function restores the layer.
-void setChoicePresenter(ChoicePresenter presenter);
-void setSheetPresenter(SheetPresenter presenter);
+// Installs a notice presenter (tests); an empty function restores the toast.
 void setNoticePresenter(NoticePresenter presenter);
 
+// The answer (the pressed index; -1 for a sheet's cancel or when the
+// pop-up went away unanswered) reaches `answer`, which may be empty.
 void showChoice(QWidget* context, const Choice& choice, std::function<void(int)> answer);
 void showSheet(QWidget* context, const ActionSheet& sheet, std::function<void(int)> answer);
 // A short text over the screen (a failure the user should know of).

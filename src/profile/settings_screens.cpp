@@ -337,7 +337,7 @@ QWidget* AccountSetup_Page::accountRows() {
   const UserPtr me = hub().userinfo;
   const UserPtr account = hub().accountUser;
   const bool loggedOut = !me || me->userCode == QLatin1String("0");
-  const QString email = me ? me->userEmail : QString();
+  const QString email = me ? account_actions::signedInEmail() : QString();
   providerLabel_ = settings_rules::providerLabel(account ? account->accountProvider : QString());
   emailHint_ = loggedOut || email.isEmpty() ? getLocalizedLabel(QStringLiteral("email_unregistered")) : email;
   QPushButton* emailButton = nullptr;
@@ -429,8 +429,7 @@ QCoro::Task<bool> AccountSetup_Page::pressLogout() {
 }
 
 QCoro::Task<bool> AccountSetup_Page::pressDeletion() {
-  const UserPtr me = hub().userinfo;
-  const bool withEmail = me && !me->userEmail.trimmed().isEmpty();
+  const bool withEmail = !account_actions::signedInEmail().isEmpty();
   const QPointer<AccountSetup_Page> self(this);
   profile_dialogs::Choice choice;
   choice.title = getLocalizedLabel(QStringLiteral("caution_wait_label"));

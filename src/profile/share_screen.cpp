@@ -380,7 +380,7 @@ void VekoReceiveSharingIntentView::buildBar() {
   auto* bar = new VekoNavigationBar(VekoAppBarType::exit, getLocalizedLabel(QStringLiteral("share")),
                                     std::move(options), this);
   if (bar_) {
-    column_->replaceWidget(bar_, bar);
+    delete column_->replaceWidget(bar_, bar);
     bar_->hide();
     bar_->deleteLater();
   } else {

@@ -13,6 +13,7 @@
 #include "schedule/table_events_calendar.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -481,18 +482,12 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   dialog->setWindowModality(Qt::WindowModal);
-  dialog->open();
-  auto closing = schedule_dialogs::waitClosed(dialog.data());
-  co_await closing;
-  if (!dialog) co_return std::nullopt;
-  std::optional<std::pair<int, int>> picked;
-  if (dialog->result() == QDialog::Accepted) {
-    int h = hours->value() % 12;
-    if (pm->isChecked()) h += 12;
-    picked = std::pair<int, int>{h, minutes->value()};
-  }
-  dialog->deleteLater();
-  co_return picked;
+  auto asking = tixo::widgets::askDialog(dialog, context);
+  const int answer = co_await asking;
+  if (!dialog || answer != QDialog::Accepted) co_return std::nullopt;
+  int h = hours->value() % 12;
+  if (pm->isChecked()) h += 12;
+  co_return std::pair<int, int>{h, minutes->value()};
 }
 
 QCoro::Task<std::optional<tixo::DateTime>> showDayPicker(QWidget* context, tixo::DateTime initial,

@@ -1,6 +1,6 @@
 #include "schedule/schedule_option_dialog.h"
 
-#include "schedule/schedule_latch.h"
+#include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QLabel>
@@ -64,25 +64,11 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     layout->addWidget(cancel);
   }
-  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   dialog->setWindowModality(Qt::WindowModal);
   openDialog = dialog;
-  dialog->open();
-  auto closing = waitClosed(dialog.data());
-  co_await closing;
-  schedule_latch::destroySoon(dialog.data());
+  auto asking = tixo::widgets::askDialog(dialog, context);
+  co_await asking;
   co_return *chosen;
-}
-
-QCoro::Task<> waitClosed(QDialog* dialog) {
-  if (!dialog) co_return;
-  // A latch of its own: a signal of the dialog itself would never come when
-  // the dialog is destroyed first.
-  QPointer<ScheduleLatch> latch = schedule_latch::make();
-  QObject::connect(dialog, &QDialog::finished, latch, [latch] { schedule_latch::release(latch); });
-  QObject::connect(dialog, &QObject::destroyed, latch, [latch] { schedule_latch::release(latch); });
-  auto gone = schedule_latch::wait(latch);
-  co_await gone;
 }
 
 QDialog* currentOptionDialog() { return openDialog.data(); }

@@ -11,15 +11,12 @@
 
 namespace schedule_dialogs {
 
-// Shows the choice window-modal over the context's window and answers the
-// index of the chosen row once the dialog has closed, or -1 when it was
-// closed without a choice (cancel, Escape, the context closing). With a
+// Shows the choice window-modal over the context's window (awaited through
+// widgets/dialog_answer.h) and answers the index of the chosen row once the
+// dialog has closed, or -1 when it was closed without a choice (cancel,
+// Escape, the window or the context closing). With a
 // cancel label a cancel row stands apart below the options.
 QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList labels, QString cancelLabel = {});
-
-// Completes once the dialog has finished or was destroyed (its window
-// closing under it), whichever comes first.
-QCoro::Task<> waitClosed(QDialog* dialog);
 
 // The choice dialog that is open now, or null (tests and screenshots). Its
 // rows are QPushButtons named "option_0", "option_1", ... and "option_cancel".

@@ -124,7 +124,7 @@ AppFrame* runUserInterface(WindowKind kind, const ScreenRequest& root) {
 // The common start of every window (binding, SQLite, routes, locale).
 void commonStart() {
   tixo::heap::mapLargeBlocksApart();
-  // The toolkit binding is the QApplication the host made.
+  // The application object is the QApplication the host made.
   tixoDebugPrint(QStringLiteral("safeEnsureInitialized: ") + (QCoreApplication::instance()
                                                                   ? QStringLiteral("binding ready")
                                                                   : QStringLiteral("no binding")));

@@ -35,6 +35,7 @@
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
 
@@ -78,6 +79,7 @@ void wireApplicationServices() {
 
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();
+  tixo::widgets::installFileDialogs();  // the platform's open and save dialogs
   installPdfViewerScreens();
 
   // Screens, reached by name through the navigator.

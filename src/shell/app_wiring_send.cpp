@@ -10,13 +10,10 @@
 #include "socket/api_chat_drive.h"
 #include "socket/socket_hooks.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
-#include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tixo::shell {
 
@@ -29,16 +26,8 @@ QWidget* widgetOf(QObject* context) {
 
 // One "ok" button; completes when the alert is closed.
 QCoro::Task<> showAlert(QObject* context, std::optional<QString> title, QString text) {
-  QWidget* parent = widgetOf(context);
-  QPointer<QMessageBox> box = new QMessageBox(parent ? parent->window() : nullptr);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  if (title) box->setWindowTitle(*title);
-  box->setText(text);
-  box->setStandardButtons(QMessageBox::Ok);
-  box->setWindowModality(Qt::WindowModal);
-  box->open();
-  if (!box) co_return;
-  co_await qCoro(box.data(), &QMessageBox::finished);
+  auto showing = tixo::widgets::showMessage(widgetOf(context), title.value_or(QString()), std::move(text));
+  co_await showing;
 }
 
 QCoro::Task<> showTextSnack(QObject* context, QString text, QSize size, QPoint topLeft) {

@@ -22,7 +22,8 @@ constexpr char kCallChannel[] = "tixo_voip_channel";
 constexpr char kRingTone[] = "veko_sound_bell_hoper_version_2";
 // The platforms that take a sound file want its extension.
 constexpr char kRingToneFile[] = "veko_sound_bell_hoper_version_2.caf";
-// The UI toolkit's name, sent to the call service in the headers.
+// The UI library this program is built on, named to the call service in the
+// headers.
 constexpr char kToolkitName[] = "Qt";
 
 bool containsTeeth(const tixo::Json& object, const char* key) {

@@ -221,7 +221,8 @@ QCoro::Task<> showSentSnack(QObject* context) {
   }
 }
 
-// Reloads the open chat room when it shows this room; its errors are its own.
+// Reloads the open chat room when it shows this room; a failure there is
+// logged and leaves the send as it ended.
 QCoro::Task<> reloadOpenRoom(QString roomcode) {
   try {
     auto* room = VEKO_INTERFACE_INSTANCE().chatInterfaceKey.stateAs<VekoChatInterfaceStateApi>();
@@ -230,7 +231,11 @@ QCoro::Task<> reloadOpenRoom(QString roomcode) {
     if (!shown || shown->roomInfo()->roomCode != roomcode) co_return;
     auto reloading = room->update_recent_chatmessages();
     co_await reloading;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("apiTixoSendMessage() reloading the open room: ") +
+                   QString::fromUtf8(e.what()));
   } catch (...) {
+    tixoDebugPrint(QStringLiteral("apiTixoSendMessage() reloading the open room: unknown error"));
   }
 }
 

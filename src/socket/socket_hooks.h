@@ -40,7 +40,7 @@ using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 namespace socket_hooks {
 
 struct Hooks {
-  // --- the interface holder and the platform (Parts of the state holder) ---
+  // --- the interface holder and the platform (read from the state holder) ---
   // VEKO_INTERFACE_PROVIDER.buildnumber [402].
   std::function<int()> buildNumber;
   // VEKO_INTERFACE_PROVIDER.appinfo [empty].

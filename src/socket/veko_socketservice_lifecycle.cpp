@@ -47,7 +47,7 @@ std::optional<AppLifecycleState> fromQtState(Qt::ApplicationState state) {
 
 void VEKO_SOCKETSERVICE_PROVIDER::init() {
   loadFromPrefs();
-  // The UI toolkit's lifecycle: Qt's application state.
+  // Lifecycle changes come from Qt's application state.
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     appStateSubscription_ =
         connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -156,7 +156,7 @@ void VEKO_SOCKETSERVICE_PROVIDER::handleLifecycleCall(const QString& method) {
   }
 }
 
-// --- the UI toolkit's lifecycle ---
+// --- the application's lifecycle ---
 
 QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::didChangeAppLifecycleState(AppLifecycleState state) {
   const QString name = appLifecycleStateName(state);
@@ -216,7 +216,7 @@ QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::resumeSteps() {
     auto connecting =
         connectToServer(QStringLiteral("didChangeAppLifecycleState() AppLifecycleState.resumed"));
     co_await connecting;
-    // Opening the connection stops the heartbeat that step 2 started; a
+    // Opening the connection stops the heartbeat started above; a
     // resumed window keeps beating.
     if (!kinds.isEmpty() && !isHeartbeatRunning())
       startHeartbeat(QStringLiteral("AppLifecycleState.resumed()"));

@@ -35,7 +35,8 @@
 
 #include <memory>
 
-// The UI toolkit's lifecycle states, in its order.
+// The application's lifecycle states; Qt's application states map onto all
+// but detached (the window closed for good).
 enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
 QString appLifecycleStateName(AppLifecycleState state);
 
@@ -114,7 +115,9 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   // --- lifecycle, window events, connectivity ---
   void setMonitorState(const QString& state);          // monitorState=
   void setStrAppLifecycleState(const QString& state);  // strAppLifecycleState=
-  // The UI toolkit's lifecycle observer operation.
+  // A lifecycle change: records and stores the state; a pause or a detach
+  // stops the heartbeat (and tells the server on phones), a resume restarts
+  // it and reconnects when no connection is open.
   QCoro::Task<> didChangeAppLifecycleState(AppLifecycleState state);
   // A call on the "app_lifecycle" channel.
   void handleLifecycleCall(const QString& method);
@@ -149,7 +152,7 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   static tixo::Json initialPresenceMap();
 
  Q_SIGNALS:
-  // Listeners rebuild or react (the Parts' "notifies listeners").
+  // Any change of the public state: listeners rebuild or react.
   void changed();
   void connectionStateChanged(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState state);
   // Each incoming JSON object, just before it is dispatched.

@@ -122,7 +122,7 @@ class ADMIN_CENTRAL_PROVIDER : public QObject {
   static GroupMainPtr defaultGroup();
   static UserPtr defaultUser();
   void initialiseSets();
-  // Step 7 of the update: members of each room, and the box workspace's entry.
+  // During the update: members of each room, and the box workspace's entry.
   void mergeRoomsIntoBoxWorkspace();
   void collectFilters();
 

@@ -9,8 +9,10 @@
 // the abstract interface beside its handle, which the screen's state class
 // implements besides QObject:
 //
-//   class VekoChatInterfaceState : public QWidget, public VekoChatInterfaceStateApi { ... };
-//   VEKO_INTERFACE_INSTANCE().chatInterfaceKey.attach(this);
+//   class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi, ... { ... };
+//   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+//   void VekoChatInterfaceState::initState() { ...; holder.chatInterfaceKey.attach(this); ... }
+//   void VekoChatInterfaceState::dispose() { ...; holder.chatInterfaceKey.detach(this); }
 //   ...
 //   if (auto* room = holder.chatInterfaceKey.stateAs<VekoChatInterfaceStateApi>()) room->refresh();
 

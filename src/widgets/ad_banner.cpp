@@ -16,7 +16,7 @@
 void AdvertisementTimer::incrementTimer() {
   ++timer_;
   if (timer_ > kCycle) timer_ = 0;
-  emit changed();
+  Q_EMIT changed();
 }
 
 namespace lib_Advertisement_Widgets {

@@ -117,7 +117,7 @@ NumberSelector::NumberSelector(ChangeAction onChanged, double initialValue, QWid
 void NumberSelector::setValue(double value) {
   value_ = value;
   field_->setText(number_selector::display(value_));
-  emit valueChanged(value_);
+  Q_EMIT valueChanged(value_);
   if (onChanged_) onChanged_(value_);
 }
 

@@ -293,7 +293,7 @@ QCoro::Task<> pdf_viewer::runShare(QPointer<pdf_viewer> self) {
   pdf_viewer_share::Outcome outcome = co_await sharing;
   if (!self) co_return;
   self->lastShare_ = outcome;
-  emit self->shareFinished(outcome);
+  Q_EMIT self->shareFinished(outcome);
 }
 
 tixo::routes::PdfViewerArgs pdfViewerArgs(const dio_helper::DownloadResponse& response,

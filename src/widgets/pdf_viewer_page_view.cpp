@@ -103,7 +103,7 @@ void PdfPagesView::notePage() {
   const int page = currentPage();
   if (page == lastPage_) return;
   lastPage_ = page;
-  emit currentPageChanged(page);
+  Q_EMIT currentPageChanged(page);
 }
 
 void PdfPagesView::setZoom(qreal factor, std::optional<QPointF> anchor) {

@@ -153,11 +153,11 @@ void VekoSelectCard::paintEvent(QPaintEvent*) {
 }
 
 void VekoSelectCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped(user_);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped(user_);
 }
 
 void VekoSelectCard::contextMenuEvent(QContextMenuEvent* event) {
-  emit secondaryTapped(user_, event->globalPos());
+  Q_EMIT secondaryTapped(user_, event->globalPos());
   event->accept();
 }
 

@@ -21,8 +21,7 @@ TEST_F(LoginTest, DemoTeacherLogsInAgainstTheLocalService) {
 
   auto page = screen(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234"));
   page->loginButton()->click();
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_.stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_.stackNames() == QStringList{"VekoGroupListView"}; }))
       << service.errors().toStdString();
 
   ASSERT_TRUE(holder().userinfo);

@@ -6,6 +6,7 @@
 #include "login_fixture.h"
 #include "models/model_chat_message.h"
 #include "models/model_user_pool.h"
+#include "support/screen_check.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -25,7 +26,7 @@ class EmailLoginTest : public LoginTest {
   }
   // Waits until the attempt is over (busy cleared).
   static bool settled(const TixoLoginScreen& page) {
-    return tixo::test::waitUntil([&] { return !page.isBusy(); }, 20s);
+    return tixo::test::waitUntil([&] { return !page.isBusy(); });
   }
 };
 
@@ -48,8 +49,7 @@ TEST_F(EmailLoginTest, LoginReplacesThePreviousLoginAndOpensTheGroupList) {
 
   auto page = screen();
   clickLogin(*page);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_.stackNames() == QStringList{"VekoGroupListView"}; }, 30s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_.stackNames() == QStringList{"VekoGroupListView"}; }))
       << nav_.stackNames().join(',').toStdString();
 
   // The request: the two form fields, nothing else.
@@ -135,7 +135,7 @@ TEST_F(EmailLoginTest, RefusalsShowTheirAlertAndKeepTheFields) {
     api_.setAnswer("/loginuser", loginAnswer(c.resultcode));
     auto page = screen();
     clickLogin(*page);
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }));
     ASSERT_TRUE(settled(*page));
     EXPECT_EQ(alertTexts(), QStringList{c.alert});
     EXPECT_EQ(page->emailField()->text(), QString::fromLatin1(kEmail));
@@ -172,7 +172,7 @@ TEST_F(EmailLoginTest, BadOrMissingAnswersEndQuietlyWithTheFormReady) {
     api_.setAnswer("/loginuser", c.answer);
     auto page = screen();
     clickLogin(*page);
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return !api_.requestsTo("/loginuser").isEmpty(); }, 20s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !api_.requestsTo("/loginuser").isEmpty(); }));
     ASSERT_TRUE(settled(*page));
     EXPECT_TRUE(alerts_.isEmpty());
     EXPECT_FALSE(page->showsProcessingForm());
@@ -208,7 +208,7 @@ TEST_F(EmailLoginTest, AddressesThatFailTheCheckNeverReachTheServer) {
     EXPECT_EQ(holder().processingLabel, endText());
     alerts_.first().onClose();
   }
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(api_.requestCount(), 0);
 
   // Upper case before the "@" still leaves a matching stretch.
@@ -216,7 +216,7 @@ TEST_F(EmailLoginTest, AddressesThatFailTheCheckNeverReachTheServer) {
   alerts_.clear();
   auto page = screen(QStringLiteral("Abc@school.kr"));
   clickLogin(*page);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }));
   EXPECT_EQ(alertTexts(), QStringList{TixoLoginScreen::wrongPasswordText()});
   EXPECT_EQ(api_.requestsTo("/loginuser").size(), 1);
 }
@@ -236,12 +236,12 @@ TEST_F(EmailLoginTest, EnterLogsInOnlyWithBothFieldsAndWithoutShift) {
   // Shift+Enter and the keypad's Enter are not the login key.
   QTest::keyClick(page->passwordField(), Qt::Key_Return, Qt::ShiftModifier);
   QTest::keyClick(page->passwordField(), Qt::Key_Enter, Qt::KeypadModifier);
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(api_.requestCount(), 0);
   EXPECT_TRUE(alerts_.isEmpty());
 
   QTest::keyClick(page->passwordField(), Qt::Key_Return);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }));
   EXPECT_EQ(api_.requestsTo("/loginuser").size(), 1);
 }
 
@@ -249,14 +249,14 @@ TEST_F(EmailLoginTest, RepeatedTapsWhileBusyStartOneAttempt) {
   api_.setAnswer("/loginuser", FakeAnswer::held(loginAnswer("2")));
   auto page = screen();
   clickLogin(*page);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return api_.requestCount() == 1; }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return api_.requestCount() == 1; }));
   EXPECT_TRUE(page->isBusy());
   // The processing form covers the screen while the attempt runs.
   EXPECT_TRUE(page->showsProcessingForm());
   tixo::detach(page->login(), QStringLiteral("second tap"));
   QTest::keyClick(page->passwordField(), Qt::Key_Return);
   api_.releaseHeld();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }));
   EXPECT_EQ(api_.requestsTo("/loginuser").size(), 1);
   EXPECT_EQ(alerts_.size(), 1);
   EXPECT_FALSE(page->showsProcessingForm());
@@ -303,6 +303,18 @@ TEST_F(EmailLoginTest, ScreensRenderForReview) {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
   QDir().mkpath(dir);
   EXPECT_TRUE(page->grab().save(dir + QStringLiteral("accounts_login_email.png")));
+  // Both fields filled: the address as typed, the password hidden, the
+  // login button and the two links shown, all inside the phone's width.
+  EXPECT_TRUE(page->emailField()->isVisible());
+  EXPECT_EQ(page->emailField()->text(), QString::fromLatin1(kEmail));
+  EXPECT_TRUE(page->passwordField()->isVisible());
+  EXPECT_EQ(page->passwordField()->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(page->loginButton()->isVisible());
+  EXPECT_FALSE(page->loginButton()->text().isEmpty());
+  ASSERT_TRUE(page->passwordResetLink());
+  EXPECT_TRUE(page->passwordResetLink()->isVisible());
+  EXPECT_FALSE(page->showsProcessingForm());
+  TIXO_EXPECT_ALL_SHOWN(page.get(), "the e-mail login at 390");
 }
 
 }  // namespace

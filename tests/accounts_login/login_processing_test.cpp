@@ -132,8 +132,8 @@ TEST_F(LoginProcessingTest, AFailedCompletionLeavesTheLoginScreenUsable) {
   api_.setAnswer("/getgroup2Gzip", FakeAnswer::gzipJson(R"({"unexpected": 1})"));
   auto page = screen();
   page->loginButton()->click();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !api_.requestsTo("/getgroup2Gzip").isEmpty(); }, 20s));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !page->isBusy(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !api_.requestsTo("/getgroup2Gzip").isEmpty(); }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !page->isBusy(); }));
   EXPECT_FALSE(page->showsProcessingForm());
   EXPECT_TRUE(page->loginButton()->isVisible());
   EXPECT_TRUE(nav_.stackNames().isEmpty());

@@ -121,7 +121,7 @@ class QrApprovePage : public ::testing::Test {
     page.reset();
     // Lets the requests a closing screen leaves behind finish before the
     // process ends.
-    tixo::test::runEventLoopFor(150ms);
+    EXPECT_TRUE(tixo::test::waitForRequestsToEnd());
     qr_test::removeDoubles();
     VEKO_INTERFACE_PROVIDER::instance().accountUser.reset();
     tixo::shell::setNavigator(nullptr);
@@ -162,7 +162,7 @@ TEST_F(QrApprovePage, AFailedStatusKeepsLoadingButStillApproves) {
   server.setAnswer(kApprove, FakeAnswer::json(R"({"ok": true})"));
   page = std::make_unique<LoginApprovePage>(QStringLiteral("req-7"));
   ASSERT_TRUE(server.waitForRequests(1));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // the refusal has been read
   EXPECT_TRUE(page->detailsText().contains(QStringLiteral("디바이스: 로딩 중...")));
   tapApprove();
   ASSERT_TRUE(waitUntil([&] { return page->isApproved(); }));
@@ -177,7 +177,8 @@ TEST_F(QrApprovePage, ARefusalShowsItsReasonAndOffersTheButtonAgain) {
   EXPECT_EQ(page->buttonText(), QStringLiteral("승인 중..."));
   EXPECT_FALSE(page->isButtonEnabled());
   tapApprove();  // ignored while the first approval runs
-  tixo::test::runEventLoopFor(50ms);
+  tixo::test::processReadyEvents();
+  EXPECT_EQ(tixo::test::requestsInFlight(), 1);
   EXPECT_EQ(server.requestsTo(kApprove).size(), 1);
 
   // The approval names the account copy and carries the phone's credential.
@@ -190,6 +191,10 @@ TEST_F(QrApprovePage, ARefusalShowsItsReasonAndOffersTheButtonAgain) {
 
   server.releaseHeld();
   ASSERT_TRUE(waitUntil([&] { return !page->isApproving(); }));
+  // A second approval would be held beside the first, released with it and
+  // done by now.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+  EXPECT_EQ(server.requestsTo(kApprove).size(), 1);
   EXPECT_EQ(page->headlineText(), QStringLiteral("요청이 만료되었습니다."));
   EXPECT_EQ(page->lastSnackText(), QStringLiteral(R"(승인 실패: {"error": "EXPIRED"})"));
   EXPECT_EQ(page->buttonText(), QStringLiteral("로그인 승인"));
@@ -253,7 +258,7 @@ TEST_F(QrApprovePage, ClosingWhileTheApprovalIsOutIsSafe) {
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   page.reset();
   server.releaseHeld();
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // the answer has come to nobody
   clock.advance(5s);
   EXPECT_EQ(nav.stackNames().size(), 3);
 }

@@ -69,7 +69,7 @@ class QrLoginDesktop : public ::testing::Test {
   void TearDown() override {
     widget.reset();
     // Lets the cancel a closing view sends finish before the process ends.
-    tixo::test::runEventLoopFor(150ms);
+    EXPECT_TRUE(tixo::test::waitForRequestsToEnd());
     qr_test::removeDoubles();
     tixo::shell::setNavigator(nullptr);
     VEKO_LOGIN_INTERFACE().setIsSignedIn(false);
@@ -135,6 +135,7 @@ TEST_F(QrLoginDesktop, CountsDownPollsWithTheSecretAndLogsInOnce) {
   EXPECT_EQ(widget->remainingText(), QStringLiteral("02:59"));
   advance(1s);
   EXPECT_EQ(widget->remainingText(), QStringLiteral("02:58"));
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // an early poll would be in
   EXPECT_TRUE(polls().isEmpty());
 
   advance(1s);  // the first poll, 3 s after the answer
@@ -163,6 +164,7 @@ TEST_F(QrLoginDesktop, CountsDownPollsWithTheSecretAndLogsInOnce) {
 
   const int pollsSoFar = int(polls().size());
   advance(9s);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // a poll of those ticks would be in
   EXPECT_EQ(polls().size(), pollsSoFar);
   EXPECT_EQ(qr_test::recorded().logins.size(), 1);
 }
@@ -176,7 +178,7 @@ TEST_F(QrLoginDesktop, OverlappingApprovalsRunOneLogin) {
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 2; }));
   EXPECT_EQ(server.releaseHeld(), 2);
   ASSERT_TRUE(waitUntil([&] { return !qr_test::recorded().logins.isEmpty(); }));
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(qr_test::recorded().logins.size(), 1);
   EXPECT_EQ(server.requestsTo("/getuser").size(), 1);
 }
@@ -200,6 +202,7 @@ TEST_F(QrLoginDesktop, ExpiresAfterItsLifetimeAndATapAsksAgain) {
   EXPECT_FALSE(widget->isPollingRunning());
   const int pollsAtExpiry = int(polls().size());
   advance(10s);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // a poll of those ticks would be in
   EXPECT_EQ(polls().size(), pollsAtExpiry);
   EXPECT_EQ(widget->remainingText(), QStringLiteral("만료됨"));
   EXPECT_TRUE(widget->isCountdownRunning());
@@ -214,7 +217,7 @@ TEST_F(QrLoginDesktop, ExpiresAfterItsLifetimeAndATapAsksAgain) {
   EXPECT_EQ(server.requestsTo(kCancel).size(), 1);
   advance(3s);
   ASSERT_TRUE(waitForPolls(pollsAtExpiry + 1));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(polls().size(), pollsAtExpiry + 1);
   EXPECT_EQ(polls().last().header("X-Sauth-Poll-Secret"), "secret-2");
 }
@@ -227,7 +230,7 @@ TEST_F(QrLoginDesktop, ATapOnALiveCodeCancelsItFirst) {
   EXPECT_EQ(bodyOf(server.requestsTo(kCancel).first())["request_id"], "req-1");
   advance(3s);
   ASSERT_TRUE(waitForPolls(1));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(polls().size(), 1);  // the replaced polling does not run beside the new one
 }
 
@@ -245,10 +248,10 @@ TEST_P(QrLoginPollAnswer, DecidesWhetherPollingGoesOn) {
   open();
   advance(3s);
   ASSERT_TRUE(waitForPolls(1));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(widget->isPollingRunning(), GetParam().keepsPolling);
   advance(3s);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(polls().size(), GetParam().keepsPolling ? 2 : 1);
   // Whatever the answer, the view is unchanged and no login ran.
   EXPECT_EQ(widget->requestId(), QStringLiteral("req-1"));
@@ -275,7 +278,7 @@ TEST_F(QrLoginDesktop, AnApprovedUserTheServerDoesNotKnowLogsNobodyIn) {
   server.setAnswer(kResult, FakeAnswer::json(approvedAnswer("77")));
   advance(3s);
   ASSERT_TRUE(waitUntil([&] { return server.requestsTo("/getuser").size() == 1; }));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(qr_test::recorded().logins.isEmpty());
   EXPECT_FALSE(VEKO_LOGIN_INTERFACE().isSignedIn());
   EXPECT_FALSE(widget->isPollingRunning());
@@ -286,10 +289,11 @@ TEST_F(QrLoginDesktop, AFailedFirstRequestLeavesTheViewEmpty) {
   answerRequests(FakeAnswer::json(R"({"error": "down"})", 500));
   widget = std::make_unique<SimpleLoginQRWidget>();
   ASSERT_TRUE(server.waitForRequests(1));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_FALSE(widget->qrUrl());
   EXPECT_FALSE(widget->qrCard()->isVisibleTo(widget.get()));
   advance(6s);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // a poll of those ticks would be in
   EXPECT_TRUE(polls().isEmpty());
   EXPECT_EQ(widget->remainingText(), QStringLiteral("승인 대기 중..."));
 }
@@ -299,7 +303,7 @@ TEST_F(QrLoginDesktop, AnUnansweredRequestEndsAfterThirtySeconds) {
   widget = std::make_unique<SimpleLoginQRWidget>();
   ASSERT_TRUE(server.waitForRequests(1));
   advance(31s);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_FALSE(widget->qrUrl());
   // A later tap (on the page reopened) works again: the view is not stuck.
   answerRequests(FakeAnswer::json(R"({"request_id": "r9", "qr_url": "u", "poll_secret": "s"})"));
@@ -315,7 +319,7 @@ TEST_F(QrLoginDesktop, ClosingWhileWaitingCancelsAndPollsNoMore) {
   ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kCancel).size() == 1; }));
   EXPECT_EQ(bodyOf(server.requestsTo(kCancel).first())["request_id"], "req-1");
   advance(9s);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(polls().size(), 1);
 }
 
@@ -326,7 +330,7 @@ TEST_F(QrLoginDesktop, ClosingWhileAPollIsOutIsSafe) {
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   widget.reset();
   server.releaseHeld();
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(qr_test::recorded().logins.isEmpty());
 }
 

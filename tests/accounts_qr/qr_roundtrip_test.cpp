@@ -193,7 +193,7 @@ TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
 
   // Before the approval the desktop only waits.
   clock.advance(3s);
-  tixo::test::runEventLoopFor(300ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // the poll of that tick is answered
   EXPECT_TRUE(qr_test::recorded().logins.isEmpty());
 
   phone.tell(QStringLiteral("approve"));
@@ -209,7 +209,7 @@ TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
   EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
   EXPECT_EQ(nav.stackNames(), QStringList{QStringLiteral("VekoGroupListView")});
   clock.advance(9s);
-  tixo::test::runEventLoopFor(300ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(qr_test::recorded().logins.size(), 1);
   EXPECT_TRUE(phone.waitForFinished());
   EXPECT_TRUE(phone.passed()) << phone.output().toStdString();
@@ -243,7 +243,7 @@ TEST(QrPhonePeer, ApprovesTheScannedRequest) {
   peer::report(QStringLiteral("info"), Json{{"details", page.detailsText().toStdString()}});
   ASSERT_TRUE(peer::waitFor(QStringLiteral("approve")));
   QTest::mouseClick(page.approveButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return !page.isApproving(); }, 20s));
+  ASSERT_TRUE(waitUntil([&] { return !page.isApproving(); }));
   ASSERT_TRUE(page.isApproved()) << page.headlineText().toStdString();
   peer::report(QStringLiteral("approved"), Json{{"usercode", usercode.toStdString()}});
   VEKO_INTERFACE_PROVIDER::instance().accountUser.reset();

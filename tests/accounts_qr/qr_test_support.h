@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QHash>
 #include <QList>

@@ -261,7 +261,7 @@ TEST_F(KycFlowTest, ButtonClosedWhileTheSessionCallRuns) {
   ASSERT_TRUE(server_.waitForRequests(1));
   delete button;
   server_.releaseHeld();
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the answer came to nobody
   EXPECT_EQ(nav_.nav.stackNames(), host());
 }
 

@@ -72,7 +72,7 @@ TEST_F(PasswordResetTest, UnregisteredAddressShowsRedLineAndKeepsTheFocus) {
   EXPECT_EQ(page.focusedField(), page.emailField());
   // The code is never sent for an unregistered address.
   page.codeField()->setText(QStringLiteral("ABCDEFG"));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_TRUE(server_.requestsTo("/ckmailcode").isEmpty());
   // Clearing the address forgets the answer and the code.
   page.clearEmail();
@@ -99,7 +99,7 @@ TEST_F(PasswordResetTest, ConfirmedCodeUnlocksPasswordsAndResetCloses) {
   EXPECT_EQ(formOf(server_.requestsTo("/sendmailck")[0]).value(QStringLiteral("receiver")),
             QStringLiteral("me@x.com"));
   for (const char* code : {"ABCDEF", "ABCDEFGH"}) page.codeField()->setText(QString::fromLatin1(code));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_TRUE(server_.requestsTo("/ckmailcode").isEmpty());
   page.codeField()->setText(QStringLiteral("ABCDEFG"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return page.isCodeCheck(); }));

@@ -151,7 +151,7 @@ TEST_F(SignupPageTest, OnlyASevenCharacterCodeIsSentForConfirmation) {
   ASSERT_TRUE(request.waitDone());
   for (const char* code : {"ABCDEF", "ABCDEFGH"}) {
     page.codeField()->setText(QString::fromLatin1(code));
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   }
   EXPECT_TRUE(server_.requestsTo("/ckmailcode").isEmpty());
   EXPECT_FALSE(page.isCodeConfirmed());
@@ -161,7 +161,7 @@ TEST_F(SignupPageTest, OnlyASevenCharacterCodeIsSentForConfirmation) {
                     FakeAnswer::json(R"([{"result": false, "mail": "k@x.com", "authkey": "0"}])"));
   page.codeField()->setText(QStringLiteral("WRONG77"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return server_.requestsTo("/ckmailcode").size() == 1; }));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_FALSE(page.isCodeConfirmed());
   const auto form = formOf(server_.requestsTo("/ckmailcode")[0]);
   EXPECT_EQ(form.value(QStringLiteral("receiver")), QStringLiteral("k@x.com"));
@@ -216,7 +216,7 @@ TEST_F(SignupPageTest, VisitorRegistersWithoutALinkRequest) {
   alerts_.pressLast();
   EXPECT_EQ(nav_.nav.current().name, QStringLiteral("TixoLoginScreen"));
   EXPECT_EQ(nav_.nav.current().args.value(QStringLiteral("email")).toString(), QStringLiteral("k@x.com"));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_TRUE(server_.requestsTo("/kyc/setusercode").isEmpty());
 
   // A failed registration shows nothing; the button works again.

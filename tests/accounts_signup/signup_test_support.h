@@ -14,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QList>
 #include <QString>

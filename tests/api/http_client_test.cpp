@@ -9,6 +9,7 @@
 #include "http/http_server.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/work_in_flight.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -346,8 +347,8 @@ TEST_F(HttpClientTest, AResetPostIsNeverSentAgain) {
     EXPECT_EQ(result->value->status, 503) << c.name;
     EXPECT_TRUE(result->value->synthetic) << c.name;
     EXPECT_EQ(result->value->body, R"({"error": "network_error"})") << c.name;
-    // Anything re-sent would arrive within moments on loopback.
-    tixo::test::runEventLoopFor(300ms);
+    // A re-send would run inside a reply that has not ended.
+    ASSERT_TRUE(tixo::test::waitForRequestsToEnd()) << c.name;
     EXPECT_EQ(server.requestsTo(c.path).size(), 1) << c.name;
   }
 }
@@ -408,7 +409,7 @@ TEST_F(HttpClientTest, AConnectionResetDuringThePostIsNeverSentAgain) {
     ASSERT_TRUE(result->value) << result->error.value_or("");
     EXPECT_EQ(result->value->status, 503) << streamed;
     EXPECT_EQ(result->value->body, R"({"error": "network_error"})") << streamed;
-    tixo::test::runEventLoopFor(300ms);
+    ASSERT_TRUE(tixo::test::waitForRequestsToEnd()) << streamed;
     EXPECT_EQ(resetting.heads() - before, 1) << streamed;
   }
 }
@@ -428,7 +429,7 @@ TEST_F(HttpClientTest, AResetStreamedBodyIsNeverSentAgain) {
   auto result = test::run(client.fetch(std::move(request)));
   ASSERT_TRUE(result->value) << result->error.value_or("");
   EXPECT_EQ(result->value->status, 503);
-  tixo::test::runEventLoopFor(300ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(server.requestsTo("/upload_multiple_content").size(), 1);
 }
 

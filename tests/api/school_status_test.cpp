@@ -5,6 +5,7 @@
 #include "school_test_fixture.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
+#include "support/work_in_flight.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST_F(SchoolStatus, TheCheckerMayGoAwayWhileALateAnswerIsPending) {
   }
   // The answer arrives after the bound and after its caller is gone.
   EXPECT_EQ(server.releaseHeld(), 1);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(out->value->state, TixoServiceStatus::broken);
 }
 

@@ -7,9 +7,12 @@
 #include "box/answer/box_answer_hooks.h"
 #include "box/answer/box_input_rules.h"
 #include "box/answer/format_value_form.h"
+#include "support/fake_clock.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,6 +136,14 @@ TEST_F(FillInItems, TheFormatFormStoresTheFilledCode) {
   QTest::keyClicks(form->fields()[0], QStringLiteral("2024"));
   QTest::keyClicks(form->fields()[1], QStringLiteral("3"));
   EXPECT_EQ(form->previewText(), QStringLiteral("2024년 3월 "));
+  // A layer over the page, not a window of its own.
+  EXPECT_FALSE(control->openDialog()->isWindow());
+  EXPECT_EQ(control->openDialog()->parentWidget(), &page);
+  {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    page.grab().save(dir + QStringLiteral("fill_in_items_format_form_800.png"));
+  }
   // Typing already writes the entries; the value waits for the save.
   EXPECT_EQ(holder().boxes[0]->formatItems[0]["value"], "2024");
   EXPECT_TRUE(holder().boxes[0]->value.is_null());
@@ -222,6 +233,8 @@ TEST_F(FillInItems, ReviewAndApprovalModes) {
 }
 
 TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
+  // The calendar opens at today as the clock has it: 2023-11-20 in Seoul.
+  tixo::test::FakeClock clock(1700460000LL * 1000 * 1000);
   std::function<void(QDate)> chosen;
   QDate firstShown;
   box_answer_hooks::setMakeDatePicker([&](QDate first, std::function<void(QDate)> onDay, QWidget* parent) {
@@ -236,7 +249,13 @@ TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
   EXPECT_EQ(control->shownText(), QStringLiteral("*신청일"));
   control->tap();
   ASSERT_TRUE(control->openDialog());
-  EXPECT_EQ(firstShown, QDate::currentDate());
+  EXPECT_FALSE(control->openDialog()->isWindow()) << "a sheet in the window";
+  {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    page.grab().save(dir + QStringLiteral("fill_in_items_date_sheet_800.png"));
+  }
+  EXPECT_EQ(firstShown, QDate(2023, 11, 20));
   ASSERT_TRUE(chosen);
   chosen(QDate(2024, 3, 5));
   EXPECT_TRUE(valueIs(0, "2024-03-05 00:00:00.000"));

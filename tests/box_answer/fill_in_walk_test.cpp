@@ -3,9 +3,10 @@
 // the student opens it from the received-answer pool (as the chat bubble
 // does, through the navigator), zooms in on the name field with the wheel,
 // pans the page with a drag, types the name at that size, zooms back out,
-// signs, saves it for later, submits it and downloads the filled PDF, which
-// pdftotext reads back with the name inside the name field's box. The
-// service holds the answer as "DONE".
+// signs on the pad and saves it with the pad's "저장", saves the answer for
+// later and submits it through the question's buttons, and downloads the
+// filled PDF through the save dialog, which pdftotext reads back with the
+// name inside the name field's box. The service holds the answer as "DONE".
 
 #include "api/upload_files.h"
 #include "box/answer/box_answer_page_view.h"
@@ -24,7 +25,10 @@
 #include "models/model_user_hooks.h"
 #include "pointer_events.h"
 #include "shell/navigator.h"
+#include "support/dialogs.h"
 #include "support/local_service_process.h"
+#include "support/pointer.h"
+#include "support/screens.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
@@ -33,6 +37,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,12 +75,6 @@ T finish(QCoro::Task<T> task) {
   }(std::move(task), out);
   EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value(); }, tixo::test::kWaitBound));
   return out->value_or(T{});
-}
-void finish(QCoro::Task<> task) {
-  finish([](QCoro::Task<> t) -> QCoro::Task<bool> {
-    co_await t;
-    co_return true;
-  }(std::move(task)));
 }
 
 QByteArray formPdf() {
@@ -116,6 +115,9 @@ Json item(const QString& type, const QString& name, int index, QRectF at) {
 
 class FillInWalk : public ::testing::Test {
  protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
   void SetUp() override {
     DEBUGFLAG = true;
     ASSERT_TRUE(data_.isValid());
@@ -257,32 +259,42 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
                    holder().boxes.at(0)->height),
             QRectF(215, 181, 430, 52));
 
-  // The signature drawn on the pad and saved.
-  box_answer_hooks::setOpenSignaturePanel(
-      [](QWidget*, box_answer_hooks::SignatureHoldersPtr holders, double aspect) -> QCoro::Task<> {
-        SignaturePanel panel(holders, aspect);
-        panel.pad()->resize(512, panel.pad()->heightForWidth(512));
-        panel.pad()->addStroke({QPointF(20, 60), QPointF(120, 20), QPointF(220, 100), QPointF(400, 40)});
-        panel.save();
-        co_return;
-      });
+  // The signature drawn on the pad and saved with its "저장".
   BoxInputItem_static* signature = view->pageView()->controls().at(1);
   signature->tap();
+  ASSERT_TRUE(tixo::test::waitUntil([] {
+    QDialog* front = tixo::test::frontDialog();
+    return front && front->objectName() == QLatin1String("signature_dialog");
+  }));
+  auto* pad = tixo::test::frontDialog()->findChild<SignaturePad*>();
+  ASSERT_NE(pad, nullptr);
+  tixo::test::drawStroke(pad, {QPoint(20, 60), QPoint(120, 20), QPoint(220, 100), QPoint(400, 40)});
+  EXPECT_FALSE(pad->isEmpty());
+  view->grab().save(folder + QStringLiteral("/fill_in_walk_signing_1000.png"));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("저장")));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return holder().boxes.at(1)->value.is_string(); }, 10s));
   EXPECT_TRUE(QString::fromStdString(holder().boxes.at(1)->value.get<std::string>()).contains("<svg"));
+  EXPECT_TRUE(tixo::test::waitForNoDialog());
   tixo::test::runEventLoopFor(100ms);
   view->grab().save(folder + QStringLiteral("/fill_in_walk_signed_1000.png"));
 
-  // Saved for later, then submitted.
-  auto answers = std::make_shared<QList<int>>(QList<int>{1, 0});
-  box_response_hooks::hooks().ask = [answers](QWidget*, QString, QString, QStringList) -> QCoro::Task<int> {
-    const int answer = answers->isEmpty() ? -1 : answers->takeFirst();
-    return [](int a) -> QCoro::Task<int> { co_return a; }(answer);
+  // Saved for later ("임시저장" in the question), then submitted.
+  const auto saving = [](LayoutBoxResponseView* v) -> QCoro::Task<> {
+    auto running = v->saveBox();
+    co_await running;
   };
-  finish(view->saveBox());  // "임시저장"
+  {
+    [[maybe_unused]] auto running = saving(view);
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("임시저장")));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return running.isReady(); }));
+  }
   EXPECT_EQ(mine[0]->status, QStringLiteral("WORKING"));
   view->respond();
-  finish(view->saveBox());  // "제출하기"
+  {
+    [[maybe_unused]] auto running = saving(view);
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("제출하기")));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return running.isReady(); }));
+  }
   EXPECT_EQ(mine[0]->status, QStringLiteral("DONE"));
   EXPECT_FALSE(view->control(QStringLiteral("respond")));
 
@@ -302,17 +314,26 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   EXPECT_EQ(onServer->response[0]["pageindex"], Json(1));
   EXPECT_EQ(onServer->response[0]["index"], Json(0));
 
-  // Downloaded: the answers are on the page.
+  // Downloaded through the save dialog to a path typed into it: the
+  // answers are on the page.
   const QString target = data_.path() + QStringLiteral("/내려받기/filled.pdf");
-  box_response_hooks::hooks().saveFileDialog = [target](QWidget*, QString,
-                                                        QString) -> QCoro::Task<std::optional<QString>> {
-    return [](QString t) -> QCoro::Task<std::optional<QString>> { co_return t; }(target);
-  };
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  // This machine has no application to open the file with.
   box_response_hooks::hooks().openFile = [](QString) -> QCoro::Task<bool> {
     return []() -> QCoro::Task<bool> { co_return true; }();
   };
-  const std::optional<QString> written = finish(view->exportBoxToPdf());
+  const auto exporting = [](LayoutBoxResponseView* v,
+                            std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<> {
+    auto running = v->exportBoxToPdf();
+    *out = co_await running;
+  };
+  auto exported = std::make_shared<std::optional<std::optional<QString>>>();
+  [[maybe_unused]] auto downloading = exporting(view, exported);
+  ASSERT_TRUE(tixo::test::chooseInFileDialog(target));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return exported->has_value(); }, 60s));
+  const std::optional<QString> written = **exported;
   ASSERT_TRUE(written);
+  EXPECT_EQ(*written, target);
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {*written, QStringLiteral("-")});
   ASSERT_TRUE(text.waitForFinished(30000));

@@ -22,6 +22,7 @@
 #include "pointer_events.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 
@@ -31,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -116,18 +118,6 @@ QMap<QString, QString> formOf(const RecordedRequest& request) {
   return out;
 }
 
-struct Asked {
-  QString title;
-  QString text;
-  QStringList buttons;
-};
-
-QCoro::Task<int> answerFrom(std::shared_ptr<QList<int>> answers, std::shared_ptr<QList<Asked>> asked,
-                            QString title, QString text, QStringList buttons) {
-  asked->append({title, text, buttons});
-  co_return answers->isEmpty() ? -1 : answers->takeFirst();
-}
-
 class ResponseView : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,12 +138,6 @@ class ResponseView : public ::testing::Test {
     model_hooks::setLoggedInUser([me = me_] { return me; });
     holder().install();
     box_write_hooks::setSendBoxTask([this](QStringList&, const Json& data) { tasks_ << data; });
-    auto answers = answers_;
-    auto asked = asked_;
-    box_response_hooks::hooks().ask = [answers, asked](QWidget*, QString title, QString text,
-                                                       QStringList buttons) {
-      return answerFrom(answers, asked, std::move(title), std::move(text), std::move(buttons));
-    };
     box_response_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks_ << text;
       return []() -> QCoro::Task<> { co_return; }();
@@ -254,8 +238,8 @@ class ResponseView : public ::testing::Test {
   UserPtr me_;
   BoxUserResponsePtr answer_;
   std::unique_ptr<LayoutBoxResponseView> view_;
-  std::shared_ptr<QList<int>> answers_ = std::make_shared<QList<int>>();
-  std::shared_ptr<QList<Asked>> asked_ = std::make_shared<QList<Asked>>();
+  // The screen's dialogs, answered through their buttons.
+  tixo::test::DialogAnswerer dialogs_;
   QStringList snacks_;
   QList<Json> tasks_;
   bool closed_ = false;
@@ -406,8 +390,7 @@ TEST_F(ResponseView, TheDownloadCoversThePageAreaWithTheWaitingPanel) {
   ASSERT_TRUE(busy);
   EXPECT_TRUE(busy->isVisible());
   EXPECT_EQ(busy->parentWidget(), view_->pageArea());
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
-  EXPECT_EQ(busy->size(), view_->pageArea()->size());
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return busy->size() == view_->pageArea()->size(); }));
   view_->grab().save(QCoreApplication::applicationDirPath() +
                      QStringLiteral("/screens/response_view_busy_700.png"));
   server_.releaseHeld();
@@ -488,7 +471,7 @@ TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
   EXPECT_NEAR(view->pageView()->controls().at(0)->width(), 300 * fit.scale * view->pageView()->zoom().zoom(),
               2);
 
-  *answers_ = {1};  // "임시저장"
+  dialogs_.presses = {QStringLiteral("#1")};  // "임시저장"
   itemNamed(QStringLiteral("성명"))->value = "김학생";
   run(view->saveBox());
   ASSERT_EQ(server_.requestsTo("/setboxresponse").size(), 1);
@@ -508,21 +491,21 @@ TEST_F(ResponseView, SavingWithARequiredItemMissingNamesItWithItsPage) {
   EXPECT_FALSE(view->control(QStringLiteral("download")));
   saveScreens(QStringLiteral("response_view_editing"));
 
-  *answers_ = {0};  // "계속 작성하기"
+  dialogs_.presses = {QStringLiteral("#0")};  // "계속 작성하기"
   run(view->saveBox());
-  ASSERT_EQ(asked_->size(), 1);
-  EXPECT_EQ(asked_->at(0).title, QStringLiteral("잠깐만요!"));
-  EXPECT_EQ(asked_->at(0).text,
+  ASSERT_EQ(dialogs_.seen.size(), 1);
+  EXPECT_EQ(dialogs_.seen.at(0).title, QStringLiteral("잠깐만요!"));
+  EXPECT_EQ(dialogs_.seen.at(0).text,
             QStringLiteral("입력되지 않은 필수입력 항목이 1 개 있습니다?\n\n 필수: p2:성명"));
-  EXPECT_EQ(asked_->at(0).buttons,
+  EXPECT_EQ(dialogs_.seen.at(0).buttons,
             (QStringList{QStringLiteral("계속 작성하기"), QStringLiteral("저장하기")}));
   EXPECT_TRUE(view->responseEditMode());
   EXPECT_TRUE(server_.requestsTo("/setboxresponse").isEmpty());
 
   // Saving anyway stores the answer as "WORKING" without the submit question.
-  *answers_ = {1};
+  dialogs_.presses = {QStringLiteral("#1")};
   run(view->saveBox());
-  EXPECT_EQ(asked_->size(), 2);
+  EXPECT_EQ(dialogs_.seen.size(), 2);
   ASSERT_EQ(server_.requestsTo("/setboxresponse").size(), 1);
   EXPECT_EQ(formOf(server_.requestsTo("/setboxresponse").at(0)).value(QStringLiteral("status")),
             QStringLiteral("WORKING"));
@@ -534,11 +517,12 @@ TEST_F(ResponseView, SubmittingPostsTheAnswerThenDone) {
   LayoutBoxResponseView* view = open();
   view->respond();
   itemNamed(QStringLiteral("성명"))->value = "김학생";
-  *answers_ = {0};  // "제출하기"
+  dialogs_.presses = {QStringLiteral("#0")};  // "제출하기"
   run(view->saveBox());
-  ASSERT_EQ(asked_->size(), 1);
-  EXPECT_EQ(asked_->at(0).text, QStringLiteral("지금 제출할까요? 나중에 하려면 임시저장을 선택해 주세요."));
-  EXPECT_EQ(asked_->at(0).buttons,
+  ASSERT_EQ(dialogs_.seen.size(), 1);
+  EXPECT_EQ(dialogs_.seen.at(0).text,
+            QStringLiteral("지금 제출할까요? 나중에 하려면 임시저장을 선택해 주세요."));
+  EXPECT_EQ(dialogs_.seen.at(0).buttons,
             (QStringList{QStringLiteral("제출하기"), QStringLiteral("임시저장"), QStringLiteral("취소")}));
   tixo::test::waitUntil([&] { return statusWrites().contains(QStringLiteral("DONE")); },
                         tixo::test::kWaitBound);
@@ -568,7 +552,7 @@ TEST_F(ResponseView, AFailedPostLeavesTheAnswerWorkingAndSaysSo) {
   LayoutBoxResponseView* view = open();
   view->respond();
   itemNamed(QStringLiteral("성명"))->value = "김학생";
-  *answers_ = {0};
+  dialogs_.presses = {QStringLiteral("#0")};
   run(view->saveBox());
   EXPECT_EQ(answer_->status, QStringLiteral("WORKING"));
   EXPECT_FALSE(view->responseEditMode());
@@ -580,7 +564,7 @@ TEST_F(ResponseView, CancellingTheSubmitQuestionKeepsEditingAndSavesNothing) {
   LayoutBoxResponseView* view = open();
   view->respond();
   itemNamed(QStringLiteral("성명"))->value = "김학생";
-  *answers_ = {2};
+  dialogs_.presses = {QStringLiteral("#2")};
   run(view->saveBox());
   EXPECT_TRUE(view->responseEditMode());
   EXPECT_TRUE(server_.requestsTo("/setboxresponse").isEmpty());
@@ -592,10 +576,10 @@ TEST_F(ResponseView, CancellingAnEditPutsTheStoredValuesBack) {
   LayoutBoxResponseView* view = open();
   view->respond();
   itemNamed(QStringLiteral("학년"))->value = "3학년";
-  *answers_ = {0};  // "아니오"
+  dialogs_.presses = {QStringLiteral("#0")};  // "아니오"
   run(view->cancelEditResponse());
-  ASSERT_EQ(asked_->size(), 1);
-  EXPECT_EQ(asked_->at(0).text, QStringLiteral("편집된 입력 내용이 있습니다. 저장할까요?"));
+  ASSERT_EQ(dialogs_.seen.size(), 1);
+  EXPECT_EQ(dialogs_.seen.at(0).text, QStringLiteral("편집된 입력 내용이 있습니다. 저장할까요?"));
   EXPECT_EQ(itemNamed(QStringLiteral("학년"))->value, Json("2학년"));
   EXPECT_FALSE(view->responseEditMode());
   EXPECT_TRUE(server_.requestsTo("/setboxresponse").isEmpty());
@@ -605,11 +589,8 @@ TEST_F(ResponseView, TheDownloadWritesTheFilledPdfAndOpensIt) {
   LayoutBoxResponseView* view = open();
   const QString target = data_.path() + QStringLiteral("/out/filled.pdf");
   QStringList opened;
-  box_response_hooks::hooks().saveFileDialog =
-      [target](QWidget*, QString, QString suggested) -> QCoro::Task<std::optional<QString>> {
-    EXPECT_EQ(suggested, QStringLiteral("[김학생]현장체험학습 참가 신청서.pdf"));
-    return [](QString t) -> QCoro::Task<std::optional<QString>> { co_return t; }(target);
-  };
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  dialogs_.files = {target};  // typed into the save dialog
   box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
     opened << path;
     return []() -> QCoro::Task<bool> { co_return true; }();
@@ -619,6 +600,10 @@ TEST_F(ResponseView, TheDownloadWritesTheFilledPdfAndOpensIt) {
   model_hooks::setPickUserFromPool({});
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, target);
+  ASSERT_EQ(dialogs_.seen.size(), 1);
+  EXPECT_TRUE(dialogs_.seen[0].isFileDialog);
+  EXPECT_EQ(dialogs_.seen[0].text, QStringLiteral("[김학생]현장체험학습 참가 신청서.pdf"))
+      << "the name offered";
   EXPECT_EQ(opened, QStringList{target});
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -643,7 +628,7 @@ TEST_F(ResponseView, ASketchSavedTwiceOnPageThreeLeavesOnePageThreeEntry) {
     layer.resize(800, 600);
     layer.show();
     layer.canvas()->drawStroke({QPointF(100, 100), QPointF(200, 160), QPointF(260, 220)});
-    *answers_ = {0};  // no copy on disk
+    dialogs_.presses = {QStringLiteral("#0")};  // no copy on disk
     run(layer.saveSketch());
   }
   QList<Json> sketchWrites;
@@ -694,18 +679,18 @@ TEST_F(ResponseView, ASharedFormIsSentOnToTheChosenReceivers) {
   ASSERT_TRUE(view->control(QStringLiteral("send")));
   // Nobody chosen: the question says where to choose.
   ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes.clear();
-  *answers_ = {0};
+  dialogs_.presses = {QStringLiteral("#0")};
   run(view->sendBox());
-  ASSERT_EQ(asked_->size(), 1);
-  EXPECT_TRUE(asked_->at(0).text.startsWith(QStringLiteral("박스메시지를 전달 대상이 없습니다.")));
+  ASSERT_EQ(dialogs_.seen.size(), 1);
+  EXPECT_TRUE(dialogs_.seen.at(0).text.startsWith(QStringLiteral("박스메시지를 전달 대상이 없습니다.")));
   EXPECT_TRUE(server_.requestsTo("/setboxmessage").isEmpty());
 
   ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes = {
       Json{{"usercode", "9"}, {"name", "이친구"}}};
-  *answers_ = {1};  // "보내기"
+  dialogs_.presses = {QStringLiteral("#1")};  // "보내기"
   run(view->sendBox());
-  ASSERT_EQ(asked_->size(), 2);
-  EXPECT_EQ(asked_->at(1).text,
+  ASSERT_EQ(dialogs_.seen.size(), 2);
+  EXPECT_EQ(dialogs_.seen.at(1).text,
             QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요? [{usercode: 9, name: 이친구}]"));
   ASSERT_EQ(server_.requestsTo("/setboxmessage").size(), 1);
   const BoxMainPtr document = holder().boxDocument;

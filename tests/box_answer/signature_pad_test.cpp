@@ -3,6 +3,7 @@
 // panel as a user sees it (saved as PNG at 390, 700 and 1000 wide).
 
 #include "box/answer/signature_panel.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,7 +109,26 @@ TEST(SignaturePad, ThePanelAsShown) {
     panel.show();
     panel.pad()->addStroke(zigzag(QPointF(30, 40), 14, column / 18.0, 50));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel.grab().save(folder + QStringLiteral("/signature_panel_%1.png").arg(width)));
+    const QImage shot = panel.grab().toImage();
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/signature_panel_%1.png").arg(width)));
+    SCOPED_TRACE(width);
+    // The drawn stroke shows on the pad: dark ink on the pad's light ground.
+    EXPECT_FALSE(panel.pad()->isEmpty());
+    const QRect pad(panel.pad()->mapTo(&panel, QPoint(0, 0)), panel.pad()->size());
+    int ink = 0;
+    for (int y = pad.top(); y <= pad.bottom(); y += 2)
+      for (int x = pad.left(); x <= pad.right(); x += 2)
+        if (shot.pixelColor(x, y).lightness() < 80) ++ink;
+    EXPECT_GT(ink, 20);
+    // The three buttons under the pad, each shown whole.
+    for (const char* label : {"지우기", "취소", "저장"}) {
+      QPushButton* button = panel.button(QString::fromUtf8(label));
+      ASSERT_TRUE(button) << label;
+      EXPECT_TRUE(button->isVisible()) << label;
+      EXPECT_GE(button->mapTo(&panel, QPoint(0, 0)).y(), pad.bottom()) << label;
+    }
+    EXPECT_LE(panel.width(), width);
+    TIXO_EXPECT_ALL_SHOWN(&panel, "the signature panel at " + std::to_string(width));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "models/model_group.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 
 #include <QRegularExpression>
 
@@ -95,10 +96,10 @@ class ApprovalTest : public BoxPoolTest {
       ++syncs;
       co_return false;
     });
-    box_check_hooks::setAlert([this](QWidget*, QString text) -> QCoro::Task<> {
-      alerts << text;
-      co_return;
-    });
+    // The screen's alerts stand in this window and are answered through
+    // their button.
+    window.resize(1000, 800);
+    window.show();
     box_check_hooks::setMarkResponseStatus(
         [](BoxUserResponsePtr, QString) -> QCoro::Task<bool> { co_return true; });
     box_check_hooks::setFetchResponses([](BoxMainPtr) -> QCoro::Task<> { co_return; });
@@ -114,7 +115,6 @@ class ApprovalTest : public BoxPoolTest {
     box_write_hooks::setSendBoxTask({});
     box_write_hooks::setRefreshBoxPools({});
     box_check_hooks::setSyncBoxPools({});
-    box_check_hooks::setAlert({});
     box_check_hooks::setMarkResponseStatus({});
     box_check_hooks::setFetchResponses({});
     box_check_hooks::setSendSignal({});
@@ -201,6 +201,7 @@ class ApprovalTest : public BoxPoolTest {
   // The check screen of the signed-in member with the owner's answer open.
   void openScreen() {
     state = std::make_unique<ResponseCheckState>(ResponseCheckState::Params{{}, box, {}, false});
+    state->setDialogContext(&window);
     state->initState();
     run(state->openBoxUserResponse(box->getResponsesByUserCode(kOwner)));
   }
@@ -262,7 +263,10 @@ class ApprovalTest : public BoxPoolTest {
   BoxMainPtr box;
   std::unique_ptr<ResponseCheckState> state;
   QStringList tasks;
-  QStringList alerts;
+  QWidget window;
+  tixo::test::DialogAnswerer dialogs;
+  // The texts of the alerts shown so far.
+  QStringList alerts() const { return dialogs.texts(); }
   QList<SentSignal> signals_;
   int syncs = 0;
 };

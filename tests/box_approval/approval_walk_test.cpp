@@ -1,7 +1,9 @@
 // The walk against the real localservice and its demonstration data: the
 // demo teacher's approval form "교외체험학습 신청서" goes to the other
-// teacher, who signs his slot in the pad, picks the vice principal as the
-// next approver and approves; the vice principal signs the last slot and
+// teacher, who picks the vice principal as the next approver, presses "승인"
+// before signing (the alert, closed with its "확인", and the screen works
+// on), signs his slot on the shipped pad (drawn, then its "저장") and
+// approves; the vice principal signs the last slot and
 // approves; the box ends "APPROVED", and the support user's notices stand
 // in its one-to-one rooms with the next approver and with the teacher.
 // Beside it, the service's approval rights.
@@ -29,7 +31,9 @@
 #include "shell/navigator.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/local_service_process.h"
+#include "support/pointer.h"
 #include "support/screens.h"
 #include "support/wait.h"
 
@@ -37,6 +41,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +81,9 @@ QString screenDir() {
 
 class ApprovalWalk : public ::testing::Test {
  protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
   void SetUp() override {
     service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path(), true);
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
@@ -92,19 +100,12 @@ class ApprovalWalk : public ::testing::Test {
       co_return true;
     });
     box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
-    box_answer_hooks::setOpenSignaturePanel(
-        [](QWidget*, box_answer_hooks::SignatureHoldersPtr holders, double aspect) -> QCoro::Task<> {
-          SignaturePanel panel(holders, aspect);
-          panel.pad()->resize(512, panel.pad()->heightForWidth(512));
-          panel.pad()->addStroke({QPointF(30, 80), QPointF(140, 20), QPointF(260, 120), QPointF(420, 50)});
-          panel.save();
-          co_return;
-        });
+    // The slots are signed on the shipped pad.
+    signature_panel::install();
   }
   void TearDown() override {
     box_check_hooks::setSendSignal({});
     box_write_hooks::setSendBoxTask({});
-    box_answer_hooks::setOpenSignaturePanel({});
     model_hooks::setLoggedInUser({});
     model_hooks::setPickUserFromPool({});
   }
@@ -198,20 +199,32 @@ class ApprovalWalk : public ::testing::Test {
     BoxInputItem_static* approval = approvalControl(view);
     ASSERT_TRUE(approval);
     ASSERT_EQ(s->approvalSlotOnTurn(), position);
-    BoxInputItem_static* slot = approval->children().at(position);
+    QPointer<BoxInputItem_static> slot = approval->children().at(position);
     EXPECT_TRUE(slot->options().isEditable);
     EXPECT_FALSE(approval->children().at(1 - position)->options().isEditable);
-    slot->tap();
+    const qsizetype index = slot->item()->index;
+    QTest::mouseClick(slot, Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([] {
+      QDialog* front = tixo::test::frontDialog();
+      return front && front->objectName() == QLatin1String("signature_dialog");
+    }));
+    auto* pad = tixo::test::frontDialog()->findChild<SignaturePad*>();
+    ASSERT_NE(pad, nullptr);
+    tixo::test::drawStroke(pad, {QPoint(30, 80), QPoint(140, 20), QPoint(260, 120), QPoint(420, 50)});
+    save(&view, QStringLiteral("approval_walk_signing_%1").arg(position));
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("저장")));
     ASSERT_TRUE(tixo::test::waitUntil(
-        [&] {
-          return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(slot->item()->index));
-        },
-        10s));
+        [&] { return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index)); }, 10s));
+    EXPECT_TRUE(slot) << "the slot that was signed is still on the page";
+    pressApprove(view);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isMyApprovalTurn && !s->isProcessing; },
+                                      tixo::test::kWaitBound));
+  }
+
+  static void pressApprove(LayoutBoxResponseCheckView& view) {
     auto* approve = view.findChild<QAbstractButton*>(QStringLiteral("approveButton"));
     ASSERT_TRUE(approve);
     QTest::mouseClick(approve, Qt::LeftButton);
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isMyApprovalTurn && !s->isProcessing; },
-                                      tixo::test::kWaitBound));
   }
 
   // The support user's messages the member finds in his rooms.
@@ -269,6 +282,18 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     EXPECT_EQ(ADMIN_CENTRAL_PROVIDER::instance().getCurrentBoxReciversObject(school_).userCodeList,
               (QStringList{vice->userCode}));
     save(view.get(), QStringLiteral("approval_walk_picker_1000"));
+
+    // "승인" before signing: the alert, and once it is closed the screen
+    // works on.
+    pressApprove(*view);
+    const std::optional<tixo::test::SeenDialog> refused = tixo::test::waitForDialog();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, QStringLiteral("서명을 입력이 확인되지 않았습니다."));
+    save(view.get(), QStringLiteral("approval_walk_unsigned_1000"));
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !view->state()->isProcessing; }));
+    EXPECT_TRUE(view->state()->isMyApprovalTurn);
+    EXPECT_TRUE(tixo::test::waitForNoDialog());
 
     signAndApprove(*view, 0);
     save(view.get(), QStringLiteral("approval_walk_passed_1000"));

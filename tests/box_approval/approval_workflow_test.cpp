@@ -97,7 +97,7 @@ TEST_F(ApprovalTest, AnUnsignedSlotWritesNothing) {
   pick(kNext);
   server_.clearRequests();
   run(state->approve_done());
-  EXPECT_EQ(alerts, (QStringList{kNoSignatureText}));
+  EXPECT_EQ(alerts(), (QStringList{kNoSignatureText}));
   EXPECT_TRUE(writes().isEmpty());
   EXPECT_TRUE(state->isMyApprovalTurn);  // he can sign and approve again
   EXPECT_FALSE(state->isProcessing);
@@ -115,7 +115,7 @@ TEST_F(ApprovalTest, AnEmptyPickWithTheNextPositionOpenAsksForTheNextApprover) {
   server_.clearRequests();
   run(state->approve_done());
   drain();
-  EXPECT_EQ(alerts, (QStringList{kNoNextApproverText}));
+  EXPECT_EQ(alerts(), (QStringList{kNoNextApproverText}));
   EXPECT_TRUE(writes().isEmpty());
   EXPECT_FALSE(state->isProcessing);
   EXPECT_GE(syncs, 1);  // the pools are still synchronised
@@ -224,7 +224,7 @@ TEST_F(ApprovalTest, ASecondTapWhileAStepRunsDoesNothing) {
   run(state->approve_rejectAwaited());
   drain();
   EXPECT_TRUE(writes().isEmpty());
-  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(alerts().isEmpty());
 }
 
 TEST_F(ApprovalTest, ARejectionMarksTheBoxAndTellsTheOwnerAndEveryEarlierApprover) {

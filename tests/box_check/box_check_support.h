@@ -11,6 +11,7 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
+#include "support/dialogs.h"
 #include "support/wait.h"
 
 #include <QApplication>

@@ -30,10 +30,6 @@ class CheckScreen : public ::testing::TestWithParam<int> {
   void SetUp() override {
     installPool(teacher());
     installBackground();
-    box_check_hooks::setAlert([this](QWidget*, QString t) -> QCoro::Task<> {
-      alerts << t;
-      co_return;
-    });
     auto group = std::make_shared<GroupMain>(kGroup, QStringLiteral("새빛초등학교"), QString(), QString(),
                                              false, false);
     VEKO_INTERFACE_INSTANCE().userGroups = {group};
@@ -45,7 +41,6 @@ class CheckScreen : public ::testing::TestWithParam<int> {
     box->receivers.getTargetUserList();
   }
   void TearDown() override {
-    box_check_hooks::setAlert({});
     box_check_hooks::setDownloadBackground({});
     box_check_hooks::setFetchResponses({});
     box_check_hooks::setSyncBoxPools({});
@@ -71,7 +66,8 @@ class CheckScreen : public ::testing::TestWithParam<int> {
   }
 
   BoxMainPtr box;
-  QStringList alerts;
+  // The screen's alerts, closed through their button.
+  tixo::test::DialogAnswerer alerts;
   int closes = 0;
 };
 

@@ -25,15 +25,12 @@ class CheckState : public ::testing::Test {
  protected:
   void SetUp() override {
     installBackground();
-    alerts.clear();
-    box_check_hooks::setAlert([this](QWidget*, QString text) -> QCoro::Task<> {
-      alerts << text;
-      co_return;
-    });
+    // The state's alerts stand in this window, closed through their button.
+    window.resize(1000, 700);
+    window.show();
     BOX_INTERFACE_PROVIDER::instance().setDocument(nullptr, false, false);
   }
   void TearDown() override {
-    box_check_hooks::setAlert({});
     box_check_hooks::setDownloadBackground({});
     box_check_hooks::setMarkResponseStatus({});
     box_check_hooks::setFetchResponses({});
@@ -47,13 +44,16 @@ class CheckState : public ::testing::Test {
     p.allowResponseList = allowResponseList;
     p.onClose = [this] { ++closes; };
     auto s = std::make_unique<ResponseCheckState>(p);
+    s->setDialogContext(&window);
     s->setSubWindow(false);
     s->initState();
     s->setPageArea(QSizeF(1000, 600));
     return s;
   }
 
-  QStringList alerts;
+  QStringList alerts() const { return answerer.texts(); }
+  QWidget window;
+  tixo::test::DialogAnswerer answerer;
   int closes = 0;
 };
 
@@ -79,7 +79,7 @@ TEST_F(CheckState, AFixtureBoxOpensFittedAndCentredWithItsAnswers) {
   EXPECT_TRUE(s->boxInterface().previewMode);
 
   runTask([&] { return s->openBoxUserResponse({box->responseList[0]}); });
-  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(alerts().isEmpty());
   EXPECT_EQ(s->selectedResponse, box->responseList[0]);
   EXPECT_EQ(s->selectedResponseUser->userName, "김하늘");
   EXPECT_EQ(s->pageTabLabel, "김하늘");
@@ -117,11 +117,11 @@ TEST_F(CheckState, AnotherStudentsAnswerIsRefused) {
   runTask([&] { return s->afterFirstFrame(); });
 
   runTask([&] { return s->openBoxUserResponse({box->responseList[1]}); });
-  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(alerts().isEmpty());
   EXPECT_EQ(s->selectedResponse, box->responseList[1]);
 
   runTask([&] { return s->openBoxUserResponse({box->responseList[0]}); });
-  EXPECT_EQ(alerts, QStringList{QStringLiteral("다른 사람의 응답은 확인할 수 없습니다.")});
+  EXPECT_EQ(alerts(), QStringList{QStringLiteral("다른 사람의 응답은 확인할 수 없습니다.")});
   EXPECT_EQ(s->pageTabLabel, QStringLiteral("    . . .    "));
   EXPECT_TRUE(s->boxInterface().boxes.isEmpty());
   EXPECT_EQ(s->selectedResponse, box->responseList[1]);  // kept, as the rule says
@@ -137,7 +137,7 @@ TEST_F(CheckState, AnEmptyListOnlyClosesTheAnswerOnScreen) {
   runTask([&] { return s->openBoxUserResponse({}); });
   EXPECT_EQ(s->pageTabLabel, QStringLiteral("    . . .    "));
   EXPECT_TRUE(s->boxInterface().boxes.isEmpty());
-  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(alerts().isEmpty());
 }
 
 TEST_F(CheckState, SketchesCycleAndHide) {

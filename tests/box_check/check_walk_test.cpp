@@ -46,6 +46,7 @@ T run(QCoro::Task<T> task) {
 }
 
 TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
+  const tixo::test::FailOnPlaceholder failOnPlaceholder;
   QTemporaryDir data;
   tixo::test::LocalServiceProcess service(data.path(), true);
   ASSERT_NE(service.port(), 0) << service.errors().toStdString();

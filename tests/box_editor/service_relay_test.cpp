@@ -100,7 +100,7 @@ std::optional<T> await(QCoro::Task<T> task) {
         *d = true;
       }(std::move(task), out, done),
       QStringLiteral("await"));
-  tixo::test::waitUntil([&] { return *done; }, 30s);
+  tixo::test::waitUntil([&] { return *done; });
   return *out;
 }
 
@@ -117,11 +117,11 @@ TEST(BoxRelayPeer, ReceivesTheBoxAndItsAnswer) {
                    });
   bool present = false;
   tixo::detach(announce(&present), QStringLiteral("presence"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return present; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return present; }));
   tixo::test::peer::report("ready");
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return task.has_value(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return task.has_value(); }));
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !holder.userRCVBoxPool.isEmpty(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !holder.userRCVBoxPool.isEmpty(); }));
   const BoxUserResponsePtr answer = holder.userRCVBoxPool.list().first();
   tixo::test::peer::report("received", Json{{"task", (*task)["task"]},
                                             {"boxcode", answer->boxCode.toStdString()},
@@ -143,7 +143,7 @@ TEST(BoxRelay, StoredWritesAndTheirTaskReachTheReceiver) {
   const UserPtr me = becomeClient(QStringLiteral("7"), service.apiPort, service.socketPort);
   bool present = false;
   tixo::detach(announce(&present), QStringLiteral("presence"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return present; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return present; }));
 
   // A document saved for the first time takes its stored code.
   BoxMainPtr document = BoxMain::reset(kGroup, me->userCode);

@@ -112,8 +112,10 @@ inline void typeText(QWidget* field, const QString& text) {
   }
 }
 
-// The dialogs the editor asked, answered by a script (the button index to
-// press; -1 when the script has run out).
+// The questions the attribute editor asked through the function it was
+// given (the editor's rules take their dialog as a parameter), answered by
+// a script (the button index to press; 0 when the script has run out), and
+// the editor's snacks.
 struct AskedDialog {
   QString title;
   QString text;
@@ -122,10 +124,6 @@ struct AskedDialog {
 class DialogRecorder {
  public:
   DialogRecorder() {
-    box_editor_hooks::hooks().ask = [this](QWidget*, box_editor_hooks::AskRequest r) -> QCoro::Task<int> {
-      asked.append({r.title, r.text, r.buttons});
-      co_return answers.isEmpty() ? 0 : answers.takeFirst();
-    };
     box_editor_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks.append(text);
       co_return;

@@ -70,11 +70,11 @@ TEST_F(BoxScreenTest, SavingWithPresetValuesAsksAndYesClearsThem) {
   runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("a.pdf")))));
   editor->addItem();
   boxes().boxes.at(0)->value = "미리 적은 값";
-  dialogs.answers = {1};
+  dialogs.answerer.presses = {QStringLiteral("네")};
   runToEnd(editor->saveBox());
-  ASSERT_FALSE(dialogs.asked.isEmpty());
-  EXPECT_EQ(dialogs.asked.first().title, QStringLiteral("잠깐만요!"));
-  EXPECT_EQ(dialogs.asked.first().buttons, (QStringList{QStringLiteral("아니오"), QStringLiteral("네")}));
+  ASSERT_FALSE(dialogs.asked().isEmpty());
+  EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("잠깐만요!"));
+  EXPECT_EQ(dialogs.asked().first().buttons, (QStringList{QStringLiteral("아니오"), QStringLiteral("네")}));
   const Json contents =
       jsonField(formOf(http.requestsTo("/savebox").first().body), QStringLiteral("contents"));
   EXPECT_TRUE(contents[0]["value"].is_null());
@@ -92,12 +92,11 @@ TEST_F(BoxScreenTest, SendingToOnePickedFriendPostsTheBoxMessageAndTheNoticesInT
   http.clearRequests();
 
   pickFriend();
-  dialogs.answers = {1};  // "네" in the confirmation
+  dialogs.answerer.presses = {QStringLiteral("네")};  // in the confirmation
   runToEnd(editor->send());
-  ASSERT_FALSE(dialogs.asked.isEmpty());
-  EXPECT_EQ(dialogs.asked.first().title, QStringLiteral("이렇게 전달됩니다. 보낼까요?"));
-  EXPECT_TRUE(dialogs.asked.first().withContent);
-  EXPECT_TRUE(dialogs.contentShown) << "the box card of the confirmation";
+  ASSERT_FALSE(dialogs.asked().isEmpty());
+  EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("이렇게 전달됩니다. 보낼까요?"));
+  EXPECT_TRUE(dialogs.asked().first().hasContent) << "the box card of the confirmation";
 
   const QList<RecordedRequest> sent = http.requestsTo("/setboxmessage");
   ASSERT_EQ(sent.size(), 1);
@@ -135,12 +134,12 @@ TEST_F(BoxScreenTest, SendingNeedsASavedBoxAndReceivers) {
   auto editor = session(BoxEditSession::Kind::editor, BoxMain::reset(kGroup, kMe));
   runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("a.pdf")))));
   runToEnd(editor->send());
-  EXPECT_TRUE(dialogs.asked.isEmpty()) << "a new background is not saved yet";
+  EXPECT_TRUE(dialogs.asked().isEmpty()) << "a new background is not saved yet";
   runToEnd(editor->saveBox());
   runToEnd(editor->send());
-  ASSERT_EQ(dialogs.asked.size(), 1);
-  EXPECT_EQ(dialogs.asked.first().title, QStringLiteral("알림!"));
-  EXPECT_TRUE(dialogs.asked.first().text.startsWith(QStringLiteral("박스메시지를 전달 대상이 없습니다.")));
+  ASSERT_EQ(dialogs.asked().size(), 1);
+  EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("알림!"));
+  EXPECT_TRUE(dialogs.asked().first().text.startsWith(QStringLiteral("박스메시지를 전달 대상이 없습니다.")));
   EXPECT_TRUE(http.requestsTo("/setboxmessage").isEmpty());
 }
 
@@ -216,9 +215,9 @@ TEST_F(FormSendTest, TheFormOpensAsANewBoxOfTheSignedInUser) {
 TEST_F(FormSendTest, WithoutAFriendTheSendSaysSoAndStoresNothing) {
   open();
   runToEnd(writer->sendForm());
-  ASSERT_EQ(dialogs.asked.size(), 1);
-  EXPECT_EQ(dialogs.asked.first().title, QStringLiteral("잠깐만요!"));
-  EXPECT_EQ(dialogs.asked.first().text,
+  ASSERT_EQ(dialogs.asked().size(), 1);
+  EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("잠깐만요!"));
+  EXPECT_EQ(dialogs.asked().first().text,
             QStringLiteral("수신대상이 없습니다. 친구 목록에서 수신대상을 선택하세요."));
   EXPECT_TRUE(http.requestsTo("/setboxmessage").isEmpty());
 }
@@ -227,8 +226,8 @@ TEST_F(FormSendTest, ARequiredTextLeftEmptyStopsTheSend) {
   open();
   pickFriend();
   runToEnd(writer->sendForm());
-  ASSERT_EQ(dialogs.asked.size(), 1);
-  EXPECT_EQ(dialogs.asked.first().text,
+  ASSERT_EQ(dialogs.asked().size(), 1);
+  EXPECT_EQ(dialogs.asked().first().text,
             QStringLiteral("입력되지 않은 필수 입력항목이 있습니다? 다시 확인해주세요.."));
   EXPECT_TRUE(http.requestsTo("/setboxmessage").isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "box/editor/view/box_page_frame.h"
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
+#include "support/screen_check.h"
 #include "view_support.h"
 #include "widgets/veko_tab_bar.h"
 
@@ -131,7 +132,8 @@ TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
   view.rebuildNow();
   EXPECT_EQ(frame->fitCount(), fits) << "a rebuild without a size change refits nothing";
   view.resize(1001, 760);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return frame->fitCount() > fits; }));
+  tixo::test::processReadyEvents();  // a second fit of the same change would have run by now
   EXPECT_EQ(frame->fitCount(), fits + 1);
   EXPECT_TRUE(view.undoButton()->isVisible());
   EXPECT_TRUE(view.menuButton(QStringLiteral("input_add"))->isAvailable());
@@ -218,9 +220,24 @@ TEST_P(ScreenPictures, TheEditViewWithItsPageItemsAndPanels) {
   view.session().pdf();
   ASSERT_TRUE(settle(view));
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_%1").arg(width)));
+  EXPECT_EQ(view.width(), width);  // the menu fits: nothing wider than the window
+  // The document's first page, whole inside its frame, with its title and
+  // page count; the items are laid on the page.
+  EXPECT_EQ(view.titleStrip()->heading(), QStringLiteral("현장체험학습 신청서"));
+  EXPECT_EQ(view.pageIndicator()->text(), QStringLiteral("1 / 2"));
+  BoxPageFrame* frame = view.pageFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(QRectF(frame->rect()).contains(frame->pageArea()));
+  EXPECT_EQ(boxes().boxes.size(), 6u);  // four items and the group's two marks
+  TIXO_EXPECT_ALL_SHOWN(&view, "the edit view at " + std::to_string(width));
   view.togglePanel();
   tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_receivers_%1").arg(width)));
+  EXPECT_TRUE(view.isPanelOpen());
+  ASSERT_TRUE(view.receiverPanel());
+  EXPECT_TRUE(view.receiverPanel()->isVisible());
+  if (width == 390) TIXO_EXPECT_ALL_SHOWN(&view, "the edit view with its receivers at 390");
 }
 
 TEST_P(ScreenPictures, TheEditViewInPreview) {
@@ -233,6 +250,12 @@ TEST_P(ScreenPictures, TheEditViewInPreview) {
   view.session().togglePreview();
   ASSERT_TRUE(settle(view));
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_preview_%1").arg(width)));
+  // In preview the page shows whole, in a view no wider than the window.
+  EXPECT_EQ(view.width(), width);
+  EXPECT_EQ(view.titleStrip()->heading(), QStringLiteral("신청서"));
+  EXPECT_TRUE(view.pageFrame()->isVisible());
+  EXPECT_TRUE(QRectF(view.pageFrame()->rect()).contains(view.pageFrame()->pageArea()));
+  TIXO_EXPECT_ALL_SHOWN(&view, "the edit view in preview at " + std::to_string(width));
 }
 
 TEST_P(ScreenPictures, TheFormWriteViewWithItsFriendPicker) {

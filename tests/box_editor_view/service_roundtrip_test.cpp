@@ -20,7 +20,9 @@ TEST(BoxServiceRoundTrip, ASavedBoxKeepsItsBackgroundAndItemsAndOpensAgain) {
   model_hooks::setLoggedInUser([] { return me; });
   box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
   DialogScript dialogs;
-  QWidget context;
+  QWidget context;  // shown: a dialog would stand in its window
+  context.resize(800, 600);
+  context.show();
 
   QTemporaryDir files;
   const QString pdf = makePdf(files.filePath(QStringLiteral("소풍 안내.pdf")));

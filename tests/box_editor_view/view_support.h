@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the box screen tests: the signed-in member "7" of group
 // "3" with a friend "21", a generated PDF of two pages, pictures, the
-// editor's dialogs answered by a script, the forms of recorded requests, and
+// editor's dialogs answered through their buttons, the forms of recorded requests, and
 // a fixture with a loopback fake API server and socket peer for the save
 // and send paths.
 
@@ -27,6 +27,7 @@
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
 #include "support/wait.h"
@@ -91,7 +92,7 @@ inline QString makePicture(const QString& path, QSize size, const char* format =
 }
 
 // Runs a task to its end on the real event loop.
-inline void runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) {
+inline void runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   auto wrap = [](QCoro::Task<> t) -> QCoro::Task<bool> {
     co_await std::move(t);
     co_return true;
@@ -101,41 +102,22 @@ inline void runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) 
   if (out->error) ADD_FAILURE() << *out->error;
 }
 
-struct AskedDialog {
-  QString title;
-  QString text;
-  QStringList buttons;
-  bool withContent = false;
-};
-
-// The editor's dialogs and snacks, answered by a script (the button to
-// press; the last button when the script has run out).
+// The editor's dialogs answered through their own buttons (the texts in
+// `answerer.presses`, in order; then the last button) and its snacks
+// recorded.
 class DialogScript {
  public:
   DialogScript() {
-    box_editor_hooks::hooks().ask = [this](QWidget*, box_editor_hooks::AskRequest r) -> QCoro::Task<int> {
-      asked.append({r.title, r.text, r.buttons, bool(r.content)});
-      if (r.content) {
-        QWidget parent;
-        contentShown = r.content(&parent) != nullptr;
-      }
-      co_return answers.isEmpty() ? int(r.buttons.size()) - 1 : answers.takeFirst();
-    };
     box_editor_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks.append(text);
       co_return;
     };
   }
   ~DialogScript() { box_editor_hooks::resetHooks(); }
-  QStringList texts() const {
-    QStringList out;
-    for (const auto& a : asked) out << a.text;
-    return out;
-  }
-  QList<AskedDialog> asked;
-  QList<int> answers;
+  const QList<tixo::test::SeenDialog>& asked() const { return answerer.seen; }
+  QStringList texts() const { return answerer.texts(); }
+  tixo::test::DialogAnswerer answerer;
   QStringList snacks;
-  bool contentShown = false;
 };
 
 using Form = QList<QPair<QString, QString>>;
@@ -197,7 +179,9 @@ class BoxScreenTest : public ::testing::Test {
       if (!receivers.contains(kMe)) receivers.append(kMe);
       tasks.append(data);
     });
+    // Shown: the dialogs stand in its window.
     context.resize(800, 600);
+    context.show();
   }
   void TearDown() override {
     box_write_hooks::setSendBoxTask({});

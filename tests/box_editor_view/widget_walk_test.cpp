@@ -1,5 +1,6 @@
 // The two box screens driven through their widgets against the real
-// localservice: an author loads a PDF with the menu's Load button, adds an
+// localservice: an author loads a PDF with the menu's Load button (its path
+// typed into the file dialog), adds an
 // item with Add, drags it on the page, names it and marks it required in its
 // attribute card, and saves with Save; the stored box then opens, as a form,
 // in the form write view of another member, who types the value into the
@@ -86,8 +87,8 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   // --- the author's editor ---
   signIn(author);
   const QString pdf = makePdf(dir.filePath(QStringLiteral("급식 신청서.pdf")));
-  box_editor_hooks::hooks().pickFiles =
-      [pdf](QWidget*, bool, QString, QStringList) -> QCoro::Task<QStringList> { co_return QStringList{pdf}; };
+  // "Load" opens the file dialog; the PDF's path is typed into it.
+  dialogs.answerer.files = {pdf};
   QString savedCode;
   {
     LayoutBoxEditView editor(nullptr, {});
@@ -169,9 +170,11 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   }
   ASSERT_EQ(picker->selectionCodes(), QStringList{friendKey});
   QTest::mouseClick(writer.sendButton(), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !dialogs.asked.isEmpty(); }));
-  EXPECT_EQ(dialogs.asked.last().text,
-            QStringLiteral("입력되지 않은 필수 입력항목이 있습니다? 다시 확인해주세요.."));
+  const QString required = QStringLiteral("입력되지 않은 필수 입력항목이 있습니다? 다시 확인해주세요..");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return dialogs.texts().contains(required); }))
+      << dialogs.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(tixo::test::waitForNoDialog()) << "closed with its button";
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return !writer.session().isSending(); }));
 
   // Typed into the item on the page, then sent.
   // A text item of its default height takes several lines.

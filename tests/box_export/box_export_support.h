@@ -11,6 +11,7 @@
 #include "box/export/box_export_hooks.h"
 #include "models/model_group.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 
 #include <QFile>
 #include <QProcess>
@@ -83,23 +84,36 @@ inline BoxUserResponsePtr consentAnswer(const BoxMainPtr& box, const QString& us
   return r;
 }
 
-// What the export hooks were asked.
+// What the exports asked: the save dialog (answered by typing `answer`
+// into it, or cancelled when there is none) and the alerts (closed with
+// their button) are the shipped ones; the opening, the share sheet and the
+// snacks go through the export hooks.
 struct Recorded {
-  QStringList dialogs;  // dialog title + " | " + suggested name
+  QStringList dialogs;  // save dialog title + " | " + the name it offered
   QStringList opened;   // paths handed to the system
   QStringList snacks;   // text snacks
   QStringList alerts;
   int progressSnacks = 0;
-  std::optional<QString> answer;  // the dialog's answer (none: cancelled)
+  std::optional<QString> answer;  // what is typed into the save dialog (none: cancelled)
+  tixo::test::DialogAnswerer answerer;
 };
 
 inline void installExportHooks(std::shared_ptr<Recorded> r) {
-  box_export_hooks::Hooks& h = box_export_hooks::hooks();
-  h.saveFileDialog = [r](QWidget*, QString title, QString name) -> QCoro::Task<std::optional<QString>> {
-    r->dialogs << title + QStringLiteral(" | ") + name;
-    std::optional<QString> answer = r->answer;  // co_return would move from r->answer
-    co_return answer;
+  std::weak_ptr<Recorded> weak = r;
+  r->answerer.onSeen = [weak](const tixo::test::SeenDialog& d) {
+    const std::shared_ptr<Recorded> held = weak.lock();
+    if (!held) return;
+    if (d.isFileDialog) {
+      held->dialogs << d.title + QStringLiteral(" | ") + d.text;
+    } else {
+      held->alerts << d.text;
+    }
   };
+  r->answerer.fileFor = [weak](const tixo::test::SeenDialog&) {
+    const std::shared_ptr<Recorded> held = weak.lock();
+    return held && held->answer ? *held->answer : QString();
+  };
+  box_export_hooks::Hooks& h = box_export_hooks::hooks();
   h.openFile = [r](QString path) -> QCoro::Task<bool> {
     r->opened << path;
     co_return true;
@@ -112,10 +126,6 @@ inline void installExportHooks(std::shared_ptr<Recorded> r) {
   h.showProgressSnack = [r](QWidget*, QString, QPointer<lib_veko_ui::VekoSnackCompleter>,
                             QPointer<lib_veko_ui::VekoProgressNotifier>) -> QCoro::Task<> {
     ++r->progressSnacks;
-    co_return;
-  };
-  h.alert = [r](QWidget*, QString text) -> QCoro::Task<> {
-    r->alerts << text;
     co_return;
   };
 }

@@ -47,7 +47,6 @@ class ExportScreen : public ::testing::Test {
   }
   void TearDown() override {
     box_export_hooks::resetHooks();
-    box_check_hooks::setAlert({});
     box_check_hooks::setDownloadBackground({});
     box_check_hooks::setFetchResponses({});
     box_check_hooks::setSyncBoxPools({});
@@ -163,6 +162,12 @@ TEST_F(ExportScreen, ACancelledDialogWritesNothingThereAndClearsTheBusyFlag) {
   EXPECT_EQ(recorded->dialogs.size(), 2);
   EXPECT_TRUE(recorded->opened.isEmpty());
   EXPECT_TRUE(recorded->snacks.isEmpty());
+  // Nothing of the cancelled exports is left in the documents folder.
+  EXPECT_TRUE(QDir(tixo::platform::documentsDir()).entryList(QDir::Files).isEmpty())
+      << QDir(tixo::platform::documentsDir()).entryList(QDir::Files).join(u',').toStdString();
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    return !view->findChild<QWidget*>(QStringLiteral("box_check_busy"));
+  })) << "the busy mark stayed";
 }
 
 TEST_F(ExportScreen, AFailedDrawingSaysSoAndWritesNoArchive) {

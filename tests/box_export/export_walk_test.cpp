@@ -1,8 +1,9 @@
 // The walk against the real localservice and its demonstration data: the
 // teacher opens her consent form's check screen (reached by name), ticks
 // the submitted answers in the response list and downloads them as one
-// archive, then downloads the data sheet as a spreadsheet. The save
-// dialogs are doubles; what was written is read back.
+// archive, then downloads the data sheet as a spreadsheet, each time
+// typing the path into the shipped save dialog; what was written is read
+// back.
 
 #include "box_export_support.h"
 
@@ -38,6 +39,7 @@ void settle() {
 }
 
 TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
+  const tixo::test::FailOnPlaceholder failOnPlaceholder;
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
   qputenv("TIXO_DATA_DIR", (data.path() + QStringLiteral("/client")).toUtf8());

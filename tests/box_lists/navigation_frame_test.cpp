@@ -15,7 +15,9 @@
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
+#include <QScrollArea>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -186,7 +188,13 @@ TEST_F(AllBoxes, ThreeTabsOfTwoSectionsWhoseCardsOpenOnATap) {
   screen.resize(390, 800);
   screen.show();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return announced.contains("received_boxlistview"); }));
-  EXPECT_EQ(screen.cardWidth(), 390 - 32);
+  // The list's width (the page less its scroll bar) less 32.
+  const QScrollArea* list = nullptr;  // a tab's page: a scroll area in the page stack
+  for (const QScrollArea* area : screen.findChildren<QScrollArea*>())
+    if (qobject_cast<const QStackedWidget*>(area->parentWidget())) list = area;
+  ASSERT_TRUE(list);
+  EXPECT_EQ(screen.cardWidth(), list->viewport()->width() - 32);
+  EXPECT_LT(screen.cardWidth(), 390 - 32);
   EXPECT_EQ(screen.bandTitles(0), (QStringList{"보낸 박스", "받은 박스"}));
   EXPECT_EQ(screen.bandTitles(1), (QStringList{"나만의 박스", "우리의 박스"}));
   EXPECT_EQ(screen.bandTitles(2), (QStringList{"공유 서식", "나만의 서식"}));

@@ -1,10 +1,15 @@
 // The trees and the picker drawn at a phone's and a desktop's width, saved
-// as pictures to look at (screens/ beside the test program).
+// as pictures to look at (screens/ beside the test program), with the rows,
+// marks and texts they show checked, and all of it inside the window.
 
 #include "box_lists_support.h"
 
 #include "box/lists/box_friend_list.h"
 #include "box/lists/box_share_trees.h"
+#include "support/screen_check.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace box_lists_test;
 
@@ -26,6 +31,14 @@ TEST_P(ListsRender, TheRoomPageWithAPartlyCheckedRoom) {
   page.tree()->changeCheck(room->children[0], true);
   showAt(&page, GetParam(), 420);
   EXPECT_TRUE(savePng(&page, QStringLiteral("share_rooms_%1").arg(GetParam())));
+  // The room open with one member picked: partly checked, not all.
+  EXPECT_TRUE(room->isExpanded);
+  EXPECT_TRUE(room->children[0]->isChecked);
+  EXPECT_TRUE(room->hasCheckedChild);
+  EXPECT_FALSE(room->isChecked);
+  EXPECT_GT(page.tree()->rowCount(), 1);
+  EXPECT_TRUE(tixo::test::showsText(&page, room->title));
+  TIXO_EXPECT_ALL_SHOWN(&page, "the room tree at " + std::to_string(GetParam()));
 }
 
 TEST_P(ListsRender, TheMembersPage) {
@@ -34,6 +47,9 @@ TEST_P(ListsRender, TheMembersPage) {
   page.tree()->changeCheck(page.tree()->nodes()[1], true);
   showAt(&page, GetParam(), 520);
   EXPECT_TRUE(savePng(&page, QStringLiteral("share_members_%1").arg(GetParam())));
+  EXPECT_TRUE(page.tree()->nodes()[1]->isChecked);
+  EXPECT_TRUE(tixo::test::showsText(&page, page.tree()->nodes()[1]->title));
+  TIXO_EXPECT_ALL_SHOWN(&page, "the members tree at " + std::to_string(GetParam()));
 }
 
 TEST_P(ListsRender, MembersAsTiles) {
@@ -45,12 +61,21 @@ TEST_P(ListsRender, MembersAsTiles) {
   TixoRTreeView view([](const QList<RTreeNodePtr>&) {}, QString(), nodes, RTreeViewType::members, grid);
   showAt(&view, GetParam(), 360);
   EXPECT_TRUE(savePng(&view, QStringLiteral("rtree_tiles_%1").arg(GetParam())));
+  // One tile a member, in rows as many as the width takes.
+  EXPECT_TRUE(view.isGrid());
+  EXPECT_EQ(view.rowCount(), int(nodes.size()));
+  EXPECT_TRUE(tixo::test::showsText(&view, nodes[0]->title.left(3)));
+  TIXO_EXPECT_ALL_SHOWN(&view, "the member tiles at " + std::to_string(GetParam()));
 }
 
 TEST_P(ListsRender, AnEmptyTree) {
   TixoRTreeView view([](const QList<RTreeNodePtr>&) {}, QString(), {}, RTreeViewType::boxresponse);
   showAt(&view, GetParam(), 360);
   EXPECT_TRUE(savePng(&view, QStringLiteral("rtree_empty_%1").arg(GetParam())));
+  // No rows: the placeholder fills the list.
+  EXPECT_EQ(view.rowCount(), 0);
+  EXPECT_TRUE(view.nodes().isEmpty());
+  TIXO_EXPECT_ALL_SHOWN(&view, "the empty tree at " + std::to_string(GetParam()));
 }
 
 TEST_P(ListsRender, TheFriendPickerSheet) {
@@ -63,6 +88,14 @@ TEST_P(ListsRender, TheFriendPickerSheet) {
   picker.pick(picker.wholeData()[3]);
   showAt(&picker, GetParam(), 620);
   EXPECT_TRUE(savePng(&picker, QStringLiteral("friend_picker_%1").arg(GetParam())));
+  // The title in the bar, a row a member, the one picked counted.
+  ASSERT_TRUE(picker.bar());
+  EXPECT_EQ(picker.bar()->title(), QStringLiteral("결재대상 선택"));
+  EXPECT_EQ(picker.rows().size(), picker.searchedData().size());
+  EXPECT_EQ(picker.selectedCount(), 1);
+  EXPECT_EQ(picker.selectionCodes(), QStringList{picker.wholeData()[3]->userCode});
+  EXPECT_TRUE(picker.searchField()->isVisible());
+  TIXO_EXPECT_ALL_SHOWN(&picker, "the friend picker at " + std::to_string(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ListsRender, ::testing::Values(390, 1000));

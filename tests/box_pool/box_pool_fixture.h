@@ -19,6 +19,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QStringList>
 
@@ -162,9 +163,8 @@ class BoxPoolTest : public ::testing::Test {
 
   // Lets the fetches a run started without waiting reach their end.
   void settle(int expectedRequests) {
-    server_.waitForRequests(expectedRequests);
-    tixo::test::spinEventLoop();
-    tixo::test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(server_.waitForRequests(expectedRequests));
+    EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   }
 
   static QStringList logLines(const QString& containing) {

@@ -319,7 +319,7 @@ TEST_F(AttachmentCards, OnAPhoneATapDownloadsOnceAtATimeAndAPdfOpensInTheViewer)
   auto first = tap(doc);
   EXPECT_TRUE(bubble::isDownloadingAttachment(*doc));
   auto second = tap(doc);  // while the first runs: nothing
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return first->done() && second->done(); }, 20s));
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return first->done() && second->done(); }));
   EXPECT_FALSE(bubble::isDownloadingAttachment(*doc));
   EXPECT_EQ(server.requestsTo("/slow").size(), 1);
   EXPECT_TRUE(QFileInfo::exists(tixo::platform::documentsDir() + QStringLiteral("/알림장.hwp")));
@@ -327,7 +327,7 @@ TEST_F(AttachmentCards, OnAPhoneATapDownloadsOnceAtATimeAndAPdfOpensInTheViewer)
   const ChatMessagePtr pdf =
       messageWith(QStringLiteral("1002"), fileEntry("DOCUMENT", address("P1"), "시간표.pdf", "pdf"));
   auto opened = tap(pdf);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return opened->done(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return opened->done(); }));
   EXPECT_EQ(navigator.stackNames(), QStringList{QStringLiteral("pdf_viewer")});
   EXPECT_EQ(pdf->extras().cachedFilePath, tixo::platform::documentsDir() + QStringLiteral("/시간표.pdf"));
   tixo::shell::setNavigator(nullptr);
@@ -556,7 +556,7 @@ TEST_F(BoxBubbles, AMissingBoxShowsTheDeletedNoteUntilTheFetchFindsItAlive) {
     if (e.kind == ElementKind::text && e.text && e.text->shownText() == bubble::kDeletedBoxNote) note = true;
   EXPECT_TRUE(note);
   EXPECT_EQ(m->message, QStringLiteral("현장체험학습 참가 안내"));  // the record keeps its text
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !bubble::existingBoxLinkOf(*m)->fetching; }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !bubble::existingBoxLinkOf(*m)->fetching; }));
   EXPECT_TRUE(bubble::existingBoxLinkOf(*m)->deleted);
   EXPECT_EQ(bubble::shownMessageText(*m), bubble::kDeletedBoxNote);
 
@@ -566,7 +566,7 @@ TEST_F(BoxBubbles, AMissingBoxShowsTheDeletedNoteUntilTheFetchFindsItAlive) {
   answer = tixo::Json::array({live->toJson()});
   const ChatMessagePtr later = boxMessage(QStringLiteral("32"), QStringLiteral("8"), QStringLiteral("405"));
   EXPECT_EQ(layoutOf(later).kind, bubble::ContentKind::text);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return bubble::existingBoxLinkOf(*later)->boxLinked; }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return bubble::existingBoxLinkOf(*later)->boxLinked; }));
   EXPECT_FALSE(bubble::existingBoxLinkOf(*later)->deleted);
   EXPECT_EQ(bubble::shownMessageText(*later), later->message);
   EXPECT_EQ(layoutOf(later).kind, bubble::ContentKind::box);
@@ -626,7 +626,7 @@ TEST_F(BubbleCardsList, FileCardsAndBoxCardsAtThreeWidths) {
   model.setMessages({gone, sent, received, program, files});
   for (int width : {390, 700, 1000}) {
     view->resize(width, 1900);
-    tixo::test::waitUntil([&] { return view->boxCardHost()->cards().size() >= 2; }, 5s);
+    tixo::test::waitUntil([&] { return view->boxCardHost()->cards().size() >= 2; });
     tixo::test::spinEventLoop();
     save(view.get(), QStringLiteral("bubble_cards_%1").arg(width));
   }
@@ -654,7 +654,7 @@ TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsThe
   BOX_INTERFACE_INSTANCE().addUserBoxPool(mine);
   const ChatMessagePtr sent = boxMessage(QStringLiteral("51"), kMe, QStringLiteral("S1"));
   model.setMessages({sent});
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return view->boxCardHost()->cardOf(sent.get()) != nullptr; }, 5s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view->boxCardHost()->cardOf(sent.get()) != nullptr; }));
   auto* card = qobject_cast<BoxCardWidget*>(view->boxCardHost()->cardOf(sent.get()));
   ASSERT_NE(card, nullptr);
   card->tap();
@@ -672,7 +672,7 @@ TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsThe
   close();
   EXPECT_EQ(navigator.stackNames(), QStringList{QStringLiteral("bubble_test_room")});
   EXPECT_FALSE(sent->isProcessing);
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return syncs == 1; }, 5s));
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return syncs == 1; }));
   box_list_hooks::resetHooks();
   tixo::shell::setNavigator(nullptr);
 }

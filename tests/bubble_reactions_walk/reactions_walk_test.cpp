@@ -40,6 +40,7 @@
 #include "state/emotion_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -184,8 +185,6 @@ class ReactionWalk : public ::testing::Test {
     device_.info.deviceId = QStringLiteral("walk-reactions");
     tixo::platform::setDeviceInfoPlugin(&device_);
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     if (bubble::ReactionSheet* sheet = bubble::ReactionSheet::current()) sheet->close();
@@ -194,7 +193,6 @@ class ReactionWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -236,7 +234,6 @@ class ReactionWalk : public ::testing::Test {
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  QStringList alerts_;
 };
 
 TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
@@ -256,7 +253,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   frame_->show();
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
-      << alerts_.join('|').toStdString();
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
 
   // The student's client, signed in with the class room open.
   std::string error;

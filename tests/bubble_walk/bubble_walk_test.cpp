@@ -42,6 +42,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
@@ -86,8 +87,6 @@ class BubbleWalk : public ::testing::Test {
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
     tixo::platform::setSystemLauncher(&launcher_);
     tixo::platform::setFileManager(&files_);
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
@@ -95,7 +94,6 @@ class BubbleWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setFileManager(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
@@ -152,7 +150,6 @@ class BubbleWalk : public ::testing::Test {
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  QStringList alerts_;
 };
 
 TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClassRoom) {
@@ -173,7 +170,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   // Logged in as the student.
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kStudentEmail, kPassword))
-      << alerts_.join('|').toStdString();
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
 
   // The school, then the class room.
   ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));

@@ -25,7 +25,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_marker.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QList>
 #include <QRegularExpression>

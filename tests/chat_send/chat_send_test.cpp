@@ -110,7 +110,7 @@ TEST_F(ChatSendTest, AFailedStoreIsMarkedAndListedAndCanBeResentOrDeleted) {
   EXPECT_TRUE(isTemporaryCodeForm(failed->code));
   ASSERT_EQ(FailedChatSends::instance().list().size(), 1);
   const QString tempcode = failed->code;
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));
   EXPECT_TRUE(socketObjects("mcm").isEmpty());
   // The confirmation snack shows whatever the outcome.
   EXPECT_EQ(snacks().size(), 1);
@@ -143,11 +143,9 @@ TEST_F(ChatSendTest, AStoreAnswerAfterTheBoundStillGivesTheCodeAndTheNotice) {
   options.message = QStringLiteral("slow");
   auto pending = tixo::api::test::start(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return http.heldCount() == 1; }));
-  for (int i = 0; i < 60 && !pending->done(); ++i) {
-    clock.advance(100ms);
-    tixo::test::runEventLoopFor(2ms);
-  }
-  ASSERT_TRUE(pending->done());
+  // Past the send's 5 s bound, the fake time passing only while the loop is idle.
+  ASSERT_TRUE(tixo::test::advanceWhileIdle(
+      clock, [&] { return pending->done(); }, 6s, 100ms));
   const ChatMessagePtr message = *pending->value;
   ASSERT_TRUE(message);
   EXPECT_TRUE(message->isFailed);

@@ -58,7 +58,7 @@ TEST_P(SendLimits, OverTheLimitShowsTheAlertSendsNothingAndLeavesTheClipboard) {
   }
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
   runToEnd(api_chatDrive::apipickFiles_or_shareStart(nullptr, room, files));
-  tixo::test::runEventLoopFor(50ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
 
   ASSERT_EQ(alerts().size(), 1);
   EXPECT_EQ(alerts().first().text, c.alert);

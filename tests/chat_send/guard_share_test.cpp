@@ -106,7 +106,7 @@ TEST_F(GuardTest, AnUnpooledReceiverAndAFailedStoreAnnounceNothing) {
   }
   EXPECT_EQ(*answered, 2);
   for (const RecordedRequest& r : stores()) EXPECT_NE(field(formOf(r.body), "roomcode"), "null");
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));  // a second notice would come before it
   const auto notices = socketObjects("mcm");
   ASSERT_EQ(notices.size(), 1);
   EXPECT_EQ(notices[0]["receivers"], tixo::Json::array({"1", "8"}));
@@ -121,7 +121,7 @@ TEST_F(GuardTest, WithoutTheSupportUserInThePoolNothingIsStored) {
   const ChatMessagePtr message = notice();
   holder().userPool.removeAt(holder().userPool.indexOf(kGroup, QStringLiteral("1")));
   runToEnd(api_chatDrive::sendMessageByGuardAwaited(nullptr, {QStringLiteral("8")}, message));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));
   EXPECT_TRUE(stores().isEmpty());
   EXPECT_TRUE(socketObjects("mcm").isEmpty());
 }

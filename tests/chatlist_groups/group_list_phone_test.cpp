@@ -6,11 +6,12 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "group_list_fixture.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
+#include <QDialog>
 
 #include <stdexcept>
 
@@ -342,11 +343,17 @@ class GroupListNetwork : public GroupListScreen {
       return noMessages();
     };
   }
-  static QList<QMessageBox*> alertsOver(QWidget& view) {
-    QList<QMessageBox*> out;
-    for (QMessageBox* box : view.findChildren<QMessageBox*>(QStringLiteral("networkErrorDialog")))
+  static QList<QDialog*> alertsOver(QWidget& view) {
+    QList<QDialog*> out;
+    for (QDialog* box : view.findChildren<QDialog*>(QStringLiteral("networkErrorDialog")))
       if (box->isVisible()) out << box;
     return out;
+  }
+  // Pressed "확인": the alert is gone once its answer reached the list.
+  static bool closeAlert(QWidget& view) {
+    return tixo::test::pressDialogButton(getLocalizedLabel(QStringLiteral("ok"))) &&
+           tixo::test::waitUntil(
+               [&] { return view.findChildren<QDialog*>(QStringLiteral("networkErrorDialog")).isEmpty(); });
   }
   QStringList fetches;
 };
@@ -356,25 +363,22 @@ TEST_F(GroupListNetwork, NoConnectionAtStartShowsOneAlertUntilItIsClosed) {
   VekoGroupListView view;
   view.show();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !alertsOver(view).isEmpty(); }));
-  QMessageBox* box = alertsOver(view).first();
+  const tixo::test::SeenDialog shown = tixo::test::describe(alertsOver(view).first());
   EXPECT_EQ(
-      box->text(),
+      shown.text,
       QStringLiteral(
           "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요."));
-  ASSERT_EQ(box->buttons().size(), 1);
-  EXPECT_EQ(box->buttons().first()->text(), getLocalizedLabel(QStringLiteral("ok")));
+  EXPECT_EQ(shown.buttons, QStringList{getLocalizedLabel(QStringLiteral("ok"))});
   auto again = view.chectNetworkState();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return again.isReady(); }));
   EXPECT_EQ(alertsOver(view).size(), 1);
 
-  box->buttons().first()->click();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return alertsOver(view).isEmpty(); }));
+  ASSERT_TRUE(closeAlert(view));
   // Still offline: the next check warns again; once connected it does not.
   auto third = view.chectNetworkState();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return third.isReady(); }));
   EXPECT_EQ(alertsOver(view).size(), 1);
-  alertsOver(view).first()->buttons().first()->click();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return alertsOver(view).isEmpty(); }));
+  ASSERT_TRUE(closeAlert(view));
   conn.setKinds({ConnectivityKind::wifi});
   auto fourth = view.chectNetworkState();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return fourth.isReady(); }));

@@ -114,7 +114,7 @@ TEST_F(RoomMemberList, TheServersCodesReplaceTheHeldOnesInMemberOrder) {
 TEST_F(RoomMemberList, ANewRoomAsksTheServerOnlyWhenSearched) {
   serveCodes({kMe, kStudent1, kStudent2});
   VekoChatMemberList* list = open({kMe, kStudent1, kStudent2}, /*isNew=*/true);
-  settle(100ms);
+  settle();
   EXPECT_TRUE(requestsTo("getcodelistofroommember").isEmpty());
   EXPECT_EQ(list->shownMembers().size(), 3);
   list->seatchShow();

@@ -114,7 +114,8 @@ TEST_F(PickerSheets, APickHiddenByTheSearchDoesNotCountAndAloneGivesTheCaution) 
   picker->searchField()->setText(QStringLiteral("박지훈"));
   ASSERT_EQ(codesOf(picker->shownEntries()), QStringList{kTeacher2});
   auto completing = picker->complete();
-  settle();
+  ASSERT_TRUE(until([&] { return !alerts_.isEmpty(); }));
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // a second alert's request would be in
   ASSERT_EQ(alerts_.size(), 1);
   EXPECT_EQ(alerts_.first(),
             QStringLiteral("잠깐만요!|선택 된 대화 상대가 적절히 추가되지 않았습니다. 다시 시도해 주세요."));
@@ -139,7 +140,7 @@ TEST_F(PickerSheets, AFailedRoomRequestKeepsThePickForAnotherTry) {
   tap(picker, kStudent3);
   auto first = picker->complete();
   ASSERT_TRUE(until([&] { return !picker->isCompleting() && !requestsTo("getprivateroom").isEmpty(); }));
-  settle();
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(nav_->currentWidget(), picker);
   EXPECT_TRUE(marks().getCheckState(kStudent3));
   EXPECT_TRUE(alerts_.isEmpty());

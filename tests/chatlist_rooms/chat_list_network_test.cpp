@@ -114,10 +114,10 @@ TEST_F(ChatListNetwork, OnlyAChangedConnectivityAnswerReachesTheList) {
   settle();
   fetches_.clear();
   connectivity_.setKinds({ConnectivityKind::wifi});  // the same answer again
-  settle(std::chrono::milliseconds(50));
+  settle();
   EXPECT_TRUE(fetches_.isEmpty());
   connectivity_.setKinds({ConnectivityKind::none});  // lost: nothing to fetch
-  settle(std::chrono::milliseconds(50));
+  settle();
   EXPECT_TRUE(fetches_.isEmpty());
   connectivity_.setKinds({ConnectivityKind::wifi});  // regained
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !fetches_.isEmpty(); }));

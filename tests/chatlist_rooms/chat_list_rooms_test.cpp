@@ -2,6 +2,7 @@
 #include "chat_list_fixture.h"
 #include "chatlist/chat_list_row.h"
 #include "foundation/labels_locale.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_nav_bar.h"
@@ -249,27 +250,27 @@ TEST_F(ChatListRooms, RendersTheListForReview) {
 
 TEST_F(ChatListRooms, TheLeaveAlertOffersNoBeforeLeave) {
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+  QWidget window;
+  window.resize(390, 700);
+  window.show();
   for (const bool leave : {false, true}) {
-    QStringList order;
-    QString text;
-    QMetaObject::invokeMethod(
-        qApp,
-        [&] {
-          QWidget* alert = QApplication::activeModalWidget();
-          ASSERT_NE(alert, nullptr);
-          EXPECT_EQ(alert->objectName(), QStringLiteral("leave_room_alert"));
-          QList<QPushButton*> buttons = alert->findChildren<QPushButton*>();
-          std::sort(buttons.begin(), buttons.end(),
-                    [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
-          for (QPushButton* b : buttons) order << b->text();
-          for (QLabel* label : alert->findChildren<QLabel*>()) text += label->text() + u'|';
-          alert->findChild<QPushButton*>(leave ? QStringLiteral("leave_yes") : QStringLiteral("leave_no"))
-              ->click();
-        },
-        Qt::QueuedConnection);
-    EXPECT_EQ(room_slide::confirmLeave(nullptr), leave);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("아니오"), QStringLiteral("나갈래요")}));
-    EXPECT_EQ(text, QStringLiteral("잠깐만요!|채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?|"));
+    tixo::test::DialogAnswerer dialogs;
+    dialogs.presses = {leave ? QStringLiteral("나갈래요") : QStringLiteral("아니오")};
+    auto answer = std::make_shared<std::optional<bool>>();
+    [[maybe_unused]] auto asking = [](QWidget* over,
+                                      std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+      auto confirming = room_slide::confirmLeave(over);
+      *out = co_await confirming;
+    }(&window, answer);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return answer->has_value(); }));
+    EXPECT_EQ(**answer, leave);
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_EQ(dialogs.seen[0].name, QStringLiteral("leave_room_alert"));
+    EXPECT_EQ(dialogs.seen[0].buttons, (QStringList{QStringLiteral("아니오"), QStringLiteral("나갈래요")}));
+    EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("잠깐만요!"));
+    EXPECT_EQ(dialogs.seen[0].text,
+              QStringLiteral("채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?"));
+    EXPECT_TRUE(tixo::test::waitForNoDialog());
   }
 }
 

@@ -38,6 +38,7 @@
 #include "shell/tixo_for_desktop.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
@@ -198,8 +199,6 @@ class ChatlistWalk : public ::testing::Test {
     tixo::platform::setDeviceInfoPlugin(&device_);
     holder().deviceInfoPlugin = &device_;
     // Alerts of the account screens are recorded instead of shown modally.
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
@@ -207,7 +206,6 @@ class ChatlistWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -348,7 +346,6 @@ class ChatlistWalk : public ::testing::Test {
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  QStringList alerts_;
 };
 
 TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
@@ -433,7 +430,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   QTest::mouseClick(submit, Qt::LeftButton);
   ASSERT_TRUE(
       tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
-      << alerts_.join('|').toStdString() << service.errors().toStdString();
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString() << service.errors().toStdString();
 
   // The login replaced every screen, the shell included; the tray is the
   // process's and stays, with its menu, and still shows and folds the window.

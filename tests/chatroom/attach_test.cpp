@@ -123,6 +123,7 @@ TEST_F(Attaching, OverTheLimitsAnAlertShowsAndNothingIsSent) {
   ASSERT_TRUE(pictures->done());
   EXPECT_EQ(screen.alerts.last(), chatroom::kTooManyBytesText);
   advance(300ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(requestsTo("/upload_multiple_content").isEmpty());
   EXPECT_TRUE(requestsTo("/setchatonly").isEmpty());
   // The alert's text stays off the clipboard.
@@ -135,7 +136,7 @@ TEST_F(Attaching, ThirtyFilesAreThirtyMessages) {
   for (int i = 0; i < 30; ++i) files.append(picked(file(QStringLiteral("n%1.txt").arg(i))));
   auto sending = run(room._attachment_setup(files));
   ASSERT_TRUE(sending->done());
-  ASSERT_TRUE(settle([&] { return requestsTo("/setchatonly").size() == 30; }, 30s));
+  ASSERT_TRUE(settle([&] { return requestsTo("/setchatonly").size() == 30; }));
   EXPECT_TRUE(screen.alerts.isEmpty());
   for (const RecordedRequest& r : requestsTo("/setchatonly")) {
     const Form form = formOf(r.body);
@@ -154,7 +155,7 @@ TEST_F(Attaching, ABatchIsSentKindByKindOneMessageAFile) {
   EXPECT_EQ(pooledTexts(),
             (QStringList{QStringLiteral("사진"), QStringLiteral("사진"), QStringLiteral("동영상"),
                          QStringLiteral("문서"), QStringLiteral("정의되지 않은 파일입니다.")}));
-  ASSERT_TRUE(settle([&] { return requestsTo("/setchatonly").size() == 5; }, 30s));
+  ASSERT_TRUE(settle([&] { return requestsTo("/setchatonly").size() == 5; }));
   QMap<QString, QString> kindOfText;
   for (const RecordedRequest& r : requestsTo("/setchatonly")) {
     const Form form = formOf(r.body);
@@ -283,6 +284,7 @@ TEST_F(Attaching, DroppedFilesGoOnceEachAndMissingOnesAreSkipped) {
   EXPECT_TRUE(screen.previews.isEmpty());  // a drop sends without a preview
   ASSERT_TRUE(settle([&] { return requestsTo("/setchatonly").size() == 1; }));
   advance(300ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // a second store would be under way or in
   EXPECT_EQ(requestsTo("/setchatonly").size(), 1);
 }
 

@@ -198,13 +198,8 @@ VekoChatInterfaceState& ChatRoomTest::open(VekoChatInterfaceState::Args args) {
   return *state;
 }
 
-bool ChatRoomTest::settle(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-  return tixo::test::waitUntil(
-      [&] {
-        clock->advance(10ms);
-        return done();
-      },
-      bound);
+bool ChatRoomTest::settle(const std::function<bool()>& done, tixo::Millis fakeTime) {
+  return tixo::test::advanceWhileIdle(*clock, done, fakeTime);
 }
 
 namespace {

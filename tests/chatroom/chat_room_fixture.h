@@ -26,7 +26,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_marker.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QList>
 #include <QMap>
@@ -118,10 +120,17 @@ class ChatRoomTest : public ::testing::Test {
     return open(std::move(args));
   }
 
-  // Moves the fake clock in small steps while loopback I/O runs, until done
-  // holds (true) or the real-time bound passes (false): the suite's default
-  // bound, so a loaded machine only makes a case slower.
-  bool settle(const std::function<bool()>& done, std::chrono::milliseconds bound = tixo::test::kWaitBound);
+  // The fake time a settle may pass: enough for the room's own steps (the
+  // first frame, the 600 ms completion, the 333 ms scroll, the read mark),
+  // short of every time-out (the 5 s send bound, the 5 s first-load
+  // fallback) and of the 3 s heartbeat.
+  static constexpr tixo::Millis kSettleFakeTime{2000};
+  // Runs the event loop until done holds (true) or the suite's real-time
+  // bound passes (false). Fake time passes only while the loop is idle (no
+  // loopback I/O, no queued work for a moment of real time), in 10 ms steps,
+  // and never more than fakeTime in all: how long the program waits on its
+  // own timers, never how long the machine takes.
+  bool settle(const std::function<bool()>& done, tixo::Millis fakeTime = kSettleFakeTime);
   // Moves the fake clock by that much in small steps.
   void advance(tixo::Millis by);
   // Starts the task and settles until it is done.

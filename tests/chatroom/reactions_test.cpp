@@ -125,11 +125,13 @@ TEST_F(Reactions, ARefusedReactionChangesNothingAndAnnouncesNothing) {
   ASSERT_TRUE(adding->done());
   EXPECT_EQ(adding->value, std::optional<bool>(false));
   advance(500ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));  // a task would come before it
   EXPECT_EQ(emotionTasks(), 0);
   EXPECT_TRUE(summary(m->code).isEmpty());
   // Nothing to take back: nothing is sent.
   auto taking = run(bubble::takeBackReaction(m, bubble::kHeart));
   EXPECT_EQ(taking->value, std::optional<bool>(false));
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(requestsTo("/setemotion").size(), 1);
 }
 

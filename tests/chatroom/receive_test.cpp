@@ -104,16 +104,17 @@ TEST_F(Receiving, AMemberWhoseScreenWentInactivePostsZeroWhileTheRoomIsMinimised
   VekoChatInterfaceState& room = openSettled();
   room.setInactiveCif();
   EXPECT_TRUE(room.isInactive());
-  ASSERT_TRUE(settle([] {
-    return VEKO_SOCKETSERVICE_INSTANCE().heartbeatInterval() == VekoChatInterfaceState::kIdleHeartbeatSeconds;
-  }));
-  bool inactivePresence = false;
-  for (const tixo::Json& o : socketObjects(QStringLiteral("msc"))) {
-    if (text(o, "description") == "CIF.inactive" &&
-        text(o, "roomcode") == QStringLiteral("inactive_") + kRoom)
-      inactivePresence = true;
-  }
-  EXPECT_TRUE(inactivePresence);
+  // The presence goes out over the socket: wait for it to arrive.
+  const auto inactivePresence = [this] {
+    for (const tixo::Json& o : socketObjects(QStringLiteral("msc"))) {
+      if (text(o, "description") == "CIF.inactive" &&
+          text(o, "roomcode") == QStringLiteral("inactive_") + kRoom)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(settle(inactivePresence));
+  EXPECT_EQ(VEKO_SOCKETSERVICE_INSTANCE().heartbeatInterval(), VekoChatInterfaceState::kIdleHeartbeatSeconds);
 
   const int posts = readPosts();
   serverSends(tixo::Json{{"connectionCode", "mic"},
@@ -207,6 +208,7 @@ TEST_F(ChatRoomTest, ARoomNotYetOnTheServerFetchesNothing) {
   ASSERT_TRUE(update->done());
   EXPECT_FALSE(*update->value);
   advance(500ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(requestsTo("/getchat2Gzip").isEmpty());
 }
 

@@ -60,6 +60,7 @@ TEST_P(TextSends, OneStoreAndOneNoticeOfAtMostTwentyUnits) {
 
   ASSERT_TRUE(waitForSocketObjects(QStringLiteral("mcm"), 1));
   advance(500ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   ASSERT_EQ(stores().size(), 1);
   const Form form = formOf(stores().first().body);
   EXPECT_EQ(namesOf(form),
@@ -114,6 +115,7 @@ TEST_F(Sending, ABlankInputDoesNothingAtAll) {
   auto blanks = run(room.tixoSendMessage());
   ASSERT_TRUE(blanks->done());
   advance(200ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(stores().isEmpty());
   EXPECT_EQ(VEKO_SOCKETSERVICE_INSTANCE().heartbeatInterval(), 10);
   EXPECT_EQ(socketObjects(QStringLiteral("mts")).size(), mts);
@@ -377,6 +379,7 @@ TEST_F(ChatRoomTest, ARefusedCreationKeepsTheRoomNewAndTheMessageFailed) {
   auto sending = run(room.tixoSendMessage());
   ASSERT_TRUE(sending->done());
   advance(200ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(requestsTo("/setchatonly").isEmpty());
   EXPECT_TRUE(room.isNew());
   ASSERT_FALSE(room.messages().isEmpty());

@@ -63,7 +63,7 @@ class ChatRoomView : public ChatRoomTest {
     view = std::make_unique<VekoChatInterface>(std::move(args));
     view->resize(width, kHeight);
     view->show();
-    EXPECT_TRUE(settle([&] { return !view->state()->isWaitingCompleteInit(); }));
+    EXPECT_TRUE(settleFirstLoad());
     advance(400ms);
     return *view;
   }
@@ -77,6 +77,16 @@ class ChatRoomView : public ChatRoomTest {
     }
     view->resize(390, kHeight);
     advance(20ms);
+  }
+  // The first load's completion: it is scheduled when the room's answer
+  // has come in (real time, however long the machine takes) and runs its
+  // delay later on the room's clock, which each step gives its own time.
+  bool settleFirstLoad() {
+    if (!settle([&] {
+          return view->state()->completeInitCount() > 0 || !view->state()->isWaitingCompleteInit();
+        }))
+      return false;
+    return settle([&] { return !view->state()->isWaitingCompleteInit(); });
   }
   QString inputText() const { return view->inputBar()->field()->toPlainText(); }
   void type(const QString& text) {
@@ -164,6 +174,7 @@ TEST_F(ChatRoomView, DroppingTwoFilesOfWhichOneVanishedSendsOneAndLogsTheMissing
       debugReportsNotifier().lines().filter(QStringLiteral("파일이 존재하지 않습니다: ") + gone).isEmpty())
       << debugReportsNotifier().lines().join(u'\n').toStdString();
   advance(300ms);
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());  // a second store would be under way or in
   EXPECT_EQ(requestsTo("/setchatonly").size(), 1);
 }
 
@@ -266,7 +277,7 @@ TEST_F(ChatRoomView, TheListKeepsItsPlaceWhenOlderMessagesLoadAbove) {
   advance(10ms);
   const ChatMessagePtr anchor = view->state()->messages().at(40);
   const QRectF before = view->list()->rowRect(40);
-  ASSERT_TRUE(settle([&] { return !view->state()->isWaitingCompleteInit(); }));
+  ASSERT_TRUE(settleFirstLoad());
   advance(50ms);
   ASSERT_EQ(view->state()->messages().size(), 700);
   EXPECT_EQ(view->state()->messages().at(40), anchor);

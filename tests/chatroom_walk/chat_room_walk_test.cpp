@@ -41,6 +41,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -179,8 +180,6 @@ class ChatRoomWalk : public ::testing::Test {
     device_.info.deviceId = QStringLiteral("walk-room");
     tixo::platform::setDeviceInfoPlugin(&device_);
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
@@ -188,7 +187,6 @@ class ChatRoomWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -239,7 +237,6 @@ class ChatRoomWalk : public ::testing::Test {
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  QStringList alerts_;
 };
 
 TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture) {
@@ -261,7 +258,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   auto* shell = top<QWidget>();
   ASSERT_NE(shell, nullptr);
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
-      << alerts_.join('|').toStdString();
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
 
   // The student's client, signed in with the class room open (the member
   // list is asked for as the teacher the program has signed in).

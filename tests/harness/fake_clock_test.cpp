@@ -1,6 +1,7 @@
+#include "support/fake_clock.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
-#include "support/fake_clock.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,46 @@ TEST(FakeClock, SleepResumesOnAdvance) {
   EXPECT_FALSE(done);
   clock.advance(1s);
   EXPECT_TRUE(done);
+}
+
+QCoro::Task<> sleepMsThenSet(std::chrono::milliseconds delay, bool* flag) {
+  co_await tixo::sleepFor(delay);
+  *flag = true;
+}
+
+// A clock that goes while a coroutine sleeps on it hands the rest of the
+// sleep to the real clock: the coroutine still wakes.
+TEST(FakeClock, WhatIsStillDueGoesOnInRealTimeWhenTheClockGoes) {
+  bool done = false;
+  {
+    tixo::test::FakeClock clock;
+    tixo::detach(sleepMsThenSet(5s, &done), QStringLiteral("sleep"));
+    clock.advance(4950ms);
+    EXPECT_FALSE(done);
+  }
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return done; }));
+  EXPECT_EQ(tixo::detachedInFlight(), 0);
+}
+
+// A timer stopped after its clock went fires no more, and the real clock's
+// other timers are not touched by the stop.
+TEST(FakeClock, ATimerStoppedAfterItsClockWentStaysQuiet) {
+  tixo::Timer timer;
+  timer.setSingleShot(true);
+  int fired = 0;
+  QObject::connect(&timer, &tixo::Timer::timeout, [&] { ++fired; });
+  {
+    tixo::test::FakeClock clock;
+    timer.start(100ms);
+  }
+  bool other = false;
+  QObject context;
+  tixo::Timer::singleShot(200ms, &context, [&] { other = true; });
+  timer.stop();
+  // The stopped timer's entry was due before the other one.
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return other; }));
+  EXPECT_EQ(fired, 0);
 }
 
 QCoro::Task<> throwsAfterSleep() {

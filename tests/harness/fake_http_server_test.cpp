@@ -171,7 +171,7 @@ TEST(FakeHttpServer, DelayedHeadComesAfterTheRealTimeDelay) {
   ASSERT_TRUE(server.waitForRequests(1));
   tixo::test::runEventLoopFor(100ms);
   EXPECT_FALSE(pending.sawHead);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return pending.reply->isFinished(); }, 5s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return pending.reply->isFinished(); }));
   EXPECT_EQ(pending.status(), 200);
 }
 

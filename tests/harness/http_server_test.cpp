@@ -40,7 +40,7 @@ QByteArray exchangeRaw(quint16 port, const QByteArray& bytes,
   bool closed = false;
   QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
   QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-  tixo::test::waitUntil([&] { return closed || (done && done(received)); }, 5s);
+  tixo::test::waitUntil([&] { return closed || (done && done(received)); });
   received += socket.readAll();
   return received;
 }

@@ -253,7 +253,7 @@ TEST_F(FilingMessages, NothingFetchedFilesNothing) {
   fetchReturns({});
   EXPECT_TRUE(run(holder().messageUpdate(QStringLiteral("test"))).isEmpty());
   EXPECT_EQ(knownChat->messages.size(), 1);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(server.requestCount(), 0);
 }
 

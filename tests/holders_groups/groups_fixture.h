@@ -12,6 +12,7 @@
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QByteArray>
 #include <QString>

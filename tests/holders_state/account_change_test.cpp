@@ -94,7 +94,7 @@ TEST_F(AccountChange, AnswersStillOutAtTheResetAreDropped) {
   ASSERT_TRUE(found->value) << found->error.value_or("");
   EXPECT_TRUE(reactions->value->isEmpty());
   EXPECT_TRUE(found->value->isEmpty());
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // whatever the answers started
   expectNothingHeld();
 }
 

@@ -17,6 +17,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QStringList>
 #include <QUrl>

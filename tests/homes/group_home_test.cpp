@@ -3,6 +3,7 @@
 // and the more page of the shopping tab.
 
 #include "homes_fixture.h"
+#include "support/screen_check.h"
 
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
@@ -461,10 +462,32 @@ TEST_F(GroupHomeTest, RenderedGroupHome) {
   home.show();
   tixo::test::spinEventLoop(10);
   saveScreen(home, QStringLiteral("group_home_public"));
+  // The public rooms first; the bar at the bottom across the whole width,
+  // each of its tabs inside it.
+  EXPECT_EQ(home.selectedKind(), TabKind::public_);
+  const auto barTitle = [&home] {
+    const auto* bar = home.body()->findChild<VekoNavigationBar*>();
+    return bar && bar->isVisible() ? bar->title() : QString();
+  };
+  EXPECT_EQ(barTitle(), QStringLiteral("우리의 방"));
+  GroupHomeNavBar* bar = home.navigationBar();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->items(), home.tabs());
+  EXPECT_EQ(bar->currentIndex(), home.selectedIndex());
+  const QRect barRect(bar->mapTo(&home, QPoint(0, 0)), bar->size());
+  EXPECT_EQ(barRect.width(), home.width());
+  EXPECT_EQ(barRect.bottom(), home.height() - 1);
+  for (int i = 0; i < int(home.tabs().size()); ++i) EXPECT_TRUE(bar->rect().contains(bar->itemRect(i))) << i;
+  TIXO_EXPECT_ALL_SHOWN(&home, "the group home at 390");
   auto tapping = home._onTap(4, home.tabs());
   ASSERT_TRUE(tixo::test::waitUntil([&] { return tapping.isReady(); }));
   tixo::test::spinEventLoop(10);
   saveScreen(home, QStringLiteral("group_home_more"));
+  EXPECT_EQ(home.selectedIndex(), 4);
+  EXPECT_EQ(bar->currentIndex(), 4);
+  EXPECT_NE(barTitle(), QStringLiteral("우리의 방"));
+  TIXO_EXPECT_ALL_SHOWN(&home, "the group home's fifth tab at 390");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "shell/main_home.h"
 #include "state/notifications_provider.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -62,6 +63,12 @@ TEST_F(MainHomeTest, RenderedMainHome) {
   home.show();
   tixo::test::spinEventLoop(10);
   saveScreen(home, QStringLiteral("main_home"));
+  // The group list fills the home, its bar and its list on show.
+  ASSERT_TRUE(home.page());
+  EXPECT_EQ(home.page()->geometry(), home.rect());
+  EXPECT_TRUE(home.page()->isVisible());
+  EXPECT_TRUE(tixo::test::showsText(&home, QStringLiteral("그룹 목록")));
+  TIXO_EXPECT_ALL_SHOWN(&home, "the main home at 390");
 }
 
 }  // namespace

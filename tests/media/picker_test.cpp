@@ -5,9 +5,11 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/media_helpers_picker.h"
+#include "platform/file_picker.h"
 #include "platform/picture_picker.h"
 #include "platform/picture_picker_fake.h"
 #include "support/wait.h"
+#include "widgets/file_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +81,8 @@ TEST(DesktopPicturePicker, TheFileDialogOpensWithoutBlocking) {
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(picture));
 
+  // The program's file dialog, as the start-up installs it.
+  tixo::widgets::installFileDialogs();
   tixo::platform::DesktopPicturePicker picker;
   auto chosen = start(picker.pickPictureFiles());
   QFileDialog* dialog = openDialog();
@@ -110,6 +114,16 @@ TEST(DesktopPicturePicker, TheFileDialogOpensWithoutBlocking) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return dropped->done(); }));
   ASSERT_TRUE(dropped->value);
   EXPECT_TRUE(dropped->value->isEmpty());
+  tixo::platform::setFileDialogs({});
+}
+
+TEST(DesktopPicturePicker, WithoutAFileDialogThePickIsUnsupported) {
+  tixo::platform::setFileDialogs({});
+  tixo::platform::DesktopPicturePicker picker;
+  auto chosen = start(picker.pickPictureFiles());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return chosen->done(); }));
+  EXPECT_FALSE(chosen->value);
+  EXPECT_TRUE(chosen->error) << "the caller is told no dialog can open";
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(InvitationScreens, AFailedLoadLeavesThePoolAlone) {
   server.setAnswer("/api/invitation/getinvitations", FakeAnswer::text("down", 500));
   RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
   ASSERT_TRUE(server.waitForRequests(1));
-  tixo::test::runEventLoopFor(50ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the refusal has been read
   ASSERT_EQ(page.rows().size(), 1);
   EXPECT_EQ(page.rows()[0]->invitation()->requestId, "held");
   // A room page has its own titles.
@@ -430,7 +430,7 @@ TEST_P(AcceptPageLoads, ShowTheLineOfTheAnswer) {
                    c.status == 200 ? FakeAnswer::json(c.body) : FakeAnswer::text(c.body, c.status));
   RoomInvitationAcceptPage page(QStringLiteral("abc"));
   ASSERT_TRUE(server.waitForRequests(1));
-  tixo::test::runEventLoopFor(80ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the answer has been read
   EXPECT_EQ(page.informationText(), QString::fromUtf8(c.line));
   EXPECT_EQ(page.showsButton(), c.status == 200);
 }

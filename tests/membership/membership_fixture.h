@@ -19,7 +19,9 @@
 #include "shell/route_table.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_http_server.h"
+#include "support/screen_check.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,7 +84,7 @@ inline QByteArray text(const Json& value) { return QByteArray::fromStdString(tix
 
 // Runs the task on the event loop (real time) to its end; false when it did
 // not end in time.
-inline bool finish(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) {
+inline bool finish(QCoro::Task<> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   auto done = std::make_shared<bool>(false);
   [](QCoro::Task<> t, std::shared_ptr<bool> d) -> QCoro::Task<> {
     co_await t;
@@ -92,7 +94,7 @@ inline bool finish(QCoro::Task<> task, std::chrono::milliseconds bound = 20s) {
 }
 
 template <typename T>
-bool finish(QCoro::Task<T> task, std::chrono::milliseconds bound = 20s) {
+bool finish(QCoro::Task<T> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   return finish([](QCoro::Task<T> t) -> QCoro::Task<> { co_await t; }(std::move(task)), bound);
 }
 
@@ -105,6 +107,7 @@ inline void saveScreen(QWidget& widget, const QString& name, int width, int heig
   QDir().mkpath(dir);
   const QString path = dir + QLatin1Char('/') + name + QStringLiteral("_%1.png").arg(width);
   EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  TIXO_EXPECT_ALL_SHOWN(&widget, name.toStdString() + " at " + std::to_string(width));
 }
 
 class MembershipTest : public ::testing::Test {

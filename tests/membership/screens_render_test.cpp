@@ -1,12 +1,16 @@
 // Renders the membership screens at the phone, tablet and desktop widths
-// into <build>/screens/membership/ for review.
+// into <build>/screens/membership/ for review, and checks what each shows:
+// its rows, cards and fields, and that all of it lies inside the window
+// (saveScreen checks that and that no text is cut off).
 
+#include "membership/group_board.h"
 #include "membership/group_edit_page.h"
 #include "membership/group_search_screen.h"
 #include "membership/invitation_accept_page.h"
 #include "membership/invite_code_share.h"
 #include "membership/user_self_update_form.h"
 #include "models/model_wrappers.h"
+#include "widgets/veko_buttons.h"
 
 #include <QLineEdit>
 #include "membership/invitation_card.h"
@@ -43,6 +47,13 @@ TEST_F(ScreensRender, InvitationManagementPage) {
     membership::RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.rows().size() == 4; }));
     saveScreen(page, QStringLiteral("invitation_page"), width, 1400);
+    EXPECT_EQ(page.pageTitle(), "그룹 초대장 만들기");
+    EXPECT_EQ(page.sectionTitles(), (QStringList{"내가 만든 초대장", "다른 사용자의 초대장"}));
+    for (const auto* row : page.rows()) {
+      EXPECT_TRUE(row->isVisible());
+      EXPECT_FALSE(row->titleText().isEmpty());
+    }
+    EXPECT_TRUE(tixo::test::showsText(&page, QStringLiteral("2학년 3반 학생들을 초대합니다")));
   }
 }
 
@@ -63,6 +74,11 @@ TEST_F(ScreensRender, InvitationCards) {
                                          .roomcode = QStringLiteral("-1"),
                                          .requestId = QStringLiteral("abc")});
     saveScreen(group, QStringLiteral("invitation_card_group"), width, 1000);
+    EXPECT_TRUE(group.card()->isWholeGroup());
+    EXPECT_TRUE(group.card()->showsShareButtons());
+    EXPECT_TRUE(group.card()->invitationText().endsWith("https://invite.tixo.test/invitation/abc"));
+    ASSERT_TRUE(group.card()->cardArea());
+    EXPECT_TRUE(group.card()->cardArea()->isVisible());
     membership::InvitationCardPage room(
         tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
                                          .groupcode = kGroup,
@@ -70,22 +86,32 @@ TEST_F(ScreensRender, InvitationCards) {
                                          .roomcode = QStringLiteral("55"),
                                          .requestId = QStringLiteral("room")});
     saveScreen(room, QStringLiteral("invitation_card_room"), width, 1000);
+    EXPECT_FALSE(room.card()->isWholeGroup());
+    EXPECT_TRUE(room.card()->invitationText().endsWith("https://invite.tixo.test/invitation/room"));
   }
   server.setAnswer("/api/invitation/request", FakeAnswer::text("unavailable", 503));
   membership::InvitationCardPage failed(tixo::routes::InvitationCardArgs{
       .mode = QStringLiteral("create"), .groupcode = kGroup, .groupType = QStringLiteral("SCH_MIDDLE")});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return failed.card()->errorText().has_value(); }));
   saveScreen(failed, QStringLiteral("invitation_card_failed"), 390, 700);
+  EXPECT_FALSE(failed.card()->showsShareButtons());
+  EXPECT_FALSE(failed.card()->errorText()->isEmpty());
 }
 
 TEST_F(ScreensRender, ScanScreens) {
   for (int width : kWidths) {
     membership::InviteQrScanView desktop;
     saveScreen(desktop, QStringLiteral("qr_scan_desktop"), width, 820);
+    // No camera on a desktop: the tile to pick a picture of the code.
+    EXPECT_FALSE(desktop.hasCamera());
+    ASSERT_TRUE(desktop.pickTile());
+    EXPECT_TRUE(desktop.pickTile()->isVisible());
   }
   qputenv("TIXO_PLATFORM", "android");
   membership::InviteQrScanView phone;
   saveScreen(phone, QStringLiteral("qr_scan_phone"), 390, 820);
+  EXPECT_FALSE(phone.isDetected());
+  EXPECT_FALSE(phone.isProcessing());
 }
 
 TEST_F(ScreensRender, AcceptPageAndForm) {
@@ -97,14 +123,22 @@ TEST_F(ScreensRender, AcceptPageAndForm) {
     membership::RoomInvitationAcceptPage page(QStringLiteral("abc"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.invitation() != nullptr; }));
     saveScreen(page, QStringLiteral("accept_page"), width, 900);
+    EXPECT_EQ(page.titleText(), "그룹 초대장");
+    EXPECT_TRUE(page.showsButton());
+    EXPECT_FALSE(page.buttonText().isEmpty());
+    EXPECT_TRUE(tixo::test::showsText(&page, QStringLiteral("우리 학교에 오신 것을 환영합니다")));
     membership::InvitationInputForm form(page.group(), QStringLiteral("-1"), {});
     form.typeField()->setValue(QStringLiteral("2"));
     saveScreen(form, QStringLiteral("invitation_form"), width, 700);
+    EXPECT_EQ(form.shownFields(), (QStringList{"이름 *", "사용자 유형 *", "학년", "반", "번호"}));
   }
   server.setAnswer("/api/invitation/getinvitation", FakeAnswer::json(R"({"error":"INVALID_ID"})", 400));
   membership::RoomInvitationAcceptPage missing(QStringLiteral("nope"));
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return missing.errorWord().has_value(); }));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   saveScreen(missing, QStringLiteral("accept_page_invalid"), 390, 700);
+  EXPECT_FALSE(missing.showsButton());
+  EXPECT_FALSE(missing.informationText().isEmpty());
 }
 
 TEST_F(ScreensRender, GroupSearchScreen) {
@@ -112,6 +146,9 @@ TEST_F(ScreensRender, GroupSearchScreen) {
     membership::SearchVekoScreen screen;
     screen.codeField()->setText(QStringLiteral("2468"));
     saveScreen(screen, QStringLiteral("group_search"), width, 1000);
+    EXPECT_TRUE(screen.codeField()->isVisible());
+    EXPECT_EQ(screen.codeField()->text(), QStringLiteral("2468"));
+    EXPECT_FALSE(screen.showsResults());
   }
   qputenv("TIXO_STAFF_CODES", kMe.toUtf8());
   tixo::settings().reload();
@@ -126,6 +163,9 @@ TEST_F(ScreensRender, GroupSearchScreen) {
   results.keywordField()->setText(QStringLiteral("타익소"));
   ASSERT_TRUE(finish(results.searchGroups()));
   saveScreen(results, QStringLiteral("group_search_results"), 390, 820);
+  EXPECT_TRUE(results.showsResults());
+  EXPECT_EQ(results.resultCards().size(), 3);
+  for (const auto* card : results.resultCards()) EXPECT_TRUE(card->isVisible());
   qunsetenv("TIXO_STAFF_CODES");
   tixo::settings().reload();
 }
@@ -141,9 +181,15 @@ TEST_F(ScreensRender, GroupEditPages) {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return edit.admins().size() == 1; }));
     edit.setName(QStringLiteral("타익소중학교 (바뀐 이름)"));
     saveScreen(edit, QStringLiteral("group_edit"), width, 1300);
+    EXPECT_EQ(edit.titleText(), "그룹 정보 변경");
+    EXPECT_EQ(edit.nameField()->text(), QStringLiteral("타익소중학교 (바뀐 이름)"));
+    EXPECT_TRUE(edit.showsSaveButton());
+    EXPECT_TRUE(edit.showsRoleSections());
     membership::GroupEditPage create(GroupEditViewType::create,
                                      membership::GroupEditPage::blankGroup(GroupType::CORP));
     saveScreen(create, QStringLiteral("group_create"), width, 900);
+    EXPECT_EQ(create.titleText(), "그룹 만들기");
+    EXPECT_FALSE(create.showsRoleSections());
   }
 }
 
@@ -158,11 +204,20 @@ TEST_F(ScreensRender, SelfUpdateAndInviteCodeShare) {
     holder().userGroups.first()->isCanEditUserInfo = true;
     membership::UserSelfUpdateForm form(holder().userGroups.first(), student, {});
     saveScreen(form, QStringLiteral("self_update_student"), width, 700);
+    EXPECT_TRUE(form.canEdit());
+    EXPECT_EQ(form.shownFields(), (QStringList{"이름 *", "상태 정보 / 메모", "학년", "반", "번호"}));
+    EXPECT_TRUE(form.saveButton()->isVisible());
     holder().userGroups.first()->isCanEditUserInfo = false;
     membership::UserSelfUpdateForm locked(holder().userGroups.first(), teacher, {});
     saveScreen(locked, QStringLiteral("self_update_locked_teacher"), width, 900);
+    EXPECT_FALSE(locked.canEdit());
+    EXPECT_TRUE(locked.showsNotice());
     membership::InviteCode_Share share(holder().userGroups.first(), code, student);
     saveScreen(share, QStringLiteral("invite_code_share"), width, 820);
+    ASSERT_TRUE(share.cardArea());
+    EXPECT_TRUE(share.cardArea()->isVisible());
+    EXPECT_FALSE(share.cardLine().isEmpty());
+    EXPECT_TRUE(tixo::test::showsText(&share, QStringLiteral("24681357")));
   }
 }
 

@@ -24,7 +24,6 @@
 #include "membership/membership_dialogs.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
-#include "platform/picture_picker_fake.h"
 #include "platform/share_sheet_fake.h"
 #include "service/accounts_service_support.h"
 #include "shell/app_wiring.h"
@@ -33,6 +32,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
@@ -116,13 +116,11 @@ class MembershipWalk : public ::testing::Test {
     tixo::platform::setDeviceInfoPlugin(&device_);
     holder().deviceInfoPlugin = &device_;
     tixo::platform::setShareSheet(&shares_);
-    tixo::platform::setPicturePicker(&picker_);
-    // Every dialog is answered with its last button ("확인", "철회", "네").
-    membership::setChoicePresenter(
-        [this](QWidget*, const membership::ChoiceRequest& request, std::function<void(int)> answer) {
-          dialogs_ << request.title + QLatin1Char('|') + request.text;
-          answer(int(request.buttons.size()) - 1);
-        });
+    // Every dialog is answered through its last button ("확인", "철회",
+    // "네"); a file dialog gets the picture's path typed into it.
+    answerer_.onSeen = [this](const tixo::test::SeenDialog& d) {
+      if (!d.isFileDialog) dialogs_ << d.title + QLatin1Char('|') + d.text;
+    };
 
     tixo::shell::wireApplicationServices();
     tixo::shell::installRouteTable();  // the start-up's named routes
@@ -138,9 +136,7 @@ class MembershipWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
     tixo::test::runEventLoopFor(50ms);
-    membership::setChoicePresenter({});
     tixo::platform::setShareSheet(nullptr);
-    tixo::platform::setPicturePicker(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -191,7 +187,7 @@ class MembershipWalk : public ::testing::Test {
   tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
   tixo::platform::FakeDeviceInfo device_;
   tixo::platform::FakeShareSheet shares_;
-  tixo::platform::FakePicturePicker picker_;
+  tixo::test::DialogAnswerer answerer_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.
@@ -243,7 +239,7 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   auto* scan = top<membership::InviteQrScanView>();
   ASSERT_NE(scan, nullptr);
   save(frame_.get(), QStringLiteral("3_scan.png"));
-  picker_.queue(QStringList{picture});
+  answerer_.files = {picture};
   QTest::mouseClick(scan->pickTile(), Qt::LeftButton);
   ASSERT_TRUE(
       tixo::test::waitUntil([&] { return top<membership::RoomInvitationAcceptPage>() != nullptr; }, 30s));

@@ -256,7 +256,7 @@ TEST_F(PoolsTest, BoxMessagesBringTheirBoxIntoTheBoxPoolWhenLive) {
   server_.setAnswer("/getchat2Gzip",
                     FakeAnswer::json(listOf({messageJson("9", "A", kOther, QStringLiteral("77"))})));
   run(updateChatMessagePool(kMe));
-  settle(std::chrono::milliseconds(500));
+  settle();
   EXPECT_EQ(requestsTo("getboxbycode").size(), 2);
 }
 

@@ -21,6 +21,7 @@
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QStringList>
 
@@ -208,9 +209,10 @@ class PoolsTest : public ::testing::Test {
 
   // Lets work started without waiting (box follow-ups, badge refreshes)
   // reach its end.
-  static void settle(std::chrono::milliseconds duration = std::chrono::milliseconds(300)) {
-    tixo::test::runEventLoopFor(duration);
-  }
+  static void settle() { EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd()); }
+  // Runs the event loop for that much real time (a layout, a closed page's
+  // deletion); never before a check that something did not happen.
+  static void settle(std::chrono::milliseconds duration) { tixo::test::runEventLoopFor(duration); }
 
   static QStringList logLines(const QString& containing) {
     QStringList out;

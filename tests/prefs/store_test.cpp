@@ -74,24 +74,31 @@ TEST_F(PrefsTest, ManySetsWithinTheDebounceMakeOneWrite) {
   EXPECT_EQ(writes.count(), 0);
   EXPECT_FALSE(QFile::exists(prefsPath()));
 
+  // The writes go out one after the other: once the last value is on disk,
+  // a write started before it (too early) would have been counted as well.
   clock_.advance(1ms);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return writes.count() == 1; }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return writes.count() >= 1 && onDisk().value(QStringLiteral("counter")) == PreferenceValue(qint64(199));
+  }));
+  EXPECT_EQ(writes.count(), 1);
   EXPECT_TRUE(writes.at(0).at(0).toBool());
   const PreferenceMap disk = onDisk();
   EXPECT_EQ(disk.value(QStringLiteral("counter")), PreferenceValue(qint64(199)));
   EXPECT_EQ(disk.value(QStringLiteral("recent_input_1_2")), PreferenceValue(QStringLiteral("typing 199")));
   EXPECT_FALSE(store_->hasUnsavedChanges());
 
-  // Nothing changed since: no more writes however long it waits.
+  // Nothing changed since: no more writes however long it waits (counted
+  // once the next change's write is on disk, which comes after any other).
   clock_.advance(60s);
-  tixo::test::runEventLoopFor(50ms);
   EXPECT_EQ(writes.count(), 1);
 
   // The next change starts a new debounce.
   store_->setBool(QStringLiteral("later"), true);
   clock_.advance(PreferencesStore::kWriteDebounce);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return writes.count() == 2; }));
-  EXPECT_EQ(onDisk().value(QStringLiteral("later")), PreferenceValue(true));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return writes.count() >= 2 && onDisk().value(QStringLiteral("later")) == PreferenceValue(true);
+  }));
+  EXPECT_EQ(writes.count(), 2);
 }
 
 TEST_F(PrefsTest, ChangesDuringAWriteReachTheFileInOrder) {

@@ -9,7 +9,9 @@
 #include "profile/profile_dialogs.h"
 #include "shell/navigator.h"
 #include "socket/veko_socketservice_provider.h"
+#include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_marker.h"
 
 namespace profile_test {
 
@@ -60,21 +62,21 @@ class ProfileTest : public PoolsTest {
     holder().accountUser = me_;
     holder().setIsLoginState(true);
     holder().isInitLoading = false;
-    profile_dialogs::setChoicePresenter(
-        [this](QWidget*, const profile_dialogs::Choice& c, std::function<void(int)> a) {
-          choices_ << c;
-          a(choiceAnswer_);
-        });
-    profile_dialogs::setSheetPresenter(
-        [this](QWidget*, const profile_dialogs::ActionSheet& s, std::function<void(int)> a) {
-          sheets_ << s;
-          a(sheetAnswer_);
-        });
+    // The pop-ups answered through their buttons: a choice's button at
+    // choiceAnswer_, a sheet's action at sheetAnswer_ (-1: its cancel).
+    dialogs_.onSeen = [this](const tixo::test::SeenDialog& d) {
+      if (d.name == QLatin1String("profile_sheet")) {
+        sheets_ << d;
+        dialogs_.presses = {sheetAnswer_ < 0 ? d.buttons.value(d.buttons.size() - 1)
+                                             : QStringLiteral("#%1").arg(sheetAnswer_)};
+      } else {
+        choices_ << d;
+        dialogs_.presses = {QStringLiteral("#%1").arg(choiceAnswer_)};
+      }
+    };
     profile_dialogs::setNoticePresenter([this](QWidget*, const QString& text) { notices_ << text; });
   }
   void TearDown() override {
-    profile_dialogs::setChoicePresenter({});
-    profile_dialogs::setSheetPresenter({});
     profile_dialogs::setNoticePresenter({});
     tixo::shell::setNavigator(nullptr);
     VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
@@ -106,8 +108,9 @@ class ProfileTest : public PoolsTest {
 
   tixo::test::FakeTcpServer socket_;
   tixo::shell::RecordingNavigator nav_;
-  QList<profile_dialogs::Choice> choices_;
-  QList<profile_dialogs::ActionSheet> sheets_;
+  tixo::test::DialogAnswerer dialogs_;
+  QList<tixo::test::SeenDialog> choices_;
+  QList<tixo::test::SeenDialog> sheets_;  // the buttons: the actions, then the cancel
   QStringList notices_;
   int choiceAnswer_ = 0;
   int sheetAnswer_ = 0;

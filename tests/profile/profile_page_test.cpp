@@ -5,6 +5,7 @@
 // without a room opens a new one-to-one room.
 
 #include "profile/profile_page.h"
+#include "foundation/labels.h"
 #include "profile/bottom_sheet.h"
 #include "profile/profile_actions.h"
 #include "profile/profile_fixture.h"
@@ -109,8 +110,12 @@ TEST_F(ProfilePage, ANameOfBlanksIsRefusedBeforeAnythingIsSent) {
   p->nameField()->setText(QStringLiteral("   "));
   EXPECT_FALSE(run(p->save()));
   EXPECT_TRUE(requestsTo("updateuserinformation").isEmpty());
-  ASSERT_EQ(choices_.size(), 1);
+  // The alert opens without holding the save up, and closes with its "확인".
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return choices_.size() == 1; }));
   EXPECT_EQ(choices_.first().text, QStringLiteral("이름은 한 자 이상 입력해 주세요."));
+  EXPECT_TRUE(tixo::test::waitForNoDialog());
+  EXPECT_TRUE(p->isEditMode());
+  EXPECT_FALSE(p->isBusy());
 }
 
 TEST_F(ProfilePage, AFailedUploadStopsTheSave) {
@@ -134,7 +139,8 @@ TEST_F(ProfilePage, BlockingAsksTheServerThenSendsTheTask) {
   sheetAnswer_ = 0;  // "차단하기"
   run(p->openBlockMenu());
   ASSERT_EQ(sheets_.size(), 1);
-  EXPECT_EQ(sheets_.first().actions, QStringList{QStringLiteral("차단하기")});
+  EXPECT_EQ(sheets_.first().buttons,
+            (QStringList{QStringLiteral("차단하기"), getLocalizedLabel(QStringLiteral("cancel"))}));
   const QList<RecordedRequest> sent = requestsTo("setuserblock");
   ASSERT_EQ(sent.size(), 1);
   const QHash<QString, QString> form = formOf(sent.first());
@@ -155,7 +161,8 @@ TEST_F(ProfilePage, BlockingAsksTheServerThenSendsTheTask) {
 
   // The next menu offers the unblock.
   run(p->openBlockMenu());
-  EXPECT_EQ(sheets_.last().actions, QStringList{QStringLiteral("차단해제")});
+  EXPECT_EQ(sheets_.last().buttons,
+            (QStringList{QStringLiteral("차단해제"), getLocalizedLabel(QStringLiteral("cancel"))}));
 }
 
 TEST_F(ProfilePage, ARefusedBlockSendsNoTaskAndChangesNothing) {
@@ -167,7 +174,7 @@ TEST_F(ProfilePage, ARefusedBlockSendsNoTaskAndChangesNothing) {
   EXPECT_TRUE(me_->blockedUserCodes.isEmpty());
   EXPECT_TRUE(other->blockersUserCodes.isEmpty());
   ASSERT_EQ(notices_.size(), 1);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(socket_));
   EXPECT_TRUE(tasksSent("USER_BLOCK").isEmpty());
   EXPECT_TRUE(tasksSent("UPDATE_USERINFO").isEmpty());
 }

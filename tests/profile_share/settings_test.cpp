@@ -12,6 +12,7 @@
 #include "profile/settings_screens.h"
 #include "state/veko_auth_provider.h"
 #include "store/store_schema.h"
+#include "support/work_in_flight.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,9 +192,20 @@ TEST_F(Account, LogoutEmptiesEveryTableKeepsOnlyTheVersionAndSaysGoodbye) {
 TEST_F(Account, NoLogoutWithoutAnAccount) {
   me_->userEmail = QStringLiteral("  ");
   me_->accountProvider.clear();
-  EXPECT_FALSE(run(account_actions::logout(nullptr)));
-  ASSERT_EQ(choices_.size(), 1);
+  AccountSetup_Page page;
+  page.resize(390, 800);
+  page.show();
+  ASSERT_NE(page.logoutButton(), nullptr);
+  QTest::mouseClick(page.logoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return choices_.size() == 1; }));
   EXPECT_TRUE(choices_.first().text.startsWith(QStringLiteral("등록된 계정이 없어.")));
+  EXPECT_EQ(choices_.first().buttons, QStringList{QStringLiteral("확인")});
+  // Its "확인" closes it, and the page works on: a second press asks again.
+  EXPECT_TRUE(tixo::test::waitForNoDialog());
+  EXPECT_FALSE(page.isBusy());
+  QTest::mouseClick(page.logoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return choices_.size() == 2; }));
+  EXPECT_TRUE(tixo::test::waitForNoDialog());
   EXPECT_TRUE(holder().isLoginState());
   EXPECT_GE(rowsInAllTables(), 3);
 }
@@ -261,7 +273,9 @@ TEST_F(Account, ADoubleClickOnTheInviteRowMakesOneCode) {
   QTest::mouseClick(invite, Qt::LeftButton);
   ASSERT_TRUE(
       tixo::test::waitUntil([&] { return nav_.current().name == QLatin1String("InviteCode_Share"); }));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(600));
+  // A second click's request would have gone out with the first; once none
+  // is in flight, it and its answer would both be in.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   const QList<RecordedRequest> sent = requestsTo("setinvitecodeforrelationuser");
   ASSERT_EQ(sent.size(), 1);
   const Json body = Json::parse(sent.first().readBody().toStdString(), nullptr, false);

@@ -9,6 +9,7 @@
 #include "profile/profile_fixture.h"
 #include "profile/share_screen.h"
 #include "socket/chat_share.h"
+#include "support/work_in_flight.h"
 #include "widgets/list_card.h"
 
 #include <QTest>
@@ -250,7 +251,7 @@ TEST_F(SharePage, TheCloseButtonAnswersEmptyListsAndSendsNothing) {
     page.closeWithoutChoice();
   });
   EXPECT_EQ(result, std::optional<bool>(false));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(200));
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_TRUE(requestsTo("makechatroom").isEmpty());
   EXPECT_TRUE(requestsTo("setchatonly").isEmpty());
 }

@@ -25,7 +25,6 @@
 #include "models/model_chat_message.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
-#include "platform/picture_picker_fake.h"
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "profile/media_viewer.h"
@@ -46,6 +45,7 @@
 #include "state/veko_interface_provider.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
@@ -117,27 +117,13 @@ class ProfileWalk : public ::testing::Test {
     device_.info.deviceId = QStringLiteral("walk-profile");
     tixo::platform::setDeviceInfoPlugin(&device_);
     holder().deviceInfoPlugin = &device_;
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
-    // Pop-ups answer at once with the button the step chose.
-    profile_dialogs::setChoicePresenter(
-        [this](QWidget*, const profile_dialogs::Choice& c, std::function<void(int)> answer) {
-          choices_ << c.text;
-          answer(choiceAnswer_);
-        });
-    profile_dialogs::setNoticePresenter([this](QWidget*, const QString& text) { notices_ << text; });
-    tixo::platform::setPicturePicker(&pictures_);
   }
   void TearDown() override {
-    profile_dialogs::setChoicePresenter({});
-    profile_dialogs::setNoticePresenter({});
-    tixo::platform::setPicturePicker(nullptr);
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
     VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -181,7 +167,7 @@ class ProfileWalk : public ::testing::Test {
     QTest::mouseClick(submit, Qt::LeftButton);
     ASSERT_TRUE(
         tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"VekoGroupListView"}; }, 60s))
-        << alerts_.join('|').toStdString();
+        << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
   }
 
   Veko_GroupHome* openSchool() {
@@ -229,15 +215,10 @@ class ProfileWalk : public ::testing::Test {
   tixo::test::FakeTcpServer socket_;
   tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
   tixo::platform::FakeDeviceInfo device_;
-  tixo::platform::FakePicturePicker pictures_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   // A screen that opens as the navigator's placeholder fails the walk.
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  QStringList alerts_;
-  QStringList choices_;
-  QStringList notices_;
-  int choiceAnswer_ = 0;
 };
 
 TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHers) {
@@ -311,19 +292,20 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     image.fill(QColor(0x6E, 0xA9, 0xE6));
     ASSERT_TRUE(image.save(picture));
   }
-  pictures_.setStanding(QStringList{picture});
   mine->onTapEdit();
   ASSERT_TRUE(mine->isEditMode());
   QToolButton* pick = mine->findChild<QToolButton*>(QStringLiteral("profile_pick_picture"));
   ASSERT_NE(pick, nullptr);
   QTest::mouseClick(pick, Qt::LeftButton);
+  // The picture's path typed into the file dialog.
+  ASSERT_TRUE(tixo::test::chooseInFileDialog(picture));
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return mine->findChild<QPlainTextEdit*>() != nullptr && !mine->isBusy(); }));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return mine->descriptionField() != nullptr; }));
   mine->descriptionField()->setPlainText(QStringLiteral("오늘도 즐거운 수업!"));
   saveWidths(QStringLiteral("profile_edit"));
   const QString oldPicture = holder().userinfo->userImage;
-  ASSERT_TRUE(finish(mine->save(), 60s).value_or(false)) << notices_.join('|').toStdString();
+  ASSERT_TRUE(finish(mine->save(), 60s).value_or(false));
   EXPECT_FALSE(mine->isEditMode());
   EXPECT_EQ(mine->shownDescription(), QStringLiteral("오늘도 즐거운 수업!"));
   EXPECT_NE(holder().userinfo->userImage, oldPicture);

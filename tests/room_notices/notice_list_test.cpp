@@ -4,10 +4,12 @@
 // article sheet drawn at three widths.
 
 #include "chat_room_fixture.h"
+#include "support/screen_check.h"
 
 #include "chatroom/room_notice_list.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
+#include "widgets/veko_nav_bar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +123,7 @@ TEST_F(NoticeList, ARefusedChangeLeavesTheCard) {
   auto view = openList(chat);
   run(view->cards().first()->choose(QStringLiteral("remove_notification")));
   advance(100ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));  // a task would come before it
   EXPECT_TRUE(articleTasks().isEmpty());
   EXPECT_EQ(requestsTo("/getarticles").size(), 1);
   EXPECT_TRUE(view->cards().first()->isActive());
@@ -155,6 +158,17 @@ TEST_F(NoticeList, TheListAndTheSheetRenderAtThreeWidths) {
     view->show();
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(view->grab().save(dir + QStringLiteral("notice_list_%1.png").arg(width)));
+    SCOPED_TRACE(width);
+    // Both notices as cards, the live one first and active, the old one not.
+    const QList<chatroom::VekoArticleItem*> cards = view->cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_TRUE(cards[0]->isVisible());
+    EXPECT_TRUE(cards[1]->isVisible());
+    EXPECT_TRUE(cards[0]->isActive());
+    EXPECT_FALSE(cards[1]->isActive());
+    EXPECT_LT(cards[0]->y(), cards[1]->y());
+    EXPECT_TRUE(tixo::test::showsText(view.get(), QStringLiteral("5월 현장 체험 학습 안내")));
+    TIXO_EXPECT_ALL_SHOWN(view.get(), "the notice list at " + std::to_string(width));
     chatroom::VekoArticleView::Args args;
     args.type = chatroom::Articletype::notification;
     args.entry = list->first();
@@ -166,6 +180,12 @@ TEST_F(NoticeList, TheListAndTheSheetRenderAtThreeWidths) {
     sheet.show();
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(sheet.grab().save(dir + QStringLiteral("article_sheet_%1.png").arg(width)));
+    // The sheet shows the whole notice under its title.
+    const auto* sheetBar = sheet.findChild<VekoNavigationBar*>();
+    ASSERT_TRUE(sheetBar);
+    EXPECT_EQ(sheetBar->title(), QStringLiteral("자세히 보기"));
+    EXPECT_TRUE(tixo::test::showsText(&sheet, QStringLiteral("비가 오면 강당에서")));
+    TIXO_EXPECT_ALL_SHOWN(&sheet, "the article sheet at " + std::to_string(width));
   }
 }
 

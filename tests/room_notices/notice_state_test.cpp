@@ -125,6 +125,7 @@ TEST_F(RoomNotices, ARefusedWriteChangesNothing) {
   http.setAnswer("/setchatarticle", FakeAnswer::json("{\"error\":\"x\"}", 500));
   run(room._setNoticeMessage(QStringLiteral("insert"), kRoom, kMe, QStringLiteral("2")));
   advance(200ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));  // a task would come before it
   EXPECT_TRUE(articleTasks().isEmpty());
   EXPECT_EQ(store->getBool(pref("notice_enabled")), false);
 }

@@ -4,7 +4,9 @@
 // page drawn at three widths.
 
 #include "chat_room_fixture.h"
+#include "support/screen_check.h"
 
+#include "chatroom/room_media_strips.h"
 #include "chatroom/room_page_parts.h"
 #include "chatroom/room_settings_page.h"
 #include "foundation/preferences_store.h"
@@ -230,10 +232,28 @@ TEST_F(SettingsPage, ThePageRendersAtThreeWidths) {
     p.show();
     tixo::test::runEventLoopFor(100ms);
     EXPECT_TRUE(p.grab().save(dir + QStringLiteral("room_settings_%1.png").arg(width)));
+    SCOPED_TRACE(width);
+    // The picture strip holds the fourteen pictures, the document strip the
+    // two documents; the page itself fits the window.
+    chatroom::MediaStrip* pictures = p.strip(chatroom::StripKind::images);
+    chatroom::MediaStrip* documents = p.strip(chatroom::StripKind::documents);
+    ASSERT_TRUE(pictures);
+    ASSERT_TRUE(documents);
+    EXPECT_TRUE(pictures->isVisible());
+    EXPECT_TRUE(documents->isVisible());
+    EXPECT_EQ(pictures->args().items->size(), 14);
+    EXPECT_EQ(documents->args().items->size(), 2);
+    EXPECT_GT(pictures->tileSide(), 0);
+    EXPECT_FALSE(p.isEditMode());
+    TIXO_EXPECT_ALL_SHOWN(&p, "the room settings at " + std::to_string(width));
     if (width == 390) {
       run(p.setRoomInfomation());
       tixo::test::runEventLoopFor(50ms);
       EXPECT_TRUE(p.grab().save(dir + QStringLiteral("room_settings_edit_%1.png").arg(width)));
+      EXPECT_TRUE(p.isEditMode());
+      ASSERT_TRUE(p.titleField());
+      EXPECT_TRUE(p.titleField()->isVisible());
+      TIXO_EXPECT_ALL_SHOWN(&p, "the room settings in edit mode at 390");
     }
   }
 }

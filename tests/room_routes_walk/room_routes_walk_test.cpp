@@ -10,7 +10,6 @@
 
 #include "two_clients_support.h"
 
-#include "accounts/signup_alerts.h"
 #include "bubble/bubble_layout.h"
 #include "chatlist/chat_list_view.h"
 #include "chatroom/chat_room_list_view.h"
@@ -42,6 +41,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/screens.h"
 #include "support/wait.h"
@@ -91,8 +91,6 @@ class RoomRoutesWalk : public ::testing::Test {
     // No program of this machine should take a file the walk opens.
     tixo::platform::setSystemLauncher(&launcher_);
     tixo::platform::setFileManager(&files_);
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
@@ -100,7 +98,6 @@ class RoomRoutesWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setFileManager(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
@@ -126,7 +123,7 @@ class RoomRoutesWalk : public ::testing::Test {
     frame_->show();
     nav_->push(tixo::test::screenNamed(QString::fromLatin1(shell)));
     ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kStudentEmail, kPassword))
-        << alerts_.join('|').toStdString();
+        << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
     ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));
   }
 
@@ -232,7 +229,6 @@ class RoomRoutesWalk : public ::testing::Test {
   tixo::platform::FakeFileManager files_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  QStringList alerts_;
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
 };
 

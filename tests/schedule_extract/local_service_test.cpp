@@ -127,7 +127,7 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
   marker->show();
   EXPECT_EQ(marker->face().kind, schedule_marker::FaceKind::none);
   QTest::mouseClick(marker, Qt::LeftButton, {}, marker->rect().center());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }));
 
   auto* list = qobject_cast<VekoScheduleListScreen*>(nav->currentWidget());
   ASSERT_TRUE(list);
@@ -142,7 +142,7 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
       tixo::test::waitUntil([&] { return qobject_cast<VekooScheduleEditScreen*>(nav->currentWidget()); }));
   tixo::detach(qobject_cast<VekooScheduleEditScreen*>(nav->currentWidget())->_submit(),
                QStringLiteral("save"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return meeting->id.has_value(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return meeting->id.has_value(); }));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return nav->currentWidget() == list; }));
   EXPECT_TRUE(tixo::test::waitUntil([&] { return list->unsavedSchedules().isEmpty(); }));
   EXPECT_EQ(list->messageSchedules().size(), 1);

@@ -111,7 +111,7 @@ TEST_F(EditScreen, NewScheduleIsInsertedOnceThenTheRoomIsToldOnce) {
   EXPECT_EQ(body["schedules"][0]["title"], "현장체험학습");
 
   ASSERT_TRUE(tixo::test::waitUntil([&] { return socketTasks().size() == 1; }));
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));  // a second task would come before it
   const QList<Json> tasks = socketTasks();
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(tasks[0]["task"]["data"],
@@ -133,7 +133,7 @@ TEST_F(EditScreen, FailedSaveKeepsThePageAndAnnouncesNothing) {
   screen->titleField()->setPlainText(QStringLiteral("소풍"));
   tixo::detach(screen->_submit(), QStringLiteral("save"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !screen->failureText().isEmpty(); }));
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(nav->currentWidget(), screen);
   EXPECT_FALSE(pending->done());
   EXPECT_TRUE(screen->saveEnabled());
@@ -177,7 +177,7 @@ TEST_F(EditScreen, StoredScheduleIsUpdatedAndTheOpenRoomSendsTheTask) {
   EXPECT_EQ(body["schedule"]["end"], "2025-03-15T16:30:00.000");
   EXPECT_EQ(s->end, local(2025, 3, 15, 16, 30));
   EXPECT_EQ(openRoom.tasks, 1);
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));
   EXPECT_TRUE(socketTasks().isEmpty());  // the room sent it, not the editor
 }
 
@@ -210,7 +210,7 @@ TEST_F(EditScreen, ClosingWhileASaveIsOutEndsCleanly) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return pending->done(); }));
   EXPECT_FALSE(pending->value->has_value());
   http.releaseHeld();
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the answer has come and gone
   EXPECT_FALSE(s->id);
 }
 

@@ -164,7 +164,7 @@ TEST_F(ListScreen, ARefusedDeletionBringsTheEntryBack) {
   EXPECT_EQ(titlesOf(screen->messageSchedules()), QStringList{"회의"});
   EXPECT_EQ(schedule_notice::shownTexts(),
             QStringList{QStringLiteral("일정을 삭제하지 못했습니다. 잠시 후 다시 시도해 주세요.")});
-  tixo::test::runEventLoopFor(200ms);
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));
   EXPECT_TRUE(socketTasks().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "schedule/schedule_sheet.h"
 #include "schedule/table_events_calendar.h"
 #include "screens_fixture.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 
 #include <QLabel>
@@ -177,6 +178,24 @@ TEST_F(Render, Cards) {
     page.show();
     tixo::test::spinEventLoop();
     saveScreen(&page, QStringLiteral("schedule_cards_%1").arg(width));
+    // One card a schedule, in order, each with its title and date, the
+    // focused and the selected one marked.
+    const QList<VekoScheduleItem*> cards = page.findChildren<VekoScheduleItem*>(Qt::FindDirectChildrenOnly);
+    const QList<VekoSchedulePtr> schedules = sample();
+    ASSERT_EQ(cards.size(), schedules.size());
+    for (int k = 0; k < int(cards.size()); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_TRUE(cards[k]->isVisible());
+      EXPECT_EQ(cards[k]->titleText(), schedules[k]->title);
+      EXPECT_FALSE(cards[k]->dateText().isEmpty());
+      EXPECT_EQ(cards[k]->isFocused(), k == 2);
+      EXPECT_EQ(cards[k]->isSelected(), k == 4);
+      if (k > 0) {
+        EXPECT_GE(cards[k]->y(), cards[k - 1]->geometry().bottom());
+      }
+    }
+    EXPECT_EQ(clippedLabels(&page), QStringList{});
+    TIXO_EXPECT_ALL_SHOWN(&page, "the schedule cards at " + std::to_string(width));
   }
 }
 

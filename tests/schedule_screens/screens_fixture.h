@@ -32,6 +32,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "support/socket_marker.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>

@@ -42,7 +42,7 @@ template <typename T>
 T run(QCoro::Task<T> task) {
   auto out = std::make_shared<std::optional<T>>();
   [[maybe_unused]] auto running = collect(std::move(task), out);
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value(); }, 20s));
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return out->has_value(); }));
   return out->has_value() ? std::move(**out) : T{};
 }
 

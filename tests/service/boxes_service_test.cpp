@@ -122,7 +122,7 @@ TEST_F(BoxesFamily, TheReceiversPoolsSynchronise) {
   signIn(kReceiver);
   BOX_INTERFACE_PROVIDER::instance().install();
   run(model_box_main::updateBoxPool(kGroup, kReceiver));
-  tixo::test::runEventLoopFor(300ms);  // the answer fetch it started
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the answer fetch it started
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
   ASSERT_EQ(holder.userBoxPool.size(), 1);
   EXPECT_EQ(holder.userBoxPool.list().first()->title, "가정통신문");

@@ -12,6 +12,7 @@
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QProcess>
 #include <QRegularExpression>

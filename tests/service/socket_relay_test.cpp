@@ -107,7 +107,7 @@ TEST(SocketRelayPeer, ReportsWhatReachesIt) {
                    &VEKO_SOCKETSERVICE_INSTANCE(), [&received](const tixo::Json& m) { received.append(m); });
   tixo::detach(sendAndReport(presenceIn(kRoom), QStringLiteral("ready")), QStringLiteral("presence"));
 
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.size() >= 2; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.size() >= 2; }));
   // A resend under the same qid must not reach it a second time.
   tixo::test::runEventLoopFor(300ms);
   tixo::Json all = tixo::Json::array();

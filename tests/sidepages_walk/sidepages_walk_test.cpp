@@ -10,7 +10,6 @@
 
 #include "two_clients_support.h"
 
-#include "accounts/signup_alerts.h"
 #include "chatlist/group_list.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels_locale.h"
@@ -36,6 +35,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/screens.h"
 #include "support/wait.h"
@@ -84,8 +84,6 @@ class SidePagesWalk : public ::testing::Test {
     device_.info.deviceId = QStringLiteral("walk-sidepages");
     tixo::platform::setDeviceInfoPlugin(&device_);
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
-    tixo::accounts::setAlertPresenter([this](QWidget*, const tixo::accounts::AlertRequest& request,
-                                             std::function<void()>) { alerts_ << request.text; });
   }
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
@@ -93,7 +91,6 @@ class SidePagesWalk : public ::testing::Test {
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::runEventLoopFor(50ms);
-    tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -151,7 +148,6 @@ class SidePagesWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  QStringList alerts_;
 };
 
 TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAndShops) {
@@ -171,7 +167,7 @@ TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAn
 
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kPassword))
-      << alerts_.join('|').toStdString();
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
   // The demo teacher is on both staff lists of the settings.
   const QByteArray teacher = VEKO_INTERFACE_INSTANCE().userinfo->userCode.toUtf8();
   qputenv("TIXO_STAFF_CODES", teacher);

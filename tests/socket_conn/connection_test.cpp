@@ -28,7 +28,7 @@ TEST_F(SocketConnTest, LaunchPresenceGoesOutAsOneCompactObjectWithMembersInOrder
                   {"msgcode", ""},
                   {"state", "online"}});
   ASSERT_TRUE(server.waitForReceived("APP_LAUNCHED"));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(markerArrives("marker"));  // both writes of the message are in before it
 
   const std::string body =
       R"({"connectionCode":"msc","buildnumber":402,"description":"APP_LAUNCHED","uuid":"dev-1",)"
@@ -39,7 +39,8 @@ TEST_F(SocketConnTest, LaunchPresenceGoesOutAsOneCompactObjectWithMembersInOrder
                               ",\"qid\":" + QByteArray::number(qid) + "}";
   // The first send opens the connection and writes the message directly; the
   // queue writes it once more under the same qid. No delimiter between them.
-  const QByteArray received = server.received(0);
+  const QByteArray all = server.received(0);
+  const QByteArray received = all.left(all.lastIndexOf("{\"connectionCode\""));  // without the marker
   ASSERT_TRUE(received.startsWith(expected)) << received.toStdString();
   EXPECT_EQ(received.size() % expected.size(), 0) << received.toStdString();
   EXPECT_EQ(received.count(expected), received.size() / expected.size());
@@ -81,13 +82,20 @@ TEST_F(SocketConnTest, NothingIsSentWhileNobodyIsLoggedIn) {
   server.clearReceived();
   setLoggedIn(std::make_shared<User>());  // user code "0"
   auto sent = std::make_shared<std::optional<bool>>();
-  tixo::detach(sendAndKeepResult(tixo::Json{{"connectionCode", "msc"}, {"usercode", "100"}}, sent),
-               QStringLiteral("test"));
+  tixo::detach(
+      sendAndKeepResult(
+          tixo::Json{{"connectionCode", "msc"}, {"usercode", "100"}, {"description", "while nobody is in"}},
+          sent),
+      QStringLiteral("test"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return sent->has_value(); }));
   EXPECT_TRUE(**sent);
-  tixo::test::runEventLoopFor(100ms);
-  EXPECT_TRUE(server.received().isEmpty());
   EXPECT_TRUE(service().sendQueue().isEmpty());
+  // Somebody logs in again and a marker goes out: the message, had it been
+  // written or kept back, would reach the server before the marker.
+  setLoggedIn(std::make_shared<User>(
+      User::Init{.groupCode = kMyGroup, .userCode = kMyCode, .userName = kMyName, .userType = "1"}));
+  ASSERT_TRUE(markerArrives("marker"));
+  EXPECT_FALSE(server.received().contains("while nobody is in"));
 }
 
 TEST_F(SocketConnTest, SubWindowMessagesSaySo) {
@@ -141,7 +149,7 @@ TEST_F(SocketConnTest, QueuedMessageIsDeliveredAfterTheServerRestarts) {
   ASSERT_TRUE(server.restart());
   ASSERT_TRUE(advanceUntil([this] { return server.received().contains("after restart"); }));
   ASSERT_TRUE(advanceUntil([] { return service().sendQueue().isEmpty(); }));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(markerArrives("marker"));  // a second copy would come before it
 
   const auto notices = objectsWithCode(server.received(), QStringLiteral("mcm"));
   ASSERT_FALSE(notices.isEmpty());
@@ -220,7 +228,7 @@ TEST_F(SocketConnTest, HeartbeatsEveryTenSecondsWithTheirNumbers) {
   server.clearReceived();
 
   clock.advance(9900ms);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(markerArrives("marker 1"));  // an early beat would come before it
   EXPECT_TRUE(objectsWithCode(server.received(), "heartbeat").isEmpty());
 
   clock.advance(100ms);
@@ -242,7 +250,7 @@ TEST_F(SocketConnTest, HeartbeatsEveryTenSecondsWithTheirNumbers) {
   (*service().presenceMap)["groupcode"] = "";
   server.clearReceived();
   clock.advance(30s);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(markerArrives("marker 2"));
   EXPECT_TRUE(objectsWithCode(server.received(), "heartbeat").isEmpty());
   EXPECT_EQ(service().heartbeatCount(), 2);
 }
@@ -256,7 +264,7 @@ TEST_F(SocketConnTest, HeartbeatPeriodNeverBelowThreeSeconds) {
   EXPECT_EQ(service().heartbeatInterval(), 3);
   service().startHeartbeat(QStringLiteral("restart"));
   clock.advance(2s);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(markerArrives("marker"));
   EXPECT_FALSE(server.received().contains("HB-2"));
   clock.advance(1s);
   EXPECT_TRUE(server.waitForReceived("HB-2"));
@@ -266,7 +274,7 @@ TEST_F(SocketConnTest, ReqinfoMakesTheNextHeartbeatTheFullFormOnce) {
   connectWithPresence();
   service().setHeartbeatInterval(10);
   server.send("REQINFO");
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(clientReadsMarker("after REQINFO"));
   server.clearReceived();
 
   clock.advance(10s);

@@ -50,9 +50,8 @@ TEST_F(IncomingTest, BadInputCostsOnlyTheMessageItSpoiled) {
   server.send(invalidUtf8);
   server.send(R"({"connectionCode":"zz","n":"4"})");
   server.send(R"([1,2,3]{"not json": }{"connectionCode":"zz","n":"5"})");
-  ASSERT_TRUE(tixo::test::waitUntil([this] { return received.size() >= 5; }, 30s)) << received.size();
-  tixo::test::runEventLoopFor(100ms);
-  EXPECT_EQ(seenNumbers(), (QStringList{"1", "2", "3", "4", "5"}));
+  ASSERT_TRUE(clientReadsMarker("end")) << received.size();  // everything before it is read
+  EXPECT_EQ(seenNumbers(), (QStringList{"1", "2", "3", "4", "5", "end"}));
   EXPECT_TRUE(service().hasSocket());  // the connection survives all of it
 }
 
@@ -63,9 +62,8 @@ TEST_F(IncomingTest, HalfAMessageThenACloseIsForgottenOnTheNextConnection) {
   server.closeConnection();
   ASSERT_TRUE(advanceUntil([this] { return server.connectionCount() == 2 && service().hasSocket(); }));
   server.send(R"({"connectionCode":"zz","n":"after"})");
-  ASSERT_TRUE(tixo::test::waitUntil([this] { return !received.isEmpty(); }));
-  tixo::test::runEventLoopFor(50ms);
-  EXPECT_EQ(seenNumbers(), (QStringList{"after"}));
+  ASSERT_TRUE(clientReadsMarker("end"));
+  EXPECT_EQ(seenNumbers(), (QStringList{"after", "end"}));
 }
 
 }  // namespace

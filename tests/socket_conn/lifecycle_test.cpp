@@ -93,8 +93,8 @@ TEST_F(SocketConnTest, DesktopPauseOnlyStopsTheHeartbeatAndRecords) {
   EXPECT_EQ(service().strAppLifecycleState, "paused");
   EXPECT_EQ(service().appLifecycleState, AppLifecycleState::paused);
   clock.advance(30s);
-  tixo::test::runEventLoopFor(100ms);
-  EXPECT_TRUE(server.received().isEmpty());
+  ASSERT_TRUE(markerArrives("marker"));  // a beat or an offline message would come first
+  EXPECT_EQ(objectsIn(server.received()).size(), 1);
 }
 
 TEST_F(SocketConnTest, ResumeRestartsTheHeartbeatSendsPresenceAndRefreshes) {

@@ -105,6 +105,21 @@ class SocketConnTest : public ::testing::Test {
                       {"roomcode", ""},          {"state", "online"},   {"description", description}};
   }
 
+  // Sends a presence marker and waits until the server has it: whatever the
+  // service wrote before it has arrived by then (one connection, in order).
+  bool markerArrives(const char* description) {
+    send(presence(kMyGroup, description));
+    return server.waitForReceived(QByteArray("\"") + description + '"');
+  }
+
+  // Sends the client a harmless message after whatever the server sent
+  // before, and waits until the service has read it: the earlier ones have
+  // been handled by then.
+  bool clientReadsMarker(const char* n) {
+    server.send(QByteArray(R"({"connectionCode":"zz","n":")") + n + "\"}");
+    return tixo::test::waitUntil([n] { return service().lastReceivedSignal.value("n", "") == n; });
+  }
+
   // Opens the connection with a first presence message.
   void connectWithPresence() {
     (*service().presenceMap)["groupcode"] = kMyGroup;
@@ -113,15 +128,10 @@ class SocketConnTest : public ::testing::Test {
     ASSERT_TRUE(tixo::test::waitUntil([] { return service().sendQueue().isEmpty(); }));
   }
 
-  // Advances the fake clock in steps until done() holds (each step also
-  // gives the loopback a moment of real time).
+  // Runs the loop until done() holds; the fake clock moves by step while
+  // the loopback is idle, steps times at most.
   bool advanceUntil(const std::function<bool()>& done, tixo::Millis step = 100ms, int steps = 200) {
-    for (int i = 0; i < steps; ++i) {
-      if (done()) return true;
-      clock.advance(step);
-      tixo::test::runEventLoopFor(5ms);
-    }
-    return done();
+    return tixo::test::advanceWhileIdle(clock, done, step * steps, step);
   }
 
   tixo::test::FakeClock clock;

@@ -261,7 +261,7 @@ TEST_F(RoutingTest, ReturnStepsRunOnlyAfterTheUserLeavesTheRoom) {
   }(&done);
 
   ASSERT_TRUE(tixo::test::waitUntil([this] { return nav_.stackNames().size() == 3; }));
-  settle(std::chrono::milliseconds(100));
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));  // the move stays pending
   EXPECT_FALSE(done);
   EXPECT_TRUE(presences_.isEmpty());
   EXPECT_EQ(chatList.comebacks, 0);

@@ -21,6 +21,7 @@
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QStringList>
 
@@ -174,9 +175,7 @@ class StartupTest : public ::testing::Test {
   }
 
   // Lets work started without waiting reach its end.
-  static void settle(std::chrono::milliseconds duration = std::chrono::milliseconds(400)) {
-    tixo::test::runEventLoopFor(duration);
-  }
+  static void settle() { EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd()); }
 
   void storeUserRow(const std::string& data) {
     Json row = Json::object();

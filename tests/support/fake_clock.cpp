@@ -1,13 +1,25 @@
 #include "support/fake_clock.h"
 
+#include "support/wait.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace tixo::test {
 
 FakeClock::FakeClock(qint64 startUs) : nowUs_(startUs) { clock::setSource(this); }
 
 FakeClock::~FakeClock() {
-  if (&clock::source() == this) clock::setSource(nullptr);
+  if (&clock::source() != this) return;
+  clock::setSource(nullptr);
+  // What was still to come goes on in real time: a coroutine asleep on this
+  // clock wakes in the end instead of waiting for ever.
+  for (auto& [at, entry] : due_) {
+    if (entry.hasContext && !entry.context) continue;
+    const Millis remaining(std::max<qint64>(0, (at - monotonicUs_) / 1000));
+    clock::source().schedule(remaining, entry.hasContext ? entry.context.data() : nullptr,
+                             std::move(entry.fn));
+  }
 }
 
 quint64 FakeClock::schedule(Millis delay, QObject* context, std::function<void()> fn) {
@@ -47,6 +59,23 @@ void spinEventLoop(int times) {
   for (int i = 0; i < times; ++i) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+bool advanceWhileIdle(FakeClock& clock, const std::function<bool()>& done, Millis limit, Millis step) {
+  QElapsedTimer wall;
+  wall.start();
+  Millis passed{0};
+  for (;;) {
+    if (done()) return true;
+    if (wall.elapsed() >= kWaitBound.count()) return done();
+    if (processReadyEvents()) continue;
+    if (waitForEvents(Millis(5))) continue;
+    if (passed < limit) {
+      const Millis by = std::min(step, limit - passed);
+      clock.advance(by);
+      passed += by;
+    }
   }
 }
 

@@ -3,11 +3,14 @@
 // "now"; advance() moves time forward and fires every timer, sleep and
 // deadline that falls due, in order of due time, letting the real event loop
 // run between them so that coroutines resume and loopback I/O proceeds.
+// When it goes, what is still due moves to the real clock with the time it
+// had left.
 
 #include "foundation/clock.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 
 namespace tixo::test {
@@ -44,5 +47,13 @@ class FakeClock final : public TimeSource {
 
 // Runs the event loop for a moment, so that queued work and loopback I/O proceed.
 void spinEventLoop(int times = 5);
+
+// Runs the event loop until done holds (true) or the suite's real-time bound
+// passes (false). The clock moves only while the loop is idle (nothing came
+// for 5 ms of real time), by step at a time and by no more than limit in all:
+// fake time passes as the program waits on its own timers, however long the
+// machine takes over the loopback I/O in between.
+bool advanceWhileIdle(FakeClock& clock, const std::function<bool()>& done, Millis limit,
+                      Millis step = Millis(10));
 
 }  // namespace tixo::test

@@ -3,11 +3,14 @@
 // each case. The sanitizer options live here too, so that every way of
 // starting a test program (ctest, by hand, as a second client) gets them.
 
+#include "api/network_access.h"
+#include "foundation/async.h"
 #include "foundation/clock.h"
 #include "support/wait.h"
 #include "widgets/profile_thumbnail_loader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -21,25 +24,12 @@ extern "C" {
 // Read by the sanitizer runtimes before main.
 const char* __asan_default_options() { return "detect_leaks=1:strict_init_order=1"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-// Exit-time allocations of Qt and system libraries only (libcrypto: OpenSSL's
-// per-thread state of TLS connections still open at exit; libQt6Pdf: a failed
-// document load that its close() does not free; FFmpeg: the option tables
-// Qt Multimedia's backend leaves at exit).
+// The leak suppressions of tests/support/lsan_suppressions.txt.
 const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n"
-         "leak:libQt6Core\n"
-         "leak:libQt6Gui\n"
-         "leak:libQt6Widgets\n"
-         "leak:libglib-2.0\n"
-         "leak:libgobject-2.0\n"
-         "leak:libgstreamer-1.0\n"
-         "leak:libdbus-1\n"
-         "leak:libcrypto\n"
-         "leak:libQt6Pdf\n"
-         "leak:libavutil\n"
-         "leak:libavformat\n"
-         "leak:libavcodec\n"
-         "leak:libffmpegmediaplugin\n";
+  static const char kSuppressions[] =
+#include "support/lsan_suppressions.inc"
+      ;
+  return kSuppressions;
 }
 }
 
@@ -71,6 +61,11 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
   std::unique_ptr<QTemporaryDir> dir_;
 };
 
+// The threads of this process (Linux: the entries of /proc/self/task).
+int threadCount() {
+  return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,5 +81,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new DataFolderPerTest);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // The network manager ends while the loop still runs: its connections
+  // close, its worker thread stops, and the calls still waiting for an
+  // answer end as failures and unwind before the application object goes.
+  tixo::api::closeThreadNetworkManager();
+  // Threads that end after their owner went (a PDF page renderer's) hand
+  // their own deletion to this loop: it runs until they are gone.
+  tixo::test::waitUntil([] { return tixo::detachedInFlight() == 0 && threadCount() == 1; },
+                        std::chrono::seconds(2));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return result;
 }

@@ -1,5 +1,6 @@
 #include "support/wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -26,6 +27,26 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 
 void runEventLoopFor(std::chrono::milliseconds duration) {
   waitUntil([] { return false; }, duration);
+}
+
+bool processReadyEvents() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  bool any = false;
+  // Bounded, so that a timer that re-arms itself at 0 ms cannot hold the caller.
+  for (int i = 0; i < 1000 && dispatcher->processEvents(QEventLoop::AllEvents); ++i) any = true;
+  return any;
+}
+
+bool waitForEvents(std::chrono::milliseconds quiet) {
+  bool woke = false;
+  QTimer wake;
+  wake.setSingleShot(true);
+  QObject::connect(&wake, &QTimer::timeout, [&woke] { woke = true; });
+  wake.start(quiet);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (!woke) return true;  // something else came first
+  return processReadyEvents();
 }
 
 }  // namespace tixo::test

@@ -19,4 +19,12 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 // Runs the event loop for this much real time.
 void runEventLoopFor(std::chrono::milliseconds duration);
 
+// Runs every event that is ready now (posted events, due timers, readable
+// sockets) until none is left, without waiting; true when any ran.
+bool processReadyEvents();
+
+// Waits up to `quiet` of real time for an event and runs what came; true when
+// anything came (false: the loop stayed idle all that time).
+bool waitForEvents(std::chrono::milliseconds quiet);
+
 }  // namespace tixo::test

@@ -6,6 +6,7 @@
 #include "api/upload_progress.h"
 #include "api_test_support.h"
 #include "support/fake_http_server.h"
+#include "support/work_in_flight.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -212,7 +212,7 @@ TEST_F(UploadTest, VanishedFileFailsWithItsMessageAfterTheAlertAndSendsNothing) 
 
   ASSERT_EQ(alerts.size(), 2);
   EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("\n ") + gone));
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(server.requestCount(), 0);
   dio_helper::setHashFailureAlert({});
 }
@@ -224,7 +224,7 @@ TEST_F(UploadTest, FileThatVanishesAfterItsNameWasGivenSendsNothing) {
                                             QStringLiteral("IMAGE"), QStringList{QStringLiteral("named")}));
   ASSERT_TRUE(result->value);
   EXPECT_TRUE(result->value->empty());
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(server.requestCount(), 0);
   EXPECT_EQ(snack.removes, 1);
 }

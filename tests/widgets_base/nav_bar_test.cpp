@@ -2,6 +2,7 @@
 #include "models/model_veko_list_card_model.h"
 #include "shell/navigator.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_nav_bar_text.h"
@@ -437,10 +438,33 @@ TEST(VekoNavigationBar, RenderedBarsForReview) {
   column->addWidget(new VekoNavigationBar(
       T::exit, QStringLiteral("아주 긴 제목이 이어지는 상세 화면의 제목입니다"), {}, &page));
   column->addStretch(1);
-  page.resize(420, 560);
+  page.resize(390, 560);
   page.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(page.grab().save(dir + QStringLiteral("nav_bars.png")));
+  // Every bar across the phone's width with its title and buttons inside
+  // it; the long title ends in an ellipsis instead of running out.
+  const QList<VekoNavigationBar*> bars = page.findChildren<VekoNavigationBar*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(bars.size(), 6);
+  for (VekoNavigationBar* bar : bars) {
+    SCOPED_TRACE(bar->title().toStdString());
+    EXPECT_EQ(bar->width(), 390);
+    for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+      if (b->isVisible()) {
+        EXPECT_TRUE(bar->rect().contains(QRect(b->mapTo(bar, QPoint(0, 0)), b->size())));
+      }
+    }
+  }
+  for (int i = 1; i < 5; ++i) {
+    auto* title = bars[i]->findChild<VekoElidedText*>(QStringLiteral("nav_title"));
+    ASSERT_NE(title, nullptr) << i;
+    EXPECT_FALSE(title->isElided()) << i;
+    EXPECT_EQ(title->shownLines().join(QString()), bars[i]->title()) << i;
+  }
+  auto* longTitle = bars[5]->findChild<VekoElidedText*>(QStringLiteral("nav_title"));
+  ASSERT_NE(longTitle, nullptr);
+  EXPECT_TRUE(longTitle->isElided() || !bars[5]->titleTooWide());
+  TIXO_EXPECT_ALL_SHOWN(&page, "the navigation bars at 390");
 }
 
 }  // namespace

@@ -395,7 +395,7 @@ TEST(TinyUserItemWidget, TileSizesAndTheProfileHook) {
   EXPECT_EQ(tile->photo()->size(), QSize(47, 47));  // 0.12 x 390
   EXPECT_EQ(tile->descriptionLine()->color(), QColor::fromRgba(0xFFFF2A20u));
   QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(40, 20));
-  tixo::test::waitUntil([&] { return !opened.isEmpty(); }, 2s);
+  tixo::test::waitUntil([&] { return !opened.isEmpty(); });
   EXPECT_EQ(opened, QStringList{QStringLiteral("30")});
   savePng(&frame, QStringLiteral("tiny_user_item"));
   user_item_hooks::setOpenUserProfile({});

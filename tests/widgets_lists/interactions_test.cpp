@@ -66,12 +66,12 @@ TEST(ContextMenu, OneMenuAtATimeAndNoneWithoutEntries) {
 
   vekoContextMenu().close();
   EXPECT_FALSE(vekoContextMenu().isOpen());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished == 3; }, 2s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished == 3; }));
 
   auto third = showMenu(&screen, entries, &finished);  // after the close, the next press shows its menu
   EXPECT_TRUE(vekoContextMenu().isOpen());
   vekoContextMenu().currentMenu()->hide();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished == 4; }, 2s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished == 4; }));
 }
 
 TEST(ContextMenu, AMenuDestroyedUnderItStillClearsTheFlag) {
@@ -80,7 +80,7 @@ TEST(ContextMenu, AMenuDestroyedUnderItStillClearsTheFlag) {
   ASSERT_TRUE(vekoContextMenu().isOpen());
   delete vekoContextMenu().currentMenu();
   EXPECT_FALSE(vekoContextMenu().isOpen());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished == 1; }, 2s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return finished == 1; }));
 }
 
 TEST(PopupItem, EntryLook) {
@@ -133,7 +133,7 @@ TEST(FrostedButton, PromptButtonRunsItsActionAndBlursWhatIsBehind) {
   auto* prompt = VekoButtonDesignA::promptButton([&taps] { ++taps; }, &backdrop);
   prompt->setGeometry(10, 5, prompt->sizeHint().width(), prompt->sizeHint().height());
   showAt(&backdrop, 200, 80);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return prompt->hasBackdrop(); }, 2s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return prompt->hasBackdrop(); }));
   QTest::mouseClick(prompt, Qt::LeftButton);
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(prompt->text(), QStringLiteral(" prompt"));

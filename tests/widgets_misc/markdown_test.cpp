@@ -244,8 +244,8 @@ TEST(MarkdownLinks, ClickInTheViewGoesThroughTheCheck) {
   VekoMarkdownView view;
   view.setMarkdownText(QStringLiteral("[ok](https://example.org) [bad](file:///tmp/x)"),
                        VekoMarkdownTheme::otherSide());
-  emit view.anchorClicked(QUrl(QStringLiteral("file:///tmp/x")));
-  emit view.anchorClicked(QUrl(QStringLiteral("https://example.org")));
+  Q_EMIT view.anchorClicked(QUrl(QStringLiteral("file:///tmp/x")));
+  Q_EMIT view.anchorClicked(QUrl(QStringLiteral("https://example.org")));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.first().toString(), QStringLiteral("https://example.org"));
   veko_markdown::setUrlOpener({});

@@ -4,10 +4,13 @@
 #include "box/answer/box_input_rules.h"
 #include "box/answer/format_value_form.h"
 #include "foundation/async.h"
+#include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "platform/platform_kind.h"
+#include "widgets/dialog_answer.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_colors.h"
 
@@ -98,7 +101,10 @@ QRectF alignedBox(const QRectF& area, QSizeF size, Qt::Alignment alignment) {
 }  // namespace
 
 BoxInputItem_static::BoxInputItem_static(Options options, MovableBoxDataPtr item, QWidget* parent)
-    : QWidget(parent), options_(options), item_(std::move(item)), pickerDate_(QDateTime::currentDateTime()) {
+    : QWidget(parent),
+      options_(options),
+      item_(std::move(item)),
+      pickerDate_(tixo::DateTime::now().toQDateTime()) {
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::ClickFocus);
   fontSize_ = box_input::fontSize(options_.scale, item_->fontScale);
@@ -475,22 +481,21 @@ void BoxInputItem_static::tap() {
 
 void BoxInputItem_static::openDateSheet() {
   if (dialog_) return;
-  QWidget* top = window();
-  auto* sheet = new QDialog(top, Qt::FramelessWindowHint | Qt::Dialog);
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setModal(true);
+  // A sheet at the bottom of the window; a tap above it or Escape closes it.
+  auto* sheet = new tixo::widgets::DialogLayer(this, tixo::widgets::DialogLayer::Placement::bottom);
   sheet->setObjectName(QStringLiteral("dateSheet"));
-  sheet->setStyleSheet(
-      QStringLiteral("#dateSheet { background: #FCFCFE; border-top-left-radius: 24px;"
+  sheet->setCancelAnswer(QDialog::Rejected);
+  sheet->setCardWidth(QWIDGETSIZE_MAX);
+  sheet->card()->setStyleSheet(
+      QStringLiteral("#dialog_card { background: #FCFCFE; border-top-left-radius: 24px;"
                      " border-top-right-radius: 13px; }"));
-  const int width = std::max(top->width(), 320);
-  sheet->setFixedSize(width, 480);
-  auto* column = new QVBoxLayout(sheet);
+  sheet->card()->setMinimumHeight(480);
+  auto* column = new QVBoxLayout(sheet->card());
   column->setContentsMargins(16, 5, 5, 16);
   auto* bar = new QHBoxLayout;
   bar->addStretch(1);
   if (!item_->value.is_null()) {
-    auto* clear = new QPushButton(QStringLiteral("지우기"), sheet);
+    auto* clear = new QPushButton(QStringLiteral("지우기"), sheet->card());
     clear->setObjectName(QStringLiteral("dateClear"));
     clear->setFixedWidth(128);
     clear->setCursor(Qt::PointingHandCursor);
@@ -511,11 +516,10 @@ void BoxInputItem_static::openDateSheet() {
         box_input::chooseDate(BOX_INTERFACE_INSTANCE(), self->item_, day);
         sheet->accept();
       },
-      sheet);
+      sheet->card());
   column->addWidget(picker, 1);
-  sheet->move(top->mapToGlobal(QPoint(0, std::max(0, top->height() - 480))));
   dialog_ = sheet;
-  sheet->open();
+  tixo::detach(tixo::widgets::askDialog(sheet, this), QStringLiteral("date sheet"));
 }
 
 void BoxInputItem_static::openSignature() {

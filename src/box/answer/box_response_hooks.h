@@ -1,11 +1,10 @@
 #pragma once
 // What the fill-in screen and its sketch layer need of dialogs, snacks,
-// the file-save dialog and the system, reached through named operations so
-// their flows work (and are tested) the same with doubles:
+// the file-save dialog and the system, reached through named operations:
 //
-//   ask            a modal alert that only its buttons close: a title, a
-//                  text and the buttons; the answer is the pressed button's
-//                  position (-1 when it closed otherwise)
+//   ask            a dialog in the window that only its buttons close: a
+//                  title, a text and the buttons; the answer is the pressed
+//                  button's position (-1 when it went away unanswered)
 //   showTextSnack  the 100 x 100 text snack at the middle of the screen
 //                  ("저장 실패!", "보내기 실패!", "준비 중···", ...)
 //   saveFileDialog the file-save dialog with a title and a suggested name;
@@ -13,8 +12,10 @@
 //   openFile       opens a written file with its default application (never
 //                  an executable kind); false when the system cannot
 //
-// Each default works on the desktop; tests install doubles. resetHooks()
-// brings the defaults back.
+// The dialog and the save dialog are always the shipped ones
+// (widgets/dialog_layer.h, widgets/file_dialogs.h); the snack and the
+// opening have hooks for tests (this machine has no application to open a
+// file with). resetHooks() brings the defaults back.
 
 #include <QString>
 #include <QStringList>
@@ -29,10 +30,7 @@ class QWidget;
 namespace box_response_hooks {
 
 struct Hooks {
-  std::function<QCoro::Task<int>(QWidget* context, QString title, QString text, QStringList buttons)> ask;
   std::function<QCoro::Task<>(QWidget* context, QString text)> showTextSnack;
-  std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString title, QString suggestedName)>
-      saveFileDialog;
   std::function<QCoro::Task<bool>(QString path)> openFile;
 };
 

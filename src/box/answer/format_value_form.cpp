@@ -1,7 +1,10 @@
 #include "box/answer/format_value_form.h"
 
+#include "foundation/async.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "widgets/dialog_answer.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QDialog>
@@ -166,15 +169,17 @@ QString DynamicForm_For_FromatInputItems::previewText() const {
 }
 
 QDialog* DynamicForm_For_FromatInputItems::open(QWidget* context, const MovableBoxData& item) {
-  auto* dialog = new QDialog(context ? context->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAttribute(Qt::WA_TranslucentBackground);
-  dialog->setModal(true);
-  auto* layout = new QVBoxLayout(dialog);
+  // A layer in the window; the form draws its own rounded card.
+  auto* layer = new tixo::widgets::DialogLayer(context);
+  layer->setObjectName(QStringLiteral("formatValueDialog"));
+  layer->setCancelAnswer(QDialog::Rejected);  // Escape closes it, as its cancel does
+  layer->card()->setStyleSheet(QStringLiteral("#dialog_card { background: transparent; }"));
+  auto* layout = new QVBoxLayout(layer->card());
   layout->setContentsMargins(12, 12, 12, 12);
-  auto* form = new DynamicForm_For_FromatInputItems(item.toJson(), dialog);
+  auto* form = new DynamicForm_For_FromatInputItems(item.toJson(), layer->card());
   layout->addWidget(form);
-  QObject::connect(form, &DynamicForm_For_FromatInputItems::closeRequested, dialog, &QDialog::accept);
-  dialog->open();
-  return dialog;
+  layer->setCardWidth(form->width() + 24);
+  QObject::connect(form, &DynamicForm_For_FromatInputItems::closeRequested, layer, &QDialog::accept);
+  tixo::detach(tixo::widgets::askDialog(layer, context), QStringLiteral("format value form"));
+  return layer;
 }

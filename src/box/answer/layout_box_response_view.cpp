@@ -549,20 +549,25 @@ QCoro::Task<std::optional<QString>> LayoutBoxResponseView::exportBoxToPdf() {
   }
   const QString written = dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') +
                                                        base + QStringLiteral(".pdf"));
-  const bool stored = writeFile(written, pdf);
   exporting_ = false;
   rebuild();
-  if (!stored) {
+  if (!tixo::platform::isDesktop()) {
+    if (writeFile(written, pdf)) co_return written;
     tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
                  QStringLiteral("export snack"));
     co_return std::nullopt;
   }
-  if (!tixo::platform::isDesktop()) co_return written;
+  // On the desktop nothing is written before the save dialog named a place:
+  // a cancelled dialog leaves nothing behind (and an earlier file of the
+  // name in the documents folder as it was).
   auto choosing =
       box_response_hooks::saveFileDialog(this, QStringLiteral("PDF 저장하기"), base + QStringLiteral(".pdf"));
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
   const QString path = dio_helper::normalizeNFD2NFC(*chosen);
+  // The documents folder keeps a copy, as where the export is opened from
+  // there.
+  if (path != written) writeFile(written, pdf);
   if (!writeFile(path, pdf)) {
     if (self)
       tixo::detach(box_response_hooks::showTextSnack(self, QStringLiteral("저장 실패!")),

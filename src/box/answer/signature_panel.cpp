@@ -3,22 +3,19 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/labels.h"
+#include "widgets/dialog_answer.h"
+#include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QBuffer>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegion>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -377,40 +374,18 @@ void SignaturePanel::save() {
 
 namespace signature_panel {
 
-namespace {
-
-class PanelDialog final : public QDialog {
- public:
-  explicit PanelDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {}
-  void reject() override {}  // only the panel's buttons close it
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
-  }
-  void resizeEvent(QResizeEvent* event) override {
-    QDialog::resizeEvent(event);
-    // Round corners without a translucent window.
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 16, 16);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
-  }
-};
-
-}  // namespace
-
 QCoro::Task<> open(QWidget* context, box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio) {
-  QWidget* window = context ? context->window() : nullptr;
-  QPointer<PanelDialog> dialog = new PanelDialog(window);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setObjectName(QStringLiteral("signature_dialog"));
-  dialog->setModal(true);
-  auto* layout = new QVBoxLayout(dialog.data());
+  // A layer in the window that only the panel's buttons close.
+  auto* layer = new tixo::widgets::DialogLayer(context);
+  layer->setObjectName(QStringLiteral("signature_dialog"));
+  // The panel draws its own rounded ground.
+  layer->card()->setStyleSheet(QStringLiteral("#dialog_card { background: transparent; }"));
+  auto* layout = new QVBoxLayout(layer->card());
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new SignaturePanel(std::move(holders), aspectRatio, dialog.data());
+  auto* panel = new SignaturePanel(std::move(holders), aspectRatio, layer->card());
   layout->addWidget(panel);
   // Scaled down to fit the window: the pad keeps its proportions.
+  const QWidget* window = layer->parentWidget();
   const int available = window ? std::max(240, window->width() - 24) : 544;
   const int columnWidth = std::min(512, available - 32);
   const int maxPad = window ? std::max(120, window->height() - 220) : 400;
@@ -418,15 +393,10 @@ QCoro::Task<> open(QWidget* context, box_answer_hooks::SignatureHoldersPtr holde
   if (panel->pad()->heightForWidth(padWidth) > maxPad)
     padWidth = std::max(120, int(maxPad * panel->pad()->aspectRatio()));
   panel->pad()->setFixedSize(padWidth, panel->pad()->heightForWidth(padWidth));
-  dialog->setFixedWidth(columnWidth + 32);
-  dialog->adjustSize();
-  if (window) {
-    const QPoint centre = window->mapToGlobal(window->rect().center());
-    dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  }
-  QObject::connect(panel, &SignaturePanel::closeRequested, dialog.data(), &QDialog::accept);
-  dialog->open();
-  co_await qCoro(dialog.data(), &QDialog::finished);
+  layer->setCardWidth(columnWidth + 32);
+  QObject::connect(panel, &SignaturePanel::closeRequested, layer, &QDialog::accept);
+  auto asking = tixo::widgets::askDialog(layer, context);
+  co_await asking;
 }
 
 void install() {

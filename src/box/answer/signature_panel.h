@@ -115,8 +115,8 @@ class SignaturePanel : public QWidget {
 
 namespace signature_panel {
 
-// Shows the panel over the context's window as a modal dialog that only its
-// buttons close; completes when it closes.
+// Shows the panel as a layer in the context's window that only its buttons
+// close; completes when it closes (or goes away with its window or screen).
 QCoro::Task<> open(QWidget* context, box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio);
 // Makes the fill-in items open this panel (box_answer_hooks).
 void install();

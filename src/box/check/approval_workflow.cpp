@@ -150,13 +150,13 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
   const QStringList picked =
       ADCP ? ADCP->getCurrentBoxReciversObject(me.groupCode).userCodeList : QStringList{};
 
-  // Step 2: the next approver must be known or picked.
+  // The next approver must be known or picked.
   if (picked.isEmpty() && nextApproverCode == kUndefined) {
     tixo::detach(box_check_hooks::alert(dialogContext_, kNoNextApproverText),
                  QStringLiteral("approval dialog"));
     co_return;
   }
-  // Step 3: the turn comes from the derived approval information.
+  // The turn comes from the derived approval information.
   if (!box->approvalInfo) co_return;
   const ApprovalInfo info = *box->approvalInfo;
 
@@ -170,10 +170,10 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
     co_await asking;
     co_return;
   }
-  // Step 4: an approver standing twice signs once.
+  // An approver standing twice signs once.
   copyToOwnSlots(approvalSlotList, info.approval, me.userCode);
 
-  // Step 5: the owner's answer takes the whole document.
+  // The owner's answer takes the whole document.
   QList<tixo::Json> entries;
   for (const MovableBoxDataPtr& item : std::as_const(BOX_INTERFACE->boxes))
     if (item) entries << itemEntry(*item);
@@ -193,7 +193,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
     }
   }
 
-  // Step 6: the approver's own answer: his signature, done.
+  // The approver's own answer: his signature, done.
   const QList<BoxUserResponsePtr> mine = box->getResponsesByUserCode(me.userCode);
   if (mine.isEmpty()) co_return;
   const BoxUserResponsePtr answer = mine.first();
@@ -214,7 +214,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
   }
 
   if (nextApproverCode == kNone) {
-    // Step 8: the last approver completes the box.
+    // The last approver completes the box.
     auto approving = model_box_main::updateStatusCode(box, QStringLiteral("APPROVED"));
     const bool approved = co_await approving;
     if (!self) co_return;
@@ -232,11 +232,11 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
     if (!self) co_return;
   }
 
-  // Step 10: what the server holds now.
+  // What the server holds now.
   auto refreshing = refreshBoxFromServer(box);
   co_await refreshing;
   if (!self) co_return;
-  // Step 11; the badge follows the approval state as it stands now.
+  // The badge follows the approval state as it stands now.
   try {
     box->getApprovalInfo();
   } catch (const std::exception& e) {

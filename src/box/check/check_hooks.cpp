@@ -8,22 +8,15 @@
 #include "foundation/labels.h"
 #include "socket/veko_socketservice_provider.h"
 
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QUrlQuery>
+#include "widgets/dialog_layer.h"
 
-#include <qcoro/qcorosignal.h>
+#include <QFileInfo>
+#include <QUrlQuery>
 
 namespace box_check_hooks {
 
 namespace {
 
-AlertFn& alertFn() {
-  static AlertFn fn;
-  return fn;
-}
 DownloadBackgroundFn& downloadFn() {
   static DownloadBackgroundFn fn;
   return fn;
@@ -43,18 +36,6 @@ MarkResponseStatusFn& markFn() {
 SendSignalFn& signalFn() {
   static SendSignalFn fn;
   return fn;
-}
-
-// A window-modal box over the screen that does not block the event loop.
-QCoro::Task<> defaultAlert(QWidget* context, QString text) {
-  QPointer<QMessageBox> box = new QMessageBox(context);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
-  box->setIcon(QMessageBox::NoIcon);
-  box->setText(text);
-  box->addButton(getLocalizedLabel(QStringLiteral("ok")), QMessageBox::AcceptRole);
-  box->open();
-  co_await qCoro(box.data(), &QMessageBox::finished);
 }
 
 QCoro::Task<std::optional<QByteArray>> defaultDownload(BoxMainPtr box) {
@@ -77,14 +58,12 @@ QCoro::Task<std::optional<QByteArray>> defaultDownload(BoxMainPtr box) {
 
 }  // namespace
 
-void setAlert(AlertFn fn) { alertFn() = std::move(fn); }
 QCoro::Task<> alert(QWidget* context, QString text) {
-  if (alertFn()) {
-    auto showing = alertFn()(context, std::move(text));
-    co_await showing;
-    co_return;
-  }
-  auto showing = defaultAlert(context, std::move(text));
+  tixo::widgets::MessageRequest request;
+  request.text = std::move(text);
+  request.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
+  request.name = QStringLiteral("box_check_alert");
+  auto showing = tixo::widgets::askMessage(context, std::move(request));
   co_await showing;
 }
 

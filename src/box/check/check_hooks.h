@@ -1,9 +1,10 @@
 #pragma once
 // What the response check screen needs from outside its folder, reached
 // through named operations with working defaults, so that tests install
-// doubles and the shell may install the shared dialogs:
+// doubles for the servers and the socket:
 //
-//   alert               the one-button alert ("확인") over the screen;
+//   alert               the one-button alert ("확인") in the window
+//                       (widgets/dialog_layer.h), always the shipped one;
 //                       completes when it closes.
 //   downloadBackground  the box's background PDF: the bytes of the file
 //                       named by the canvas's hash code, through the file
@@ -21,7 +22,7 @@
 //                       socket message (the approval notices); whether it
 //                       went out.
 //
-// An empty function restores the default.
+// An empty function restores the default of the others.
 
 #include "box/model/model_box_main.h"
 #include "foundation/json.h"
@@ -38,8 +39,6 @@ class QWidget;
 
 namespace box_check_hooks {
 
-using AlertFn = std::function<QCoro::Task<>(QWidget* context, QString text)>;
-void setAlert(AlertFn fn);
 QCoro::Task<> alert(QWidget* context, QString text);
 
 using DownloadBackgroundFn = std::function<QCoro::Task<std::optional<QByteArray>>(BoxMainPtr box)>;

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using box_check::ContentTab;
 
@@ -153,12 +154,12 @@ void CheckPageView::resizeEvent(QResizeEvent* event) {
 }
 
 void CheckPageView::enterEvent(QEnterEvent*) {
-  if (!state_->isDesktop() || state_->boxInterface().workSpaceOn()) return;
+  if (!tracksHover_ || !state_->isDesktop() || state_->boxInterface().workSpaceOn()) return;
   state_->boxInterface().setWorkSpaceOn(true);
 }
 
 void CheckPageView::leaveEvent(QEvent*) {
-  if (!state_->isDesktop() || !state_->boxInterface().workSpaceOn()) return;
+  if (!tracksHover_ || !state_->isDesktop() || !state_->boxInterface().workSpaceOn()) return;
   state_->boxInterface().setWorkSpaceOn(false);
 }
 
@@ -196,8 +197,14 @@ void CheckPageView::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CheckPageView::relayout() {
-  qDeleteAll(items_);
-  items_.clear();
+  // The items stay across relayouts and are updated in place: a slot that is
+  // being signed must still be there when the pad answers. Only those no
+  // longer on the page, or shown another way, go.
+  QList<BoxInputItem_static*> kept = std::exchange(items_, {});
+  const auto dropKept = [&kept] {
+    qDeleteAll(kept);
+    kept.clear();
+  };
   delete sketchControls_;
   sketchControls_ = nullptr;
   delete approvalBadge_;
@@ -207,6 +214,7 @@ void CheckPageView::relayout() {
     w = nullptr;
   }
   if (!state_->pdfDocument() || !state_->current_page || !state_->current_PageNumber) {
+    dropKept();
     update();
     return;
   }
@@ -232,10 +240,28 @@ void CheckPageView::relayout() {
     BoxInputItem_static::Options itemOptions = o;
     // The approver on turn signs his own slot of the approval item.
     if (it->type == QLatin1String("approval")) itemOptions.approvalOrder = state_->approvalSlotOnTurn();
-    auto* control = new BoxInputItem_static(itemOptions, it, this);
+    BoxInputItem_static* control = nullptr;
+    for (BoxInputItem_static* k : std::as_const(kept)) {
+      const BoxInputItem_static::Options& was = k->options();
+      if (k->item()->index == it->index && k->item()->type == it->type &&
+          was.approvalOrder == itemOptions.approvalOrder &&
+          was.isResponseEditMode == itemOptions.isResponseEditMode &&
+          was.isEditable == itemOptions.isEditable && was.isReviewMode == itemOptions.isReviewMode) {
+        control = k;
+        break;
+      }
+    }
+    if (control) {
+      kept.removeOne(control);
+      control->refresh();
+      control->setPlacement(o.pageOffset, o.pageSize, o.scale);
+    } else {
+      control = new BoxInputItem_static(itemOptions, it, this);
+    }
     control->show();
     items_ << control;
   }
+  dropKept();
   // The chosen sketch of the page, drawn over it while shown and no
   // capture runs.
   const QString address = state_->boxInterface().isCapturing() ? QString() : state_->sketchUrl();
@@ -460,8 +486,14 @@ void LayoutBoxResponseCheckView::rebuild() {
     approvalPanel_->hide();
     approvalPanel_->setParent(this);
   }
+  // The page view (and the items over it) outlives the frame it stood in.
+  // Moving it sends it a leave and an enter that are no pointer's moves.
+  if (pageView_) {
+    pageView_->setHoverTracking(false);
+    pageView_->hide();
+    pageView_->setParent(this);
+  }
   delete body_;
-  pageView_ = nullptr;
   body_ = new QWidget(this);
   fill(body_, kGround);
   auto* col = new QVBoxLayout(body_);
@@ -707,8 +739,14 @@ QWidget* LayoutBoxResponseCheckView::buildContentColumn(QWidget* parent) {
   }
   col->addWidget(info);
   col->addWidget(VekoDivider::divider_h1grey_forever());
-  pageView_ = new box_check::CheckPageView(s, column);
+  if (!pageView_) pageView_ = new box_check::CheckPageView(s, column);
+  pageView_->setHoverTracking(false);
+  pageView_->setParent(column);
   col->addWidget(pageView_, 1);
+  pageView_->show();
+  pageView_->setHoverTracking(true);
+  // What changed may move the page or its items.
+  pageView_->relayout();
   col->addWidget(VekoDivider::divider_h1grey_forever());
   QWidget* nav = nullptr;
   if (s->pdfDocument()) {

@@ -49,6 +49,9 @@ class CheckPageView : public QWidget {
   void resetZoom();
   // The page as shown now (fit, then zoom and pan).
   QRectF shownPage() const;
+  // Whether the pointer entering and leaving the page turns the work area's
+  // mark on and off (off while the screen moves the page view).
+  void setHoverTracking(bool on) { tracksHover_ = on; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -74,6 +77,7 @@ class CheckPageView : public QWidget {
   QString sketchAddress_;
   box_answer::PageZoom zoom_;
   int zoomPage_ = -1;
+  bool tracksHover_ = true;
 };
 
 }  // namespace box_check

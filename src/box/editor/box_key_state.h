@@ -48,7 +48,7 @@ struct BoxKeyEvent {
   KeyEventKind kind = KeyEventKind::down;
   LogicalKey key;
 
-  // The event of a toolkit key press or release: auto-repeated presses are
+  // The event of a Qt key press or release: auto-repeated presses are
   // repeats; the side of a modifier comes from the native scan code (X11
   // key codes and Windows scan codes), the left side when it tells nothing.
   static BoxKeyEvent fromQt(const QKeyEvent& event);

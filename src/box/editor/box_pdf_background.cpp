@@ -13,15 +13,27 @@
 
 BoxPdfBackground::BoxPdfBackground(QObject* parent) : QObject(parent) {}
 
+namespace {
+
+// Ends a page renderer. Its render thread is stopped and deleted by going
+// back to one thread first: deleting a multi-threaded renderer stops the
+// thread but leaves the thread object behind.
+void endRenderer(QPdfPageRenderer*& renderer) {
+  if (!renderer) return;
+  renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+  delete renderer;
+  renderer = nullptr;
+}
+
+}  // namespace
+
 BoxPdfBackground::~BoxPdfBackground() {
   // The renderer refers to the document; it goes first.
-  delete renderer_;
-  renderer_ = nullptr;
+  endRenderer(renderer_);
 }
 
 void BoxPdfBackground::close() {
-  delete renderer_;
-  renderer_ = nullptr;
+  endRenderer(renderer_);
   document_.reset();
   buffer_.reset();
   bytes_.clear();

@@ -54,9 +54,7 @@ Hooks& hooks() {
 void resetHooks() { hooks() = Hooks{}; }
 
 QCoro::Task<std::optional<QString>> saveFileDialog(QWidget* context, QString title, QString suggestedName) {
-  auto asking = hooks().saveFileDialog
-                    ? hooks().saveFileDialog(context, std::move(title), std::move(suggestedName))
-                    : box_response_hooks::saveFileDialog(context, std::move(title), std::move(suggestedName));
+  auto asking = box_response_hooks::saveFileDialog(context, std::move(title), std::move(suggestedName));
   std::optional<QString> path = co_await asking;
   co_return path;
 }
@@ -92,8 +90,7 @@ QCoro::Task<> showProgressSnack(QWidget* context, QString text,
 }
 
 QCoro::Task<> alert(QWidget* context, QString text) {
-  auto showing = hooks().alert ? hooks().alert(context, std::move(text))
-                               : box_check_hooks::alert(context, std::move(text));
+  auto showing = box_check_hooks::alert(context, std::move(text));
   co_await showing;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // What the check screen's exports need of dialogs and the system, reached
-// through named operations so that their flows work (and are tested) the
-// same with doubles:
+// through named operations:
 //
 //   saveFileDialog     the file-save dialog with a title and a suggested
 //                      name; the chosen path, or none when cancelled
@@ -14,9 +13,11 @@
 //                      until its completer completes
 //   alert              the one-button alert over the screen
 //
-// Each default is the real operation (the fill-in screen's dialogs, the
-// platform's launcher and share sheet); tests install doubles.
-// resetHooks() brings the defaults back.
+// The save dialog and the alert are always the shipped ones (the fill-in
+// screen's save dialog, the check screen's alert); the opening, the share
+// sheet and the snacks have hooks, whose defaults are the real operation
+// (the platform's launcher and share sheet); tests install doubles for
+// what this machine lacks. resetHooks() brings the defaults back.
 
 #include "widgets/lib_veko_ui.h"
 
@@ -33,8 +34,6 @@ class QWidget;
 namespace box_export_hooks {
 
 struct Hooks {
-  std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString title, QString suggestedName)>
-      saveFileDialog;
   std::function<QCoro::Task<bool>(QString path)> openFile;
   std::function<QCoro::Task<>(QString path, QString mimeType, QString subject)> shareFile;
   std::function<QCoro::Task<>(QWidget* context, QString text)> showTextSnack;
@@ -42,7 +41,6 @@ struct Hooks {
                               QPointer<lib_veko_ui::VekoSnackCompleter> completer,
                               QPointer<lib_veko_ui::VekoProgressNotifier> progress)>
       showProgressSnack;
-  std::function<QCoro::Task<>(QWidget* context, QString text)> alert;
 };
 
 Hooks& hooks();

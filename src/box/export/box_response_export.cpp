@@ -54,6 +54,18 @@ QString inDocuments(const QString& name) {
   return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name);
 }
 
+// Where an export writes its file first: on the desktop a working copy in
+// the temporary folder, which reaches the documents folder only once the
+// user has saved it (a cancelled save dialog leaves nothing behind, and an
+// earlier file of that name stays as it was); elsewhere the documents
+// folder, where the file is opened from.
+QString workingFile(const QString& name) {
+  if (!tixo::platform::isDesktop()) return inDocuments(name);
+  const QString folder = tixo::platform::tempDir() + QStringLiteral("/box_export");
+  QDir().mkpath(folder);
+  return dio_helper::normalizeNFD2NFC(folder + QLatin1Char('/') + name);
+}
+
 QList<MovableBoxData> snapshot(const QList<MovableBoxDataPtr>& items) {
   QList<MovableBoxData> out;
   out.reserve(items.size());
@@ -123,9 +135,14 @@ QCoro::Task<std::optional<QString>> ResponseExport::handOut(QString written, QSt
   }
   auto choosing = box_export_hooks::saveFileDialog(context_, dialogTitle, suggestedName);
   const std::optional<QString> chosen = co_await choosing;
+  // The working copy goes, whatever the dialog answered.
+  const QByteArray bytes = readBytes(written);
+  QFile::remove(written);
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
   const QString path = dio_helper::normalizeNFD2NFC(*chosen);
-  const QByteArray bytes = readBytes(written);
+  // The documents folder keeps a copy of what was saved, as where the
+  // export is opened from there.
+  if (!bytes.isEmpty() && path != inDocuments(suggestedName)) writeBytes(inDocuments(suggestedName), bytes);
   if (bytes.isEmpty() || !writeBytes(path, bytes)) {
     tixoDebugPrint(QStringLiteral("Error during export: cannot write ") + path);
     if (self)
@@ -262,7 +279,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::exportBoxToPdf(BoxUserRespon
     }
     pdf = result.pdf;
   }
-  const QString written = inDocuments(base + QStringLiteral(".pdf"));
+  const QString written = workingFile(base + QStringLiteral(".pdf"));
   if (!writeBytes(written, pdf)) {
     fail(QStringLiteral("cannot write ") + written);
     co_return std::nullopt;
@@ -321,7 +338,7 @@ QCoro::Task<std::optional<QStringList>> ResponseExport::drawBatch(QList<BoxUserR
       }
       pdf = result.pdf;
     }
-    const QString written = inDocuments(names.at(i));
+    const QString written = workingFile(names.at(i));
     if (!writeBytes(written, pdf)) {
       finish();
       tixoDebugPrint(QStringLiteral("Error during export: cannot write ") + written);
@@ -359,11 +376,14 @@ QCoro::Task<std::optional<QString>> ResponseExport::exportSelectedBoxToZip(
   const tixo::DateTime now = tixo::DateTime::now();
   const QDate today(now.year(), now.month(), now.day());
   const QString name = zipName(title, today);
-  const QString written = inDocuments(name);
+  const QString written = workingFile(name);
   QList<ZipEntry> entries;
   for (const QString& file : *files) entries << ZipEntry{QFileInfo(file).fileName(), file};
   QFuture<QString> packing = QtConcurrent::run([written, entries] { return writeZip(written, entries); });
   const QString error = co_await packing;
+  // On the desktop the answers' PDFs were working copies of the archive.
+  if (tixo::platform::isDesktop())
+    for (const QString& file : *files) QFile::remove(file);
   if (!self || !state_) co_return std::nullopt;
   if (!error.isEmpty()) {
     fail(error);
@@ -382,7 +402,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::esportBoxToExcel(BoxMainPtr 
   });
   const QString title = dio_helper::normalizeNFD2NFC(box->title);
   const QString name = sheetName(title);
-  const QString written = inDocuments(name);
+  const QString written = workingFile(name);
   const SheetTable table = sheetTable(*box);
   QFuture<QString> writing = QtConcurrent::run([written, table] { return writeSheet(written, table); });
   const QString error = co_await writing;

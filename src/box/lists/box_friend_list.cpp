@@ -291,7 +291,7 @@ void BoxShareToFriendView::rebuildBar() {
   bar.onSearchEvent = [this] { search_->clear(); };
   auto* made = new VekoNavigationBar(VekoAppBarType::invite, title_, bar, this);
   if (bar_) {
-    column_->replaceWidget(bar_, made);
+    delete column_->replaceWidget(bar_, made);
     bar_->hide();
     bar_->deleteLater();
   } else {

@@ -409,7 +409,9 @@ void LayoutBoxAllListViewMobile::showEvent(QShowEvent* event) {
         NotificationsProvider::setContext(self.data());
         BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
         holder.boxCardScale = 1;
-        self->cardWidth_ = self->width() - 32;
+        // The cards are the list's width less 32; the list is the page less
+        // its scroll bar, which takes room of its own here.
+        self->cardWidth_ = self->page_[0].scroll->viewport()->width() - 32;
         holder.setPreviewMode(!holder.previewMode);
         box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
         self->rebuild();

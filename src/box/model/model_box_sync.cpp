@@ -115,7 +115,7 @@ QCoro::Task<QList<BoxMainPtr>> fetchBoxByCode(QString boxcode, QString groupcode
   co_return QList<BoxMainPtr>{};
 }
 
-// Step 7: the fetched boxes into userBoxPool, each starting its answer fetch.
+// The fetched boxes into userBoxPool, each starting its answer fetch.
 void mergeFetchedBoxes(const QList<BoxMainPtr>& fetched, const QString& me, bool isLoginTime) {
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
   const qsizetype count = fetched.size();
@@ -136,7 +136,7 @@ void mergeFetchedBoxes(const QList<BoxMainPtr>& fetched, const QString& me, bool
   }
 }
 
-// Step 9: the received answers into userRCVBoxPool.
+// The received answers into userRCVBoxPool.
 void mergeReceived(const QList<BoxUserResponsePtr>& answers, bool isLoginTime) {
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
   const qsizetype count = answers.size();
@@ -154,7 +154,7 @@ void mergeReceived(const QList<BoxUserResponsePtr>& answers, bool isLoginTime) {
   }
 }
 
-// Step 10: every received answer gets its box. The deletion mark set here is
+// Every received answer gets its box. The deletion mark set here is
 // on the answer object only (the table keeps its row as the server sent it).
 QCoro::Task<> ensureParents(QList<BoxUserResponsePtr> answers, bool isLoginTime) {
   const qsizetype count = answers.size();

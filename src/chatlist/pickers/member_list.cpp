@@ -377,7 +377,7 @@ void VekoChatMemberList::rebuildBar() {
   auto* bar =
       new VekoNavigationBar(VekoAppBarType::setting, getLocalizedLabel(title_), std::move(options), this);
   if (bar_) {
-    column_->replaceWidget(bar_, bar);
+    delete column_->replaceWidget(bar_, bar);
     bar_->hide();
     bar_->deleteLater();
   } else {
@@ -417,7 +417,7 @@ void VekoChatMemberList::rebuildHeader() {
   auto* header = new VekoGroupSeparater(options, this);
   header->setObjectName(QStringLiteral("memberHeader"));
   if (separator_) {
-    column_->replaceWidget(separator_, header);
+    delete column_->replaceWidget(separator_, header);
     separator_->hide();
     separator_->deleteLater();
   } else {

@@ -43,7 +43,7 @@ bool neverOffered(const QString& code, const QString& me) {
   return code == kNobody || code == kSupport || code == me;
 }
 
-// Whether a member passes the viewer's type rule (step 4).
+// Whether a member passes the viewer's type rule.
 bool passesTypeRule(const User& viewer, const QSet<QString>& relations, const User& u) {
   if (viewer.userType == kTeacher) return true;
   if (viewer.userType == kStudent) return u.userType != kAssociate || relations.contains(u.userCode);

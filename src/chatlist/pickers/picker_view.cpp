@@ -265,7 +265,7 @@ void UserPickerView::rebuildBar() {
   decorateBar(options);
   auto* bar = new VekoNavigationBar(VekoAppBarType::invite, title(), std::move(options), this);
   if (bar_) {
-    column_->replaceWidget(bar_, bar);
+    delete column_->replaceWidget(bar_, bar);
     bar_->hide();
     bar_->deleteLater();
   } else {

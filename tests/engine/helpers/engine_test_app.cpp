@@ -93,7 +93,8 @@ extern "C" Q_DECL_EXPORT int app_main(int argc, const char* const* argv) {
   } else {
     startMainWindow();
   }
-  app::setRootWidget(new QWidget);
+  auto* root = new QWidget;
+  if (!app::setRootWidget(root)) delete root;  // an engine run without a view keeps none
   return 0;
 }
 

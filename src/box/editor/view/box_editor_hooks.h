@@ -1,15 +1,15 @@
 #pragma once
 // What the box editor screens need of dialogs, snacks, file dialogs, sheets
-// and the box card, reached through named operations so the screens and
-// their flows work (and are tested) the same with doubles:
+// and the box card, reached through named operations:
 //
-//   ask             a modal alert that only its buttons close: an optional
-//                   title, a text or a content widget, and the buttons; the
-//                   answer is the pressed button's position (-1 otherwise)
+//   ask             a dialog in the window that only its buttons close: an
+//                   optional title, a text, a content widget, and the
+//                   buttons; the answer is the pressed button's position
+//                   (-1 when it went away unanswered) (widgets/dialog_layer)
 //   showTextSnack   the 100 x 100 text snack at the middle of the screen
 //                   ("저장하기!", "저장 실패!", "전송하기!", ...)
 //   pickFiles       the file open dialog for one or several files of a type
-//                   group ("PDFs", "IMAGEs")
+//                   group ("PDFs", "IMAGEs") (widgets/file_dialogs)
 //   showSheet       a full-height sheet over the window holding a picker
 //                   (view_veko_userprofile.showVekoBottomSheet); completes
 //                   when it closes
@@ -17,7 +17,8 @@
 //                   scale, in its chat form) of the send confirmation; until
 //                   the box lists install theirs, a plain preview card
 //
-// Each default works on the desktop; tests install doubles. An empty
+// The dialogs and the file dialog are always the shipped ones (tests press
+// their buttons); the snack, sheet and card have hooks, whose empty
 // function restores the default.
 
 #include "box/model/model_box_main.h"
@@ -38,16 +39,13 @@ struct AskRequest {
   QString title;  // none when empty
   QString text;
   QStringList buttons;
-  // Builds the content shown in place of the text (the send preview).
+  // Builds the content shown between the title and the text (the send
+  // preview).
   std::function<QWidget*(QWidget* parent)> content;
 };
 
 struct Hooks {
-  std::function<QCoro::Task<int>(QWidget* context, AskRequest request)> ask;
   std::function<QCoro::Task<>(QWidget* context, QString text)> showTextSnack;
-  std::function<QCoro::Task<QStringList>(QWidget* context, bool multiple, QString groupLabel,
-                                         QStringList extensions)>
-      pickFiles;
   std::function<QCoro::Task<>(QWidget* context, QWidget* content)> showSheet;
   std::function<QWidget*(std::optional<QString> thumbnail, BoxMainPtr box, double scale, bool isChatItem,
                          QWidget* parent)>
@@ -57,7 +55,7 @@ struct Hooks {
 Hooks& hooks();
 void resetHooks();
 
-// --- callers' side: the hook or its default ---
+// --- callers' side ---
 QCoro::Task<int> ask(QWidget* context, AskRequest request);
 // One "확인" button.
 QCoro::Task<> alert(QWidget* context, QString title, QString text);

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -151,7 +152,9 @@ void LayoutBoxEditView::buildMenuBar() {
   bool first = true;
   for (const Entry& entry : entries) {
     if (!entry.shown) continue;
-    if (!first) row->addSpacing(10);
+    // 10 between the buttons, less when the window is too narrow for it
+    // (a 390 pixel window fits every button and the close button).
+    if (!first) row->addSpacerItem(new QSpacerItem(10, 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
     first = false;
     auto* button = new BoxMenuButton(entry.glyph, getLocalizedLabel(entry.key), menuBar_);
     connect(button, &QAbstractButton::clicked, this, entry.action);

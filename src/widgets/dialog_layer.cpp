@@ -1,0 +1,225 @@
+#include "widgets/dialog_layer.h"
+
+#include "foundation/labels.h"
+#include "widgets/dialog_answer.h"
+#include "widgets/lib_veko_ui.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace tixo::widgets {
+
+namespace {
+
+constexpr QRgb kGround = 0x66000000u;
+constexpr int kMargin = 16;
+constexpr int kDialogWidth = 360;
+constexpr int kSheetWidth = 560;
+constexpr int kRadius = 14;
+
+quint64 nextOrder() {
+  static quint64 order = 0;
+  return ++order;
+}
+
+}  // namespace
+
+DialogLayer::DialogLayer(QWidget* context, Placement placement)
+    : QDialog(dialogWindowFor(context)),
+      placement_(placement),
+      window_(parentWidget()),
+      cardWidth_(placement == Placement::centre ? kDialogWidth : kSheetWidth) {
+  // A child of the window, not a window: the flags a QDialog starts with
+  // make it one.
+  setWindowFlags(Qt::Widget);
+  setProperty(kLayerProperty, true);
+  order_ = nextOrder();
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  card_ = new QWidget(this);
+  card_->setObjectName(QStringLiteral("dialog_card"));
+  card_->setAttribute(Qt::WA_StyledBackground);
+  const QString corners =
+      placement == Placement::centre
+          ? QStringLiteral("border-radius: %1px;").arg(kRadius)
+          : QStringLiteral("border-top-left-radius: %1px; border-top-right-radius: %1px;").arg(kRadius + 2);
+  card_->setStyleSheet(QStringLiteral("#dialog_card { background: #FFFFFF; %1 }").arg(corners));
+  card_->installEventFilter(this);
+  if (window_) window_->installEventFilter(this);
+  fit();
+}
+
+void DialogLayer::setCardWidth(int width) {
+  cardWidth_ = width;
+  fit();
+}
+
+void DialogLayer::setFullHeight(int topGap) {
+  fullHeightGap_ = topGap;
+  fit();
+}
+
+void DialogLayer::reject() {
+  if (cancelAnswer_) done(*cancelAnswer_);
+}
+
+bool DialogLayer::eventFilter(QObject* watched, QEvent* event) {
+  // The window's new size, or the card's content asking for more room.
+  if ((watched == window_ && event->type() == QEvent::Resize) ||
+      (watched == card_ && event->type() == QEvent::LayoutRequest))
+    fit();
+  if (watched == window_ && event->type() == QEvent::ChildAdded && isVisible() && !restackPosted_) {
+    // Once the new part is made (it is still being constructed here).
+    restackPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          restackPosted_ = false;
+          restack();
+        },
+        Qt::QueuedConnection);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void DialogLayer::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor::fromRgba(kGround));
+}
+
+void DialogLayer::restack() {
+  if (!window_) return;
+  QList<DialogLayer*> layers;
+  for (QObject* child : window_->children()) {
+    auto* layer = qobject_cast<DialogLayer*>(child);
+    if (layer && layer->isVisible()) layers << layer;
+  }
+  std::sort(layers.begin(), layers.end(),
+            [](const DialogLayer* a, const DialogLayer* b) { return a->order_ < b->order_; });
+  for (DialogLayer* layer : layers) layer->raise();
+}
+
+void DialogLayer::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  fit();
+  restack();
+  // Enter presses the default button, Escape reaches reject().
+  QWidget* first = nullptr;
+  for (QPushButton* button : card_->findChildren<QPushButton*>()) {
+    if (button->isDefault()) first = button;
+  }
+  if (first) {
+    first->setFocus();
+  } else {
+    setFocus();
+  }
+}
+
+void DialogLayer::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (placement_ == Placement::bottom && cancelAnswer_ &&
+      !card_->geometry().contains(event->position().toPoint()))
+    done(*cancelAnswer_);
+}
+
+void DialogLayer::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+void DialogLayer::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  fit();
+}
+
+void DialogLayer::fit() {
+  if (window_ && geometry() != window_->rect()) setGeometry(window_->rect());
+  const bool centre = placement_ == Placement::centre;
+  const int w =
+      centre ? std::min(cardWidth_, std::max(200, width() - 2 * kMargin)) : std::min(cardWidth_, width());
+  int h = card_->sizeHint().height();
+  if (QLayout* layout = card_->layout(); layout && layout->hasHeightForWidth())
+    h = layout->totalHeightForWidth(w);
+  h = std::max(h, card_->minimumHeight());
+  h = std::min(h, std::max(80, height() - (centre ? 2 * kMargin : kMargin)));
+  if (fullHeightGap_ >= 0) h = std::max(80, height() - fullHeightGap_);
+  const int x = (width() - w) / 2;
+  const int y = centre ? std::max(kMargin, (height() - h) / 2) : std::max(0, height() - h);
+  if (card_->geometry() != QRect(x, y, w, h)) card_->setGeometry(x, y, w, h);
+}
+
+// --- the message dialog ---
+
+MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
+    : DialogLayer(context, Placement::centre) {
+  setObjectName(request.name.isEmpty() ? QStringLiteral("message_dialog") : request.name);
+  setCancelAnswer(request.cancelAnswer);
+  auto* column = new QVBoxLayout(card());
+  column->setContentsMargins(24, 20, 20, 12);
+  column->setSpacing(14);
+  if (!request.title.isEmpty()) {
+    auto* title = new QLabel(request.title, card());
+    title->setObjectName(QStringLiteral("dialog_title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+    title->setWordWrap(true);
+    column->addWidget(title);
+  }
+  if (request.content) {
+    if (QWidget* content = request.content(card())) {
+      content->setProperty("dialogContent", true);
+      column->addWidget(content, 0, Qt::AlignHCenter);
+    }
+  }
+  if (!request.text.isEmpty()) {
+    auto* text = new QLabel(request.text, card());
+    text->setObjectName(QStringLiteral("dialog_text"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(lib_veko_ui::vekoFont(14));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(text);
+  }
+  auto* row = new QHBoxLayout;
+  row->setSpacing(4);
+  row->addStretch(1);
+  for (int i = 0; i < request.buttons.size(); ++i) {
+    auto* button = new QPushButton(request.buttons.at(i), card());
+    button->setObjectName(QStringLiteral("dialog_button_%1").arg(i));
+    button->setFont(lib_veko_ui::vekoFont(14, QFont::Medium));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #1E88E5; padding: 8px 14px; border: none; }"
+                       "QPushButton:hover, QPushButton:focus { background: #EEF3FA; border-radius: 6px; }"));
+    button->setAutoDefault(false);
+    if (i == request.defaultButton.value_or(int(request.buttons.size()) - 1)) button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, [this, i] { done(i); });
+    row->addWidget(button);
+  }
+  column->addLayout(row);
+}
+
+QCoro::Task<int> askMessage(QWidget* context, MessageRequest request) {
+  auto* dialog = new MessageDialog(context, request);
+  auto asking = askDialog(dialog, context);
+  const int answer = co_await asking;
+  co_return answer;
+}
+
+QCoro::Task<> showMessage(QWidget* context, QString title, QString text, QString button) {
+  MessageRequest request;
+  request.title = std::move(title);
+  request.text = std::move(text);
+  request.buttons = {button.isEmpty() ? getLocalizedLabel(QStringLiteral("ok")) : std::move(button)};
+  auto asking = askMessage(context, std::move(request));
+  co_await asking;
+}
+
+}  // namespace tixo::widgets

@@ -1,0 +1,329 @@
+// The account pop-ups walked as a user meets them, in the shipped program
+// against the real localservice with its demo data, every pop-up the
+// shipped layer answered by its buttons:
+// - the demo student empties her name in her own profile and saves, closes
+//   the alert with its "확인" and edits on;
+// - the demo teacher refuses the account deletion with "아니오" (the page
+//   works on, the account stays) and then accepts it with "네": the start
+//   screen shows with no pop-up left over it, and its "로그인" opens the
+//   login page, where her e-mail no longer signs in;
+// - an account without an e-mail address or a sign-in provider presses
+//   "로그아웃": the refusal, closed with its "확인", and the page works on.
+// Each pop-up is saved at 390 and 700 pixels wide into "screens/".
+
+#include "accounts/email_login_page.h"
+#include "api/http_helper.h"
+#include "chatlist/chat_list_view.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels_locale.h"
+#include "foundation/settings.h"
+#include "platform/connectivity.h"
+#include "platform/device_info.h"
+#include "platform/qt_translations.h"
+#include "platform/tray_fake.h"
+#include "profile/profile_dialogs.h"
+#include "profile/profile_page.h"
+#include "profile/profile_rules.h"
+#include "profile/profile_widgets.h"
+#include "profile/settings_screens.h"
+#include "shell/app_wiring.h"
+#include "shell/group_home.h"
+#include "shell/navigator.h"
+#include "shell/route_table.h"
+#include "shell/shell_routes.h"
+#include "shell/system_tray.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
+#include "support/dialogs.h"
+#include "support/fake_tcp_server.h"
+#include "support/local_service_process.h"
+#include "support/screens.h"
+#include "support/wait.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/profile_card.h"
+#include "widgets/veko_nav_bar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kStudentEmail = QStringLiteral("student@demo.tixo");
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
+const QString kPassword = QStringLiteral("demo1234");
+const QString kSchool = QStringLiteral("타익소 데모중학교");
+
+VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
+
+class AccountWalk : public ::testing::Test {
+ protected:
+  // A screen that opens as the navigator's placeholder fails the walk.
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+
+  void SetUp() override {
+    DEBUGFLAG = true;
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    qputenv("TIXO_PLATFORM", "linux");
+    qputenv("TIXO_API_HOST", "127.0.0.1");
+    qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+    qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+    qputenv("TIXO_SOCKET_PORT", QByteArray::number(socket_.port()));
+    tixo::platform::setConnectivity(&connectivity_);
+    device_.info.deviceId = QStringLiteral("walk-account");
+    tixo::platform::setDeviceInfoPlugin(&device_);
+    holder().deviceInfoPlugin = &device_;
+  }
+  void TearDown() override {
+    tixo::platform::setSystemTrayFactory({});
+    tixo::shell::setNavigator(nullptr);
+    frame_.reset();
+    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    tixo::platform::setDeviceInfoPlugin(nullptr);
+    tixo::platform::setConnectivity(nullptr);
+  }
+
+  template <typename W>
+  W* top() const {
+    return qobject_cast<W*>(nav_->currentWidget());
+  }
+  bool shows(const char* name) const { return nav_->current().name == QLatin1String(name); }
+
+  // The window with the dialog over it, at a phone's and a tablet's width.
+  void saveWidths(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    for (int width : {390, 700}) {
+      frame_->resize(width, kHeight);
+      tixo::test::runEventLoopFor(80ms);
+      frame_->grab().save(dir + QStringLiteral("account_walk_%1_%2.png").arg(name).arg(width));
+    }
+    frame_->resize(kWidth, kHeight);
+    tixo::test::runEventLoopFor(80ms);
+  }
+
+  // The screen's own bar: its first way back.
+  void pressBack() {
+    QToolButton* back = nullptr;
+    for (auto* bar : nav_->currentWidget()->findChildren<VekoNavigationBar*>()) {
+      for (const char* name : {"nav_back", "nav_close"})
+        if (!back) back = bar->button(QString::fromLatin1(name));
+    }
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+  }
+
+  // The shipped program against the demo service, logged in and in the
+  // school's home.
+  void startIn(const QString& email) {
+    service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path(), /*demo=*/true);
+    ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
+    tixo::settings().reload();
+
+    tixo::shell::wireApplicationServices();
+    tixo::shell::installRouteTable();
+    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+    tixo::platform::installQtTranslations(QStringLiteral("ko"));
+    ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
+    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
+      return std::make_unique<tixo::platform::FakeSystemTray>();
+    });
+    frame_ = std::make_unique<QStackedWidget>();
+    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+    tixo::shell::setNavigator(nav_.get());
+    frame_->resize(kWidth, kHeight);
+    frame_->show();
+    nav_->push(tixo::routes::DesktopShellArgs{});
+    ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
+        << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
+    ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+  }
+
+  // The account page from the settings of the chat list's top bar.
+  AccountSetup_Page* openAccountPage() {
+    auto* home = top<Veko_GroupHome>();
+    if (!home) return nullptr;
+    VekoChatListView* list = nullptr;
+    if (!tixo::test::waitUntil([&] {
+          list = qobject_cast<VekoChatListView*>(home->body());
+          return list && list->topBar()->button(QStringLiteral("nav_settings"));
+        }))
+      return nullptr;
+    QTest::mouseClick(list->topBar()->button(QStringLiteral("nav_settings")), Qt::LeftButton);
+    if (!tixo::test::waitUntil([&] { return shows("SettingScreen"); })) return nullptr;
+    QTest::mouseClick(top<SettingScreen>()->row(0), Qt::LeftButton);
+    if (!tixo::test::waitUntil([&] { return shows("AccountSetup_Page"); })) return nullptr;
+    return top<AccountSetup_Page>();
+  }
+
+  static constexpr int kWidth = 390;
+  static constexpr int kHeight = 820;
+
+  tixo::test::FakeTcpServer socket_;
+  tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
+  tixo::platform::FakeDeviceInfo device_;
+  QTemporaryDir data_;
+  std::unique_ptr<tixo::test::LocalServiceProcess> service_;
+  std::unique_ptr<QStackedWidget> frame_;
+  std::unique_ptr<tixo::shell::StackNavigator> nav_;
+};
+
+TEST_F(AccountWalk, TheProfileAlertOfAnEmptyNameClosesAndTheEditGoesOn) {
+  startIn(kStudentEmail);
+  if (HasFatalFailure()) return;
+
+  // Her own profile from the chat list's card, in edit mode.
+  auto* home = top<Veko_GroupHome>();
+  ASSERT_NE(home, nullptr);
+  VekoChatListView* list = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return (list = qobject_cast<VekoChatListView*>(home->body())); }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return list->findChild<VekoUserProfileCard*>() != nullptr; }));
+  QTest::mouseClick(list->findChild<VekoUserProfileCard*>()->texts(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("openUserProfile"); }, 10s));
+  auto* mine = top<VekoProfileView>();
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(mine->actionRow(), nullptr);
+  QToolButton* edit = mine->actionRow()->button(profile_rules::ActionEntry::edit);
+  ASSERT_NE(edit, nullptr);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return mine->isEditMode() && mine->nameField() != nullptr; }));
+
+  // An empty name: the alert, closed with its "확인"; she edits on.
+  const QString name = holder().userinfo->userName;
+  mine->nameField()->setFocus();
+  mine->nameField()->selectAll();
+  QTest::keyClick(mine->nameField(), Qt::Key_Backspace);
+  QToolButton* confirm = nullptr;
+  for (auto* bar : mine->findChildren<VekoNavigationBar*>())
+    if (!confirm) confirm = bar->button(QStringLiteral("nav_confirm"));
+  ASSERT_NE(confirm, nullptr);
+  QTest::mouseClick(confirm, Qt::LeftButton);
+  const std::optional<tixo::test::SeenDialog> alert = tixo::test::waitForDialog();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->text, QStringLiteral("이름은 한 자 이상 입력해 주세요."));
+  EXPECT_EQ(alert->buttons, QStringList{QStringLiteral("확인")});
+  saveWidths(QStringLiteral("name_alert"));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+  ASSERT_TRUE(tixo::test::waitForNoDialog());
+  EXPECT_TRUE(mine->isEditMode());
+  EXPECT_FALSE(mine->isBusy());
+  ASSERT_NE(mine->nameField(), nullptr);
+  QTest::keyClicks(mine->nameField(), QStringLiteral("Seojun"));
+  EXPECT_EQ(mine->nameField()->text(), QStringLiteral("Seojun"));
+  pressBack();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
+  EXPECT_EQ(holder().userinfo->userName, name) << "left without saving";
+}
+
+// The teacher's account: the deletion refused, then accepted.
+TEST_F(AccountWalk, TheAccountDeletionIsRefusedThenAcceptedAndNothingStaysOverTheStartScreen) {
+  startIn(kTeacherEmail);
+  if (HasFatalFailure()) return;
+  AccountSetup_Page* account = openAccountPage();
+  ASSERT_NE(account, nullptr);
+  ASSERT_NE(account->deletionButton(), nullptr);
+
+  // Refused: "아니오" closes the question and nothing is deleted.
+  QTest::mouseClick(account->deletionButton(), Qt::LeftButton);
+  const std::optional<tixo::test::SeenDialog> question = tixo::test::waitForDialog();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->title, QStringLiteral("잠깐만요!"));
+  EXPECT_TRUE(question->text.startsWith(QStringLiteral("회원 탈퇴를 진행하시겠습니까?")))
+      << question->text.toStdString();
+  EXPECT_EQ(question->buttons, (QStringList{QStringLiteral("아니오"), QStringLiteral("네")}));
+  saveWidths(QStringLiteral("deletion_question"));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("아니오")));
+  ASSERT_TRUE(tixo::test::waitForNoDialog());
+  EXPECT_TRUE(shows("AccountSetup_Page"));
+  EXPECT_TRUE(holder().isLoginState());
+  {
+    tixo::api::HttpHelper http;
+    auto signingIn = http.loginUser(kTeacherEmail, kPassword);
+    std::optional<QList<UserPtr>> again;
+    [[maybe_unused]] auto waiting = [](QCoro::Task<QList<UserPtr>> t,
+                                       std::optional<QList<UserPtr>>* out) -> QCoro::Task<> {
+      *out = co_await t;
+    }(std::move(signingIn), &again);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return again.has_value(); }, 30s));
+    EXPECT_FALSE(again->isEmpty()) << "the account is still there";
+  }
+
+  // Accepted: the start screen, with nothing over it.
+  QTest::mouseClick(account->deletionButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("네")));
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitForNoDialog())
+      << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
+  EXPECT_FALSE(holder().isLoginState());
+  saveWidths(QStringLiteral("after_deletion"));
+  // Its "로그인" opens the login page; her e-mail signs in no more.
+  QWidget* loginButton = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    loginButton = nav_->currentWidget()->findChild<QWidget*>(QStringLiteral("login_button"));
+    return loginButton && loginButton->isVisible();
+  }));
+  QTest::mouseClick(loginButton, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
+  auto* login = top<tixo::accounts::TixoLoginScreen>();
+  ASSERT_NE(login, nullptr);
+  QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("email_field")), kTeacherEmail);
+  QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("password_field")), kPassword);
+  QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
+  const std::optional<tixo::test::SeenDialog> refused = tixo::test::waitForDialog(30s);
+  ASSERT_TRUE(refused) << "the login says why it failed";
+  saveWidths(QStringLiteral("login_refused"));
+  ASSERT_FALSE(refused->buttons.isEmpty());
+  ASSERT_TRUE(tixo::test::pressDialogButton(refused->buttons.last()));
+  ASSERT_TRUE(tixo::test::waitForNoDialog());
+  EXPECT_TRUE(shows("TixoLoginScreen"));
+  EXPECT_FALSE(holder().isLoginState());
+}
+
+// An account with no e-mail address and no sign-in provider (a device's own
+// account, which no demo member is): its logout is refused with the
+// notice, whose "확인" closes it; the page works on and asks again.
+TEST_F(AccountWalk, TheLogoutWithoutAnAccountIsRefusedAndThePageWorksOn) {
+  startIn(kStudentEmail);
+  if (HasFatalFailure()) return;
+  AccountSetup_Page* account = openAccountPage();
+  ASSERT_NE(account, nullptr);
+  ASSERT_NE(account->logoutButton(), nullptr);
+  for (const UserPtr& record : {holder().userinfo, holder().accountUser}) {
+    if (!record) continue;
+    record->userEmail.clear();
+    record->accountProvider.clear();
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "the first press" : "pressed again");
+    QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
+    const std::optional<tixo::test::SeenDialog> refused = tixo::test::waitForDialog();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->title, QStringLiteral("잠깐만요!"));
+    EXPECT_TRUE(refused->text.startsWith(QStringLiteral("등록된 계정이 없어. 로그아웃을 할 수 없어요.")))
+        << refused->text.toStdString();
+    EXPECT_EQ(refused->buttons, QStringList{QStringLiteral("확인")});
+    if (round == 0) saveWidths(QStringLiteral("no_account_logout"));
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+    ASSERT_TRUE(tixo::test::waitForNoDialog());
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return !account->isBusy(); }));
+    EXPECT_TRUE(shows("AccountSetup_Page"));
+    EXPECT_TRUE(holder().isLoginState());
+  }
+}
+
+}  // namespace

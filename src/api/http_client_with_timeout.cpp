@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QNetworkRequest>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 #include <coroutine>
 #include <cstring>

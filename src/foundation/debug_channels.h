@@ -108,13 +108,21 @@ class DebugReportsNotifier : public QObject {
 
   const QStringList& lines() const { return lines_; }
   void clear();
+  // Empties the list without telling the listeners (the debug page's clear
+  // prompt, which redraws itself).
+  void clearInPlace() { lines_.clear(); }
   void append(const QString& line);
+  // The running number of the oldest held line: every appended line takes
+  // the next number, so a reader that kept the number and count it last saw
+  // can tell lines dropped from the front from lines added at the end.
+  quint64 firstSerial() const { return nextSerial_ - quint64(lines_.size()); }
 
  Q_SIGNALS:
   void changed();
 
  private:
   QStringList lines_;
+  quint64 nextSerial_ = 0;
 };
 
 inline DebugReportsNotifier& debugReportsNotifier() { return DebugReportsNotifier::instance(); }

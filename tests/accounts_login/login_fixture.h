@@ -24,8 +24,8 @@
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
-#include "support/work_in_flight.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 
 #include <QLineEdit>
 #include <QObject>

@@ -444,8 +444,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
   ASSERT_TRUE(argument.ok());
   const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
-  window_.reset(
-      tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
+  window_.reset(tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
   auto* root = qobject_cast<admin::MainFrame*>(window_.get());
   ASSERT_NE(root, nullptr);
   window_->resize(1200, 820);

@@ -1,42 +1,147 @@
 #include "engine/encodable_value.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <random>
 #include <type_traits>
 
 namespace tixo::engine {
 
 namespace {
 
-std::size_t mix(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+// SipHash-1-3 under a key drawn once per process: a sender that cannot
+// know the key cannot choose keys that share their slots in a map's index
+// (integers that differ only in their high bits, texts built to collide in
+// an unkeyed string hash), so decoding a map stays linear whatever its
+// keys. The key changes nothing a peer sees: maps keep insertion order and
+// hashes never leave the process.
+struct SipKey {
+  std::uint64_t k0;
+  std::uint64_t k1;
+};
+
+const SipKey& sipKey() {
+  static const SipKey key = [] {
+    std::random_device device;
+    std::uint64_t words[2];
+    for (std::uint64_t& w : words) w = (std::uint64_t(device()) << 32) ^ std::uint64_t(device());
+    // The clock as well, for a device that answers the same sequence each run.
+    words[1] ^= std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    return SipKey{words[0], words[1]};
+  }();
+  return key;
 }
 
-std::size_t hashDouble(double d) { return std::hash<double>{}(d == 0 ? 0.0 : d); }
+constexpr std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+class SipHasher {
+ public:
+  // kind keeps values of different kinds apart (an int32 from an int64 of
+  // the same number, a list from a string of the same bytes).
+  explicit SipHasher(std::uint64_t kind) {
+    const SipKey& key = sipKey();
+    v0_ = 0x736f6d6570736575ULL ^ key.k0;
+    v1_ = 0x646f72616e646f6dULL ^ key.k1 ^ kind;
+    v2_ = 0x6c7967656e657261ULL ^ key.k0;
+    v3_ = 0x7465646279746573ULL ^ key.k1;
+  }
+
+  void word(std::uint64_t m) {
+    v3_ ^= m;
+    round();
+    v0_ ^= m;
+    bytes_ += 8;
+  }
+
+  void bytes(const unsigned char* data, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t m;
+      std::memcpy(&m, data + i, 8);
+      word(m);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i + k < n; ++k) tail |= std::uint64_t(data[i + k]) << (8 * k);
+    bytes_ += n - i;
+    tail_ = tail;
+  }
+
+  std::size_t finish() {
+    const std::uint64_t b = (std::uint64_t(bytes_) << 56) | tail_;
+    v3_ ^= b;
+    round();
+    v0_ ^= b;
+    v2_ ^= 0xff;
+    round();
+    round();
+    round();
+    return std::size_t(v0_ ^ v1_ ^ v2_ ^ v3_);
+  }
+
+ private:
+  void round() {
+    v0_ += v1_;
+    v1_ = rotl(v1_, 13);
+    v1_ ^= v0_;
+    v0_ = rotl(v0_, 32);
+    v2_ += v3_;
+    v3_ = rotl(v3_, 16);
+    v3_ ^= v2_;
+    v0_ += v3_;
+    v3_ = rotl(v3_, 21);
+    v3_ ^= v0_;
+    v2_ += v1_;
+    v1_ = rotl(v1_, 17);
+    v1_ ^= v2_;
+    v2_ = rotl(v2_, 32);
+  }
+
+  std::uint64_t v0_, v1_, v2_, v3_;
+  std::uint64_t tail_ = 0;
+  std::size_t bytes_ = 0;
+};
+
+// The bits of a double, with 0.0 and -0.0 alike (they are equal).
+std::uint64_t doubleBits(double d) {
+  if (d == 0) d = 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
+}
+
+std::size_t hashWord(std::uint64_t kind, std::uint64_t m) {
+  SipHasher h(kind);
+  h.word(m);
+  return h.finish();
+}
 
 std::size_t hashText(std::string_view text) {
-  // The variant index of std::string, so that a string key and its text hash alike.
-  return mix(5, std::hash<std::string_view>{}(text));
+  // The kind of std::string, so that a string key and its text hash alike.
+  SipHasher h(5);
+  h.bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  return h.finish();
 }
 
 template <typename T>
-std::size_t hashNumbers(std::size_t seed, const std::vector<T>& numbers) {
-  for (const T& n : numbers) {
-    if constexpr (std::is_floating_point_v<T>) {
-      seed = mix(seed, hashDouble(double(n)));
-    } else {
-      seed = mix(seed, std::hash<T>{}(n));
-    }
+std::size_t hashNumbers(std::uint64_t kind, const std::vector<T>& numbers) {
+  SipHasher h(kind);
+  if constexpr (std::is_floating_point_v<T>) {
+    for (const T& n : numbers) h.word(doubleBits(double(n)));
+  } else {
+    h.bytes(reinterpret_cast<const unsigned char*>(numbers.data()), numbers.size() * sizeof(T));
   }
-  return seed;
+  return h.finish();
 }
 
 struct Hasher {
-  std::size_t operator()(std::monostate) const { return 0; }
-  std::size_t operator()(bool b) const { return mix(1, b ? 1 : 0); }
-  std::size_t operator()(std::int32_t i) const { return mix(2, std::hash<std::int32_t>{}(i)); }
-  std::size_t operator()(std::int64_t i) const { return mix(3, std::hash<std::int64_t>{}(i)); }
-  std::size_t operator()(double d) const { return mix(4, hashDouble(d)); }
+  std::size_t operator()(std::monostate) const { return hashWord(0, 0); }
+  std::size_t operator()(bool b) const { return hashWord(1, b ? 1 : 0); }
+  std::size_t operator()(std::int32_t i) const { return hashWord(2, std::uint64_t(std::int64_t(i))); }
+  std::size_t operator()(std::int64_t i) const { return hashWord(3, std::uint64_t(i)); }
+  std::size_t operator()(double d) const { return hashWord(4, doubleBits(d)); }
   std::size_t operator()(const std::string& s) const { return hashText(s); }
   std::size_t operator()(const std::vector<std::uint8_t>& v) const { return hashNumbers(6, v); }
   std::size_t operator()(const std::vector<std::int32_t>& v) const { return hashNumbers(7, v); }
@@ -44,17 +149,45 @@ struct Hasher {
   std::size_t operator()(const std::vector<float>& v) const { return hashNumbers(9, v); }
   std::size_t operator()(const std::vector<double>& v) const { return hashNumbers(10, v); }
   std::size_t operator()(const EncodableList& list) const {
-    std::size_t seed = 11;
-    for (const auto& item : list) seed = mix(seed, hashOf(item));
-    return seed;
+    SipHasher h(11);
+    for (const auto& item : list) h.word(hashOf(item));
+    return h.finish();
   }
   std::size_t operator()(const EncodableMap& map) const {
     // Member order does not count for equality, so it may not count here.
-    std::size_t sum = 0;
-    for (std::size_t i = 0; i < map.size(); ++i) sum += mix(hashOf(map.keyAt(i)), hashOf(map.valueAt(i)));
-    return mix(12, sum);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      SipHasher entry(12);
+      entry.word(hashOf(map.keyAt(i)));
+      entry.word(hashOf(map.valueAt(i)));
+      sum += entry.finish();
+    }
+    return hashWord(13, sum);
   }
 };
+
+template <typename T>
+bool holdsNaN(const std::vector<T>& numbers) {
+  return std::any_of(numbers.begin(), numbers.end(), [](T n) { return std::isnan(n); });
+}
+
+// A value that is not equal to itself (a NaN, or a list or map that holds
+// one): no look-up can ever find it, so as a key it is added without being
+// searched for or indexed.
+bool neverEqual(const EncodableValue& value) {
+  if (const auto* d = value.getIf<double>()) return std::isnan(*d);
+  if (const auto* floats = value.getIf<std::vector<float>>()) return holdsNaN(*floats);
+  if (const auto* doubles = value.getIf<std::vector<double>>()) return holdsNaN(*doubles);
+  if (const auto* list = value.getIf<EncodableList>()) {
+    return std::any_of(list->begin(), list->end(), [](const EncodableValue& v) { return neverEqual(v); });
+  }
+  if (const auto* map = value.getIf<EncodableMap>()) {
+    for (std::size_t i = 0; i < map->size(); ++i) {
+      if (neverEqual(map->keyAt(i)) || neverEqual(map->valueAt(i))) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -129,15 +262,23 @@ void EncodableMap::rebuildIndex() {
     index_->hashes.reserve(keys_.size());
     for (const auto& key : keys_) index_->hashes.push_back(hashOf(key));
   }
-  for (std::size_t i = 0; i < keys_.size(); ++i) index(i, index_->hashes[i]);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (!neverEqual(keys_[i])) index(i, index_->hashes[i]);
+  }
 }
 
 void EncodableMap::set(EncodableValue key, EncodableValue value) {
+  // A key that is not equal to itself is never found: it is always a new
+  // member, and it stays out of the index, where keys of one hash (every
+  // NaN) would make one long run that each later insertion walks.
+  const bool findable = !neverEqual(key);
   const std::size_t hash = !index_ && keys_.size() + 1 < kIndexedFrom ? 0 : hashOf(key);
-  const std::size_t at = position(key, hash);
-  if (at < keys_.size()) {
-    values_[at] = std::move(value);
-    return;
+  if (findable) {
+    const std::size_t at = position(key, hash);
+    if (at < keys_.size()) {
+      values_[at] = std::move(value);
+      return;
+    }
   }
   keys_.push_back(std::move(key));
   values_.push_back(std::move(value));
@@ -148,12 +289,13 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   index_->hashes.push_back(hash);
   if (2 * keys_.size() > index_->table.size()) {
     rebuildIndex();
-  } else {
+  } else if (findable) {
     index(keys_.size() - 1, hash);
   }
 }
 
 const EncodableValue* EncodableMap::find(const EncodableValue& key) const {
+  if (neverEqual(key)) return nullptr;
   const std::size_t at = position(key, index_ ? hashOf(key) : 0);
   return at < keys_.size() ? &values_[at] : nullptr;
 }

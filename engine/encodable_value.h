@@ -22,7 +22,9 @@ using EncodableList = std::vector<EncodableValue>;
 // decodes back to the same bytes. Keys are compared by value. Small maps are
 // searched in order; past kIndexedFrom members a hash index of the keys
 // makes each look-up and insertion constant time, so decoding a map of many
-// keys stays linear.
+// keys stays linear. The index hashes under a key drawn once per process,
+// so a sender cannot pick keys that pile up in one run of slots; keys that
+// equal nothing, not even themselves (NaN), are kept but never indexed.
 class EncodableMap {
  public:
   EncodableMap() = default;
@@ -72,7 +74,7 @@ class EncodableMap {
 };
 
 // A hash of a value that agrees with ==: maps hash the same in any order,
-// 0.0 and -0.0 alike.
+// 0.0 and -0.0 alike. Keyed per process: never store or send it.
 std::size_t hashOf(const EncodableValue& value);
 
 using EncodableVariant =

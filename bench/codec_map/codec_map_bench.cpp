@@ -2,6 +2,11 @@
 // inserted (a repeated key replaces the earlier one), so the decode must stay
 // linear in the number of keys. Prints the time for n and 2n keys and their
 // ratio (about 2 when linear, about 4 when every insertion searches the map).
+// Then the same for keys a sender picks to defeat the map's index: 64-bit
+// integers that differ only in their high 32 bits (all alike in the low
+// bits an unkeyed hash keeps for its slot) and NaN keys (one hash, never
+// equal to one another, so each is a new key); its ratio is the second
+// "ratio" line, the worse of the two kinds.
 
 #include "engine/standard_codec.h"
 
@@ -11,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,10 +30,37 @@ using tixo::engine::StandardMessageCodec;
 constexpr std::size_t kFullKeys = 160000;
 constexpr std::size_t kSmokeKeys = 2000;
 
-ByteBuffer mapBytes(std::size_t keys) {
+enum class Keys { plain, highBits, nan };
+
+const char* describeKeys(Keys kind) {
+  switch (kind) {
+    case Keys::plain:
+      return "plain text keys";
+    case Keys::highBits:
+      return "int64 keys alike in their low 32 bits";
+    case Keys::nan:
+      return "NaN keys";
+  }
+  return "";
+}
+
+EncodableValue keyOf(Keys kind, std::size_t i) {
+  switch (kind) {
+    case Keys::plain:
+      break;
+    case Keys::highBits:
+      return EncodableValue(std::int64_t((std::uint64_t(i) + 1) << 32));
+    case Keys::nan:
+      return EncodableValue(std::numeric_limits<double>::quiet_NaN());
+  }
+  return EncodableValue("member/" + std::to_string(i));
+}
+
+// The bytes a sender writes for a map of that many keys of the kind (NaN
+// keys never match one another, so the map holds every one of them).
+ByteBuffer mapBytes(Keys kind, std::size_t keys) {
   EncodableMap map;
-  for (std::size_t i = 0; i < keys; ++i)
-    map.set(EncodableValue("member/" + std::to_string(i)), EncodableValue(std::int64_t(i)));
+  for (std::size_t i = 0; i < keys; ++i) map.set(keyOf(kind, i), EncodableValue(std::int64_t(i)));
   return StandardMessageCodec::encode(EncodableValue(std::move(map)));
 }
 
@@ -54,6 +87,21 @@ void BM_DecodeMap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(StandardMessageCodec::decode(*gBytes));
 }
 
+struct Figures {
+  double one = 0;
+  double two = 0;
+  double ratio() const { return one > 0 && two > 0 ? two / one : -1; }
+};
+
+Figures measure(Keys kind, std::size_t n) {
+  const ByteBuffer one = mapBytes(kind, n);
+  const ByteBuffer two = mapBytes(kind, 2 * n);
+  Figures out{decodeSeconds(one, n), decodeSeconds(two, 2 * n)};
+  std::printf("decode map of %zu %s (%zu bytes): %.4f s\n", n, describeKeys(kind), one.size(), out.one);
+  std::printf("decode map of %zu %s (%zu bytes): %.4f s\n", 2 * n, describeKeys(kind), two.size(), out.two);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,18 +115,25 @@ int main(int argc, char** argv) {
     }
   }
   const std::size_t n = smoke ? kSmokeKeys : kFullKeys;
-  const ByteBuffer one = mapBytes(n);
-  const ByteBuffer two = mapBytes(2 * n);
-  const double t1 = decodeSeconds(one, n);
-  const double t2 = decodeSeconds(two, 2 * n);
-  std::printf("decode map of %zu keys (%zu bytes): %.4f s\n", n, one.size(), t1);
-  std::printf("decode map of %zu keys (%zu bytes): %.4f s\n", 2 * n, two.size(), t2);
-  if (t1 > 0) std::printf("ratio %.2f (time for 2n keys / time for n keys; 2 is linear)\n", t2 / t1);
+  const Figures plain = measure(Keys::plain, n);
+  if (plain.ratio() > 0)
+    std::printf("ratio %.2f (time for 2n keys / time for n keys; 2 is linear)\n", plain.ratio());
 
+  const Figures highBits = measure(Keys::highBits, n);
+  const Figures nan = measure(Keys::nan, n);
+  const bool adversarialDecoded = highBits.ratio() > 0 && nan.ratio() > 0;
+  if (adversarialDecoded) {
+    std::printf(
+        "ratio %.2f (adversarial keys, the worse of int64 %.2f and NaN %.2f: time for 2n keys / time for n "
+        "keys; 2 is linear)\n",
+        std::max(highBits.ratio(), nan.ratio()), highBits.ratio(), nan.ratio());
+  }
+
+  const ByteBuffer one = mapBytes(Keys::plain, n);
   gBytes = &one;
   benchmark::RegisterBenchmark("decode_map", BM_DecodeMap)->Unit(benchmark::kMillisecond);
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   if (!smoke) benchmark::RunSpecifiedBenchmarks();
-  return t1 > 0 && t2 > 0 ? 0 : 1;
+  return plain.ratio() > 0 && adversarialDecoded ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include "chatroom/chat_room_view.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
+#include "foundation/heap_policy.h"
 #include "foundation/settings.h"
 #include "models/model_chat_message.h"
 #include "models/model_group.h"
@@ -36,6 +37,10 @@
 #include <QThread>
 
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -57,10 +62,22 @@ const QString kRoom = QStringLiteral("900");
 
 // Resident memory, and the part of it that is the process's own
 // (anonymous) rather than pages of mapped files (fonts, libraries).
+// The heap's blocks in use besides: on a machine short of memory the
+// kernel takes resident pages away (file pages first), and only the heap
+// figure still tells what the list holds.
 struct Resident {
   double total = 0;
   double own = 0;
+  double heap = 0;
 };
+double heapInUseMb() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+  return 0;
+#endif
+}
 Resident resident() {
   QFile statm(QStringLiteral("/proc/self/statm"));
   if (!statm.open(QIODevice::ReadOnly)) return {};
@@ -68,7 +85,7 @@ Resident resident() {
   if (fields.size() < 3) return {};
   const double page = double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
   const double total = fields[1].toDouble() * page;
-  return {total, total - fields[2].toDouble() * page};
+  return {total, total - fields[2].toDouble() * page, heapInUseMb()};
 }
 
 // The room's own picture source with files served from a folder instead of
@@ -210,6 +227,8 @@ int main(int argc, char** argv) {
   qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
   qputenv("TIXO_SOCKET_PORT", "9");
   QApplication app(argc, argv);
+  // As the application's start does.
+  tixo::heap::mapLargeBlocksApart();
   // The room's own lines, when asked for.
   DEBUGFLAG = qEnvironmentVariableIsSet("MESSAGE_LIST_BENCH_LOG");
   tixo::settings().reload();
@@ -310,8 +329,14 @@ int main(int argc, char** argv) {
       rssAfter.total - rssBefore.total, rssOpened.total - rssBefore.total, rssLoaded.total - rssOpened.total,
       rssAfter.total - rssLoaded.total);
   std::printf(
-      "  of which the process's own memory: %.1f MB; pages of mapped files (fonts, libraries): %.1f MB\n",
-      rssAfter.own - rssBefore.own, (rssAfter.total - rssAfter.own) - (rssBefore.total - rssBefore.own));
+      "  of which the process's own memory: %.1f MB (opened +%.1f, whole history held +%.1f, scrolled "
+      "+%.1f); "
+      "pages of mapped files (fonts, libraries): %.1f MB\n",
+      rssAfter.own - rssBefore.own, rssOpened.own - rssBefore.own, rssLoaded.own - rssOpened.own,
+      rssAfter.own - rssLoaded.own, (rssAfter.total - rssAfter.own) - (rssBefore.total - rssBefore.own));
+  std::printf("  heap in use: %.1f MB more (opened +%.1f, whole history held +%.1f, scrolled +%.1f)\n",
+              rssAfter.heap - rssBefore.heap, rssOpened.heap - rssBefore.heap,
+              rssLoaded.heap - rssOpened.heap, rssAfter.heap - rssLoaded.heap);
   std::printf("ratio worst frame / 16 ms: %.2f\n", worst / 16.0);
   std::fflush(stdout);
   if (qEnvironmentVariableIsSet("HOLD")) QThread::sleep(30);

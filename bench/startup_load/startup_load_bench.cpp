@@ -7,9 +7,14 @@
 //                                 100,000 messages, 2,000 boxes
 //   startup_load_bench --smoke    a tiny cache (CI)
 //
-// Prints the load time, the bound, their ratio ("ratio" line), the resident
-// memory after the load and the rows' JSON size with the memory target
-// (1.5 x JSON + 60 MB).
+// The load runs as the main window's start runs it: what the first screen
+// does not need (the member lists, the schedules, the device registration,
+// the statistics and the integrity check) is held until the load is done,
+// then let go; its time is printed apart.
+//
+// Prints the load time, the bound, their ratio ("ratio" line, goal 1.5),
+// the resident memory after the load and the rows' JSON size with the
+// memory target (1.5 x JSON + 60 MB), and the held work's time.
 
 #include "api/http_helper_accounts.h"
 #include "box/model/box_interface_provider.h"
@@ -17,6 +22,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
+#include "state/after_first_screen.h"
 #include "state/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
@@ -49,6 +55,8 @@ constexpr double kBytesPerMb = 1024.0 * 1024.0;
 // process and its libraries hold before any data (Qt, ICU, the allocators).
 constexpr double kMemoryFactor = 1.5;
 constexpr double kMemoryBaseMb = 60.0;
+// The load up to the first screen's data, against the bound.
+constexpr double kRatioTarget = 1.5;
 // The child process that writes the cache.
 constexpr char kGenerateFlag[] = "--generate-cache";
 constexpr int kGenerateTimeoutMs = 10 * 60 * 1000;
@@ -58,6 +66,9 @@ startup_bench::GeneratedCache generated;
 double loadMs = 0;
 double boundMs = 0;
 long residentAfterLoadKb = 0;
+double deferredMs = 0;
+int deferredJobs = 0;
+long residentAfterDeferredKb = 0;
 std::uint64_t boundBytes = 0;
 std::size_t loadedMessages = 0;
 std::size_t loadedChatData = 0;
@@ -111,9 +122,19 @@ void BM_Bound(benchmark::State& state) {
   }
 }
 
+QCoro::Task<> checkIntegrity() {
+  auto checking = VekoDatabaseHelper::instance().checkIntegrity();
+  const bool sound = co_await checking;
+  Q_UNUSED(sound);
+}
+
 void BM_Load(benchmark::State& state) {
   for (auto _ : state) {
     VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+    tixo::startup::AfterFirstScreen& later = tixo::startup::afterFirstScreen();
+    // As the main window's start does: what the first screen does not need
+    // is held from before the load until the screen is shown.
+    later.hold();
     QElapsedTimer timer;
     timer.start();
     QCoro::waitFor(holder.loadAppInitData(QStringLiteral("main()")));
@@ -122,6 +143,18 @@ void BM_Load(benchmark::State& state) {
     loadedMessages = std::size_t(holder.messagePool.size());
     loadedChatData = std::size_t(holder.chatDataPublic.size() + holder.chatDataPersonal.size());
     state.SetIterationTime(loadMs / 1000.0);
+
+    // The screen is shown: the held work (and the integrity check the start
+    // adds) runs now; its time is counted apart.
+    state.PauseTiming();
+    later.start(&checkIntegrity, QStringLiteral("cache integrity check"));
+    deferredJobs = later.kept();
+    timer.restart();
+    later.release();
+    QCoro::waitFor(later.settled());
+    deferredMs = double(timer.nsecsElapsed()) / 1e6;
+    residentAfterDeferredKb = statusKb("VmRSS:");
+    state.ResumeTiming();
   }
 }
 
@@ -237,10 +270,15 @@ int main(int argc, char** argv) {
   std::printf("rows json: %.1f MB\n", jsonMb);
   std::printf("load: %.1f ms\n", loadMs);
   std::printf("bound (sqlite3 + simdjson, one thread): %.1f ms\n", boundMs);
+  std::printf(
+      "after the first screen: %d held jobs (member lists, schedules, statistics, integrity check) in %.1f "
+      "ms, "
+      "resident then %.1f MB\n",
+      deferredJobs, deferredMs, double(residentAfterDeferredKb) / 1024.0);
   std::printf("resident before load: %.1f MB\n", double(residentBeforeKb) / 1024.0);
   std::printf("resident after load: %.1f MB (target %.1f MB: %s)\n", residentMb, memoryTargetMb,
               residentMb <= memoryTargetMb ? "met" : "missed");
-  std::printf("ratio load/bound: %.2f (target 2.00: %s)\n", boundMs > 0 ? loadMs / boundMs : 0.0,
-              boundMs > 0 && loadMs / boundMs <= 2.0 ? "met" : "missed");
+  std::printf("ratio load/bound: %.2f (target 1.50: %s)\n", boundMs > 0 ? loadMs / boundMs : 0.0,
+              boundMs > 0 && loadMs / boundMs <= kRatioTarget ? "met" : "missed");
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslEllipticCurve>
 #include <QThread>
 
 namespace tixo::api {
@@ -37,6 +38,15 @@ void closeThreadNetworkManager() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QList<QSslEllipticCurve> apiKeyExchangeGroups() {
+  QList<QSslEllipticCurve> groups;
+  for (const char* name : {"X25519", "prime256v1", "secp384r1", "secp521r1"}) {
+    const QSslEllipticCurve group = QSslEllipticCurve::fromShortName(QString::fromLatin1(name));
+    if (group.isValid()) groups.append(group);
+  }
+  return groups;
+}
+
 namespace {
 
 QSslConfiguration buildSslConfiguration() {
@@ -52,6 +62,7 @@ QSslConfiguration buildSslConfiguration() {
       config.setCaCertificates(roots);
     }
   }
+  config.setEllipticCurves(apiKeyExchangeGroups());
   return config;
 }
 

@@ -77,8 +77,10 @@ class NetworkPictureSource : public PictureSource {
   // width). A screen of photos then holds a few megabytes.
   static int decodedWidth();
   static int decodedHeight() { return 8 * decodedWidth(); }
-  // Decoded pictures kept, weighed in KiB: a few screens of photos.
-  static constexpr qsizetype kMemoryKiB = 8 * 1024;
+  // Decoded pictures kept, weighed in KiB: a few screens of photos (a
+  // phone screen full of them decodes to about 1.3 MiB). The rest are decoded
+  // again from the cached file when their rows come back.
+  static constexpr qsizetype kMemoryKiB = 4 * 1024;
   // Addresses whose load failed are remembered up to this many (not
   // retried while they are).
   static constexpr int kMaxFailed = 512;

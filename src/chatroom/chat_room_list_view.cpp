@@ -32,9 +32,10 @@ namespace chatroom {
 namespace {
 
 constexpr int kMessageRole = ChatRoomListModel::MessageRole;
-// Layouts kept: a few screens of rows either way. Older ones are made again
-// when their rows come back.
-constexpr std::size_t kMaxCachedLayouts = 600;
+// Layouts kept: a few screens of rows either way (the rows laid out ahead,
+// kCacheExtent above and below the screen, are some eighty). Older ones are
+// made again when their rows come back.
+constexpr std::size_t kMaxCachedLayouts = 300;
 constexpr std::size_t kTrimBatch = 100;
 // Rows laid out ahead of the scroll, beyond the screen, while the loop is
 // idle: 1280 logical pixels of cache above and below.

@@ -3,7 +3,9 @@
 #include "foundation/clock.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
+#include <string_view>
 
 namespace tixo {
 namespace {
@@ -109,53 +111,68 @@ bool inRange(qint64 us) {
 
 // ---- text forms ----
 
+// The text of a date, written into a buffer of its own: no allocation.
+// The longest text (a sign, a six-digit year and microseconds) takes 33.
+struct FieldText {
+  std::array<char, 48> data;
+  std::size_t size = 0;
+  void put(char c) {
+    if (size < data.size()) data[size++] = c;
+  }
+  std::string_view view() const { return {data.data(), size}; }
+};
+
 // Appends n (>= 0) with at least `width` digits.
-void appendPadded(std::string& out, qint64 n, int width) {
+void appendPadded(FieldText& out, qint64 n, int width) {
   char buf[24];
   int len = 0;
   do {
     buf[len++] = char('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  for (int i = len; i < width; ++i) out += '0';
-  while (len > 0) out += buf[--len];
+  for (int i = len; i < width; ++i) out.put('0');
+  while (len > 0) out.put(buf[--len]);
 }
 
 // Four digits with a "-" for negative years; longer years as they are.
-void appendFourDigitYear(std::string& out, qint64 year) {
-  if (year < 0) out += '-';
+void appendFourDigitYear(FieldText& out, qint64 year) {
+  if (year < 0) out.put('-');
   appendPadded(out, year < 0 ? -year : year, 4);
 }
 
 // Years outside 0-9999 in ISO form: a sign and at least six digits.
-void appendSixDigitYear(std::string& out, qint64 year) {
-  out += year < 0 ? '-' : '+';
+void appendSixDigitYear(FieldText& out, qint64 year) {
+  out.put(year < 0 ? '-' : '+');
   appendPadded(out, year < 0 ? -year : year, 6);
 }
 
-QString formatFields(const DateTime::Fields& f, bool isUtc, bool iso) {
-  std::string out;
-  out.reserve(32);
+FieldText fieldText(const DateTime::Fields& f, bool isUtc, bool iso) {
+  FieldText out;
   if (iso && (f.year < 0 || f.year > 9999)) {
     appendSixDigitYear(out, f.year);
   } else {
     appendFourDigitYear(out, f.year);
   }
-  out += '-';
+  out.put('-');
   appendPadded(out, f.month, 2);
-  out += '-';
+  out.put('-');
   appendPadded(out, f.day, 2);
-  out += iso ? 'T' : ' ';
+  out.put(iso ? 'T' : ' ');
   appendPadded(out, f.hour, 2);
-  out += ':';
+  out.put(':');
   appendPadded(out, f.minute, 2);
-  out += ':';
+  out.put(':');
   appendPadded(out, f.second, 2);
-  out += '.';
+  out.put('.');
   appendPadded(out, f.millisecond, 3);
   if (f.microsecond != 0) appendPadded(out, f.microsecond, 3);
-  if (isUtc) out += 'Z';
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  if (isUtc) out.put('Z');
+  return out;
+}
+
+QString formatFields(const DateTime::Fields& f, bool isUtc, bool iso) {
+  const FieldText text = fieldText(f, isUtc, iso);
+  return QString::fromLatin1(text.data.data(), qsizetype(text.size));
 }
 
 // ---- lenient ISO-8601 reader ----
@@ -342,6 +359,10 @@ DateTime::Fields DateTime::fields() const {
 }
 
 QString DateTime::toString() const { return formatFields(fields(), utc_, false); }
+
+bool DateTime::hasText(std::string_view text) const {
+  return fieldText(fields(), utc_, false).view() == text;
+}
 
 QString DateTime::toIso8601String() const { return formatFields(fields(), utc_, true); }
 

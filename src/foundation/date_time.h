@@ -129,6 +129,8 @@ class DateTime {
   int compareTo(const DateTime& o) const { return us_ < o.us_ ? -1 : (us_ > o.us_ ? 1 : 0); }
 
   QString toString() const;
+  // Whether toString() gives exactly this UTF-8 text (no text is made).
+  bool hasText(std::string_view text) const;
   QString toStoredString() const { return toUtc().toString(); }
   QString toIso8601String() const;
   // Millisecond precision, for Qt widgets and formatters.

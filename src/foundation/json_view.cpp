@@ -261,9 +261,15 @@ JsonMembers JsonView::members() const {
   bool repeated = false;
   const std::size_t n = obj.size();
   if (n > 1 && n <= kPairwiseKeyCheckLimit) {
-    for (auto it = obj.begin(); it != obj.end() && !repeated; ++it) {
-      for (auto before = obj.begin(); before != it; ++before) {
-        if (before.key_length() == it.key_length() && before.key() == it.key()) {
+    // The keys once out of the DOM, then compared pair by pair: lengths
+    // first, bytes only for keys of one length.
+    std::array<std::string_view, kPairwiseKeyCheckLimit> keys;
+    std::size_t count = 0;
+    for (auto it = obj.begin(); it != obj.end() && count < keys.size(); ++it) keys[count++] = it.key();
+    for (std::size_t i = 1; i < count && !repeated; ++i) {
+      const std::string_view key = keys[i];
+      for (std::size_t j = 0; j < i; ++j) {
+        if (keys[j].size() == key.size() && std::memcmp(keys[j].data(), key.data(), key.size()) == 0) {
           repeated = true;
           break;
         }

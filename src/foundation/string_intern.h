@@ -43,9 +43,15 @@ class StringIntern {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
   using Map = std::pmr::unordered_map<std::pmr::string, QString, Hash, std::equal_to<>>;
+  // A shard's first block is large enough to be mapped apart from the heap
+  // (foundation/heap_policy.h), and so is every later one: the table is
+  // filled by the threads that make the records and freed before them, and
+  // blocks of its own taken from those threads' heaps would leave holes
+  // between the records that never go back to the system.
+  static constexpr std::size_t kFirstBlockBytes = 128 * 1024;
   struct Shard {
     mutable std::mutex lock;
-    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::monotonic_buffer_resource arena{kFirstBlockBytes};
     Map map{&arena};
   };
   static constexpr std::size_t kShards = 16;

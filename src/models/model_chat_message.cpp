@@ -12,6 +12,7 @@
 
 #include <QSet>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -251,11 +252,10 @@ template <typename Text>
 std::optional<qint64> utcInstantOf(const Text& text) {
   const auto instant = tixo::DateTime::tryParse(text);
   if (!instant || !instant->isUtc()) return std::nullopt;
-  const QString written = instant->toString();
   if constexpr (std::is_same_v<Text, std::string_view>) {
-    if (written != QLatin1StringView(text.data(), qsizetype(text.size()))) return std::nullopt;
+    if (!instant->hasText(text)) return std::nullopt;
   } else {
-    if (written != text) return std::nullopt;
+    if (instant->toString() != text) return std::nullopt;
   }
   return instant->microsecondsSinceEpoch();
 }
@@ -341,42 +341,49 @@ struct MessageFields {
   }
 
  private:
+  // Keys of one length are told apart by their bytes (a compare of a known
+  // size, kept inline).
+  template <std::size_t N>
+  static bool is(std::string_view key, const char (&word)[N]) {
+    return std::memcmp(key.data(), word, N - 1) == 0;
+  }
+
   tixo::JsonView* slotOf(std::string_view key) {
     switch (key.size()) {
       case 4:
-        if (key == "type") return &type;
-        if (key == "code") return &code;
+        if (is(key, "type")) return &type;
+        if (is(key, "code")) return &code;
         break;
       case 6:
-        if (key == "parent") return &parent;
-        if (key == "isnoti") return &isnoti;
+        if (is(key, "parent")) return &parent;
+        if (is(key, "isnoti")) return &isnoti;
         break;
       case 7:
-        if (key == "boxcode") return &boxcode;
-        if (key == "unreads") return &unreads;
-        if (key == "message") return &message;
-        if (key == "utctime") return &utctime;
+        if (is(key, "boxcode")) return &boxcode;
+        if (is(key, "unreads")) return &unreads;
+        if (is(key, "message")) return &message;
+        if (is(key, "utctime")) return &utctime;
         break;
       case 8:
-        if (key == "usercode") return &usercode;
-        if (key == "username") return &username;
-        if (key == "roomcode") return &roomcode;
-        if (key == "schedule") return &schedule;
+        if (is(key, "usercode")) return &usercode;
+        if (is(key, "username")) return &username;
+        if (is(key, "roomcode")) return &roomcode;
+        if (is(key, "schedule")) return &schedule;
         break;
       case 9:
-        if (key == "userimage") return &userimage;
-        if (key == "linkdatas") return &linkdatas;
-        if (key == "isblocked") return &isblocked;
+        if (is(key, "userimage")) return &userimage;
+        if (is(key, "linkdatas")) return &linkdatas;
+        if (is(key, "isblocked")) return &isblocked;
         break;
       case 10:
-        if (key == "insertdate") return &insertdate;
-        if (key == "cachedfile") return &cachedfile;
+        if (is(key, "insertdate")) return &insertdate;
+        if (is(key, "cachedfile")) return &cachedfile;
         break;
       case 13:
-        if (key == "attachedfiles") return &attachedfiles;
+        if (is(key, "attachedfiles")) return &attachedfiles;
         break;
       case 14:
-        if (key == "attachedimages") return &attachedimages;
+        if (is(key, "attachedimages")) return &attachedimages;
         break;
       default:
         break;

@@ -88,9 +88,15 @@ QCoro::Task<QString> loadStoredMessages(int gap, bool isLoginTime) {
     stored = sortedByCode(std::move(stored));
   }
   RECOREDED_MSG_POOL().set(stored);
-  holder.messagePool.reserve(holder.messagePool.size() + stored.size());
-  holder.messagePool.append(stored);
-  co_return launchSinceCode(stored, gap);
+  const QString since = launchSinceCode(stored, gap);
+  if (holder.messagePool.isEmpty()) {
+    // The start-up load has just emptied the pool: the list itself becomes it.
+    holder.messagePool = std::move(stored);
+  } else {
+    holder.messagePool.reserve(holder.messagePool.size() + stored.size());
+    holder.messagePool.append(stored);
+  }
+  co_return since;
 }
 
 }  // namespace

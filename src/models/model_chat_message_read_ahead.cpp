@@ -24,15 +24,21 @@ namespace {
 // enough that a chunk's hand-over costs nothing beside its parse.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 
-// Parsing threads of their own, at most kMaxParsers: the message table is
-// by far the largest, and its chunks must not queue ahead of the smaller
-// reads the load takes first (members, rooms) on the global pool.
-constexpr int kMaxParsers = 8;
+// Parsing threads of their own, at most kMaxParsers and three fewer than
+// the machine has cores (the UI thread, the network and the readers keep
+// theirs): the message table is by far the largest, and its chunks must not
+// queue ahead of the smaller reads the load takes first (members, rooms) on
+// the global pool.
+constexpr int kMaxParsers = 12;
+
+// The table is read in this many key ranges at once: one reader alone
+// hands out its rows more slowly than the parsers take them.
+constexpr int kReaders = 4;
 
 QThreadPool& parsers() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;  // lives as long as the process
-    p->setMaxThreadCount(std::max(1, std::min(kMaxParsers, QThread::idealThreadCount() - 2)));
+    p->setMaxThreadCount(std::max(1, std::min(kMaxParsers, QThread::idealThreadCount() - 3)));
     return p;
   }();
   return *pool;
@@ -60,7 +66,7 @@ void readAheadStoredMessages() {
       [context, intern](const tixo::store::TextRows& rows) {
         return parseStoredSlice(rows, 0, rows.rows(), context);
       },
-      &parsers());
+      &parsers(), kReaders);
 }
 
 void dropStoredMessagesReadAhead() { pending().reset(); }

@@ -38,26 +38,56 @@ QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false
 
 }  // namespace
 
-void RecordedMessagePool::set(ChatMessageList messages) {
-  messages_ = std::move(messages);
-  codes_.clear();
-  indexed_ = messages_.isEmpty();
+namespace {
+
+// The number a code is written as, when it is written as a plain whole
+// number ("12", "-3"; not "012", "+3" or " 12"): then it and the number
+// stand for each other exactly.
+// Codes of more than 18 digits stay texts: every number of 18 digits fits.
+std::optional<qint64> plainNumberOf(const QString& code) {
+  const qsizetype n = code.size();
+  const qsizetype first = n > 0 && code.at(0) == u'-' ? 1 : 0;
+  const qsizetype digits = n - first;
+  if (digits < 1 || digits > 18) return std::nullopt;
+  if (code.at(first) == u'0' && (digits > 1 || first == 1)) return std::nullopt;  // "012", "-0"
+  qint64 value = 0;
+  for (qsizetype i = first; i < n; ++i) {
+    const char16_t c = code.at(i).unicode();
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  return first == 1 ? -value : value;
+}
+
+}  // namespace
+
+void RecordedMessagePool::set(const ChatMessageList& messages) {
+  clear();
+  numbers_.reserve(std::size_t(messages.size()));
+  for (const ChatMessagePtr& m : messages) {
+    if (!m) continue;
+    if (const std::optional<qint64> number = plainNumberOf(m->code)) {
+      numbers_.push_back(*number);
+    } else {
+      others_.insert(m->code);
+    }
+    ++size_;
+  }
+  // Launch lists come sorted by code: the sort only checks then.
+  if (!std::is_sorted(numbers_.begin(), numbers_.end())) std::sort(numbers_.begin(), numbers_.end());
 }
 
 bool RecordedMessagePool::containsCode(const QString& code) const {
-  if (!indexed_) {
-    codes_.reserve(messages_.size());
-    for (const ChatMessagePtr& m : messages_)
-      if (m) codes_.insert(m->code);
-    indexed_ = true;
-  }
-  return codes_.contains(code);
+  if (const std::optional<qint64> number = plainNumberOf(code))
+    return std::binary_search(numbers_.begin(), numbers_.end(), *number);
+  return others_.contains(code);
 }
 
 void RecordedMessagePool::clear() {
-  messages_.clear();
-  codes_.clear();
-  indexed_ = true;
+  numbers_.clear();
+  numbers_.shrink_to_fit();
+  others_.clear();
+  size_ = 0;
 }
 
 RecordedMessagePool& RECOREDED_MSG_POOL() {

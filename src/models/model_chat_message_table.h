@@ -9,8 +9,10 @@
 
 #include <QHash>
 #include <QSet>
+
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,25 +20,26 @@
 
 namespace model_chat_message {
 
-// The messages read from veko_messagepool at the last launch, sorted by code;
-// empty at process start. The launch run of the message pool sets it; the
-// writer asks it which codes were already stored, to split new rows from
-// updates. Look-ups by code go through an index built at the first look-up
-// (the launch sets the pool but rarely asks it before the first fetch that
-// brings something new).
+// The messages read from veko_messagepool at the last launch; empty at
+// process start. The launch run of the message pool sets it; the writer asks
+// it which codes were already stored, to split new rows from updates. That
+// is all it is asked, so it keeps the messages' codes, not the messages: a
+// sorted array of the codes written as plain whole numbers (every stored
+// row's, the table's key being one) and a set of any other texts. A launch
+// of a hundred thousand messages then holds a second array of numbers
+// beside the message pool, not a second list of the records.
 class RecordedMessagePool {
  public:
-  void set(ChatMessageList messages);
+  void set(const ChatMessageList& messages);
   void clear();
-  const ChatMessageList& messages() const { return messages_; }
   bool containsCode(const QString& code) const;
-  qsizetype size() const { return messages_.size(); }
-  bool isEmpty() const { return messages_.isEmpty(); }
+  qsizetype size() const { return size_; }
+  bool isEmpty() const { return size_ == 0; }
 
  private:
-  ChatMessageList messages_;
-  mutable QSet<QString> codes_;
-  mutable bool indexed_ = true;
+  std::vector<qint64> numbers_;  // ascending
+  QSet<QString> others_;
+  qsizetype size_ = 0;
 };
 
 // The process-wide pool.

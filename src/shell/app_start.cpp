@@ -3,6 +3,7 @@
 #include "engine/app_binding.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/heap_policy.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/labels_locale.h"
@@ -14,6 +15,7 @@
 #include "shell/route_table.h"
 #include "shell/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/after_first_screen.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
@@ -121,6 +123,7 @@ AppFrame* runUserInterface(WindowKind kind, const ScreenRequest& root) {
 
 // The common start of every window (binding, SQLite, routes, locale).
 void commonStart() {
+  tixo::heap::mapLargeBlocksApart();
   // The application object is the QApplication the host made.
   tixoDebugPrint(QStringLiteral("safeEnsureInitialized: ") + (QCoreApplication::instance()
                                                                   ? QStringLiteral("binding ready")
@@ -149,14 +152,38 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
                                          .windowId = args.windowId}));
 }
 
+// Lets the work held for the first screen go once the screen is shown: the
+// release is posted behind the frame's show, and it comes also when the
+// start ends early.
+struct ReleaseWhenShown {
+  ReleaseWhenShown() { startup::afterFirstScreen().hold(); }
+  ReleaseWhenShown(const ReleaseWhenShown&) = delete;
+  ReleaseWhenShown& operator=(const ReleaseWhenShown&) = delete;
+  ~ReleaseWhenShown() {
+    startup::AfterFirstScreen* held = &startup::afterFirstScreen();
+    QMetaObject::invokeMethod(
+        held, [held] { held->release(); }, Qt::QueuedConnection);
+  }
+};
+
+QCoro::Task<> checkCacheIntegrity() {
+  auto checking = VekoDatabaseHelper::instance().checkIntegrity();
+  const bool sound = co_await checking;
+  Q_UNUSED(sound);  // a damaged file is rebuilt by the store itself
+}
+
 QCoro::Task<AppFrame*> startMainWindow() {
+  // What the first screen does not need (the refreshes the load starts, the
+  // integrity check, catch-ups) waits until it is shown.
+  const ReleaseWhenShown releasing;
   tixo::detach(_initPackageInfo(), QStringLiteral("_initPackageInfo"));
 
   auto loading = loadAndRecover(QStringLiteral("main()"));
   co_await loading;
-  // The load read only what it needed: the whole file is checked now, on the
-  // store's worker, so damaged pages anywhere are found before they are used.
-  tixo::detach(VekoDatabaseHelper::instance().checkIntegrity(), QStringLiteral("cache integrity check"));
+  // The load read only what it needed: the whole file is checked once the
+  // first screen is shown, on the store's worker, so damaged pages anywhere
+  // are found before they are used.
+  startup::afterFirstScreen().start(&checkCacheIntegrity, QStringLiteral("cache integrity check"));
 
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_PROVIDER::instance();
   socket.presenceMap = tixo::socket::makeSocketMessage(launchPresenceMessage(VEKO_INTERFACE_INSTANCE()));

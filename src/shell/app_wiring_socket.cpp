@@ -12,6 +12,7 @@
 #include "shell/navigator.h"
 #include "socket/socket_conn_hooks.h"
 #include "socket/socket_hooks.h"
+#include "state/after_first_screen.h"
 #include "state/badge_provider.h"
 #include "state/screen_handles.h"
 #include "state/veko_interface_provider.h"
@@ -73,6 +74,10 @@ QCoro::Task<> naviCodeForSocket(QString text) {
 // open screen shown again when some came, then the badges.
 QCoro::Task<> catchUp(QString reason) {
   const QString description = QStringLiteral("catch-up after ") + reason;
+  // During the start, after its first screen: the load fetches what the
+  // screen shows, and the catch-up's requests would only wait beside it.
+  auto shown = startup::afterFirstScreen().whenShown();
+  co_await shown;
   VEKO_INTERFACE_PROVIDER& h = holder();
   if (!h.userinfo || h.userinfo->userCode == QLatin1String("0")) co_return;
   auto fetching = h.messageUpdate(description);

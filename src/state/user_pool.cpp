@@ -15,10 +15,15 @@ const QString& liveMark() {
 
 }  // namespace
 
+void UserPool::indexAt(qsizetype pos) const {
+  const UserPtr& u = list_.at(pos);
+  index_[Pair{u->groupCode, u->userCode}].add(pos);
+}
+
 void UserPool::append(UserPtr user) {
   if (!user) return;
-  index_[key(user->groupCode, user->userCode)].append(list_.size());
   list_.append(std::move(user));
+  indexAt(list_.size() - 1);
 }
 
 void UserPool::replaceAt(qsizetype i, UserPtr user) {
@@ -50,45 +55,41 @@ void UserPool::assign(QList<UserPtr> users) {
 
 void UserPool::reindex() const {
   index_.clear();
-  index_.reserve(list_.size());
-  for (qsizetype i = 0; i < list_.size(); ++i) {
-    const UserPtr& u = list_.at(i);
-    index_[key(u->groupCode, u->userCode)].append(i);
-  }
+  index_.reserve(std::size_t(list_.size()));
+  for (qsizetype i = 0; i < list_.size(); ++i) indexAt(i);
 }
 
-const QList<qsizetype>* UserPool::positionsOf(const QString& groupcode, const QString& usercode) const {
+const UserPool::Positions* UserPool::positionsOf(const QString& groupcode, const QString& usercode) const {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const auto it = index_.constFind(key(groupcode, usercode));
-    if (it == index_.cend()) return nullptr;
-    bool fresh = !it->isEmpty();
-    for (qsizetype pos : *it) {
-      if (pos >= list_.size() || !hasCodes(list_.at(pos), groupcode, usercode)) {
-        fresh = false;
-        break;
-      }
+    const auto it = index_.find(PairView{groupcode, usercode});
+    if (it == index_.end()) return nullptr;
+    const Positions& positions = it->second;
+    bool fresh = positions.count() > 0;
+    for (qsizetype i = 0; i < positions.count() && fresh; ++i) {
+      const qsizetype pos = positions.at(i);
+      fresh = pos < list_.size() && hasCodes(list_.at(pos), groupcode, usercode);
     }
-    if (fresh) return &*it;
+    if (fresh) return &positions;
     reindex();  // a record's codes changed in place
   }
   return nullptr;
 }
 
 UserPtr UserPool::find(const QString& groupcode, const QString& usercode) const {
-  const QList<qsizetype>* positions = positionsOf(groupcode, usercode);
-  return positions ? list_.at(positions->first()) : nullptr;
+  const Positions* positions = positionsOf(groupcode, usercode);
+  return positions ? list_.at(positions->first) : nullptr;
 }
 
 qsizetype UserPool::indexOf(const QString& groupcode, const QString& usercode) const {
-  const QList<qsizetype>* positions = positionsOf(groupcode, usercode);
-  return positions ? positions->first() : -1;
+  const Positions* positions = positionsOf(groupcode, usercode);
+  return positions ? positions->first : -1;
 }
 
 UserPtr UserPool::pick(const QString& groupcode, const QString& usercode, bool withretired) const {
-  const QList<qsizetype>* positions = positionsOf(groupcode, usercode);
+  const Positions* positions = positionsOf(groupcode, usercode);
   if (!positions) return nullptr;
-  for (qsizetype pos : *positions) {
-    const UserPtr& u = list_.at(pos);
+  for (qsizetype i = 0; i < positions->count(); ++i) {
+    const UserPtr& u = list_.at(positions->at(i));
     if (withretired || u->del_yn == liveMark()) return u;
   }
   return nullptr;

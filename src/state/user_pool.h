@@ -1,6 +1,6 @@
 #pragma once
 // UserPool: the members of every group of the logged-in user, in pool order,
-// with an index by the pair "groupcode/usercode" beside the order so that
+// with an index by the pair (groupcode, usercode) beside the order so that
 // look-ups (a few per shown message at start-up) never walk the list.
 //
 // The pool normally holds one entry per pair; when a merge appended a second
@@ -15,6 +15,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <unordered_map>
 
 class UserPool {
  public:
@@ -54,10 +57,51 @@ class UserPool {
   void reindex() const;
 
  private:
-  // Positions of the pair's entries in pool order; empty when the index is
-  // stale for that pair (then rebuilt once).
-  const QList<qsizetype>* positionsOf(const QString& groupcode, const QString& usercode) const;
+  // The index is keyed by the two codes themselves: a look-up builds no
+  // "groupcode/usercode" text.
+  struct Pair {
+    QString group;
+    QString user;
+  };
+  struct PairView {
+    QStringView group;
+    QStringView user;
+  };
+  struct PairHash {
+    using is_transparent = void;
+    std::size_t operator()(const Pair& p) const {
+      return qHashMulti(0, QStringView(p.group), QStringView(p.user));
+    }
+    std::size_t operator()(const PairView& p) const { return qHashMulti(0, p.group, p.user); }
+  };
+  struct PairEqual {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return QStringView(a.group) == QStringView(b.group) && QStringView(a.user) == QStringView(b.user);
+    }
+  };
+  // A pair's positions in pool order: nearly always one, kept without an
+  // allocation of its own.
+  struct Positions {
+    qsizetype first = -1;
+    QList<qsizetype> more;
+    qsizetype count() const { return first < 0 ? 0 : 1 + more.size(); }
+    qsizetype at(qsizetype i) const { return i == 0 ? first : more.at(i - 1); }
+    void add(qsizetype pos) {
+      if (first < 0) {
+        first = pos;
+      } else {
+        more.append(pos);
+      }
+    }
+  };
+
+  // Positions of the pair's entries; null when there is none. A stale entry
+  // (a record's codes changed in place) rebuilds the index once.
+  const Positions* positionsOf(const QString& groupcode, const QString& usercode) const;
+  void indexAt(qsizetype pos) const;
 
   QList<UserPtr> list_;
-  mutable QHash<QString, QList<qsizetype>> index_;
+  mutable std::unordered_map<Pair, Positions, PairHash, PairEqual> index_;
 };

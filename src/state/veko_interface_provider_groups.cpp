@@ -14,6 +14,7 @@
 #include "models/model_room_pool.h"
 #include "models/model_user_hooks.h"
 #include "models/model_user_pool.h"
+#include "state/after_first_screen.h"
 #include "state/veko_interface_provider.h"
 #include "state/veko_interface_provider_codes.h"
 #include "store/read_ahead.h"
@@ -183,8 +184,14 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::set_UserGroups_And_Update_UserPool(QList<
     if (fromDatabase) {
       if (i == 0 && tableWasEmpty) userPool.clear();
       try {
-        tixo::detach(fetchGroupMembers(held ? held : group, initUserPool, poolEpoch_),
-                     QStringLiteral("set_UserGroups_And_Update_UserPool getGroupMemberList"));
+        // The pool already holds what the table gave: the fresh member lists
+        // wait for the first screen when the start holds such work. The
+        // epoch is the one of now, so a cache reset meanwhile drops them.
+        tixo::startup::afterFirstScreen().start(
+            [target = held ? held : group, initUserPool, epoch = poolEpoch_] {
+              return fetchGroupMembers(target, initUserPool, epoch);
+            },
+            QStringLiteral("set_UserGroups_And_Update_UserPool getGroupMemberList"));
       } catch (const std::exception& e) {
         tixoDebugPrint(QStringLiteral("set_UserGroups_And_Update_UserPool() member fetch of ") +
                        group->groupCode + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));

@@ -7,6 +7,7 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
+#include "foundation/heap_policy.h"
 #include "foundation/json_view.h"
 #include "models/model_chat_message_pool.h"
 #include "models/model_chat_message_read_ahead.h"
@@ -14,6 +15,7 @@
 #include "models/model_user_pool.h"
 #include "platform/platform_kind.h"
 #include "records/data/edr_pool_sync.h"
+#include "state/after_first_screen.h"
 #include "state/emotion_interface_provider.h"
 #include "state/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
@@ -32,27 +34,22 @@
 #include <utility>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 // How many already stored messages the launch fetch asks for again, so that
 // messages the server changed just before the last exit are read fresh.
 constexpr int kLaunchMessageGap = 50;
 
-// The load reads every cached row into transient objects (the database
-// rows, their JSON texts) before the records are built; once they are freed
-// the heap is handed back to the system, so that the window starts with the
-// records' memory only and not with the peak of the load.
-void releaseFreedHeap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
-
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QCoro::Task<> nothingToDo() { co_return; }
+
+// A task of any result as a task of none.
+template <typename T>
+QCoro::Task<> withoutResult(QCoro::Task<T> task) {
+  T ignored = co_await task;
+  Q_UNUSED(ignored);
+}
 
 // The stored user row's record. Throws when the row has no data text or the
 // text is not a member map: a start with a damaged account row must not go
@@ -192,6 +189,8 @@ VekoChatDataPtr chatDataOf(const RoomMainPtr& room, const RoomMessages& byRoom) 
 QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString description, bool isSubWindowFlag) {
   issubwindow = isSubWindowFlag;
   const qint64 startedMs = tixo::clock::monotonicMs();
+  // The chunks of rows read below are transient blocks of a megabyte.
+  tixo::heap::mapLargeBlocksApart();
 
   try {
     auto reading = initPlatformInfomation();
@@ -219,7 +218,10 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("ERROR loadAppInitData: dbhelper.initNewTables() ") + errorText(e));
   }
-  tixo::detach(databaseHelper->printDatabaseInfo(), QStringLiteral("loadAppInitData printDatabaseInfo"));
+  // The statistics read the whole file: after the first screen, when the
+  // start holds such work.
+  tixo::startup::afterFirstScreen().start([] { return VekoDatabaseHelper::instance().printDatabaseInfo(); },
+                                          QStringLiteral("loadAppInitData printDatabaseInfo"));
 
   // The one step that ends the load with an error: without the stored user
   // nothing below knows whose data it is.
@@ -273,8 +275,13 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     const QString me = userinfo->userCode;
     tixo::detach(SCHEDULE_INTERFACE_INSTANCE().initSchedulePoolFromLocalDB(),
                  QStringLiteral("loadAppInitData initSchedulePoolFromLocalDB"));
-    tixo::detach(SCHEDULE_INTERFACE_INSTANCE().getChatSchedules2(me),
-                 QStringLiteral("loadAppInitData getChatSchedules2"));
+    // The schedules from the server refresh the pool read from the table
+    // just above: after the first screen, when the start holds such work.
+    tixo::startup::afterFirstScreen().start(
+        [me]() -> QCoro::Task<> {
+          return withoutResult(SCHEDULE_INTERFACE_INSTANCE().getChatSchedules2(me));
+        },
+        QStringLiteral("loadAppInitData getChatSchedules2"));
     tixo::detach(EMOTION_INTERFACE_INSTANCE().initEmotionPoolFromLocalDB(),
                  QStringLiteral("loadAppInitData initEmotionPoolFromLocalDB"));
 
@@ -360,7 +367,11 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
   if (!tixo::platform::isDesktop()) isInitLoading = false;
   isLoginProcess = false;
   dropReadAheads();  // a step that did not run leaves its read behind
-  releaseFreedHeap();
+  // The load read every cached row into transient objects (the rows, their
+  // JSON texts) before the records were made; they are freed now, and the
+  // heap goes back to the system, so that the window starts with the
+  // records' memory only and not with the peak of the load.
+  tixo::heap::releaseFreed();
   // A copy: co_return of a member would move it out of the holder.
   UserPtr result = userinfo;
   co_return result;
@@ -381,12 +392,18 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
     }
 
     if (!issubwindow) {
-      try {
-        tixo::detach(NotificationsProvider::saveFMCToken(userinfo->userCode, deviceId),
-                     QStringLiteral("loadAppInitData_sub saveFMCToken"));
-      } catch (const std::exception& e) {
-        tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): saveFMCToken() ") + errorText(e));
-      }
+      // The device registration is not needed for the first screen: after
+      // it, when the start holds such work.
+      tixo::startup::afterFirstScreen().start(
+          [usercode = userinfo->userCode, device = deviceId] {
+            try {
+              return NotificationsProvider::saveFMCToken(usercode, device);
+            } catch (const std::exception& e) {
+              tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): saveFMCToken() ") + errorText(e));
+              return nothingToDo();
+            }
+          },
+          QStringLiteral("loadAppInitData_sub saveFMCToken"));
     }
   }
 

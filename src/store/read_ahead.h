@@ -33,27 +33,33 @@ class ReadAhead {
   // throw and must touch nothing but its rows and what it captured.
   using Parse = std::function<Parsed(const TextRows&)>;
 
-  // The parses run on `pool` (the global pool when none is given).
+  // The parses run on `pool` (the global pool when none is given). With
+  // parts above 1 and an order by the table's integer key ascending, the
+  // table is read in that many key ranges at once (see
+  // VekoDatabaseHelper::readTextChunksAsideInParts); the chunks are still
+  // taken in key order.
   static std::shared_ptr<ReadAhead> start(QString table, QStringList columns, QString orderBy,
-                                          std::size_t chunkBytes, Parse parse, QThreadPool* pool = nullptr) {
+                                          std::size_t chunkBytes, Parse parse, QThreadPool* pool = nullptr,
+                                          int parts = 1) {
     auto ahead = std::shared_ptr<ReadAhead>(new ReadAhead);
     VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
     ahead->table_ = table;
     ahead->generation_ = db.writeGeneration(table);
-    // The reader holds the state weakly: a read dropped meanwhile hands out
+    // The readers hold the state weakly: a read dropped meanwhile hands out
     // no more parses.
     std::weak_ptr<ReadAhead> weak = ahead;
     QThreadPool* const parsers = pool ? pool : QThreadPool::globalInstance();
-    auto onChunk = [weak, parse = std::move(parse), parsers](TextRows&& chunk) {
+    auto onChunk = [weak, parse = std::move(parse), parsers](int part, TextRows&& chunk) {
       const std::shared_ptr<ReadAhead> state = weak.lock();
       if (!state) return;
       auto rows = std::make_shared<const TextRows>(std::move(chunk));
       QFuture<Parsed> parsed = QtConcurrent::run(parsers, [rows, parse] { return parse(*rows); });
       const QMutexLocker lock(&state->mutex_);
-      state->parsed_.push_back(std::move(parsed));
+      if (state->parsed_.size() <= std::size_t(part)) state->parsed_.resize(std::size_t(part) + 1);
+      state->parsed_[std::size_t(part)].push_back(std::move(parsed));
     };
-    ahead->reading_ = db.readTextChunksAside(std::move(table), std::move(columns), std::move(orderBy),
-                                             chunkBytes, std::move(onChunk));
+    ahead->reading_ = db.readTextChunksAsideInParts(std::move(table), std::move(columns), std::move(orderBy),
+                                                    parts, chunkBytes, std::move(onChunk));
     return ahead;
   }
 
@@ -64,11 +70,12 @@ class ReadAhead {
     QFuture<bool> reading = ahead->reading_;
     const bool read = co_await reading;
     if (!read) co_return std::nullopt;
-    // The reader is done: the list no longer changes.
+    // The readers are done: the lists no longer change. The parts follow
+    // one another in key order.
     std::vector<QFuture<Parsed>> futures;
     {
       const QMutexLocker lock(&ahead->mutex_);
-      futures = ahead->parsed_;
+      for (const auto& part : ahead->parsed_) futures.insert(futures.end(), part.begin(), part.end());
     }
     std::vector<Parsed> out;
     out.reserve(futures.size());
@@ -90,7 +97,7 @@ class ReadAhead {
   quint64 generation_ = 0;
   QFuture<bool> reading_;
   QMutex mutex_;
-  std::vector<QFuture<Parsed>> parsed_;  // in row order; the reader appends
+  std::vector<std::vector<QFuture<Parsed>>> parsed_;  // per part, in row order; the readers append
 };
 
 }  // namespace tixo::store

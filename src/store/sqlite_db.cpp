@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace tixo::store {
 namespace {
 
@@ -112,7 +114,9 @@ bool Database::open(const QString& path, SqlError* error) {
 }
 
 bool Database::openReadOnly(const QString& path, SqlError* error) {
-  if (!openWith(path, SQLITE_OPEN_READONLY, error)) return false;
+  // One thread uses such a connection from its open to its close: SQLite
+  // need not lock it around every call (a scan makes several per row).
+  if (!openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error)) return false;
   // These connections scan: each page is read once, so SQLite's default
   // cache of about 2 MB would only hold pages never read again, and its
   // memory would stay with the reading thread after the connection closes.
@@ -252,8 +256,19 @@ namespace {
 void appendTextRow(sqlite3_stmt* stmt, TextRows& rows) {
   for (size_t i = 0; i < rows.columns; ++i) {
     TextRows::Cell cell;
-    if (const int type = sqlite3_column_type(stmt, int(i)); type != SQLITE_NULL) {
-      cell.number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    const int type = sqlite3_column_type(stmt, int(i));
+    if (type == SQLITE_INTEGER) {
+      // The digits SQLite would give as the text, written here: asking
+      // SQLite for the text converts the value in place first.
+      char digits[24];
+      const auto written = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt, int(i)));
+      cell.number = true;
+      cell.null = false;
+      cell.begin = rows.bytes.size();
+      cell.size = size_t(written.ptr - digits);
+      rows.bytes.append(digits, cell.size);
+    } else if (type != SQLITE_NULL) {
+      cell.number = type == SQLITE_FLOAT;
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(i)));
       cell.size = size_t(sqlite3_column_bytes(stmt, int(i)));
       cell.begin = rows.bytes.size();

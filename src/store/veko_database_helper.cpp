@@ -12,9 +12,14 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 using tixo::store::ChunkJob;
 using tixo::store::ColumnDef;
@@ -471,6 +476,125 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAside(QString table, QStringList
     }
     return false;
   });
+}
+
+namespace {
+
+// Range `part` of `parts` over the keys [low, high], of about equal widths;
+// none when the keys run out before it (fewer keys than ranges).
+std::optional<std::pair<qint64, qint64>> keyRange(qint64 low, qint64 high, int part, int parts) {
+  // Offsets from low in unsigned arithmetic: the span of two 64-bit keys
+  // need not fit a qint64.
+  const quint64 span = quint64(high) - quint64(low);
+  const quint64 width = span / quint64(parts) + 1;
+  if (part > 0 && width > span / quint64(part)) return std::nullopt;  // width * part > span
+  const quint64 offset = width * quint64(part);
+  const quint64 last = part == parts - 1 ? span : offset + std::min(width - 1, span - offset);
+  return std::pair<qint64, qint64>{qint64(quint64(low) + offset), qint64(quint64(low) + last)};
+}
+
+}  // namespace
+
+QFuture<bool> VekoDatabaseHelper::readTextChunksAsideInParts(
+    QString table, QStringList columns, QString orderBy, int parts, std::size_t chunkBytes,
+    std::function<void(int part, tixo::store::TextRows&&)> onChunk) {
+  const auto oneRange = [&] {
+    return readTextChunksAside(
+        std::move(table), std::move(columns), std::move(orderBy), chunkBytes,
+        [onChunk = std::move(onChunk)](tixo::store::TextRows&& rows) { onChunk(0, std::move(rows)); });
+  };
+  if (parts <= 1) return oneRange();
+  std::optional<TextColumnsQuery> query =
+      resolveTextColumns(table, columns, orderBy, "readTextChunksAsideInParts");
+  if (!query) return QtFuture::makeReadyFuture(false);
+  const char* key = query->table->integerKey;
+  if (!key || query->orderBy != std::string(key) + " ASC") return oneRange();
+  if (!open_ || inSubWindow()) return QtFuture::makeReadyFuture(false);
+  const QString file = databaseFile();
+  const std::string select = tixo::store::StoreEngine::textColumnsSql(*query->table, query->columns, {});
+  // Two queries of one aggregate each: SQLite finds the smallest and the
+  // largest key in the key's tree only so; min() and max() side by side in
+  // one query scan the whole table.
+  const std::string ofTable = std::string(" FROM ") + query->table->name;
+  const std::string bounds = std::string("SELECT (SELECT min(") + key + ")" + ofTable +
+                             ") AS low, (SELECT max(" + key + ")" + ofTable + ") AS high";
+  const std::string keyName = key;
+  chunkBytes = std::max<std::size_t>(1, chunkBytes);
+  return QtConcurrent::run(
+      [this, file, select, bounds, keyName, parts, chunkBytes, onChunk = std::move(onChunk)]() -> bool {
+        // One range, read on its own connection. The keys are numbers this
+        // reader computed, so they go into the statement as text.
+        auto readRange = [&](tixo::store::Database& db, int part, qint64 from, qint64 to) {
+          const std::string sql = select + " WHERE " + keyName + " BETWEEN " + std::to_string(from) +
+                                  " AND " + std::to_string(to) + " ORDER BY " + keyName + " ASC";
+          tixo::store::SqlError e;
+          if (db.queryTextChunks(
+                  sql, chunkBytes, [&](tixo::store::TextRows&& rows) { onChunk(part, std::move(rows)); }, &e))
+            return true;
+          tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
+          reportDamageAside(e);
+          return false;
+        };
+        try {
+          tixo::store::Database db;
+          tixo::store::SqlError e;
+          if (!db.openReadOnly(file, &e)) {
+            tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
+            reportDamageAside(e);
+            return false;
+          }
+          const tixo::store::Rows range = db.query(bounds, &e);
+          if (e.failed() || range.size() != 1) {
+            tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
+            reportDamageAside(e);
+            return false;
+          }
+          const tixo::Json lowest = range.front().value("low", tixo::Json());
+          const tixo::Json highest = range.front().value("high", tixo::Json());
+          if (lowest.is_null() || highest.is_null()) return true;  // an empty table
+          if (!lowest.is_number_integer() || !highest.is_number_integer()) return false;
+          const auto low = lowest.get<qint64>();
+          const auto high = highest.get<qint64>();
+          // The other ranges on pool threads of their own; the first one here.
+          std::vector<QFuture<bool>> others;
+          for (int part = 1; part < parts; ++part) {
+            const auto keys = keyRange(low, high, part, parts);
+            if (!keys) break;
+            others.push_back(QtConcurrent::run([&, part, from = keys->first, to = keys->second]() -> bool {
+              try {
+                tixo::store::Database own;
+                tixo::store::SqlError openError;
+                if (!own.openReadOnly(file, &openError)) {
+                  tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                                   openError.text());
+                  reportDamageAside(openError);
+                  return false;
+                }
+                return readRange(own, part, from, to);
+              } catch (const std::exception& failure) {
+                tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                                 QString::fromUtf8(failure.what()));
+                return false;
+              }
+            }));
+          }
+          const auto first = keyRange(low, high, 0, parts);
+          bool ok = false;
+          try {
+            ok = readRange(db, 0, first->first, first->second);
+          } catch (const std::exception& failure) {
+            tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                             QString::fromUtf8(failure.what()));
+          }
+          // Every range ends before this job does: they use its captures.
+          for (QFuture<bool>& other : others) ok = other.result() && ok;
+          return ok;
+        } catch (const std::exception& e) {
+          tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                           QString::fromUtf8(e.what()));
+        }
+        return false;
+      });
 }
 
 // --- write generations ---

@@ -140,6 +140,18 @@ class VekoDatabaseHelper : public QObject {
   QFuture<bool> readTextChunksAside(QString table, QStringList columns, QString orderBy,
                                     std::size_t chunkBytes,
                                     std::function<void(tixo::store::TextRows&&)> onChunk);
+  // The same read split into `parts` ranges of the table's integer key, of
+  // about equal width between its smallest and largest key, each read on a
+  // connection and a pool thread of its own: a large table is read several
+  // times as fast. onChunk (on the reading threads, at once) gets the
+  // range's number, 0 for the lowest keys, with each chunk; within a range
+  // the chunks come in key order. Only an order by the integer key
+  // ascending is split; any other read is one range (number 0) in orderBy.
+  // The ranges are read on connections of their own, each in its own
+  // snapshot: a caller that needs one snapshot checks the write generation.
+  QFuture<bool> readTextChunksAsideInParts(QString table, QStringList columns, QString orderBy, int parts,
+                                           std::size_t chunkBytes,
+                                           std::function<void(int part, tixo::store::TextRows&&)> onChunk);
   // A number that changes whenever a write to the table is queued and again
   // when it is done (a reset, a drop or raw use of the connection changes it
   // for every table). A read made beside the worker holds only while the

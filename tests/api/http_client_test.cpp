@@ -3,6 +3,7 @@
 
 #include "api/http_api_client.h"
 #include "api/http_client_with_timeout.h"
+#include "api/network_access.h"
 #include "api_test_support.h"
 #include "foundation/debug_channels.h"
 #include "http/http_server.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QSet>
+#include <QSslEllipticCurve>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -224,6 +226,34 @@ TEST_F(HttpClientTest, SlowBodyAfterTheHeadDoesNotTimeOut) {
   EXPECT_EQ(result->value->status, 200);
   EXPECT_FALSE(result->value->synthetic);
   EXPECT_EQ(result->value->body, "[1,2,3,4,5] ");
+}
+
+// Every call has a connection and a handshake of its own: the key exchange
+// offers X25519 first, whatever a system-wide OpenSSL setting puts first,
+// and a server that knows no other group is reached with it.
+TEST_F(HttpClientTest, CallsOfferX25519FirstAndReachAServerThatKnowsNoOther) {
+  const QList<QSslEllipticCurve> groups = apiKeyExchangeGroups();
+  ASSERT_FALSE(groups.isEmpty());
+  EXPECT_EQ(groups.first().shortName(), QStringLiteral("X25519"));
+  EXPECT_EQ(apiSslConfiguration().ellipticCurves(), groups);
+
+  server::HttpServer only;
+  auto tls = server::HttpServer::loadTlsConfiguration(QStringLiteral(TIXO_TEST_CERT_DIR "/server.pem"),
+                                                      QStringLiteral(TIXO_TEST_CERT_DIR "/server.key"));
+  ASSERT_TRUE(tls);
+  tls->setEllipticCurves({QSslEllipticCurve::fromShortName(QStringLiteral("X25519"))});
+  only.setTlsConfiguration(*tls);
+  only.setHandler([](server::HttpExchange& exchange) {
+    exchange.writeHead(200, {{"Content-Type", "application/json"}, {"Content-Length", "2"}});
+    exchange.writeBody("[]");
+    exchange.end();
+  });
+  ASSERT_TRUE(only.listen(0));
+  test::pointApiAt(only.port());
+  auto result = test::run(api.postForm("getuser", {{"usercode", "7"}}));
+  ASSERT_TRUE(result->value) << result->error.value_or("");
+  EXPECT_EQ(result->value->status, 200);
+  EXPECT_FALSE(result->value->synthetic);
 }
 
 TEST_F(HttpClientTest, ClosedPortGives503) {

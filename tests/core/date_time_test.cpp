@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 using tixo::DateTime;
 using namespace std::chrono_literals;
@@ -169,6 +170,11 @@ TEST(DateTime, StoredAndTextForms) {
     SCOPED_TRACE(c.text);
     const DateTime d = DateTime::fromMicrosecondsSinceEpoch(c.us, c.utc);
     EXPECT_EQ(d.toString(), QString::fromLatin1(c.text));
+    // The check without a text made agrees with the text, and only with it.
+    EXPECT_TRUE(d.hasText(c.text));
+    EXPECT_FALSE(d.hasText(c.iso));
+    EXPECT_FALSE(d.hasText(std::string(c.text) + " "));
+    EXPECT_FALSE(d.hasText(std::string_view(c.text).substr(1)));
     EXPECT_EQ(d.toIso8601String(), QString::fromLatin1(c.iso));
     // The stored form is always the UTC one, and reads back to the same instant.
     const QString stored = d.toStoredString();

@@ -281,3 +281,70 @@ TEST(EncodableValues, LargeMapsKeepOrderAndFindEveryKindOfKey) {
   EXPECT_EQ(*back, map);
   EXPECT_EQ(back->keyAt(4999), map.keyAt(4999));
 }
+
+// Keys a sender picks against the index: integers alike in their low bits,
+// NaN keys that equal nothing, and values holding a NaN. Every member stays,
+// in its order, the findable ones are found, and the map encodes back to the
+// bytes it came from.
+TEST(EncodableValues, KeysPickedAgainstTheIndexStayWholeAndFindable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct KeyCase {
+    const char* what;
+    EncodableValue (*key)(std::size_t i, double nan);
+    bool findable;
+  };
+  const KeyCase cases[] = {
+      {"int64 alike in the low 32 bits",
+       [](std::size_t i, double) { return EncodableValue(std::int64_t((std::uint64_t(i) + 1) << 32)); },
+       true},
+      {"int64 alike in the low 48 bits",
+       [](std::size_t i, double) { return EncodableValue(std::int64_t((std::uint64_t(i) + 1) << 48)); },
+       true},
+      {"NaN", [](std::size_t, double n) { return EncodableValue(n); }, false},
+      {"list holding a NaN",
+       [](std::size_t i, double n) {
+         return EncodableValue(EncodableList{EncodableValue(std::int32_t(i)), EncodableValue(n)});
+       },
+       false},
+      {"doubles holding a NaN",
+       [](std::size_t i, double n) {
+         return EncodableValue(std::vector<double>{double(i), n});
+       },
+       false},
+  };
+  constexpr std::size_t n = 3000;
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EncodableMap map;
+    for (std::size_t i = 0; i < n; ++i) {
+      map.set(c.key(i, nan), EncodableValue(std::int64_t(i)));
+      // Plain keys between them are still found after every rebuild.
+      if (i % 100 == 0) map.set(EncodableValue("plain/" + std::to_string(i)), EncodableValue(true));
+    }
+    ASSERT_EQ(map.size(), n + n / 100);
+    for (std::size_t i = 0; i < n; i += 100) {
+      const std::string plain = "plain/" + std::to_string(i);
+      ASSERT_TRUE(map.find(std::string_view(plain)));
+      const EncodableValue* found = map.find(c.key(i, nan));
+      if (c.findable) {
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->integerOr(-1), std::int64_t(i));
+      } else {
+        EXPECT_FALSE(found);
+      }
+    }
+    // Setting the key again replaces a findable member and adds another
+    // of the rest.
+    map.set(c.key(7, nan), EncodableValue("again"));
+    EXPECT_EQ(map.size(), n + n / 100 + (c.findable ? 0 : 1));
+
+    const ByteBuffer encoded = StandardMessageCodec::encode(EncodableValue(map));
+    const auto decoded = StandardMessageCodec::decode(encoded);
+    ASSERT_TRUE(decoded);
+    const auto* back = decoded->getIf<EncodableMap>();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), map.size());
+    EXPECT_EQ(back->valueAt(n - 1), map.valueAt(n - 1));
+    EXPECT_EQ(StandardMessageCodec::encode(*decoded), encoded);
+  }
+}

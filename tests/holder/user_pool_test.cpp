@@ -87,6 +87,19 @@ TEST_F(PickUser, IndexFollowsRemovalsAndCodesChangedInPlace) {
   EXPECT_EQ(pool.find(kGroup, QStringLiteral("11")), nullptr);
 }
 
+// Group and user codes are a pair, not one text: a "/" inside a code never
+// makes two members one ("a/b" + "c" against "a" + "b/c").
+TEST_F(PickUser, CodesHoldingTheSeparatorStayApart) {
+  UserPool& pool = holder().userPool;
+  pool.append(member(QStringLiteral("a/b"), QStringLiteral("c"), QStringLiteral("첫째")));
+  pool.append(member(QStringLiteral("a"), QStringLiteral("b/c"), QStringLiteral("둘째")));
+  ASSERT_TRUE(pool.find(QStringLiteral("a/b"), QStringLiteral("c")));
+  ASSERT_TRUE(pool.find(QStringLiteral("a"), QStringLiteral("b/c")));
+  EXPECT_EQ(pool.find(QStringLiteral("a/b"), QStringLiteral("c"))->userName, "첫째");
+  EXPECT_EQ(pool.find(QStringLiteral("a"), QStringLiteral("b/c"))->userName, "둘째");
+  EXPECT_EQ(pool.find(QStringLiteral("a"), QStringLiteral("b")), nullptr);
+}
+
 class RecordToUserPool : public HolderTest {
  protected:
   // The stored row of that key, or null.

@@ -149,6 +149,46 @@ TEST_P(JsonViewTest, LastOfEqualKeysWins) {
   EXPECT_EQ(tixo::jsonText(m.toJson()), expectedBack(GetParam(), R"({"a":3,"b":{"x":"two"}})"));
 }
 
+// Up to two dozen members the repeated keys are looked for pair by pair:
+// keys of one length are told apart by their bytes, and a key repeated as
+// the last of the two dozen is found too.
+TEST_P(JsonViewTest, RepeatedKeysAmongKeysOfOneLengthAreFound) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t members;
+    std::string codeValue;
+  };
+  std::string full = "{";
+  for (int i = 0; i < 23; ++i) full += "\"k" + std::to_string(100 + i) + "\":" + std::to_string(i) + ",";
+  const std::string distinct = full + "\"code\":\"first\"}";
+  const std::string repeatedLast = full.substr(0, full.size() - 1) + ",\"k100\":\"again\"}";
+  const std::vector<Case> cases = {
+      {"one length, one repeat", R"({"type":1,"code":"a","name":3,"code":"b"})", 3, "b"},
+      {"one length, none repeated", R"({"type":1,"code":"a","name":3,"kind":4})", 4, "a"},
+      {"two dozen distinct", distinct, 24, "first"},
+      {"the last of two dozen repeats the first", repeatedLast, 23, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JsonDocument doc = parse(c.text);
+    const JsonView m = doc.root();
+    std::size_t count = 0;
+    for (auto member : m.members()) {
+      (void)member;
+      ++count;
+    }
+    if (GetParam() == Backing::Fast) {
+      EXPECT_EQ(count, c.members);
+    }
+    if (!c.codeValue.empty()) {
+      EXPECT_EQ(m.text("code").toStdString(), c.codeValue);
+    }
+  }
+  const JsonDocument doc = parse(repeatedLast);
+  EXPECT_EQ(doc.root().text("k100"), "again");
+}
+
 TEST_P(JsonViewTest, LastOfEqualKeysWinsInLargeObjects) {
   // Enough members that repeated keys are found through hashing.
   std::string text = "{";

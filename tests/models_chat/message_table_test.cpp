@@ -172,6 +172,29 @@ TEST_F(MessageTableTest, ReaderSkipsNullDataAndDamagedRows) {
   EXPECT_EQ(logLines("ChatMessage.parseChatMessages() skipped row ").size(), 2);
 }
 
+// Codes are told apart as texts, as the pool was given them: a number
+// written another way ("012", "+12") is another code, and long or odd codes
+// are kept as they are.
+TEST_F(MessageTableTest, RecordedPoolKnowsEveryCodeAsWritten) {
+  mcm::RecordedMessagePool& pool = mcm::RECOREDED_MSG_POOL();
+  const QStringList stored{QStringLiteral("12"),
+                           QStringLiteral("-7"),
+                           QStringLiteral("0"),
+                           QStringLiteral("9223372036854775807"),
+                           QStringLiteral("007"),
+                           QStringLiteral("unknown"),
+                           QStringLiteral("123456789012345678")};
+  ChatMessageList messages;
+  // Not in code order: the pool does not rely on it.
+  for (auto it = stored.rbegin(); it != stored.rend(); ++it)
+    messages.append(message(it->toLatin1().constData()));
+  pool.set(messages);
+  EXPECT_EQ(pool.size(), stored.size());
+  for (const QString& code : stored) EXPECT_TRUE(pool.containsCode(code)) << code.toStdString();
+  for (const char* absent : {"012", "+12", "7", "-0", "00", "13", "9223372036854775806", "", "unknown2"})
+    EXPECT_FALSE(pool.containsCode(QString::fromLatin1(absent))) << absent;
+}
+
 TEST_F(MessageTableTest, RecordedPoolIndexFollowsItsList) {
   mcm::RecordedMessagePool& pool = mcm::RECOREDED_MSG_POOL();
   EXPECT_TRUE(pool.isEmpty());

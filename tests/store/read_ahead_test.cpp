@@ -5,6 +5,7 @@
 #include "store/read_ahead.h"
 #include "store_fixture.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,4 +130,88 @@ TEST_F(StoreTest, ReadAheadIsRefusedForUnknownColumnsAndBeforeTheFileIsOpen) {
   EXPECT_FALSE(run(CodesAhead::take(bad)).has_value());
   EXPECT_FALSE(logLines(QStringLiteral("readTextChunksAside() failed: refused")).isEmpty());
   EXPECT_TRUE(run(db().doesTableExist(QString::fromLatin1(tixo::store::table::room))));
+}
+
+namespace {
+
+std::shared_ptr<CodesAhead> startCodesInParts(std::size_t chunkBytes, int parts,
+                                              QString orderBy = QStringLiteral("msgcode ASC")) {
+  return CodesAhead::start(
+      kMessages, kColumns, std::move(orderBy), chunkBytes, [](const TextRows& rows) { return codesOf(rows); },
+      nullptr, parts);
+}
+
+std::vector<std::string> textsOf(const std::vector<long long>& codes) {
+  std::vector<std::string> out;
+  for (long long c : codes) out.push_back(std::to_string(c));
+  return out;
+}
+
+}  // namespace
+
+// The table read in several key ranges at once is still every row once, in
+// key order, whatever the spread of the keys: a run, keys far apart, the
+// ends of the 64-bit range, fewer rows than ranges, one row.
+TEST_F(StoreTest, ReadAheadInKeyRangesHandsOnEveryRowOnceInKeyOrder) {
+  ASSERT_TRUE(opened());
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  struct Case {
+    const char* what;
+    std::vector<long long> codes;  // ascending
+  };
+  std::vector<long long> run250;
+  for (long long i = 1; i <= 250; ++i) run250.push_back(i);
+  std::vector<long long> spread;
+  for (long long i = 0; i < 40; ++i) spread.push_back(i * i * i * 1000);
+  const std::vector<Case> cases = {
+      {"a run of codes", run250},
+      {"codes far apart", spread},
+      {"the ends of the range", {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax}},
+      {"fewer rows than ranges", {7, 8}},
+      {"one row", {42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(db().resetDatabase(true));
+    Rows rows;
+    for (long long code : c.codes)
+      rows.push_back(messageRow(code, "5", "{\"code\":\"" + std::to_string(code) + "\"}"));
+    run(db().upsertBatchRawSQL(QStringLiteral("seed"), std::move(rows), kMessages,
+                               QStringLiteral("msgcode")));
+    for (int parts : {2, 4, 7}) {
+      for (std::size_t chunkBytes : {std::size_t(1), std::size_t(1000)}) {
+        SCOPED_TRACE(testing::Message() << parts << " ranges, chunks of " << chunkBytes);
+        const auto chunks = run(CodesAhead::take(startCodesInParts(chunkBytes, parts)));
+        ASSERT_TRUE(chunks.has_value());
+        EXPECT_EQ(joined(*chunks), textsOf(c.codes));
+      }
+    }
+  }
+  run(db().resetDatabase(true));
+  const auto empty = run(CodesAhead::take(startCodesInParts(1000, 4)));
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+}
+
+// Only an order by the integer key ascending is split; any other order is
+// read whole in that order, and a write still makes the read stale.
+TEST_F(StoreTest, ReadAheadInKeyRangesKeepsOtherOrdersAndTheWriteCheck) {
+  ASSERT_TRUE(opened());
+  run(db().upsertBatchRawSQL(QStringLiteral("seed"), rowsFrom(1, 30), kMessages, QStringLiteral("msgcode")));
+  std::vector<std::string> descending;
+  for (int i = 30; i >= 1; --i) descending.push_back(std::to_string(i));
+  const auto chunks = run(CodesAhead::take(startCodesInParts(100, 4, QStringLiteral("msgcode DESC"))));
+  ASSERT_TRUE(chunks.has_value());
+  EXPECT_EQ(joined(*chunks), descending);
+
+  auto ahead = startCodesInParts(100, 4);
+  run(db().upsertBatchRawSQL(QStringLiteral("more"), rowsFrom(31, 31), kMessages, QStringLiteral("msgcode")));
+  EXPECT_FALSE(run(CodesAhead::take(ahead)).has_value());
+
+  auto bad = CodesAhead::start(
+      kMessages, {QStringLiteral("msgcode; DROP TABLE veko_room")}, QStringLiteral("msgcode ASC"), 1000,
+      [](const TextRows& rows) { return codesOf(rows); }, nullptr, 4);
+  EXPECT_FALSE(run(CodesAhead::take(bad)).has_value());
+  EXPECT_FALSE(logLines(QStringLiteral("readTextChunksAsideInParts() failed: refused")).isEmpty());
 }

@@ -2,8 +2,8 @@
 
 #include "api/answer_shapes.h"
 
+#include "api/held_state.h"
 #include "api/http_helper_utils.h"
-#include "state/veko_interface_provider.h"
 
 #include <utility>
 
@@ -42,7 +42,7 @@ QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::getGroup(QString usercode) {
     // copy shares the holder's records (and, until either changes, its
     // storage). It must be a local: QCoro's return_value(U&&) moves from a
     // non-const lvalue, which would empty the holder's own list.
-    QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().userGroups;
+    QList<GroupMainPtr> held = heldUserGroups();
     co_return held;
   }
   auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));

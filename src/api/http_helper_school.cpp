@@ -179,9 +179,9 @@ QString toString(TixoServiceStatus status) {
 
 void setPackageInfoReader(PackageInfoReader reader) { packageInfoReader() = std::move(reader); }
 
-VEKO_INTERFACE_PROVIDER::PackageInfo readPlatformPackageInfo() {
+PackageInfo readPlatformPackageInfo() {
   if (const PackageInfoReader& reader = packageInfoReader()) return reader();
-  VEKO_INTERFACE_PROVIDER::PackageInfo info;
+  PackageInfo info;
   if (!QCoreApplication::applicationName().isEmpty()) info.appName = QCoreApplication::applicationName();
   if (!QCoreApplication::organizationDomain().isEmpty()) {
     info.packageName = QCoreApplication::organizationDomain();
@@ -408,9 +408,9 @@ QCoro::Task<std::optional<QString>> HttpHelperSchool::pdfPageExtract(QString fil
 QCoro::Task<QList<Token>> HttpHelperSchool::set_Request_DeviceInformation(QString userCode,
                                                                           QString deviceId) {
   if (userCode == QLatin1String("0")) co_return QList<Token>{};
-  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
-  if (holder.packageInfo.version == QLatin1String("Unknown")) holder.packageInfo = readPlatformPackageInfo();
-  const QString ver = holder.packageInfo.version + QStringLiteral(".+") + holder.packageInfo.buildNumber;
+  PackageInfo& held = heldPackageInfo();
+  if (held.version == QLatin1String("Unknown")) held = readPlatformPackageInfo();
+  const QString ver = held.version + QStringLiteral(".+") + held.buildNumber;
   const QString empty;
   const FormFields fields = {
       {QStringLiteral("sendercode"), signedInCode()},

@@ -4,11 +4,11 @@
 // the service status check made at start-up, the server-side text extraction
 // of web pages and PDF files, and the registration of this device.
 
+#include "api/held_state.h"
 #include "api/http_api_client.h"
 #include "api/http_helper_paths.h"
 #include "foundation/json.h"
 #include "models/model_token.h"
-#include "state/veko_interface_provider.h"
 
 #include <QList>
 #include <QString>
@@ -46,9 +46,9 @@ struct ServiceStatusResult {
 // the start-up may install another reader; an empty function restores the
 // default, which takes the application version ("1.4.2" or "1.4.2+402") of
 // the running QCoreApplication.
-using PackageInfoReader = std::function<VEKO_INTERFACE_PROVIDER::PackageInfo()>;
+using PackageInfoReader = std::function<PackageInfo()>;
 void setPackageInfoReader(PackageInfoReader reader);
-VEKO_INTERFACE_PROVIDER::PackageInfo readPlatformPackageInfo();
+PackageInfo readPlatformPackageInfo();
 
 class HttpHelperSchool : public virtual HttpApiClient {
  public:

@@ -2,7 +2,7 @@
 
 #include "api/http_helper.h"
 #include "foundation/async.h"
-#include "socket/veko_socketservice_provider.h"
+#include "foundation/debug_channels.h"
 
 #include <utility>
 
@@ -15,17 +15,28 @@ SendUpdateRoomInfoFn& sendUpdateRoomInfoSlot() {
   return fn;
 }
 
+SendUpdateRoomInfoFn& socketSendUpdateRoomInfoSlot() {
+  static SendUpdateRoomInfoFn fn;
+  return fn;
+}
+
 }  // namespace
 
 void setSendTaskSignal_UPDATE_ROOMINFO(SendUpdateRoomInfoFn fn) { sendUpdateRoomInfoSlot() = std::move(fn); }
+void setSocketSendTaskSignal_UPDATE_ROOMINFO(SendUpdateRoomInfoFn fn) {
+  socketSendUpdateRoomInfoSlot() = std::move(fn);
+}
 
 void sendTaskSignal_UPDATE_ROOMINFO(RoomMainPtr room) {
   if (const SendUpdateRoomInfoFn fn = sendUpdateRoomInfoSlot()) {
     fn(std::move(room));
     return;
   }
-  tixo::detach(VEKO_SOCKETSERVICE_PROVIDER::instance().sendTaskSignal_UPDATE_ROOMINFO(std::move(room)),
-               QStringLiteral("sendTaskSignal_UPDATE_ROOMINFO"));
+  if (const SendUpdateRoomInfoFn fn = socketSendUpdateRoomInfoSlot()) {
+    fn(std::move(room));
+    return;
+  }
+  tixoDebugPrint(QStringLiteral("sendTaskSignal_UPDATE_ROOMINFO: no socket service"));
 }
 
 }  // namespace model_room_pool_hooks

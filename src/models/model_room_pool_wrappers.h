@@ -28,6 +28,9 @@ namespace model_room_pool_hooks {
 // socket service's own.
 using SendUpdateRoomInfoFn = std::function<void(RoomMainPtr room)>;
 void setSendTaskSignal_UPDATE_ROOMINFO(SendUpdateRoomInfoFn fn);
+// The socket service's own sender, installed when the service is made; a
+// sender set above takes its place while set.
+void setSocketSendTaskSignal_UPDATE_ROOMINFO(SendUpdateRoomInfoFn fn);
 void sendTaskSignal_UPDATE_ROOMINFO(RoomMainPtr room);
 
 }  // namespace model_room_pool_hooks

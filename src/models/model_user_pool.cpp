@@ -4,7 +4,6 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "models/model_group_hooks.h"
-#include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 
 #include <QSet>
@@ -19,17 +18,28 @@ SendUpdateUserInfoFn& sendUpdateUserInfoSlot() {
   return fn;
 }
 
+SendUpdateUserInfoFn& socketSendUpdateUserInfoSlot() {
+  static SendUpdateUserInfoFn fn;
+  return fn;
+}
+
 }  // namespace
 
 void setSendTaskSignal_UPDATE_USERINFO(SendUpdateUserInfoFn fn) { sendUpdateUserInfoSlot() = std::move(fn); }
+void setSocketSendTaskSignal_UPDATE_USERINFO(SendUpdateUserInfoFn fn) {
+  socketSendUpdateUserInfoSlot() = std::move(fn);
+}
 
 void sendTaskSignal_UPDATE_USERINFO() {
   if (const auto& fn = sendUpdateUserInfoSlot()) {
     fn();
     return;
   }
-  tixo::detach(VEKO_SOCKETSERVICE_PROVIDER::instance().sendTaskSignal_UPDATE_USERINFO(),
-               QStringLiteral("sendTaskSignal_UPDATE_USERINFO"));
+  if (const auto& fn = socketSendUpdateUserInfoSlot()) {
+    fn();
+    return;
+  }
+  tixoDebugPrint(QStringLiteral("sendTaskSignal_UPDATE_USERINFO: no socket service"));
 }
 
 }  // namespace model_user_pool_hooks

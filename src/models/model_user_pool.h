@@ -121,6 +121,9 @@ namespace model_user_pool_hooks {
 // install a double. An empty function restores the default.
 using SendUpdateUserInfoFn = std::function<void()>;
 void setSendTaskSignal_UPDATE_USERINFO(SendUpdateUserInfoFn fn);
+// The socket service's own sender, installed when the service is made; a
+// sender set above takes its place while set.
+void setSocketSendTaskSignal_UPDATE_USERINFO(SendUpdateUserInfoFn fn);
 void sendTaskSignal_UPDATE_USERINFO();
 
 }  // namespace model_user_pool_hooks

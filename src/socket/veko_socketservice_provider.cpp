@@ -14,8 +14,10 @@
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
+#include "models/model_room_pool_wrappers.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "models/model_user_pool.h"
 #include "state/veko_interface_provider.h"
 
 #include <exception>
@@ -63,6 +65,14 @@ VEKO_SOCKETSERVICE_PROVIDER& VEKO_SOCKETSERVICE_PROVIDER::instance() {
 VEKO_SOCKETSERVICE_PROVIDER::VEKO_SOCKETSERVICE_PROVIDER()
     : presenceMap(tixo::socket::makeSocketMessage(initialPresenceMap())) {
   init();
+  // The pools announce changed users and rooms through this service.
+  model_user_pool_hooks::setSocketSendTaskSignal_UPDATE_USERINFO([this] {
+    tixo::detach(sendTaskSignal_UPDATE_USERINFO(), QStringLiteral("sendTaskSignal_UPDATE_USERINFO"));
+  });
+  model_room_pool_hooks::setSocketSendTaskSignal_UPDATE_ROOMINFO([this](RoomMainPtr room) {
+    tixo::detach(sendTaskSignal_UPDATE_ROOMINFO(std::move(room)),
+                 QStringLiteral("sendTaskSignal_UPDATE_ROOMINFO"));
+  });
 }
 
 VEKO_SOCKETSERVICE_PROVIDER::~VEKO_SOCKETSERVICE_PROVIDER() = default;

@@ -63,6 +63,18 @@ VEKO_INTERFACE_PROVIDER::VEKO_INTERFACE_PROVIDER()
   unknown.erase("groupcode");
   unknown["username"] = getLocalizedLabel(QStringLiteral("unknown_user")).toStdString();
   unknownUser = User::fromJson(unknown);
+  // The store asks this holder whether the process is a sub window, and
+  // reports a reset older schema and the progress of login-time writes.
+  databaseHelper->setSubWindowSource([this] { return issubwindow; });
+  // The endpoint clients read the held groups and package information.
+  tixo::api::heldState().userGroups = [this] { return userGroups; };
+  tixo::api::heldState().packageInfo = [this]() -> tixo::api::PackageInfo& { return packageInfo; };
+  connect(databaseHelper, &VekoDatabaseHelper::olderSchemaWasReset, this, [this] {
+    isLoginProcess = true;
+    isDatabaseReset = true;
+  });
+  connect(databaseHelper, &VekoDatabaseHelper::loginWriteProgress, this,
+          [this](const QString& label) { setProcessingLabel(label, true); });
 }
 
 VEKO_INTERFACE_PROVIDER::~VEKO_INTERFACE_PROVIDER() = default;

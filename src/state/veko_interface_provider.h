@@ -16,6 +16,7 @@
 // install() points them here. The start-up calls it once, right after making
 // the holder, before anything reads a record.
 
+#include "api/held_state.h"
 #include "foundation/date_time.h"
 #include "foundation/json.h"
 #include "models/model_chat_message.h"
@@ -352,14 +353,7 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // The application's package information; every text is "Unknown" until
   // the platform's values have been read (at start-up, or by the device
   // registration when it finds the version still unread).
-  struct PackageInfo {
-    QString appName = QStringLiteral("Unknown");
-    QString packageName = QStringLiteral("Unknown");
-    QString version = QStringLiteral("Unknown");
-    QString buildNumber = QStringLiteral("Unknown");
-    QString buildSignature = QStringLiteral("Unknown");
-    QString installerStore = QStringLiteral("Unknown");
-  };
+  using PackageInfo = tixo::api::PackageInfo;
   PackageInfo packageInfo;
 
   // Sent as "appinfo" in presence signals.

@@ -3,7 +3,6 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "platform/folders.h"
-#include "state/veko_interface_provider.h"
 #include "store/store_engine.h"
 
 #include <QDir>
@@ -28,7 +27,7 @@ using tixo::store::TableDef;
 
 namespace {
 
-bool inSubWindow() { return VEKO_INTERFACE_PROVIDER::instance().issubwindow; }
+bool inSubWindow() { return VekoDatabaseHelper::instance().isSubWindow(); }
 
 const TableDef* knownTable(const QString& name, const char* operation) {
   const TableDef* t = tixo::store::findTable(name);
@@ -111,6 +110,12 @@ tixo::store::Rows keepIntegerKeys(const TableDef& t, const ColumnDef& key, tixo:
 struct VekoDatabaseHelper::OpenWait {
   QFuture<tixo::store::OpenOutcome> future;
 };
+
+void VekoDatabaseHelper::setSubWindowSource(std::function<bool()> source) {
+  subWindowSource_ = std::move(source);
+}
+
+bool VekoDatabaseHelper::isSubWindow() const { return subWindowSource_ && subWindowSource_(); }
 
 VekoDatabaseHelper& VekoDatabaseHelper::instance() {
   static VekoDatabaseHelper helper;  // closed when the process ends
@@ -196,9 +201,7 @@ QCoro::Task<bool> VekoDatabaseHelper::database() {
     open_ = outcome.open;
     if (outcome.resetRan) {
       // An older schema was reset: the start-up load takes its login variant.
-      auto& provider = VEKO_INTERFACE_PROVIDER::instance();
-      provider.isLoginProcess = true;
-      provider.isDatabaseReset = true;
+      Q_EMIT olderSchemaWasReset();
       Q_EMIT cacheWasReset();
     }
   }
@@ -670,8 +673,8 @@ QCoro::Task<int> VekoDatabaseHelper::writeBatch(int path, QString table, QString
     done += end - i;
     if (chunked && options.isLoginTime) {
       const long percent = std::lround(double(done) / double(n) * 100.0);
-      VEKO_INTERFACE_PROVIDER::instance().setProcessingLabel(
-          options.message + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("%)"), true);
+      Q_EMIT loginWriteProgress(options.message + QStringLiteral(" (") + QString::number(percent) +
+                                QStringLiteral("%)"));
     }
   }
   if (chunked)

@@ -92,6 +92,11 @@ class VekoDatabaseHelper : public QObject {
   // file aside, creating, upgrading or resetting as the stored version asks)
   // and answers whether it is open. Later calls answer at once.
   QCoro::Task<bool> database();
+  // Whether this process is a sub window, asked at every operation: a sub
+  // window only reads the cache the main window owns. The state holder
+  // installs its answer when it starts; until then the answer is no.
+  void setSubWindowSource(std::function<bool()> source);
+  bool isSubWindow() const;
   static QString getSafeStoragePath();
   static QString databaseFile();  // the cache file in that folder
 
@@ -189,6 +194,12 @@ class VekoDatabaseHelper : public QObject {
   QCoro::Task<> withConnection(std::function<void(tixo::store::Database&)> fn);
 
  Q_SIGNALS:
+  // Opening found an older schema and reset the cache: the start-up load
+  // must take its login variant. Emitted before cacheWasReset().
+  void olderSchemaWasReset();
+  // A chunked write at login time reached another percentage: the label to
+  // show ("<message> (<percent>%)").
+  void loginWriteProgress(const QString& label);
   // The cache was emptied and rebuilt (resetDatabase, or an older schema
   // reset when the file was opened). Holders of pools mirrored from the cache
   // (reactions, schedules) clear them here.
@@ -237,6 +248,7 @@ class VekoDatabaseHelper : public QObject {
 
   QThreadPool pool_;  // one thread: statements run one at a time, in order
   std::unique_ptr<tixo::store::StoreEngine> engine_;
+  std::function<bool()> subWindowSource_;
   bool open_ = false;
   bool opening_ = false;
   struct OpenWait;

@@ -18,6 +18,7 @@
 #include "box/model/movable_box_model.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -26,7 +27,6 @@
 #include <optional>
 
 class QComboBox;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;

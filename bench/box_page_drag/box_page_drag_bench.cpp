@@ -17,7 +17,7 @@
 #include "box/editor/view/attribute_box.h"
 #include "box/editor/view/box_page_frame.h"
 #include "box/editor/view/movable_box_screen.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/async.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"

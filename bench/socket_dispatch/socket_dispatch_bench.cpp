@@ -12,8 +12,8 @@
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_chat_data_hooks.h"
 #include "socket/socket_dispatch.h"
-#include "socket/socket_framing.h"
-#include "socket/socket_hooks.h"
+#include "foundation/socket_framing.h"
+#include "state/socket_hooks.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

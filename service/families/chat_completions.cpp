@@ -2,7 +2,7 @@
 
 #include "families/school.h"
 #include "foundation/json_write.h"
-#include "schedule/schedule_parser.h"
+#include "foundation/schedule_parser.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

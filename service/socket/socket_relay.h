@@ -38,7 +38,7 @@
 #include "store/state_store.h"
 
 #include "socket/relay_limits.h"
-#include "socket/socket_framing.h"
+#include "foundation/socket_framing.h"
 
 #include <nlohmann/json.hpp>
 

@@ -11,7 +11,7 @@
 // A refused answer leaves the check button, which closes the page 3 s later
 // with nothing.
 
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "accounts/signup_age_section.h"
 #include "accounts/signup_rules.h"
 #include "models/model_user.h"

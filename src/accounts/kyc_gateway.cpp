@@ -1,6 +1,6 @@
 #include "accounts/kyc_gateway.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "api/http_client_with_timeout.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"

@@ -7,7 +7,7 @@
 // Hosts that drop the button after its answer must do so with deleteLater():
 // the answer callback runs inside the flow.
 
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "accounts/kyc_gateway_flow.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "accounts/kyc_gateway_flow.h"
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "accounts/kyc_gateway.h"
 #include "accounts/kyc_gateway_button.h"
 #include "accounts/signup_page_result.h"
@@ -7,7 +7,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 
 namespace tixo::accounts {

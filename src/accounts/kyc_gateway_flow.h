@@ -10,7 +10,7 @@
 // verification the top screen (the page hosting the button) is closed
 // 3 s later, unless the flow is gone by then.
 
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "foundation/json.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "accounts/login_processing.h"
 
 #include "accounts/flush_local_data.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "socket/veko_socketservice_provider.h"

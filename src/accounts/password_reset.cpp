@@ -8,7 +8,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "models/model_result.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_nav_bar.h"
 

@@ -4,7 +4,7 @@
 // password twice, and the reset. The server confirms the typed code; the
 // answers never carry it.
 
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "accounts/signup_rules.h"
 #include "models/model_registration.h"
 

@@ -1,10 +1,10 @@
 #include "accounts/processing_form.h"
 
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 
 #include <QSizePolicy>
 
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 
 #include <QCoreApplication>

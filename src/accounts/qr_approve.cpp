@@ -11,7 +11,7 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_buttons.h"

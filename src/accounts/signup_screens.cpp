@@ -4,7 +4,7 @@
 #include "accounts/kyc_gateway_button.h"
 #include "accounts/password_reset.h"
 #include "accounts/signup_page.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 void installSignupScreens() {
   using namespace tixo::accounts;

@@ -1,7 +1,7 @@
 #include "accounts/signup_widgets.h"
 
-#include "shell/navigator.h"
-#include "shell/shell_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 

@@ -1,9 +1,9 @@
 #include "accounts/start_screen.h"
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "accounts/processing_form.h"
 #include "foundation/labels.h"
-#include "platform/platform_kind.h"
-#include "shell/navigator.h"
+#include "foundation/platform_kind.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/veko_buttons.h"
 

@@ -1,7 +1,7 @@
-#include "accounts/account_routes.h"
+#include "widgets/account_routes.h"
 #include "accounts/email_login_page.h"
 #include "accounts/start_screen.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 namespace tixo::accounts {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 
 #include <QFileInfo>
 

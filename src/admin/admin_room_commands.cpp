@@ -16,7 +16,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "models/model_room_pool_wrappers.h"
+#include "state/model_room_pool_wrappers.h"
 #include "platform/file_picker.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/context_menu.h"

@@ -11,7 +11,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "models/model_room_pool_wrappers.h"
+#include "state/model_room_pool_wrappers.h"
 #include "models/model_veko_chat_data.h"
 #include "state/veko_interface_provider.h"
 

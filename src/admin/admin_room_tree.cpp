@@ -6,7 +6,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 #include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail_loader.h"

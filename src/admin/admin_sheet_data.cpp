@@ -2,7 +2,7 @@
 
 #include "foundation/date_format.h"
 #include "foundation/labels.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "admin/admin_tree_rules.h"
 
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 
 namespace tixo::admin::tree {
 

@@ -17,7 +17,7 @@
 
 #include "engine/binary_messenger.h"
 #include "foundation/json.h"
-#include "shell/shell_routes.h"
+#include "widgets/shell_routes.h"
 
 #include <QPointer>
 #include <QString>

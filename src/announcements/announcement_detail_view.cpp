@@ -9,7 +9,7 @@
 #include "foundation/labels.h"
 #include "platform/file_manager.h"
 #include "platform/system_launcher.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page.h"
 #include "widgets/pdf_viewer_routes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The school news screens as other screens open them: their typed
-// arguments (shell/screen_args.h). Callers include this header, not the
+// arguments (widgets/screen_args.h). Callers include this header, not the
 // screens'.
 //
 //   Announcement_Collection_View  the "학교 소식" tab of a school group
@@ -9,7 +9,7 @@
 #include "announcements/board_parse.h"
 #include "announcements/site_family.h"
 #include "models/model_group.h"
-#include "shell/screen_args.h"
+#include "widgets/screen_args.h"
 
 #include <QMetaType>
 #include <QString>

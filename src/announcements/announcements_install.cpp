@@ -2,7 +2,7 @@
 
 #include "announcements/announcement_collection_view.h"
 #include "announcements/announcement_detail_view.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 namespace tixo::announcements {
 

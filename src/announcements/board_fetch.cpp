@@ -3,7 +3,7 @@
 #include "api/bounded_fetch.h"
 #include "api/charset.h"
 #include "foundation/debug_channels.h"
-#include "foundation/link_preview_charset.h"
+#include "media/link_preview_charset.h"
 
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>

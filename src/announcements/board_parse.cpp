@@ -1,6 +1,6 @@
 #include "announcements/board_parse.h"
 
-#include "foundation/link_preview_charset.h"
+#include "media/link_preview_charset.h"
 #include "foundation/url_helpers.h"
 #include "platform/html_document.h"
 #include "platform/html_selector.h"

@@ -5,7 +5,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"

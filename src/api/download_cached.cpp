@@ -11,7 +11,7 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "foundation/text_helpers.h"
 #include "platform/file_manager.h"
 #include "platform/file_picker.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QDir>
 #include <QFile>

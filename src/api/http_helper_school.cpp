@@ -6,7 +6,7 @@
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "foundation/staff_checks.h"
+#include "domain/staff_checks.h"
 #include "models/model_user_hooks.h"
 
 #include <QCoreApplication>

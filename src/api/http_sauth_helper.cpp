@@ -1,6 +1,6 @@
 #include "api/http_sauth_helper.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "api/request_styles.h"
 
 #include <QUrlQuery>

@@ -8,7 +8,7 @@
 #include "api/http_api_client.h"
 #include "foundation/date_time.h"
 #include "foundation/json.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "api/upload_files.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "api/http_client_with_timeout.h"
 #include "api/upload_hash.h"
 #include "api/upload_multipart.h"

@@ -1,6 +1,6 @@
 #include "api/upload_paths.h"
 
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_reactions.h"
 #include "bubble/bubble_style.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/text_helpers.h"
 #include "widgets/markdown_detect.h"
 #include "widgets/markdown_view.h"

@@ -3,7 +3,7 @@
 #include "bubble/bubble_reactions.h"
 #include "bubble/bubble_style.h"
 #include "foundation/async.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail.h"

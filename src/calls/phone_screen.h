@@ -34,7 +34,7 @@
 // steps wait; they stop at their next wait.
 
 #include "calls/call_types.h"
-#include "calls/calls_routes.h"
+#include "widgets/calls_routes.h"
 #include "foundation/clock.h"
 #include "foundation/json.h"
 #include "models/model_user.h"

@@ -12,13 +12,13 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "foundation/media_helpers_sound.h"
+#include "media/media_helpers_sound.h"
 #include "foundation/text_helpers.h"
 #include "models/model_user_hooks.h"
 #include "platform/permissions.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "platform/push.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 
 #include <exception>

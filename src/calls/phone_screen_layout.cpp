@@ -11,10 +11,9 @@
 #include "calls/call_video.h"
 #include "calls/signaling.h"
 #include "foundation/async.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
-#include "platform/platform_kind.h"
-#include "profile/profile_widgets.h"
+#include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QLabel>

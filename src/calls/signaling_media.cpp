@@ -8,7 +8,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 
 #include <QCoreApplication>
 

@@ -20,7 +20,7 @@
 
 #include "chatlist/chat_list_row.h"
 #include "chatlist/chat_list_state.h"
-#include "chatlist/chatlist_routes.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/slidable_row.h"
 
 #include <QAbstractListModel>

@@ -2,7 +2,7 @@
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "foundation/media_helpers_image.h"
+#include "media/media_helpers_image.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/profile_thumbnail_defaults.h"

@@ -23,7 +23,7 @@
 #include "models/model_chat_message.h"
 #include "models/model_group.h"
 #include "platform/connectivity.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/screen_handles.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "models/model_room_pool_wrappers.h"
+#include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/dialog_layer.h"

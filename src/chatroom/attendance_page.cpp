@@ -5,7 +5,7 @@
 #include "foundation/labels.h"
 #include "models/group_type.h"
 #include "models/model_group.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_panels.h"

@@ -17,7 +17,7 @@
 //
 // Everything runs on the UI thread; time goes through the project clock.
 
-#include "chatroom/room_routes.h"
+#include "widgets/room_routes.h"
 #include "foundation/clock.h"
 #include "platform/ble_scanner.h"
 

@@ -9,12 +9,12 @@
 #include "api/upload_paths.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "foundation/display_names.h"
-#include "foundation/media_helpers_image.h"
+#include "domain/display_names.h"
+#include "media/media_helpers_image.h"
 #include "platform/clipboard.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "platform/picture_picker.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "socket/api_chat_drive.h"
 
 #include <QDir>

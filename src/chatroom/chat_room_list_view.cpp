@@ -9,7 +9,7 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/labels.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

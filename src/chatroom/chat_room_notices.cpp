@@ -16,12 +16,12 @@
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
 #include "foundation/url_helpers.h"
-#include "models/model_chat_message_pool.h"
+#include "state/model_chat_message_pool.h"
 #include "platform/system_launcher.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 
 #include <QApplication>

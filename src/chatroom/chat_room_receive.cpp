@@ -3,13 +3,13 @@
 
 #include "chatroom/chat_room_state.h"
 
-#include "box/model/box_interface_provider.h"
-#include "box/model/model_box_sync.h"
+#include "state/box_interface_provider.h"
+#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "models/model_chat_message_pool.h"
+#include "state/model_chat_message_pool.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
 #include "state/veko_interface_provider.h"

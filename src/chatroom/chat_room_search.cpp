@@ -7,7 +7,7 @@
 #include "foundation/chosung.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "state/veko_interface_provider.h"
 
 #include <utility>

@@ -30,8 +30,8 @@
 
 #include "chatroom/chat_room_rules.h"
 #include "chatroom/chat_room_screen.h"
-#include "chatroom/room_notice_rules.h"
-#include "chatroom/room_routes.h"
+#include "state/room_notice_rules.h"
+#include "widgets/room_routes.h"
 
 #include "foundation/clock.h"
 #include "foundation/json.h"

@@ -21,7 +21,7 @@
 #include "bubble/bubble_inputs.h"
 #include "chatroom/chat_room_screen.h"
 #include "chatroom/chat_room_state.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 #include <QHash>
 #include <QPointer>

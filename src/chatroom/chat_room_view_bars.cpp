@@ -7,7 +7,7 @@
 #include "bubble/bubble_style.h"
 #include "bubble/bubble_text.h"
 #include "foundation/labels.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail_defaults.h"
 

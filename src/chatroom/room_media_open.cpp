@@ -1,7 +1,7 @@
 #include "chatroom/room_media_open.h"
 
 #include "profile/profile_routes.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 namespace chatroom {
 

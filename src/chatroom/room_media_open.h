@@ -4,7 +4,7 @@
 // (profile/profile_routes.h). The viewer reads and writes the caller's
 // shared list.
 
-#include "chatroom/room_routes.h"
+#include "widgets/room_routes.h"
 #include "foundation/json.h"
 
 #include <QList>

@@ -2,10 +2,10 @@
 
 #include "chatroom/chat_room_state.h"
 #include "chatroom/room_notice_picture.h"
-#include "chatroom/room_notice_rules.h"
+#include "state/room_notice_rules.h"
 #include "chatroom/room_page_parts.h"
 #include "foundation/async.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"

@@ -2,7 +2,7 @@
 
 #include "api/download_cached.h"
 #include "api/mime_types.h"
-#include "chatroom/room_notice_rules.h"
+#include "state/room_notice_rules.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "widgets/profile_thumbnail_defaults.h"

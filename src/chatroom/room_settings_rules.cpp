@@ -1,6 +1,6 @@
 #include "chatroom/room_settings_rules.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/preferences_store.h"
 
 #include "foundation/debug_channels.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

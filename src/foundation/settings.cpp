@@ -2,7 +2,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QFile>
 #include <QProcessEnvironment>

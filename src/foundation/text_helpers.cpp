@@ -3,7 +3,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

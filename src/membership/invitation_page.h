@@ -16,7 +16,7 @@
 // roomcode, role, description, requestId}.
 
 #include "foundation/clock.h"
-#include "membership/membership_routes.h"
+#include "widgets/membership_routes.h"
 #include "membership/room_invitation.h"
 
 #include <QColor>

@@ -7,7 +7,7 @@
 // Opened by name: "InviteCode_Share" {groupcode, usercode, invitecode: the
 // code record's JSON text}.
 
-#include "membership/membership_routes.h"
+#include "widgets/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_invitecode.h"
 #include "models/model_user.h"

@@ -1,8 +1,8 @@
 #include "membership/membership_dialogs.h"
 
 #include "foundation/labels.h"
-#include "shell/navigator.h"
-#include "state/notifications_provider.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/snack_bar.h"

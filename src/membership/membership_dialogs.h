@@ -17,7 +17,7 @@
 #include "foundation/clock.h"
 #include "foundation/json.h"
 #include "membership/one_shot.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 #include <QPointer>
 #include <QString>

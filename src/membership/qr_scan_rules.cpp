@@ -1,6 +1,6 @@
 #include "membership/qr_scan_rules.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/settings.h"
 
 #include <QUrl>

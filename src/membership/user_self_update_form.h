@@ -16,7 +16,7 @@
 
 #include "foundation/json.h"
 #include "membership/form_fields.h"
-#include "membership/membership_routes.h"
+#include "widgets/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
 

@@ -3,7 +3,7 @@
 
 #include "models/model_chat_message.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 #include "foundation/string_intern.h"
 #include "models/model_user.h"
@@ -158,6 +158,12 @@ QString imageThumbAddress(const QString& me, const QString& name, int width) {
 QString fileAttachmentAddress(const QString& kind, const QString& name) {
   return tixo::api::apiUrl(QStringLiteral("getfile")).toString() +
          QLatin1StringView("?type=attachment&content_type=") + kind + QLatin1StringView("&code=") + name;
+}
+
+qint64 numericCode(const QString& code) {
+  bool ok = false;
+  const qint64 n = code.toLongLong(&ok);
+  return ok ? n : 0;
 }
 
 }  // namespace model_chat_message

@@ -19,7 +19,7 @@
 #include "foundation/date_time.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QList>
 #include <QString>
@@ -260,5 +260,8 @@ QString kindWord(const QString& digit);
 QString imageAttachmentAddress(const QString& me, const QString& name);        // type=chat
 QString imageThumbAddress(const QString& me, const QString& name, int width);  // 128 or 256
 QString fileAttachmentAddress(const QString& kind, const QString& name);
+
+// The whole number a code stands for; a code that is not one counts as 0.
+qint64 numericCode(const QString& code);
 
 }  // namespace model_chat_message

@@ -1,6 +1,6 @@
 #include "models/model_chat_message_table.h"
 
-#include "models/model_chat_message_pool.h"
+#include "models/model_chat_message.h"
 
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"

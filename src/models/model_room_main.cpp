@@ -1,6 +1,6 @@
 #include "models/model_room_main.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "models/model_room_sort.h"

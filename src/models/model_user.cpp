@@ -1,6 +1,6 @@
 #include "models/model_user.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 #include "foundation/string_intern.h"
 #include "models/model_user_hooks.h"

@@ -2,7 +2,7 @@
 
 #include "platform/file_manager.h"
 
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 
 #include <QDesktopServices>
 #include <QDir>

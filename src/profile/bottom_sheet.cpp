@@ -1,7 +1,7 @@
 #include "profile/bottom_sheet.h"
 
-#include "shell/navigator.h"
-#include "state/notifications_provider.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 
 #include <QApplication>
 #include <QMouseEvent>

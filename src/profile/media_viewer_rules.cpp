@@ -1,6 +1,6 @@
 #include "profile/media_viewer_rules.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "api/download_names.h"
 #include "foundation/json_write.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The profile family's screens as other screens open them: the typed
-// arguments of each (shell/screen_args.h) and the openers that stand in
+// arguments of each (widgets/screen_args.h) and the openers that stand in
 // front of them. Callers include this header, not the screens'.
 //
 //   VekoProfileView         a member's profile page
@@ -17,7 +17,7 @@
 #include "models/model_user.h"
 #include "profile/media_viewer_rules.h"
 #include "profile/profile_rules.h"
-#include "shell/screen_args.h"
+#include "widgets/screen_args.h"
 
 #include <QObject>
 #include <QString>

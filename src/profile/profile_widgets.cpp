@@ -1,7 +1,7 @@
 #include "profile/profile_widgets.h"
 
 #include "foundation/async.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "profile/profile_actions.h"
 #include "socket/veko_socketservice_provider.h"

@@ -1,6 +1,6 @@
 #include "profile/settings_rules.h"
 
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "models/group_type.h"
 

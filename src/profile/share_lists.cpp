@@ -2,9 +2,9 @@
 
 #include "foundation/chosung.h"
 #include "foundation/date_time.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
-#include "foundation/room_title.h"
+#include "domain/room_title.h"
 #include "models/model_group.h"
 #include "state/veko_interface_provider.h"
 

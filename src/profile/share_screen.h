@@ -17,7 +17,7 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_list_card_model.h"
-#include "socket/chat_share.h"
+#include "widgets/chat_share.h"
 
 #include <QList>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "platform/system_launcher.h"
 
 #include <QFileInfo>

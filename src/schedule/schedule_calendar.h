@@ -22,7 +22,7 @@
 //   scheduleMapHost      the host of the web map search
 // The hosts are only ever put into links the user chooses to open.
 
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QString>
 #include <QUrl>

@@ -5,7 +5,7 @@
 // seconds and fractions at zero; "the start's hour + 1" rolls over to the
 // next day from 23:00, as calendar arithmetic does.
 
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QString>
 

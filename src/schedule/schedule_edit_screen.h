@@ -13,7 +13,7 @@
 // is out, so one press saves once. The close button returns the given object
 // unchanged.
 
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QPointer>
 #include <QWidget>

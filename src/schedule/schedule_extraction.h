@@ -28,8 +28,8 @@
 #include "foundation/date_time.h"
 #include "foundation/json.h"
 #include "models/model_chat_message.h"
-#include "schedule/model_veko_schedule.h"
-#include "schedule/schedule_parser.h"
+#include "models/model_veko_schedule.h"
+#include "foundation/schedule_parser.h"
 
 #include <QList>
 #include <QPointer>

@@ -19,8 +19,8 @@
 // before the start or end; an unsaved schedule (no id) has a red border.
 
 #include "foundation/clock.h"
-#include "schedule/model_veko_schedule.h"
-#include "schedule/schedule_tags.h"
+#include "models/model_veko_schedule.h"
+#include "models/schedule_tags.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_group.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "schedule/minute_ticker.h"
 #include "schedule/schedule_calendar.h"
 #include "schedule/schedule_item_card.h"

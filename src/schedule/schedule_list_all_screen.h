@@ -17,7 +17,7 @@
 // Time comparisons read the clock once per build, so one sort sees one "now".
 
 #include "foundation/clock.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QList>

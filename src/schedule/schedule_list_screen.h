@@ -19,7 +19,7 @@
 // never points at another entry.
 
 #include "models/model_chat_message.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QList>
 #include <QPointer>

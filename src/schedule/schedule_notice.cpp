@@ -1,7 +1,7 @@
 #include "schedule/schedule_notice.h"
 
 #include "foundation/clock.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QEvent>

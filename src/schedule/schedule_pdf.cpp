@@ -3,7 +3,7 @@
 #include "api/download_cached.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
-#include "schedule/schedule_parser.h"
+#include "foundation/schedule_parser.h"
 
 #include <QBuffer>
 #include <QPdfDocument>

@@ -15,7 +15,7 @@
 
 #include "models/model_room_main.h"
 #include "models/model_user.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <QString>
 #include <QStringList>

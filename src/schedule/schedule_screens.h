@@ -13,8 +13,8 @@
 // list and the room open the overview with openScheduleOverview.
 
 #include "models/model_chat_message.h"
-#include "schedule/model_veko_schedule.h"
-#include "schedule/schedule_routes.h"
+#include "models/model_veko_schedule.h"
+#include "widgets/schedule_routes.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QList>

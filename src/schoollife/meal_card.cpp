@@ -4,7 +4,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "models/model_wrappers.h"
+#include "state/model_wrappers.h"
 #include "platform/picture_picker.h"
 #include "state/emotion_interface_provider.h"
 #include "state/veko_interface_provider.h"

@@ -4,7 +4,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "models/model_wrappers.h"
+#include "state/model_wrappers.h"
 #include "schoollife/meal_card.h"
 #include "schoollife/meal_rules.h"
 #include "schoollife/schoollife_hooks.h"

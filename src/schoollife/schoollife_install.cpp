@@ -1,7 +1,7 @@
 #include "schoollife/schoollife_install.h"
 
 #include "schoollife/school_life_view.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 namespace tixo::schoollife {
 

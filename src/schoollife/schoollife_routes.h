@@ -1,9 +1,9 @@
 #pragma once
 // The school-life screen as other screens open it: its typed arguments
-// (shell/screen_args.h). Callers include this header, not the screen's.
+// (widgets/screen_args.h). Callers include this header, not the screen's.
 
 #include "models/model_group.h"
-#include "shell/screen_args.h"
+#include "widgets/screen_args.h"
 
 #include <QString>
 

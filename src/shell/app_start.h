@@ -13,8 +13,8 @@
 // other list (the empty one included) starts the main window.
 
 #include "foundation/json.h"
-#include "shell/holder_registry.h"
-#include "shell/navigator.h"
+#include "widgets/holder_registry.h"
+#include "widgets/navigator.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,7 @@
 #include "box/check/check_install.h"
 #include "box/editor/view/box_editor_screens.h"
 #include "box/lists/box_list_screens.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
 #include "chatroom/attendance_page.h"
@@ -22,18 +22,19 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "membership/membership_install.h"
-#include "models/model_room_pool_install.h"
+#include "state/model_room_pool_install.h"
 #include "profile/profile_install.h"
-#include "records/data/edr_providers.h"
+#include "state/edr_providers.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
 #include "schoollife/schoollife_install.h"
 #include "shell/app_start.h"
 #include "shell/main_home.h"
 #include "sidepages/sidepages_install.h"
+#include "socket/veko_socketservice_provider.h"
 #include "state/admin_central_provider.h"
 #include "state/emotion_interface_provider.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
@@ -44,6 +45,13 @@
 namespace tixo::shell {
 
 namespace {
+
+// A record change reaches the group's other clients as a record task on the
+// socket.
+QCoro::Task<> announceEdrChangeOnSocket(QString groupcode, EdrDataScope scope, QString dataCode) {
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendUpdateEdrSignalToServer(groupcode, scope, dataCode);
+  co_await sending;
+}
 
 // A cache the store found damaged comes back as a fresh file holding only
 // the login: the normal start-up load reads it and fetches the rest again.
@@ -75,6 +83,7 @@ void wireApplicationServices() {
   SCHEDULE_INTERFACE_PROVIDER::instance().install();
   ADMIN_CENTRAL_PROVIDER::instance().install();
   edr_data::installEdrDataHolders();
+  edr_data::setAnnounceEdrChange(&announceEdrChangeOnSocket);
   installPoolHooks();
   tixo::api::installAccountsHooks();
   tixo::api::installGeneralCacheClearer();

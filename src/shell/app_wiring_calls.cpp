@@ -12,7 +12,7 @@
 #include "profile/profile_actions.h"
 #include "shell/app_wiring.h"
 #include "socket/api_chat_drive.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 
 namespace tixo::shell {
 

@@ -4,7 +4,8 @@
 #include "box/model/model_box_hooks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/hook_table.h"
-#include "models/model_chat_message_pool_hooks.h"
+#include "state/edr_providers.h"
+#include "state/model_chat_message_pool_hooks.h"
 #include "models/model_group_hooks.h"
 #include "models/model_room_hooks.h"
 #include "models/model_room_structure.h"
@@ -12,8 +13,8 @@
 #include "models/model_veko_chat_data_hooks.h"
 #include "shell/app_wiring.h"
 #include "socket/api_chat_drive.h"
-#include "socket/socket_conn_hooks.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_conn_hooks.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "widgets/user_item_hooks.h"
 
@@ -33,7 +34,8 @@ QStringList unsetApplicationHooks() {
         << qualified("model_hooks", model_hooks::unsetRoomStructureHooks())
         << qualified("model_hooks", model_hooks::unsetBoxHooks())
         << qualified("model_chat_message_pool_hooks", model_chat_message_pool_hooks::unsetHooks())
-        << qualified("user_item_hooks", user_item_hooks::unsetHooks());
+        << qualified("user_item_hooks", user_item_hooks::unsetHooks())
+        << qualified("edr_data", edr_data::unsetHooks());
   return names;
 }
 

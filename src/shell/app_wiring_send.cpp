@@ -1,14 +1,14 @@
 // The send pipeline's hooks into the UI and the foundation helpers.
 
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/async.h"
-#include "foundation/link_preview.h"
-#include "foundation/media_helpers_sound.h"
+#include "media/link_preview.h"
+#include "media/media_helpers_sound.h"
 #include "foundation/url_helpers.h"
 #include "shell/app_wiring.h"
 
 #include "socket/api_chat_drive.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"

@@ -6,7 +6,7 @@
 // The public and personal items carry the badge holder's unread counts and
 // redraw on each of its notifications.
 
-#include "shell/group_home.h"
+#include "widgets/group_home.h"
 
 #include <QColor>
 #include <QIcon>

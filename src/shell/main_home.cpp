@@ -1,14 +1,14 @@
 #include "shell/main_home.h"
 
-#include "chatlist/chatlist_routes.h"
-#include "chatroom/room_routes.h"
-#include "shell/group_home.h"
-#include "shell/maintenance_notice.h"
+#include "widgets/chatlist_routes.h"
+#include "widgets/room_routes.h"
+#include "widgets/group_home.h"
+#include "widgets/maintenance_notice.h"
 #include "shell/more_page.h"
-#include "shell/navigator.h"
-#include "shell/shell_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 #include "state/badge_provider.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "shell/route_table.h"
+#include "widgets/route_table.h"
 
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "shell/tixo_for_desktop.h"
 #include "shell/tixo_for_mobile.h"
 

@@ -2,9 +2,9 @@
 
 #include "foundation/async.h"
 #include "foundation/clock.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "platform/push.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 
 namespace tixo::shell {
 

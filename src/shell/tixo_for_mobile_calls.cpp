@@ -6,7 +6,7 @@
 #include "foundation/labels.h"
 #include "platform/push.h"
 #include "shell/tixo_for_mobile.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 
 #include <stdexcept>
 #include <string>

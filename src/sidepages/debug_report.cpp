@@ -5,7 +5,7 @@
 #include "foundation/labels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_keys.h"
-#include "foundation/staff_checks.h"
+#include "domain/staff_checks.h"
 #include "sidepages/side_dialog.h"
 #include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"

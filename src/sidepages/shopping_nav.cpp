@@ -1,6 +1,6 @@
 #include "sidepages/shopping_nav.h"
 
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 namespace tixo::sidepages::shopping {
 

@@ -10,8 +10,8 @@
 // The holding page travels with the pages' typed arguments, as the
 // shopping home knows it when it opens the first shopping page.
 
-#include "shell/navigator.h"
-#include "shell/screen_args.h"
+#include "widgets/navigator.h"
+#include "widgets/screen_args.h"
 
 #include <QString>
 

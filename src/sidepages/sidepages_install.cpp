@@ -1,7 +1,7 @@
 #include "sidepages/sidepages_install.h"
 
-#include "shell/navigator.h"
-#include "shell/shell_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 #include "sidepages/debug_report.h"
 #include "sidepages/legal_pages.h"
 #include "sidepages/license_page.h"

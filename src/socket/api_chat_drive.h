@@ -12,7 +12,7 @@
 //   socket/chat_send.h       apiTixoSendMessage, resend and delete of failed sends
 //   socket/chat_send_guard.h simple messages and sends in the support user's name
 //   socket/room_create.h     apiCreateNewRoom, complete_makeChat
-//   socket/chat_share.h      share_completion, shareTofriend, file picks
+//   widgets/chat_share.h      share_completion, shareTofriend, file picks
 
 #include "foundation/json.h"
 #include "models/model_chat_message.h"

@@ -8,7 +8,7 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "socket/task_handlers_common.h"
 
 #include <exception>

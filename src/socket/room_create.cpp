@@ -7,7 +7,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "foundation/room_title.h"
+#include "domain/room_title.h"
 #include "models/model_group.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"

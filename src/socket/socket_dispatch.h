@@ -1,7 +1,7 @@
 #pragma once
 // What the socket service does with each incoming message: the dispatch by
 // `connectionCode`, the chat and member notices, and every task handler.
-// Each handler reaches the pools and holders through socket/socket_hooks.h,
+// Each handler reaches the pools and holders through state/socket_hooks.h,
 // sets one of the last-signal words that the screens read and notifies.
 //
 // A base of VEKO_SOCKETSERVICE_PROVIDER:

@@ -13,6 +13,7 @@
 // code "0").
 
 #include "foundation/json.h"
+#include "records/data/edr_data_scope.h"
 
 #include <QList>
 #include <QString>
@@ -30,18 +31,6 @@ using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
 class User;
 using UserPtr = std::shared_ptr<User>;
-
-// The school-record data kinds; their names are the `updatescope` words.
-enum class EdrDataScope {
-  EDR_MAIN,
-  EDR_TAB,
-  EDR_SECTION,
-  EDR_ACTIVITY,
-  EDR_ACTIVITY_CONTENT,
-  EDR_FINAL,
-  EDR_PERMISSION,
-  EDR_USER,
-};
 
 // The group editor's mode, in its declared order: create, edit, then the
 // delete mode in the third place.

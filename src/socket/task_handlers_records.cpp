@@ -5,7 +5,7 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "socket/socket_dispatch.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "socket/task_handlers_common.h"
 
 #include <exception>

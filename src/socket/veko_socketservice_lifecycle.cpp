@@ -4,8 +4,8 @@
 
 #include "socket/veko_socketservice_provider.h"
 
-#include "socket/socket_conn_hooks.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_conn_hooks.h"
+#include "state/socket_hooks.h"
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"

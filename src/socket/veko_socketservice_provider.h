@@ -18,7 +18,7 @@
 
 #include "platform/connectivity.h"
 #include "socket/socket_dispatch.h"
-#include "socket/socket_framing.h"
+#include "foundation/socket_framing.h"
 #include "socket/socket_queue.h"
 #include "socket/socket_signal_senders.h"
 

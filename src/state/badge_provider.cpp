@@ -1,8 +1,8 @@
 #include "state/badge_provider.h"
 
 #include "foundation/debug_channels.h"
-#include "models/model_chat_message_pool_hooks.h"
-#include "socket/socket_hooks.h"
+#include "state/model_chat_message_pool_hooks.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 
 #include <utility>

@@ -5,7 +5,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
 

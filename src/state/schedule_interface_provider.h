@@ -24,7 +24,7 @@
 // changed() is emitted synchronously.
 
 #include "foundation/date_time.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include "state/mirrored_pool.h"
 

@@ -2,7 +2,7 @@
 // search that the pickers share.
 
 #include "foundation/chosung.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/settings.h"
 #include "models/group_role_mapper.h"
 #include "models/group_type.h"

@@ -3,23 +3,23 @@
 // message pool (main window), in that order; then the chat data of every
 // room.
 
-#include "box/model/model_box_sync.h"
+#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/heap_policy.h"
 #include "foundation/json_view.h"
-#include "models/model_chat_message_pool.h"
-#include "models/model_chat_message_read_ahead.h"
-#include "models/model_room_pool.h"
-#include "models/model_user_pool.h"
-#include "platform/platform_kind.h"
-#include "records/data/edr_pool_sync.h"
+#include "state/model_chat_message_pool.h"
+#include "state/model_chat_message_read_ahead.h"
+#include "state/model_room_pool.h"
+#include "state/model_user_pool.h"
+#include "foundation/platform_kind.h"
+#include "state/edr_pool_sync.h"
 #include "state/after_first_screen.h"
 #include "state/emotion_interface_provider.h"
-#include "state/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_auth_provider.h"
+#include "state/socket_conn_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
@@ -397,7 +397,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
       tixo::startup::afterFirstScreen().start(
           [usercode = userinfo->userCode, device = deviceId] {
             try {
-              return NotificationsProvider::saveFMCToken(usercode, device);
+              return socket_conn_hooks::saveFMCToken(usercode, device.value_or(QString()));
             } catch (const std::exception& e) {
               tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): saveFMCToken() ") + errorText(e));
               return nothingToDo();

@@ -1,7 +1,7 @@
 #include "store/sqlite_db.h"
 
 #include "foundation/json_write.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "store/store_engine.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "foundation/settings.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
-#include "widgets/veko_colors.h"
+#include "foundation/veko_colors.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "widgets/lib_veko_ui.h"
 
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "state/veko_interface_provider.h"
 
 #include <QApplication>

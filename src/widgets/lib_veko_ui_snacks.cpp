@@ -4,8 +4,8 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
-#include "platform/platform_kind.h"
-#include "shell/navigator.h"
+#include "foundation/platform_kind.h"
+#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/snack_overlay.h"
 

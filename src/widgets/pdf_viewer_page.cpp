@@ -2,8 +2,8 @@
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "platform/platform_kind.h"
-#include "shell/navigator.h"
+#include "foundation/platform_kind.h"
+#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/pdf_viewer_page_view.h"
 #include "widgets/veko_icons.h"

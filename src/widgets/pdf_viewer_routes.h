@@ -1,9 +1,9 @@
 #pragma once
 // The PDF viewer page as other screens open it: its typed arguments
-// (shell/screen_args.h). Callers include this header, not the page's.
+// (widgets/screen_args.h). Callers include this header, not the page's.
 
 #include "api/download_files.h"
-#include "shell/screen_args.h"
+#include "widgets/screen_args.h"
 
 #include <QByteArray>
 #include <QString>

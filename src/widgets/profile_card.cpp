@@ -2,7 +2,7 @@
 
 #include "foundation/async.h"
 #include "foundation/clock.h"
-#include "foundation/staff_checks.h"
+#include "domain/staff_checks.h"
 #include "foundation/text_helpers.h"
 #include "socket/veko_socketservice_provider.h"
 #include "widgets/lib_veko_ui.h"

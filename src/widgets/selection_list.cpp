@@ -2,7 +2,7 @@
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"

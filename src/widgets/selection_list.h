@@ -19,7 +19,7 @@
 #include "models/model_group.h"
 #include "models/model_user.h"
 #include "models/model_veko_list_card_model.h"
-#include "records/data/edr_providers.h"
+#include "state/edr_providers.h"
 
 #include <QColor>
 #include <QDialog>

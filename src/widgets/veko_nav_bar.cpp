@@ -2,9 +2,9 @@
 
 #include "foundation/labels.h"
 #include "models/model_veko_list_card_model.h"
-#include "platform/platform_kind.h"
-#include "shell/navigator.h"
-#include "shell/shell_routes.h"
+#include "foundation/platform_kind.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar_text.h"

@@ -5,7 +5,7 @@
 #include "foundation/async.h"
 #include "login_fixture.h"
 #include "models/model_chat_message.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 #include "support/screen_check.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "accounts/flush_local_data.h"
 #include "foundation/labels.h"
 #include "login_fixture.h"
-#include "records/data/edr_providers.h"
+#include "state/edr_providers.h"
 #include "state/screen_handles.h"
 
 namespace accounts_login_test {

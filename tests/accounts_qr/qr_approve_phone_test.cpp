@@ -6,7 +6,7 @@
 #include "foundation/json.h"
 #include "models/model_user.h"
 #include "qr_test_support.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"

@@ -8,7 +8,7 @@
 #include "api/http_sauth_helper.h"
 #include "foundation/json.h"
 #include "qr_test_support.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"

@@ -5,7 +5,7 @@
 
 #include "admin/main_frame.h"
 #include "box/lists/box_list_screens.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "engine/multi_window/multi_window_protocol.h"

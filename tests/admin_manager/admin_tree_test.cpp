@@ -8,7 +8,7 @@
 #include "admin/admin_room_tree.h"
 #include "admin/admin_tree_rules.h"
 #include "models/model_user_hooks.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 
 #include <gtest/gtest.h>
 

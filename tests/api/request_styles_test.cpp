@@ -1,7 +1,7 @@
 // Request bodies and headers of the form, JSON, gzip and GET styles.
 
 #include "api/request_styles.h"
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "api/gzip.h"
 #include "api_test_support.h"
 

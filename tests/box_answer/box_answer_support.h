@@ -4,7 +4,7 @@
 // page layer will.
 
 #include "box/answer/box_input_item.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "support/wait.h"

@@ -11,7 +11,7 @@
 #include "box/answer/sketch_painter_layer.h"
 #include "box/editor/box_writes.h"
 #include "box/editor/view/box_information_panels.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"

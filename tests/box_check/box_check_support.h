@@ -5,7 +5,7 @@
 // background.
 
 #include "box/check/check_hooks.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "box/model/model_box_main.h"
 #include "box/model/movable_box_model.h"
 #include "models/model_user.h"

@@ -14,7 +14,7 @@
 #include "box/check/response_check_view.h"
 #include "box/lists/tixo_rtree_view.h"
 #include "models/model_group.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/screens.h"
 

@@ -2,7 +2,7 @@
 // program starts with it as a fresh start-up leaves it (no document, no
 // items, nothing selected or copied, no mode on), whichever case ran before.
 
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "box/editor/box_key_state.h"
 #include "box/editor/view/box_editor_hooks.h"
 #include "box/editor/view/movable_box_screen.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "support/wait.h"

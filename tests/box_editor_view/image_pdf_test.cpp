@@ -4,7 +4,7 @@
 // PNG or JPEG refused by the first layout but taken by the editor's second.
 
 #include "box/editor/box_image_pdf.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "view_support.h"
 
 #include <QPdfDocument>

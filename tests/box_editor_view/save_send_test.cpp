@@ -5,7 +5,7 @@
 // receiver and required-item checks, its FORM_BOXMESSAGE with the form
 // response, and one send at a time.
 
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "view_support.h"
 
 using namespace box_view_test;

@@ -12,7 +12,7 @@
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
 #include "box/editor/view/movable_box_screen.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "support/local_service_process.h"
 #include "view_support.h"
 

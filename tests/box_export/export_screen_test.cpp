@@ -10,7 +10,7 @@
 #include "box/editor/box_painting_provider.h"
 #include "box/export/box_response_export.h"
 #include "box/export/box_sketch_capture.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QDate>
 #include <QDir>

@@ -12,10 +12,10 @@
 #include "box/check/check_install.h"
 #include "box/check/check_panels.h"
 #include "box/lists/tixo_rtree_view.h"
-#include "box/model/model_box_sync.h"
+#include "state/model_box_sync.h"
 #include "foundation/settings.h"
-#include "platform/folders.h"
-#include "shell/navigator.h"
+#include "foundation/folders.h"
+#include "widgets/navigator.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
 

@@ -10,7 +10,7 @@
 #include "box/lists/box_card_widget.h"
 #include "box/lists/box_rcv_card_widget.h"
 #include "box/lists/vertical_bar_graph.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 
 #include <QUrlQuery>
 

@@ -11,7 +11,7 @@
 #include "box/editor/box_writes.h"
 #include "box/lists/box_list_hooks.h"
 #include "box/lists/box_list_screens.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_recivers.h"
@@ -19,7 +19,7 @@
 #include "box/model/movable_box_model.h"
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
 

@@ -4,7 +4,7 @@
 #include "box_lists_support.h"
 
 #include "box/lists/box_friend_list.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "box_lists_support.h"
 
 #include "box/lists/box_share_trees.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 
 #include <QLineEdit>
 

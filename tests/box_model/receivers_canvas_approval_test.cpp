@@ -4,7 +4,7 @@
 
 #include "box_test_support.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "box/model/model_box_approval_info.h"
 #include "box/model/model_box_canvas.h"
 #include "box/model/model_box_recivers.h"

@@ -5,7 +5,7 @@
 // pools, and readers of the requests, the log and the local box tables.
 
 #include "api/request_styles.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"

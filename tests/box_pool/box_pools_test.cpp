@@ -3,7 +3,7 @@
 // answer fetch behind getResponses, and the approval state a box derives
 // from the answers the holder pools.
 
-#include "box/model/model_box_sync.h"
+#include "state/model_box_sync.h"
 #include "box_pool_fixture.h"
 
 #include <QSignalSpy>

@@ -9,7 +9,7 @@
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_reactions.h"
 #include "bubble/bubble_reactions_sheet.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 #include "state/emotion_interface_provider.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"

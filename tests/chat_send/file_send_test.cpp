@@ -4,7 +4,7 @@
 #include "chat_send_support.h"
 
 #include "platform/file_picker.h"
-#include "socket/chat_share.h"
+#include "widgets/chat_share.h"
 
 #include <QClipboard>
 #include <QDir>

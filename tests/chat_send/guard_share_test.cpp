@@ -4,7 +4,7 @@
 #include "chat_send_support.h"
 
 #include "socket/chat_send_guard.h"
-#include "socket/chat_share.h"
+#include "widgets/chat_share.h"
 
 namespace chat_send_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "chat_room_fixture.h"
 
 #include "chatlist/pickers/picker_screens.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels_locale.h"
 #include "models/model_veko_list_card_model.h"
 

@@ -2,7 +2,7 @@
 // the one-to-one decision and what each completion prepares.
 #include "pickers_fixture.h"
 
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 

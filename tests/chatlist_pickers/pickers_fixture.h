@@ -12,7 +12,7 @@
 #include "foundation/labels_locale.h"
 #include "models/model_veko_list_card_model.h"
 #include "pools/pools_fixture.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_hooks.h"

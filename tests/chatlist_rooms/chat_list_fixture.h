@@ -10,9 +10,9 @@
 #include "chatlist/chat_list_view.h"
 #include "chatlist/room_prefs.h"
 #include "chatlist/room_slide.h"
-#include "models/model_room_pool_wrappers.h"
+#include "state/model_room_pool_wrappers.h"
 #include "pools/pools_fixture.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 
 namespace chatlist_rooms_test {

@@ -3,7 +3,7 @@
 
 #include "chat_room_fixture.h"
 
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "socket/api_chat_drive.h"
 #include "socket/message_record.h"
 

@@ -4,7 +4,7 @@
 #include "chat_room_fixture.h"
 
 #include "shell/app_wiring.h"
-#include "socket/socket_conn_hooks.h"
+#include "state/socket_conn_hooks.h"
 #include "state/veko_interface_hooks.h"
 
 namespace chatroom_test {

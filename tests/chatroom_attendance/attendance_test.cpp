@@ -5,7 +5,7 @@
 #include "models/group_type.h"
 #include "models/model_group.h"
 #include "platform/ble_scanner.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/screens.h"

@@ -12,7 +12,7 @@
 #include "chatroom/chat_room_state.h"
 #include "foundation/async.h"
 #include "models/model_chat_message.h"
-#include "models/model_chat_message_pool.h"
+#include "state/model_chat_message_pool.h"
 #include "models/model_group.h"
 #include "models/model_room_main.h"
 #include "models/model_room_structure.h"

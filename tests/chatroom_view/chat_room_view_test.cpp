@@ -8,7 +8,7 @@
 #include "chat_room_fixture.h"
 
 #include "bubble/bubble_layout.h"
-#include "chatlist/chatlist_routes.h"
+#include "widgets/chatlist_routes.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_view.h"
 #include "chatroom/chat_room_view_bars.h"

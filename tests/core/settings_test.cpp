@@ -1,7 +1,7 @@
 #include "foundation/settings.h"
 
 #include "foundation/debug_channels.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QFile>
 

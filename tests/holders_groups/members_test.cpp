@@ -4,7 +4,7 @@
 
 #include "foundation/json_write.h"
 #include "groups_fixture.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 
 using namespace groups_test;
 using tixo::test::FakeAnswer;

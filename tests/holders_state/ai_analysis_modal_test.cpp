@@ -4,7 +4,7 @@
 // any image list; a refused save that keeps modal and memo; a save that
 // closes it and hands on the copy.
 
-#include "records/data/ai_analysis_modal.h"
+#include "box/portfolio/ai_analysis_modal.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
 #include "holders_fixture.h"

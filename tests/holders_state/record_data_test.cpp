@@ -6,8 +6,8 @@
 #include "api/http_edr_helper.h"
 #include "holders_fixture.h"
 #include "models/record_error.h"
-#include "records/data/edr_pool_sync.h"
-#include "records/data/edr_providers.h"
+#include "state/edr_pool_sync.h"
+#include "state/edr_providers.h"
 
 #include <QSignalSpy>
 

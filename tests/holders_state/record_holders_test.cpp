@@ -5,9 +5,9 @@
 
 #include "holders_fixture.h"
 #include "records/data/edr_data_scope.h"
-#include "records/data/edr_pool_sync.h"
-#include "records/data/edr_providers.h"
-#include "socket/socket_hooks.h"
+#include "state/edr_pool_sync.h"
+#include "state/edr_providers.h"
+#include "state/socket_hooks.h"
 
 #include <QSignalSpy>
 

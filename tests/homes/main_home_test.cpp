@@ -4,7 +4,7 @@
 #include "homes_fixture.h"
 
 #include "shell/main_home.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"

@@ -4,7 +4,7 @@
 
 #include "homes_fixture.h"
 
-#include "shell/maintenance_notice.h"
+#include "widgets/maintenance_notice.h"
 #include "support/fake_http_server.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "link_preview_support.h"
 
 #include "foundation/json_write.h"
-#include "foundation/link_preview.h"
-#include "foundation/link_preview_fetch.h"
+#include "media/link_preview.h"
+#include "media/link_preview_fetch.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "support/fake_clock.h"

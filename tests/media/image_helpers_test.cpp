@@ -3,7 +3,7 @@
 
 #include "api_test_support.h"
 
-#include "foundation/media_helpers_image.h"
+#include "media/media_helpers_image.h"
 #include "support/fake_http_server.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "api_test_support.h"
 
-#include "foundation/media_helpers_pdf.h"
+#include "media/media_helpers_pdf.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "support/fake_http_server.h"

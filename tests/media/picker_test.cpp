@@ -4,7 +4,7 @@
 #include "api_test_support.h"
 
 #include "foundation/debug_channels.h"
-#include "foundation/media_helpers_picker.h"
+#include "media/media_helpers_picker.h"
 #include "platform/file_picker.h"
 #include "platform/picture_picker.h"
 #include "platform/picture_picker_fake.h"

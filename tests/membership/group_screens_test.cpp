@@ -13,7 +13,7 @@
 #include "membership/membership_install.h"
 #include "membership/user_self_update_form.h"
 #include "membership_fixture.h"
-#include "models/model_wrappers.h"
+#include "state/model_wrappers.h"
 #include "state/veko_auth_provider.h"
 #include "support/screens.h"
 

@@ -13,7 +13,7 @@
 #include "membership_fixture.h"
 #include "platform/qr_camera_fake.h"
 #include "platform/qr_code.h"
-#include "shell/shell_routes.h"
+#include "widgets/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"

@@ -9,7 +9,7 @@
 #include "membership/invitation_accept_page.h"
 #include "membership/invite_code_share.h"
 #include "membership/user_self_update_form.h"
-#include "models/model_wrappers.h"
+#include "state/model_wrappers.h"
 #include "widgets/veko_buttons.h"
 
 #include <QLineEdit>

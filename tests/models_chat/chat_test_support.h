@@ -2,7 +2,7 @@
 // Shared fixture of the chat record tests: a logged-in member (code "7"), a
 // frozen clock, the debug report on, and small readers of JSON literals.
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"

@@ -6,7 +6,7 @@
 
 #include "models/model_veko_chat_data_hooks.h"
 #include "models/record_error.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 
 #include <stdexcept>
 

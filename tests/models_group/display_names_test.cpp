@@ -2,10 +2,10 @@
 // the staff checks and staff dialog against the staff lists of the settings
 // (set through the environment).
 
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
-#include "foundation/staff_checks.h"
+#include "domain/staff_checks.h"
 #include "models/model_group.h"
 #include "models/model_group_hooks.h"
 #include "models/model_user_hooks.h"

@@ -2,7 +2,7 @@
 // the nested permission map, picture codes, and round trips through the
 // written form; and setGroupData's in-place copy.
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 #include "models/model_group.h"
 #include "models/record_error.h"

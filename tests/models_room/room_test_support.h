@@ -3,7 +3,7 @@
 // "7", a small user pool double, server doubles for the read mark and the
 // notices, and readers of JSON literals.
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"

@@ -1,7 +1,7 @@
 // The member record: reading rules key by key, the stored form and its key
 // order, round trips, cell edits, copying and the record-member form.
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "models/model_user.h"

@@ -8,7 +8,7 @@
 #include "foundation/preferences.h"
 #include "foundation/preferences_file.h"
 #include "foundation/preferences_store.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
 

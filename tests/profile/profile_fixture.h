@@ -7,7 +7,7 @@
 #include "foundation/labels_locale.h"
 #include "pools/pools_fixture.h"
 #include "profile/profile_dialogs.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "support/dialogs.h"
 #include "support/fake_tcp_server.h"

@@ -3,7 +3,7 @@
 // backend; the copy never replaces another file of the same name.
 
 #include "profile/video_player.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "profile/profile_fixture.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 // press, however fast the presses come).
 
 #include "foundation/preferences_store.h"
-#include "foundation/staff_checks.h"
+#include "domain/staff_checks.h"
 #include "profile/account_actions.h"
 #include "profile/profile_fixture.h"
 #include "profile/settings_rules.h"

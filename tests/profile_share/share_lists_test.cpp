@@ -4,11 +4,11 @@
 // page's result for each way out.
 
 #include "profile/share_lists.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "models/model_chat_message.h"
 #include "profile/profile_fixture.h"
 #include "profile/share_screen.h"
-#include "socket/chat_share.h"
+#include "widgets/chat_share.h"
 #include "support/work_in_flight.h"
 #include "widgets/list_card.h"
 

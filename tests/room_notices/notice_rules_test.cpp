@@ -2,7 +2,7 @@
 // screen's order, the card and banner texts, the GIF test and the article
 // menu.
 
-#include "chatroom/room_notice_rules.h"
+#include "state/room_notice_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Room titles: the member-based title, pictures and search text written onto
 // the room, and the choice among override name, main title and computed title.
 
-#include "foundation/room_title.h"
-#include "foundation/display_names.h"
+#include "domain/room_title.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"

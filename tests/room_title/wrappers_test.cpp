@@ -2,7 +2,7 @@
 // what they ask, what they keep of the answer, and what a failure gives.
 
 #include "api_test_support.h"
-#include "models/model_wrappers.h"
+#include "state/model_wrappers.h"
 #include "support/fake_http_server.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // escaping and folding read back through libical, the UTC forms, the file
 // names, and the files handed to the system's handler.
 
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "platform/system_launcher.h"
 #include "schedule/schedule_calendar.h"
 #include "schedule_core_support.h"

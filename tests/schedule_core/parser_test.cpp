@@ -1,7 +1,7 @@
 // The schedule parser: Korean dates, times and ranges in message lines, with
 // the reference 1 March 2025 and the clock at that moment.
 
-#include "schedule/schedule_parser.h"
+#include "foundation/schedule_parser.h"
 #include "schedule_core_support.h"
 
 #include <qcoro/qcorotask.h>

@@ -4,7 +4,7 @@
 
 #include "foundation/date_time.h"
 #include "foundation/labels_locale.h"
-#include "schedule/model_veko_schedule.h"
+#include "models/model_veko_schedule.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // text and event request, against a fixed clock in Seoul.
 
 #include "platform/system_launcher.h"
-#include "schedule/schedule_tags.h"
+#include "models/schedule_tags.h"
 #include "schedule_core_support.h"
 
 namespace schedule_core_test {

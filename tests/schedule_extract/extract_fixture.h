@@ -18,7 +18,7 @@
 #include "platform/secure_store.h"
 #include "schedule/schedule_extraction.h"
 #include "schedule/schedule_screens.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/schedule_interface_provider.h"
 #include "state/screen_handles.h"
 #include "state/veko_interface_provider.h"

@@ -6,9 +6,9 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/preferences_keys.h"
-#include "records/data/openai_service.h"
+#include "state/openai_service.h"
 #include "schedule/schedule_list_screen.h"
-#include "schedule/schedule_prompt.h"
+#include "foundation/schedule_prompt.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #include "extract_fixture.h"
 
 #include "api/http_schedule_helper.h"
-#include "records/data/openai_service.h"
+#include "state/openai_service.h"
 #include "schedule/schedule_edit_screen.h"
 #include "schedule/schedule_list_screen.h"
 #include "schedule/schedule_marker.h"

@@ -12,7 +12,7 @@
 #include "schoollife/school_life_view.h"
 #include "schoollife/schoollife_hooks.h"
 #include "schoollife/timetable_page.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "state/emotion_interface_provider.h"
 #include "support/local_service_process.h"
 #include "widgets/profile_thumbnail_picture.h"

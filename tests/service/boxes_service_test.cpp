@@ -2,8 +2,8 @@
 // pool synchronisation.
 
 #include "api/http_box_helper.h"
-#include "box/model/box_interface_provider.h"
-#include "box/model/model_box_sync.h"
+#include "state/box_interface_provider.h"
+#include "state/model_box_sync.h"
 #include "school_service_support.h"
 
 #include <gtest/gtest.h>

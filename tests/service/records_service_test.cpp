@@ -4,7 +4,7 @@
 
 #include "api/http_edr_helper.h"
 #include "demo_school_support.h"
-#include "records/data/edr_providers.h"
+#include "state/edr_providers.h"
 #include "support/wait.h"
 
 #include <QMap>

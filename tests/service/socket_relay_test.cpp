@@ -2,7 +2,7 @@
 // process of its own with its own socket service, as two windows or two
 // machines would be.
 
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 
 #include "foundation/async.h"

@@ -1,4 +1,4 @@
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 #include "foundation/labels_locale.h"
 #include "support/fake_clock.h"

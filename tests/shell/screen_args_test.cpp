@@ -3,8 +3,8 @@
 // a registered screen that cannot open is a logged placeholder that the
 // walks' switch turns into a failure.
 
-#include "shell/screen_args.h"
-#include "shell/navigator.h"
+#include "widgets/screen_args.h"
+#include "widgets/navigator.h"
 
 #include "foundation/debug_channels.h"
 #include "models/model_user.h"

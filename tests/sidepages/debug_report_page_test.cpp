@@ -7,7 +7,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "sidepages/debug_report.h"
 #include "sidepages/debug_report_list.h"
 #include "widgets/veko_nav_bar.h"

@@ -4,7 +4,7 @@
 
 #include "sidepages_fixture.h"
 
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "sidepages/legal_content.h"
 #include "sidepages/legal_pages.h"
 #include "support/fake_http_server.h"

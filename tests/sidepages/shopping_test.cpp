@@ -4,7 +4,7 @@
 
 #include "sidepages_fixture.h"
 
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "sidepages/fade_animation.h"
 #include "sidepages/shopping_catalogue.h"
 #include "sidepages/shopping_parts.h"

@@ -1,7 +1,7 @@
 // Framing of the socket stream: joined and split reads, control words,
 // and bad input that must cost only itself.
 
-#include "socket/socket_framing.h"
+#include "foundation/socket_framing.h"
 
 #include <QList>
 

@@ -3,9 +3,9 @@
 // driving its timers while the real event loop carries the bytes.
 
 #include "platform/connectivity.h"
-#include "socket/socket_conn_hooks.h"
-#include "socket/socket_framing.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_conn_hooks.h"
+#include "foundation/socket_framing.h"
+#include "state/socket_hooks.h"
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
 

@@ -15,7 +15,7 @@
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_chat_data_hooks.h"
 #include "socket/socket_dispatch.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "socket/socket_protocol.h"
 #include "socket/socket_signal_senders.h"
 #include "state/veko_interface_provider.h"

@@ -1,9 +1,9 @@
 // Notification routing (payload -> screen stack) and the device
 // registration.
 
-#include "chatroom/room_routes.h"
+#include "widgets/room_routes.h"
 #include "models/model_token.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "startup_fixture.h"
 #include "state/screen_handles.h"
 #include "support/screens.h"

@@ -5,7 +5,7 @@
 // builders of the server's member, group, room and message maps.
 
 #include "api/http_helper_accounts.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
@@ -16,7 +16,7 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/device_info.h"
-#include "state/notifications_provider.h"
+#include "widgets/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "state/veko_interface_provider.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"

@@ -5,8 +5,8 @@
 #include "chatlist/group_card.h"
 #include "chatlist/group_list.h"
 #include "models/model_room_main.h"
-#include "shell/group_home.h"
-#include "shell/navigator.h"
+#include "widgets/group_home.h"
+#include "widgets/navigator.h"
 #include "support/wait.h"
 
 #include <QLineEdit>

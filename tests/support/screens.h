@@ -5,9 +5,9 @@
 // screen opens as the navigator's placeholder.
 //
 // The application's code opens screens only through their typed arguments
-// (shell/screen_args.h); these untyped forms exist for tests alone.
+// (widgets/screen_args.h); these untyped forms exist for tests alone.
 
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -4,7 +4,7 @@
 
 #include "api/download_files.h"
 #include "api/download_names.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "foundation/clock.h"
 #include "foundation/json_view.h"
 #include "foundation/text_helpers.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "support/fake_clock.h"
 
 #include <QDir>

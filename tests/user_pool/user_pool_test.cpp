@@ -6,7 +6,7 @@
 #include "accounts_test_support.h"
 #include "api_test_support.h"
 #include "models/model_group_hooks.h"
-#include "models/model_user_pool.h"
+#include "state/model_user_pool.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_http_server.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/veko_colors.h"
+#include "foundation/veko_colors.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/labels.h"
 #include "models/model_veko_list_card_model.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 #include "support/fake_clock.h"
 #include "support/screen_check.h"
 #include "support/screens.h"

@@ -5,7 +5,7 @@
 #include "widgets_lists_support.h"
 
 #include "foundation/settings.h"
-#include "foundation/staff_checks.h"
+#include "domain/staff_checks.h"
 #include "models/model_user_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"

@@ -5,7 +5,7 @@
 #include "foundation/settings.h"
 #include "misc_fixture.h"
 #include "state/veko_interface_provider.h"
-#include "widgets/veko_colors.h"
+#include "foundation/veko_colors.h"
 
 #include <QLayout>
 #include <QTest>

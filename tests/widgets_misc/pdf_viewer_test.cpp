@@ -4,8 +4,8 @@
 
 #include "api/download_files.h"
 #include "misc_fixture.h"
-#include "platform/folders.h"
-#include "shell/navigator.h"
+#include "foundation/folders.h"
+#include "widgets/navigator.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"

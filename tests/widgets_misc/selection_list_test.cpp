@@ -5,7 +5,7 @@
 #include "foundation/labels.h"
 #include "misc_fixture.h"
 #include "models/model_user_hooks.h"
-#include "records/data/edr_providers.h"
+#include "state/edr_providers.h"
 #include "widgets/context_menu.h"
 
 #include <QContextMenuEvent>

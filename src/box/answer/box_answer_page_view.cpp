@@ -2,9 +2,9 @@
 
 #include "box/answer/box_input_item.h"
 #include "box/editor/box_key_state.h"
-#include "box/model/box_interface_provider.h"
-#include "platform/platform_kind.h"
-#include "shell/holder_registry.h"
+#include "state/box_interface_provider.h"
+#include "foundation/platform_kind.h"
+#include "widgets/holder_registry.h"
 
 #include <QDialog>
 #include <QMouseEvent>

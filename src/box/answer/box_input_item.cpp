@@ -8,11 +8,11 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "platform/platform_kind.h"
+#include "foundation/platform_kind.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
-#include "widgets/veko_colors.h"
+#include "foundation/veko_colors.h"
 
 #include <QBuffer>
 #include <QComboBox>

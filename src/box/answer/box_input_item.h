@@ -14,7 +14,7 @@
 // them from there. The control follows the holder: on each notification it
 // takes the current record of its index and redraws.
 
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "box/model/movable_box_model.h"
 
 #include <QDateTime>

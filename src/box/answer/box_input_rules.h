@@ -12,7 +12,7 @@
 // text. A radio item holds none itself: its marks (check box children) do,
 // and its radio entries mirror them.
 
-#include "box/editor/box_editor_state.h"
+#include "state/box_editor_state.h"
 #include "box/model/movable_box_model.h"
 #include "foundation/json.h"
 

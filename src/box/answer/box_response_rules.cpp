@@ -1,6 +1,6 @@
 #include "box/answer/box_response_rules.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "box/answer/box_input_rules.h"
 #include "foundation/json_write.h"
 

@@ -27,7 +27,7 @@
 #include "models/model_veko_chat_data.h"
 #include "socket/chat_send_guard.h"
 #include "socket/message_record.h"
-#include "socket/socket_hooks.h"
+#include "state/socket_hooks.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
 

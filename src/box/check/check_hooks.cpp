@@ -1,9 +1,9 @@
 #include "box/check/check_hooks.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "api/download_cached.h"
 #include "box/editor/box_writes.h"
-#include "box/model/model_box_sync.h"
+#include "state/model_box_sync.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "socket/veko_socketservice_provider.h"

@@ -1,10 +1,10 @@
 #include "box/check/check_install.h"
 
-#include "box/box_routes.h"
+#include "widgets/box_routes.h"
 #include "box/check/response_check_view.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/labels.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 #include <QPointer>
 

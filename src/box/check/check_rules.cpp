@@ -1,7 +1,7 @@
 #include "box/check/check_rules.h"
 
 #include "foundation/date_time.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 #include "widgets/lib_veko_ui.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 #include "widgets/veko_icons.h"
 
 #include <QBuffer>

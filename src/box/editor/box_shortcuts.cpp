@@ -1,7 +1,7 @@
 #include "box/editor/box_shortcuts.h"
 
 #include "box/editor/box_templates.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 

@@ -1,7 +1,7 @@
 #include "box/editor/box_writes.h"
 
 #include "api/http_box_helper.h"
-#include "box/model/model_box_sync.h"
+#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"

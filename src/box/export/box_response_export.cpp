@@ -9,11 +9,11 @@
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
-#include "platform/folders.h"
-#include "platform/platform_kind.h"
+#include "foundation/folders.h"
+#include "foundation/platform_kind.h"
 #include "state/admin_central_provider.h"
 
 #include <QDate>

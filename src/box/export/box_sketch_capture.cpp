@@ -7,7 +7,7 @@
 #include "box/export/box_export_hooks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "platform/folders.h"
+#include "foundation/folders.h"
 
 #include <QDir>
 #include <QPainter>

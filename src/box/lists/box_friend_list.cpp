@@ -3,7 +3,7 @@
 #include "foundation/async.h"
 #include "foundation/chosung.h"
 #include "foundation/debug_channels.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "models/model_veko_chat_data.h"

@@ -1,6 +1,6 @@
 #include "box/lists/box_list_hooks.h"
 
-#include "box/model/model_box_sync.h"
+#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "socket/veko_socketservice_provider.h"
 #include "widgets/lib_veko_ui.h"

@@ -4,7 +4,7 @@
 //
 // The lists open the box editor, the form view, the response check view and
 // the fill-in view (their own subsystems register them; their typed
-// arguments are in box/box_routes.h); on the desktop the opened screen
+// arguments are in widgets/box_routes.h); on the desktop the opened screen
 // covers the list inside the page, on phones it is pushed. Every one gets a
 // close action, which it calls when the user leaves it.
 //
@@ -12,10 +12,10 @@
 // registers a placeholder for it: a top bar whose back arrow runs the close
 // action, over the "not ready yet" text.
 
-#include "box/box_routes.h"
+#include "widgets/box_routes.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
-#include "shell/navigator.h"
+#include "widgets/navigator.h"
 
 #include <QString>
 #include <QStringList>

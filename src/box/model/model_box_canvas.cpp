@@ -1,6 +1,6 @@
 #include "box/model/model_box_canvas.h"
 
-#include "api/api_base.h"
+#include "foundation/api_base.h"
 #include "box/model/box_json_read.h"
 #include "foundation/json_write.h"
 

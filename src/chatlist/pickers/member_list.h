@@ -17,7 +17,7 @@
 // "memberRows" (the list), "memberSearchClose", "memberSearchClear".
 
 #include "chatlist/chat_list_row.h"
-#include "chatlist/chatlist_routes.h"
+#include "widgets/chatlist_routes.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 

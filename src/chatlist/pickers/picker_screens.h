@@ -20,7 +20,7 @@
 // the show functions (chatlist_routes.h) push it with its typed arguments
 // and complete when it has closed.
 
-#include "chatlist/chatlist_routes.h"
+#include "widgets/chatlist_routes.h"
 #include "chatlist/pickers/picker_view.h"
 #include "models/model_group.h"
 #include "models/model_user.h"

@@ -1,15 +1,23 @@
 #pragma once
 // EdrDataScope: the kinds of school-record data. Their names are the
-// `updatescope` words of the record task the socket carries. The enumeration
-// itself is declared with the socket senders, which were built first; this
-// header is the record layer's name for it and adds the word conversions.
-
-#include "socket/socket_signal_senders.h"
+// `updatescope` words of the record task the socket carries.
 
 #include <QString>
 
 #include <array>
 #include <optional>
+
+// The school-record data kinds; their names are the `updatescope` words.
+enum class EdrDataScope {
+  EDR_MAIN,
+  EDR_TAB,
+  EDR_SECTION,
+  EDR_ACTIVITY,
+  EDR_ACTIVITY_CONTENT,
+  EDR_FINAL,
+  EDR_PERMISSION,
+  EDR_USER,
+};
 
 namespace edr_data_scope {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The box editor's screens as the navigator knows them (BoxEditArgs and
-// BoxFormArgs, box/box_routes.h): the box record, else a box of the own-box
+// BoxFormArgs, widgets/box_routes.h): the box record, else a box of the own-box
 // pool by its code, else a box's stored form as JSON text; none of them: a
 // new box (the form view needs a form box).
 //
@@ -8,7 +8,7 @@
 // and refreshes the user's box pool. The box lists hand their own close
 // callbacks, or open the screens directly through makeBoxScreen.
 
-#include "box/box_routes.h"
+#include "widgets/box_routes.h"
 #include "box/model/model_box_main.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "box/editor/view/box_information_panels.h"
 
 #include "box/editor/view/box_editor_glyphs.h"
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "foundation/date_format.h"
-#include "foundation/display_names.h"
+#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 #include "widgets/lib_veko_ui.h"

@@ -12,7 +12,7 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_glyphs.h"
 #include "widgets/profile_thumbnail_loader.h"
-#include "widgets/veko_colors.h"
+#include "foundation/veko_colors.h"
 
 #include <QLineF>
 #include <QMouseEvent>

@@ -28,7 +28,7 @@
 // top-left corner, its size and the scale (shown page width / 1280, zoom
 // included); an item is drawn at offset + (px, py) * scale.
 
-#include "box/model/box_interface_provider.h"
+#include "state/box_interface_provider.h"
 #include "box/model/movable_box_model.h"
 
 #include <QHash>

@@ -1,2 +1,0 @@
-// Part of the schedule parser compiled into localservice.
-#include "../../src/foundation/clock.cpp"

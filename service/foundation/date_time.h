@@ -1,4 +1,0 @@
-#pragma once
-// The client's own date and time header, for the schedule parser compiled into
-// localservice (see schedule/schedule_parser.h).
-#include "../../src/foundation/date_time.h"

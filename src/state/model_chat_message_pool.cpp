@@ -1,0 +1,250 @@
+// The message pool sync: since codes, the fetch and the transfer into the
+// message pool and the rooms.
+
+#include "state/model_chat_message_pool.h"
+
+#include "state/model_chat_message_read_ahead.h"
+
+#include "api/http_chat_helper.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/text_helpers.h"
+#include "models/model_chat_message_table.h"
+#include "models/model_veko_chat_data.h"
+#include "state/veko_interface_provider.h"
+#include "store/store_schema.h"
+#include "store/veko_database_helper.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace model_chat_message {
+
+namespace {
+
+const QString& noCode() {
+  static const QString t = QStringLiteral("0");
+  return t;
+}
+
+// The code at position i of a list sorted by code, "0" for a missing entry.
+QString codeAt(const ChatMessageList& sorted, qsizetype i) {
+  if (i < 0 || i >= sorted.size() || !sorted.at(i)) return noCode();
+  return sorted.at(i)->code;
+}
+
+// Runs the badge refresh once the current event has been handled: the sync
+// that queued it does not wait for it, and a listener it notifies must not
+// run inside the transfer's caller.
+void queueBadgeRefresh() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        try {
+          refreshBadges();
+        } catch (const std::exception& e) {
+          tixoDebugCHATMSG(QStringLiteral("ChatMessage.updateChatMessagePool() badge refresh failed: ") +
+                           QString::fromUtf8(e.what()));
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+// The launch run's local part: the stored messages join the pool (and
+// RECOREDED_MSG_POOL); answers the since code they give.
+QCoro::Task<QString> loadStoredMessages(int gap, bool isLoginTime) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  if (isLoginTime) holder.setProcessingLabel(progressReadingMessages());
+  // The start-up load has usually started the read already; otherwise it
+  // starts here, so that the rows are parsed while they are read.
+  readAheadStoredMessages();
+  auto taking = takeStoredMessagesReadAhead();
+  std::optional<ChatMessageList> ahead = co_await taking;
+  ChatMessageList stored;
+  if (ahead) {
+    stored = std::move(*ahead);
+    if (stored.isEmpty()) co_return noCode();
+    if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(stored.size()));
+  } else {
+    // Only the two columns the records are made of: the table's other
+    // columns repeat what the data text holds.
+    auto reading = VekoDatabaseHelper::instance().queryTextColumns(
+        QString::fromLatin1(tixo::store::table::messagepool),
+        {QStringLiteral("msgcode"), QStringLiteral("data")}, QStringLiteral("msgcode ASC"));
+    tixo::store::TextRows read = co_await reading;
+    auto rows = std::make_shared<tixo::store::TextRows>(std::move(read));
+    if (rows->empty()) co_return noCode();
+    if (isLoginTime) holder.setProcessingLabel(progressSettingMessages(qsizetype(rows->rows())));
+    auto parsing = parseStoredMessageTexts(std::move(rows));
+    stored = co_await parsing;
+    stored = sortedByCode(std::move(stored));
+  }
+  RECOREDED_MSG_POOL().set(stored);
+  const QString since = launchSinceCode(stored, gap);
+  if (holder.messagePool.isEmpty()) {
+    // The start-up load has just emptied the pool: the list itself becomes it.
+    holder.messagePool = std::move(stored);
+  } else {
+    holder.messagePool.reserve(holder.messagePool.size() + stored.size());
+    holder.messagePool.append(stored);
+  }
+  co_return since;
+}
+
+}  // namespace
+
+// --- since codes ---
+
+ChatMessageList sortedByCode(ChatMessageList messages) {
+  // Each code is read once: a launch sorts every cached message.
+  std::vector<std::pair<qint64, qsizetype>> keys;
+  keys.reserve(size_t(messages.size()));
+  for (qsizetype i = 0; i < messages.size(); ++i) {
+    keys.emplace_back(messages.at(i) ? numericCode(messages.at(i)->code) : 0, i);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  ChatMessageList out;
+  out.reserve(messages.size());
+  for (const auto& [key, i] : keys) out.append(std::move(messages[i]));
+  return out;
+}
+
+QString launchSinceCode(const ChatMessageList& sortedStored, int gap) {
+  const qsizetype count = sortedStored.size();
+  if (count == 0) return noCode();
+  if (gap < 1 || gap >= count) return codeAt(sortedStored, count - 1);
+  return codeAt(sortedStored, count - 1 - gap);
+}
+
+QString laterSinceCode(const ChatMessageList& pool, int gap) {
+  ChatMessageList held;
+  held.reserve(pool.size());
+  for (const ChatMessagePtr& m : pool) {
+    if (m && !lib_veko_data_foundation::isTemporaryCode(m->code)) held.append(m);
+  }
+  const ChatMessageList sorted = sortedByCode(std::move(held));
+  const qsizetype n = sorted.size();
+  if (n == 0) return noCode();
+  if (gap < 1) return codeAt(sorted, n - 1);
+  if (n - 1 - gap < 0) return codeAt(sorted, 0);
+  return codeAt(sorted, n - 1 - gap);
+}
+
+// --- the transfer ---
+
+void messagePoolTransfer(const ChatMessageList& messages) {
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+  // The index is keyed by the transferred codes, not by the pool's: every
+  // pool message is probed once, but the table stays the size of the
+  // transfer however large the pool has grown. Keys are views into the
+  // messages' own code texts (nothing is copied); they live only within
+  // this call, during which no message changes.
+  QHash<QStringView, bool> taken;  // true: the pool holds the code already
+  taken.reserve(messages.size());
+  for (const ChatMessagePtr& m : messages) {
+    if (m) taken.insert(QStringView(m->code), false);
+  }
+  if (taken.isEmpty()) return;
+  for (const ChatMessagePtr& p : std::as_const(holder.messagePool)) {
+    if (!p) continue;
+    const auto it = taken.find(QStringView(p->code));
+    if (it != taken.end()) *it = true;
+  }
+
+  // Of each touched room, the transferred codes it holds already: the room
+  // is scanned once, on its first message.
+  QHash<const VekoChatData*, QSet<QStringView>> roomCodes;
+  holder.messagePool.reserve(holder.messagePool.size() + taken.size());
+  for (const ChatMessagePtr& m : messages) {
+    if (!m) continue;
+    const QStringView code(m->code);
+    const auto known = taken.find(code);
+    if (*known) continue;
+    *known = true;
+    holder.messagePool.append(m);
+
+    const VekoChatDataPtr chatData = holder.getChatDataByRoomCode(m->roomcode);
+    if (!chatData) continue;  // the start-up load files rooms without chat data itself
+    auto it = roomCodes.find(chatData.get());
+    if (it == roomCodes.end()) {
+      QSet<QStringView> held;
+      for (const ChatMessagePtr& r : std::as_const(chatData->messages)) {
+        if (r && taken.contains(QStringView(r->code))) held.insert(QStringView(r->code));
+      }
+      it = roomCodes.insert(chatData.get(), std::move(held));
+    }
+    if (it->contains(code)) continue;
+    chatData->messages.append(m);
+    it->insert(code);
+  }
+}
+
+// --- the sync ---
+
+QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode, UpdateChatMessagePoolOptions options) {
+  const bool storeflag = options.isLaunchTime && options.storeflag;
+  VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+
+  QString since;
+  if (options.isLaunchTime) {
+    auto loading = loadStoredMessages(options.gap, options.isLoginTime);
+    since = co_await loading;
+  } else {
+    since = laterSinceCode(holder.messagePool, options.gap);
+  }
+
+  if (options.isLoginTime) holder.setProcessingLabel(progressCheckingMessages());
+  tixo::api::HttpChatHelper helper;
+  auto fetching = helper.getChat(since, usercode, options.enable_update, options.isLaunchTime,
+                                 options.isLoginTime, storeflag);
+  ChatMessageList fetched = co_await fetching;
+  if (fetched.isEmpty()) co_return fetched;
+
+  // From here to the end nothing waits: the known codes are the pool's at
+  // this moment and the transfer completes before any other sync resumes.
+  messagePoolTransfer(fetched);
+
+  if (std::any_of(fetched.cbegin(), fetched.cend(),
+                  [](const ChatMessagePtr& m) { return m && hasBoxCode(*m); })) {
+    tixo::detach(boxFollowUp(fetched, usercode),
+                 QStringLiteral("ChatMessage.updateChatMessagePool.updateBoxPool"));
+  }
+  queueBadgeRefresh();
+  co_return fetched;
+}
+
+// --- grouping ---
+
+QList<ChatMessageList> chatMessageGroupByRoomCode(const ChatMessageList& messages) {
+  QList<ChatMessageList> out;
+  QHash<QString, qsizetype> position;
+  for (const ChatMessagePtr& m : messages) {
+    if (!m) continue;
+    const auto it = position.constFind(m->roomcode);
+    if (it != position.cend()) {
+      out[*it].append(m);
+      continue;
+    }
+    position.insert(m->roomcode, out.size());
+    out.append(ChatMessageList{m});
+  }
+  return out;
+}
+
+// --- progress texts ---
+
+QString progressReadingMessages() { return QStringLiteral("채팅 메시지 읽는 중\u00B7\u00B7\u00B7"); }
+QString progressSettingMessages(qsizetype count) {
+  return QStringLiteral("채팅 메시지 ") + QString::number(count) + QStringLiteral("개 설정 중");
+}
+QString progressCheckingMessages() { return QStringLiteral("채팅 메시지 확인 중\u00B7\u00B7\u00B7"); }
+
+}  // namespace model_chat_message

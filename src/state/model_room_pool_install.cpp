@@ -1,0 +1,85 @@
+#include "state/model_room_pool_install.h"
+
+#include "state/model_box_sync.h"
+#include "foundation/debug_channels.h"
+#include "state/model_chat_message_pool.h"
+#include "state/model_room_pool.h"
+#include "state/model_room_pool_wrappers.h"
+#include "models/model_user_hooks.h"
+#include "state/socket_hooks.h"
+#include "state/veko_interface_hooks.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+void logFailure(const char* what, const std::exception& e) {
+  tixoDebugPrint(QString::fromLatin1(what) + QStringLiteral("() failed: ") + QString::fromUtf8(e.what()));
+}
+
+QCoro::Task<> roomStructureForSocket(QString usercode) {
+  try {
+    auto fetching = model_room::getRoomStructure(std::move(usercode));
+    co_await fetching;
+  } catch (const std::exception& e) {
+    logFailure("getRoomStructure", e);
+  }
+}
+
+QCoro::Task<> postProcessForSocket() {
+  try {
+    auto aligning = model_room::postProcessRoomStructure();
+    co_await aligning;
+  } catch (const std::exception& e) {
+    logFailure("postProcessRoomStructure", e);
+  }
+}
+
+QCoro::Task<QList<RoomMainPtr>> privateRoomOrNone(QString usercode, QString groupCode,
+                                                  QString otherUserCode) {
+  try {
+    auto asking =
+        model_room::getPrivateRoom(std::move(usercode), std::move(groupCode), std::move(otherUserCode));
+    QList<RoomMainPtr> rooms = co_await asking;
+    co_return rooms;
+  } catch (const std::exception& e) {
+    logFailure("getPrivateRoom", e);
+  }
+  co_return QList<RoomMainPtr>{};
+}
+
+QCoro::Task<> boxPoolForSocket(QString groupcode) {
+  try {
+    const QString me = model_hooks::loggedInUser()->userCode;
+    auto syncing = model_box_main::updateBoxPool(std::move(groupcode), me);
+    co_await syncing;
+  } catch (const std::exception& e) {
+    logFailure("updateBoxPool", e);
+  }
+}
+
+QCoro::Task<ChatMessageList> messagePoolForHolder(QString usercode, QString description) {
+  try {
+    model_chat_message::UpdateChatMessagePoolOptions options;
+    options.description = std::move(description);
+    auto syncing = model_chat_message::updateChatMessagePool(std::move(usercode), std::move(options));
+    ChatMessageList fresh = co_await syncing;
+    co_return fresh;
+  } catch (const std::exception& e) {
+    logFailure("updateChatMessagePool", e);
+  }
+  co_return ChatMessageList{};
+}
+
+}  // namespace
+
+void installPoolHooks() {
+  socket_hooks::Hooks& socket = socket_hooks::hooks();
+  socket.getRoomStructure = &roomStructureForSocket;
+  socket.postProcessRoomStructure = &postProcessForSocket;
+  socket.getPrivateRoom = &privateRoomOrNone;
+  if (!socket.updateBoxPool) socket.updateBoxPool = &boxPoolForSocket;
+  holder_hooks::setUpdateChatMessagePool(&messagePoolForHolder);
+  holder_hooks::setGetPrivateRoom(&privateRoomOrNone);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// Veko_GroupHome: the home of one group. Its bottom navigation switches
+// between the group's tabs (public rooms, personal rooms, announcements,
+// school life, shopping) and tells the socket server which tab the user
+// looks at.
+//
+// Which tabs a group has is decided on every rebuild (computeTabs): public
+// rooms only while the group has live public rooms (counted once, when the
+// screen opens), personal rooms always, announcements and school life for
+// school groups, shopping for staff. One tab: no bottom bar.
+//
+// The tab screens belong to other subsystems and are opened by name through
+// the navigator's screen table (placeholders until they are registered):
+//
+//   "VekoChatListView"             {groupcode, group (GroupMainPtr),
+//                                   roomType ("public" | "personal"),
+//                                   sendInitialSignal (bool)}
+//   "Announcement_Collection_View" {groupcode, group}
+//   "SchoolLifeView"               {groupcode, group}
+//
+// The shopping tab shows MoreView (more_page.h).
+//
+// Screen arguments of "Veko_GroupHome" itself:
+//   {groupcode, initialTab (int, 0 by default), sendInitialSignal (bool,
+//    false by default), group (GroupMainPtr, optional)}
+
+#include "models/model_group.h"
+#include "widgets/shell_routes.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class GroupHomeNavBar;
+class VEKO_INTERFACE_PROVIDER;
+
+// The tabs of a group home, in declaration (and display) order. `public` is
+// a C++ keyword, hence the trailing underscore.
+enum class TabKind { public_, personal, announce, schoolLife, shopping };
+
+namespace group_home {
+
+// What a tab reports as the presence message's roomcode.
+QString presenceRoomCode(TabKind kind);
+// "TabKind." followed by the value's name ("TabKind.public").
+QString toString(TabKind kind);
+
+// True when the group's type is a school (its name contains "SCH").
+bool isSchoolType(GroupType type);
+
+// The tabs of a group, in order: public when publicRoomCount > 0, personal
+// always, announce and schoolLife for schools, shopping for staff.
+QList<TabKind> computeTabs(int publicRoomCount, bool isSchool, bool isStaff);
+
+// The group's live public rooms: chat data of the public list in the group
+// whose room is not deleted; when there are none, the live rooms of the room
+// structure's public list in the group.
+int countPublicRooms(VEKO_INTERFACE_PROVIDER& holder, const QString& groupCode);
+
+// The arguments of the screen "Veko_GroupHome" for a held group.
+tixo::routes::GroupHomeArgs groupHomeArgs(const GroupMainPtr& group, int initialTab, bool sendInitialSignal);
+
+// What the group home needs of the socket service, behind a hook so that
+// tests can hold a send. An empty function restores the default.
+struct Hooks {
+  // Sends the whole shared presence message; its roomcode has just been set.
+  // Default: VEKO_SOCKETSERVICE_PROVIDER::sendSignal(presenceMap).
+  std::function<QCoro::Task<bool>()> sendPresence;
+};
+Hooks& hooks();
+void resetHooks();
+
+// Colours of the bottom bar: the screen starts with the first and takes the
+// main colour at alpha 20 once shown.
+inline constexpr QRgb kNavBarInitialColor = 0xFFFCFCFEu;
+inline constexpr QRgb kNavBarShownColor = 0x146EA9E6u;
+
+}  // namespace group_home
+
+class Veko_GroupHome : public QWidget {
+  Q_OBJECT
+ public:
+  // selectedTab: 0, or 1 to start on the personal tab of a group with public
+  // rooms. sendInitialSignal is handed on to the chat lists (the group list
+  // and the group search set it, the notification routing does not).
+  Veko_GroupHome(GroupMainPtr group, int selectedTab = 0, bool sendInitialSignal = false,
+                 QWidget* parent = nullptr);
+  ~Veko_GroupHome() override;
+
+  // The screen factory of "Veko_GroupHome": the group is the argument
+  // "group", else the user's group of "groupcode", else the current group
+  // when it has that code, else a bare group of that code.
+  static QWidget* fromArgs(const tixo::routes::GroupHomeArgs& args);
+
+  const GroupMainPtr& group() const { return group_; }
+  bool isSchool() const;
+  // The tabs of this group now (the staff check included).
+  QList<TabKind> computeTabs() const;
+  // The tabs and the selection of the last build.
+  const QList<TabKind>& tabs() const { return tabs_; }
+  int selectedIndex() const { return selectedIndex_; }
+  TabKind selectedKind() const { return tabs_.value(selectedIndex_, TabKind::personal); }
+  int publicRoomCount() const { return publicRoomCount_; }
+  QColor navigationBarColor() const { return navBarColor_; }
+  bool sendInitialSignal() const { return sendInitialSignal_; }
+  // The shown tab's screen, and the bottom bar (hidden with one tab).
+  QWidget* body() const { return body_; }
+  GroupHomeNavBar* navigationBar() const { return navBar_; }
+
+  // A new screen for a tab (the caller owns it).
+  QWidget* screenOf(TabKind kind) const;
+
+  // Selects a tab: when the presence message reports another roomcode, sets
+  // it and waits for the send; then selects and rebuilds (also when the send
+  // failed).
+  QCoro::Task<> _onTap(int index, QList<TabKind> tabs);
+
+  // Rebuilds while the screen is alive; the interface holder's notifications
+  // land here. (QWidget::update() still repaints.)
+  using QWidget::update;
+  void update(const QString& desc);
+
+  // Computes the tabs, keeps the selection in range and shows the selected
+  // tab's screen (a new one only when the selected tab changed).
+  void rebuild();
+
+ Q_SIGNALS:
+  // After each rebuild.
+  void rebuilt();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void afterFirstFrame();
+  static QCoro::Task<> switchCurrentGroup(QPointer<Veko_GroupHome> self);
+
+  GroupMainPtr group_;
+  int selectedIndex_;
+  bool sendInitialSignal_;
+  int publicRoomCount_ = 0;
+  QColor navBarColor_ = QColor::fromRgba(group_home::kNavBarInitialColor);
+  QList<TabKind> tabs_;
+  QWidget* bodyHolder_ = nullptr;
+  QWidget* body_ = nullptr;
+  bool hasBody_ = false;
+  TabKind bodyKind_ = TabKind::personal;
+  GroupHomeNavBar* navBar_ = nullptr;
+  bool firstShown_ = false;
+};

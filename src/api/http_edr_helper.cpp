@@ -2,6 +2,7 @@
 
 #include "api/failure_line.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "models/record_error.h"
 
 #include <exception>
@@ -217,7 +218,7 @@ QCoro::Task<std::optional<QStringList>> HttpEdrHelper::pdfPagesToJpg(QString fil
   QStringList pages;
   for (const Json& page : *result)
     pages << (page.is_string() ? QString::fromStdString(page.get<std::string>())
-                               : QString::fromStdString(page.dump()));
+                               : QString::fromStdString(tixo::jsonText(page)));
   co_return pages;
 }
 

@@ -258,17 +258,17 @@ TEST_F(MembershipService, TheAdminRoleIsTheAdministratorFlag) {
   InvitationClient client;
   run(client.accept("demo-student-invitation", newcomer, Json{{"username", "새선생님"}}));
   tixo::api::HttpPermissionHelper roles;
-  // The demo teacher holds the admin role already.
+  // The demo teacher holds the admin role already (and the meal admin's).
   const QList<Json> before = run(roles.fetchGroupRoles(school));
-  ASSERT_EQ(before.size(), 1);
-  EXPECT_EQ(tixo::valueText(before[0], "USER_CODE"), teacherCode);
+  ASSERT_EQ(before.size(), 2);
+  for (const Json& role : before) EXPECT_EQ(tixo::valueText(role, "USER_CODE"), teacherCode);
   EXPECT_FALSE(groupsOf(newcomer).first()->isGroupAdmin);
   EXPECT_TRUE(run(roles.assignGroupRole(teacherCode, school, "admin", newcomer)));
   EXPECT_TRUE(groupsOf(newcomer).first()->isGroupAdmin);
   EXPECT_TRUE(run(roles.assignGroupRole(teacherCode, school, "meal_admin", newcomer)));
   EXPECT_TRUE(run(roles.revokeGroupRole(school, teacherCode, "admin", newcomer)));
   EXPECT_FALSE(groupsOf(newcomer).first()->isGroupAdmin);
-  EXPECT_EQ(run(roles.fetchGroupRoles(school)).size(), 2);
+  EXPECT_EQ(run(roles.fetchGroupRoles(school)).size(), 3);
 }
 
 TEST_F(MembershipService, AMemberUpdatesTheirOwnRecordWhereTheGroupAllowsIt) {

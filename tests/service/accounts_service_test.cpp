@@ -223,12 +223,16 @@ TEST_F(DemoMembers, OnlyTheMemberOrAnAdministratorChangesMemberInformation) {
   EXPECT_TRUE(run(
       helper.updateUserInfomation({{QStringLiteral("userinfo"), QString::fromStdString(bySelf.dump())}})));
 
-  // The admin grid's bulk edit answers one outcome per entry.
-  Json bulk = Json::array({byOther, bySelf});
-  const auto outcome = run(helper.admin_updateUserInfomations(QByteArray::fromStdString(bulk.dump())));
+  // The admin grid's bulk edit is the whole list or nothing: a list holding
+  // a change its editor may not make is refused before any change is made;
+  // an allowed list answers one outcome per entry.
+  Json refused = Json::array({bySelf, byOther});
+  EXPECT_FALSE(run(helper.admin_updateUserInfomations(QByteArray::fromStdString(refused.dump()))));
+  Json allowed = Json::array({bySelf});
+  const auto outcome = run(helper.admin_updateUserInfomations(QByteArray::fromStdString(allowed.dump())));
   ASSERT_TRUE(outcome && outcome->is_array());
-  EXPECT_EQ((*outcome)[0]["result"], "not_allowed");
-  EXPECT_EQ((*outcome)[1]["result"], "ok");
+  ASSERT_EQ(outcome->size(), 1u);
+  EXPECT_EQ((*outcome)[0]["result"], "ok");
 }
 
 TEST_F(DemoMembers, SingleLookUpsBlocksAndRelations) {

@@ -48,27 +48,34 @@ class RolesFamily : public AccountsServiceTest {
 
 TEST_F(RolesFamily, GrantsListsAndTakesBackRoles) {
   HttpPermissionHelper helper;
-  // The demo school lists its administrator's role.
-  QList<Json> roles = run(helper.fetchGroupRoles(school));
-  ASSERT_EQ(roles.size(), 1);
-  EXPECT_EQ(roles[0]["USER_CODE"], admin.toStdString());
+  const auto holders = [&](const QString& group) {
+    QStringList out;
+    for (const Json& role : run(helper.fetchGroupRoles(group)))
+      out << tixo::valueText(role, "USER_CODE") + QLatin1Char(':') + tixo::valueText(role, "ROLE");
+    out.sort();
+    return out;
+  };
+  // The demo school lists its administrator's roles (administrator and meal
+  // administrator).
+  const QStringList demo{admin + ":admin", admin + ":meal_admin"};  // sorted
+  EXPECT_EQ(holders(school), demo);
   EXPECT_TRUE(run(helper.assignGroupRole(admin, school, "admin", member)));
   EXPECT_TRUE(run(helper.assignGroupRole(admin, school, "meal_admin", other)));
   const QString club = createGroup();
   ASSERT_FALSE(club.isEmpty());
   EXPECT_TRUE(run(helper.assignGroupRole(admin, club, "admin", other)));
 
-  roles = run(helper.fetchGroupRoles(school));
-  ASSERT_EQ(roles.size(), 3);
-  EXPECT_EQ(roles[1]["ROLE"], "admin");
-  EXPECT_EQ(roles[1]["USER_CODE"], member.toStdString());
-  EXPECT_EQ(roles[2]["ROLE"], "meal_admin");
+  const QStringList granted{member + ":admin", other + ":meal_admin"};
+  QStringList all = demo + granted;
+  all.sort();
+  EXPECT_EQ(holders(school), all);
 
   EXPECT_TRUE(run(helper.revokeGroupRole(school, admin, "admin", member)));
   EXPECT_FALSE(run(helper.revokeGroupRole(school, admin, "admin", member)));  // no longer held
-  roles = run(helper.fetchGroupRoles(school));
-  ASSERT_EQ(roles.size(), 2);
-  EXPECT_EQ(roles[1]["USER_CODE"], other.toStdString());
+  const QStringList kept{other + ":meal_admin"};
+  all = demo + kept;
+  all.sort();
+  EXPECT_EQ(holders(school), all);
   EXPECT_EQ(run(helper.fetchGroupRoles(club)).size(), 2);
 }
 
@@ -84,7 +91,7 @@ TEST_F(RolesFamily, RefusesUnknownRolesIncompleteRequestsAndThoseWhoAdministerNo
   ASSERT_FALSE(club.isEmpty());
   ASSERT_TRUE(run(helper.assignGroupRole(admin, club, "admin", other)));
   EXPECT_FALSE(run(helper.assignGroupRole(other, school, "meal_admin", other)));
-  EXPECT_EQ(run(helper.fetchGroupRoles(school)).size(), 1);
+  EXPECT_EQ(run(helper.fetchGroupRoles(school)).size(), 2);  // the demo's own two
   QNetworkRequest request(
       QUrl(QStringLiteral("https://127.0.0.1:%1/api/role/list?target_type=group").arg(service_->port())));
   request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());

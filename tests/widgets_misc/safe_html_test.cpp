@@ -35,6 +35,8 @@ struct SafeCase {
   QString safe;
 };
 
+void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.name; }
+
 class SafeHtml : public ::testing::TestWithParam<SafeCase> {};
 
 TEST_P(SafeHtml, KeepsTextElementsAndDropsTheRest) {
@@ -93,6 +95,8 @@ struct PictureCase {
   QString safe;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class SitePictureMarkup : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(SitePictureMarkup, KeepsOnlyTheSitesOwnPictures) {
@@ -120,9 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"AtMostTheirNumber", "<img src=a.png><img src=b.png><img src=c.png alt=c>",
                     "<img src=\"https://school.example/site/board/a.png\"><img "
                     "src=\"https://school.example/site/board/b.png\">c"},
+        // (after text, so that the fallback block is read in the body, not the head)
         PictureCase{"PicturesInsideDroppedElementsStayOut",
-                    "<noscript><img src=a.png></noscript><svg><image "
-                    "href=a.png/></svg>x",
+                    "x<noscript><img src=a.png></noscript><svg><image "
+                    "href=a.png/></svg>",
                     "x"}),
     [](const auto& named) { return std::string(named.param.name); });
 

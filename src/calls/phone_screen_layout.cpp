@@ -10,11 +10,12 @@
 #include "calls/call_rules.h"
 #include "calls/call_video.h"
 #include "calls/signaling.h"
-#include "foundation/async.h"
 #include "domain/display_names.h"
+#include "foundation/async.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/profile_item_widget.h"
 
 #include <QLabel>
 #include <QMouseEvent>

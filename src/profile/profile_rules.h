@@ -8,14 +8,12 @@
 #include "foundation/json.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
+#include "widgets/profile_item_widget.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-// From where a profile was opened. Only identity is compared.
-enum class ProfileItemWidgetType { home_userprofile, chatlist_userprofile, group_userprofile };
 
 namespace profile_rules {
 

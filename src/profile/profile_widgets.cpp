@@ -1,7 +1,8 @@
 #include "profile/profile_widgets.h"
+#include "widgets/profile_item_widget.h"
 
-#include "foundation/async.h"
 #include "domain/display_names.h"
+#include "foundation/async.h"
 #include "foundation/labels.h"
 #include "profile/profile_actions.h"
 #include "socket/veko_socketservice_provider.h"
@@ -38,20 +39,6 @@ QToolButton* labelledIconButton(const QString& icon, const QString& label, QWidg
                      "padding-top: 4px; } QToolButton:hover { background: rgba(255,255,255,28); "
                      "border-radius: 10px; }"));
   return b;
-}
-
-NetworkPictureWidget* profilePicture(QWidget* parent) {
-  tixo::widgets::PictureLook look;
-  look.fill = QColor(40, 40, 40);
-  look.border = QColor(112, 112, 112, 128);
-  look.borderWidth = 1;
-  look.boxRadii = tixo::widgets::allCorners(41 / 0.96);
-  look.clipRadii = look.boxRadii;
-  look.fit = tixo::widgets::PictureFit::cover;
-  look.errorImage = VekoDefault::profile_default();
-  auto* p = new NetworkPictureWidget(look, parent);
-  p->setFixedSize(100, 100);
-  return p;
 }
 
 }  // namespace profile_widgets
@@ -240,36 +227,4 @@ void UserRelationProfileWidget::paintEvent(QPaintEvent* event) {
   p.drawEllipse(centre, 8, 8);
   p.drawPixmap(QRectF(centre - QPointF(6, 6), QSizeF(12, 12)).toRect(),
                VekoIcons::tinted(QStringLiteral("star"), QColor(240, 128, 10), QSize(12, 12)));
-}
-
-// --- profile block ---
-
-ProfileItemWidget::ProfileItemWidget(UserPtr user, ProfileItemWidgetType type, bool flag,
-                                     QString imageAddress, std::function<void()> onTapImage, QWidget* parent)
-    : QWidget(parent), status_(user ? user->userDesc : QString()) {
-  Q_UNUSED(type);
-  Q_UNUSED(flag);
-  setObjectName(QStringLiteral("ProfileItemWidget"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  picture_ = profile_widgets::profilePicture(this);
-  if (imageAddress.isEmpty()) {
-    picture_->setFixedImage(VekoDefault::profile_default());
-  } else {
-    picture_->setAddress(imageAddress, tixo::widgets::PictureCache::general);
-  }
-  if (onTapImage) picture_->setOnTap(std::move(onTapImage));
-  column->addWidget(picture_, 0, Qt::AlignHCenter);
-  column->addSpacing(5);
-  column->addSpacing(16);  // the desktop layout's extra gap
-  name_ = new TextLines(getUserNameFromInfomation(user), lib_veko_ui::vekoFont(17, QFont::Bold), Qt::white, 1,
-                        Qt::AlignHCenter, TextLines::Overflow::ellipsis, this);
-  name_->setFixedWidth(300);
-  column->addWidget(name_, 0, Qt::AlignHCenter);
-  column->addSpacing(16);
-  statusLine_ = new TextLines(status_, lib_veko_ui::vekoFont(14, QFont::Light), QColor(255, 255, 255, 0xEE),
-                              2, Qt::AlignHCenter, TextLines::Overflow::ellipsis, this);
-  statusLine_->setFixedWidth(300);
-  column->addWidget(statusLine_, 0, Qt::AlignHCenter);
 }

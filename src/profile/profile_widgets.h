@@ -7,13 +7,14 @@
 //   UserRelationProfileWidget  one related person: avatar (a star for the
 //                              homeroom teacher), name, second line and the
 //                              message and call buttons
-//   ProfileItemWidget          a user's picture, name and status text in a
-//                              centred block (the call screen's party)
 //
+// The centred block of a user's picture, name and status text
+// (ProfileItemWidget) is shared with the call screen: widgets/profile_item_widget.h.
 // The call entries follow the socket service: dimmed while a call is on.
 
 #include "models/model_user.h"
 #include "profile/profile_rules.h"
+#include "widgets/profile_item_widget.h"
 
 #include <QPointer>
 #include <QString>
@@ -76,32 +77,9 @@ class UserRelationProfileWidget : public QWidget {
   QList<QToolButton*> buttons_;
 };
 
-class ProfileItemWidget : public QWidget {
-  Q_OBJECT
- public:
-  // imageAddress "" shows the default picture; onTapImage may be empty.
-  ProfileItemWidget(UserPtr user, ProfileItemWidgetType type, bool flag, QString imageAddress,
-                    std::function<void()> onTapImage, QWidget* parent = nullptr);
-
-  // The status text as taken when the block was made.
-  const QString& shownStatus() const { return status_; }
-  tixo::widgets::TextLines* nameLine() const { return name_; }
-  tixo::widgets::TextLines* statusLine() const { return statusLine_; }
-  tixo::widgets::NetworkPictureWidget* picture() const { return picture_; }
-
- private:
-  QString status_;
-  tixo::widgets::NetworkPictureWidget* picture_ = nullptr;
-  tixo::widgets::TextLines* name_ = nullptr;
-  tixo::widgets::TextLines* statusLine_ = nullptr;
-};
-
 namespace profile_widgets {
 
 // A white icon button with a label under it (the action row's entries).
 QToolButton* labelledIconButton(const QString& icon, const QString& label, QWidget* parent);
-// The profile picture box of the page and the block: 100 x 100, corners of
-// 41 / 0.96, a grey border at half opacity, cover fit.
-tixo::widgets::NetworkPictureWidget* profilePicture(QWidget* parent);
 
 }  // namespace profile_widgets

@@ -4,6 +4,7 @@
 #include "api/http_emotion_helper.h"
 #include "api/http_helper.h"
 #include "school_service_support.h"
+#include "state/veko_interface_provider.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "api/gzip.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
+#include "foundation/worker_pools.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -61,6 +62,7 @@ struct Decoded {
 QThreadPool& decodePool() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;  // lives as long as the process
+    tixo::worker_pools::track(p);
     p->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
     return p;
   }();

@@ -8,6 +8,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_keys.h"
+#include "foundation/worker_pools.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,6 +38,7 @@ constexpr int kDecodeAllocationLimitMiB = 64;
 QThreadPool& decodePool() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;
+    tixo::worker_pools::track(p);
     p->setMaxThreadCount(2);
     return p;
   }();

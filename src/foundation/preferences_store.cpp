@@ -2,6 +2,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
+#include "foundation/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,6 +72,8 @@ void logLoad(const QString& path, const ReadOutcome& outcome) {
 PreferencesStore::PreferencesStore(QString filePath, PreferenceMap values)
     : path_(std::move(filePath)), values_(std::move(values)) {
   writer_.setMaxThreadCount(1);
+  writer_.setObjectName(QStringLiteral("preferences"));
+  tixo::worker_pools::track(&writer_);
   debounce_.setSingleShot(true);
   debounce_.setInterval(kWriteDebounce);
   connect(&debounce_, &Timer::timeout, this, [this] { startWrite(); });

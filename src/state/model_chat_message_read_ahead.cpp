@@ -6,6 +6,7 @@
 #include "models/model_chat_message_table.h"
 #include "store/read_ahead.h"
 #include "store/store_schema.h"
+#include "foundation/worker_pools.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -38,6 +39,7 @@ constexpr int kReaders = 4;
 QThreadPool& parsers() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;  // lives as long as the process
+    tixo::worker_pools::track(p);
     p->setMaxThreadCount(std::max(1, std::min(kMaxParsers, QThread::idealThreadCount() - 3)));
     return p;
   }();

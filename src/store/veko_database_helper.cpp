@@ -3,6 +3,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
+#include "foundation/worker_pools.h"
 #include "store/store_engine.h"
 
 #include <QDir>
@@ -124,6 +125,8 @@ VekoDatabaseHelper& VekoDatabaseHelper::instance() {
 
 VekoDatabaseHelper::VekoDatabaseHelper() : engine_(std::make_unique<StoreEngine>()) {
   pool_.setMaxThreadCount(1);
+  pool_.setObjectName(QStringLiteral("store"));
+  tixo::worker_pools::track(&pool_);
   pool_.setExpiryTimeout(-1);  // the worker (and its connection's thread) stays for the process
 }
 

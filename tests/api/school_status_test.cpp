@@ -178,6 +178,7 @@ class SchoolDevice : public EndpointTest {
 };
 
 TEST_F(SchoolDevice, RegistersWithTheVersionReadOnceAndEmptyTokens) {
+  VEKO_INTERFACE_INSTANCE();  // made at start-up: the registration fills the held information
   int reads = 0;
   setPackageInfoReader([&reads] {
     ++reads;

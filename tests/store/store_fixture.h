@@ -4,8 +4,8 @@
 // local-database log lines.
 
 #include "foundation/debug_channels.h"
-#include "foundation/json.h"
 #include "foundation/folders.h"
+#include "foundation/json.h"
 #include "state/veko_interface_provider.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
@@ -110,6 +110,7 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     DEBUGFLAG = true;
     debugReportsNotifier().clear();
+    provider();  // the holder is made before the store opens, as at start-up: it follows the store's reports
   }
   VekoDatabaseHelper& db() { return VekoDatabaseHelper::instance(); }
   VEKO_INTERFACE_PROVIDER& provider() { return VEKO_INTERFACE_PROVIDER::instance(); }

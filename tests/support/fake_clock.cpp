@@ -2,6 +2,8 @@
 
 #include "support/wait.h"
 
+#include "foundation/worker_pools.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -71,6 +73,9 @@ bool advanceWhileIdle(FakeClock& clock, const std::function<bool()>& done, Milli
     if (wall.elapsed() >= kWaitBound.count()) return done();
     if (processReadyEvents()) continue;
     if (waitForEvents(Millis(5))) continue;
+    // Work handed to a worker thread comes back as an event: the program
+    // waits on it, not on its timers.
+    if (tixo::worker_pools::busy()) continue;
     if (passed < limit) {
       const Millis by = std::min(step, limit - passed);
       clock.advance(by);

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QTimeZone>
 
 #include <limits>
 
@@ -21,7 +22,10 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
   const QCommandLineOption retryDelay(QStringLiteral("login-retry-delay-ms"),
                                       QStringLiteral("First wait after repeated wrong passwords."),
                                       QStringLiteral("N"), QStringLiteral("1000"));
-  parser.addOptions({data, certs, port, demo, retryDelay});
+  const QCommandLineOption markZone(QStringLiteral("mark-zone"),
+                                    QStringLiteral("Zone of the clients' zone-less changed-since marks."),
+                                    QStringLiteral("ZONE"), QStringLiteral("Asia/Seoul"));
+  parser.addOptions({data, certs, port, demo, retryDelay, markZone});
   // The limits: each a whole number (of connections, bytes or milliseconds).
   struct Limit {
     QCommandLineOption option;
@@ -70,6 +74,11 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
     return std::nullopt;
   }
   options.loginRetryDelayMs = delay;
+  options.markZone = parser.value(markZone);
+  if (!QTimeZone(options.markZone.toUtf8()).isValid()) {
+    *error = QStringLiteral("unknown zone: ") + options.markZone;
+    return std::nullopt;
+  }
 
   for (const Limit* l : limits) {
     if (!parser.isSet(l->option)) continue;

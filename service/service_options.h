@@ -33,6 +33,9 @@ struct ServiceOptions {
   // --thumbnail-queue N.
   int thumbnailWorkers = 2;
   int thumbnailQueue = 16;
+  // --mark-zone ZONE: the zone in which the clients write their zone-less
+  // changed-since marks (the product's zone: its users' clocks).
+  QString markZone = QStringLiteral("Asia/Seoul");
 };
 
 // Nothing (and *error set) when the arguments do not make sense.

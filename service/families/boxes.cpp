@@ -216,6 +216,13 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QStr
     properties = tixo::jsonText(p);
   }
   const std::string now = utf8(school_wire::nowText());
+  // A stored box always carries a date its readers can read: a given
+  // insertdate must be one.
+  if (!message && f.contains(QStringLiteral("insertdate")) &&
+      !school_wire::sinceMs(f.value(QStringLiteral("insertdate")))) {
+    refuse(exchange, "insertdate is not a date");
+    return std::nullopt;
+  }
   const QString status = f.value(QStringLiteral("status"));
   Json box{{"boxcode", utf8(code)},
            {"groupcode", utf8(group)},

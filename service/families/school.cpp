@@ -61,6 +61,19 @@ QString timeText(qint64 ms) {
 
 QString nowText() { return timeText(nowMs()); }
 
+namespace {
+QTimeZone& heldMarkZone() {
+  static QTimeZone zone(QByteArrayLiteral("Asia/Seoul"));
+  return zone;
+}
+}  // namespace
+
+void setMarkZone(const QTimeZone& zone) {
+  if (zone.isValid()) heldMarkZone() = zone;
+}
+
+QTimeZone markZone() { return heldMarkZone(); }
+
 std::optional<qint64> sinceMs(const QString& text) {
   if (text.trimmed().isEmpty()) return std::nullopt;
   QString t = text.trimmed();
@@ -68,7 +81,9 @@ std::optional<qint64> sinceMs(const QString& text) {
   QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
   if (!at.isValid()) at = QDateTime::fromString(t, Qt::ISODate);
   if (!at.isValid()) return std::nullopt;
-  return at.toMSecsSinceEpoch();  // no zone: the machine's local time, as the clients send it
+  // No zone: the clients' wall-clock time, in the product's zone.
+  if (at.timeSpec() == Qt::LocalTime) at = QDateTime(at.date(), at.time(), markZone());
+  return at.toMSecsSinceEpoch();
 }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
@@ -363,6 +378,7 @@ void answerPdfExtract(server::HttpExchange& exchange) {
 }  // namespace
 
 bool registerSchoolFamily(ServiceContext& context, QString* error) {
+  school_wire::setMarkZone(QTimeZone(context.options.markZone.toUtf8()));
   if (!context.store.migrate("school", {kSchemaV1}, error)) return false;
   StateStore* store = &context.store;
   context.router.add("POST", "/get_meal_articles_v2",

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -46,11 +47,16 @@ qint64 nowMs();
 // and a number takes them from one reading of the clock.
 QString timeText(qint64 ms);
 
-// A changed-since mark as clients send it (the machine's local wall-clock
-// time, "yyyy-MM-dd HH:mm:ss.zzz", or any ISO-8601 text with a zone), in
-// milliseconds since the epoch; nothing for the empty text or a text that is
-// not a date.
+// A changed-since mark as clients send it (their wall-clock time,
+// "yyyy-MM-dd HH:mm:ss.zzz", read in the mark zone; or any ISO-8601 text with
+// a zone), in milliseconds since the epoch; nothing for the empty text or a
+// text that is not a date.
 std::optional<qint64> sinceMs(const QString& text);
+
+// The zone of the clients' zone-less marks (the service's option; Asia/Seoul
+// until it is set). The service's own clock and zone play no part.
+void setMarkZone(const QTimeZone& zone);
+QTimeZone markZone();
 
 std::string utf8(const QString& text);
 

@@ -39,7 +39,9 @@ QString safeBaseName(const QString& name) {
                          u == ':' || u == '"' || u == '|' || u == '?' || u == '*' || u == '/' || u == '\\';
     clean += refused ? QChar(u'_') : c;
   }
-  while (!clean.isEmpty() && clean.front().isSpace()) clean.remove(0, 1);
+  // A leading dot would make a hidden file of it.
+  while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
+    clean.remove(0, 1);
   while (!clean.isEmpty() && (clean.back() == QLatin1Char('.') || clean.back().isSpace())) clean.chop(1);
   if (clean.isEmpty()) return QStringLiteral("download");
   if (isReservedDeviceName(clean)) clean.prepend(QLatin1Char('_'));

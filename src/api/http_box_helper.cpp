@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <stdexcept>
+
 #include <utility>
 
 namespace tixo::api {
@@ -41,24 +43,34 @@ std::string modifydateOf(const std::optional<DateTime>& since) {
 // Times of the box writes: UTC with a trailing "Z".
 QString utcText(const DateTime& time) { return time.toStoredString(); }
 
-QList<BoxMainPtr> boxesOf(JsonView list, const QString& name) {
-  QList<BoxMainPtr> out;
+// The records of a list answer that read; one that does not is skipped
+// with a log line, and the others still arrive.
+template <typename Ptr, typename Read>
+QList<Ptr> readableRecordsOf(JsonView list, const QString& name, const char* what, Read read) {
+  QList<Ptr> out;
   out.reserve(qsizetype(list.size()));
+  qsizetype position = 0;
   for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape(name, "a box of the answer is not a JSON object");
-    out.append(BoxMain::fromJson(item));
+    try {
+      if (!item.isMap()) throw std::runtime_error("not a JSON object");
+      out.append(read(item));
+    } catch (const std::exception& e) {
+      tixoDebugPrint(name + QStringLiteral(" skipped ") + QLatin1String(what) + QStringLiteral(" #") +
+                     QString::number(position) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    ++position;
   }
   return out;
 }
 
+QList<BoxMainPtr> boxesOf(JsonView list, const QString& name) {
+  return readableRecordsOf<BoxMainPtr>(list, name, "a box",
+                                       [](JsonView item) { return BoxMain::fromJson(item); });
+}
+
 QList<BoxUserResponsePtr> responsesOf(JsonView list, const QString& name) {
-  QList<BoxUserResponsePtr> out;
-  out.reserve(qsizetype(list.size()));
-  for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape(name, "an answer of the answer is not a JSON object");
-    out.append(BoxUserResponse::fromJson(item));
-  }
-  return out;
+  return readableRecordsOf<BoxUserResponsePtr>(list, name, "an answer",
+                                               [](JsonView item) { return BoxUserResponse::fromJson(item); });
 }
 
 // A gzip list answer, read after a 200 (on a worker thread).

@@ -12,6 +12,7 @@
 #include "bubble/bubble_style.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
@@ -249,26 +250,18 @@ QString boxDisplayType(const QString& type, const BoxUserResponse* copy, const Q
 }
 
 BoxProgress boxProgressOf(const BoxMain& box, const QString& displayType, bool viewerOwnsBox) {
-  const QList<BoxUserResponsePtr>& all = box.responseList;
-  const int n = int(all.size());
-  int unreadAll = 0;
-  int doneAll = 0;
-  for (const BoxUserResponsePtr& r : all) {
-    if (!r) continue;
-    if (r->status == QLatin1String("UNREAD")) ++unreadAll;
-    if (r->status == QLatin1String("DONE")) ++doneAll;
-  }
+  // The receivers' answers, counted as the cards and the check screen count
+  // them.
+  const BoxMain::AnswerCounts counted = box.answerCounts();
+  const int n = counted.total;
   const bool withItems = !box.contents.isEmpty();
-  const bool allDone = n >= 1 && (withItems ? doneAll == n : unreadAll == 0);
+  const bool allDone = n >= 1 && (withItems ? counted.done == n : counted.unread == 0);
   BoxProgress out;
+  out.total = n;
+  out.unread = counted.unread;
+  out.answered = counted.done;
   bool finished = false;
   if (displayType.contains(QLatin1String("FORM_BOXMESSAGE"))) {
-    for (const BoxUserResponsePtr& r : all) {
-      if (!r || r->userCode == box.userCode) continue;
-      ++out.total;
-      if (r->status == QLatin1String("UNREAD")) ++out.unread;
-      if (r->status == QLatin1String("DONE")) ++out.answered;
-    }
     if (box.hasApproval) {
       const QString s = box.approvalInfo ? box.approvalInfo->approval_status : QString();
       finished =
@@ -279,9 +272,6 @@ BoxProgress boxProgressOf(const BoxMain& box, const QString& displayType, bool v
                  s == QLatin1String("HIDDEN");
     }
   } else {
-    out.total = n;
-    out.unread = unreadAll;
-    out.answered = doneAll;
     out.label = withItems ? QStringLiteral("완료\n") + QString::number(n) + QStringLiteral("개")
                           : QStringLiteral("모두\n읽음");
   }
@@ -381,20 +371,37 @@ BoxContent buildBoxProgress(const VekoChatBubble& b, const BoxLink& link) {
   return out;
 }
 
-void openBoxCheckScreen(const ChatMessagePtr& message) {
+namespace {
+
+QStringList checkTabsOf(const BoxLink& link) {
+  return link.receiverKindLabels.isEmpty()
+             ? QStringList{getLocalizedLabel(QStringLiteral("public_chatlist")),
+                           getLocalizedLabel(QStringLiteral("personal_chatlist")),
+                           getLocalizedLabel(QStringLiteral("friend"))}
+             : link.receiverKindLabels;
+}
+
+enum class OpenedBy { card, statusBlock };
+
+void openCheckScreen(const ChatMessagePtr& message, OpenedBy by) {
   const BoxLinkPtr link = message ? existingBoxLinkOf(*message) : nullptr;
   if (!link || !link->currentBox || message->isProcessing) return;
   message->isProcessing = true;
-  tixoDebugPrint(QStringLiteral("currentBox!.type ") + link->displayType);
+  const QStringList tabs = checkTabsOf(*link);
+  if (by == OpenedBy::statusBlock)
+    tixoDebugPrint(QStringLiteral("chat_infomation.currentBox ") +
+                   QString::fromStdString(tixo::jsonText(link->currentBox->receivers.toJson())) +
+                   QStringLiteral(" [") + tabs.join(QStringLiteral(", ")) + QLatin1Char(']'));
+  else
+    tixoDebugPrint(QStringLiteral("currentBox!.type ") + link->displayType);
   resetBoxHolder();
-  const QStringList tabs = link->receiverKindLabels.isEmpty()
-                               ? QStringList{getLocalizedLabel(QStringLiteral("public_chatlist")),
-                                             getLocalizedLabel(QStringLiteral("personal_chatlist")),
-                                             getLocalizedLabel(QStringLiteral("friend"))}
-                               : link->receiverKindLabels;
   tixo::shell::navigator().push(
       box_list_screens::checkScreen(closeActionFor(message), link->currentBox, tabs, link->canViewResponses));
 }
+
+}  // namespace
+
+void openBoxCheckScreen(const ChatMessagePtr& message) { openCheckScreen(message, OpenedBy::statusBlock); }
 
 void openBoxFillInScreen(const ChatMessagePtr& message) {
   const BoxLinkPtr link = message ? existingBoxLinkOf(*message) : nullptr;
@@ -412,7 +419,7 @@ void openBoxOfMessage(const ChatMessagePtr& message) {
   if (link->showsReceivedCard()) {
     openBoxFillInScreen(message);
   } else {
-    openBoxCheckScreen(message);
+    openCheckScreen(message, OpenedBy::card);
   }
 }
 
@@ -459,7 +466,7 @@ void BoxCardHost::place(const ChatMessagePtr& message, const QRectF& rect) {
                                          link->currentBoxUserResponse, true, viewport_);
     } else if (link->currentBox && isMessageType(link->displayType)) {
       const auto open = [weak] {
-        if (const ChatMessagePtr m = weak.lock()) openBoxCheckScreen(m);
+        if (const ChatMessagePtr m = weak.lock()) openCheckScreen(m, OpenedBy::card);
       };
       BoxCardWidget::Options options;
       options.isChatItem = true;

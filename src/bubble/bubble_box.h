@@ -106,11 +106,13 @@ BoxContent buildBoxContent(const VekoChatBubble& bubble, const BoxLink& link, qr
 // aligned to the message's side, with their size.
 BoxContent buildBoxProgress(const VekoChatBubble& bubble, const BoxLink& link);
 
-// Opens the check screen (sender's card, status block) or the fill-in
-// screen (received card) for the message, once at a time.
+// Opens the check screen or the fill-in screen (received card) for the
+// message, once at a time. openBoxCheckScreen is the status block's press
+// (it logs "chat_infomation.currentBox " with the receivers record and the
+// tab labels); a card's tap logs "currentBox!.type " with the type.
 void openBoxCheckScreen(const ChatMessagePtr& message);
 void openBoxFillInScreen(const ChatMessagePtr& message);
-// What the card or status block's tap opens for that message.
+// What the card's tap opens for that message.
 void openBoxOfMessage(const ChatMessagePtr& message);
 
 // The card widgets of one list viewport, laid over the places the layouts

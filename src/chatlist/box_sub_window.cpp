@@ -9,6 +9,9 @@
 #include "foundation/json_write.h"
 #include "socket/signal_latch.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -154,18 +157,76 @@ QString startArgumentText(const GroupMain& group, const User& user) {
   return QString::fromStdString(tixo::jsonText(startArgument(group, user)));
 }
 
+namespace {
+
+// The window of each group, by group code.
+QHash<QString, qint64>& openedWindows() {
+  static QHash<QString, qint64> ids;
+  return ids;
+}
+
+QSet<QString>& openingGroups() {
+  static QSet<QString> groups;
+  return groups;
+}
+
+// The group's start is under way until this goes, however it ends.
+class OpeningMark {
+ public:
+  explicit OpeningMark(QString group) : group_(std::move(group)) {}
+  ~OpeningMark() { openingGroups().remove(group_); }
+  OpeningMark(const OpeningMark&) = delete;
+  OpeningMark& operator=(const OpeningMark&) = delete;
+
+ private:
+  QString group_;
+};
+
+}  // namespace
+
+void forgetOpenedWindows() {
+  openedWindows().clear();
+  openingGroups().clear();
+}
+
 SubWindows& subWindows() {
   static EngineSubWindows engine;
   return installed() ? *installed() : engine;
 }
 
-void setSubWindows(SubWindows* windows) { installed() = windows; }
+void setSubWindows(SubWindows* windows) {
+  installed() = windows;
+  forgetOpenedWindows();  // the ids were another facility's
+}
 
 QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user) {
   if (!group || !user) throw std::runtime_error("no group or user");
   SubWindows& windows = subWindows();
+  const QString key = group->groupCode;
+  // One box window per group: while the group's window still runs, a
+  // further tap brings it to the front instead of starting another; a tap
+  // during its start waits for nothing and starts nothing.
+  if (openingGroups().contains(key)) {
+    auto listing = windows.subWindowIds();
+    QList<qint64> ids = co_await listing;
+    co_return ids;
+  }
+  if (const auto held = openedWindows().constFind(key); held != openedWindows().constEnd()) {
+    const qint64 id = *held;
+    auto listing = windows.subWindowIds();
+    QList<qint64> ids = co_await listing;
+    if (ids.contains(id)) {
+      auto showing = windows.show(id);
+      co_await showing;
+      co_return ids;
+    }
+    openedWindows().remove(key);
+  }
+  openingGroups().insert(key);
+  const OpeningMark opening(key);
   auto creating = windows.createWindow(startArgumentText(*group, *user));
   const qint64 id = co_await creating;
+  openedWindows().insert(key, id);
   auto framing = windows.setFrame(id, kFrame);
   co_await framing;
   auto limiting = windows.setMinimumSize(id, kMinimumSize);

@@ -54,7 +54,11 @@ SubWindows& subWindows();
 void setSubWindows(SubWindows* windows);
 
 // Opens the box workspace window for the group and user and answers the
-// ids of all sub windows. Throws what the facility throws.
+// ids of all sub windows. Throws what the facility throws. One window per
+// group: while the group's window is among the sub windows a further call
+// shows it again, and a call while it is being started starts nothing.
 QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user);
+// Forgets which window is whose (a new login, tests).
+void forgetOpenedWindows();
 
 }  // namespace box_sub_window

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -19,6 +21,10 @@ inline constexpr tixo::Millis kSnackBarDuration{4000};
 // Shows the text over the foot of context's window (the active window when
 // there is no context); the bar, or null when there is no window.
 QLabel* showSnackBar(QWidget* context, const QString& text, tixo::Millis duration = kSnackBarDuration);
+// The same with one action at the bar's right end ("snack_action"): a tap
+// runs it and closes the bar.
+QLabel* showSnackBar(QWidget* context, const QString& text, const QString& actionLabel,
+                     std::function<void()> action, tixo::Millis duration = kSnackBarDuration);
 // The bar the window shows now, or null.
 QLabel* currentSnackBar(QWidget* window);
 // Every text shown, oldest first (the walks read what was said).

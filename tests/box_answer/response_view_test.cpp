@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageSize>
@@ -544,6 +545,22 @@ TEST_F(ResponseView, SubmittingPostsTheAnswerThenDone) {
   EXPECT_FALSE(view->responseEditMode());
   // Submitted: no way back into editing.
   EXPECT_FALSE(view->control(QStringLiteral("respond")));
+  // The detail panel rebuilt after the submit: its title bar and, over the
+  // loaded page's side, the watermark alone; no state of the answer is kept
+  // there to go stale.
+  QWidget* details = nullptr;
+  for (QWidget* w : view->findChildren<QWidget*>(QStringLiteral("box_response_details")))
+    if (w->isVisible()) details = w;  // not a panel of an earlier build, on its way out
+  ASSERT_TRUE(details);
+  QStringList texts;
+  for (QLabel* l : details->findChildren<QLabel*>())
+    if (l->isVisible()) texts << l->text();
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("상세 정보"), QStringLiteral("properties")}));
+  QLabel* mark = details->findChild<QLabel*>(QStringLiteral("box_response_watermark"));
+  ASSERT_TRUE(mark);
+  const QPoint corner = mark->mapTo(details, QPoint(mark->width(), mark->height()));
+  EXPECT_EQ(details->width() - corner.x(), 8);
+  EXPECT_EQ(details->height() - corner.y(), 9);  // 8 above the divider under the area
   saveScreens(QStringLiteral("response_view_submitted"));
 }
 

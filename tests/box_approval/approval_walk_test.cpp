@@ -203,11 +203,23 @@ class ApprovalWalk : public ::testing::Test {
     EXPECT_TRUE(slot->options().isEditable);
     EXPECT_FALSE(approval->children().at(1 - position)->options().isEditable);
     const qsizetype index = slot->item()->index;
+    // The pointer is over the page (its workspace on) when it taps the slot.
+    QWidget* page = view.pageView();
+    QEnterEvent entering(QPointF(10, 10), QPointF(10, 10), page->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(page, &entering);
+    ASSERT_TRUE(BOX_INTERFACE_PROVIDER::instance().workSpaceOn());
     QTest::mouseClick(slot, Qt::LeftButton);
     ASSERT_TRUE(tixo::test::waitUntil([] {
       QDialog* front = tixo::test::frontDialog();
       return front && front->objectName() == QLatin1String("signature_dialog");
     }));
+    // The pad's layer covers the page: the pointer leaves it, the workspace
+    // goes off and the screen lays itself out again while the pad is open.
+    QEvent leaving(QEvent::Leave);
+    QApplication::sendEvent(page, &leaving);
+    EXPECT_FALSE(BOX_INTERFACE_PROVIDER::instance().workSpaceOn());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(slot) << "the slot being signed outlived the layout";
     auto* pad = tixo::test::frontDialog()->findChild<SignaturePad*>();
     ASSERT_NE(pad, nullptr);
     tixo::test::drawStroke(pad, {QPoint(30, 80), QPoint(140, 20), QPoint(260, 120), QPoint(420, 50)});

@@ -51,6 +51,32 @@ TEST_F(BoxScreenTest, SavingALoadedPdfUploadsItThenSavesTheBoxWithItsItemUnderTh
   EXPECT_EQ(dialogs.snacks, QStringList{QStringLiteral("저장하기!")});
 }
 
+TEST_F(BoxScreenTest, ATypedTitleStaysThroughSavesAndANewBackground) {
+  answerServer();
+  auto editor = session(BoxEditSession::Kind::editor);
+  runToEnd(editor->firstFrame());
+  runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("scan_0012.pdf")))));
+  ASSERT_TRUE(boxes().boxDocument);
+  // The new box takes the file's name while it has no title of its own.
+  EXPECT_EQ(boxes().boxDocument->title, QStringLiteral("scan_0012"));
+  boxes().boxDocument->title = QStringLiteral("가을 소풍 안내");
+  editor->addItem();
+  runToEnd(editor->saveBox());
+  runToEnd(editor->saveBox());
+  const QList<RecordedRequest> saves = http.requestsTo("/savebox");
+  ASSERT_EQ(saves.size(), 2);
+  for (const RecordedRequest& save : saves)
+    EXPECT_EQ(field(formOf(save.body), QStringLiteral("title")), QStringLiteral("가을 소풍 안내"));
+  EXPECT_EQ(boxes().boxDocument->title, QStringLiteral("가을 소풍 안내"));
+  // Another background keeps it too.
+  runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("scan_0013.pdf")))));
+  EXPECT_EQ(boxes().boxDocument->title, QStringLiteral("가을 소풍 안내"));
+  // Emptied, the title is the picked file's name again.
+  boxes().boxDocument->title.clear();
+  runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("scan_0014.pdf")))));
+  EXPECT_EQ(boxes().boxDocument->title, QStringLiteral("scan_0014"));
+}
+
 TEST_F(BoxScreenTest, AFailedBackgroundUploadStopsTheSave) {
   answerServer();
   http.setResponder("/upload_multiple_content",

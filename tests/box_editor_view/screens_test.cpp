@@ -116,6 +116,35 @@ TEST_F(EditViewTest, WithoutABackgroundThePageShowsThePlaceholderAndNoNavigation
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_empty_1000")));
 }
 
+TEST_F(EditViewTest, TheMenuButtonsAreSixtyWideTenApart) {
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  const QStringList keys{QStringLiteral("load"),    QStringLiteral("image"), QStringLiteral("input_add"),
+                         QStringLiteral("preview"), QStringLiteral("save"),  QStringLiteral("send")};
+  int lastRight = -1;
+  for (const QString& key : keys) {
+    SCOPED_TRACE(key.toStdString());
+    BoxMenuButton* b = view.menuButton(key);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->width(), 60);
+    if (lastRight >= 0) {
+      EXPECT_EQ(b->x() - lastRight, 10);
+    }
+    lastRight = b->x() + b->width();
+  }
+  // At 390 wide they narrow, every one and the close button still inside.
+  view.resize(390, 760);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  for (const QString& key : keys) {
+    BoxMenuButton* b = view.menuButton(key);
+    EXPECT_GE(b->width(), 44);
+    EXPECT_LE(b->mapTo(&view, QPoint(b->width(), 0)).x(), 390);
+  }
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_bar_390")));
+}
+
 TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
   LayoutBoxEditView view(nullptr, {});
   view.resize(1000, 760);

@@ -3,7 +3,10 @@
 
 #include "box_export_support.h"
 
+#include "box/check/check_rules.h"
+#include "box/export/box_export_files.h"
 #include "box/export/box_export_rules.h"
+#include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 
 using namespace box_export_test;
@@ -23,7 +26,9 @@ TEST(ExportNames, PdfNamesCarryTheAuthorOnceAndStayInTheirFolder) {
       // A form box, or no answer: the title alone.
       {QStringLiteral("동의서"), std::nullopt, QStringLiteral("동의서")},
       // A title with folders never leaves the documents folder.
-      {QStringLiteral("../../etc/passwd"), std::nullopt, QStringLiteral(".._.._etc_passwd")},
+      {QStringLiteral("../../etc/passwd"), std::nullopt, QStringLiteral("_.._etc_passwd")},
+      // Nor is it a hidden file.
+      {QStringLiteral(".hidden"), std::nullopt, QStringLiteral("hidden")},
       // Decomposed Hangul comes out composed.
       {QStringLiteral("동의서").normalized(QString::NormalizationForm_D), std::nullopt,
        QStringLiteral("동의서")},
@@ -53,6 +58,11 @@ TEST(ExportNames, ArchiveAndSheetNames) {
             QStringLiteral("수련회 참가 동의서_20240305.zip"));
   EXPECT_EQ(zipName(QStringLiteral("a/b"), QDate(2024, 12, 25)), QStringLiteral("a_b_20241225.zip"));
   EXPECT_EQ(sheetName(QStringLiteral("동의서")), QStringLiteral("동의서.xlsx"));
+  // Titles with leading dots give no hidden files.
+  EXPECT_EQ(zipName(QStringLiteral("../../상담"), QDate(2025, 3, 5)),
+            QStringLiteral("_.._상담_20250305.zip"));
+  EXPECT_EQ(zipName(QStringLiteral(".hidden"), QDate(2025, 3, 5)), QStringLiteral("hidden_20250305.zip"));
+  EXPECT_EQ(sheetName(QStringLiteral(" .상담")), QStringLiteral("상담.xlsx"));
 }
 
 TEST(ExportSelection, TheUserCodeIsTheSecondPart) {
@@ -132,6 +142,62 @@ TEST(ExportSheet, ColumnsRowsAndShortAnswerLists) {
   // The short answer list: its two cells, then empty ones.
   EXPECT_EQ(t.rows[2], (QStringList{QStringLiteral("최유나"), QStringLiteral("2024년 3월 5일"), QString(),
                                     QString(), QString(), QString(), QString(), QString()}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExportSheet, AnAnswerBeyondTheCellLimitIsCutAndTheSheetIsWritten) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("answers.xlsx"));
+  box_export::SheetTable table;
+  table.header = {QStringLiteral("이름"), QStringLiteral("의견")};
+  const QString longAnswer = QString(40000, QLatin1Char('a'));
+  table.rows = {{QStringLiteral("김하늘"), longAnswer},
+                {QStringLiteral("이서준"), QStringLiteral("짧은 의견")}};
+  DEBUGFLAG = true;  // the report keeps the lines
+  debugReportsNotifier().clear();
+  ASSERT_EQ(box_export::writeSheet(path, table), QString());
+  const QStringList facts = readWorkbook(path);
+  EXPECT_TRUE(
+      facts.contains(QStringLiteral("cell B2=") + QString(box_export::kMaxCellLength, QLatin1Char('a'))));
+  EXPECT_TRUE(facts.contains(QStringLiteral("cell A3=이서준")));
+  EXPECT_TRUE(facts.contains(QStringLiteral("cell B3=짧은 의견")));
+  QStringList cuts;
+  for (const QString& line : debugReportsNotifier().lines())
+    if (line.contains(QStringLiteral("writeSheet() cell"))) cuts << line;
+  ASSERT_EQ(cuts.size(), 1);
+  EXPECT_TRUE(cuts[0].contains(QStringLiteral("R2C2 cut from 40000 to 32767"))) << cuts[0].toStdString();
+}
+
+TEST(ExportSheet, TheCellCutNeverSplitsASurrogatePair) {
+  using box_export::cellText;
+  using box_export::kMaxCellLength;
+  EXPECT_EQ(cellText(QStringLiteral("짧다")), QStringLiteral("짧다"));
+  EXPECT_EQ(cellText(QString(kMaxCellLength, QLatin1Char('x'))).size(), kMaxCellLength);
+  // A pair across the limit goes whole.
+  const QString pair = QStringLiteral("😀");
+  const QString across = QString(kMaxCellLength - 1, QLatin1Char('x')) + pair + QStringLiteral("tail");
+  const QString cut = cellText(across);
+  EXPECT_EQ(cut.size(), kMaxCellLength - 1);
+  EXPECT_FALSE(cut.back().isHighSurrogate());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExportSheet, ADateShowsTheSameDayOnScreenAndInTheSheet) {
+  // Local time is Asia/Seoul: 15:30 UTC is half past midnight of the next day.
+  ASSERT_STREQ(getenv("TZ"), "Asia/Seoul");
+  const char* values[] = {"2024-03-04 15:30:00.000Z", "2024-03-05 00:30:00.000", "2024-03-05T00:30:00+09:00"};
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    const tixo::Json entry{{"value", v}};
+    EXPECT_EQ(box_check::dataSheetCell(QStringLiteral("date"), &entry), QStringLiteral("2024년 3월 5일"));
+    EXPECT_EQ(box_export::sheetCell(QStringLiteral("date"), tixo::Json(v)), QStringLiteral("2024년 3월 5일"));
+  }
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "box/export/box_sketch_capture.h"
 #include "foundation/folders.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QDir>
 #include <QImageReader>
+#include <QLabel>
 
 using namespace box_export_test;
 using box_check::ContentTab;
@@ -267,6 +269,51 @@ TEST_F(ExportScreen, ASecondQuickTapStartsNoSecondCapture) {
   view->rebuild();
   settle();
   EXPECT_FALSE(view->findChild<SketchPainterLayer*>());
+}
+
+TEST_F(ExportScreen, ASavedSketchShowsOnThePageAfterPaintingModeInsideThePageAt480) {
+  auto view = show(false, 480);
+  ResponseCheckState* s = view->state();
+  run(s->openBoxUserResponse({first}));
+  settle();
+  auto tap = [&] {
+    box_check::CheckPageView* area = view->pageView();
+    return box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
+  };
+  run(tap());
+  view->rebuild();
+  settle();
+  auto* layer = view->findChild<SketchPainterLayer*>();
+  ASSERT_TRUE(layer);
+  // The layer's save ends with the reviewer's sketch in the answer's
+  // sketch list, as the server stored it.
+  const QString me = model_hooks::loggedInUser()->userCode;
+  ASSERT_TRUE(s->selectedResponse);
+  const QList<tixo::Json> stored{tixo::Json{
+      {"usercode", me.toStdString()},
+      {"content_data", tixo::Json::array({tixo::Json{{"filename", "sketch_1.png"}, {"pageindex", "1"}}})}}};
+  s->selectedResponse->sketch = stored;
+  if (BoxUserResponsePtr pooled = s->boxMain()->getResponseByresCode(s->selectedResponse->resCode))
+    pooled->sketch = stored;
+  Q_EMIT layer->sketchSaved();
+  run(tap());  // back to the page
+  view->rebuild();
+  settle();
+  EXPECT_EQ(s->sketchIndex, 0);
+  EXPECT_TRUE(s->isSketchShow);
+  ASSERT_TRUE(view->pageView());
+  QWidget* controls = view->pageView()->sketchControls();
+  ASSERT_TRUE(controls) << "the saved sketch shows with its controls";
+  QStringList texts;
+  for (QAbstractButton* b : controls->findChildren<QAbstractButton*>()) texts << b->text();
+  for (QLabel* l : controls->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("가리기"))) << texts.join(u',').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("나의 스케치"))) << texts.join(u',').toStdString();
+  // Inside the page as shown, at 480 wide.
+  const QRectF page = view->pageView()->shownPage();
+  EXPECT_LE(controls->geometry().right(), std::min(page.right(), double(view->pageView()->width())));
+  EXPECT_GE(controls->x(), page.left());
+  EXPECT_TRUE(savePng(view.get(), QStringLiteral("export_sketch_saved_480")));
 }
 
 }  // namespace

@@ -301,6 +301,32 @@ TEST_F(BoxEndpoints, ReadsAreRecordedBeforeTheyReturn) {
   EXPECT_EQ(answers[0]["usercode"], "7");  // the answering user, not the sender
 }
 
+TEST_F(BoxEndpoints, ARecordThatDoesNotReadIsSkippedAndTheOthersArrive) {
+  // One box without its date, one that is no object, and two good ones.
+  Json undated = boxJson("503", "PRIVATE", kMe, "2024-05-01 05:00:00Z");
+  undated["insertdate"] = "";
+  server_.setAnswer("/getboxGzip",
+                    FakeAnswer::gzipJson(
+                        listOf({boxJson("501", "PRIVATE", kMe, "2024-05-01 03:00:00Z"), undated,
+                                Json("a text"), boxJson("502", "BOXMESSAGE", kMe, "2024-05-01 04:00:00Z")})));
+  Json unreadAnswer = answerJson("901", "601", kMe, "8", "2024-05-01 03:00:00Z");
+  unreadAnswer["moditydate"] = "not a date";
+  server_.setAnswer("/getreceivedboxesGzip",
+                    FakeAnswer::gzipJson(
+                        listOf({unreadAnswer, answerJson("900", "601", kMe, "8", "2024-05-01 03:00:00Z")})));
+  HttpBoxHelper client;
+  QStringList codes;
+  for (const BoxMainPtr& b : run(client.getBox(kGroup, kMe, std::nullopt))) codes << b->boxCode;
+  EXPECT_EQ(codes, (QStringList{"501", "502"}));
+  const QList<BoxUserResponsePtr> answers = run(client.getReceivedBoxes(kGroup, kMe, std::nullopt));
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_EQ(answers[0]->resCode, "900");
+  EXPECT_EQ(logLines(QStringLiteral(" skipped a box #")).size(), 2);
+  EXPECT_EQ(logLines(QStringLiteral(" skipped an answer #0")).size(), 1);
+  // What did read is recorded.
+  EXPECT_EQ(tableRows(QStringLiteral("veko_boxpool"), QStringLiteral("boxcode ASC")).size(), 2u);
+}
+
 TEST_F(BoxEndpoints, ReadFailures) {
   server_.setDefaultAnswer(FakeAnswer::text("oops", 503));
   HttpBoxHelper client;

@@ -62,9 +62,11 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
   }
   QCoro::Task<QList<qint64>> subWindowIds() override {
     QList<qint64> ids;
-    for (qint64 i = 1; i < next; ++i) ids << i;
+    for (qint64 i = 1; i < next; ++i)
+      if (!closed.contains(i)) ids << i;
     co_return ids;
   }
+  QList<qint64> closed;  // windows the user closed
 };
 
 class ChatListTopBar : public PickersTest {
@@ -158,7 +160,7 @@ TEST_F(ChatListTopBar, TheBoxWindowsStartArgumentAndFrame) {
   EXPECT_EQ(box_sub_window::kMinimumSize, QSize(960, 512));
 }
 
-TEST_F(ChatListTopBar, TwoQuickTapsOnTheBoxOpenOneWindowALaterTapAnother) {
+TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
   installChatListScreens();
   VekoChatListView* list = openList(VEKOROOMTYPE::public_);
   ASSERT_NE(list, nullptr);
@@ -175,9 +177,18 @@ TEST_F(ChatListTopBar, TwoQuickTapsOnTheBoxOpenOneWindowALaterTapAnother) {
   EXPECT_TRUE(doc.root()["args3"]["groupinfo"]["groupimage_pixelinfo"].isNullOrAbsent());
   EXPECT_EQ(doc.root()["args3"]["userinfo"]["usercode"].text(), kMe);
 
+  // A later tap while the window runs brings it back; nothing new starts.
+  windows_.calls.clear();
+  QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return !windows_.calls.isEmpty() && !list->state()->navigating(); }));
+  EXPECT_EQ(windows_.calls, QStringList{"show 1"});
+  EXPECT_EQ(windows_.arguments.size(), 1);
+  EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{1}));
+  // Once it is closed, a tap opens a new one.
+  windows_.closed << 1;
   QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return windows_.arguments.size() == 2 && !list->state()->navigating(); }));
-  EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{1, 2}));
+  EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{2}));
 }
 
 TEST_F(ChatListTopBar, ARefusedWindowIsLoggedAndTheListStaysUsable) {

@@ -328,6 +328,8 @@ inline constexpr std::array kLabelKeys = {
     "unknown_user",
     "screen_preparing",
     "screen_preparing_desc",
+    "export_saved_to",
+    "show_in_folder",
 };
 
 }  // namespace tixo::test

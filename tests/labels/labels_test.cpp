@@ -148,8 +148,8 @@ TEST_F(LabelsTest, EveryKeyInAllFourLanguagesWithText) {
       EXPECT_NE(text, key) << language.toStdString() << " " << key.toStdString();
     }
   }
-  EXPECT_EQ(veko_localization::tableKeys("ko").size(), 320);
-  EXPECT_EQ(veko_localization::tableKeys("en").size(), 319);
+  EXPECT_EQ(veko_localization::tableKeys("ko").size(), 322);
+  EXPECT_EQ(veko_localization::tableKeys("en").size(), 321);
 }
 
 TEST_F(LabelsTest, KeysFollowTheNamingScheme) {
@@ -232,6 +232,9 @@ const FixedRow kFixedRows[] = {
     {"screen_preparing", "준비 중", "準備中", "Coming Soon", "Sắp ra mắt"},
     {"screen_preparing_desc", "이 화면은 아직 준비 중입니다.", "この画面はまだ準備中です。",
      "This screen is not ready yet.", "Màn hình này vẫn đang được chuẩn bị."},
+    // Where an export was written, and the way to it.
+    {"export_saved_to", "저장했습니다:", "保存しました:", "Saved to:", "Đã lưu vào:"},
+    {"show_in_folder", "폴더에서 보기", "フォルダで表示", "Show in folder", "Hiện trong thư mục"},
     {"uploading", "업로드 중", "アップロード中", "Uploading", "Đang tải lên"},
     {"downloading", "다운로드 중", "ダウンロード中", "Downloading", "Đang tải xuống"},
     // The member-role words and their explanations.

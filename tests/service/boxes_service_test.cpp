@@ -133,6 +133,12 @@ TEST_F(BoxesFamily, TheReceiversPoolsSynchronise) {
 
 TEST_F(BoxesFamily, RefusesMalformedWrites) {
   EXPECT_EQ(postForm("/savebox", "boxcode=0&usercode=7&tags=%7B%7D").status, 400);
+  // A box whose date no reader could read is not stored.
+  const QByteArray lists = "&usercode=7&groupcode=3&tags=%5B%5D&contents=%5B%5D&options=%5B%5D";
+  EXPECT_EQ(postForm("/savebox", "boxcode=t1&insertdate=" + lists).status, 400);
+  EXPECT_EQ(postForm("/savebox", "boxcode=t2&insertdate=yesterday" + lists).status, 400);
+  EXPECT_EQ(postForm("/savebox", "boxcode=t3&insertdate=2025-03-05+01%3A02%3A03.000Z" + lists).status, 200);
+  EXPECT_EQ(postForm("/savebox", "boxcode=t4" + lists).status, 200);
   EXPECT_EQ(postForm("/setboxresponse", "rescode=1&boxcode=55&usercode=7&response=%5B%5D").status, 404);
   EXPECT_EQ(postJson("/updatebox", J{{"res", 1}}).status, 400);
   const J answer =

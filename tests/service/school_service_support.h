@@ -69,7 +69,7 @@ class ServiceTest : public ::testing::Test {
   static inline const QString kMe = QStringLiteral("7");
 
   void SetUp() override {
-    service_ = std::make_unique<RunningService>(data_.path());
+    service_ = std::make_unique<RunningService>(data_.path(), false, QStringList{}, serviceEnvironment());
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
     qputenv("TIXO_API_HOST", "127.0.0.1");
     qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
@@ -81,6 +81,9 @@ class ServiceTest : public ::testing::Test {
     model_hooks::setLoggedInUser([me] { return me; });
   }
   void TearDown() override { model_hooks::setLoggedInUser({}); }
+
+  // The service's environment: the test's own, unless a case says otherwise.
+  virtual QProcessEnvironment serviceEnvironment() const { return QProcessEnvironment::systemEnvironment(); }
 
   QUrl url(const QString& path) const {
     return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(service_->port()).arg(path));

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,11 @@ namespace tixo::test {
 
 class LocalServiceProcess {
  public:
-  // extraArgs: further options of the program (time limits a test shortens).
-  explicit LocalServiceProcess(const QString& dataDir, bool demo = false, const QStringList& extraArgs = {}) {
+  // extraArgs: further options of the program (time limits a test shortens);
+  // environment: the program's (a zone other than the test's, say).
+  explicit LocalServiceProcess(
+      const QString& dataDir, bool demo = false, const QStringList& extraArgs = {},
+      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     using namespace std::chrono_literals;
     QStringList args{QStringLiteral("--data"),           dataDir,
                      QStringLiteral("--certs"),          QStringLiteral(TIXO_TEST_CERT_DIR),
@@ -27,6 +31,7 @@ class LocalServiceProcess {
                      QStringLiteral("--signaling-port"), QStringLiteral("0")};
     if (demo) args << QStringLiteral("--demo");
     args << extraArgs;
+    process_.setProcessEnvironment(environment);
     process_.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"), args);
     static const QRegularExpression ready(QStringLiteral("localservice listening on 127\\.0\\.0\\.1:(\\d+)"));
     static const QRegularExpression relay(QStringLiteral("localservice socket on 127\\.0\\.0\\.1:(\\d+)"));

@@ -95,6 +95,12 @@ TEST(SavedNames, UnsafeNamesStayInsideTheirFolder) {
       {"a\tb\nc.txt", "a_b_c.txt"},
       {"what?<>|*\".txt", "what______.txt"},
       {"보고서.hwp", "보고서.hwp"},
+      // Leading dots and spaces would give hidden files.
+      {".hidden", "hidden"},
+      {".hidden.pdf", "hidden.pdf"},
+      {" . .profile", "profile"},
+      {"...", "download"},
+      {"../../.ssh", "ssh"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dio_helper::safeBaseName(QString::fromUtf8(c.given)), QString::fromUtf8(c.safe)) << c.given;

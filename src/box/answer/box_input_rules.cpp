@@ -286,7 +286,11 @@ std::optional<QString> dateDisplayText(const tixo::Json& value) {
   if (value.is_null()) return std::nullopt;
   const std::optional<tixo::DateTime> time = tixo::DateTime::tryParse(QStringView(tixo::valueText(value)));
   if (!time) return kListPlaceholder;
-  const tixo::DateTime local = time->toLocal();
+  return localDayText(*time);
+}
+
+QString localDayText(const tixo::DateTime& time) {
+  const tixo::DateTime local = time.toLocal();
   return QStringLiteral("%1년 %2월 %3일").arg(local.year()).arg(local.month()).arg(local.day());
 }
 

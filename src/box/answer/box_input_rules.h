@@ -14,6 +14,7 @@
 
 #include "state/box_editor_state.h"
 #include "box/model/movable_box_model.h"
+#include "foundation/date_time.h"
 #include "foundation/json.h"
 
 #include <QColor>
@@ -136,6 +137,9 @@ QString dateValueText(QDate day);
 // "yyyy년 M월 d일" for a value that reads as a date-time, "..." for one
 // that does not; none for no value.
 std::optional<QString> dateDisplayText(const tixo::Json& value);
+// "yyyy년 M월 d일" of the time's day in local time: the one day every place
+// shows for a date answer (the item, the data sheet, the spreadsheet).
+QString localDayText(const tixo::DateTime& time);
 
 // Whether the j-th signature slot of an approval item may be signed.
 bool approvalChildEditable(qsizetype j, int approvalOrder, bool parentEditable);

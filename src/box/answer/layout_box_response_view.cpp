@@ -880,29 +880,28 @@ QWidget* LayoutBoxResponseView::buildDetailPanel() {
   title->setPalette(pal);
   column->addWidget(title);
   column->addWidget(VekoDivider::divider_h1wgrey25_forever());
-  // What the box is: its title, sender, description and the answer's state.
-  auto* facts = new QLabel(panel);
-  facts->setObjectName(QStringLiteral("box_response_facts"));
-  facts->setWordWrap(true);
-  facts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  facts->setContentsMargins(12, 12, 12, 12);
-  facts->setFont(lib_veko_ui::vekoFont(13));
-  QStringList lines;
-  if (box_) {
-    lines << QStringLiteral("<b>%1</b>").arg(box_->title.toHtmlEscaped());
-    const UserPtr sender = model_hooks::pickUserFromPool(box_->groupCode, box_->userCode);
-    lines << QStringLiteral("보낸 사람: ") + getUserNameFromInfomation(sender).toHtmlEscaped();
-    if (!box_->desc.isEmpty())
-      lines << box_->desc.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  // Once a page is loaded, a tinted area with only the watermark; the
+  // document's own information is on the information bar or form.
+  if (pdf_ && page_) {
+    auto* area = new QWidget(panel);
+    area->setObjectName(QStringLiteral("box_response_properties"));
+    area->setAutoFillBackground(true);
+    area->setPalette(pal);
+    auto* areaColumn = new QVBoxLayout(area);
+    areaColumn->setContentsMargins(8, 8, 8, 8);
+    areaColumn->addStretch(1);
+    auto* mark = new QLabel(QStringLiteral("properties"), area);
+    mark->setObjectName(QStringLiteral("box_response_watermark"));
+    mark->setFont(lib_veko_ui::vekoFont(24));
+    QPalette markPal = mark->palette();
+    markPal.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    mark->setPalette(markPal);
+    areaColumn->addWidget(mark, 0, Qt::AlignRight | Qt::AlignBottom);
+    column->addWidget(area, 1);
+    column->addWidget(VekoDivider::divider_h1wgrey25_forever());
+  } else {
+    column->addStretch(1);
   }
-  if (response_) {
-    const QString status = response_->status == QLatin1String("DONE")      ? QStringLiteral("제출 완료")
-                           : response_->status == QLatin1String("WORKING") ? QStringLiteral("임시저장")
-                                                                           : QStringLiteral("작성 전");
-    lines << QStringLiteral("응답 상태: ") + status;
-  }
-  facts->setText(lines.join(QStringLiteral("<br><br>")));
-  column->addWidget(facts, 1);
   if (VEKO_INTERFACE_INSTANCE().issubwindow) {
     // Level with the page navigation bar.
     column->addWidget(VekoDivider::divider_h1wgrey25_forever());

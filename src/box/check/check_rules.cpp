@@ -1,5 +1,7 @@
 #include "box/check/check_rules.h"
 
+#include "box/answer/box_input_rules.h"
+
 #include "foundation/date_time.h"
 #include "domain/display_names.h"
 #include "foundation/labels.h"
@@ -136,17 +138,12 @@ std::optional<double> barHeight(double value) {
 }
 
 QList<ChartData> statusChartFeed(const BoxMain& box) {
-  const int total = int(box.responseList.size());
-  int done = 0, writing = 0, unread = 0;
-  for (const BoxUserResponsePtr& r : box.responseList) {
-    if (!r) continue;
-    if (r->status == kDone)
-      ++done;
-    else if (r->status == kWorking)
-      ++writing;
-    else if (r->status == kUnread)
-      ++unread;
-  }
+  // The receivers' answers, counted as the cards and the bubble count them.
+  const BoxMain::AnswerCounts counted = box.answerCounts();
+  const int total = counted.total;
+  const int done = counted.done;
+  const int writing = counted.working;
+  const int unread = counted.unread;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto share = [&](int n) { return total > 0 ? n * 100.0 / total : nan; };
   return {
@@ -216,7 +213,7 @@ QString dataSheetCell(const QString& itemType, const tixo::Json* entry) {
     const std::optional<tixo::DateTime> d =
         tixo::DateTime::tryParse(QString::fromStdString(v.get<std::string>()));
     if (!d) return QString();
-    return QStringLiteral("%1년 %2월 %3일").arg(d->year()).arg(d->month()).arg(d->day());
+    return box_input::localDayText(*d);
   }
   if (v.is_null()) return QString();
   const QString text = jsonTextOf(v);

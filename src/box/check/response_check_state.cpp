@@ -371,6 +371,25 @@ void _LayoutBoxResponseCheckViewState::sketch_switch() {
   Q_EMIT changed();
 }
 
+void _LayoutBoxResponseCheckViewState::sketchesSaved() { sketchSavedWhilePainting = true; }
+
+void _LayoutBoxResponseCheckViewState::sketchesReloaded() {
+  const QList<tixo::Json>& list = BOX_INTERFACE->sketches;
+  if (sketchSavedWhilePainting) {
+    const QString me = signedIn().userCode;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      const tixo::Json& entry = list[i];
+      if (entry.is_object() && entry.contains("usercode") && entry.at("usercode").is_string() &&
+          QString::fromStdString(entry.at("usercode").get<std::string>()) == me)
+        sketchIndex = int(i);
+    }
+  }
+  sketchSavedWhilePainting = false;
+  if (sketchIndex >= list.size()) sketchIndex = -1;
+  refreshSketchChoice();
+  isSketchShow = true;
+}
+
 void _LayoutBoxResponseCheckViewState::sketchshow_switch() {
   isSketchShow = !isSketchShow;
   Q_EMIT changed();

@@ -78,6 +78,12 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   // The sketch controls.
   void sketch_switch();
   void sketchshow_switch();
+  // A sketch was saved in painting mode.
+  void sketchesSaved();
+  // The page's sketches were read again on leaving painting mode: after a
+  // save the page shows the signed-in user's sketch of it (else the choice
+  // as it stands), with its controls.
+  void sketchesReloaded();
   // A content tab chosen.
   void setContentTabIndex(int index);
   void setTreeTabIndex(int index);
@@ -171,6 +177,7 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   bool showApprovalTargetPanel = false;
   bool isStatusChartExpanded = true;
   bool closed = false;  // the screen was left from its menu bar
+  bool sketchSavedWhilePainting = false;
 
  Q_SIGNALS:
   // Rebuild the screen.

@@ -361,8 +361,12 @@ void CheckPageView::buildSketchControls() {
   }
   sketchControls_->adjustSize();
   const int w = sketchControls_->sizeHint().width();
-  const double right = state_->pdfOffset.x() + state_->pageWidth;
-  sketchControls_->move(int(right) - w + 2, int(state_->pdfOffset.y()) + 5);
+  // Inside the page as shown (and inside the area), 5 from its right edge.
+  const QRectF shown = shownPage();
+  const double right = std::min(shown.right(), double(width()));
+  const double left = std::max(shown.left(), 0.0);
+  const int x = int(std::max(left, right - w - 5));
+  sketchControls_->move(x, int(std::max(shown.top(), 0.0)) + 5);
   sketchControls_->show();
 }
 
@@ -525,8 +529,12 @@ void LayoutBoxResponseCheckView::rebuild() {
   if (state_->boxInterface().isPaintingMode() && !state_->isStatusView) {
     // The sketch layer over the captured page replaces the work area; it
     // lives across rebuilds, so its strokes stay.
-    if (!sketchLayer_)
-      sketchLayer_ = new SketchPainterLayer(state_->current_PageNumber, state_->selectedResponse, this);
+    if (!sketchLayer_) {
+      auto* layer = new SketchPainterLayer(state_->current_PageNumber, state_->selectedResponse, this);
+      // Back on the page, the saved sketch shows with its controls.
+      connect(layer, &SketchPainterLayer::sketchSaved, state_.get(), &ResponseCheckState::sketchesSaved);
+      sketchLayer_ = layer;
+    }
     sketchLayer_->setParent(body_);
     row->addWidget(sketchLayer_, 1);
     sketchLayer_->show();

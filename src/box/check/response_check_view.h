@@ -39,6 +39,8 @@ class CheckPageView : public QWidget {
   CheckPageView(ResponseCheckState* state, QWidget* parent = nullptr);
   // The fill-in controls over the page now.
   const QList<BoxInputItem_static*>& items() const { return items_; }
+  // The sketch controls over the page ("가리기" and the author), or null.
+  QWidget* sketchControls() const { return sketchControls_; }
   // Puts the items and controls where the current fit and zoom say.
   void relayout();
   // The zoom and pan over the fitted page (box_answer::PageZoom): scale

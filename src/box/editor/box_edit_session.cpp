@@ -337,7 +337,11 @@ QCoro::Task<> BoxEditSession::updatePdfDocument(QString desc) {
     doc->delYn = open->delYn;
     doc->receivers = open->receivers;
     doc->groupCode = myGroup();
-    doc->title = candidate == BoxPdfBackground::kMemorySource ? open->title : candidate;
+    // The picked file names the box only while the box has no title: a
+    // title the user typed stays through every save and every new background.
+    doc->title = fromMemory || candidate == BoxPdfBackground::kMemorySource || !open->title.isEmpty()
+                     ? open->title
+                     : candidate;
     doc->canvas = canvasOfSource(source, fromMemory, open->canvas);
   }
   holder_.setDocument(doc);

@@ -1,5 +1,7 @@
 #include "box/export/box_export_files.h"
 
+#include "foundation/debug_channels.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +86,13 @@ QString writeZip(const QString& path, const QList<ZipEntry>& entries) {
   return {};
 }
 
+QString cellText(const QString& text) {
+  if (text.size() <= kMaxCellLength) return text;
+  qsizetype end = kMaxCellLength;
+  if (text.at(end - 1).isHighSurrogate()) --end;
+  return text.left(end);
+}
+
 QString writeSheet(const QString& path, const SheetTable& table) {
   const QString partial = path + QStringLiteral(".part");
   QFile::remove(partial);
@@ -117,7 +126,14 @@ QString writeSheet(const QString& path, const SheetTable& table) {
 
   QString error;
   auto put = [&](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format) {
-    const QByteArray utf8 = text.toUtf8();
+    const QString held = cellText(text);
+    if (held.size() != text.size())
+      tixoDebugPrint(QStringLiteral("writeSheet() cell R%1C%2 cut from %3 to %4 characters")
+                         .arg(row + 1)
+                         .arg(col + 1)
+                         .arg(text.size())
+                         .arg(held.size()));
+    const QByteArray utf8 = held.toUtf8();
     const lxw_error e = worksheet_write_string(sheet, row, col, utf8.constData(), format);
     if (e != LXW_NO_ERROR && error.isEmpty()) error = QString::fromUtf8(lxw_strerror(e));
   };

@@ -25,6 +25,14 @@ QString writeZip(const QString& path, const QList<ZipEntry>& entries);
 // header (bold white on 505050, centred, thin BABABA borders, columns 100
 // wide), then the rows (black on F44336, top-left, wrapped, the same
 // borders); every cell holds text.
+// A cell longer than a workbook cell holds is cut to kMaxCellLength UTF-16
+// units (one earlier where the cut would split a surrogate pair), with a log
+// line naming the cell, so that one long answer never fails the sheet.
 QString writeSheet(const QString& path, const SheetTable& table);
+
+// The most characters one workbook cell holds.
+constexpr qsizetype kMaxCellLength = 32767;
+// The text as a cell holds it: whole, or cut to kMaxCellLength.
+QString cellText(const QString& text);
 
 }  // namespace box_export

@@ -2,7 +2,13 @@
 
 #include "box/answer/box_response_hooks.h"
 #include "box/check/check_hooks.h"
+#include "foundation/async.h"
+#include "foundation/labels.h"
+#include "platform/file_manager.h"
 #include "platform/share_sheet.h"
+#include "widgets/snack_bar.h"
+
+#include <QDir>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,6 +48,11 @@ QCoro::Task<> defaultProgressSnack(QWidget* context, QString text,
   auto showing = lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset,
                                                       std::move(completer), std::move(progress));
   co_await showing;
+}
+
+QCoro::Task<> revealInFolder(QString path) {
+  auto revealing = tixo::platform::fileManager().revealInFolder(std::move(path));
+  co_await revealing;
 }
 
 }  // namespace
@@ -92,6 +103,15 @@ QCoro::Task<> showProgressSnack(QWidget* context, QString text,
 QCoro::Task<> alert(QWidget* context, QString text) {
   auto showing = box_check_hooks::alert(context, std::move(text));
   co_await showing;
+}
+
+void showSavedSnack(QWidget* context, const QString& path) {
+  tixo::widgets::showSnackBar(context,
+                              getLocalizedLabel(QStringLiteral("export_saved_to")) + QLatin1Char('\n') +
+                                  QDir::toNativeSeparators(path),
+                              getLocalizedLabel(QStringLiteral("show_in_folder")), [path] {
+                                tixo::detach(revealInFolder(path), QStringLiteral("export reveal"));
+                              });
 }
 
 }  // namespace box_export_hooks

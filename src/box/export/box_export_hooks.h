@@ -12,6 +12,8 @@
 //   showProgressSnack  the "다운로드 중" snack that follows a progress value
 //                      until its completer completes
 //   alert              the one-button alert over the screen
+//   showSavedSnack     the snack bar naming the written file, with the
+//                      action that shows it in its folder
 //
 // The save dialog and the alert are always the shipped ones (the fill-in
 // screen's save dialog, the check screen's alert); the opening, the share
@@ -54,5 +56,8 @@ QCoro::Task<> showProgressSnack(QWidget* context, QString text,
                                 QPointer<lib_veko_ui::VekoSnackCompleter> completer,
                                 QPointer<lib_veko_ui::VekoProgressNotifier> progress);
 QCoro::Task<> alert(QWidget* context, QString text);
+// The snack bar that tells where an export was written ("저장했습니다:" and
+// the path), with "폴더에서 보기", which shows the file in its folder.
+void showSavedSnack(QWidget* context, const QString& path);
 
 }  // namespace box_export_hooks

@@ -98,8 +98,7 @@ QString sheetCell(const QString& itemType, const tixo::Json& value) {
   if (itemType == QLatin1String("date")) {
     const std::optional<tixo::DateTime> time = tixo::DateTime::tryParse(QStringView(text));
     if (!time) return {};
-    const tixo::DateTime local = time->toLocal();
-    return QStringLiteral("%1년 %2월 %3일").arg(local.year()).arg(local.month()).arg(local.day());
+    return box_input::localDayText(*time);
   }
   if (itemType == QLatin1String("signature"))
     return text.isEmpty() ? QString() : getLocalizedLabel(QStringLiteral("complete"));

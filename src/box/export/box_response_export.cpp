@@ -150,6 +150,8 @@ QCoro::Task<std::optional<QString>> ResponseExport::handOut(QString written, QSt
                    QStringLiteral("export snack"));
     co_return std::nullopt;
   }
+  // Where it went, and the way to it.
+  if (self) box_export_hooks::showSavedSnack(context_, path);
   auto opening = box_export_hooks::openFile(path);
   const bool opened = co_await opening;
   if (!opened) {

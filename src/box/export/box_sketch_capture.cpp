@@ -120,7 +120,7 @@ QCoro::Task<> sketchSwitch(ResponseCheckState* state, QPointer<QWidget> area, QR
       state->selectedResponse = again;
     holder.setSketches(state->selectedResponse->getSketchData(state->current_PageNumber.value_or(1)));
   }
-  state->isSketchShow = true;
+  state->sketchesReloaded();
   Q_EMIT state->changed();
 }
 

@@ -62,14 +62,11 @@ std::optional<ApprovalInfo> approvalOf(BoxMain& box, bool deriveAgain) {
 
 ResponseCounts countResponses(BoxMain& box) {
   if (box.responseList.isEmpty()) box.getResponsesFromPool();
-  const bool onlyOthers = typeHas(box.type, "BOXMESSAGE");
+  const BoxMain::AnswerCounts counted = box.answerCounts();
   ResponseCounts c;
-  for (const BoxUserResponsePtr& r : std::as_const(box.responseList)) {
-    if (!r || (onlyOthers && r->userCode == box.userCode)) continue;
-    ++c.total;
-    if (r->status == QLatin1String("UNREAD")) ++c.unread;
-    if (r->status == QLatin1String("DONE")) ++c.done;
-  }
+  c.total = counted.total;
+  c.done = counted.done;
+  c.unread = counted.unread;
   return c;
 }
 

@@ -57,8 +57,8 @@ struct ResponseCounts {
   int unread = 0;
 };
 // Fills the box's answer list from the answer pool when it is empty, then
-// counts: for a box message only the answers of users other than its owner,
-// for any other box every answer.
+// counts them as the bubble and the check screen do (BoxMain::answerCounts:
+// of a box message all but the owner's own, of any other box every answer).
 ResponseCounts countResponses(BoxMain& box);
 
 // The approval facts of a box card, taken once when the card is made.

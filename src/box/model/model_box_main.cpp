@@ -277,6 +277,19 @@ QString BoxMain::getStatus() const {
   return done;
 }
 
+BoxMain::AnswerCounts BoxMain::answerCounts() const {
+  AnswerCounts c;
+  const bool message = type.contains(QLatin1String("BOXMESSAGE"));
+  for (const BoxUserResponsePtr& r : responseList) {
+    if (!r || (message && r->userCode == userCode)) continue;
+    ++c.total;
+    if (r->status == QLatin1String("DONE")) ++c.done;
+    if (r->status == QLatin1String("WORKING")) ++c.working;
+    if (r->status == QLatin1String("UNREAD")) ++c.unread;
+  }
+  return c;
+}
+
 QString BoxMain::getStatusByUser(const QString& user) const {
   for (const BoxUserResponsePtr& r : responseList) {
     if (r && r->userCode == user) return r->status;

@@ -82,6 +82,19 @@ class BoxMain : public std::enable_shared_from_this<BoxMain> {
   // the user has none.
   QString getStatusByUser(const QString& userCode) const;
 
+  // The answers of responseList and how far they are: of a box message
+  // every answer but the owner's own (the sender's filled form goes with
+  // the box and is nobody's reply), of any other box every answer. The one
+  // count of the box's progress on its cards, in the room's bubble and in
+  // the check screen's status chart.
+  struct AnswerCounts {
+    int total = 0;
+    int done = 0;
+    int working = 0;
+    int unread = 0;
+  };
+  AnswerCounts answerCounts() const;
+
   // Gathers this box's answers from the received-answer pool into
   // responseList (one per answer code: the last pool entry of a code, at
   // the place the code first occurs; then those of this box) and returns

@@ -156,12 +156,15 @@ void LayoutBoxEditView::buildMenuBar() {
     // (a 390 pixel window fits every button and the close button).
     if (!first) row->addSpacerItem(new QSpacerItem(10, 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
     first = false;
+    // Each button 60 wide, never wider: the room left goes to the stretch
+    // before the close button.
     auto* button = new BoxMenuButton(entry.glyph, getLocalizedLabel(entry.key), menuBar_);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(button, &QAbstractButton::clicked, this, entry.action);
-    row->addWidget(button, 1);
+    row->addWidget(button);
     buttons_ << qMakePair(entry.key, button);
   }
-  row->addStretch(2);
+  row->addStretch(1);
   CustomButtonOptions close;
   close.function = [this] { exitEditEnvironment(); };
   if (!desktop) {

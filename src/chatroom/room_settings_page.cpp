@@ -979,10 +979,10 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
     co_await closing;
   }
   if (!state) co_return;
-  auto reloading = state->update_recent_chatmessages(QStringLiteral("settings closed"));
+  auto reloading = state->update_recent_chatmessages(QStringLiteral("#12"));
   co_await reloading;
   if (!state) co_return;
-  auto announcing = state->sendKestilSignal(QStringLiteral("settings closed"));
+  auto announcing = state->sendKestilSignal(QStringLiteral("CIF onSettingEvent."));
   co_await announcing;
 }
 

@@ -65,6 +65,10 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
     for (qint64 i = 1; i < next; ++i) ids << i;
     co_return ids;
   }
+  QCoro::Task<> close(qint64 id) override {
+    calls << QStringLiteral("close %1").arg(id);
+    co_return;
+  }
 };
 
 class ChatListTopBar : public PickersTest {

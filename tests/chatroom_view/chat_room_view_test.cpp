@@ -14,6 +14,7 @@
 #include "chatroom/chat_room_view_bars.h"
 #include "chatroom/chat_room_view_sheets.h"
 #include "chatroom/room_notice_list.h"
+#include "chatroom/room_settings_page.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
@@ -27,8 +28,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +364,80 @@ TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
   EXPECT_EQ(article->args().author->userCode, QStringLiteral("8"));
   EXPECT_EQ(article->args().chatDriver, room.state()->chatData());
   tixo::shell::setNavigator(&navigator);
+}
+
+TEST_F(ChatRoomView, TheOpenRoomShowsItsNewTitleAndNoticeOnlyOnceTheSettingsPageCloses) {
+  auto loading = tixo::PreferencesStore::getInstance();
+  run(std::move(loading));
+  me->userType = QStringLiteral("1");  // a teacher edits the room and has the switches
+  holder().userinfo = me;
+  http.setResponder("/updateroominfo",
+                    [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
+  http.setResponder("/updateuserroominformation",
+                    [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
+  chatroom::installRoomPages();
+  QStackedWidget stack;
+  stack.resize(390, kHeight);
+  tixo::shell::StackNavigator nav(&stack);
+  tixo::shell::setNavigator(&nav);
+  const auto restore = qScopeGuard([&] { tixo::shell::setNavigator(&navigator); });
+  const tixo::test::FailOnPlaceholder failOnPlaceholder;
+  nav.push(tixo::routes::NoticeViewArgs{});  // a screen below the page, as the app's home is
+  poolMessages(5);
+  VekoChatInterface& room = openScreen(makeRoom());
+  ASSERT_NE(room.header(), nullptr);
+  const QString before = room.header()->title();
+  EXPECT_FALSE(room.teacherNoticeStrip()->isVisible());
+
+  // The header's settings button opens the page.
+  QToolButton* settings = room.header()->button(QStringLiteral("nav_settings"));
+  ASSERT_NE(settings, nullptr);
+  settings->click();
+  advance(10ms);
+  ASSERT_EQ(nav.current().name, QStringLiteral("ChatInterfaceSettingPage"));
+  QPointer<QWidget> page = nav.currentWidget();
+  stack.show();
+  advance(10ms);
+
+  // "편집", a new title, "적용".
+  const auto editButton = [&] { return page->findChild<QPushButton*>(QStringLiteral("edit_button")); };
+  ASSERT_NE(editButton(), nullptr);
+  editButton()->click();
+  advance(10ms);
+  auto* title = page->findChild<QLineEdit*>(QStringLiteral("title_field"));
+  ASSERT_NE(title, nullptr);
+  title->selectAll();
+  for (const QChar ch : QStringLiteral("체험학습 안내방")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(title, &press);
+  }
+  editButton()->click();
+  ASSERT_TRUE(settle([&] { return !requestsTo("/updateuserroominformation").isEmpty(); }));
+  advance(100ms);
+
+  // The notice-only switch.
+  QWidget* noticeRow = page->findChild<QWidget*>(QStringLiteral("notice_only_row"));
+  ASSERT_NE(noticeRow, nullptr);
+  QWidget* noticeSwitch = nullptr;
+  for (QWidget* w : noticeRow->findChildren<QWidget*>())
+    if (w->size() == QSize(44, 26)) noticeSwitch = w;
+  ASSERT_NE(noticeSwitch, nullptr);
+  QTest::mouseClick(noticeSwitch, Qt::LeftButton);
+  ASSERT_TRUE(settle([&] { return requestsTo("/updateroominfo").size() == 2; }));
+  advance(100ms);
+
+  // Back to the room: it shows both without being opened again.
+  nav.pop();
+  // The page goes as the app's event loop deletes it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(page.isNull());
+  advance(700ms);
+  ASSERT_NE(room.header(), nullptr);
+  EXPECT_NE(room.header()->title(), before);
+  EXPECT_EQ(room.header()->title(), QStringLiteral("체험학습 안내방"));
+  EXPECT_TRUE(room.teacherNoticeStrip()->isVisible());
+  EXPECT_TRUE(room.inputBar()->isVisible());
+  saveWidths(QStringLiteral("after_settings"));
 }
 
 }  // namespace

@@ -522,6 +522,7 @@ void VekoChatInterface::rebuild() {
 
 void VekoChatInterface::syncInput() {
   input_->field()->replaceText(state_->inputText(), state_->inputCaret());
+  input_->field()->setTextSize(state_->inputFontSize().value_or(14));
 }
 
 void VekoChatInterface::placeFloating() {

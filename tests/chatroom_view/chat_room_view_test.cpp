@@ -440,5 +440,30 @@ TEST_F(ChatRoomView, TheOpenRoomShowsItsNewTitleAndNoticeOnlyOnceTheSettingsPage
   saveWidths(QStringLiteral("after_settings"));
 }
 
+TEST_F(ChatRoomView, EmojiSentWithEnterLeaveTheFieldAtItsNormalSize) {
+  poolMessages(3);
+  VekoChatInterface& room = openScreen(makeRoom());
+  chatroom::ChatInputField* field = room.inputBar()->field();
+  const int normal = field->font().pixelSize();
+  const int normalHeight = field->height();
+  field->setFocus();
+  for (const QString& emoji : {QStringLiteral("😀"), QStringLiteral("😃")}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, emoji);
+    QCoreApplication::sendEvent(field, &press);
+  }
+  advance(10ms);
+  ASSERT_EQ(room.state()->inputFontSize(), 42.0);
+  EXPECT_EQ(field->font().pixelSize(), 42);
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_TRUE(inputText().isEmpty());
+  EXPECT_FALSE(room.state()->inputFontSize());
+  EXPECT_EQ(field->font().pixelSize(), normal);
+  EXPECT_EQ(field->height(), normalHeight);
+  // And after the send's answer.
+  ASSERT_TRUE(settle([&] { return !requestsTo("/setchatonly").isEmpty() && !room.state()->isSending(); }));
+  advance(100ms);
+  EXPECT_EQ(field->font().pixelSize(), normal);
+}
+
 }  // namespace
 }  // namespace chatroom_test

@@ -8,6 +8,7 @@
 #include "chat_room_fixture.h"
 
 #include "bubble/bubble_layout.h"
+#include "bubble/bubble_schedule.h"
 #include "chatlist/chatlist_routes.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_view.h"
@@ -19,9 +20,11 @@
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
+#include "foundation/settings.h"
 #include "profile/bottom_sheet.h"
 #include "profile/profile_install.h"
 #include "profile/profile_routes.h"
+#include "schedule/schedule_screens.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -30,6 +33,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -463,6 +468,105 @@ TEST_F(ChatRoomView, EmojiSentWithEnterLeaveTheFieldAtItsNormalSize) {
   ASSERT_TRUE(settle([&] { return !requestsTo("/setchatonly").isEmpty() && !room.state()->isSending(); }));
   advance(100ms);
   EXPECT_EQ(field->font().pixelSize(), normal);
+}
+
+// The element of the row's layout of that kind, with its place in the
+// viewport.
+std::optional<QPoint> elementCentre(chatroom::ChatMessageListView& list, int row, bubble::ElementKind kind) {
+  const bubble::BubbleLayout& layout = list.layoutOf(row);
+  for (const bubble::Element& e : layout.elements) {
+    if (e.kind != kind) continue;
+    QPointF at = e.rect.center();
+    if (layout.rowScale != 1) at = layout.scaleOrigin + (at - layout.scaleOrigin) * layout.rowScale;
+    return (at + list.rowRect(row).topLeft()).toPoint();
+  }
+  return std::nullopt;
+}
+
+std::optional<schedule_marker::Face> markerFace(chatroom::ChatMessageListView& list, int row) {
+  for (const bubble::Element& e : list.layoutOf(row).elements)
+    if (e.kind == bubble::ElementKind::scheduleMarker) return bubble::scheduleFaceOf(e);
+  return std::nullopt;
+}
+
+TEST_F(ChatRoomView, AnOwnDateShowsTheScheduleHintWhoseTapFindsTheScheduleAndShowsItsCount) {
+  qputenv("TIXO_CHAT_COMPLETIONS_URL", http.url(QStringLiteral("/v1/chat/completions")).toString().toUtf8());
+  tixo::settings().reload();
+  const auto unset = qScopeGuard([] {
+    qunsetenv("TIXO_CHAT_COMPLETIONS_URL");
+    tixo::settings().reload();
+  });
+  http.setAnswer(
+      "/v1/chat/completions",
+      FakeAnswer::held(FakeAnswer::json(
+          R"({"choices":[{"index":0,"message":{"role":"assistant","content":"[{\"title\": \"학부모 회의\", \"start\": \"2024-05-03T14:00:00\", \"textrange\": {\"text\": \"5월 3일 오후 2시\"}}]"}}]})")));
+  schedule_screens::installScheduleScreens();
+  QStackedWidget stack;
+  stack.resize(390, kHeight);
+  tixo::shell::StackNavigator nav(&stack);
+  tixo::shell::setNavigator(&nav);
+  const auto restore = qScopeGuard([&] { tixo::shell::setNavigator(&navigator); });
+  nav.push(tixo::test::screenNamed(QStringLiteral("Host")));
+
+  poolMessages(3, 1);
+  holder().messagePool.prepend(
+      message(QStringLiteral("4"), kMe, QStringLiteral("5월 3일 오후 2시 학부모 회의")));
+  VekoChatInterface& room = openScreen(makeRoom());
+  chatroom::ChatMessageListView& list = *room.list();
+  const ChatMessagePtr own = room.state()->messages().at(0);
+  ASSERT_EQ(own->code, QStringLiteral("4"));
+  // The bubble's start found the date: the hint with its check face.
+  EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
+  ASSERT_EQ(markerFace(list, 0), (schedule_marker::Face{schedule_marker::FaceKind::none, 0, false}));
+  EXPECT_FALSE(markerFace(list, 1)) << "another member's message shows no hint";
+  saveWidths(QStringLiteral("schedule_hint"));
+
+  // The tap: the spinner while the service answers, then the list screen.
+  const std::optional<QPoint> hint = elementCentre(list, 0, bubble::ElementKind::scheduleMarker);
+  ASSERT_TRUE(hint);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, *hint);
+  ASSERT_TRUE(settle([&] { return !requestsTo("/v1/chat/completions").isEmpty(); }));
+  EXPECT_TRUE(own->isProcessing);
+  ASSERT_TRUE(markerFace(list, 0));
+  EXPECT_EQ(markerFace(list, 0)->kind, schedule_marker::FaceKind::processing);
+  http.releaseHeld();
+  ASSERT_TRUE(settle([&] { return nav.current().name == schedule_screens::kListScreen; }));
+  nav.pop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(settle([&] { return !own->isProcessing; }));
+  advance(50ms);
+  // The count under the bubble.
+  EXPECT_EQ(markerFace(list, 0), (schedule_marker::Face{schedule_marker::FaceKind::count, 1, false}));
+  saveWidths(QStringLiteral("schedule_count"));
+}
+
+TEST_F(ChatRoomView, AnOwnPdfsSavedCopyIsCheckedForDatesOffTheScreensThread) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("현장체험학습 안내.pdf"));
+  {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Noto Sans CJK KR"), 14));
+    painter.drawText(60, 80, QStringLiteral("5월 7일 오전 9시 현장체험학습 출발"));
+  }
+  ChatMessagePtr own = message(QStringLiteral("5"), kMe, QString());
+  own->editExtras().attachedDocuments.push_back(tixo::Json{
+      {"content_type", "DOCUMENT"},
+      {"file", "https://127.0.0.1:1/getfile?code=d1.pdf"},
+      {"infomation", {{"content_type", "DOCUMENT"}, {"extension", "pdf"}, {"filename", "안내.pdf"}}}});
+  own->editExtras().cachedFilePath = path;
+  poolMessages(2, 1);
+  holder().messagePool.prepend(own);
+  VekoChatInterface& room = openScreen(makeRoom());
+  ASSERT_EQ(room.state()->messages().at(0), own);
+  room.list()->layoutOf(0);
+  // The answer arrives from the worker and lays the row out with the hint.
+  ASSERT_TRUE(settle([&] { return own->hasSchedule.has_value(); }));
+  EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
+  ASSERT_TRUE(markerFace(*room.list(), 0));
+  EXPECT_EQ(markerFace(*room.list(), 0)->kind, schedule_marker::FaceKind::none);
+  saveWidths(QStringLiteral("schedule_pdf"));
 }
 
 }  // namespace

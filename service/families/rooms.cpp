@@ -673,7 +673,7 @@ bool flagOf(const Json& value) {
 
 void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
   const FormMap f = formFields(exchange.request());
-  const Json info = wire::parse(f.value(QStringLiteral("roominfo")));
+  Json info = wire::parse(f.value(QStringLiteral("roominfo")));
   if (!info.is_object()) return respondError(exchange, 400, "bad_roominfo");
   const std::optional<qint64> code = codeOf(textOf(info.value("roomcode", Json())));
   const std::optional<RoomRow> held = code ? loadRoom(store, *code) : std::nullopt;
@@ -698,6 +698,10 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
       {"notification", "UPDATE rooms SET notification = ?2 WHERE roomcode = ?1"},
   };
   bool roomChanged = false;
+  // A public room's members see its main title: a new name of the room is
+  // its main title too, unless the change names one of its own.
+  if (isPublicRoom(*held) && info.contains("roomname") && !info.contains("roommain_title"))
+    info["roommain_title"] = info["roomname"];
   for (const auto& [key, sql] : kRoomTexts) {
     if (!info.contains(key)) continue;
     Statement q = store.prepare(sql);

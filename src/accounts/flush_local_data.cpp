@@ -1,10 +1,13 @@
 #include "accounts/flush_local_data.h"
 
 #include "state/box_interface_provider.h"
+#include "api/file_cache.h"
+#include "api/forever_cache_manager.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/preferences.h"
 #include "models/model_group.h"
+#include "foundation/folders.h"
 #include "platform/package_info.h"
 #include "state/edr_providers.h"
 #include "state/admin_central_provider.h"
@@ -12,9 +15,72 @@
 #include "state/schedule_interface_provider.h"
 #include "state/screen_handles.h"
 #include "state/veko_interface_provider.h"
+#include "store/sqlite_db.h"
 #include "store/veko_database_helper.h"
 
+#include <QDir>
+#include <QDirIterator>
+
 namespace tixo::accounts {
+
+namespace {
+
+std::function<QCoro::Task<>()>& subWindowCloser() {
+  static std::function<QCoro::Task<>()> closer;
+  return closer;
+}
+
+// Every entry inside the folder goes; the folder itself stays.
+void emptyFolder(const QString& path) {
+  QDir dir(path);
+  if (!dir.exists()) return;
+  for (const QFileInfo& entry :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (entry.isDir() && !entry.isSymLink()) {
+      QDir(entry.absoluteFilePath()).removeRecursively();
+    } else {
+      QFile::remove(entry.absoluteFilePath());
+    }
+  }
+}
+
+QCoro::Task<> emptyPictureCache(tixo::api::FileCache& cache) {
+  cache.emptyCache();
+  auto flushing = cache.flushIndex();
+  co_await flushing;
+  // Files the index no longer knew go as well, and the index itself.
+  QDir(cache.folder()).removeRecursively();
+  QFile::remove(cache.indexPath());
+}
+
+}  // namespace
+
+void setSubWindowCloser(std::function<QCoro::Task<>()> closer) { subWindowCloser() = std::move(closer); }
+
+QCoro::Task<> closeSubWindows() {
+  if (const auto& closer = subWindowCloser()) {
+    auto closing = closer();
+    co_await closing;
+  }
+}
+
+QCoro::Task<> removeUserFiles() {
+  // The emptied tables' pages still hold the old rows, and the write-ahead
+  // log the last writes: the file is rewritten and the log cut to nothing.
+  auto compacting = VekoDatabaseHelper::instance().withConnection([](tixo::store::Database& db) {
+    tixo::store::SqlError error;
+    if (!db.exec("VACUUM", &error))
+      tixoDebugLOCALDB(QStringLiteral("removeUserFiles() VACUUM: ") + error.message);
+    db.query("PRAGMA wal_checkpoint(TRUNCATE)", &error);
+  });
+  co_await compacting;
+  auto general = emptyPictureCache(tixo::api::FileCache::general());
+  co_await general;
+  auto pictures = emptyPictureCache(ForeverCacheManager::instance());
+  co_await pictures;
+  emptyFolder(tixo::platform::tempDir());
+  tixoDebugPrint(QStringLiteral("removeUserFiles(): caches and temp files removed"));
+}
 
 UserPtr placeholderLoginUser() {
   tixo::Json map = tixo::Json::object();

@@ -21,4 +21,17 @@ QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset = {});
 // The placeholder user that stands in while nobody is logged in.
 UserPtr placeholderLoginUser();
 
+// Logout and account deletion close every sub window first: the box
+// workspace window shows the user's boxes and the students' answers.
+QCoro::Task<> closeSubWindows();
+// Installed by the shell: closes every sub window this window opened.
+void setSubWindowCloser(std::function<QCoro::Task<>()> closer);
+
+// What logout and account deletion do once the tables are empty, so that no
+// file of this device keeps the user's texts, address or pictures: the
+// database's freed pages are rewritten and its write-ahead log checkpointed
+// and truncated, the picture caches with their indexes and the program's
+// temp folder are emptied.
+QCoro::Task<> removeUserFiles();
+
 }  // namespace tixo::accounts

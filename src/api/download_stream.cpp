@@ -90,7 +90,9 @@ QCoro::Task<BodyStreamOutcome> streamBody(HttpStreamedResponse& response,
     co_await beat;
   }
   timer.stop();
-  if (reply && !reply->isFinished()) reply->abort();
+  // Only a reply that reported no error of its own is aborted: a second
+  // error report is refused by Qt with a warning.
+  if (reply && !reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
   co_return outcome;
 }
 

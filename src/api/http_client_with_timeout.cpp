@@ -166,7 +166,10 @@ void HttpStreamedResponse::release() {
   if (QNetworkReply* reply = reply_.data()) {
     reply_ = nullptr;
     reply->disconnect();
-    if (!reply->isFinished()) reply->abort();
+    // A reply that reported its error (an answer of 4xx or 5xx, a broken
+    // connection) ends by itself; aborting it reports a second error, which
+    // Qt refuses with a warning in the log.
+    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
     reply->deleteLater();
   }
 }
@@ -217,7 +220,9 @@ QCoro::Task<std::optional<QByteArray>> HttpStreamedResponse::readAtMost(qsizetyp
   const auto check = [reply, over, maxBytes] {
     if (reply && !*over && reply->bytesAvailable() > maxBytes) {
       *over = true;
-      reply->abort();
+      // An answer with an error status is not aborted (see release): it is
+      // dropped below once it ends.
+      if (reply->error() == QNetworkReply::NoError) reply->abort();
     }
   };
   check();

@@ -4,6 +4,7 @@
 #include "bubble/bubble_box.h"
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_reactions.h"
+#include "bubble/bubble_schedule.h"
 #include "bubble/bubble_style.h"
 #include "domain/display_names.h"
 #include "foundation/text_helpers.h"
@@ -594,6 +595,8 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     layout.elements.push_back(tail);
   }
   place(layout, std::move(content), contentLeft, contentTop);
+  if (layout.kind != ContentKind::box)
+    placeScheduleHint(layout, b, QRectF(QPointF(contentLeft, contentTop), cs));
   qreal rowLeft = std::min(left, contentLeft);
   qreal rowRight = std::max(contentLeft + cs.width(), b.isMine ? right : contentLeft + cs.width());
 
@@ -616,7 +619,12 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     rowRight = std::max(rowRight, far);
   }
   y = contentBottom;
-  if (!hasLinks) y = placeReactionPill(layout, b, contentLeft, contentLeft + cs.width(), y, W);
+  if (!hasLinks) {
+    qreal pillLeft = contentLeft;
+    qreal pillRight = contentLeft + cs.width();
+    const qreal markerBottom = placeScheduleCount(layout, b, false, y, pillLeft, pillRight);
+    y = std::max(markerBottom, placeReactionPill(layout, b, pillLeft, pillRight, y, W));
+  }
   if (b.isFailed && !hasLinks) {
     Content failed = failedRow(b);
     const qreal fx = b.isMine ? right - failed.size.width() : contentLeft;
@@ -651,7 +659,10 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     const qreal far = b.isMine ? sx - 4 - kShareSide : sx + ss.width() + 4;
     place(layout, shareButton(), far, y + ks.height() - kShareSide);
     y += ks.height();
-    y = placeReactionPill(layout, b, cardLeft, cardLeft + ks.width(), y, W);
+    qreal pillLeft = cardLeft;
+    qreal pillRight = cardLeft + ks.width();
+    const qreal markerBottom = placeScheduleCount(layout, b, true, y, pillLeft, pillRight);
+    y = std::max(markerBottom, placeReactionPill(layout, b, pillLeft, pillRight, y, W));
     if (b.isFailed) {
       Content failed = failedRow(b);
       const qreal fx = b.isMine ? cardLeft + ks.width() - failed.size.width() : cardLeft;

@@ -60,6 +60,7 @@ enum class ElementKind : quint8 {
   reactionPill,    // the reactions' pill ground (bubble_reactions.h)
   reactionCheck,   // the check-mark reaction: a white check in a filled circle
   welcomePicture,  // the welcome block's drawing
+  scheduleMarker,  // the schedule hint or count marker (bubble_schedule.h)
 };
 
 enum class Action : quint8 {
@@ -79,6 +80,7 @@ enum class Action : quint8 {
   selectText,      // the message text: selection on desktop
   menu,            // a long press or right click opens the action menu
   reactions,       // the reactions' pill: who reacted with what
+  schedule,        // the schedule marker: the message's schedule extraction
 };
 
 // Corners of a rounded rectangle that are rounded.

@@ -6,6 +6,7 @@
 #include "engine/multi_window/multi_window_protocol.h"
 #include "engine/plugin_names.h"
 #include "foundation/clock.h"
+#include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "socket/signal_latch.h"
 
@@ -111,6 +112,10 @@ class EngineSubWindows final : public SubWindows {
       for (const EncodableValue& v : *list)
         if (v.isInteger()) out << v.integerOr(0);
     co_return out;
+  }
+  QCoro::Task<> close(qint64 id) override {
+    auto asking = command(id, mw::kClose, EncodableValue());
+    co_await asking;
   }
 
  private:
@@ -240,6 +245,27 @@ QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user) {
   auto listing = windows.subWindowIds();
   QList<qint64> ids = co_await listing;
   co_return ids;
+}
+
+QCoro::Task<> closeAllSubWindows() {
+  SubWindows& windows = subWindows();
+  QList<qint64> ids;
+  try {
+    auto asking = windows.subWindowIds();
+    ids = co_await asking;
+  } catch (const std::exception& e) {
+    // No facility (a phone, a test without windows): nothing was opened.
+    tixoDebugPrint(QStringLiteral("closeAllSubWindows(): ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  for (const qint64 id : std::as_const(ids)) {
+    try {
+      auto closing = windows.close(id);
+      co_await closing;
+    } catch (const std::exception& e) {
+      tixoDebugPrint(QStringLiteral("closeAllSubWindows(%1): ").arg(id) + QString::fromUtf8(e.what()));
+    }
+  }
 }
 
 }  // namespace box_sub_window

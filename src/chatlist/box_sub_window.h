@@ -46,6 +46,8 @@ class SubWindows {
   virtual QCoro::Task<> setTitle(qint64 id, QString title) = 0;
   virtual QCoro::Task<> show(qint64 id) = 0;
   virtual QCoro::Task<QList<qint64>> subWindowIds() = 0;
+  // Closes the window; its process ends with it.
+  virtual QCoro::Task<> close(qint64 id) = 0;
 };
 
 // The facility of this process (the engine's multi-window plugin); a test
@@ -60,5 +62,10 @@ void setSubWindows(SubWindows* windows);
 QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user);
 // Forgets which window is whose (a new login, tests).
 void forgetOpenedWindows();
+
+// Closes every sub window this window opened (the box workspace shows the
+// previous user's boxes and answers): logout and account deletion call it
+// before the data go. A window that does not answer is logged and left.
+QCoro::Task<> closeAllSubWindows();
 
 }  // namespace box_sub_window

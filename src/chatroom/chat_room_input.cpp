@@ -22,6 +22,9 @@ void VekoChatInterfaceState::setInputText(const QString& text, std::optional<int
   inputCaret_ = std::clamp(caret.value_or(int(text.size())), 0, int(text.size()));
   composingStart_ = -1;
   composingEnd_ = -1;
+  // The large emoji size holds only while the field holds emoji alone: an
+  // Enter that sends them empties it back to the normal size.
+  if (inputFontSize_ && !lib_veko_data_foundation::isOnlyEmoji2(text)) inputFontSize_.reset();
   Q_EMIT inputReplaced();
 }
 

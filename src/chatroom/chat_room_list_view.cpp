@@ -5,6 +5,7 @@
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_reactions.h"
+#include "bubble/bubble_schedule.h"
 #include "chatroom/chat_room_list_model.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
@@ -65,6 +66,7 @@ struct ChatMessageListView::Signature {
   const void* parent = nullptr;
   const void* sender = nullptr;
   QString reactions;
+  QString schedule;
 
   bool operator==(const Signature&) const = default;
 };
@@ -235,6 +237,7 @@ const bubble::BubbleLayout& ChatMessageListView::layoutFor(int row, const bubble
     built = &made;
   }
   const bubble::VekoChatBubble& b = *built;
+  startSchedules(b);
   const ChatMessage* key = b.chatMessage.get();
   Signature sig;
   sig.width = width;
@@ -253,6 +256,7 @@ const bubble::BubbleLayout& ChatMessageListView::layoutFor(int row, const bubble
     sig.unread = key->extras().unreads.size();
     sig.hasCopy = key->extras().cachedFilePath.has_value();
     sig.pill = b.previousDateTime ? bubble::datePillText(*key, b.previousDateTime) : QStringLiteral("first");
+    sig.schedule = bubble::scheduleSignature(*key);
   }
   auto it = cache_.find(key);
   if (it != cache_.end() && it->second->signature == sig && it->second->message.lock().get() == key) {
@@ -490,12 +494,19 @@ void ChatMessageListView::paintEvent(QPaintEvent*) {
   const qreal H = viewport()->height();
   qreal bottom = anchorBottom_;
   boxCards_->beginFrame();
+  bool processing = false;
   for (int r = anchorRow_; r < rowCount() && bottom > 0; ++r) {
     const bubble::BubbleLayout& layout = layoutFor(r);
     const qreal top = bottom - layout.height;
     if (top < H) {
       bubble::PaintContext context;
       context.pictures = pictures_;
+      context.spinnerAngle = spinnerAngle_;
+      for (const bubble::Element& e : layout.elements) {
+        if (e.kind == bubble::ElementKind::scheduleMarker &&
+            bubble::scheduleFaceOf(e).kind == schedule_marker::FaceKind::processing)
+          processing = true;
+      }
       context.pressedIndex = pressRow_ == r ? pressedIndex_ : -1;
       if (r == swipeRow_) context.swipeOffset = swipe_->dragOffset();
       const ChatMessagePtr m = r < messageCount() ? messageAt(r) : nullptr;
@@ -513,6 +524,7 @@ void ChatMessageListView::paintEvent(QPaintEvent*) {
     bottom = top;
   }
   boxCards_->endFrame();
+  turnSpinner(processing);
 }
 
 void ChatMessageListView::placeBoxCards(const ChatMessagePtr& m, const bubble::BubbleLayout& layout,
@@ -847,6 +859,9 @@ void ChatMessageListView::runAction(int row, const bubble::Element& element, con
       break;
     case bubble::Action::reactions:
       if (onReactions) onReactions(m);
+      break;
+    case bubble::Action::schedule:
+      runScheduleMarker(m);
       break;
     case bubble::Action::menu:
       if (onActionMenu && !tixo::platform::isDesktop()) onActionMenu(m, globalPos);

@@ -36,6 +36,10 @@
 
 #include <QAbstractItemModel>
 
+namespace tixo {
+class Timer;
+}
+
 namespace chatroom {
 
 class ChatMessageListView : public QAbstractScrollArea {
@@ -158,6 +162,14 @@ class ChatMessageListView : public QAbstractScrollArea {
   void trimCache();
   void placeBoxCards(const ChatMessagePtr& m, const bubble::BubbleLayout& layout, qreal top,
                      qreal swipeOffset);
+  // The schedule marks (chat_room_list_schedule.cpp): the bubble's start
+  // (the schedules reloaded, an own text parsed, the PDF pre-check of an
+  // own PDF's saved copy on a worker), the marker's tap, the spinner's turn
+  // and a new layout when the schedule holder changes.
+  void startSchedules(const bubble::VekoChatBubble& b);
+  void runScheduleMarker(const ChatMessagePtr& m);
+  void turnSpinner(bool anyProcessing);
+  void schedulesChanged();
 
   QPointer<QAbstractItemModel> model_;
   QList<QMetaObject::Connection> modelConnections_;
@@ -180,6 +192,14 @@ class ChatMessageListView : public QAbstractScrollArea {
   std::unique_ptr<bubble::BubbleLayout> welcomeLayout_;
   bubble::BoxCardHost* boxCards_ = nullptr;
   bool prefetchQueued_ = false;
+
+  // The messages whose bubble has started, and the saved copies the PDF
+  // pre-check has read (or reads now), by message.
+  std::unordered_map<const void*, std::weak_ptr<ChatMessage>> started_;
+  std::unordered_map<const void*, QString> preChecked_;
+  tixo::Timer* spinner_ = nullptr;
+  int spinnerAngle_ = 0;
+  bool schedulesQueued_ = false;
 
   // Pointer interaction.
   enum class Drag { none, pending, selecting, swiping, scrolling };

@@ -16,6 +16,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -94,6 +95,13 @@ QCoro::Task<bool> VekoChatInterfaceState::updateRecentChatMessages(QString descr
   auto fetching = fetchRecent(me, gap);
   ChatMessageList batch = co_await fetching;
   if (!self) co_return false;
+  // What an earlier fetch filed into this room's chat data meanwhile (the
+  // catch-up after a reconnect fetches before the room asks) is new here
+  // too: the room's own fetch after the pool's newest code misses it.
+  if (const ChatMessageList filed = filedSinceNewest(); !filed.isEmpty()) {
+    batch.append(filed);
+    batch = mcm::sortedByCode(std::move(batch));
+  }
   auto filing = batchHandling(batch, isSendCase);
   co_await filing;
   auto badge = holder.setAppBadgeCount(QStringLiteral("update_recent_chatmessages"));
@@ -111,6 +119,27 @@ QCoro::Task<bool> VekoChatInterfaceState::updateRecentChatMessages(QString descr
   }
   // The read-count step runs after this completes; callers take false.
   co_return false;
+}
+
+ChatMessageList VekoChatInterfaceState::filedSinceNewest() const {
+  qint64 newest = -1;
+  for (const ChatMessagePtr& m : std::as_const(_MESSAGEPOOL)) {
+    if (m && !isTemporaryCode(m->code)) newest = std::max(newest, mcm::numericCode(m->code));
+  }
+  ChatMessageList filed;
+  if (newest < 0) return filed;
+  const QString code = room()->roomCode;
+  QList<VekoChatDataPtr> sources{chatData_};
+  if (VekoChatDataPtr pooled = VEKO_INTERFACE_INSTANCE().getChatDataByRoomCode(code);
+      pooled && pooled != chatData_)
+    sources.append(pooled);
+  for (const VekoChatDataPtr& chat : std::as_const(sources)) {
+    for (const ChatMessagePtr& m : std::as_const(chat->messages)) {
+      if (!m || m->roomcode != code || isTemporaryCode(m->code) || heldCodes_.contains(m->code)) continue;
+      if (mcm::numericCode(m->code) > newest) filed.append(m);
+    }
+  }
+  return filed;
 }
 
 QCoro::Task<> VekoChatInterfaceState::batchHandling(ChatMessageList batch, bool isSendCase) {

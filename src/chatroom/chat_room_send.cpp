@@ -526,7 +526,8 @@ QCoro::Task<> VekoChatInterfaceState::onInvitePersons(QStringList codes) {
     auto pooling = holder.checkAndSetupUserPool(info->groupCode, code);
     const QList<UserPtr> users = co_await pooling;
     if (!self) co_return;
-    if (!users.isEmpty() && users.first()) invited.append(users.first());
+    // An answer about somebody else is nobody for this code.
+    if (!users.isEmpty() && users.first() && users.first()->userCode == code) invited.append(users.first());
   }
   info->memberCodes.append(codes);
   info->memberSetupCompletion();
@@ -545,21 +546,25 @@ QCoro::Task<> VekoChatInterfaceState::onInvitePersons(QStringList codes) {
 
   tixo::Json records = tixo::Json::array();
   const QString me = mCURRENT_USER ? mCURRENT_USER->userCode : QString();
-  for (const QString& code : std::as_const(codes)) {
+  // One record per user the pool found; a code nobody answers for is in the
+  // member codes above but is not sent.
+  for (const UserPtr& u : std::as_const(invited)) {
     tixo::Json r = tixo::Json::object();
     r["editor"] = js(me);
     r["roomcode"] = js(info->roomCode);
     r["groupcode"] = js(info->groupCode);
-    r["usercode"] = js(code);
+    r["usercode"] = js(u->userCode);
     r["del_yn"] = "N";
     r["force"] = true;
     r["message"] = "";
     records.push_back(std::move(r));
   }
-  auto updating =
-      model_room::updateUserRoomInformation(QByteArray::fromStdString(tixo::jsonText(records)), info);
-  co_await updating;
-  if (!self) co_return;
+  if (!records.empty()) {
+    auto updating =
+        model_room::updateUserRoomInformation(QByteArray::fromStdString(tixo::jsonText(records)), info);
+    co_await updating;
+    if (!self) co_return;
+  }
   setInputText(line);
   SendArgs send;
   send.message = line;

@@ -200,7 +200,11 @@ void VekoChatInterfaceState::initState() {
     QPointer<VekoChatInterfaceState> self(this);
     tixo::detach(reloadLoginUser(self, holder.fnCurrentGroupInfo(), mCURRENT_USER,
                                  [self] {
-                                   if (self) self->fillUserSnapshot();
+                                   if (!self) return;
+                                   // Who the user is in this group decides the
+                                   // header's buttons and the bottom area.
+                                   self->fillUserSnapshot();
+                                   Q_EMIT self->changed();
                                  }),
                  QStringLiteral("chat room: the user of the room's group"));
   }
@@ -633,6 +637,34 @@ void VekoChatInterfaceState::messageChanged(const ChatMessagePtr& message) {
   }
 }
 
+void VekoChatInterfaceState::repairMessageOrder() {
+  if (_MESSAGEPOOL.isEmpty() || !_MESSAGEPOOL.first() ||
+      lib_veko_data_foundation::isTemporaryCode(_MESSAGEPOOL.first()->code))
+    return;
+  bool readOk = false;
+  bool codeOk = false;
+  const qint64 lastread = room()->lastRead.toLongLong(&readOk);
+  const qint64 newest = _MESSAGEPOOL.first()->code.toLongLong(&codeOk);
+  if (!readOk || !codeOk) {
+    tixoDebugCIF(QStringLiteral("ERROR sorting _MESSAGEPOOL: ") +
+                 (readOk ? QStringLiteral("FormatException: ") + _MESSAGEPOOL.first()->code
+                         : QStringLiteral("FormatException: ") + room()->lastRead));
+    return;
+  }
+  if (newest >= lastread) return;
+  // The newest held is older than what the room has read: the list is out
+  // of order. Highest code first; a code that does not read counts as 0.
+  const auto codeOf = [](const ChatMessagePtr& m) {
+    bool ok = false;
+    const qint64 n = m ? m->code.toLongLong(&ok) : 0;
+    return ok ? n : 0;
+  };
+  Q_EMIT aboutToReset();
+  std::stable_sort(_MESSAGEPOOL.begin(), _MESSAGEPOOL.end(),
+                   [&](const ChatMessagePtr& a, const ChatMessagePtr& b) { return codeOf(a) > codeOf(b); });
+  Q_EMIT reset();
+}
+
 void VekoChatInterfaceState::rebuild() {
   if (!mounted_ || rebuildPending_) return;
   rebuildPending_ = true;
@@ -640,7 +672,9 @@ void VekoChatInterfaceState::rebuild() {
       this,
       [this] {
         rebuildPending_ = false;
-        if (mounted_) Q_EMIT changed();
+        if (!mounted_) return;
+        repairMessageOrder();
+        Q_EMIT changed();
       },
       Qt::QueuedConnection);
 }

@@ -408,6 +408,12 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
 
   // --- receiving ---
   QCoro::Task<> batchHandling(ChatMessageList batch, bool isSendCase);
+  // This room's messages in its chat data that the room does not show yet
+  // and that are newer than the newest it shows, oldest first.
+  ChatMessageList filedSinceNewest() const;
+  // Before each build: when the newest held message is older than the
+  // room's read mark, the list is sorted by code again, newest first.
+  void repairMessageOrder();
   QCoro::Task<> readCountStep(ChatMessagePtr anchor, ChatMessageList batch);
   void refreshOtherRoomsRead(const ChatMessageList& batch);
 

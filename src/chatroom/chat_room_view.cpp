@@ -341,15 +341,32 @@ void VekoChatInterface::build() {
   connect(promptButton_, &QToolButton::clicked, this, [this] { state_->onPromptButton(); });
 }
 
-void VekoChatInterface::buildHeader() {
+VekoChatInterface::HeaderFacts VekoChatInterface::headerFacts() const {
   const RoomMainPtr room = state_->room();
+  HeaderFacts f;
+  f.title = headerTitle();
+  f.unread = VEKO_INTERFACE_INSTANCE().getUnReadFullCount(room ? room->roomCode : QString());
+  f.memberCountShown = room && room->privateType == QLatin1String("0");
+  f.memberCount = f.memberCountShown ? int(room->memberCodes.size()) : 0;
+  f.ground = state_->backgroundColor().rgba();
+  f.schedules =
+      room && !SCHEDULE_INTERFACE_PROVIDER::instance().get_Room_ChatSchedules(room->roomCode).isEmpty();
+  const UserPtr& me = state_->currentUser();
+  const GroupMainPtr& group = state_->currentGroup();
+  f.invites = room && showsInviteButton(room->privateType, room->roomType, group && group->isGroupAdmin,
+                                        me && model_user::isTeacher(*me));
+  return f;
+}
+
+void VekoChatInterface::buildHeader() {
+  shownHeader_ = headerFacts();
+  const HeaderFacts& f = shownHeader_;
   VekoNavigationBarOptions o;
-  o.chatroom_bg_default = state_->backgroundColor();
+  o.chatroom_bg_default = QColor::fromRgba(f.ground);
   o.appbarTitleStyle = VekoTextStyle{lib_veko_ui::vekoFont(20, QFont::Bold), Qt::black};
-  o.label_number = room && room->privateType == QLatin1String("0") ? int(room->memberCodes.size()) : 0;
-  o.visible_memberCount = room && room->privateType == QLatin1String("0");
-  shownUnread_ = VEKO_INTERFACE_INSTANCE().getUnReadFullCount(room ? room->roomCode : QString());
-  o.addtional_unread_count = shownUnread_;
+  o.label_number = f.memberCount;
+  o.visible_memberCount = f.memberCountShown;
+  o.addtional_unread_count = f.unread;
   QPointer<VekoChatInterface> self(this);
   o.onCloseEvent = [self] {
     if (self) self->onClose_CIF_Event();
@@ -363,21 +380,17 @@ void VekoChatInterface::buildHeader() {
   o.onSettingEvent = [self] {
     if (self) self->onSettingEvent();
   };
-  if (room && !SCHEDULE_INTERFACE_PROVIDER::instance().get_Room_ChatSchedules(room->roomCode).isEmpty()) {
+  if (f.schedules) {
     o.onScheduleEvent = [self] {
       if (self) self->onScheduleEvent();
     };
   }
-  const UserPtr& me = state_->currentUser();
-  const GroupMainPtr& group = state_->currentGroup();
-  if (room && showsInviteButton(room->privateType, room->roomType, group && group->isGroupAdmin,
-                                me && model_user::isTeacher(*me))) {
+  if (f.invites) {
     o.onTapInvitePersonEvent = [self] {
       if (self) self->onTapInvitePersonEvent();
     };
   }
-  shownTitle_ = headerTitle();
-  auto* bar = new VekoNavigationBar(VekoAppBarType::chat_room, shownTitle_, o, headerSlot_);
+  auto* bar = new VekoNavigationBar(VekoAppBarType::chat_room, f.title, o, headerSlot_);
   bar->setObjectName(QStringLiteral("chatRoomHeader"));
   if (header_) {
     headerSlot_->layout()->removeWidget(header_);
@@ -434,10 +447,7 @@ void VekoChatInterface::rebuild() {
   }
   list_->setBackground(ground);
   search_->setGround(ground);
-  if (headerTitle() != shownTitle_ ||
-      (room && VEKO_INTERFACE_INSTANCE().getUnReadFullCount(room->roomCode) != shownUnread_)) {
-    buildHeader();
-  }
+  if (headerFacts() != shownHeader_) buildHeader();
 
   const bool searching = state_->isSearchMode();
   search_->setVisible(searching);
@@ -512,6 +522,7 @@ void VekoChatInterface::rebuild() {
 
 void VekoChatInterface::syncInput() {
   input_->field()->replaceText(state_->inputText(), state_->inputCaret());
+  input_->field()->setTextSize(state_->inputFontSize().value_or(14));
 }
 
 void VekoChatInterface::placeFloating() {

@@ -154,8 +154,21 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
 
   VekoNavigationBar* header_ = nullptr;
   QWidget* headerSlot_ = nullptr;
-  QString shownTitle_;
-  int shownUnread_ = -1;
+  // What the shown header was built from; a change of any of these (the
+  // room's colour, its members, its schedules, who the user is in the group)
+  // builds it again.
+  struct HeaderFacts {
+    QString title;
+    int unread = -1;
+    int memberCount = 0;
+    bool memberCountShown = false;
+    QRgb ground = 0;
+    bool schedules = false;
+    bool invites = false;
+    bool operator==(const HeaderFacts&) const = default;
+  };
+  HeaderFacts headerFacts() const;
+  HeaderFacts shownHeader_;
   ChatSearchBar* search_ = nullptr;
   // The pinned notice's banner under the header (the thin divider when
   // none shows), made again for each banner the state builds.

@@ -2,9 +2,10 @@
 
 #include "chatroom/room_page_parts.h"
 #include "chatroom/room_settings_rules.h"
+#include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/json_write.h"
-#include "platform/system_launcher.h"
+#include "platform/file_manager.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail_defaults.h"
@@ -16,8 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
-#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -47,6 +48,14 @@ std::optional<QString> savedCopyOf(const QString& msgcode) {
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+// The saved file selected in its folder, in the desktop's file manager (the
+// same way as the chat's file cards): the web launcher takes no folders.
+QCoro::Task<> revealSaved(QString path, QPointer<QWidget> anchor) {
+  auto revealing = tixo::platform::fileManager().revealInFolder(path);
+  const bool shown = co_await revealing;
+  if (!shown && anchor) showRoomShortText(anchor, QStringLiteral("실패"));
 }
 
 constexpr qreal kPictureGap = 2.5;
@@ -108,11 +117,7 @@ class MediaStrip::Content : public QWidget {
   void showLocation(int index) {
     const std::optional<QString> saved = savedCopyOf(textOf(strip_->args_.items->at(index), "msgcode"));
     if (!saved) return;
-    // The file's folder in the desktop's file manager.
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(*saved).absolutePath());
-    if (!tixo::platform::systemLauncher().launchExternal(folder)) {
-      showRoomShortText(this, QStringLiteral("실패"));
-    }
+    tixo::detach(revealSaved(*saved, QPointer<QWidget>(this)), QStringLiteral("room strip: file location"));
   }
   int hover_ = -1;
 

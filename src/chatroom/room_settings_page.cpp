@@ -760,8 +760,11 @@ QCoro::Task<> ChatInterfaceSettingPage::setRoomInfomation() {
   isEditMode_ = false;
   rebuild();
 
-  // The room in memory takes the change once the server has taken it.
-  const auto apply = [info, uploaded, title] {
+  // The room in memory takes the change once the server has taken it. A
+  // public room's header and list show its main title only: the new title
+  // becomes that as well, as the server now holds it for every member.
+  const bool publicRoom = isPublicRoom_;
+  const auto apply = [info, uploaded, title, publicRoom] {
     if (uploaded) {
       const QString code = st::uploadedImageCode(*uploaded);
       info->overrideRoomImage = model_room::roomImageAddress(code);
@@ -770,6 +773,7 @@ QCoro::Task<> ChatInterfaceSettingPage::setRoomInfomation() {
     if (title) {
       info->displayRoomName = *title;
       info->overrideRoomName = *title;
+      if (publicRoom) info->roomMainTitle = *title;
     }
   };
   bool done = false;
@@ -979,10 +983,10 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
     co_await closing;
   }
   if (!state) co_return;
-  auto reloading = state->update_recent_chatmessages(QStringLiteral("settings closed"));
+  auto reloading = state->update_recent_chatmessages(QStringLiteral("#12"));
   co_await reloading;
   if (!state) co_return;
-  auto announcing = state->sendKestilSignal(QStringLiteral("settings closed"));
+  auto announcing = state->sendKestilSignal(QStringLiteral("CIF onSettingEvent."));
   co_await announcing;
 }
 

@@ -111,9 +111,14 @@ std::vector<ScheduleParser::DateMatch> ScheduleParser::dateMatches(const QString
     }
   }
   // A bare day that is the day of a fuller date ("5일" of "3월 5일") is that
-  // date, not a second one.
+  // date, not a second one; a number of days that is a duration ("3일간",
+  // "3일 동안", "2박 3일") is no day at all.
+  static const Pattern durationAfter = make(QStringLiteral("^(간|\\s*동안)"));
+  static const Pattern nightsBefore = make(QStringLiteral("[0-9]+\\s*박\\s*$"));
   std::erase_if(found, [&](const DateMatch& d) {
     if (!d.bareDay) return false;
+    if (durationAfter.match(line.mid(d.end)).hasMatch()) return true;
+    if (nightsBefore.match(line.left(d.start)).hasMatch()) return true;
     return std::any_of(found.begin(), found.end(), [&](const DateMatch& other) {
       return !other.bareDay && other.start <= d.start && d.end <= other.end;
     });

@@ -1,4 +1,5 @@
 #include "membership/invitation_card.h"
+#include "foundation/folders.h"
 
 #include "api/download_names.h"
 #include "api/upload_paths.h"
@@ -61,8 +62,11 @@ QString buildInvitationSubject(const std::optional<QString>& inviterName) {
 }
 
 QString sharedImagePath(const QString& requestId) {
-  const QString name = QStringLiteral("veko_invitation_") + requestId + QStringLiteral(".png");
-  return dio_helper::normalizeNFD2NFC(dio_helper::uniqueSavedPath(QDir::tempPath(), name));
+  // The program's own temporary folder (the owner's only, emptied at logout),
+  // one file per invitation: a second share writes over the first.
+  const QString name =
+      dio_helper::safeBaseName(QStringLiteral("veko_invitation_") + requestId + QStringLiteral(".png"));
+  return dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') + name);
 }
 
 }  // namespace invitation_texts

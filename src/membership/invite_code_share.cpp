@@ -1,4 +1,5 @@
 #include "membership/invite_code_share.h"
+#include "foundation/folders.h"
 
 #include "api/download_files.h"
 #include "api/download_names.h"
@@ -225,9 +226,10 @@ QCoro::Task<> InviteCode_Share::shareInviteCode() {
   QPointer<InviteCode_Share> self(this);
   sharing_ = true;
   const QByteArray png = pngOf(capture(4));
-  // Named after the code record; never replaces another file in the folder.
-  const QString path = dio_helper::normalizeNFD2NFC(
-      dio_helper::uniqueSavedPath(QDir::tempPath(), group_rules::sharedCardName(*code_)));
+  // Named after the code record in the program's own temporary folder (the
+  // owner's only, emptied at logout); a second share writes over the first.
+  const QString path = dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') +
+                                                    group_rules::sharedCardName(*code_));
   try {
     if (!writeFile(path, png)) throw std::runtime_error("the card could not be written");
     tixo::platform::ShareRequest request;

@@ -37,9 +37,13 @@ void sendLeavingSignal() {
 // screen.
 QCoro::Task<> leaveDevice(bool forDeletion, bool writeNoAccount) {
   auto& hub = VEKO_INTERFACE_INSTANCE();
+  auto closing = tixo::accounts::closeSubWindows();
+  co_await closing;
   hub.setIsLoginState(false);
   auto flushing = tixo::accounts::flushLocalData(&sendLeavingSignal);
   co_await flushing;
+  auto removing = tixo::accounts::removeUserFiles();
+  co_await removing;
   hub.accountUser = settings_rules::defaultUser(forDeletion);
   hub.userinfo = settings_rules::defaultUser(forDeletion);
   if (writeNoAccount) {

@@ -400,6 +400,9 @@ QCoro::Task<> VekooScheduleEditScreen::_submit() {
   given->start = outgoing->start;
   given->end = outgoing->end;
   if (stored.first().get() != given.get()) given->setData(*stored.first());
+  // The holder told its lists of the change before the given object took the
+  // new values: they rebuild once more, now showing them.
+  Q_EMIT holder.changed();
   tixo::detach(schedule_room::announceScheduleChange(given), QStringLiteral("announceScheduleChange"));
   if (!self) co_return;
   saving_ = false;

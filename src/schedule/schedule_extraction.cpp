@@ -28,6 +28,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <exception>
@@ -523,10 +526,15 @@ QCoro::Task<> runPdfPreCheck(ChatMessagePtr message, std::shared_ptr<const Sched
   const std::optional<QString> path = pdfForPreCheck(*message);
   if (!path) co_return;
   if (!parser) parser = sharedParser();
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) co_return;
-  QByteArray bytes = file.readAll();
-  file.close();
+  // The copy is read on a worker as well: the caller is the list's painting.
+  auto reading = QtConcurrent::run([file = *path]() -> std::optional<QByteArray> {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+  });
+  std::optional<QByteArray> read = co_await reading;
+  if (!read) co_return;
+  QByteArray bytes = std::move(*read);
   auto checking = schedule_pdf::quickPdfScheduleChecker(std::move(bytes), messageDateTime(*message), *parser,
                                                         message->code);
   const std::optional<bool> answer = co_await checking;

@@ -9,6 +9,9 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace schedule_pdf {
 
@@ -92,16 +95,30 @@ PreCheck scanForSchedule(PdfPages& pages, const ScheduleParser& parser, const ti
 QCoro::Task<std::optional<bool>> quickPdfScheduleChecker(QByteArray bytes, tixo::DateTime messageDateTime,
                                                          const ScheduleParser& parser, QString msgCode) {
   const qint64 startedMs = tixo::clock::monotonicMs();
-  std::unique_ptr<PdfPages> pages;
-  try {
-    pages = openPdf(bytes);
-  } catch (const PdfOpenError& e) {
+  // Opening and reading the pages takes long for a large document: a worker
+  // thread does it (QtPdf serialises its own library calls), the answer
+  // comes back to the caller's loop. The parser holds only fixed patterns.
+  struct Scan {
+    std::optional<PreCheck> check;
+    QString failure;
+  };
+  auto scanning = QtConcurrent::run([bytes = std::move(bytes), &parser, messageDateTime]() -> Scan {
+    Scan scan;
+    try {
+      std::unique_ptr<PdfPages> pages = openPdf(bytes);
+      scan.check = scanForSchedule(*pages, parser, messageDateTime);
+    } catch (const PdfOpenError& e) {
+      scan.failure = QString::fromUtf8(e.what());
+    }
+    return scan;
+  });
+  const Scan scan = co_await scanning;
+  if (!scan.check) {
     tixoDebugSCHEDULE(QStringLiteral("quickPdfScheduleChecker() #msgCode: ") + msgCode +
-                      QStringLiteral(", error: ") + QString::fromUtf8(e.what()));
+                      QStringLiteral(", error: ") + scan.failure);
     co_return std::nullopt;
   }
-  const PreCheck check = scanForSchedule(*pages, parser, messageDateTime);
-  pages.reset();
+  const PreCheck& check = *scan.check;
   tixoDebugSCHEDULE(QStringLiteral("quickPdfScheduleChecker() #msgCode: ") + msgCode +
                     QStringLiteral(", pageCount:") + QString::number(check.pageCount) +
                     QStringLiteral(", hasSchedule: ") + tixo::debug::text(check.hasSchedule) +

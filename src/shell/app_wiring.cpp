@@ -1,5 +1,6 @@
 #include "shell/app_wiring.h"
 
+#include "accounts/flush_local_data.h"
 #include "accounts/qr_login_page.h"
 #include "accounts/signup_screens.h"
 #include "accounts/social_login.h"
@@ -13,6 +14,7 @@
 #include "box/editor/view/box_editor_screens.h"
 #include "box/lists/box_list_screens.h"
 #include "state/box_interface_provider.h"
+#include "chatlist/box_sub_window.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
 #include "chatroom/attendance_page.h"
@@ -87,6 +89,8 @@ void wireApplicationServices() {
   installPoolHooks();
   tixo::api::installAccountsHooks();
   tixo::api::installGeneralCacheClearer();
+  // Logout and deletion close the box workspace window before the data go.
+  tixo::accounts::setSubWindowCloser(&box_sub_window::closeAllSubWindows);
 
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();

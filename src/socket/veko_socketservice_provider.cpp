@@ -162,7 +162,18 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   tixoDebugSOCKET(QStringLiteral("<<< VEKO_SOCKET_SERVICE_LAUNCHED!!! >>> ") + desc);
   publishConnectionState();
 
-  // Whatever waited while the link was down goes out now, in order.
+  // The heartbeat stopped with the old connection and nothing else restarts
+  // it while the window is inactive: a new connection beats from now on.
+  // A phone in the background keeps the heartbeat it stopped; a desktop
+  // window, active or not, stays alive.
+  const bool away = !socket_hooks::isDesktopPlatform() && appLifecycleState == AppLifecycleState::paused;
+  if (!away) startHeartbeat(QStringLiteral("connectOnce() ") + desc);
+  // The relay knows a new connection by nobody until it names its user (and
+  // closes a nameless one after a minute): after a drop the presence goes
+  // out at once, not at the next beat, so the live notices come again. It is
+  // queued behind what waited while the link was down, and that write
+  // drains the queue in order.
+  if (wasOpenBefore_ && !away) heartbeat();
   if (!sendQueue_.isEmpty()) tixo::detach(processQueue(), QStringLiteral("drain after connect"));
   if (wasOpenBefore_) {
     tixo::detach(socket_conn_hooks::catchUp(QStringLiteral("reconnect")),

@@ -104,6 +104,22 @@ QList<GroupMainPtr> VEKO_INTERFACE_PROVIDER::getUserGroup(const QString& groupco
 
 // --- the logged-in user ---
 
+namespace {
+
+// A group's member record of the signed-in user carries no account fields
+// (the server fills the e-mail only in the account's own record): the ones
+// the user already held stay, so the account pages still know the address.
+void keepAccountFields(User& merged, const UserPtr& held, const UserPtr& account) {
+  for (const UserPtr& from : {held, account}) {
+    if (!from || from->userCode != merged.userCode) continue;
+    if (merged.userEmail.isEmpty()) merged.userEmail = from->userEmail;
+    if (merged.accountProvider.isEmpty()) merged.accountProvider = from->accountProvider;
+    if (!merged.hasPassword && from->hasPassword) merged.hasPassword = from->hasPassword;
+  }
+}
+
+}  // namespace
+
 QCoro::Task<> VEKO_INTERFACE_PROVIDER::updateLoginUserInfo(GroupMainPtr group, UserPtr user,
                                                            bool updatefromyora) {
   if (!group || !user) co_return;
@@ -134,6 +150,7 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::updateLoginUserInfo(GroupMainPtr group, U
         if (written < 0) tixoDebugLOCALDB(QStringLiteral("updateLoginUserInfo(): account row not written"));
       }
     }
+    keepAccountFields(*fresh, userinfo, accountUser);
     userinfo = fresh;
     if (userinfo->groupCode.isEmpty()) userinfo->groupCode = groupcode;
     const qsizetype at = userPool.indexOf(userinfo->groupCode, userinfo->userCode);
@@ -145,6 +162,8 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::updateLoginUserInfo(GroupMainPtr group, U
     co_return;
   }
 
+  if (!picked) co_return;
+  keepAccountFields(*picked, userinfo, accountUser);
   userinfo = picked;
   if (userinfo->groupCode.isEmpty()) userinfo->groupCode = groupcode;
   if (GroupMainPtr held = heldGroup(groupcode)) setCurrentGroupInfo(std::move(held));

@@ -504,5 +504,73 @@ TEST_F(HttpClientTest, OneNetworkManagerServesManyClients) {
   EXPECT_EQ(server.requestCount(), 3);
 }
 
+// Qt's own warnings while a case runs.
+QStringList& qtWarnings() {
+  static QStringList lines;
+  return lines;
+}
+void keepQtWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg || type == QtCriticalMsg) qtWarnings().append(text);
+}
+
+// Every failing request ends its reply once: a reply that reported its own
+// error is not aborted after it (Qt then warns that its error came twice).
+TEST_F(HttpClientTest, AFailingRequestReportsItsErrorOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeHttpServer&)> prepare;
+    // Drop the answer after its head instead of reading it whole.
+    bool dropAfterHead;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"closed port",
+       [](FakeHttpServer&) {
+         QTcpServer probe;
+         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+         const quint16 port = probe.serverPort();
+         probe.close();
+         test::pointApiAt(port);
+       },
+       false, 503},
+      {"closed before the head", [](FakeHttpServer& s) { s.setAnswer("/getuser", FakeAnswer::closed()); },
+       false, 503},
+      {"a refusal whose body is left unread",
+       [](FakeHttpServer& s) {
+         s.setAnswer("/getuser", FakeAnswer::json("{\"error\":\"" + QByteArray(8 << 20, 'x') + "\"}", 404));
+       },
+       true, 404},
+      {"a server error whose body is cut",
+       [](FakeHttpServer& s) {
+         s.setAnswer("/getuser", FakeAnswer::cut(FakeAnswer::json(QByteArray(40000, ' ') + "{}", 500), 100));
+       },
+       true, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::pointApiAt(server.port());
+    c.prepare(server);
+    qtWarnings().clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepQtWarning);
+    int status = 0;
+    if (c.dropAfterHead) {
+      HttpClientWithTimeout client;
+      auto head = test::run(client.send(formRequest(apiUrl("getuser"), {{"usercode", "7"}})));
+      if (head->value) status = head->value->status();
+      head.reset();  // the answer goes with its body unread
+    } else {
+      auto result = test::run(api.postForm("getuser", {{"usercode", "7"}}));
+      if (result->value) status = result->value->status;
+    }
+    // The reply's own end and its deletion come after the call's answer.
+    tixo::test::spinEventLoop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tixo::test::spinEventLoop();
+    qInstallMessageHandler(before);
+    EXPECT_EQ(status, c.status);
+    for (const QString& line : std::as_const(qtWarnings()))
+      EXPECT_FALSE(line.contains(QStringLiteral("must only be called once"))) << line.toStdString();
+  }
+}
 }  // namespace
 }  // namespace tixo::api

@@ -379,6 +379,7 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
   QCoro::Task<> setTitle(qint64, QString) override { co_return; }
   QCoro::Task<> show(qint64) override { co_return; }
   QCoro::Task<QList<qint64>> subWindowIds() override { co_return QList<qint64>{7}; }
+  QCoro::Task<> close(qint64) override { co_return; }
 };
 
 class BoxRoadWalk : public ::testing::Test {

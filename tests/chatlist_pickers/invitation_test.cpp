@@ -95,5 +95,16 @@ TEST_F(PickerInvitations, ThreePeopleInvitedInPickingOrder) {
   ASSERT_TRUE(settle([&] { return done->done(); }));
 }
 
+// A code the pool cannot find joins the member codes but gets no record:
+// only the users found are sent and named.
+TEST_F(PickerInvitations, ACodeNobodyAnswersForIsNotSent) {
+  auto done = start(state->onInvitePersons({QStringLiteral("11"), QStringLiteral("999")}));
+  ASSERT_TRUE(settle([&] { return !sentLine().isEmpty(); }));
+  EXPECT_EQ(roomChanges(), tixo::Json::array({record("11")}));
+  EXPECT_EQ(sentLine(), getUserNameFromInfomation(me) + QStringLiteral(" 님이 한별 님을 초대했습니다."));
+  EXPECT_TRUE(chat->roomInfo()->memberCodes.contains(QStringLiteral("999")));
+  ASSERT_TRUE(settle([&] { return done->done(); }));
+}
+
 }  // namespace
 }  // namespace chatroom_test

@@ -67,6 +67,10 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
     co_return ids;
   }
   QList<qint64> closed;  // windows the user closed
+  QCoro::Task<> close(qint64 id) override {
+    calls << QStringLiteral("close %1").arg(id);
+    co_return;
+  }
 };
 
 class ChatListTopBar : public PickersTest {

@@ -5,8 +5,17 @@
 #include "chat_room_fixture.h"
 
 #include "chatroom/chat_room_list_model.h"
+#include "state/model_chat_message_pool.h"
+#include "state/veko_interface_hooks.h"
 
 #include <QAbstractItemModelTester>
+
+// The room's own list, as the order repair finds it.
+class ChatRoomTestAccess {
+ public:
+  static ChatMessageList& pool(VekoChatInterfaceState& room) { return room._MESSAGEPOOL; }
+  static void rebuild(VekoChatInterfaceState& room) { room.rebuild(); }
+};
 
 namespace chatroom_test {
 namespace {
@@ -180,6 +189,56 @@ TEST_F(Receiving, MessagesOfOtherRoomsGoToTheirRoomsOnce) {
   EXPECT_EQ(third->messages.first()->code, "12");
   EXPECT_FALSE(room.holdsCode(QStringLiteral("11")));
   EXPECT_FALSE(room.holdsCode(QStringLiteral("12")));
+}
+
+// After a reconnect the catch-up fetches what came meanwhile into the pool
+// and files it into the rooms' chat data before the open room reloads: the
+// room's own fetch after the newest held code finds nothing, and the room
+// still shows the messages.
+TEST_F(Receiving, WhatTheCatchUpFiledShowsInTheOpenRoom) {
+  VekoChatInterfaceState& room = openSettled();
+  holder_hooks::setUpdateChatMessagePool(
+      [](QString usercode, QString description) -> QCoro::Task<ChatMessageList> {
+        model_chat_message::UpdateChatMessagePoolOptions options;
+        options.description = std::move(description);
+        auto syncing = model_chat_message::updateChatMessagePool(std::move(usercode), std::move(options));
+        ChatMessageList fresh = co_await syncing;
+        co_return fresh;
+      });
+  struct Restore {
+    ~Restore() { holder_hooks::setUpdateChatMessagePool({}); }
+  } restore;
+  serverMessages.append(serverMessage(11, QStringLiteral("8"), QStringLiteral("끊긴 사이 1")));
+  serverMessages.append(serverMessage(12, QStringLiteral("9"), QStringLiteral("끊긴 사이 2")));
+  auto catchingUp = run(holder().messageUpdate(QStringLiteral("catch-up after reconnect")));
+  ASSERT_TRUE(catchingUp->done());
+  ASSERT_FALSE(room.holdsCode(QStringLiteral("11")));
+  auto reloading = run(room.updateRecentChatMessages(QStringLiteral("catch-up after reconnect")));
+  ASSERT_TRUE(reloading->done());
+  ASSERT_TRUE(room.holdsCode(QStringLiteral("11")));
+  ASSERT_TRUE(room.holdsCode(QStringLiteral("12")));
+  EXPECT_EQ(room.messages().at(0)->code, "12");
+  EXPECT_EQ(room.messages().at(1)->code, "11");
+  EXPECT_EQ(room.messages().size(), 12);
+}
+
+// The newest held message older than the room's read mark: the next build
+// sorts the list by code again, newest first; a read mark that is no number
+// leaves it as it is.
+TEST_F(Receiving, AListOutOfOrderIsSortedAtTheNextBuild) {
+  VekoChatInterfaceState& room = openSettled();
+  ChatMessageList& pool = ChatRoomTestAccess::pool(room);
+  ASSERT_GE(pool.size(), 3);
+  std::swap(pool[0], pool[2]);  // "8" first, then "9", "10"
+  room.room()->lastRead = QStringLiteral("abc");
+  ChatRoomTestAccess::rebuild(room);
+  advance(50ms);
+  EXPECT_EQ(room.messages().at(0)->code, "8");
+  room.room()->lastRead = QStringLiteral("10");
+  ChatRoomTestAccess::rebuild(room);
+  ASSERT_TRUE(settle([&] { return room.messages().at(0)->code == QLatin1String("10"); }));
+  EXPECT_EQ(room.messages().at(1)->code, "9");
+  EXPECT_EQ(room.messages().at(2)->code, "8");
 }
 
 TEST_F(Receiving, TheChatWordWinsOverTheTaskWordAndBothAreConsumed) {

@@ -9,26 +9,34 @@
 
 #include "bubble/bubble_layout.h"
 #include "widgets/chatlist_routes.h"
+#include "bubble/bubble_schedule.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_view.h"
 #include "chatroom/chat_room_view_bars.h"
 #include "chatroom/chat_room_view_sheets.h"
 #include "chatroom/room_notice_list.h"
+#include "chatroom/room_settings_page.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
+#include "foundation/settings.h"
 #include "profile/bottom_sheet.h"
 #include "profile/profile_install.h"
 #include "profile/profile_routes.h"
+#include "schedule/schedule_screens.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +369,204 @@ TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
   EXPECT_EQ(article->args().author->userCode, QStringLiteral("8"));
   EXPECT_EQ(article->args().chatDriver, room.state()->chatData());
   tixo::shell::setNavigator(&navigator);
+}
+
+TEST_F(ChatRoomView, TheOpenRoomShowsItsNewTitleAndNoticeOnlyOnceTheSettingsPageCloses) {
+  auto loading = tixo::PreferencesStore::getInstance();
+  run(std::move(loading));
+  me->userType = QStringLiteral("1");  // a teacher edits the room and has the switches
+  holder().userinfo = me;
+  http.setResponder("/updateroominfo",
+                    [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
+  http.setResponder("/updateuserroominformation",
+                    [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
+  chatroom::installRoomPages();
+  QStackedWidget stack;
+  stack.resize(390, kHeight);
+  tixo::shell::StackNavigator nav(&stack);
+  tixo::shell::setNavigator(&nav);
+  const auto restore = qScopeGuard([&] { tixo::shell::setNavigator(&navigator); });
+  const tixo::test::FailOnPlaceholder failOnPlaceholder;
+  nav.push(tixo::routes::NoticeViewArgs{});  // a screen below the page, as the app's home is
+  poolMessages(5);
+  VekoChatInterface& room = openScreen(makeRoom());
+  ASSERT_NE(room.header(), nullptr);
+  const QString before = room.header()->title();
+  EXPECT_FALSE(room.teacherNoticeStrip()->isVisible());
+
+  // The header's settings button opens the page.
+  QToolButton* settings = room.header()->button(QStringLiteral("nav_settings"));
+  ASSERT_NE(settings, nullptr);
+  settings->click();
+  advance(10ms);
+  ASSERT_EQ(nav.current().name, QStringLiteral("ChatInterfaceSettingPage"));
+  QPointer<QWidget> page = nav.currentWidget();
+  stack.show();
+  advance(10ms);
+
+  // "편집", a new title, "적용".
+  const auto editButton = [&] { return page->findChild<QPushButton*>(QStringLiteral("edit_button")); };
+  ASSERT_NE(editButton(), nullptr);
+  editButton()->click();
+  advance(10ms);
+  auto* title = page->findChild<QLineEdit*>(QStringLiteral("title_field"));
+  ASSERT_NE(title, nullptr);
+  title->selectAll();
+  for (const QChar ch : QStringLiteral("체험학습 안내방")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(title, &press);
+  }
+  editButton()->click();
+  ASSERT_TRUE(settle([&] { return !requestsTo("/updateuserroominformation").isEmpty(); }));
+  advance(100ms);
+
+  // The notice-only switch.
+  QWidget* noticeRow = page->findChild<QWidget*>(QStringLiteral("notice_only_row"));
+  ASSERT_NE(noticeRow, nullptr);
+  QWidget* noticeSwitch = nullptr;
+  for (QWidget* w : noticeRow->findChildren<QWidget*>())
+    if (w->size() == QSize(44, 26)) noticeSwitch = w;
+  ASSERT_NE(noticeSwitch, nullptr);
+  QTest::mouseClick(noticeSwitch, Qt::LeftButton);
+  ASSERT_TRUE(settle([&] { return requestsTo("/updateroominfo").size() == 2; }));
+  advance(100ms);
+
+  // Back to the room: it shows both without being opened again.
+  nav.pop();
+  // The page goes as the app's event loop deletes it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(page.isNull());
+  advance(700ms);
+  ASSERT_NE(room.header(), nullptr);
+  EXPECT_NE(room.header()->title(), before);
+  EXPECT_EQ(room.header()->title(), QStringLiteral("체험학습 안내방"));
+  EXPECT_TRUE(room.teacherNoticeStrip()->isVisible());
+  EXPECT_TRUE(room.inputBar()->isVisible());
+  saveWidths(QStringLiteral("after_settings"));
+}
+
+TEST_F(ChatRoomView, EmojiSentWithEnterLeaveTheFieldAtItsNormalSize) {
+  poolMessages(3);
+  VekoChatInterface& room = openScreen(makeRoom());
+  chatroom::ChatInputField* field = room.inputBar()->field();
+  const int normal = field->font().pixelSize();
+  const int normalHeight = field->height();
+  field->setFocus();
+  for (const QString& emoji : {QStringLiteral("😀"), QStringLiteral("😃")}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, emoji);
+    QCoreApplication::sendEvent(field, &press);
+  }
+  advance(10ms);
+  ASSERT_EQ(room.state()->inputFontSize(), 42.0);
+  EXPECT_EQ(field->font().pixelSize(), 42);
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_TRUE(inputText().isEmpty());
+  EXPECT_FALSE(room.state()->inputFontSize());
+  EXPECT_EQ(field->font().pixelSize(), normal);
+  EXPECT_EQ(field->height(), normalHeight);
+  // And after the send's answer.
+  ASSERT_TRUE(settle([&] { return !requestsTo("/setchatonly").isEmpty() && !room.state()->isSending(); }));
+  advance(100ms);
+  EXPECT_EQ(field->font().pixelSize(), normal);
+}
+
+// The element of the row's layout of that kind, with its place in the
+// viewport.
+std::optional<QPoint> elementCentre(chatroom::ChatMessageListView& list, int row, bubble::ElementKind kind) {
+  const bubble::BubbleLayout& layout = list.layoutOf(row);
+  for (const bubble::Element& e : layout.elements) {
+    if (e.kind != kind) continue;
+    QPointF at = e.rect.center();
+    if (layout.rowScale != 1) at = layout.scaleOrigin + (at - layout.scaleOrigin) * layout.rowScale;
+    return (at + list.rowRect(row).topLeft()).toPoint();
+  }
+  return std::nullopt;
+}
+
+std::optional<schedule_marker::Face> markerFace(chatroom::ChatMessageListView& list, int row) {
+  for (const bubble::Element& e : list.layoutOf(row).elements)
+    if (e.kind == bubble::ElementKind::scheduleMarker) return bubble::scheduleFaceOf(e);
+  return std::nullopt;
+}
+
+TEST_F(ChatRoomView, AnOwnDateShowsTheScheduleHintWhoseTapFindsTheScheduleAndShowsItsCount) {
+  qputenv("TIXO_CHAT_COMPLETIONS_URL", http.url(QStringLiteral("/v1/chat/completions")).toString().toUtf8());
+  tixo::settings().reload();
+  const auto unset = qScopeGuard([] {
+    qunsetenv("TIXO_CHAT_COMPLETIONS_URL");
+    tixo::settings().reload();
+  });
+  http.setAnswer(
+      "/v1/chat/completions",
+      FakeAnswer::held(FakeAnswer::json(
+          R"({"choices":[{"index":0,"message":{"role":"assistant","content":"[{\"title\": \"학부모 회의\", \"start\": \"2024-05-03T14:00:00\", \"textrange\": {\"text\": \"5월 3일 오후 2시\"}}]"}}]})")));
+  schedule_screens::installScheduleScreens();
+  QStackedWidget stack;
+  stack.resize(390, kHeight);
+  tixo::shell::StackNavigator nav(&stack);
+  tixo::shell::setNavigator(&nav);
+  const auto restore = qScopeGuard([&] { tixo::shell::setNavigator(&navigator); });
+  nav.push(tixo::test::screenNamed(QStringLiteral("Host")));
+
+  poolMessages(3, 1);
+  holder().messagePool.prepend(
+      message(QStringLiteral("4"), kMe, QStringLiteral("5월 3일 오후 2시 학부모 회의")));
+  VekoChatInterface& room = openScreen(makeRoom());
+  chatroom::ChatMessageListView& list = *room.list();
+  const ChatMessagePtr own = room.state()->messages().at(0);
+  ASSERT_EQ(own->code, QStringLiteral("4"));
+  // The bubble's start found the date: the hint with its check face.
+  EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
+  ASSERT_EQ(markerFace(list, 0), (schedule_marker::Face{schedule_marker::FaceKind::none, 0, false}));
+  EXPECT_FALSE(markerFace(list, 1)) << "another member's message shows no hint";
+  saveWidths(QStringLiteral("schedule_hint"));
+
+  // The tap: the spinner while the service answers, then the list screen.
+  const std::optional<QPoint> hint = elementCentre(list, 0, bubble::ElementKind::scheduleMarker);
+  ASSERT_TRUE(hint);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, *hint);
+  ASSERT_TRUE(settle([&] { return !requestsTo("/v1/chat/completions").isEmpty(); }));
+  EXPECT_TRUE(own->isProcessing);
+  ASSERT_TRUE(markerFace(list, 0));
+  EXPECT_EQ(markerFace(list, 0)->kind, schedule_marker::FaceKind::processing);
+  http.releaseHeld();
+  ASSERT_TRUE(settle([&] { return nav.current().name == schedule_screens::kListScreen; }));
+  nav.pop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(settle([&] { return !own->isProcessing; }));
+  advance(50ms);
+  // The count under the bubble.
+  EXPECT_EQ(markerFace(list, 0), (schedule_marker::Face{schedule_marker::FaceKind::count, 1, false}));
+  saveWidths(QStringLiteral("schedule_count"));
+}
+
+TEST_F(ChatRoomView, AnOwnPdfsSavedCopyIsCheckedForDatesOffTheScreensThread) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("현장체험학습 안내.pdf"));
+  {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Noto Sans CJK KR"), 14));
+    painter.drawText(60, 80, QStringLiteral("5월 7일 오전 9시 현장체험학습 출발"));
+  }
+  ChatMessagePtr own = message(QStringLiteral("5"), kMe, QString());
+  own->editExtras().attachedDocuments.push_back(tixo::Json{
+      {"content_type", "DOCUMENT"},
+      {"file", "https://127.0.0.1:1/getfile?code=d1.pdf"},
+      {"infomation", {{"content_type", "DOCUMENT"}, {"extension", "pdf"}, {"filename", "안내.pdf"}}}});
+  own->editExtras().cachedFilePath = path;
+  poolMessages(2, 1);
+  holder().messagePool.prepend(own);
+  VekoChatInterface& room = openScreen(makeRoom());
+  ASSERT_EQ(room.state()->messages().at(0), own);
+  room.list()->layoutOf(0);
+  // The answer arrives from the worker and lays the row out with the hint.
+  ASSERT_TRUE(settle([&] { return own->hasSchedule.has_value(); }));
+  EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
+  ASSERT_TRUE(markerFace(*room.list(), 0));
+  EXPECT_EQ(markerFace(*room.list(), 0)->kind, schedule_marker::FaceKind::none);
+  saveWidths(QStringLiteral("schedule_pdf"));
 }
 
 }  // namespace

@@ -76,6 +76,39 @@ TEST_F(LoginUser, FromTheServerReplacesUserinfoItsPoolEntryAndTheStoredAccount) 
   EXPECT_EQ(holder().userinfo, before);
 }
 
+// The member record of a group has no e-mail (the server gives it only in
+// the account's own record): opening the group keeps the account's address
+// and password state, so the account page can still name and delete it.
+TEST_F(LoginUser, TheGroupsMemberRecordKeepsTheAccountsEmailAndPassword) {
+  holder().accountUser->userEmail = QStringLiteral("me@demo.tixo");
+  holder().accountUser->hasPassword = true;
+  holder().accountUser->accountProvider = QStringLiteral("email");
+  holder().userinfo = holder().accountUser;
+  const GroupMainPtr g1 = group("G1", "CORP", "회사");
+  holder().userGroups = {g1};
+  holder().userPool.append(person({.groupCode = "G1", .userCode = "7", .userName = "풀의 나"}));
+
+  for (bool fromServer : {false, true}) {
+    SCOPED_TRACE(fromServer ? "from the server" : "from the pool");
+    if (fromServer) {
+      tixo::Json record = memberMap("G1", "7", "새 이름", "1");
+      record["email"] = "";  // as the service answers for a group's member
+      server.setAnswer("/getuserbygroupcode", FakeAnswer::json(listOf({record})));
+    }
+    run(holder().updateLoginUserInfo(g1, holder().userinfo, fromServer));
+    ASSERT_EQ(holder().userinfo->groupCode, "G1");
+    EXPECT_EQ(holder().userinfo->userEmail, "me@demo.tixo");
+    EXPECT_EQ(holder().userinfo->hasPassword, std::optional<bool>(true));
+    EXPECT_EQ(holder().userinfo->accountProvider, "email");
+  }
+
+  // Another member's record never takes the account's fields.
+  const UserPtr other = person({.groupCode = "G1", .userCode = "9", .userName = "민수"});
+  holder().userPool.append(other);
+  run(holder().updateLoginUserInfo(g1, other));
+  EXPECT_TRUE(other->userEmail.isEmpty());
+}
+
 class RunTimeMembers : public GroupsTest {};
 
 TEST_F(RunTimeMembers, CheckAndSetupAsksOnlyForMembersThePoolLacks) {

@@ -7,7 +7,9 @@
 #include "membership/qr_scan_rules.h"
 #include "membership_fixture.h"
 #include "models/record_error.h"
+#include "foundation/folders.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace membership_test {
@@ -206,9 +208,15 @@ TEST_F(InvitationTexts, NameTheInviterAndTheGroupWhenKnown) {
   EXPECT_EQ(buildInvitationSubject(QStringLiteral("김하늘")),
             "[초대장] '키보라'에서 대화해요! 김하늘 님이 초대했습니다.");
   EXPECT_EQ(buildInvitationSubject(std::nullopt), "[초대장] 학교공동체를 위한 메신저 플랫폼 '키보라'");
-  // A request id from the server never leaves the temporary folder.
-  EXPECT_TRUE(sharedImagePath("../../x").startsWith(QDir::tempPath() + QLatin1Char('/')));
+  // A request id from the server never leaves the program's own temporary
+  // folder, and one invitation has one file there.
+  EXPECT_TRUE(sharedImagePath("../../x").startsWith(tixo::platform::tempDir() + QLatin1Char('/')));
   EXPECT_FALSE(sharedImagePath("../../x").contains(QLatin1String("/../")));
+  EXPECT_FALSE(sharedImagePath("abc").startsWith(QDir::tempPath() + QStringLiteral("/veko")));
+  EXPECT_EQ(sharedImagePath("abc"), sharedImagePath("abc"));
+  EXPECT_EQ(
+      QFileInfo(tixo::platform::tempDir()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+      QFileDevice::Permissions());
 }
 
 // --- reading scanned texts ---

@@ -11,6 +11,7 @@
 #include "membership/membership_hooks.h"
 #include "membership/membership_install.h"
 #include "membership_fixture.h"
+#include "foundation/folders.h"
 #include "platform/qr_camera_fake.h"
 #include "platform/qr_code.h"
 #include "widgets/shell_routes.h"
@@ -115,12 +116,15 @@ TEST_F(InvitationScreens, SharingWritesA1280WidePictureAndAsksToOpenAHeldOne) {
   RoomInvitationQRWidget card(cardOptions("review", held));
   card.resize(330, 700);
   card.show();
-  QFile::remove(QDir::temp().filePath("veko_invitation_abc.png"));
-  answers = {0};
+  // The program's own temporary folder, never the system's shared one.
+  const QString path = tixo::platform::tempDir() + QStringLiteral("/veko_invitation_abc.png");
+  QFile::remove(path);
+  answers = {0, 0};
   ASSERT_TRUE(finish(card.shareInviteCode()));
   ASSERT_EQ(shares.requests().size(), 1);
   const tixo::platform::ShareRequest& shared = shares.requests()[0];
-  EXPECT_EQ(shared.files, QStringList{QDir::temp().filePath("veko_invitation_abc.png")});
+  EXPECT_EQ(shared.files, QStringList{path});
+  EXPECT_FALSE(QFile::exists(QDir::temp().filePath("veko_invitation_abc.png")));
   EXPECT_EQ(shared.mimeType, "image/png");
   EXPECT_EQ(shared.subject, "[초대장] '키보라'에서 대화해요! 김하늘 님이 초대했습니다.");
   EXPECT_EQ(shared.text, card.invitationText());
@@ -130,7 +134,14 @@ TEST_F(InvitationScreens, SharingWritesA1280WidePictureAndAsksToOpenAHeldOne) {
   EXPECT_EQ(tixo::platform::decodeQrCodes(picture), QStringList{"https://invite.tixo.test/invitation/abc"});
   ASSERT_EQ(choices.size(), 1);
   EXPECT_EQ(choices[0].title, "알림!");
-  QFile::remove(shared.files[0]);
+  // A second share writes over the first: one file per invitation.
+  ASSERT_TRUE(finish(card.shareInviteCode()));
+  ASSERT_EQ(shares.requests().size(), 2);
+  EXPECT_EQ(shares.requests()[1].files, QStringList{path});
+  EXPECT_EQ(
+      QDir(tixo::platform::tempDir()).entryList({QStringLiteral("veko_invitation_*")}, QDir::Files).size(),
+      1);
+  QFile::remove(path);
 }
 
 TEST_F(InvitationScreens, OnlyTheInviterOfAnOpenOrHeldInvitationMayShare) {

@@ -9,11 +9,20 @@
 //   login page, where her e-mail no longer signs in;
 // - an account without an e-mail address or a sign-in provider presses
 //   "로그아웃": the refusal, closed with its "확인", and the page works on.
+// - the demo teacher, with the box window open, writes in the class room
+//   and logs out: the box window closes, and no file under the program's
+//   folders holds her text, her e-mail address or a cached picture.
 // Each pop-up is saved at 390 and 700 pixels wide into "screens/".
 
 #include "accounts/email_login_page.h"
+#include "api/file_cache.h"
+#include "api/forever_cache_manager.h"
 #include "api/http_helper.h"
+#include "chatlist/box_sub_window.h"
 #include "chatlist/chat_list_view.h"
+#include "chatroom/chat_room_state.h"
+#include "chatroom/chat_room_view.h"
+#include "chatroom/chat_room_view_bars.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
@@ -47,6 +56,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -120,8 +132,8 @@ class AccountWalk : public ::testing::Test {
   void pressBack() {
     QToolButton* back = nullptr;
     for (auto* bar : nav_->currentWidget()->findChildren<VekoNavigationBar*>()) {
-      for (const char* name : {"nav_back", "nav_close"})
-        if (!back) back = bar->button(QString::fromLatin1(name));
+      for (const char* name : {"nav_back", "nav_close", "nav_door"})
+        if (!back && bar->isVisible()) back = bar->button(QString::fromLatin1(name));
     }
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(back, Qt::LeftButton);
@@ -325,6 +337,107 @@ TEST_F(AccountWalk, TheLogoutWithoutAnAccountIsRefusedAndThePageWorksOn) {
     EXPECT_TRUE(shows("AccountSetup_Page"));
     EXPECT_TRUE(holder().isLoginState());
   }
+}
+
+// Every file under the folder whose bytes hold one of the needles, with
+// the needle's name.
+QStringList filesHolding(const QString& folder, const QList<std::pair<QString, QByteArray>>& needles) {
+  QStringList found;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    for (const auto& [name, needle] : needles)
+      if (!needle.isEmpty() && bytes.contains(needle)) found << name + QStringLiteral(" in ") + path;
+  }
+  return found;
+}
+
+// A piece from the middle of each file of the cache folder (what a copy of
+// the picture would hold wherever it was written).
+QList<std::pair<QString, QByteArray>> picturePieces(const QString& folder) {
+  QList<std::pair<QString, QByteArray>> pieces;
+  QDirIterator it(folder, QDir::Files);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 256) continue;
+    file.seek(file.size() / 2 - 64);
+    pieces.append({QStringLiteral("picture ") + QFileInfo(file).fileName(), file.read(128)});
+  }
+  return pieces;
+}
+
+TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) {
+  tixo::test::walk::RecordingSubWindows windows;
+  box_sub_window::setSubWindows(&windows);
+  struct Restore {
+    ~Restore() { box_sub_window::setSubWindows(nullptr); }
+  } restore;
+  startIn(kTeacherEmail);
+  if (HasFatalFailure()) return;
+
+  // The box window, opened from the chat list's top bar.
+  auto* home = top<Veko_GroupHome>();
+  ASSERT_NE(home, nullptr);
+  VekoChatListView* chats = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    chats = qobject_cast<VekoChatListView*>(home->body());
+    return chats && chats->topBar()->button(QStringLiteral("nav_box_message"));
+  }));
+  QTest::mouseClick(chats->topBar()->button(QStringLiteral("nav_box_message")), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows.arguments.isEmpty(); }));
+
+  // A text of her own in the class room.
+  const QString text = QStringLiteral("로그아웃 뒤에 남으면 안 되는 글 7d41");
+  const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, QStringLiteral("2학년 3반"));
+  ASSERT_GE(row.row, 0);
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row));
+  auto* room = top<chatroom::VekoChatInterface>();
+  ASSERT_NE(room, nullptr);
+  VekoChatInterfaceState* state = room->state();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }, 30s));
+  chatroom::ChatInputField* field = room->inputBar()->field();
+  field->setFocus();
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(field, &press);
+  }
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        for (const ChatMessagePtr& m : state->messages())
+          if (m->message == text && !m->code.startsWith(QStringLiteral("temporary_code_")) && !m->isFailed)
+            return true;
+        return false;
+      },
+      30s));
+  // The pictures the room showed are in the caches by now.
+  tixo::test::runEventLoopFor(500ms);
+  QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
+                                                {QStringLiteral("her e-mail"), kTeacherEmail.toUtf8()}};
+  needles.append(picturePieces(ForeverCacheManager::instance().folder()));
+  needles.append(picturePieces(tixo::api::FileCache::general().folder()));
+  const QString dataFolder = qEnvironmentVariable("TIXO_DATA_DIR");
+  ASSERT_FALSE(dataFolder.isEmpty());
+  ASSERT_FALSE(filesHolding(dataFolder, needles).isEmpty())
+      << "the scan finds nothing even before the logout";
+
+  // Back in the group home, the account page's "로그아웃".
+  pressBack();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
+  AccountSetup_Page* account = openAccountPage();
+  ASSERT_NE(account, nullptr);
+  ASSERT_NE(account->logoutButton(), nullptr);
+  QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  EXPECT_FALSE(holder().isLoginState());
+  EXPECT_EQ(windows.closed, QList<qint64>{7}) << "the box window stays open";
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return filesHolding(dataFolder, needles).isEmpty(); }))
+      << filesHolding(dataFolder, needles).join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

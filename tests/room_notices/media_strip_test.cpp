@@ -4,8 +4,17 @@
 
 #include "chatroom/room_media_strips.h"
 
+#include "models/model_chat_message.h"
+#include "platform/file_manager.h"
+#include "platform/system_launcher.h"
+#include "state/veko_interface_provider.h"
+#include "support/wait.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -85,6 +94,50 @@ TEST(MediaStrips, TheWheelMovesTheStripSidewaysOnlyWithShiftOrControl) {
   EXPECT_EQ(bar->value(), 80);
   EXPECT_TRUE(wheel(Qt::ShiftModifier));
   EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(MediaStrips, TheDocumentCardsFileLocationShowsTheSavedFileInItsFolder) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("가정통신문.pdf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+  }
+  ChatMessage::Init init;
+  init.code = QStringLiteral("100");
+  auto saved = std::make_shared<ChatMessage>(init);
+  saved->editExtras().cachedFilePath = path;
+  VEKO_INTERFACE_INSTANCE().messagePool.append(saved);
+  tixo::platform::FakeFileManager files;
+  tixo::platform::setFileManager(&files);
+  tixo::platform::FakeSystemLauncher launcher;
+  tixo::platform::setSystemLauncher(&launcher);
+
+  MediaStripArgs a;
+  a.kind = StripKind::documents;
+  a.items = items(1, "DOCUMENT");
+  a.tileExtent = 130;
+  a.desktop = true;
+  int opened = 0;
+  a.onOpenAttachment = [&](const tixo::Json&) { ++opened; };
+  MediaStrip strip(a);
+  strip.resize(390, 150);
+  strip.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(strip.showsFileLocation(0));
+  // "파일위치" at the foot of the card.
+  const QRectF tile = strip.tileRect(0);
+  QTest::mouseClick(strip.widget(), Qt::LeftButton, Qt::NoModifier,
+                    QPointF(tile.center().x(), tile.bottom() - 30).toPoint());
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return !files.revealed.isEmpty(); }));
+  EXPECT_EQ(files.revealed, QStringList{path});
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(launcher.launched.isEmpty()) << "a folder address went to the web launcher";
+
+  tixo::platform::setSystemLauncher(nullptr);
+  tixo::platform::setFileManager(nullptr);
+  VEKO_INTERFACE_INSTANCE().messagePool.removeAll(saved);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "chatroom/room_settings_page.h"
 #include "foundation/preferences_store.h"
 #include "state/model_chat_message_pool.h"
+#include "domain/room_title.h"
 #include "models/model_room_main.h"
 #include "models/model_room_structure.h"
 #include "profile/media_viewer.h"
@@ -234,12 +235,16 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
   EXPECT_FALSE(page.isEditMode());
   // The title the room list shows.
   EXPECT_EQ(chat->getRoomInfo()->displayRoomName, QStringLiteral("2학년 3반 (체험학습)"));
+  EXPECT_EQ(get_roomtitle_helper::getRoomTitle(*chat->getRoomInfo(),
+                                               get_roomtitle_helper::getAndsetRoomTitle(chat->getRoomInfo())),
+            QStringLiteral("2학년 3반 (체험학습)"));
   const auto rooms = runStep(helper.getRoomGroup(school), &error);
   ASSERT_TRUE(rooms) << error;
   bool renamed = false;
   for (const RoomMainPtr& r : *rooms)
     renamed = renamed || (r->roomCode == chat->getRoomInfo()->roomCode &&
-                          r->roomName == QStringLiteral("2학년 3반 (체험학습)"));
+                          r->roomName == QStringLiteral("2학년 3반 (체험학습)") &&
+                          r->roomMainTitle == QStringLiteral("2학년 3반 (체험학습)"));
   EXPECT_TRUE(renamed) << "the server kept the old title";
 
   // The demo video from the room's video strip, in the viewer's player.

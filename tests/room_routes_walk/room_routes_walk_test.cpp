@@ -6,12 +6,16 @@
 // sheet with the whole text), and, in the phone layout, the class video's
 // card (the viewer's player page, which plays). A screen that opens as the
 // navigator's placeholder fails the walk. Each screen is saved at 390, 700
-// and 1000 pixels wide into "screens/".
+// and 1000 pixels wide into "screens/". The teacher invites a guardian
+// from the class room's header: the picker's "확인" brings the guardian into
+// the room, on the service as well.
 
 #include "two_clients_support.h"
 
+#include "api/http_helper.h"
 #include "bubble/bubble_layout.h"
 #include "chatlist/chat_list_view.h"
+#include "chatlist/pickers/picker_screens.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_state.h"
 #include "chatroom/chat_room_view.h"
@@ -52,6 +56,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMediaPlayer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +72,7 @@ using namespace two_clients;
 using namespace std::chrono_literals;
 
 const QString kStudentEmail = QStringLiteral("student@demo.tixo");
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kClassRoom = QStringLiteral("2학년 3반");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
@@ -107,7 +113,8 @@ class RoomRoutesWalk : public ::testing::Test {
 
   // The shipped wiring, the shell for the layout, the student logged in and
   // the school open.
-  void startAsStudent(const char* shell) {
+  void startAsStudent(const char* shell) { startAs(shell, kStudentEmail); }
+  void startAs(const char* shell, const QString& email) {
     tixo::shell::wireApplicationServices();
     tixo::shell::installRouteTable();
     lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
@@ -122,7 +129,7 @@ class RoomRoutesWalk : public ::testing::Test {
     frame_->resize(kWidth, kHeight);
     frame_->show();
     nav_->push(tixo::test::screenNamed(QString::fromLatin1(shell)));
-    ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kStudentEmail, kPassword))
+    ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
         << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
     ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));
   }
@@ -424,6 +431,67 @@ TEST_F(RoomRoutesWalk, OnAPhoneTheClassVideosCardOpensThePlayerWhichPlays) {
       kPlayBound))
       << "the video does not play";
   saveWidths(QStringLiteral("video"));
+}
+
+// The class room is a public group room: a teacher's header offers the
+// invitation once the room knows her; the picker's "확인" invites.
+TEST_F(RoomRoutesWalk, TheTeacherInvitesAGuardianFromTheHeader) {
+  ASSERT_NO_FATAL_FAILURE(startAs("TixoForDesktop", kTeacherEmail));
+  chatroom::VekoChatInterface* room = openClassRoom();
+  ASSERT_NE(room, nullptr) << stack();
+  QToolButton* invite = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return (invite = room->header()->button(QStringLiteral("nav_invite"))); }, kBound))
+      << "no invite button for the teacher";
+  QTest::mouseClick(invite, Qt::LeftButton);
+  VekoChatInviteMembersView* picker = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return (picker = top<VekoChatInviteMembersView>()) && !picker->isLoading(); }, kBound))
+      << stack();
+  UserPtr guardian;
+  int at = -1;
+  for (int i = 0; i < picker->shownEntries().size() && !guardian; ++i) {
+    const UserPtr& u = picker->shownEntries().at(i);
+    if (u && u->userTypeClass() == UserType::ASSOCIATE) {
+      guardian = u;
+      at = i;
+    }
+  }
+  ASSERT_TRUE(guardian) << "no guardian to invite";
+  EXPECT_FALSE(room->state()->room()->memberCodes.contains(guardian->userCode));
+  picker->tapRow(at);
+  saveWidths(QStringLiteral("invite_picker"));
+  // The bar is made again with the count: its "확인", enabled.
+  QPushButton* confirm = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    confirm =
+        picker->bar() ? picker->bar()->findChild<QPushButton*>(QStringLiteral("nav_complete")) : nullptr;
+    return confirm && confirm->isEnabled();
+  }));
+  QTest::mouseClick(confirm, Qt::LeftButton);
+
+  // The room has the member and announces the invitation.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<chatroom::VekoChatInterface>() == room; }, kBound))
+      << stack();
+  const QString announced = QStringLiteral(" 님을 초대했습니다.");
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        for (const ChatMessagePtr& m : room->state()->messages())
+          if (m->message.endsWith(announced) && !m->code.startsWith(QStringLiteral("temporary_code_")))
+            return true;
+        return false;
+      },
+      kBound))
+      << "the invitation was not announced";
+  EXPECT_TRUE(room->state()->room()->memberCodes.contains(guardian->userCode));
+  // The service lists the guardian among the room's members too.
+  std::string error;
+  tixo::api::HttpHelper http;
+  const QString me = VEKO_INTERFACE_INSTANCE().userinfo->userCode;
+  const auto rooms = runStep(http.getRoomByRoomCode(me, room->state()->roomCode()), &error);
+  ASSERT_TRUE(rooms && !rooms->isEmpty()) << error;
+  EXPECT_TRUE(rooms->first()->memberCodes.contains(guardian->userCode));
+  saveWidths(QStringLiteral("invited"));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The all-schedules screen: its sections around now, chips and buttons, the
 // focus rules, the minute redraw and the refresh.
 
+#include "schedule/schedule_item_card.h"
 #include "schedule/schedule_list_all_screen.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
 #include "screens_fixture.h"
 
 namespace schedule_screens_test {
@@ -16,6 +21,38 @@ class Overview : public ScreensTest {
     return std::make_unique<VekoScheduleListAllScreen>(std::move(major), std::move(all), type, kRoom);
   }
 };
+
+// The card's pencil, the editor's save: the screen's card shows the new
+// title and description as soon as the editor has closed.
+TEST_F(Overview, AnEditSavedFromTheScreenShowsAtOnce) {
+  http.setResponder("/updateschedule", [](const RecordedRequest& r) { return storedAnswer(r, 1); });
+  VekoSchedulePtr s = schedule(local(2025, 3, 16, 9), std::nullopt, QStringLiteral("회의"), 1, kMe);
+  auto screen = make({s}, {s});
+  screen->resize(390, 844);
+  screen->show();
+  const auto cardTitled = [&](const QString& title) -> VekoScheduleItem* {
+    for (VekoScheduleItem* card : screen->findChildren<VekoScheduleItem*>())
+      if (card->titleText() == title) return card;
+    return nullptr;
+  };
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return cardTitled(QStringLiteral("회의")) != nullptr; }));
+  auto* pencil =
+      cardTitled(QStringLiteral("회의"))->findChild<QToolButton*>(QStringLiteral("schedule_edit_button"));
+  ASSERT_NE(pencil, nullptr);
+  ASSERT_TRUE(pencil->isVisibleTo(screen.get()));
+  QTest::mouseClick(pencil, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<VekooScheduleEditScreen>() != nullptr; }));
+  VekooScheduleEditScreen* editor = top<VekooScheduleEditScreen>();
+  editor->titleField()->setPlainText(QStringLiteral("바뀐 회의"));
+  auto* save = editor->findChild<QWidget*>(QStringLiteral("schedule_save"));
+  ASSERT_NE(save, nullptr);
+  QTest::mouseClick(save, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<VekooScheduleEditScreen>() == nullptr; }));
+  EXPECT_EQ(s->title, QStringLiteral("바뀐 회의"));
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return cardTitled(QStringLiteral("바뀐 회의")) != nullptr; }))
+      << "the card keeps the old title";
+  EXPECT_EQ(cardTitled(QStringLiteral("회의")), nullptr);
+}
 
 TEST_F(Overview, EmptyListsShowTheEmptyState) {
   auto screen = make({}, {});

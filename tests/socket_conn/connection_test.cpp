@@ -213,6 +213,31 @@ TEST_F(SocketConnTest, ReconnectAfterALostLinkStartsTheCatchUp) {
   EXPECT_EQ(catchUps, 1);
 }
 
+// After the relay went and came back the new connection names its user at
+// once and keeps beating, whether or not a screen is active: the relay
+// delivers nothing to a connection that has not said whose it is.
+TEST_F(SocketConnTest, AReconnectNamesTheUserAtOnceAndKeepsBeating) {
+  socket_conn_hooks::hooks().catchUp = [](QString) -> QCoro::Task<> { co_return; };
+  connectWithPresence();
+  service().setHeartbeatInterval(10);
+  server.clearReceived();
+  const int beforeDrop = service().heartbeatCount();
+  server.abortConnection();
+  ASSERT_TRUE(advanceUntil([this] { return server.connectionCount() == 2 && service().hasSocket(); }));
+  // The beat after the drop comes on the new connection without waiting
+  // for the period.
+  EXPECT_EQ(service().heartbeatCount(), beforeDrop + 1);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([this] { return !objectsWithCode(server.received(), "heartbeat").isEmpty(); }));
+  const auto first = objectsWithCode(server.received(), "heartbeat");
+  EXPECT_EQ(first.first()["usercode"], kMyCode);
+  EXPECT_EQ(first.first()["groupcode"], kMyGroup);
+  const int before = service().heartbeatCount();
+  clock.advance(10s);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return service().heartbeatCount() > before; }))
+      << "no heartbeat runs on the new connection";
+}
+
 TEST_F(SocketConnTest, IdenticalMessageWaitingInTheQueueIsNotQueuedTwice) {
   server.stop();
   const tixo::Json notice{{"connectionCode", "mts"}, {"usercode", kMyCode}, {"description", "same"}};

@@ -108,5 +108,9 @@ QCoro::Task<> RecordingSubWindows::center(qint64) { co_return; }
 QCoro::Task<> RecordingSubWindows::setTitle(qint64, QString) { co_return; }
 QCoro::Task<> RecordingSubWindows::show(qint64) { co_return; }
 QCoro::Task<QList<qint64>> RecordingSubWindows::subWindowIds() { co_return QList<qint64>{7}; }
+QCoro::Task<> RecordingSubWindows::close(qint64 id) {
+  closed << id;
+  co_return;
+}
 
 }  // namespace tixo::test::walk

@@ -58,6 +58,9 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
   QCoro::Task<> setTitle(qint64, QString) override;
   QCoro::Task<> show(qint64) override;
   QCoro::Task<QList<qint64>> subWindowIds() override;
+  // The ids closed, in order.
+  QList<qint64> closed;
+  QCoro::Task<> close(qint64 id) override;
 };
 
 }  // namespace tixo::test::walk

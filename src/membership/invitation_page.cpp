@@ -228,8 +228,10 @@ InvitationRow::InvitationRow(RoomInvitationPtr invitation, QString groupTypeName
         getUserNameFromInfomation(holder.PickUserFromPool(invitation_->groupCode, invitation_->inviterCode)));
   }
   addLine(getLocalizedLabel(QStringLiteral("creation_date")) + QStringLiteral(": ") +
-          getLocalTimeFormatString(invitation_->createdAt ? invitation_->createdAt->toStoredString()
-                                                          : QString()));
+          // The day stays even for today's: a card is read days later too.
+          getLocalTimeFormatString(
+              invitation_->createdAt ? invitation_->createdAt->toStoredString() : QString(),
+              lib_veko_data_foundation::kDefaultLocalTimeFormat, lib_veko_data_foundation::NearDate::year));
   addLine(getLocalizedLabel(QStringLiteral("expiration_label")) + QStringLiteral(": ") +
               invitation_->getRemainingTimeText(),
           invitation_->status.contains(RoomInvitation::kExpired) ? QColor::fromRgba(0xFFFF0000u)
@@ -499,6 +501,9 @@ void RoomInvitationPage::openCreation() {
                                                                  .roomcode = roomcode_,
                                                                  .role = role_,
                                                                  .description = descriptionText().trimmed()});
+  // The card creates its invitation as it opens: the text went with it, so
+  // the field starts empty again and a second tap does not repeat it.
+  description_->clear();
 }
 
 void RoomInvitationPage::openInvitation(const RoomInvitationPtr& invitation) {

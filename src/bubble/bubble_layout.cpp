@@ -374,6 +374,9 @@ Content linkCard(const VekoChatBubble& b, const BubbleEnv& env, qreal W) {
 // --- labels ---
 bool showsUnread(const VekoChatBubble& b) {
   const ChatMessage& m = *b.chatMessage;
+  // A message that never reached the server was read by nobody and unread
+  // by nobody: its count would read as if it had been delivered.
+  if (b.isFailed || m.isFailed) return false;
   if (m.extras().unreads.isEmpty()) return false;
   const std::optional<QString>& box = m.extras().boxcode;
   if (b.isMine) return !box.has_value();

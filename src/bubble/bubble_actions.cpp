@@ -268,7 +268,7 @@ QCoro::Task<> copyToClipboard(ActionMenuContext c) {
     tixoDebugPrint(QStringLiteral("MediaQuery 접근 실패: no window"));
     box = QSizeF(300, 300);
   }
-  const QString label = getLocalizedLabel(QStringLiteral("복사하기"));
+  const QString label = getLocalizedLabel(QStringLiteral("copy_action"));
   tixo::detach(lib_veko_ui::showVekoCommonTextSnack(
                    anchor, label, box, QPointF(screen.width() * 0.5 - 50, screen.height() * 0.5)),
                QStringLiteral("bubble: copied"));
@@ -339,13 +339,18 @@ QList<ActionMenuEntry> actionMenuEntries(ChatMessage& message, const QString& my
   schedules.removeIf([](const VekoSchedulePtr& s) { return !s || s->isDeleted; });
   const bool own = !myCode.isEmpty() && message.usercode == myCode;
   if (own && message.hasSchedule != std::optional<bool>(false) && !message.isProcessing) {
-    out << ActionMenuEntry{kActionSchedule,
-                           schedules.isEmpty() ? QStringLiteral("일정확인") : QStringLiteral("일정등록"),
-                           QStringLiteral("calendar_month")};
+    out << ActionMenuEntry{
+        kActionSchedule,
+        getLocalizedLabel(schedules.isEmpty() ? QStringLiteral("schedule_check_action")
+                                              : QStringLiteral("schedule_register_action")),
+        QStringLiteral("calendar_month")};
   }
-  out << ActionMenuEntry{kActionReply, QStringLiteral("답장하기"), QStringLiteral("reply")};
-  out << ActionMenuEntry{kActionCopy, QStringLiteral("복사하기"), QStringLiteral("copy")};
-  out << ActionMenuEntry{kActionNotice, QStringLiteral("공지하기"), QStringLiteral("bookmark")};
+  out << ActionMenuEntry{kActionReply, getLocalizedLabel(QStringLiteral("reply_action")),
+                         QStringLiteral("reply")};
+  out << ActionMenuEntry{kActionCopy, getLocalizedLabel(QStringLiteral("copy_action")),
+                         QStringLiteral("copy")};
+  out << ActionMenuEntry{kActionNotice, getLocalizedLabel(QStringLiteral("notice_action")),
+                         QStringLiteral("bookmark")};
   out << ActionMenuEntry{kActionShare, getLocalizedLabel(QStringLiteral("share")), QStringLiteral("upload")};
   return out;
 }

@@ -427,9 +427,10 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
       ty += size->size().height();
       if (env.desktop) {
         ty += 5;
-        const QString firstText = saved.cached ? QStringLiteral("열기") : QStringLiteral("저장");
+        const QString firstText =
+            getLocalizedLabel(saved.cached ? QStringLiteral("file_open") : QStringLiteral("file_save"));
         const QString secondText =
-            saved.cached ? QStringLiteral("파일보기") : QStringLiteral("다른 이름으로 저장");
+            getLocalizedLabel(saved.cached ? QStringLiteral("file_show") : QStringLiteral("file_save_as"));
         auto one = textBlock(firstText, 12, QColor::fromRgba(kButtonInk), textWidth, 1, false);
         auto two = textBlock(secondText, 12, QColor::fromRgba(kButtonInk), textWidth, 1, false);
         constexpr qreal kButtonHeight = 24;

@@ -400,7 +400,8 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
   }
 
   const auto countTitle = [](const char* key, qsizetype n) {
-    return label(key) + QStringLiteral(" (") + QString::number(n) + label("count_unit") + QStringLiteral(")");
+    return label(key) + QStringLiteral(" (") + getCountedLabel(QStringLiteral("item_count"), n) +
+           QStringLiteral(")");
   };
   const auto framed = [content](QWidget* inner, qreal height) {
     auto* frame = new QFrame(content);

@@ -562,7 +562,7 @@ void UserInformationSetting::build() {
 
 QWidget* UserInformationSetting::relationRow(int index, const UserPtr& linked, const tixo::Json* invitation) {
   if (index >= 0 && linked) {
-    auto* release = textButton(getLocalizedLabel(QStringLiteral("release")), body_);
+    auto* release = textButton(getLocalizedLabel(QStringLiteral("unlink_action")), body_);
     connect(release, &QPushButton::clicked, this, [this, linked] {
       tixo::detach(this->release(linked), QStringLiteral("UserInformationSetting.release"));
     });

@@ -388,7 +388,7 @@ void VekoScheduleListAllScreen::rebuild() {
   if (!sections_.upcoming.isEmpty()) addChip(label("upcoming_schedule"), kUpcoming, showUpcoming_);
   chips->addStretch(1);
   const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-  const QString last = anyOn ? label("release") : label("all");
+  const QString last = anyOn ? label("select_none") : label("select_all");
   QPushButton* lastChip = chipButton(last, Qt::black, anyOn, true, chipRow_);
   connect(lastChip, &QPushButton::clicked, this, [this, last] { toggleChip(last); });
   chips->addWidget(lastChip);

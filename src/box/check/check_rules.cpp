@@ -270,8 +270,8 @@ MemberLines memberLines(User& user) {
 
 QString roomTitle(const QString& displayName, int receivingMembers) {
   if (receivingMembers < 3) return displayName;
-  return displayName + QStringLiteral(" (") + QString::number(receivingMembers) +
-         getLocalizedLabel(QStringLiteral("people_count_unit")) + QStringLiteral(")");
+  return displayName + QStringLiteral(" (") +
+         getCountedLabel(QStringLiteral("people_count"), receivingMembers) + QStringLiteral(")");
 }
 
 std::optional<bool> statusRing(const QString& status) {

@@ -149,8 +149,8 @@ RowTexts rowTexts(const UserPtr& user) {
   if (user->userType == kTeacher) description = user->userDesc;
   if (user->userType == kStudent) {
     description = relations.isEmpty() ? getLocalizedLabel(QStringLiteral("linked_user_information"))
-                                      : QStringLiteral("보호자: %1").arg(relations.size()) +
-                                            getLocalizedLabel(QStringLiteral("people_count_unit"));
+                                      : QStringLiteral("보호자: ") +
+                                            getCountedLabel(QStringLiteral("people_count"), relations.size());
   }
   if (user->userType == kGuardian) {
     QList<UserPtr> students;
@@ -412,7 +412,7 @@ void BoxShareToFriendView::toggleSelectAll() {
   if (isEmbedded_) report(selectionCodes_);
   if (selectAll_)
     selectAll_->setText(
-        getLocalizedLabel(allButtonSelects_ ? QStringLiteral("all") : QStringLiteral("release")));
+        getLocalizedLabel(allButtonSelects_ ? QStringLiteral("select_all") : QStringLiteral("select_none")));
   rebuildBar();
 }
 

@@ -1,5 +1,6 @@
 #include "chatlist/group_list.h"
 
+#include "api/service_reachability.h"
 #include "chatlist/chatlist_routes.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list_intake.h"
@@ -670,7 +671,10 @@ QCoro::Task<> showNetworkAlert(QPointer<VekoGroupListView> view) {
 QCoro::Task<> VekoGroupListView::chectNetworkState() {
   if (networkDialogShown_) co_return;
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
-  if (!kinds.isEmpty() && kinds.first() != ConnectivityKind::none) co_return;
+  // A service that does not answer leaves the list on its cache just as a
+  // missing network does: the user is told the same way.
+  if (!kinds.isEmpty() && kinds.first() != ConnectivityKind::none && !tixo::api::serviceUnreachable())
+    co_return;
   networkDialogShown_ = true;
   tixo::detach(showNetworkAlert(QPointer<VekoGroupListView>(this)), QStringLiteral("network alert"));
 }
@@ -700,7 +704,12 @@ QCoro::Task<> VekoGroupListView::runRefreshList(QPointer<VekoGroupListView> self
   }
   if (!returned.isEmpty()) co_await callMergeGroups(returned);
   if (tixo::platform::isMobile()) lib_veko_ui::heavyHaptic();
-  if (self) self->refresh();
+  if (!self) co_return;
+  self->refresh();
+  // A refresh the service did not answer says so instead of showing the
+  // cache without a word.
+  auto checking = self->chectNetworkState();
+  co_await checking;
 }
 
 // --- socket notices ---

@@ -3,6 +3,7 @@
 
 #include "chatroom/chat_room_state.h"
 
+#include "api/service_reachability.h"
 #include "box/model/box_interface_provider.h"
 #include "box/model/model_box_sync.h"
 #include "foundation/async.h"
@@ -94,6 +95,9 @@ QCoro::Task<bool> VekoChatInterfaceState::updateRecentChatMessages(QString descr
   auto fetching = fetchRecent(me, gap);
   ChatMessageList batch = co_await fetching;
   if (!self) co_return false;
+  // The fetch is what tells a service that does not answer.
+  if (tixo::api::serviceUnreachable())
+    tixo::detach(chectNetworkState(), QStringLiteral("chat room: network check"));
   auto filing = batchHandling(batch, isSendCase);
   co_await filing;
   auto badge = holder.setAppBadgeCount(QStringLiteral("update_recent_chatmessages"));

@@ -3,6 +3,7 @@
 
 #include "chatroom/chat_room_state.h"
 
+#include "api/service_reachability.h"
 #include "box/model/box_interface_provider.h"
 #include "box/model/model_box_sync.h"
 #include "foundation/async.h"
@@ -730,7 +731,9 @@ QCoro::Task<> VekoChatInterfaceState::afterConnectivityBack(QString kind) {
 QCoro::Task<> VekoChatInterfaceState::chectNetworkState() {
   if (!mounted_ || networkDialogShown_) co_return;
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
-  if (!chatroom::isOffline(kinds)) co_return;
+  // A service that does not answer leaves the room on its cache just as a
+  // missing network does: the user is told the same way.
+  if (!chatroom::isOffline(kinds) && !tixo::api::serviceUnreachable()) co_return;
   networkDialogShown_ = true;
   QPointer<VekoChatInterfaceState> self(this);
   screen_->showNetworkAlert([self] {

@@ -197,7 +197,11 @@ void VekoProfileView::build() {
       tixo::detach(pick(true), QStringLiteral("VekoProfileView._pickBGImage"));
     });
   }
-  if (!editMode_ && user_->userCode != QLatin1String("1")) panelWidget_ = buildPanel();
+  if (!editMode_ && user_->userCode != QLatin1String("1")) {
+    panelWidget_ = buildPanel();
+    // A sheet: the part below the window is what a drag upwards brings in.
+    panelWidget_->setProperty("slidesIntoView", true);
+  }
   for (QWidget* w :
        {static_cast<QWidget*>(bar_), item_, static_cast<QWidget*>(backgroundButton_), panelWidget_})
     if (w) w->show();

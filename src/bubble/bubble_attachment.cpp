@@ -241,14 +241,15 @@ QCoro::Task<std::optional<QString>> saveDesktop(ChatMessagePtr message, tixo::Js
 
 // --- what a card shows ---
 
+// Bytes in the units the file preview uses too (B, KB, MB: bytes, not bits).
 QString attachmentSizeText(double n) {
   if (std::isnan(n)) return QStringLiteral("NaN");
   const double m = n / 1048576.0;
-  if (m >= 1) return oneDecimal(m) + QStringLiteral("Mb");
+  if (m >= 1) return oneDecimal(m) + QStringLiteral("MB");
   const double k = n / 1024.0;
-  if (k >= 1) return oneDecimal(k) + QStringLiteral("Kb");
-  if (n > 0) return noDecimal(n) + u'b';
-  return oneDecimal(k) + QStringLiteral("Kb");
+  if (k >= 1) return oneDecimal(k) + QStringLiteral("KB");
+  if (n > 0) return noDecimal(n) + u'B';
+  return oneDecimal(k) + QStringLiteral("KB");
 }
 
 QString attachmentSizeLabel(const tixo::Json& entry) {
@@ -257,7 +258,7 @@ QString attachmentSizeLabel(const tixo::Json& entry) {
     const auto size = info->find("filesize");
     if (size != info->end() && size->is_number()) n = size->get<double>();
   }
-  return QStringLiteral("용량: ") + attachmentSizeText(n);
+  return getLocalizedLabel(QStringLiteral("용량")) + QStringLiteral(": ") + attachmentSizeText(n);
 }
 
 QString attachmentDisplayName(const tixo::Json& entry) {

@@ -336,7 +336,7 @@ QWidget* VekoChatListView::makeInviteControl() {
   button->setIcon(QIcon(VekoIcons::tinted(QStringLiteral("person_add"), QColor::fromRgba(kInviteColor),
                                           QSize(kInviteIcon, kInviteIcon))));
   button->setAccessibleName(getLocalizedLabel(QStringLiteral("그룹으로 초대하기")));
-  button->setToolTip(QStringLiteral("그룹 초대장 만들기"));
+  button->setToolTip(getLocalizedLabel(QStringLiteral("group_invitation_creation")));
   button->setToolTipDuration(kTooltipShownMs);
   button->setCursor(Qt::PointingHandCursor);
   QPointer<ChatListState> state(state_);

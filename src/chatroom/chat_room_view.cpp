@@ -256,7 +256,7 @@ void VekoChatInterface::build() {
   input_ = new ChatInputBar(bottom_);
   bottom->addWidget(input_);
   bottom->addSpacing(5);
-  emoticonPanel_ = new QLabel(QStringLiteral("준비 중인 서비스입니다."), bottom_);
+  emoticonPanel_ = new QLabel(getLocalizedLabel(QStringLiteral("준비 중인 서비스입니다.")), bottom_);
   emoticonPanel_->setObjectName(QStringLiteral("emoticonPanel"));
   static_cast<QLabel*>(emoticonPanel_)->setAlignment(Qt::AlignCenter);
   emoticonPanel_->setFont(bubble::bubbleFont(13));
@@ -632,9 +632,9 @@ QCoro::Task<> VekoChatInterface::showAlert(QString text) {
 
 void VekoChatInterface::showNetworkAlert(std::function<void()> closed) {
   ChatRoomSheet* sheet = showSheet(ChatRoomSheet::alert(
-      this, QStringLiteral("네트워크 연결 오류!"),
-      QStringLiteral(
-          "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요.")));
+      this, getLocalizedLabel(QStringLiteral("네트워크 연결 오류!")),
+      getLocalizedLabel(QStringLiteral(
+          "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요."))));
   connect(sheet, &ChatRoomSheet::finished, this, [closed = std::move(closed)](bool) {
     if (closed) closed();
   });

@@ -183,7 +183,7 @@ ChatInputBar::ChatInputBar(QWidget* parent) : QWidget(parent) {
                           lib_veko_ui::sideDynamicMarginWidth(true), 6);
   row->setSpacing(6);
   attach_ = iconButton(QStringLiteral("attachButton"), QStringLiteral("attach"), QColor::fromRgba(kIconGrey),
-                       24, 36, QStringLiteral("파일 첨부"), this);
+                       24, 36, getLocalizedLabel(QStringLiteral("파일 첨부")), this);
   connect(attach_, &QToolButton::clicked, this, [this] {
     if (onAttach) onAttach();
   });
@@ -199,8 +199,9 @@ ChatInputBar::ChatInputBar(QWidget* parent) : QWidget(parent) {
   inner->setSpacing(2);
   field_ = new ChatInputField(box_);
   inner->addWidget(field_, 1);
-  emoticon_ = iconButton(QStringLiteral("emoticonButton"), QStringLiteral("smile"),
-                         QColor::fromRgba(kIconGrey), 24, 34, QStringLiteral("이모티콘"), box_);
+  emoticon_ =
+      iconButton(QStringLiteral("emoticonButton"), QStringLiteral("smile"), QColor::fromRgba(kIconGrey), 24,
+                 34, getLocalizedLabel(QStringLiteral("이모티콘")), box_);
   connect(emoticon_, &QToolButton::clicked, this, [this] {
     if (onEmoticon) onEmoticon();
   });

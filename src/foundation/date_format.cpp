@@ -41,6 +41,16 @@ QString amPmLabel(int hour) {
 
 int hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
 
+// The clock with its AM/PM label where the language puts it: before the
+// digits in Korean and Japanese ("오후 3:05"), after them in the others
+// ("3:05 PM").
+QString withAmPm(int hour, const QString& clock) {
+  const QString language = veko_localization::currentLangCode();
+  if (language == QLatin1String("ko") || language == QLatin1String("ja"))
+    return amPmLabel(hour) + u' ' + clock;
+  return clock + u' ' + amPmLabel(hour);
+}
+
 QString replaceAmPm(QString text) {
   text.replace(QStringLiteral("AM"), getLocalizedLabel(QStringLiteral("am")));
   text.replace(QStringLiteral("PM"), getLocalizedLabel(QStringLiteral("pm")));
@@ -205,7 +215,7 @@ QString vekoChatTimeFormat(const DateTime& t, const std::optional<DateTime>& pre
     const DateTime::Fields p = previous->fields();
     if (p.hour == f.hour && p.minute == f.minute) return QStringLiteral("pass");
   }
-  return amPmLabel(f.hour) + u' ' + QString::number(hour12(f.hour)) + u':' + pad2(f.minute);
+  return withAmPm(f.hour, QString::number(hour12(f.hour)) + u':' + pad2(f.minute));
 }
 
 QString vekoChatListTimeFormat(const DateTime& t) {
@@ -217,7 +227,7 @@ QString vekoChatListTimeFormat(const DateTime& t) {
            pad2(f.day);
   }
   if (f.day == n.day && f.month == n.month) {
-    return amPmLabel(f.hour) + u' ' + pad2(hour12(f.hour)) + u':' + pad2(f.minute);
+    return withAmPm(f.hour, pad2(hour12(f.hour)) + u':' + pad2(f.minute));
   }
   if (t.isAfter(now.subtract(24h))) return getLocalizedLabel(QStringLiteral("yesterday"));
   return pad2(f.month) + QStringLiteral(". ") + pad2(f.day);

@@ -280,8 +280,11 @@ TEST_F(DateFormatTest, ChatTimeLabel) {
   EXPECT_EQ(vekoChatTimeFormat(t, local(2024, 3, 5, 14, 5)), "오후 3:05");
   EXPECT_EQ(vekoChatTimeFormat(t, std::nullopt), "오후 3:05");
 
+  // English puts the label after the digits.
   app_locale::set(AppLocale::fromName(u"en_US"));
-  EXPECT_EQ(vekoChatTimeFormat(local(2024, 3, 5, 0, 7)), "AM 12:07");
+  EXPECT_EQ(vekoChatTimeFormat(local(2024, 3, 5, 0, 7)), "12:07 AM");
+  app_locale::set(AppLocale::fromName(u"ja_JP"));
+  EXPECT_EQ(vekoChatTimeFormat(local(2024, 3, 5, 15, 7)), "午後 3:07");
 }
 
 TEST_F(DateFormatTest, ChatDateSeparator) {

@@ -17,8 +17,11 @@
 #include "chatlist/chat_list_state.h"
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_list.h"
+#include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_state.h"
 #include "chatroom/chat_room_view.h"
+#include "chatroom/chat_room_view_bars.h"
+#include "chatroom/chat_room_view_sheets.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/labels_locale.h"
@@ -47,8 +50,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,7 +79,6 @@ constexpr int kHeight = 820;
 class NewcomerWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    DEBUGFLAG = true;
     qputenv("TIXO_PLATFORM", "linux");
     service_ = std::make_unique<DemoService>(data_.path());
     ASSERT_TRUE(service_->started()) << service_->diagnostics();
@@ -142,21 +146,6 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() < depth; }, kBound))
         << nav_->stackNames().join('|').toStdString();
   }
-  // The shown widget under the screen whose own text is `text`, tapped.
-  bool tapText(const QString& text) {
-    QWidget* screen = nav_->currentWidget();
-    if (!screen) return false;
-    for (QWidget* w : screen->findChildren<QWidget*>()) {
-      if (!w->isVisible() || w->isWindow()) continue;
-      const QStringList own = tixo::test::shownTexts(w);
-      if (own.isEmpty() || own.first() != text) continue;
-      QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-      tixo::test::runEventLoopFor(30ms);
-      return true;
-    }
-    return false;
-  }
-
   // What each stop of the walk checks: its name and the screen on top.
   using Look = std::function<void(const QString& name, QWidget* screen)>;
 
@@ -259,7 +248,11 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(
         tixo::test::waitUntil([&] { return tixo::test::readableTexts(nav_->currentWidget()).size() > 5; }));
     stop(QStringLiteral("room_settings"));
-    if (tapText(getLocalizedLabel(QStringLiteral("invitation_creation")))) {
+    QWidget* invitations = nav_->currentWidget()->findChild<QWidget*>(QStringLiteral("invitation_row"));
+    if (invitations) {
+      auto* open = invitations->findChild<QPushButton*>();
+      ASSERT_NE(open, nullptr);
+      QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(20, open->height() / 2));
       ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("RoomInvitationPage"); }, kBound));
       tixo::test::runEventLoopFor(500ms);
       stop(QStringLiteral("room_invitations"));
@@ -310,6 +303,68 @@ TEST_F(NewcomerWalk, At390NothingIsCutOffNothingLiesOutsideAndNoScreenWidensTheW
     ++stops_;
   });
   EXPECT_GE(stops_, 9);
+}
+
+// With the service stopped, the chat list's refresh and the room's first
+// load say so with the network alert instead of showing the cache without a
+// word, and a message that could not be sent carries no unread count.
+TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
+  start(QStringLiteral("en"), QStringLiteral("US"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
+  ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kPassword));
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));
+  ASSERT_GE(tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound).row, 0);
+  EXPECT_TRUE(answerer_.titles().isEmpty()) << answerer_.titles().join('|').toStdString();
+
+  service_.reset();  // the service stops
+  ASSERT_TRUE(tapBar("nav_refresh"));
+  const QString title = QStringLiteral("Network connection error!");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return answerer_.titles().contains(title); }, kBound))
+      << answerer_.titles().join('|').toStdString();
+
+  // The room opens on its cache and tells the same.
+  const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
+  ASSERT_GE(row.row, 0);
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
+  auto* room = top<chatroom::VekoChatInterface>();
+  ASSERT_NE(room, nullptr);
+  chatroom::ChatRoomSheet* alert = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        alert = room->findChild<chatroom::ChatRoomSheet*>();
+        return alert && alert->isVisible() && tixo::test::showsText(alert, title);
+      },
+      kBound));
+  auto* ok = alert->findChild<QPushButton*>();
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alert || !alert->isVisible(); }, kBound));
+
+  // A message sent now fails, and its bubble shows no unread count.
+  const QString text = QStringLiteral("Is anyone there?");
+  chatroom::ChatInputField* field = room->inputBar()->field();
+  field->setFocus();
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(field, &press);
+  }
+  QTest::keyClick(field, Qt::Key_Return);
+  int failedRow = -1;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        const ChatMessageList& shown = room->state()->messages();
+        for (int i = 0; i < shown.size(); ++i)
+          if (shown.at(i)->message == text && shown.at(i)->isFailed) failedRow = i;
+        return failedRow >= 0;
+      },
+      kBound));
+  ASSERT_FALSE(room->state()->messages().at(failedRow)->extras().unreads.isEmpty())
+      << "the failed message names nobody as unread: the check below proves nothing";
+  static const QRegularExpression count(QStringLiteral("^\\d+$"));
+  for (const bubble::Element& e : room->list()->layoutOf(failedRow).elements) {
+    if (!e.text) continue;
+    EXPECT_FALSE(count.match(e.text->shownText()).hasMatch()) << e.text->shownText().toStdString();
+  }
 }
 
 }  // namespace

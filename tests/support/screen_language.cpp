@@ -12,6 +12,8 @@
 #include "models/model_room_main.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "schedule/model_veko_schedule.h"
+#include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/screen_check.h"
 #include "widgets/lib_veko_ui.h"
@@ -90,14 +92,15 @@ const QRegularExpression& latin() {
 }
 
 // Forms that are no language: addresses, e-mail addresses, file names with
-// an extension, the version line, the keyboard's modifier names.
+// an extension, the version line, the keyboard's modifier names, sizes with
+// their units ("1.6 MB") and upper-case abbreviations ("QR", "PDF", "MP4").
 QString withoutForms(QString text) {
-  static const QRegularExpression forms(
-      QStringLiteral(
-          "(https?://\\S+|\\S+@\\S+\\.\\S+|\\S+\\.(txt|pdf|png|jpe?g|gif|mp4|zip|xlsx|csv|hwp|docx?)\\b|"
-          "kestil ver:\\S+|\\b(Ctrl|Shift|Alt|Enter|Esc)\\b)"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression forms(QStringLiteral(
+      "(https?://\\S+|\\S+@\\S+\\.\\S+|\\S+\\.(txt|pdf|png|jpe?g|gif|mp4|zip|xlsx|csv|hwp|docx?)\\b|"
+      "kestil ver:\\S+|\\b(Ctrl|Shift|Alt|Enter|Esc)\\b|\\d+(\\.\\d+)? ?(B|KB|MB|GB)\\b)"));
+  static const QRegularExpression abbreviations(QStringLiteral("\\b[A-Z][A-Z0-9]{1,4}\\b"));
   text.replace(forms, QStringLiteral(" "));
+  text.replace(abbreviations, QStringLiteral(" "));
   return text;
 }
 
@@ -146,9 +149,21 @@ QStringList heldDataTexts() {
         const auto info = entry.find("infomation");
         if (info == entry.end() || !info->is_object()) continue;
         const auto name = info->find("filename");
-        if (name != info->end() && name->is_string())
-          addHeld(held, QString::fromStdString(name->get<std::string>()));
+        if (name == info->end() || !name->is_string()) continue;
+        const QString file = QString::fromStdString(name->get<std::string>());
+        addHeld(held, file);
+        // Cards show the name without its extension too.
+        if (file.contains(QLatin1Char('.'))) addHeld(held, file.left(file.lastIndexOf(QLatin1Char('.'))));
       }
+    }
+  }
+  for (const auto* pool : {&SCHEDULE_INTERFACE_INSTANCE().schedulePool(),
+                           &SCHEDULE_INTERFACE_INSTANCE().schedulePoolFromLocalDB()}) {
+    for (const VekoSchedulePtr& s : *pool) {
+      if (!s) continue;
+      addHeld(held, s->title);
+      if (s->location) addHeld(held, *s->location);
+      if (s->description) addHeld(held, *s->description);
     }
   }
   QStringList out(held.begin(), held.end());

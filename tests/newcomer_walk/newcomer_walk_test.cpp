@@ -51,6 +51,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -280,6 +281,7 @@ class NewcomerWalk : public ::testing::Test {
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
   tixo::test::DialogAnswerer answerer_;
   int stops_ = 0;
+  int versions_ = 0;
 };
 
 TEST_F(NewcomerWalk, InEnglishNoScreenShowsKoreanBesideTheSchoolsOwnTexts) {
@@ -300,9 +302,20 @@ TEST_F(NewcomerWalk, At390NothingIsCutOffNothingLiesOutsideAndNoScreenWidensTheW
     EXPECT_EQ(screen->width(), kWidth) << name.toStdString() << " widened the window";
     EXPECT_LE(screen->minimumSizeHint().width(), kWidth) << name.toStdString();
     TIXO_EXPECT_ALL_SHOWN(screen, name.toStdString());
+    // The version line keeps its margin from the window's edge.
+    for (QLabel* version : screen->findChildren<QLabel*>(QStringLiteral("appVersionLabel"))) {
+      if (!version->isVisible()) continue;
+      const int left = version->mapTo(screen, QPoint(0, 0)).x();
+      const int textRight = (version->alignment() & Qt::AlignRight)
+                                ? left + version->width()
+                                : left + version->fontMetrics().horizontalAdvance(version->text());
+      EXPECT_LE(textRight, kWidth - 16) << name.toStdString() << ": " << version->text().toStdString();
+      ++versions_;
+    }
     ++stops_;
   });
   EXPECT_GE(stops_, 9);
+  EXPECT_GE(versions_, 2) << "the settings and the room settings show the version";
 }
 
 // With the service stopped, the chat list's refresh and the room's first

@@ -323,7 +323,7 @@ void VekoChatInterface::build() {
   scrollButton_->setCursor(Qt::PointingHandCursor);
   scrollButton_->setFocusPolicy(Qt::NoFocus);
   scrollButton_->setIconSize(QSize(22, 22));
-  scrollButton_->setAccessibleName(QStringLiteral("맨 아래로"));
+  scrollButton_->setAccessibleName(getLocalizedLabel(QStringLiteral("맨 아래로")));
   scrollButton_->setVisible(false);
   connect(scrollButton_, &QToolButton::clicked, this, &VekoChatInterface::scrollToNewest);
   promptButton_ = new QToolButton(this);

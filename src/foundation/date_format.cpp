@@ -206,7 +206,17 @@ QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat,
 
 QString vekoChatDateFormat(const DateTime& t) {
   const int thisYear = DateTime::now().add(kKoreanOffset).year();
-  return formatKorean(t, t.year() == thisYear ? kChatDateThisYear : kChatDateOtherYear);
+  const bool sameYear = t.year() == thisYear;
+  // The day's pill in the user's language; Korean keeps its own form.
+  const QString language = veko_localization::currentLangCode();
+  if (language == QLatin1String("ja"))
+    return tixo::date_pattern::format(t, sameYear ? u"M月d日" : u"yyyy年M月d日", language)
+        .value_or(QString());
+  if (language == QLatin1String("vi"))
+    return tixo::date_pattern::format(t, sameYear ? u"d/M" : u"d/M/yyyy", language).value_or(QString());
+  if (language != kKorean)
+    return tixo::date_pattern::format(t, sameYear ? u"MMM d" : u"MMM d, yyyy", u"en").value_or(QString());
+  return formatKorean(t, sameYear ? kChatDateThisYear : kChatDateOtherYear);
 }
 
 QString vekoChatTimeFormat(const DateTime& t, const std::optional<DateTime>& previous) {

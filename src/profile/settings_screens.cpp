@@ -434,11 +434,12 @@ QCoro::Task<bool> AccountSetup_Page::pressDeletion() {
   profile_dialogs::Choice choice;
   choice.title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
   if (withEmail) {
-    choice.text = QStringLiteral("회원 탈퇴를 진행하시겠습니까?\n 회원 탈퇴 시 연결된 모든 벤이 닫힙니다");
+    choice.text = getLocalizedLabel(
+        QStringLiteral("회원 탈퇴를 진행하시겠습니까?\n 회원 탈퇴 시 연결된 모든 벤이 닫힙니다"));
     choice.buttons = {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))};
   } else {
-    choice.text = QStringLiteral(
-        "회원탈퇴를 하시겠어요?\n 확인을 누르시면 연결된 계정 정보는 삭제되고 모든 벤이 닫힙니다.");
+    choice.text = getLocalizedLabel(QStringLiteral(
+        "회원탈퇴를 하시겠어요?\n 확인을 누르시면 연결된 계정 정보는 삭제되고 모든 벤이 닫힙니다."));
     choice.buttons = {getLocalizedLabel(QStringLiteral("cancel")), getLocalizedLabel(QStringLiteral("ok"))};
   }
   auto asking = profile_dialogs::askChoice(this, choice);

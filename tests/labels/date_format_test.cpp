@@ -288,6 +288,11 @@ TEST_F(DateFormatTest, ChatTimeLabel) {
 }
 
 TEST_F(DateFormatTest, ChatDateSeparator) {
+  // In English the pill reads as English dates.
+  app_locale::set(AppLocale::fromName(u"en_US"));
+  EXPECT_EQ(vekoChatDateFormat(local(2024, 3, 5, 9, 0)), "Mar 5");
+  EXPECT_EQ(vekoChatDateFormat(local(2023, 11, 21, 9, 0)), "Nov 21, 2023");
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
   EXPECT_EQ(vekoChatDateFormat(local(2024, 3, 5, 9, 0)), "03월 05일");
   EXPECT_EQ(vekoChatDateFormat(local(2023, 11, 21, 9, 0)), "2023년 11월 21일");
 }

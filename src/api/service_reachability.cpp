@@ -13,8 +13,10 @@ bool unreachable = false;
 bool serviceUnreachable() { return unreachable; }
 
 void noteServiceAnswer(const QUrl& url, bool answered) {
-  const QString apiHost = tixo::settings().apiHost();
+  const tixo::Settings& settings = tixo::settings();
+  const QString apiHost = settings.apiHost();
   if (apiHost.isEmpty() || url.host().compare(apiHost, Qt::CaseInsensitive) != 0) return;
+  if (url.port(443) != settings.apiPort()) return;  // another server on that host
   unreachable = !answered;
 }
 

@@ -15,7 +15,8 @@ namespace tixo::api {
 bool serviceUnreachable();
 
 // What the HTTP client reports for each call it ends; calls to other hosts
-// (link previews, pictures elsewhere) change nothing.
+// or ports (link previews, pictures elsewhere, the status server) change
+// nothing.
 void noteServiceAnswer(const QUrl& url, bool answered);
 
 // Back to the start state (tests).

@@ -301,6 +301,7 @@ TEST_F(DateFormatTest, ChatDateSeparatorUsesTheYearNineHoursAhead) {
   // On a UTC machine at 16:00 on 31 December it is already the new year in
   // Korea: that year counts as this year.
   setTimeZone("UTC");
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
   clock_.setNowUs(utcUs(2024, 12, 31, 16, 0));
   EXPECT_EQ(vekoChatDateFormat(*DateTime::utc(2025, 1, 1, 0, 30)), "01월 01일");
   EXPECT_EQ(vekoChatDateFormat(*DateTime::utc(2024, 12, 31, 15, 0)), "2024년 12월 31일");

@@ -404,8 +404,18 @@ void VekoScheduleListAllScreen::rebuild() {
   QPushButton* lastChip = chipButton(last, Qt::black, anyOn, true, chipRow_);
   connect(lastChip, &QPushButton::clicked, this, [this, last] { toggleChip(last); });
   chips->addWidget(lastChip);
-  chipStrip_->setFixedHeight(chips->sizeHint().height() +
-                             chipStrip_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  // The strip is as high as its chips with their style applied, plus room
+  // for its sideways bar. Chips made while the screen is shown are not shown
+  // yet (the layout would count none of them), so they are measured here.
+  int chipHeight = 0;
+  for (QPushButton* chip : chipRow_->findChildren<QPushButton*>()) {
+    chip->ensurePolished();
+    chipHeight = std::max({chipHeight, chip->sizeHint().height(), chip->minimumHeight()});
+  }
+  const QMargins margins = chips->contentsMargins();
+  const int rowHeight = margins.top() + chipHeight + margins.bottom();
+  chipRow_->setMinimumHeight(rowHeight);
+  chipStrip_->setFixedHeight(rowHeight + chipStrip_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
   if (switches_) {
     if (pastCheck_) {

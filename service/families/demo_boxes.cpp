@@ -211,11 +211,12 @@ bool loadApprovalBox(StateStore& store, qint64 groupcode, const QHash<QString, q
   };
   const qint64 teacher = codes.value(QStringLiteral("teacher"));
   const qint64 teacher2 = codes.value(QStringLiteral("teacher2"));
-  // The vice principal: staff of the school, in no room yet.
+  // The vice principal: staff of the school, in no room yet. Without a
+  // subject of their own the member name rule shows the department and the
+  // duty, so pickers list "오세진 교무부 교감".
   const qint64 vice = accounts::allocateUserCode(store);
-  const Json fields{{"username", "오세진"}, {"usertype", "1"},  {"usergrade", ""},
-                    {"userclass", ""},      {"usernumber", ""}, {"userdept", "교무부"},
-                    {"userduty", "교감"},   {"subject", "수학"}};
+  const Json fields{{"username", "오세진"}, {"usertype", "1"},      {"usergrade", ""},    {"userclass", ""},
+                    {"usernumber", ""},     {"userdept", "교무부"}, {"userduty", "교감"}, {"subject", ""}};
   if (vice <= 0 || !accounts::putMember(store, groupcode, vice, fields, false))
     return fail("the vice principal");
   if (!accounts::createAccount(store, QString::fromLatin1(kDemoApproverEmail),

@@ -268,7 +268,15 @@ bool load(StateStore& store, const QString& filesDir, QString* error) {
   if (!loadDemoReactions(store, *groupcode, codes, error)) return false;
   if (!records::loadDemo(store, *groupcode, codes, error)) return false;  // the teacher's class record
   // The rest of the school comes last: the codes above stay as they were.
-  return demo_school::load(store, *groupcode, codes, classRoom, error);
+  if (!demo_school::load(store, *groupcode, codes, classRoom, error)) return false;
+  // An account in no group yet, for trying the ways into the school (the
+  // invite code, an invitation) on the desktop, which offers no sign-up.
+  if (!accounts::createAccount(store, QString::fromLatin1(kDemoNewcomerEmail),
+                               QString::fromLatin1(kDemoTeacherPassword), 0)) {
+    *error = QStringLiteral("demo: cannot create the newcomer account");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace tixo::service {
 
 // The demo teacher's sign-in (shown on the demo's start page).
 inline constexpr char kDemoTeacherEmail[] = "teacher@demo.tixo";
+// An account that belongs to no group (the desktop has no sign-up).
+inline constexpr char kDemoNewcomerEmail[] = "visitor@demo.tixo";
 inline constexpr char kDemoTeacherPassword[] = "demo1234";
 
 // Registered after the families whose tables it fills; loads the data set

@@ -209,8 +209,7 @@ AdminRoomTree::RoomTexts AdminRoomTree::roomTexts(const RoomMainPtr& room) const
   out.name = room->roomName;
   out.empty = room->members.isEmpty();
   if (!out.empty) {
-    out.count = QStringLiteral(" (") + QString::number(room->members.size()) +
-                getLocalizedLabel(QStringLiteral("people_count_unit"));
+    out.count = QStringLiteral(" (") + getCountedLabel(QStringLiteral("people_count"), room->members.size());
   }
   out.rate =
       tree::involvement_rate_widgt(room->members, [this](const User& u) { return countsAsTemporary(u); });

@@ -65,9 +65,8 @@ QList<TreeRow> visibleRows(const QList<RoomMainPtr>& rooms, const TreeController
 }
 
 QString rootText(qsizetype memberRows, qsizetype rooms) {
-  return QStringLiteral("전체 구성원 (") + QString::number(memberRows) +
-         getLocalizedLabel(QStringLiteral("people_count_unit")) + QStringLiteral(", 방 ") +
-         QString::number(rooms) + QStringLiteral("개 )");
+  return QStringLiteral("전체 구성원 (") + getCountedLabel(QStringLiteral("people_count"), memberRows) +
+         QStringLiteral(", 방 ") + QString::number(rooms) + QStringLiteral("개 )");
 }
 
 ParticipationRate involvement_rate_widgt(const QList<UserPtr>& members,

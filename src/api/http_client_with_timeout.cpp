@@ -1,6 +1,7 @@
 #include "api/http_client_with_timeout.h"
 
 #include "api/network_access.h"
+#include "api/service_reachability.h"
 #include "foundation/debug_channels.h"
 
 #include <QCoreApplication>
@@ -340,9 +341,11 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
       response.head_.headers = lowerCaseHeaders(reply);
       response.head_.method = request.method;
       response.head_.url = request.url;
+      noteServiceAnswer(request.url, true);
       co_return response;
     }
     case HeadWait::Outcome::TimedOut: {
+      noteServiceAnswer(request.url, false);
       tixoDebugPrint(QStringLiteral("서버 응답 없음 (Timeout): ") + request.url.toString() +
                      QStringLiteral(" method: ") + QString::fromLatin1(request.method) +
                      QStringLiteral(" method: ") + headerMapText(request.headers) + QLatin1Char(' ') +
@@ -362,6 +365,7 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
     tixoDebugPrint(QStringLiteral("네트워크 오류: ") + request.url.toString() + QStringLiteral(" | 내용: ") +
                    wait.errorText);
     response.head_ = generateFakeResponse(request, 503, kNetworkErrorBody);
+    noteServiceAnswer(request.url, false);
   } else {
     tixoDebugPrint(QStringLiteral("기타 오류: ") + request.url.toString() + QStringLiteral(" | 내용: ") +
                    wait.errorText);

@@ -4,21 +4,21 @@
 #include "api/upload_paths.h"
 #include "bubble/bubble_reactions.h"
 #include "bubble/bubble_style.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/date_format.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/labels.h"
-#include "state/model_chat_message_pool.h"
-#include "models/model_user.h"
 #include "foundation/platform_kind.h"
+#include "models/model_user.h"
 #include "platform/share_sheet.h"
 #include "schedule/schedule_extraction.h"
-#include "widgets/chat_share.h"
 #include "state/emotion_interface_provider.h"
+#include "state/model_chat_message_pool.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/chat_share.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QApplication>
@@ -268,7 +268,7 @@ QCoro::Task<> copyToClipboard(ActionMenuContext c) {
     tixoDebugPrint(QStringLiteral("MediaQuery 접근 실패: no window"));
     box = QSizeF(300, 300);
   }
-  const QString label = getLocalizedLabel(QStringLiteral("복사하기"));
+  const QString label = getLocalizedLabel(QStringLiteral("copy_action"));
   tixo::detach(lib_veko_ui::showVekoCommonTextSnack(
                    anchor, label, box, QPointF(screen.width() * 0.5 - 50, screen.height() * 0.5)),
                QStringLiteral("bubble: copied"));
@@ -339,13 +339,18 @@ QList<ActionMenuEntry> actionMenuEntries(ChatMessage& message, const QString& my
   schedules.removeIf([](const VekoSchedulePtr& s) { return !s || s->isDeleted; });
   const bool own = !myCode.isEmpty() && message.usercode == myCode;
   if (own && message.hasSchedule != std::optional<bool>(false) && !message.isProcessing) {
-    out << ActionMenuEntry{kActionSchedule,
-                           schedules.isEmpty() ? QStringLiteral("일정확인") : QStringLiteral("일정등록"),
-                           QStringLiteral("calendar_month")};
+    out << ActionMenuEntry{
+        kActionSchedule,
+        getLocalizedLabel(schedules.isEmpty() ? QStringLiteral("schedule_check_action")
+                                              : QStringLiteral("schedule_register_action")),
+        QStringLiteral("calendar_month")};
   }
-  out << ActionMenuEntry{kActionReply, QStringLiteral("답장하기"), QStringLiteral("reply")};
-  out << ActionMenuEntry{kActionCopy, QStringLiteral("복사하기"), QStringLiteral("copy")};
-  out << ActionMenuEntry{kActionNotice, QStringLiteral("공지하기"), QStringLiteral("bookmark")};
+  out << ActionMenuEntry{kActionReply, getLocalizedLabel(QStringLiteral("reply_action")),
+                         QStringLiteral("reply")};
+  out << ActionMenuEntry{kActionCopy, getLocalizedLabel(QStringLiteral("copy_action")),
+                         QStringLiteral("copy")};
+  out << ActionMenuEntry{kActionNotice, getLocalizedLabel(QStringLiteral("notice_action")),
+                         QStringLiteral("bookmark")};
   out << ActionMenuEntry{kActionShare, getLocalizedLabel(QStringLiteral("share")), QStringLiteral("upload")};
   return out;
 }

@@ -1,20 +1,20 @@
 #include "bubble/bubble_attachment.h"
 
-#include "foundation/api_base.h"
 #include "api/download_cached.h"
 #include "api/download_files.h"
 #include "api/download_names.h"
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_style.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/labels.h"
 #include "foundation/preferences.h"
 #include "platform/file_manager.h"
-#include "foundation/folders.h"
 #include "platform/system_launcher.h"
-#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/pdf_viewer_routes.h"
 #include "widgets/profile_thumbnail_defaults.h"
 
@@ -241,14 +241,15 @@ QCoro::Task<std::optional<QString>> saveDesktop(ChatMessagePtr message, tixo::Js
 
 // --- what a card shows ---
 
+// Bytes in the units the file preview uses too (B, KB, MB: bytes, not bits).
 QString attachmentSizeText(double n) {
   if (std::isnan(n)) return QStringLiteral("NaN");
   const double m = n / 1048576.0;
-  if (m >= 1) return oneDecimal(m) + QStringLiteral("Mb");
+  if (m >= 1) return oneDecimal(m) + QStringLiteral("MB");
   const double k = n / 1024.0;
-  if (k >= 1) return oneDecimal(k) + QStringLiteral("Kb");
-  if (n > 0) return noDecimal(n) + u'b';
-  return oneDecimal(k) + QStringLiteral("Kb");
+  if (k >= 1) return oneDecimal(k) + QStringLiteral("KB");
+  if (n > 0) return noDecimal(n) + u'B';
+  return oneDecimal(k) + QStringLiteral("KB");
 }
 
 QString attachmentSizeLabel(const tixo::Json& entry) {
@@ -257,7 +258,7 @@ QString attachmentSizeLabel(const tixo::Json& entry) {
     const auto size = info->find("filesize");
     if (size != info->end() && size->is_number()) n = size->get<double>();
   }
-  return QStringLiteral("용량: ") + attachmentSizeText(n);
+  return getLocalizedLabel(QStringLiteral("용량")) + QStringLiteral(": ") + attachmentSizeText(n);
 }
 
 QString attachmentDisplayName(const tixo::Json& entry) {
@@ -427,9 +428,10 @@ AttachmentBlocks buildAttachmentBlocks(const VekoChatBubble& b, const BubbleEnv&
       ty += size->size().height();
       if (env.desktop) {
         ty += 5;
-        const QString firstText = saved.cached ? QStringLiteral("열기") : QStringLiteral("저장");
+        const QString firstText =
+            getLocalizedLabel(saved.cached ? QStringLiteral("file_open") : QStringLiteral("file_save"));
         const QString secondText =
-            saved.cached ? QStringLiteral("파일보기") : QStringLiteral("다른 이름으로 저장");
+            getLocalizedLabel(saved.cached ? QStringLiteral("file_show") : QStringLiteral("file_save_as"));
         auto one = textBlock(firstText, 12, QColor::fromRgba(kButtonInk), textWidth, 1, false);
         auto two = textBlock(secondText, 12, QColor::fromRgba(kButtonInk), textWidth, 1, false);
         constexpr qreal kButtonHeight = 24;

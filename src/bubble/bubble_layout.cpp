@@ -7,6 +7,7 @@
 #include "bubble/bubble_schedule.h"
 #include "bubble/bubble_style.h"
 #include "domain/display_names.h"
+#include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "widgets/markdown_detect.h"
 #include "widgets/markdown_view.h"
@@ -375,6 +376,9 @@ Content linkCard(const VekoChatBubble& b, const BubbleEnv& env, qreal W) {
 // --- labels ---
 bool showsUnread(const VekoChatBubble& b) {
   const ChatMessage& m = *b.chatMessage;
+  // A message that never reached the server was read by nobody and unread
+  // by nobody: its count would read as if it had been delivered.
+  if (b.isFailed || m.isFailed) return false;
   if (m.extras().unreads.isEmpty()) return false;
   const std::optional<QString>& box = m.extras().boxcode;
   if (b.isMine) return !box.has_value();
@@ -435,13 +439,15 @@ Content failedRow(const VekoChatBubble& b) {
     c.add(spin);
     x += 14 + 5;
   }
-  auto retry = textBlock(kRetryText, 12, QColor::fromRgba(kLabelGrey), 120, 1, false, QFont::Bold);
+  auto retry = textBlock(u' ' + getLocalizedLabel(QStringLiteral("재전송")) + u' ', 12,
+                         QColor::fromRgba(kLabelGrey), 120, 1, false, QFont::Bold);
   Element r = textElement(retry, QPointF(x + 5, (kRowHeight - retry->size().height()) / 2), Action::retry);
   r.kind = ElementKind::button;
   r.rect = QRectF(x, 0, retry->size().width() + 10, kRowHeight);
   c.add(r);
   x += r.rect.width() + 2.5;
-  auto remove = textBlock(kDeleteText, 12, QColor::fromRgba(kLabelGrey), 120, 1, false, QFont::Bold);
+  auto remove = textBlock(u' ' + getLocalizedLabel(QStringLiteral("삭제")) + u' ', 12,
+                          QColor::fromRgba(kLabelGrey), 120, 1, false, QFont::Bold);
   Element d = textElement(remove, QPointF(x + 5, (kRowHeight - remove->size().height()) / 2), Action::remove);
   d.kind = ElementKind::button;
   d.rect = QRectF(x, 0, remove->size().width() + 10, kRowHeight);
@@ -674,7 +680,8 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
 
   // The line where the user had stopped reading.
   if (b.isLastRead) {
-    auto text = textBlock(kLastReadText, 14, QColor::fromRgba(kPillInk), rowWidth, 1, false, QFont::Bold);
+    auto text = textBlock(getLocalizedLabel(QStringLiteral("여기까지 읽으셨습니다.")), 14,
+                          QColor::fromRgba(kPillInk), rowWidth, 1, false, QFont::Bold);
     Element e;
     e.kind = ElementKind::systemLine;
     e.rect = QRectF(0, y + kPillMargin, rowWidth, kSystemLineHeight);

@@ -2,8 +2,9 @@
 
 #include "bubble/bubble_reactions.h"
 #include "bubble/bubble_style.h"
-#include "foundation/async.h"
 #include "domain/display_names.h"
+#include "foundation/async.h"
+#include "foundation/labels.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail.h"
@@ -167,7 +168,7 @@ void ReactionSheet::build(const QList<EmotionGroup>& groups) {
       titleRow->addWidget(symbol);
     }
     if (g.usercodes.size() > 1) {
-      auto* count = new QLabel(QString::number(g.usercodes.size()) + QStringLiteral("명"), title);
+      auto* count = new QLabel(getCountedLabel(QStringLiteral("people_count"), g.usercodes.size()), title);
       count->setFont(lib_veko_ui::vekoFont(14));
       count->setStyleSheet(QStringLiteral("color: #8A8A8A;"));
       titleRow->addWidget(count);
@@ -194,7 +195,7 @@ void ReactionSheet::build(const QList<EmotionGroup>& groups) {
       name->setTextFormat(Qt::PlainText);
       row->addWidget(name, 1);
       if (code == me) {
-        auto* cancel = new QPushButton(QStringLiteral("취소"), line);
+        auto* cancel = new QPushButton(getLocalizedLabel(QStringLiteral("cancel")), line);
         cancel->setObjectName(QStringLiteral("reactionCancel"));
         cancel->setCursor(Qt::PointingHandCursor);
         cancel->setFont(lib_veko_ui::vekoFont(13));

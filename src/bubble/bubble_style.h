@@ -48,9 +48,8 @@ inline constexpr QRgb kPillInk = 0x78220228;
 inline constexpr qreal kPillHeight = 24;
 inline constexpr qreal kPillMargin = 8;
 inline constexpr qreal kSystemLineHeight = 48;
-inline const QString kLastReadText = QStringLiteral("여기까지 읽으셨습니다.");
-inline const QString kRetryText = QStringLiteral(" 재전송 ");
-inline const QString kDeleteText = QStringLiteral(" 삭제 ");
+// The last-read line and the failed row's buttons are the labels
+// "여기까지 읽으셨습니다.", "재전송" and "삭제" (the buttons with a blank each side).
 
 // --- pictures ---
 inline constexpr QRgb kPictureFrame = 0xFF505050;

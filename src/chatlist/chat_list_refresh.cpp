@@ -1,20 +1,21 @@
 // ChatListState: refresh rules, presence and the start of the list.
 #include "chatlist/chat_list_refresh.h"
 
+#include "api/service_reachability.h"
 #include "chatlist/chat_list_rules.h"
 #include "chatlist/chat_list_state.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "state/model_room_pool.h"
 #include "foundation/platform_kind.h"
-#include "widgets/service_check.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_room_pool.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/dialog_layer.h"
+#include "widgets/notifications_provider.h"
+#include "widgets/service_check.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -305,6 +306,9 @@ QCoro::Task<> ChatListState::_refreshList() {
   updateBadgeCountFunctionHandler();
   auto sending = _sendInitialSignalToServer();
   co_await sending;
+  if (!self) co_return;
+  auto checking = chectNetworkState();
+  co_await checking;
 }
 
 QCoro::Task<> ChatListState::_sendInitialSignalToServer(QString description) {
@@ -443,7 +447,9 @@ QCoro::Task<> ChatListState::updateConnectionStatus(QList<ConnectivityKind> kind
 QCoro::Task<> ChatListState::chectNetworkState() {
   if (!shown() || networkDialogShown_) co_return;
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
-  if (chat_list::isConnected(kinds)) co_return;
+  // A service that does not answer leaves the list on its cache just as a
+  // missing network does: the user is told the same way.
+  if (chat_list::isConnected(kinds) && !tixo::api::serviceUnreachable()) co_return;
   networkDialogShown_ = true;
   QPointer<ChatListState> self(this);
   QWidget* over = context ? context.data() : qobject_cast<QWidget*>(NotificationsProvider::getContext());

@@ -5,18 +5,18 @@
 #include "chatlist/chat_list_slide.h"
 #include "chatlist/pickers/member_list.h"
 #include "chatlist/pickers/picker_screens.h"
-#include "foundation/async.h"
-#include "foundation/date_format.h"
 #include "domain/display_names.h"
-#include "foundation/labels.h"
 #include "domain/room_title.h"
 #include "domain/staff_checks.h"
+#include "foundation/async.h"
+#include "foundation/date_format.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/ad_banner.h"
 #include "widgets/group_separator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/profile_card.h"
 #include "widgets/slidable_row.h"
 #include "widgets/veko_icons.h"
@@ -336,7 +336,7 @@ QWidget* VekoChatListView::makeInviteControl() {
   button->setIcon(QIcon(VekoIcons::tinted(QStringLiteral("person_add"), QColor::fromRgba(kInviteColor),
                                           QSize(kInviteIcon, kInviteIcon))));
   button->setAccessibleName(getLocalizedLabel(QStringLiteral("그룹으로 초대하기")));
-  button->setToolTip(QStringLiteral("그룹 초대장 만들기"));
+  button->setToolTip(getLocalizedLabel(QStringLiteral("group_invitation_creation")));
   button->setToolTipDuration(kTooltipShownMs);
   button->setCursor(Qt::PointingHandCursor);
   QPointer<ChatListState> state(state_);

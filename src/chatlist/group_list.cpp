@@ -1,6 +1,6 @@
 #include "chatlist/group_list.h"
 
-#include "widgets/chatlist_routes.h"
+#include "api/service_reachability.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list_intake.h"
 #include "chatlist/group_list_rules.h"
@@ -8,28 +8,29 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "widgets/membership_routes.h"
-#include "state/model_user_pool.h"
+#include "foundation/platform_kind.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_list_card_model.h"
-#include "foundation/platform_kind.h"
 #include "profile/profile_routes.h"
-#include "widgets/schedule_routes.h"
-#include "widgets/group_home.h"
-#include "widgets/navigator.h"
-#include "widgets/service_check.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_user_pool.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/dialog_layer.h"
+#include "widgets/group_home.h"
 #include "widgets/group_separator.h"
 #include "widgets/item_builder.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card.h"
+#include "widgets/membership_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/profile_card.h"
+#include "widgets/schedule_routes.h"
+#include "widgets/service_check.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QGuiApplication>
@@ -670,7 +671,10 @@ QCoro::Task<> showNetworkAlert(QPointer<VekoGroupListView> view) {
 QCoro::Task<> VekoGroupListView::chectNetworkState() {
   if (networkDialogShown_) co_return;
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
-  if (!kinds.isEmpty() && kinds.first() != ConnectivityKind::none) co_return;
+  // A service that does not answer leaves the list on its cache just as a
+  // missing network does: the user is told the same way.
+  if (!kinds.isEmpty() && kinds.first() != ConnectivityKind::none && !tixo::api::serviceUnreachable())
+    co_return;
   networkDialogShown_ = true;
   tixo::detach(showNetworkAlert(QPointer<VekoGroupListView>(this)), QStringLiteral("network alert"));
 }
@@ -700,7 +704,12 @@ QCoro::Task<> VekoGroupListView::runRefreshList(QPointer<VekoGroupListView> self
   }
   if (!returned.isEmpty()) co_await callMergeGroups(returned);
   if (tixo::platform::isMobile()) lib_veko_ui::heavyHaptic();
-  if (self) self->refresh();
+  if (!self) co_return;
+  self->refresh();
+  // A refresh the service did not answer says so instead of showing the
+  // cache without a word.
+  auto checking = self->chectNetworkState();
+  co_await checking;
 }
 
 // --- socket notices ---

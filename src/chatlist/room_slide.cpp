@@ -85,7 +85,7 @@ QCoro::Task<bool> confirmLeave(QWidget* over) {
   heading->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   column->addWidget(heading);
-  auto* text = new QLabel(QString::fromUtf8(kLeaveQuestion), card);
+  auto* text = new QLabel(getLocalizedLabel(QString::fromUtf8(kLeaveQuestion)), card);
   text->setFont(lib_veko_ui::vekoFont(14));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
@@ -94,7 +94,7 @@ QCoro::Task<bool> confirmLeave(QWidget* over) {
   row->setSpacing(8);
   auto* no = new QPushButton(getLocalizedLabel(QStringLiteral("no")), card);
   no->setObjectName(QStringLiteral("leave_no"));
-  auto* leave = new QPushButton(QStringLiteral("나갈래요"), card);
+  auto* leave = new QPushButton(getLocalizedLabel(QStringLiteral("나갈래요")), card);
   leave->setObjectName(QStringLiteral("leave_yes"));
   for (QPushButton* button : {no, leave}) {
     button->setFont(lib_veko_ui::vekoFont(15));

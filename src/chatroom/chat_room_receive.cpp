@@ -3,15 +3,16 @@
 
 #include "chatroom/chat_room_state.h"
 
-#include "state/box_interface_provider.h"
-#include "state/model_box_sync.h"
+#include "api/service_reachability.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "state/model_chat_message_pool.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
+#include "state/box_interface_provider.h"
+#include "state/model_box_sync.h"
+#include "state/model_chat_message_pool.h"
 #include "state/veko_interface_provider.h"
 
 #include <QSet>
@@ -102,6 +103,9 @@ QCoro::Task<bool> VekoChatInterfaceState::updateRecentChatMessages(QString descr
     batch.append(filed);
     batch = mcm::sortedByCode(std::move(batch));
   }
+  // The fetch is what tells a service that does not answer.
+  if (tixo::api::serviceUnreachable())
+    tixo::detach(chectNetworkState(), QStringLiteral("chat room: network check"));
   auto filing = batchHandling(batch, isSendCase);
   co_await filing;
   auto badge = holder.setAppBadgeCount(QStringLiteral("update_recent_chatmessages"));

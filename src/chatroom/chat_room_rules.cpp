@@ -34,8 +34,7 @@ std::optional<QString> fileLimitAlert(qsizetype fileCount, double totalBytes) {
 QString previewTitle(qsizetype fileCount) {
   QString title = getLocalizedLabel(QStringLiteral("preview"));
   if (fileCount >= 2) {
-    title +=
-        QStringLiteral(" / ") + QString::number(fileCount) + getLocalizedLabel(QStringLiteral("count_unit"));
+    title += QStringLiteral(" / ") + getCountedLabel(QStringLiteral("item_count"), fileCount);
   }
   return title;
 }

@@ -9,20 +9,20 @@
 #include "chatroom/chat_room_state.h"
 
 #include "api/http_chat_helper.h"
-#include "state/box_interface_provider.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/json_write.h"
 #include "foundation/preferences.h"
 #include "foundation/text_helpers.h"
-#include "state/model_room_pool.h"
-#include "state/model_room_pool_wrappers.h"
 #include "models/model_user.h"
 #include "socket/api_chat_drive.h"
 #include "socket/message_record.h"
 #include "socket/room_create.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/box_interface_provider.h"
+#include "state/model_room_pool.h"
+#include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
 
 #include <exception>
@@ -172,9 +172,14 @@ QCoro::Task<> VekoChatInterfaceState::sendCompletion(QPointer<VekoChatInterfaceS
     ChatMessage::EntryList& records = known ? m->attachmentsOfKind(*kind) : m->editExtras().attachedUndefined;
     const std::vector<tixo::Json>& uploaded =
         kind == mcm::kContentImage ? answer.uploadedImages : answer.uploadedFiles;
+    // The room's media list got its own copy of each file's record when the
+    // file was picked ("undefined" code, local path); the completion turns
+    // that copy into the stored record rather than adding a second one.
+    QList<tixo::Json>* pending = self && known ? &self->mediaListOfKind(*kind) : nullptr;
     for (std::size_t i = 0; i < records.size(); ++i) {
       tixo::Json& record = records[i];
       if (!record.is_object()) continue;
+      const tixo::Json picked = record;
       if (record.contains("msgcode")) {
         record["msgcode"] = js(m->code);
         if (kind) {
@@ -185,6 +190,15 @@ QCoro::Task<> VekoChatInterfaceState::sendCompletion(QPointer<VekoChatInterfaceS
         }
       }
       if (record.contains("time")) record["time"] = js(m->utctime());
+      if (pending) {
+        for (tixo::Json& entry : *pending) {
+          if (entry.value("msgcode", tixo::Json()) == "undefined" &&
+              entry.value("file", tixo::Json()) == picked.value("file", tixo::Json())) {
+            entry = record;
+            break;
+          }
+        }
+      }
     }
     if (self) self->_msgAttachmentSetup(m, nullptr);
 

@@ -3,23 +3,24 @@
 
 #include "chatroom/chat_room_state.h"
 
-#include "state/box_interface_provider.h"
-#include "state/model_box_sync.h"
+#include "api/service_reachability.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/json_write.h"
+#include "foundation/platform_kind.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
 #include "foundation/text_helpers.h"
-#include "state/model_chat_message_pool.h"
-#include "foundation/platform_kind.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/emotion_interface_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_box_sync.h"
+#include "state/model_chat_message_pool.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/notifications_provider.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -764,7 +765,9 @@ QCoro::Task<> VekoChatInterfaceState::afterConnectivityBack(QString kind) {
 QCoro::Task<> VekoChatInterfaceState::chectNetworkState() {
   if (!mounted_ || networkDialogShown_) co_return;
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
-  if (!chatroom::isOffline(kinds)) co_return;
+  // A service that does not answer leaves the room on its cache just as a
+  // missing network does: the user is told the same way.
+  if (!chatroom::isOffline(kinds) && !tixo::api::serviceUnreachable()) co_return;
   networkDialogShown_ = true;
   QPointer<VekoChatInterfaceState> self(this);
   screen_->showNetworkAlert([self] {

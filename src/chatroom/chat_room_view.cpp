@@ -4,7 +4,6 @@
 #include "bubble/bubble_media.h"
 #include "bubble/bubble_reactions_sheet.h"
 #include "bubble/bubble_style.h"
-#include "widgets/chatlist_routes.h"
 #include "chatroom/chat_room_items.h"
 #include "chatroom/chat_room_list_model.h"
 #include "chatroom/chat_room_list_view.h"
@@ -16,24 +15,25 @@
 #include "chatroom/room_notice_list.h"
 #include "chatroom/room_pages.h"
 #include "chatroom/room_reactions.h"
+#include "domain/display_names.h"
+#include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
-#include "foundation/url_helpers.h"
 #include "foundation/platform_kind.h"
+#include "foundation/url_helpers.h"
 #include "profile/profile_routes.h"
-#include "widgets/schedule_routes.h"
-#include "widgets/navigator.h"
-#include "widgets/chat_share.h"
-#include "widgets/notifications_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/chat_share.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/markdown_view.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
+#include "widgets/schedule_routes.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QDragEnterEvent>
@@ -256,7 +256,7 @@ void VekoChatInterface::build() {
   input_ = new ChatInputBar(bottom_);
   bottom->addWidget(input_);
   bottom->addSpacing(5);
-  emoticonPanel_ = new QLabel(QStringLiteral("준비 중인 서비스입니다."), bottom_);
+  emoticonPanel_ = new QLabel(getLocalizedLabel(QStringLiteral("준비 중인 서비스입니다.")), bottom_);
   emoticonPanel_->setObjectName(QStringLiteral("emoticonPanel"));
   static_cast<QLabel*>(emoticonPanel_)->setAlignment(Qt::AlignCenter);
   emoticonPanel_->setFont(bubble::bubbleFont(13));
@@ -323,7 +323,7 @@ void VekoChatInterface::build() {
   scrollButton_->setCursor(Qt::PointingHandCursor);
   scrollButton_->setFocusPolicy(Qt::NoFocus);
   scrollButton_->setIconSize(QSize(22, 22));
-  scrollButton_->setAccessibleName(QStringLiteral("맨 아래로"));
+  scrollButton_->setAccessibleName(getLocalizedLabel(QStringLiteral("맨 아래로")));
   scrollButton_->setVisible(false);
   connect(scrollButton_, &QToolButton::clicked, this, &VekoChatInterface::scrollToNewest);
   promptButton_ = new QToolButton(this);
@@ -643,9 +643,9 @@ QCoro::Task<> VekoChatInterface::showAlert(QString text) {
 
 void VekoChatInterface::showNetworkAlert(std::function<void()> closed) {
   ChatRoomSheet* sheet = showSheet(ChatRoomSheet::alert(
-      this, QStringLiteral("네트워크 연결 오류!"),
-      QStringLiteral(
-          "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요.")));
+      this, getLocalizedLabel(QStringLiteral("네트워크 연결 오류!")),
+      getLocalizedLabel(QStringLiteral(
+          "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요."))));
   connect(sheet, &ChatRoomSheet::finished, this, [closed = std::move(closed)](bool) {
     if (closed) closed();
   });

@@ -158,7 +158,7 @@ void ChatInputField::contextMenuEvent(QContextMenuEvent* event) {
   menu->setObjectName(QStringLiteral("chatInputMenu"));
   if (tixo::platform::isDesktop()) {
     menu->addSeparator();
-    QAction* paste = menu->addAction(QStringLiteral("파일 붙여넣기"));
+    QAction* paste = menu->addAction(getLocalizedLabel(QStringLiteral("파일 붙여넣기")));
     paste->setObjectName(QStringLiteral("pasteFiles"));
     connect(paste, &QAction::triggered, this, [this] {
       if (onPasteFiles) onPasteFiles();
@@ -183,7 +183,7 @@ ChatInputBar::ChatInputBar(QWidget* parent) : QWidget(parent) {
                           lib_veko_ui::sideDynamicMarginWidth(true), 6);
   row->setSpacing(6);
   attach_ = iconButton(QStringLiteral("attachButton"), QStringLiteral("attach"), QColor::fromRgba(kIconGrey),
-                       24, 36, QStringLiteral("파일 첨부"), this);
+                       24, 36, getLocalizedLabel(QStringLiteral("파일 첨부")), this);
   connect(attach_, &QToolButton::clicked, this, [this] {
     if (onAttach) onAttach();
   });
@@ -199,8 +199,9 @@ ChatInputBar::ChatInputBar(QWidget* parent) : QWidget(parent) {
   inner->setSpacing(2);
   field_ = new ChatInputField(box_);
   inner->addWidget(field_, 1);
-  emoticon_ = iconButton(QStringLiteral("emoticonButton"), QStringLiteral("smile"),
-                         QColor::fromRgba(kIconGrey), 24, 34, QStringLiteral("이모티콘"), box_);
+  emoticon_ =
+      iconButton(QStringLiteral("emoticonButton"), QStringLiteral("smile"), QColor::fromRgba(kIconGrey), 24,
+                 34, getLocalizedLabel(QStringLiteral("이모티콘")), box_);
   connect(emoticon_, &QToolButton::clicked, this, [this] {
     if (onEmoticon) onEmoticon();
   });
@@ -225,7 +226,7 @@ ChatInputBar::ChatInputBar(QWidget* parent) : QWidget(parent) {
 
   // The clear button floats in the box's top right corner while there is text.
   clear_ = iconButton(QStringLiteral("clearButton"), QStringLiteral("cancel"), QColor::fromRgba(kIconGrey),
-                      14, 18, QStringLiteral("지우기"), box_);
+                      14, 18, getLocalizedLabel(QStringLiteral("지우기")), box_);
   clear_->setVisible(false);
   connect(clear_, &QToolButton::clicked, this, [this] {
     if (onClear) onClear();
@@ -380,8 +381,9 @@ ChatSearchBar::ChatSearchBar(QWidget* parent) : QWidget(parent) {
   field_->setPlaceholderText(getLocalizedLabel(QStringLiteral("search_chatmessage_hint")));
   field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   inner->addWidget(field_, 1);
-  trailing_ = iconButton(QStringLiteral("searchTrailing"), QStringLiteral("calendar"),
-                         QColor::fromRgba(kIconGrey), 18, 30, QStringLiteral("날짜로 찾기"), frame);
+  trailing_ =
+      iconButton(QStringLiteral("searchTrailing"), QStringLiteral("calendar"), QColor::fromRgba(kIconGrey),
+                 18, 30, getLocalizedLabel(QStringLiteral("날짜로 찾기")), frame);
   inner->addWidget(trailing_);
   row->addWidget(frame, 1);
   close_ = iconButton(QStringLiteral("searchClose"), QStringLiteral("close"), Qt::black, 20, 34,
@@ -407,7 +409,8 @@ void ChatSearchBar::updateTrailing() {
   const bool text = !field_->text().isEmpty();
   trailing_->setIcon(QIcon(bubble::bubbleIcon(text ? QStringLiteral("cancel") : QStringLiteral("calendar"),
                                               QColor::fromRgba(kIconGrey), 18)));
-  trailing_->setAccessibleName(text ? QStringLiteral("지우기") : QStringLiteral("날짜로 찾기"));
+  trailing_->setAccessibleName(
+      getLocalizedLabel(text ? QStringLiteral("지우기") : QStringLiteral("날짜로 찾기")));
 }
 
 void ChatSearchBar::setGround(const QColor& color) {
@@ -438,11 +441,11 @@ ChatSearchNavigation::ChatSearchNavigation(QWidget* parent) : QWidget(parent) {
   row->addStretch(1);
   row->addSpacing(10);
   older_ = iconButton(QStringLiteral("searchOlder"), QStringLiteral("arrow_up"), Qt::black, 20, 36,
-                      QStringLiteral("이전 검색 결과"), this);
+                      getLocalizedLabel(QStringLiteral("이전 검색 결과")), this);
   row->addWidget(older_);
   row->addStretch(1);
   newer_ = iconButton(QStringLiteral("searchNewer"), QStringLiteral("arrow_down"), Qt::black, 20, 36,
-                      QStringLiteral("다음 검색 결과"), this);
+                      getLocalizedLabel(QStringLiteral("다음 검색 결과")), this);
   row->addWidget(newer_);
   row->addStretch(1);
   connect(older_, &QToolButton::clicked, this, [this] {

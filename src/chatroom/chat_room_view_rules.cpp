@@ -1,12 +1,13 @@
 #include "chatroom/chat_room_view_rules.h"
 
 #include "bubble/bubble_inputs.h"
+#include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 
 namespace chatroom {
 
 QString getNotiCommentString(GroupType groupType, bool isTeacher) {
-  if (!isTeacher) return QStringLiteral("공지 전용방: 이 방은 메시지를 보낼 수 없습니다.");
+  if (!isTeacher) return getLocalizedLabel(QStringLiteral("공지 전용방: 이 방은 메시지를 보낼 수 없습니다."));
   switch (groupType) {
     case GroupType::SCH_ELEMENTARY:
     case GroupType::SCH_MIDDLE:
@@ -15,13 +16,15 @@ QString getNotiCommentString(GroupType groupType, bool isTeacher) {
     case GroupType::SCH_UNIVERSITY:
     case GroupType::SCH_INTERNATIONAL:
     case GroupType::EDU_ACADEMY:
-      return QStringLiteral("공지 전용방: 이 방은 교직원만 메시지를 보낼 수 있습니다.");
+      return getLocalizedLabel(QStringLiteral("공지 전용방: 이 방은 교직원만 메시지를 보낼 수 있습니다."));
     case GroupType::CORP:
-      return QStringLiteral("공지 전용방: 이 방은 사원/일반 권한 사용자는 메시지 보기만 허용됩니다.");
+      return getLocalizedLabel(
+          QStringLiteral("공지 전용방: 이 방은 사원/일반 권한 사용자는 메시지 보기만 허용됩니다."));
     case GroupType::FAMILY:
-      return QStringLiteral("공지 전용방: 이 방은 가족구성원만 메시지를 보낼 수 있습니다.");
+      return getLocalizedLabel(
+          QStringLiteral("공지 전용방: 이 방은 가족구성원만 메시지를 보낼 수 있습니다."));
     default:
-      return QStringLiteral("공지 전용방: 이 방은 운영진만 메시지를 보낼 수 있습니다.");
+      return getLocalizedLabel(QStringLiteral("공지 전용방: 이 방은 운영진만 메시지를 보낼 수 있습니다."));
   }
 }
 
@@ -33,13 +36,13 @@ BottomArea bottomAreaFor(bool isTeacher, bool allowChat) {
 QString roomHeaderTitle(const TitleFacts& f, const std::function<QString(const QString&)>& nameOf) {
   if (f.privateType == QLatin1String("1")) {
     if (f.roomGroupCode == QLatin1String("0") && f.userGroupCode == QLatin1String("0")) return f.userName;
-    return QStringLiteral("(본인)") + f.userName;
+    return getLocalizedLabel(QStringLiteral("(본인)")) + f.userName;
   }
   if (!f.title.isEmpty()) return f.title;
   for (const QString& code : f.memberCodes) {
     if (code != f.userCode) return nameOf ? nameOf(code) : code;
   }
-  return QStringLiteral("대화 상대가 없습니다.");
+  return getLocalizedLabel(QStringLiteral("대화 상대가 없습니다."));
 }
 
 bool showsInviteButton(const QString& privateType, const QString& roomType, bool isGroupAdmin,
@@ -49,8 +52,8 @@ bool showsInviteButton(const QString& privateType, const QString& roomType, bool
 }
 
 QString replyBarSenderLine(bool ownMessage, const QString& senderName) {
-  if (ownMessage) return QStringLiteral("내가 보낸 메시지");
-  return senderName + QStringLiteral(" 에게 답장하기.");
+  if (ownMessage) return getLocalizedLabel(QStringLiteral("내가 보낸 메시지"));
+  return getLocalizedLabel(QStringLiteral("reply_to_line")).replace(QStringLiteral("{name}"), senderName);
 }
 
 QString replyBarText(const ChatMessage& message) {

@@ -36,9 +36,10 @@ QLabel* label(const QString& text, qreal size, QFont::Weight weight, QWidget* pa
   return l;
 }
 
+// The units and steps of the file cards in the room (1 KB = 1024 B).
 QString sizeText(qint64 bytes) {
-  if (bytes >= 1'000'000) return QString::number(bytes / 1'000'000.0, 'f', 1) + QStringLiteral("MB");
-  if (bytes >= 1'000) return QString::number(bytes / 1'000.0, 'f', 1) + QStringLiteral("KB");
+  if (bytes >= 1'048'576) return QString::number(bytes / 1'048'576.0, 'f', 1) + QStringLiteral("MB");
+  if (bytes >= 1'024) return QString::number(bytes / 1'024.0, 'f', 1) + QStringLiteral("KB");
   return QString::number(bytes) + QStringLiteral("B");
 }
 

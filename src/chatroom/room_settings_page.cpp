@@ -6,26 +6,26 @@
 #include "chatroom/room_notice_list.h"
 #include "chatroom/room_page_parts.h"
 #include "chatroom/room_settings_rules.h"
+#include "domain/display_names.h"
+#include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
+#include "foundation/folders.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
-#include "widgets/membership_routes.h"
+#include "foundation/platform_kind.h"
 #include "models/model_chat_message_table.h"
 #include "models/model_room_main.h"
-#include "state/model_room_pool_wrappers.h"
-#include "foundation/folders.h"
 #include "platform/picture_picker.h"
-#include "foundation/platform_kind.h"
 #include "platform/system_launcher.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/color_picker.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/membership_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/profile_card_multiple.h"
 #include "widgets/profile_thumbnail_defaults.h"
 #include "widgets/profile_thumbnail_loader.h"
@@ -66,7 +66,7 @@ QString textOf(const tixo::Json& map, const char* key) {
   return tixo::valueText(*it);
 }
 
-QString label(const char* key) { return getLocalizedLabel(QString::fromLatin1(key)); }
+QString label(const char* key) { return getLocalizedLabel(QString::fromUtf8(key)); }
 
 UserPtr me() { return VEKO_INTERFACE_INSTANCE().userinfo; }
 
@@ -133,7 +133,11 @@ QWidget* sectionRow(const QString& title, const QString& subtitle, QWidget* trai
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(roomLabel(title, 15, QFont::Bold, Qt::black, row));
-  if (!subtitle.isEmpty()) texts->addWidget(roomLabel(subtitle, 12, QFont::Normal, kGrey, row));
+  if (!subtitle.isEmpty()) {
+    QLabel* below = roomLabel(subtitle, 12, QFont::Normal, kGrey, row);
+    below->setWordWrap(true);
+    texts->addWidget(below);
+  }
   h->addLayout(texts, 1);
   if (trailing) h->addWidget(trailing, 0, Qt::AlignVCenter);
   return row;
@@ -379,7 +383,8 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
     arrow->setPixmap(VekoIcons::tinted(QStringLiteral("chevron_right"), kGrey, QSize(24, 24)));
     QWidget* row =
         sectionRow(label("invitation_creation"),
-                   QStringLiteral("QR 및 초대링크로 이 방에 친구를 부를 수 있습니다."), arrow, content);
+                   getLocalizedLabel(QStringLiteral("QR 및 초대링크로 이 방에 친구를 부를 수 있습니다.")),
+                   arrow, content);
     row->setObjectName(QStringLiteral("invitation_row"));
     row->setCursor(Qt::PointingHandCursor);
     auto* open = new QPushButton(row);
@@ -400,7 +405,8 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
   }
 
   const auto countTitle = [](const char* key, qsizetype n) {
-    return label(key) + QStringLiteral(" (") + QString::number(n) + label("count_unit") + QStringLiteral(")");
+    return label(key) + QStringLiteral(" (") + getCountedLabel(QStringLiteral("item_count"), n) +
+           QStringLiteral(")");
   };
   const auto framed = [content](QWidget* inner, qreal height) {
     auto* frame = new QFrame(content);
@@ -596,10 +602,12 @@ QWidget* ChatInterfaceSettingPage::buildImageAndTitle() {
     v->addWidget(title, 0, Qt::AlignHCenter);
   }
   if (isPublicRoom_) {
-    QLabel* note =
-        roomLabel(QStringLiteral("*우리의 방 목록의 채팅방 제목은\n방 참여자 모두에게 표시됩니다."), 11,
-                  QFont::Normal, kGrey, item);
+    QLabel* note = roomLabel(
+        getLocalizedLabel(QStringLiteral("*우리의 방 목록의 채팅방 제목은\n방 참여자 모두에게 표시됩니다.")),
+        11, QFont::Normal, kGrey, item);
     note->setAlignment(Qt::AlignRight);
+    // Its lines break where the window needs it (a longer language).
+    note->setWordWrap(true);
     v->addWidget(note);
   }
   return item;
@@ -841,9 +849,10 @@ QCoro::Task<> ChatInterfaceSettingPage::leaveChatRoom() {
     co_return;
   }
   auto asking = askRoomDialog(
-      this, RoomDialog{label("caution_wait_label"),
-                       QStringLiteral("채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?"),
-                       {label("no"), QStringLiteral("나갈래요")}});
+      this, RoomDialog{
+                label("caution_wait_label"),
+                getLocalizedLabel(QStringLiteral("채팅방에서 나가기를 선택하셨습니다. 채팅방에서 나갈까요?")),
+                {label("no"), label("나갈래요")}});
   const int answer = co_await asking;
   if (!self || answer != 1) co_return;
 

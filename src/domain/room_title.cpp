@@ -1,7 +1,7 @@
 #include "domain/room_title.h"
 
-#include "foundation/api_base.h"
 #include "domain/display_names.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_user.h"
@@ -20,8 +20,6 @@ const QLatin1StringView kSupportUserCode("1");
 const QLatin1StringView kNobodyCode("0");
 // Before the self-room owner's name.
 const QString kSelfRoomPrefix = QStringLiteral("(본인) ");
-// Between the first other member's name and the count of the rest.
-const QString kOthersJoin = QStringLiteral(" 외 ");
 
 QString defaultUserPicture(const QString& type) {
   QUrlQuery query;
@@ -48,11 +46,14 @@ UserPtr firstOtherMember(const RoomMain& room, const QString& myCode) {
   return nullptr;
 }
 
-// "<first> 외 <n-2><unit>", and memberNameText rebuilt from the members.
+// "<first> 외 <n-1>명" ("<first> and <n-1> others"), and memberNameText
+// rebuilt from the members. The count is every member but the one named, so
+// the name and the count add up to the member count the room shows beside
+// the title.
 QString manyMembersTitle(RoomMain& room, const UserPtr& first) {
   const qsizetype n = room.members.size();
-  const QString title = first->userName + kOthersJoin + QString::number(n - 2) +
-                        getLocalizedLabel(QStringLiteral("people_count_unit"));
+  QString title = getCountedLabel(QStringLiteral("others_title"), n - 1);
+  title.replace(QStringLiteral("{name}"), first->userName);
   room.roomName.clear();
   room.memberNameText.clear();
   for (const UserPtr& member : room.members) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -40,6 +41,16 @@ QString amPmLabel(int hour) {
 
 int hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
 
+// The clock with its AM/PM label where the language puts it: before the
+// digits in Korean and Japanese ("오후 3:05"), after them in the others
+// ("3:05 PM").
+QString withAmPm(int hour, const QString& clock) {
+  const QString language = veko_localization::currentLangCode();
+  if (language == QLatin1String("ko") || language == QLatin1String("ja"))
+    return amPmLabel(hour) + u' ' + clock;
+  return clock + u' ' + amPmLabel(hour);
+}
+
 QString replaceAmPm(QString text) {
   text.replace(QStringLiteral("AM"), getLocalizedLabel(QStringLiteral("am")));
   text.replace(QStringLiteral("PM"), getLocalizedLabel(QStringLiteral("pm")));
@@ -62,6 +73,20 @@ const QRegularExpression& tokenExpression(const QString& token) {
     it = cache.insert(token, QRegularExpression(source, kUnicode));
   }
   return *it;
+}
+
+// The pattern of a language that the country table does not give one for.
+QString languagePattern(const QString& language, bool withTime) {
+  if (language == QLatin1String("ja"))
+    return withTime ? QStringLiteral("yyyy年M月d日 HH:mm") : QStringLiteral("yyyy年M月d日");
+  if (language == QLatin1String("vi"))
+    return withTime ? QStringLiteral("d/M/yyyy HH:mm") : QStringLiteral("d/M/yyyy");
+  return withTime ? QStringLiteral("MMM d, yyyy h:mm a") : QStringLiteral("MMM d, yyyy");
+}
+
+bool hasHangul(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
 }
 
 }  // namespace
@@ -120,7 +145,7 @@ QString removeTokenWithSeparator(const QString& pattern, const QString& token) {
   return cleanupSeparators(s);
 }
 
-QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat) {
+QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat, NearDate near) {
   if (text.isNull()) return invalid();
   try {
     std::optional<tixo::AppLocale> locale = tixo::app_locale::get();
@@ -132,15 +157,27 @@ QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat)
     const QString language = locale->language();
     const CountryFormat row = countryFormat(locale->country());
 
+    const bool korean = language == kKorean;
+    // The language the label's words are in: the screens show English for a
+    // language the label table does not hold.
+    QString wordsLanguage = language;
     QString pattern = row.pattern;
-    if (pattern.isEmpty()) {
+    bool replaceMarks = row.replaceAmPm;
+    if (!korean && (pattern.isEmpty() || hasHangul(pattern))) {
+      // Korean units in another language would mix two languages in one label.
+      const bool withTime = defaultFormat.contains(u'h') || defaultFormat.contains(u'H');
+      pattern = languagePattern(language, withTime);
+      replaceMarks = true;
+      if (!veko_localization::tableLanguages().contains(language)) wordsLanguage = QStringLiteral("en");
+    } else if (pattern.isEmpty()) {
       pattern = defaultFormat.toString();
       pattern.replace(QStringLiteral("MM"), QStringLiteral("M"));
       pattern.replace(QStringLiteral("dd"), QStringLiteral("d"));
       pattern.replace(QStringLiteral("mm"), QStringLiteral("m"));
     }
 
-    const std::chrono::hours offset(row.offsetHours);
+    // One clock on every screen: Korean time, as the chat room's labels.
+    const auto offset = std::chrono::duration_cast<std::chrono::hours>(kKoreanOffset);
     const DateTime now = DateTime::nowUtc().atFixedOffset(offset);
     const DateTime t = parseToUtc(text).atFixedOffset(offset);
     const DateTime::Fields tf = t.fields();
@@ -149,7 +186,7 @@ QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat)
     // The year goes when it is this year's; the whole date goes for today.
     if (tf.year == nf.year) {
       pattern = removeTokenWithSeparator(pattern, QStringLiteral("yyyy"));
-      if (tf.month == nf.month && tf.day == nf.day) {
+      if (near == NearDate::yearAndToday && tf.month == nf.month && tf.day == nf.day) {
         for (const char* token : {"M", "MM", "d", "dd"}) {
           pattern = removeTokenWithSeparator(pattern, QString::fromLatin1(token));
         }
@@ -157,10 +194,10 @@ QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat)
       }
     }
 
-    std::optional<QString> formatted = tixo::date_pattern::format(t, pattern, language);
+    std::optional<QString> formatted = tixo::date_pattern::format(t, pattern, wordsLanguage);
     if (!formatted) return invalid();
     QString result = *formatted;
-    if (row.replaceAmPm) result = replaceAmPm(result);
+    if (replaceMarks) result = replaceAmPm(result);
     return result.trimmed();
   } catch (const std::exception&) {
     return invalid();
@@ -169,7 +206,17 @@ QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat)
 
 QString vekoChatDateFormat(const DateTime& t) {
   const int thisYear = DateTime::now().add(kKoreanOffset).year();
-  return formatKorean(t, t.year() == thisYear ? kChatDateThisYear : kChatDateOtherYear);
+  const bool sameYear = t.year() == thisYear;
+  // The day's pill in the user's language; Korean keeps its own form.
+  const QString language = veko_localization::currentLangCode();
+  if (language == QLatin1String("ja"))
+    return tixo::date_pattern::format(t, sameYear ? u"M月d日" : u"yyyy年M月d日", language)
+        .value_or(QString());
+  if (language == QLatin1String("vi"))
+    return tixo::date_pattern::format(t, sameYear ? u"d/M" : u"d/M/yyyy", language).value_or(QString());
+  if (language != kKorean)
+    return tixo::date_pattern::format(t, sameYear ? u"MMM d" : u"MMM d, yyyy", u"en").value_or(QString());
+  return formatKorean(t, sameYear ? kChatDateThisYear : kChatDateOtherYear);
 }
 
 QString vekoChatTimeFormat(const DateTime& t, const std::optional<DateTime>& previous) {
@@ -178,7 +225,7 @@ QString vekoChatTimeFormat(const DateTime& t, const std::optional<DateTime>& pre
     const DateTime::Fields p = previous->fields();
     if (p.hour == f.hour && p.minute == f.minute) return QStringLiteral("pass");
   }
-  return amPmLabel(f.hour) + u' ' + QString::number(hour12(f.hour)) + u':' + pad2(f.minute);
+  return withAmPm(f.hour, QString::number(hour12(f.hour)) + u':' + pad2(f.minute));
 }
 
 QString vekoChatListTimeFormat(const DateTime& t) {
@@ -190,7 +237,7 @@ QString vekoChatListTimeFormat(const DateTime& t) {
            pad2(f.day);
   }
   if (f.day == n.day && f.month == n.month) {
-    return amPmLabel(f.hour) + u' ' + pad2(hour12(f.hour)) + u':' + pad2(f.minute);
+    return withAmPm(f.hour, pad2(hour12(f.hour)) + u':' + pad2(f.minute));
   }
   if (t.isAfter(now.subtract(24h))) return getLocalizedLabel(QStringLiteral("yesterday"));
   return pad2(f.month) + QStringLiteral(". ") + pad2(f.day);

@@ -35,12 +35,24 @@ struct CountryFormat {
 // code or none.
 CountryFormat countryFormat(QStringView countryCode);
 
+// What the general label leaves out of a date that is near: the year of
+// this year's dates and, for today's, the date as well (`year`: only the
+// year, so the day always shows).
+enum class NearDate { yearAndToday, year };
+
 // The general date-time label of a date text (a UTC text ending in "Z" or a
 // server date text; a null or empty text is absent), in the application
-// locale's country pattern and language. Never fails: any failure, an absent
+// locale's country pattern and language. Every label shows Korean time, the
+// clock of the chat room's labels, whatever the country. A language whose
+// country row is missing, or whose row is written in another language's
+// units, gets its own pattern (English "MMM d, yyyy h:mm a", Japanese
+// "yyyy年M月d日 HH:mm", Vietnamese "d/M/yyyy HH:mm"; the date alone when the
+// caller's default pattern has no hour); Korean without a row gets the
+// caller's default pattern, reduced. Never fails: any failure, an absent
 // text included, gives kInvalidDateFormat. Fills an empty application locale
 // from the root navigator's context.
-QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat = kDefaultLocalTimeFormat);
+QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat = kDefaultLocalTimeFormat,
+                                 NearDate near = NearDate::yearAndToday);
 
 // A UTC time from a date text: a text ending in "Z" or "+hh:mm"/"-hh:mm" is
 // converted to UTC; any other text is read as a UTC wall clock. Throws

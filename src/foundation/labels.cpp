@@ -80,6 +80,18 @@ QString getLocalizedLabel(const QString& key) {
   return it->texts.value(key, key);
 }
 
+QString getCountedLabel(const QString& key, qint64 n) {
+  QString text;
+  if (n == 1) {
+    const QString one = key + QStringLiteral("_one");
+    text = getLocalizedLabel(one);
+    if (text == one) text.clear();
+  }
+  if (text.isEmpty()) text = getLocalizedLabel(key);
+  text.replace(QStringLiteral("{n}"), QString::number(n));
+  return text;
+}
+
 QString currentLangCode() {
   const std::optional<tixo::AppLocale> locale = tixo::app_locale::get();
   return locale ? locale->language() : QString::fromLatin1(kFallbackLanguage);

@@ -18,6 +18,12 @@ namespace veko_localization {
 // in view either, this one call uses English and nothing is stored.
 QString getLocalizedLabel(const QString& key);
 
+// The text of `key` for a count: the language's "<key>_one" text when n is
+// 1 and the language has one, else the text of `key`; "{n}" in the text is
+// replaced by the number. Languages without a singular form (ko, ja, vi)
+// give one text for every count.
+QString getCountedLabel(const QString& key, qint64 n);
+
 // The language code of the application locale ("iw" reported as "he"); "en"
 // while the application locale is empty. Never fills the locale.
 QString currentLangCode();
@@ -32,4 +38,5 @@ QStringList tableKeys(const QString& language);
 
 // Screens call both functions unqualified.
 using veko_localization::currentLangCode;
+using veko_localization::getCountedLabel;
 using veko_localization::getLocalizedLabel;

@@ -1,10 +1,10 @@
 #include "membership/invitation_page.h"
 
 #include "accounts/processing_form.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "membership/invitation_api.h"
 #include "membership/invitation_card.h"
@@ -13,9 +13,9 @@
 #include "membership/membership_icons.h"
 #include "models/group_role_mapper.h"
 #include "models/model_user_hooks.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -228,8 +228,10 @@ InvitationRow::InvitationRow(RoomInvitationPtr invitation, QString groupTypeName
         getUserNameFromInfomation(holder.PickUserFromPool(invitation_->groupCode, invitation_->inviterCode)));
   }
   addLine(getLocalizedLabel(QStringLiteral("creation_date")) + QStringLiteral(": ") +
-          getLocalTimeFormatString(invitation_->createdAt ? invitation_->createdAt->toStoredString()
-                                                          : QString()));
+          // The day stays even for today's: a card is read days later too.
+          getLocalTimeFormatString(
+              invitation_->createdAt ? invitation_->createdAt->toStoredString() : QString(),
+              lib_veko_data_foundation::kDefaultLocalTimeFormat, lib_veko_data_foundation::NearDate::year));
   addLine(getLocalizedLabel(QStringLiteral("expiration_label")) + QStringLiteral(": ") +
               invitation_->getRemainingTimeText(),
           invitation_->status.contains(RoomInvitation::kExpired) ? QColor::fromRgba(0xFFFF0000u)
@@ -499,6 +501,9 @@ void RoomInvitationPage::openCreation() {
                                                                  .roomcode = roomcode_,
                                                                  .role = role_,
                                                                  .description = descriptionText().trimmed()});
+  // The card creates its invitation as it opens: the text went with it, so
+  // the field starts empty again and a second tap does not repeat it.
+  description_->clear();
 }
 
 void RoomInvitationPage::openInvitation(const RoomInvitationPtr& invitation) {

@@ -1,5 +1,6 @@
 #include "membership/invitation_visuals.h"
 
+#include "foundation/date_format.h"
 #include "foundation/date_format_pattern.h"
 #include "foundation/labels.h"
 #include "foundation/settings.h"
@@ -36,10 +37,15 @@ void FancyBlackBackground::paint(QPainter& painter, const QSizeF& size) const {
 }
 
 QString validityLine(const std::optional<tixo::DateTime>& expiresAt) {
-  QString when = QStringLiteral("만료 정보 없음");
-  if (expiresAt) {
-    when =
-        tixo::date_pattern::format(expiresAt->toLocal(), u"yyyy년 MM월 dd일 HH시 mm분", u"ko").value_or(when);
+  QString when = getLocalizedLabel(QStringLiteral("no_expiry_info"));
+  if (expiresAt && currentLangCode() == QLatin1String("ko")) {
+    // Korean time, the clock of every other label.
+    const tixo::DateTime korean = expiresAt->toUtc().atFixedOffset(std::chrono::hours(9));
+    when = tixo::date_pattern::format(korean, u"yyyy년 MM월 dd일 HH시 mm분", u"ko").value_or(when);
+  } else if (expiresAt) {
+    when = lib_veko_data_foundation::getLocalTimeFormatString(
+        expiresAt->toUtc().toStoredString(), lib_veko_data_foundation::kDefaultLocalTimeFormat,
+        lib_veko_data_foundation::NearDate::year);
   }
   return getLocalizedLabel(QStringLiteral("expiration_label")) + QStringLiteral(": ") + when;
 }

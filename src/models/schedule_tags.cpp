@@ -29,19 +29,50 @@ QString label(const char* key) { return getLocalizedLabel(QString::fromLatin1(ke
 
 ScheduleTag tag(QString text, QRgb color) { return ScheduleTag{std::move(text), QColor::fromRgba(color)}; }
 
-QString formatKo(const tixo::DateTime& t, const QString& pattern) {
-  return tixo::date_pattern::format(t.toLocal(), pattern, u"ko").value_or(QString());
+bool korean() { return currentLangCode() == QLatin1String("ko"); }
+
+QString formatIn(const tixo::DateTime& t, const QString& pattern, const QString& language) {
+  return tixo::date_pattern::format(t.toLocal(), pattern, language).value_or(QString());
 }
 
 // The three display forms of a date-time, with the year only outside the
-// current year.
+// current year, in the user's language (English for a language the labels
+// do not hold).
 enum class Form { Date, Hour, Minute };
 QString formatAs(const tixo::DateTime& t, Form form) {
   const bool thisYear = t.toLocal().year() == tixo::DateTime::now().year();
-  QString pattern = thisYear ? QStringLiteral("M월 d일") : QStringLiteral("yyyy년 M월 d일");
-  if (form == Form::Hour) pattern += QStringLiteral(" a h시");
-  if (form == Form::Minute) pattern += QStringLiteral(" a h시 m분");
-  return formatKo(t, pattern);
+  const QString language = currentLangCode();
+  QString pattern;
+  if (language == QLatin1String("ko")) {
+    pattern = thisYear ? QStringLiteral("M월 d일") : QStringLiteral("yyyy년 M월 d일");
+    if (form == Form::Hour) pattern += QStringLiteral(" a h시");
+    if (form == Form::Minute) pattern += QStringLiteral(" a h시 m분");
+    return formatIn(t, pattern, language);
+  }
+  if (language == QLatin1String("ja")) {
+    pattern = thisYear ? QStringLiteral("M月d日") : QStringLiteral("yyyy年M月d日");
+    if (form != Form::Date) pattern += QStringLiteral(" H:mm");
+    return formatIn(t, pattern, language);
+  }
+  if (language == QLatin1String("vi")) {
+    pattern = thisYear ? QStringLiteral("d/M") : QStringLiteral("d/M/yyyy");
+    if (form != Form::Date) pattern += QStringLiteral(" HH:mm");
+    return formatIn(t, pattern, language);
+  }
+  pattern = thisYear ? QStringLiteral("MMM d") : QStringLiteral("MMM d, yyyy");
+  if (form == Form::Hour) pattern += QStringLiteral(" h a");
+  if (form == Form::Minute) pattern += QStringLiteral(" h:mm a");
+  return formatIn(t, pattern, QStringLiteral("en"));
+}
+
+// A span in the labels' units ("2 hr 5 min"), for languages other than
+// Korean.
+QString spanText(qint64 days, qint64 hours, qint64 minutes) {
+  QStringList parts;
+  if (days > 0) parts << getCountedLabel(QStringLiteral("day_count"), days);
+  if (hours > 0) parts << QString::number(hours) + u' ' + label("hour_unit");
+  if (minutes > 0) parts << QString::number(minutes) + u' ' + label("minute_unit");
+  return parts.join(QLatin1Char(' '));
 }
 
 Form startForm(const tixo::DateTime& t) {
@@ -61,6 +92,12 @@ Form endForm(const tixo::DateTime& t) {
 QString countdownText(microseconds span, bool beforeStart) {
   const qint64 hours = wholeHours(span);
   const qint64 minutes = wholeMinutes(span) % 60;
+  if (!korean()) {
+    if (hours < 1 && minutes < 1) return beforeStart ? label("now") : label("ended");
+    const QString text = spanText(0, hours, minutes);
+    return beforeStart ? label("starts_in").replace(QStringLiteral("{span}"), text)
+                       : text + u' ' + label("remaining");
+  }
   const QString suffix = beforeStart ? QStringLiteral("전") : QStringLiteral("남음");
   if (hours >= 1 && minutes >= 1)
     return QString::number(hours) + QStringLiteral(" 시간 ") + QStringLiteral("%1").arg(minutes, 2) +
@@ -73,6 +110,10 @@ QString countdownText(microseconds span, bool beforeStart) {
 QString formatRelativeDuration(microseconds elapsed) {
   const qint64 minutes = wholeMinutes(elapsed);
   if (minutes == 0) return label("just_now");
+  if (!korean()) {
+    return spanText(wholeDays(elapsed), wholeHours(elapsed) % 24, minutes % 60) + u' ' +
+           label("time_ago_suffix");
+  }
   QStringList parts;
   if (const qint64 days = wholeDays(elapsed); days > 0) parts << QString::number(days) + QStringLiteral("일");
   if (const qint64 hours = wholeHours(elapsed) % 24; hours > 0)
@@ -92,7 +133,10 @@ std::optional<ScheduleTag> buildScheduleTag(VekoSchedule& schedule) {
   if (schedule.checkPastSchedule()) {
     const microseconds passed = schedule.durationPassedSinceCompletion();
     if (wholeDays(passed) > kEndedTagDays) return std::nullopt;
-    return tag(formatRelativeDuration(passed) + QStringLiteral(" 종료"), kGrey);
+    return tag(korean()
+                   ? formatRelativeDuration(passed) + QStringLiteral(" 종료")
+                   : label("ended_ago").replace(QStringLiteral("{span}"), formatRelativeDuration(passed)),
+               kGrey);
   }
   if (schedule._checkIsTodaySchedule()) {
     if (schedule.start.isAfter(now)) {

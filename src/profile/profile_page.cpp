@@ -1,23 +1,23 @@
 #include "profile/profile_page.h"
 
 #include "api/upload_files.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "media/media_helpers_picker.h"
-#include "state/model_user_pool.h"
 #include "profile/media_assets.h"
 #include "profile/media_viewer.h"
 #include "profile/profile_actions.h"
 #include "profile/profile_dialogs.h"
 #include "profile/profile_widgets.h"
-#include "widgets/navigator.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_user_pool.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_text.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/profile_thumbnail_defaults.h"
 #include "widgets/profile_thumbnail_picture.h"
 #include "widgets/veko_divider.h"
@@ -197,7 +197,11 @@ void VekoProfileView::build() {
       tixo::detach(pick(true), QStringLiteral("VekoProfileView._pickBGImage"));
     });
   }
-  if (!editMode_ && user_->userCode != QLatin1String("1")) panelWidget_ = buildPanel();
+  if (!editMode_ && user_->userCode != QLatin1String("1")) {
+    panelWidget_ = buildPanel();
+    // A sheet: the part below the window is what a drag upwards brings in.
+    panelWidget_->setProperty("slidesIntoView", true);
+  }
   for (QWidget* w :
        {static_cast<QWidget*>(bar_), item_, static_cast<QWidget*>(backgroundButton_), panelWidget_})
     if (w) w->show();

@@ -1,31 +1,31 @@
 #include "profile/settings_screens.h"
 
-#include "widgets/account_routes.h"
 #include "accounts/processing_form.h"
 #include "accounts/start_screen.h"
-#include "widgets/chatlist_routes.h"
+#include "domain/display_names.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/staff_checks.h"
-#include "widgets/membership_routes.h"
-#include "models/model_invitecode.h"
-#include "state/model_user_pool.h"
-#include "state/model_wrappers.h"
 #include "foundation/platform_kind.h"
+#include "models/model_invitecode.h"
 #include "profile/account_actions.h"
 #include "profile/profile_dialogs.h"
 #include "profile/profile_routes.h"
-#include "widgets/navigator.h"
-#include "widgets/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_user_pool.h"
+#include "state/model_wrappers.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/account_routes.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_text.h"
+#include "widgets/membership_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/profile_thumbnail.h"
+#include "widgets/shell_routes.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
@@ -434,11 +434,12 @@ QCoro::Task<bool> AccountSetup_Page::pressDeletion() {
   profile_dialogs::Choice choice;
   choice.title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
   if (withEmail) {
-    choice.text = QStringLiteral("회원 탈퇴를 진행하시겠습니까?\n 회원 탈퇴 시 연결된 모든 벤이 닫힙니다");
+    choice.text = getLocalizedLabel(
+        QStringLiteral("회원 탈퇴를 진행하시겠습니까?\n 회원 탈퇴 시 연결된 모든 벤이 닫힙니다"));
     choice.buttons = {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))};
   } else {
-    choice.text = QStringLiteral(
-        "회원탈퇴를 하시겠어요?\n 확인을 누르시면 연결된 계정 정보는 삭제되고 모든 벤이 닫힙니다.");
+    choice.text = getLocalizedLabel(QStringLiteral(
+        "회원탈퇴를 하시겠어요?\n 확인을 누르시면 연결된 계정 정보는 삭제되고 모든 벤이 닫힙니다."));
     choice.buttons = {getLocalizedLabel(QStringLiteral("cancel")), getLocalizedLabel(QStringLiteral("ok"))};
   }
   auto asking = profile_dialogs::askChoice(this, choice);
@@ -562,7 +563,7 @@ void UserInformationSetting::build() {
 
 QWidget* UserInformationSetting::relationRow(int index, const UserPtr& linked, const tixo::Json* invitation) {
   if (index >= 0 && linked) {
-    auto* release = textButton(getLocalizedLabel(QStringLiteral("release")), body_);
+    auto* release = textButton(getLocalizedLabel(QStringLiteral("unlink_action")), body_);
     connect(release, &QPushButton::clicked, this, [this, linked] {
       tixo::detach(this->release(linked), QStringLiteral("UserInformationSetting.release"));
     });

@@ -5,13 +5,13 @@
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "profile/share_lists.h"
-#include "widgets/holder_registry.h"
-#include "widgets/navigator.h"
-#include "widgets/chat_share.h"
-#include "widgets/notifications_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/chat_share.h"
+#include "widgets/holder_registry.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/selection_list.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
@@ -177,7 +177,8 @@ void ShareTabView::rebuildCards() {
     delete item->widget();
     delete item;
   }
-  toggle_->setText(getLocalizedLabel(selectAll_ ? QStringLiteral("all") : QStringLiteral("release")));
+  toggle_->setText(
+      getLocalizedLabel(selectAll_ ? QStringLiteral("select_all") : QStringLiteral("select_none")));
   if (kind_ == Kind::rooms && !shownRooms_.isEmpty()) share_lists::sortByRecency(shownRooms_);
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
   const int n = int(kind_ == Kind::friends ? shownUsers_.size() : shownRooms_.size());
@@ -269,7 +270,8 @@ void ShareTabView::pressSelectAll() {
   report();
   if (kind_ == Kind::friends)
     tixoDebugPrint(QStringLiteral("selectionCodes : ") + selection_.join(QLatin1Char(',')));
-  toggle_->setText(getLocalizedLabel(selectAll_ ? QStringLiteral("all") : QStringLiteral("release")));
+  toggle_->setText(
+      getLocalizedLabel(selectAll_ ? QStringLiteral("select_all") : QStringLiteral("select_none")));
 }
 
 void ShareTabView::reset_selection() {

@@ -1,13 +1,14 @@
 #include "schedule/schedule_item_card.h"
 
+#include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "domain/room_title.h"
+#include "foundation/labels.h"
+#include "foundation/platform_kind.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
-#include "foundation/platform_kind.h"
 #include "platform/system_launcher.h"
 #include "schedule/minute_ticker.h"
 #include "schedule/schedule_calendar.h"
@@ -15,9 +16,9 @@
 #include "schedule/schedule_option_dialog.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
-#include "widgets/notifications_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/profile_thumbnail.h"
 
 #include <QClipboard>
@@ -110,8 +111,8 @@ class EditButton : public QToolButton {
     setObjectName(QStringLiteral("schedule_edit_button"));
     setFixedSize(kButtonSize, kButtonSize);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("일정 편집하기"));
-    setAccessibleName(QStringLiteral("일정 편집하기"));
+    setToolTip(getLocalizedLabel(QStringLiteral("일정 편집하기")));
+    setAccessibleName(getLocalizedLabel(QStringLiteral("일정 편집하기")));
   }
 
  protected:
@@ -331,13 +332,14 @@ void VekoScheduleItem::refresh() {
   QFont dateFont = lib_veko_ui::vekoFont(12);
   dateFont.setStrikeOut(past_);
   date_->setFont(dateFont);
-  date_->setText((s.end ? QStringLiteral("기간: ") : QStringLiteral("날짜: ")) +
-                 schedule_tags::formatScheduleSubtitle(s));
+  date_->setText(getLocalizedLabel(s.end ? QStringLiteral("기간") : QStringLiteral("날짜")) +
+                 QStringLiteral(": ") + schedule_tags::formatScheduleSubtitle(s));
   const QString place = s.location.value_or(QString());
-  place_->setText(QStringLiteral("장소: ") + place);
+  place_->setText(getLocalizedLabel(QStringLiteral("장소")) + QStringLiteral(": ") + place);
   place_->setVisible(!place.isEmpty());
   const QString description = s.description.value_or(QString());
-  description_->setText(QStringLiteral("설명: ") + description);
+  description_->setText(getLocalizedLabel(QStringLiteral("description")) + QStringLiteral(": ") +
+                        description);
   description_->setVisible(!description.isEmpty());
 
   for (QLabel* l : {origin_, title_, debug_, date_, place_, description_}) fadeLabel(l, past_);

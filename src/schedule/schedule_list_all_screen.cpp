@@ -4,8 +4,8 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "models/model_group.h"
 #include "foundation/platform_kind.h"
+#include "models/model_group.h"
 #include "schedule/minute_ticker.h"
 #include "schedule/schedule_calendar.h"
 #include "schedule/schedule_item_card.h"
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,7 +198,7 @@ const QColor kUpcoming = QColor::fromRgba(0xFF536DFEu);
 constexpr int kFocusOffset = 144;
 constexpr int kMaxRowsWidth = 760;
 
-QString label(const char* key) { return getLocalizedLabel(QString::fromLatin1(key)); }
+QString label(const char* key) { return getLocalizedLabel(QString::fromUtf8(key)); }
 
 QString rgba(const QColor& c, int alpha) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
@@ -272,9 +273,20 @@ void VekoScheduleListAllScreen::buildFrame() {
   if (major_.size() < all_.size()) options.customButtonWidget = makeHeaderSwitches();
   bar_ = new VekoNavigationBar(VekoAppBarType::exit, label("schedule_overview"), options, this);
   frameLayout_->addWidget(bar_);
-  chipRow_ = new QWidget(this);
+  // The chip row never sets the screen's width: longer chip texts (another
+  // language, more sections) scroll sideways in their strip instead.
+  chipStrip_ = new QScrollArea(this);
+  chipStrip_->setObjectName(QStringLiteral("schedule_chip_strip"));
+  chipStrip_->setFrameShape(QFrame::NoFrame);
+  chipStrip_->setWidgetResizable(true);
+  chipStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  chipStrip_->viewport()->setAutoFillBackground(false);
+  chipRow_ = new QWidget(chipStrip_);
   chipRow_->setObjectName(QStringLiteral("schedule_chip_row"));
-  frameLayout_->addWidget(chipRow_);
+  chipRow_->setAutoFillBackground(false);
+  chipStrip_->setWidget(chipRow_);
+  frameLayout_->addWidget(chipStrip_);
 
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("schedule_overview_scroll"));
@@ -288,7 +300,7 @@ void VekoScheduleListAllScreen::buildFrame() {
     onScroll();
   });
 
-  registerButton_ = new QPushButton(QStringLiteral("📅  캘린더에 등록"), this);
+  registerButton_ = new QPushButton(label("📅  캘린더에 등록"), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
   registerButton_->setCursor(Qt::PointingHandCursor);
   registerButton_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
@@ -302,7 +314,7 @@ void VekoScheduleListAllScreen::buildFrame() {
   });
   focusButton_ = new QPushButton(QStringLiteral("◎"), this);
   focusButton_->setObjectName(QStringLiteral("schedule_focus"));
-  focusButton_->setToolTip(QStringLiteral("가까운 일정으로 이동"));
+  focusButton_->setToolTip(label("가까운 일정으로 이동"));
   focusButton_->setCursor(Qt::PointingHandCursor);
   focusButton_->setFixedSize(52, 52);
   focusButton_->setFont(lib_veko_ui::vekoFont(22, QFont::Bold));
@@ -383,15 +395,27 @@ void VekoScheduleListAllScreen::rebuild() {
     connect(b, &QPushButton::clicked, this, [this, text] { toggleChip(text); });
     chips->addWidget(b);
   };
-  if (!sections_.today.isEmpty()) addChip(QStringLiteral("오늘"), kToday, showToday_);
+  if (!sections_.today.isEmpty()) addChip(label("today"), kToday, showToday_);
   if (!sections_.endingSoon.isEmpty()) addChip(label("ending_soon"), kEndingSoon, showEndingSoon_);
   if (!sections_.upcoming.isEmpty()) addChip(label("upcoming_schedule"), kUpcoming, showUpcoming_);
   chips->addStretch(1);
   const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-  const QString last = anyOn ? label("release") : label("all");
+  const QString last = anyOn ? label("select_none") : label("select_all");
   QPushButton* lastChip = chipButton(last, Qt::black, anyOn, true, chipRow_);
   connect(lastChip, &QPushButton::clicked, this, [this, last] { toggleChip(last); });
   chips->addWidget(lastChip);
+  // The strip is as high as its chips with their style applied, plus room
+  // for its sideways bar. Chips made while the screen is shown are not shown
+  // yet (the layout would count none of them), so they are measured here.
+  int chipHeight = 0;
+  for (QPushButton* chip : chipRow_->findChildren<QPushButton*>()) {
+    chip->ensurePolished();
+    chipHeight = std::max({chipHeight, chip->sizeHint().height(), chip->minimumHeight()});
+  }
+  const QMargins margins = chips->contentsMargins();
+  const int rowHeight = margins.top() + chipHeight + margins.bottom();
+  chipRow_->setMinimumHeight(rowHeight);
+  chipStrip_->setFixedHeight(rowHeight + chipStrip_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
   if (switches_) {
     if (pastCheck_) {
@@ -448,11 +472,10 @@ void VekoScheduleListAllScreen::rebuild() {
   footer_ = nullptr;
   column->addSpacing(45);
   if (!sections_.past.isEmpty()) {
-    auto* footer =
-        new QPushButton(showPast_ ? QStringLiteral("지난 일정 가리기")
-                                  : QStringLiteral("지난 일정이 ") + QString::number(sections_.past.size()) +
-                                        QStringLiteral("개 있습니다. 펼쳐 보기"),
-                        content);
+    auto* footer = new QPushButton(
+        showPast_ ? label("지난 일정 가리기")
+                  : getCountedLabel(QStringLiteral("past_schedules_folded"), sections_.past.size()),
+        content);
     footer->setObjectName(QStringLiteral("schedule_footer"));
     footer->setFlat(true);
     footer->setCursor(Qt::PointingHandCursor);
@@ -548,7 +571,7 @@ void VekoScheduleListAllScreen::showEvent(QShowEvent* event) {
 }
 
 void VekoScheduleListAllScreen::toggleChip(const QString& text) {
-  if (text == QStringView(u"오늘")) {
+  if (text == label("today")) {
     showToday_ = !showToday_;
   } else if (text == label("ending_soon")) {
     showEndingSoon_ = !showEndingSoon_;

@@ -150,6 +150,8 @@ class VekoScheduleListAllScreen : public QWidget {
 
   VekoNavigationBar* bar_ = nullptr;
   QPointer<QWidget> chipRow_;
+  // The chips scroll sideways when their texts are wider than the window.
+  QScrollArea* chipStrip_ = nullptr;
   QPointer<QWidget> switches_;
   QPointer<QCheckBox> pastCheck_;
   QScrollArea* scroll_ = nullptr;

@@ -78,8 +78,8 @@ QString trayIconForUnread(int unread) {
 QString trayToolTipForUnread(int unread) {
   if (unread < 1) return getLocalizedLabel(QStringLiteral("veko_copy"));
   return getLocalizedLabel(QStringLiteral("veko")) + QStringLiteral(" (") +
-         getLocalizedLabel(QStringLiteral("new_message")) + QStringLiteral(" ") + QString::number(unread) +
-         getLocalizedLabel(QStringLiteral("count_unit")) + QStringLiteral(")");
+         getLocalizedLabel(QStringLiteral("new_message")) + QStringLiteral(" ") +
+         getCountedLabel(QStringLiteral("item_count"), unread) + QStringLiteral(")");
 }
 
 QStringList trayMenuLabels() {

@@ -1,8 +1,8 @@
 #include "widgets/profile_card.h"
 
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
-#include "domain/staff_checks.h"
 #include "foundation/text_helpers.h"
 #include "socket/veko_socketservice_provider.h"
 #include "widgets/lib_veko_ui.h"
@@ -83,7 +83,9 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
 
   texts_ = new QWidget(this);
   // The column takes what the avatar and the margins leave, whatever its
-  // texts would like: a long name is clipped, it never widens the card.
+  // texts would like: a long name or status never widens the card. Both are
+  // right-aligned, so a clipped line would lose its beginning; they end in
+  // an ellipsis instead, which keeps the start readable.
   texts_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(texts_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -91,12 +93,12 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
   column->addStretch(1);
   title_ = new TextLines(lib_veko_data_foundation::removeNewLines(title),
                          lib_veko_ui::vekoFont(kTitleSize, QFont::Bold), Qt::black, 1, Qt::AlignRight,
-                         TextLines::Overflow::clip, texts_);
+                         TextLines::Overflow::ellipsis, texts_);
   column->addWidget(title_);
   column->addSpacing(5);
   description_ = new TextLines(lib_veko_data_foundation::removeNewLines(description),
                                lib_veko_ui::vekoFont(kDescriptionSize), QColor::fromRgba(kDescriptionColor),
-                               1, Qt::AlignRight, TextLines::Overflow::clip, texts_);
+                               1, Qt::AlignRight, TextLines::Overflow::ellipsis, texts_);
   column->addWidget(description_);
   column->addStretch(1);
   row->addWidget(texts_, 1);

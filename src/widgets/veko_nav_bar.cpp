@@ -1,11 +1,11 @@
 #include "widgets/veko_nav_bar.h"
 
 #include "foundation/labels.h"
-#include "models/model_veko_list_card_model.h"
 #include "foundation/platform_kind.h"
+#include "models/model_veko_list_card_model.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/shell_routes.h"
-#include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar_text.h"
 
@@ -446,20 +446,20 @@ void VekoNavigationBar::addRightGroup(QHBoxLayout* row) {
                     [] { tixo::shell::navigator().push(tixo::routes::InviteQrScanRouteArgs{}); });
   }
   if (options_.onRefresh && desktop)
-    addIconButton(row, QStringLiteral("refresh"), QStringLiteral("refresh"), QStringLiteral("새로고침"),
-                  options_.onRefresh);
+    addIconButton(row, QStringLiteral("refresh"), QStringLiteral("refresh"),
+                  getLocalizedLabel(QStringLiteral("refresh_action")), options_.onRefresh);
   if (options_.onScheduleEvent)
-    addIconButton(row, QStringLiteral("schedule"), QStringLiteral("schedule"), QStringLiteral("일정 확인"),
-                  options_.onScheduleEvent);
+    addIconButton(row, QStringLiteral("schedule"), QStringLiteral("schedule"),
+                  getLocalizedLabel(QStringLiteral("schedule_check")), options_.onScheduleEvent);
   if (inList(type_, {T::personalchatlist_home, T::publicchatlist_home}))
     addIconButton(row, QStringLiteral("box_message"), QStringLiteral("veko_box_message"),
-                  QStringLiteral("박스메시지"), options_.onBoxEvent, true);
+                  getLocalizedLabel(QStringLiteral("box_message_short")), options_.onBoxEvent, true);
   if (type_ == T::box)
-    addIconButton(row, QStringLiteral("new_box"), QStringLiteral("add"), QStringLiteral("박스 만들기"),
-                  options_.onBoxEvent);
+    addIconButton(row, QStringLiteral("new_box"), QStringLiteral("add"),
+                  getLocalizedLabel(QStringLiteral("create_box")), options_.onBoxEvent);
   if (type_ == T::personalchatlist_home)
     addIconButton(row, QStringLiteral("make_chatroom"), QStringLiteral("veko_make_chatroom"),
-                  QStringLiteral("채팅방 만들기"), options_.onMakeChatEvent, true);
+                  getLocalizedLabel(QStringLiteral("create_room")), options_.onMakeChatEvent, true);
   if (options_.onTapInvitePersonEvent) {
     if (type_ == T::chat_room)
       addIconButton(row, QStringLiteral("invite"), QStringLiteral("person_add"),

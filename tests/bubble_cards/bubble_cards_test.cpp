@@ -13,21 +13,21 @@
 #include "box/lists/box_list_hooks.h"
 #include "box/lists/box_list_screens.h"
 #include "box/lists/box_rcv_card_widget.h"
-#include "state/box_interface_provider.h"
 #include "bubble/bubble_attachment.h"
 #include "bubble/bubble_box.h"
 #include "chatroom/chat_room_list_view.h"
+#include "foundation/folders.h"
 #include "foundation/json_write.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
 #include "platform/file_manager.h"
-#include "foundation/folders.h"
 #include "platform/system_launcher.h"
-#include "widgets/navigator.h"
+#include "state/box_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 #include "widgets/pdf_viewer_page.h"
 
 #include <QDir>
@@ -69,17 +69,17 @@ TEST(AttachmentLabels, SizeTextsRoundHalvesAwayFromZero) {
     const char* text;
   };
   const Case cases[] = {
-      {1048576, "1.0Mb"},
-      {1048575, "1024.0Kb"},
-      {1536, "1.5Kb"},
-      {1023, "1023b"},
-      {0, "0.0Kb"},
-      {1280, "1.3Kb"},
-      {1177.6, "1.2Kb"},
-      {3.5 * 1048576, "3.5Mb"},
-      {1, "1b"},
-      {1024, "1.0Kb"},
-      {1572864 + 52429, "1.6Mb"},
+      {1048576, "1.0MB"},
+      {1048575, "1024.0KB"},
+      {1536, "1.5KB"},
+      {1023, "1023B"},
+      {0, "0.0KB"},
+      {1280, "1.3KB"},
+      {1177.6, "1.2KB"},
+      {3.5 * 1048576, "3.5MB"},
+      {1, "1B"},
+      {1024, "1.0KB"},
+      {1572864 + 52429, "1.6MB"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(bubble::attachmentSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
@@ -87,12 +87,12 @@ TEST(AttachmentLabels, SizeTextsRoundHalvesAwayFromZero) {
 
   const QString address = QStringLiteral("https://x/getfile");
   EXPECT_EQ(bubble::attachmentSizeLabel(fileEntry("DOCUMENT", address, "a.hwp", "hwp", 1048576)),
-            QStringLiteral("용량: 1.0Mb"));
+            QStringLiteral("용량: 1.0MB"));
   // A size that is missing or not a number counts as nothing.
   EXPECT_EQ(bubble::attachmentSizeLabel(fileEntry("DOCUMENT", address, "a.hwp", "hwp", "12")),
-            QStringLiteral("용량: 0.0Kb"));
+            QStringLiteral("용량: 0.0KB"));
   EXPECT_EQ(bubble::attachmentSizeLabel(tixo::Json{{"content_type", "DOCUMENT"}}),
-            QStringLiteral("용량: 0.0Kb"));
+            QStringLiteral("용량: 0.0KB"));
   EXPECT_EQ(bubble::attachmentDisplayName(fileEntry("DOCUMENT", address, "folder/가정통신문.pdf", "pdf")),
             QStringLiteral("가정통신문"));
   EXPECT_EQ(bubble::attachmentDisplayName(tixo::Json{{"content_type", "DOCUMENT"}}), QString());

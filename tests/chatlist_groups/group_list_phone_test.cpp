@@ -2,7 +2,9 @@
 // the incoming-call screen's events) and the network alert and connectivity
 // rules of the group list.
 
+#include "api/service_reachability.h"
 #include "chatlist/group_list_intake.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "group_list_fixture.h"
@@ -366,8 +368,8 @@ TEST_F(GroupListNetwork, NoConnectionAtStartShowsOneAlertUntilItIsClosed) {
   const tixo::test::SeenDialog shown = tixo::test::describe(alertsOver(view).first());
   EXPECT_EQ(
       shown.text,
-      QStringLiteral(
-          "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요."));
+      getLocalizedLabel(QStringLiteral(
+          "연결된 네트워크를 찾을 수 없어 데이터를 불러올 수 없습니다. 인터넷 연결 상태를 확인해주세요.")));
   EXPECT_EQ(shown.buttons, QStringList{getLocalizedLabel(QStringLiteral("ok"))});
   auto again = view.chectNetworkState();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return again.isReady(); }));
@@ -380,8 +382,29 @@ TEST_F(GroupListNetwork, NoConnectionAtStartShowsOneAlertUntilItIsClosed) {
   EXPECT_EQ(alertsOver(view).size(), 1);
   ASSERT_TRUE(closeAlert(view));
   conn.setKinds({ConnectivityKind::wifi});
+  // The list's own calls here reach no server; for the connectivity rule
+  // the service counts as answering.
+  tixo::api::resetServiceReachabilityForTests();
   auto fourth = view.chectNetworkState();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return fourth.isReady(); }));
+  EXPECT_TRUE(alertsOver(view).isEmpty());
+}
+
+TEST_F(GroupListNetwork, ANetworkButAServiceThatDoesNotAnswerShowsTheAlertToo) {
+  conn.setKinds({ConnectivityKind::wifi});
+  tixo::api::resetServiceReachabilityForTests();
+  // A call to the API server that finds nobody listening.
+  tixo::api::noteServiceAnswer(tixo::api::apiUrl(QStringLiteral("getgroup")), false);
+  ASSERT_TRUE(tixo::api::serviceUnreachable());
+  VekoGroupListView view;
+  view.show();
+  auto checking = view.chectNetworkState();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return checking.isReady() && !alertsOver(view).isEmpty(); }));
+  ASSERT_TRUE(closeAlert(view));
+  // Any answer of the service ends it.
+  tixo::api::noteServiceAnswer(tixo::api::apiUrl(QStringLiteral("getgroup")), true);
+  auto again = view.chectNetworkState();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return again.isReady(); }));
   EXPECT_TRUE(alertsOver(view).isEmpty());
 }
 

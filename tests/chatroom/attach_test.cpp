@@ -184,9 +184,16 @@ TEST_F(Attaching, ABatchIsSentKindByKindOneMessageAFile) {
           text(record, "file").contains(QStringLiteral("/getfile?type=attachment&content_type=") + *kind));
     }
   }
+  // One entry per sent file: the record made when the file was picked
+  // became the stored one instead of staying beside it.
   EXPECT_EQ(room.imageAttachments().size(), 2);
-  EXPECT_EQ(room.videoAttachments().size(), 2);  // the local record and the stored one
-  EXPECT_EQ(room.documentAttachments().size(), 2);
+  ASSERT_EQ(room.videoAttachments().size(), 1);
+  ASSERT_EQ(room.documentAttachments().size(), 1);
+  for (const tixo::Json& entry : {room.videoAttachments().front(), room.documentAttachments().front()}) {
+    EXPECT_FALSE(text(entry, "msgcode").startsWith(QStringLiteral("temporary_code_")));
+    EXPECT_NE(text(entry, "msgcode"), "undefined");
+    EXPECT_TRUE(text(entry, "file").contains(QStringLiteral("/getfile?type=attachment")));
+  }
 }
 
 struct SizeCase {

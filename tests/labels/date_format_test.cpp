@@ -18,6 +18,7 @@
 namespace {
 
 using lib_veko_data_foundation::cleanupSeparators;
+using lib_veko_data_foundation::kDefaultLocalTimeFormat;
 using lib_veko_data_foundation::parseToUtc;
 using lib_veko_data_foundation::removeTokenWithSeparator;
 using tixo::AppLocale;
@@ -64,23 +65,28 @@ TEST_F(DateFormatTest, GeneralLabelForEveryCountryRow) {
     const char* thisYear;   // 2024-02-14T08:05:00Z
     const char* otherYear;  // 2023-11-20T23:45:00Z
   };
+  // Every row shows Korean time (UTC + 9 h): 10:00 on 5 March, 17:05 on
+  // 14 February and 08:45 on 21 November 2023, each in its row's pattern.
   const Case cases[] = {
       {"ko_KR", "오전 10시 0분", "2월 14일 오후 5시 5분", "2023년 11월 21일 오전 8시 45분"},
-      {"vi_VN", "08:00", "14 / 2 15:05", "21/11/2023 06:45"},
-      {"mn_MN", "09:00", "2 - 14 16:05", "2023-11-21 07:45"},
+      {"vi_VN", "10:00", "14 / 2 17:05", "21/11/2023 08:45"},
+      {"mn_MN", "10:00", "2 - 14 17:05", "2023-11-21 08:45"},
       // English names for the Thai row keep the expectation free of the
       // platform's Thai data.
-      {"en_TH", "08:00", "14 Feb 15:05", "21 Nov 2023 06:45"},
-      // 01:00 UTC is 20:00 on 4 March in the US row, its "today".
-      {"en_US", "08:00 PM", "Feb 14 03:05 AM", "Nov 20, 2023 06:45 PM"},
-      {"en_GB", "01:00", "14 Feb 08:05", "20 Nov 2023 23:45"},
-      {"fr_FR", "02:00", "14 / 2 09:05", "21/11/2023 00:45"},
+      {"en_TH", "10:00", "14 Feb 17:05", "21 Nov 2023 08:45"},
+      {"en_US", "10:00 AM", "Feb 14 05:05 PM", "Nov 21, 2023 08:45 AM"},
+      {"en_GB", "10:00", "14 Feb 17:05", "21 Nov 2023 08:45"},
+      {"fr_FR", "10:00", "14 / 2 17:05", "21/11/2023 08:45"},
       // No stray 年 月 日 once the year or the date is gone.
       {"ja_JP", "10:00", "2月14日 17:05", "2023年11月21日 08:45"},
-      // Outside the table: no offset and the caller's default pattern with its
+      // Outside the table: the language's own pattern, never Korean units
+      // beside English words.
+      {"en_CA", "10:00 AM", "Feb 14 5:05 PM", "Nov 21, 2023 8:45 AM"},
+      {"en", "10:00 AM", "Feb 14 5:05 PM", "Nov 21, 2023 8:45 AM"},
+      {"ja", "10:00", "2月14日 17:05", "2023年11月21日 08:45"},
+      // Korean outside the table: the caller's default pattern with its
       // two-digit month, day and minute reduced (the hour letters stay).
-      {"en_CA", "AM 01시 0분", "2월 14일 AM 08시 5분", "2023년 11월 20일 PM 11시 45분"},
-      {"ko", "오전 01시 0분", "2월 14일 오전 08시 5분", "2023년 11월 20일 오후 11시 45분"},
+      {"ko", "오전 10시 0분", "2월 14일 오후 05시 5분", "2023년 11월 21일 오전 08시 45분"},
   };
   for (const Case& c : cases) {
     app_locale::set(AppLocale::fromName(QString::fromLatin1(c.locale)));
@@ -91,14 +97,34 @@ TEST_F(DateFormatTest, GeneralLabelForEveryCountryRow) {
 }
 
 TEST_F(DateFormatTest, GeneralLabelWithTheCallersDefaultPattern) {
-  app_locale::set(AppLocale::fromName(u"zh_CN"));
+  app_locale::set(AppLocale::fromName(u"ko"));
   const QString format = QStringLiteral("yyyy년 MM월 dd일");
   EXPECT_EQ(getLocalTimeFormatString("2024-03-05T01:00:00Z", format), "");
   EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z", format), "2월 14일");
-  EXPECT_EQ(getLocalTimeFormatString("2023-11-20T23:45:00Z", format), "2023년 11월 20일");
+  EXPECT_EQ(getLocalTimeFormatString("2023-11-20T23:45:00Z", format), "2023년 11월 21일");
+  // Another language without a row: its own date pattern, the date alone
+  // as the caller's pattern has no hour.
+  app_locale::set(AppLocale::fromName(u"zh_CN"));
+  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z", format), "Feb 14");
+  EXPECT_EQ(getLocalTimeFormatString("2023-11-20T23:45:00Z", format), "Nov 21, 2023");
   // A row of the table ignores the caller's pattern.
   app_locale::set(AppLocale::fromName(u"ko_KR"));
   EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z", format), "2월 14일 오후 5시 5분");
+}
+
+TEST_F(DateFormatTest, GeneralLabelKeepsTodaysDateWhenAskedTo) {
+  const auto near = lib_veko_data_foundation::NearDate::year;
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
+  EXPECT_EQ(getLocalTimeFormatString("2024-03-05T01:00:00Z",
+                                     lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
+            "3월 5일 오전 10시 0분");
+  app_locale::set(AppLocale::fromName(u"en"));
+  EXPECT_EQ(getLocalTimeFormatString("2024-03-05T01:00:00Z",
+                                     lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
+            "Mar 5 10:00 AM");
+  EXPECT_EQ(getLocalTimeFormatString("2023-11-20T23:45:00Z",
+                                     lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
+            "Nov 21, 2023 8:45 AM");
 }
 
 TEST_F(DateFormatTest, GeneralLabelYearFollowsTheRowsClockNotUtc) {
@@ -125,7 +151,7 @@ TEST_F(DateFormatTest, GeneralLabelFailures) {
   EXPECT_EQ(getLocalTimeFormatString("어제"), "Invalid date format");
   EXPECT_EQ(getLocalTimeFormatString("2024-13-45x"), "Invalid date format");
   // A pattern letter the formatter does not support fails the same way.
-  app_locale::set(AppLocale::fromName(u"zh_CN"));
+  app_locale::set(AppLocale::fromName(u"ko"));
   EXPECT_EQ(getLocalTimeFormatString("2023-11-20T23:45:00Z", u"yyyy z"), "Invalid date format");
 }
 
@@ -136,7 +162,7 @@ TEST_F(DateFormatTest, GeneralLabelFillsAnEmptyLocaleFromTheRootNavigator) {
 
   // The navigator's resolved locale has no country: the catch-all row.
   app_locale::setRootNavigatorLocale(AppLocale{"ko", ""});
-  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z"), "2월 14일 오전 08시 5분");
+  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z"), "2월 14일 오후 05시 5분");
   ASSERT_TRUE(app_locale::get().has_value());
   EXPECT_EQ(*app_locale::get(), (AppLocale{"ko", ""}));
 }
@@ -145,10 +171,10 @@ TEST_F(DateFormatTest, AmPmLabelsReplaceTheMarkerOnlyWhereTheRowSaysSo) {
   // The US row in Vietnamese: Vietnamese names and markers, no "AM" left to
   // replace.
   app_locale::set(AppLocale::fromName(u"vi_US"));
-  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z"), "thg 2 14 03:05 SA");
+  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z"), "thg 2 14 05:05 CH");
   // A pattern for a row without replacement keeps the marker as formatted.
   app_locale::set(AppLocale::fromName(u"en_GB"));
-  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z"), "14 Feb 08:05");
+  EXPECT_EQ(getLocalTimeFormatString("2024-02-14T08:05:00Z"), "14 Feb 17:05");
 }
 
 TEST(DatePatternTest, TokenRemovalAndCleanup) {
@@ -254,11 +280,19 @@ TEST_F(DateFormatTest, ChatTimeLabel) {
   EXPECT_EQ(vekoChatTimeFormat(t, local(2024, 3, 5, 14, 5)), "오후 3:05");
   EXPECT_EQ(vekoChatTimeFormat(t, std::nullopt), "오후 3:05");
 
+  // English puts the label after the digits.
   app_locale::set(AppLocale::fromName(u"en_US"));
-  EXPECT_EQ(vekoChatTimeFormat(local(2024, 3, 5, 0, 7)), "AM 12:07");
+  EXPECT_EQ(vekoChatTimeFormat(local(2024, 3, 5, 0, 7)), "12:07 AM");
+  app_locale::set(AppLocale::fromName(u"ja_JP"));
+  EXPECT_EQ(vekoChatTimeFormat(local(2024, 3, 5, 15, 7)), "午後 3:07");
 }
 
 TEST_F(DateFormatTest, ChatDateSeparator) {
+  // In English the pill reads as English dates.
+  app_locale::set(AppLocale::fromName(u"en_US"));
+  EXPECT_EQ(vekoChatDateFormat(local(2024, 3, 5, 9, 0)), "Mar 5");
+  EXPECT_EQ(vekoChatDateFormat(local(2023, 11, 21, 9, 0)), "Nov 21, 2023");
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
   EXPECT_EQ(vekoChatDateFormat(local(2024, 3, 5, 9, 0)), "03월 05일");
   EXPECT_EQ(vekoChatDateFormat(local(2023, 11, 21, 9, 0)), "2023년 11월 21일");
 }
@@ -267,6 +301,7 @@ TEST_F(DateFormatTest, ChatDateSeparatorUsesTheYearNineHoursAhead) {
   // On a UTC machine at 16:00 on 31 December it is already the new year in
   // Korea: that year counts as this year.
   setTimeZone("UTC");
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
   clock_.setNowUs(utcUs(2024, 12, 31, 16, 0));
   EXPECT_EQ(vekoChatDateFormat(*DateTime::utc(2025, 1, 1, 0, 30)), "01월 01일");
   EXPECT_EQ(vekoChatDateFormat(*DateTime::utc(2024, 12, 31, 15, 0)), "2024년 12월 31일");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <set>
 
@@ -145,18 +147,57 @@ TEST_F(LabelsTest, EveryKeyInAllFourLanguagesWithText) {
     for (const QString& key : expected) {
       const QString text = getLocalizedLabel(key);
       EXPECT_FALSE(text.trimmed().isEmpty()) << language.toStdString() << " " << key.toStdString();
-      EXPECT_NE(text, key) << language.toStdString() << " " << key.toStdString();
+      // A fixed Korean text looked up by itself is its own Korean label.
+      const bool koreanKey = std::any_of(key.begin(), key.end(), [](QChar c) { return c.unicode() > 0x7F; });
+      if (!(language == "ko" && koreanKey)) {
+        EXPECT_NE(text, key) << language.toStdString() << " " << key.toStdString();
+      }
     }
   }
-  EXPECT_EQ(veko_localization::tableKeys("ko").size(), 322);
-  EXPECT_EQ(veko_localization::tableKeys("en").size(), 321);
+  // Every key in Korean; "invite_code" in Korean only.
+  EXPECT_EQ(veko_localization::tableKeys("ko").size(), qsizetype(tixo::test::kLabelKeys.size()));
+  EXPECT_EQ(veko_localization::tableKeys("en").size(), qsizetype(tixo::test::kLabelKeys.size()) - 1);
+}
+
+TEST_F(LabelsTest, CountedLabelsTakeTheSingularWhereTheLanguageHasOne) {
+  struct Case {
+    const char* language;
+    const char* key;
+    qint64 n;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", "people_count", 1, "1 person"},
+      {"en", "people_count", 7, "7 people"},
+      {"en", "people_count", 0, "0 people"},
+      {"en", "item_count", 1, "1 item"},
+      {"en", "item_count", 3, "3 items"},
+      {"ko", "people_count", 1, "1명"},
+      {"ko", "item_count", 12, "12개"},
+      {"ja", "people_count", 2, "2人"},
+      {"vi", "item_count", 1, "1 mục"},
+      {"en", "others_title", 1, "{name} and 1 other"},
+      {"en", "others_title", 6, "{name} and 6 others"},
+      {"ko", "others_title", 6, "{name} 외 6명"},
+      // A key without a singular form: the one text, the number put in.
+      {"en", "no_such_counted_key", 1, "no_such_counted_key"},
+  };
+  for (const Case& c : cases) {
+    app_locale::set(AppLocale{QString::fromLatin1(c.language), ""});
+    EXPECT_EQ(getCountedLabel(QString::fromLatin1(c.key), c.n), QString::fromUtf8(c.text))
+        << c.language << " " << c.key << " " << c.n;
+  }
 }
 
 TEST_F(LabelsTest, KeysFollowTheNamingScheme) {
   // Lower-case words joined by underscores; two keys carry a blank instead.
+  // A screen that looks a fixed Korean text up by itself has that text as
+  // its key, which is then its own Korean label.
   const std::set<QString> withBlank = {"file paste", "image paste"};
+  app_locale::set(AppLocale{"ko", "KR"});
   for (const char* key : tixo::test::kLabelKeys) {
     const QString k = QString::fromUtf8(key);
+    if (getLocalizedLabel(k) == k) continue;
     for (QChar c : k) {
       const bool ok = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
                       (c == u' ' && withBlank.count(k));

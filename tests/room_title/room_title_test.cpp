@@ -4,6 +4,7 @@
 #include "domain/room_title.h"
 #include "domain/display_names.h"
 #include "foundation/labels.h"
+#include "foundation/labels_locale.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
@@ -16,6 +17,12 @@
 
 namespace get_roomtitle_helper {
 namespace {
+
+// A many-member title: the named member and the count of all the others.
+QString othersTitle(const QString& name, qsizetype others) {
+  QString title = getCountedLabel(QStringLiteral("others_title"), others);
+  return title.replace(QStringLiteral("{name}"), name);
+}
 
 const QString kNoPartner = QStringLiteral("대화 상대가 없습니다.");
 
@@ -169,8 +176,9 @@ TEST_F(RoomTitles, GroupConversationOfManyCountsTheOthers) {
   auto r = room("2", "0", {"34", "56", "57", "58"});
   const RoomTitle got = getAndsetRoomTitle(r);
   const UserPtr first = r->members.at(0)->userCode == "34" ? r->members.at(1) : r->members.at(0);
-  EXPECT_EQ(got.titleName,
-            first->userName + QStringLiteral(" 외 2") + getLocalizedLabel("people_count_unit"));
+  // Four members: the one named and three more, so that the title adds up
+  // to the room's member count.
+  EXPECT_EQ(got.titleName, othersTitle(first->userName, 3));
   EXPECT_EQ(r->roomName, QString());
   QString names;
   for (const UserPtr& m : r->members) names += getUserNameFromInfomation(m) + ',';
@@ -216,8 +224,7 @@ TEST_F(RoomTitles, PublicRoomsListTheirMembersTwiceAndKeepTheirPictures) {
     } else {
       ASSERT_EQ(n, 5);
       const UserPtr first = r->members.at(0)->userCode == "34" ? r->members.at(1) : r->members.at(0);
-      EXPECT_EQ(got.titleName,
-                first->userName + QStringLiteral(" 외 3") + getLocalizedLabel("people_count_unit"));
+      EXPECT_EQ(got.titleName, othersTitle(first->userName, 4));
       EXPECT_EQ(r->memberNameText, names + names);
     }
     EXPECT_EQ(r->roomImage, QStringLiteral("room-img"));
@@ -233,7 +240,13 @@ TEST_F(RoomTitles, FirstOtherMemberOfAPublicRoomNamesIt) {
   const RoomTitle got = getAndsetRoomTitle(r);
   // The member order puts 김하늘 first among members of one kind.
   ASSERT_EQ(r->members.at(0)->userCode, "56");
-  EXPECT_EQ(got.titleName, QStringLiteral("김하늘 외 3") + getLocalizedLabel("people_count_unit"));
+  EXPECT_EQ(got.titleName, othersTitle(QStringLiteral("김하늘"), 4));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+  EXPECT_EQ(getAndsetRoomTitle(room("1", "0", {"59", "58", "57", "56", "34"})).titleName,
+            QStringLiteral("김하늘 외 4명"));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(getAndsetRoomTitle(room("1", "0", {"59", "58", "57", "56", "34"})).titleName,
+            QStringLiteral("김하늘 and 4 others"));
 }
 
 TEST(TitleSourceChoice, FollowsRoomKindAndWhatIsSet) {

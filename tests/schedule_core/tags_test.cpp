@@ -1,8 +1,8 @@
 // The tags, relative times and subtitles of schedules, and the record's share
 // text and event request, against a fixed clock in Seoul.
 
-#include "platform/system_launcher.h"
 #include "models/schedule_tags.h"
+#include "platform/system_launcher.h"
 #include "schedule_core_support.h"
 
 namespace schedule_core_test {
@@ -80,11 +80,17 @@ TEST_F(TagsTest, TagFollowsTheScheduleAndTheClock) {
   }
 }
 
-TEST_F(TagsTest, EnglishLabelsKeepTheKoreanUnits) {
+TEST_F(TagsTest, EnglishTagsAndSubtitlesAreEnglishThroughout) {
   tixo::app_locale::set(tixo::AppLocale::fromName(u"en_US"));
   setNow(local(2025, 3, 14, 10));
   VekoSchedulePtr s = schedule(local(2025, 3, 14, 9), local(2025, 3, 14, 11, 20));
-  EXPECT_EQ(schedule_tags::buildScheduleTag(*s)->text, QStringLiteral("🕒 Ongoing 1 시간 20분 남음"));
+  EXPECT_EQ(schedule_tags::buildScheduleTag(*s)->text, QStringLiteral("🕒 Ongoing 1 hr 20 min left"));
+  EXPECT_EQ(schedule_tags::countdownText(2h + 5min, true), QStringLiteral("in 2 hr 5 min"));
+  EXPECT_EQ(schedule_tags::formatRelativeDuration(24h + 3h + 5min), QStringLiteral("1 day 3 hr 5 min ago"));
+  EXPECT_EQ(schedule_tags::formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15, 30))),
+            QStringLiteral("Mar 14 3:30 PM"));
+  EXPECT_EQ(schedule_tags::formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15), local(2025, 3, 14, 16))),
+            QStringLiteral("Mar 14 3 PM ~ Mar 14 4 PM"));
 }
 
 TEST_F(TagsTest, RelativeDurations) {

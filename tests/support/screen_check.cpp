@@ -100,10 +100,23 @@ bool showsText(const QWidget* root, const QString& part) {
   return false;
 }
 
+namespace {
+
+// Inside a sheet that a drag brings into view (its part below the window is
+// meant to be there).
+bool inSlidingSheet(const QWidget* w, const QWidget* root) {
+  for (const QWidget* p = w; p && p != root; p = p->parentWidget())
+    if (p->property("slidesIntoView").toBool()) return true;
+  return false;
+}
+
+}  // namespace
+
 QStringList outsideTheWindow(const QWidget* root) {
   QStringList out;
   for (const QWidget* w : shownWidgets(root)) {
     if (w == root || w->width() <= 0 || w->height() <= 0) continue;
+    if (inSlidingSheet(w, root)) continue;
     bool sideways = false;
     if (const QWidget* viewport = viewportAbove(w, root, &sideways)) {
       const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());

@@ -30,7 +30,8 @@ bool showsText(const QWidget* root, const QString& part);
 // see: beyond root's rectangle, or, inside a scroll area whose horizontal
 // bar is off (a list: it scrolls up and down, never sideways), beyond the
 // sides of its viewport. A scroll area that offers sideways scrolling (a
-// strip of tiles) may hold wider content. One line each: class, object
+// strip of tiles) may hold wider content, and a sheet that a drag brings
+// into view (a widget with the property "slidesIntoView") may reach below. One line each: class, object
 // name, text and rectangle. Empty when all fits.
 QStringList outsideTheWindow(const QWidget* root);
 

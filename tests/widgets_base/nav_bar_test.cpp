@@ -1,9 +1,9 @@
 #include "foundation/labels.h"
 #include "models/model_veko_list_card_model.h"
-#include "widgets/navigator.h"
 #include "support/fake_clock.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_nav_bar_text.h"
 
@@ -109,9 +109,10 @@ TEST(VekoNavigationBar, ButtonsCarryTheirLabels) {
   auto home = bar(T::personalchatlist_home, o);
   EXPECT_EQ(home->button(QStringLiteral("nav_invite"))->accessibleName(),
             getLocalizedLabel(QStringLiteral("invitation_creation")));
-  EXPECT_EQ(home->button(QStringLiteral("nav_box_message"))->accessibleName(), QStringLiteral("박스메시지"));
+  EXPECT_EQ(home->button(QStringLiteral("nav_box_message"))->accessibleName(),
+            getLocalizedLabel(QStringLiteral("box_message_short")));
   EXPECT_EQ(home->button(QStringLiteral("nav_make_chatroom"))->accessibleName(),
-            QStringLiteral("채팅방 만들기"));
+            getLocalizedLabel(QStringLiteral("create_room")));
   auto edit = bar(T::edit);
   EXPECT_EQ(edit->button(QStringLiteral("nav_confirm"))->accessibleName(),
             getLocalizedLabel(QStringLiteral("confirm_label")));

@@ -111,7 +111,8 @@ QWidget* buildApprovePanel(ResponseCheckState* state, QWidget* parent) {
   approve.function = [s] {
     if (s) tixo::detach(s->approve_done(), QStringLiteral("approve_done"));
   };
-  CustomButton* ok = custom_button::buildCustomButton(QStringLiteral("승인"), approve, frame);
+  CustomButton* ok =
+      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("approve_action")), approve, frame);
   ok->setObjectName(QStringLiteral("approveButton"));
   row->addWidget(ok);
   row->addSpacing(10);
@@ -121,7 +122,7 @@ QWidget* buildApprovePanel(ResponseCheckState* state, QWidget* parent) {
     if (s) s->approve_reject();
   };
   CustomButton* no =
-      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("rejected")), reject, frame);
+      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("reject_action")), reject, frame);
   no->setObjectName(QStringLiteral("rejectButton"));
   row->addWidget(no);
   frame->adjustSize();

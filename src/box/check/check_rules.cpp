@@ -2,8 +2,8 @@
 
 #include "box/answer/box_input_rules.h"
 
-#include "foundation/date_time.h"
 #include "domain/display_names.h"
+#include "foundation/date_time.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 
@@ -267,8 +267,8 @@ MemberLines memberLines(User& user) {
 
 QString roomTitle(const QString& displayName, int receivingMembers) {
   if (receivingMembers < 3) return displayName;
-  return displayName + QStringLiteral(" (") + QString::number(receivingMembers) +
-         getLocalizedLabel(QStringLiteral("people_count_unit")) + QStringLiteral(")");
+  return displayName + QStringLiteral(" (") +
+         getCountedLabel(QStringLiteral("people_count"), receivingMembers) + QStringLiteral(")");
 }
 
 std::optional<bool> statusRing(const QString& status) {

@@ -1,9 +1,9 @@
 #include "box/lists/box_friend_list.h"
 
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/chosung.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "models/model_veko_chat_data.h"
@@ -149,8 +149,8 @@ RowTexts rowTexts(const UserPtr& user) {
   if (user->userType == kTeacher) description = user->userDesc;
   if (user->userType == kStudent) {
     description = relations.isEmpty() ? getLocalizedLabel(QStringLiteral("linked_user_information"))
-                                      : QStringLiteral("보호자: %1").arg(relations.size()) +
-                                            getLocalizedLabel(QStringLiteral("people_count_unit"));
+                                      : QStringLiteral("보호자: ") +
+                                            getCountedLabel(QStringLiteral("people_count"), relations.size());
   }
   if (user->userType == kGuardian) {
     QList<UserPtr> students;
@@ -412,7 +412,7 @@ void BoxShareToFriendView::toggleSelectAll() {
   if (isEmbedded_) report(selectionCodes_);
   if (selectAll_)
     selectAll_->setText(
-        getLocalizedLabel(allButtonSelects_ ? QStringLiteral("all") : QStringLiteral("release")));
+        getLocalizedLabel(allButtonSelects_ ? QStringLiteral("select_all") : QStringLiteral("select_none")));
   rebuildBar();
 }
 

@@ -475,7 +475,8 @@ void TixoRTreeView::rebuild() {
   scroll_->setWidget(body_);
   scroll_->verticalScrollBar()->setValue(scrolled);
   if (selectAll_)
-    selectAll_->setText(getLocalizedLabel(allChecked_ ? QStringLiteral("release") : QStringLiteral("all")));
+    selectAll_->setText(
+        getLocalizedLabel(allChecked_ ? QStringLiteral("select_none") : QStringLiteral("select_all")));
   if (viewSwitch_) {
     viewSwitch_->setIcon(QIcon(
         VekoIcons::tinted(options_.isGridType ? QStringLiteral("menu") : QStringLiteral("density_medium"),

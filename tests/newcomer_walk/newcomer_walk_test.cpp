@@ -1,0 +1,383 @@
+// A newcomer's first look at the program, against the real localservice with
+// its demo data: the start screen, the e-mail login, the group list with the
+// user's card, the settings, the school's public and personal rooms, the
+// class room with its history, the room's settings, its invitations and its
+// schedules. Each case walks the same screens as a user taps through them:
+//
+// - in English, where no screen may show Korean that is not the school's own
+//   data (names, rooms, messages) or a text the label table keeps in Korean;
+// - in Korean, where no screen may show Latin letters in the same way;
+// - at 390 pixels, where no label may be cut without an ellipsis, no widget
+//   may lie outside the window and no screen may widen the window.
+//
+// Each screen is saved at 390 pixels into "screens/newcomer_walk/".
+
+#include "two_clients_support.h"
+
+#include "chatlist/chat_list_state.h"
+#include "chatlist/chat_list_view.h"
+#include "chatlist/group_list.h"
+#include "chatroom/chat_room_list_view.h"
+#include "chatroom/chat_room_state.h"
+#include "chatroom/chat_room_view.h"
+#include "chatroom/chat_room_view_bars.h"
+#include "chatroom/chat_room_view_sheets.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "foundation/labels_locale.h"
+#include "platform/connectivity.h"
+#include "platform/device_info.h"
+#include "platform/qt_translations.h"
+#include "platform/tray_fake.h"
+#include "shell/app_wiring.h"
+#include "shell/group_home_nav.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
+#include "support/dialogs.h"
+#include "support/screen_check.h"
+#include "support/screen_language.h"
+#include "support/screens.h"
+#include "support/wait.h"
+#include "widgets/group_home.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/list_card_text.h"
+#include "widgets/navigator.h"
+#include "widgets/profile_card.h"
+#include "widgets/route_table.h"
+#include "widgets/veko_nav_bar.h"
+#include "widgets/veko_tab_bar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace two_clients;
+using namespace std::chrono_literals;
+
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
+const QString kPassword = QStringLiteral("demo1234");
+const QString kSchool = QStringLiteral("타익소 데모중학교");
+const QString kClassRoom = QStringLiteral("2학년 3반");
+constexpr std::chrono::milliseconds kBound = 30s;
+constexpr int kWidth = 390;
+constexpr int kHeight = 820;
+
+class NewcomerWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("TIXO_PLATFORM", "linux");
+    service_ = std::make_unique<DemoService>(data_.path());
+    ASSERT_TRUE(service_->started()) << service_->diagnostics();
+    pointClientAt(*service_);
+    tixo::platform::setConnectivity(&connectivity_);
+    device_.info.deviceId = QStringLiteral("walk-newcomer");
+    tixo::platform::setDeviceInfoPlugin(&device_);
+    VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
+  }
+  void TearDown() override {
+    tixo::platform::setSystemTrayFactory({});
+    tixo::shell::setNavigator(nullptr);
+    frame_.reset();
+    VEKO_SOCKETSERVICE_INSTANCE().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    tixo::platform::setDeviceInfoPlugin(nullptr);
+    tixo::platform::setConnectivity(nullptr);
+  }
+
+  // The program as it starts, in the language given.
+  void start(const QString& language, const QString& country) {
+    tixo::app_locale::set(tixo::AppLocale{language, country});
+    tixo::shell::wireApplicationServices();
+    tixo::shell::installRouteTable();
+    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+    tixo::platform::installQtTranslations(language);
+    ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
+    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
+      return std::make_unique<tixo::platform::FakeSystemTray>();
+    });
+    frame_ = std::make_unique<QStackedWidget>();
+    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+    tixo::shell::setNavigator(nav_.get());
+    frame_->resize(kWidth, kHeight);
+    frame_->show();
+  }
+
+  template <typename W>
+  W* top() const {
+    return qobject_cast<W*>(nav_->currentWidget());
+  }
+  bool shows(const char* name) const { return nav_->current().name == QLatin1String(name); }
+
+  QToolButton* barButton(const char* name) const {
+    QWidget* screen = nav_->currentWidget();
+    if (!screen) return nullptr;
+    for (auto* bar : screen->findChildren<VekoNavigationBar*>())
+      if (QToolButton* b = bar->button(QString::fromLatin1(name)); b && b->isVisible()) return b;
+    return nullptr;
+  }
+  bool tapBar(const char* name) {
+    QToolButton* b = barButton(name);
+    if (!b) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    tixo::test::runEventLoopFor(30ms);
+    return true;
+  }
+  void pressBack() {
+    QToolButton* back = barButton("nav_back");
+    if (!back) back = barButton("nav_close");
+    if (!back) back = barButton("nav_exit");
+    ASSERT_NE(back, nullptr) << nav_->current().name.toStdString();
+    const qsizetype depth = nav_->stackNames().size();
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() < depth; }, kBound))
+        << nav_->stackNames().join('|').toStdString();
+  }
+  // What each stop of the walk checks: its name and the screen on top.
+  using Look = std::function<void(const QString& name, QWidget* screen)>;
+
+  // The walk itself; `look` runs at each stop once the screen has settled.
+  void walk(const Look& look) {
+    const auto stop = [&](const QString& name) {
+      frame_->resize(kWidth, kHeight);
+      tixo::test::runEventLoopFor(150ms);
+      const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/newcomer_walk/");
+      QDir().mkpath(dir);
+      frame_->grab().save(
+          dir + QStringLiteral("%1_%2_%3.png").arg(tixo::app_locale::get()->language(), name).arg(kWidth));
+      look(name, frame_.get());
+    };
+
+    nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
+    QWidget* loginButton = nullptr;
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      loginButton = nav_->currentWidget()->findChild<QWidget*>(QStringLiteral("login_button"));
+      return loginButton && loginButton->isVisible();
+    }));
+    stop(QStringLiteral("start"));
+    QTest::mouseClick(loginButton, Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("TixoLoginScreen"); }));
+    stop(QStringLiteral("login"));
+    QWidget* page = nav_->currentWidget();
+    QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("email_field")), kTeacherEmail);
+    QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("password_field")), kPassword);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil(
+        [&] { return nav_->stackNames() == QStringList{QStringLiteral("VekoGroupListView")}; }, 60s))
+        << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
+    auto* groups = top<VekoGroupListView>();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(
+        tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, kBound));
+    stop(QStringLiteral("groups"));
+
+    // The user's own card opens the own profile.
+    auto* card = groups->findChild<VekoUserProfileCard*>();
+    ASSERT_NE(card, nullptr);
+    auto* name = card->findChild<tixo::widgets::TextLines*>();
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() == 2; }, kBound));
+    stop(QStringLiteral("own_profile"));
+    pressBack();
+
+    // The settings from the group list's bar.
+    ASSERT_TRUE(tapBar("nav_settings"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }, kBound));
+    stop(QStringLiteral("settings"));
+    pressBack();
+
+    // The school: its public rooms, then its personal rooms.
+    ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));
+    const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
+    ASSERT_GE(classRow.row, 0);
+    stop(QStringLiteral("public_rooms"));
+    auto* home = top<Veko_GroupHome>();
+    ASSERT_NE(home, nullptr);
+    const int personal = int(home->tabs().indexOf(TabKind::personal));
+    ASSERT_GE(personal, 0);
+    QTest::mouseClick(home->navigationBar(), Qt::LeftButton, {},
+                      home->navigationBar()->itemRect(personal).center());
+    ASSERT_TRUE(tixo::test::waitUntil(
+        [&] {
+          auto* list = qobject_cast<VekoChatListView*>(home->body());
+          return list && list->state()->roomType() == VEKOROOMTYPE::personal;
+        },
+        kBound));
+    stop(QStringLiteral("personal_rooms"));
+    const int publicTab = int(home->tabs().indexOf(TabKind::public_));
+    QTest::mouseClick(home->navigationBar(), Qt::LeftButton, {},
+                      home->navigationBar()->itemRect(publicTab).center());
+
+    // The class room with its history.
+    const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
+    ASSERT_GE(row.row, 0);
+    ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
+    auto* room = top<chatroom::VekoChatInterface>();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(tixo::test::waitUntil(
+        [&] { return room->state()->completeInitCount() > 0 && !room->state()->isWaitingCompleteInit(); },
+        kBound));
+    stop(QStringLiteral("class_room"));
+
+    // Its schedules, when the room holds some.
+    if (tapBar("nav_schedule")) {
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoScheduleListAllScreen"); }, kBound));
+      stop(QStringLiteral("room_schedules"));
+      pressBack();
+      EXPECT_EQ(frame_->width(), kWidth) << "the schedules left the window wider";
+    }
+
+    // Its settings and, from there, its invitations.
+    ASSERT_TRUE(tapBar("nav_settings"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("ChatInterfaceSettingPage"); }, kBound))
+        << nav_->stackNames().join('|').toStdString();
+    ASSERT_TRUE(
+        tixo::test::waitUntil([&] { return tixo::test::readableTexts(nav_->currentWidget()).size() > 5; }));
+    stop(QStringLiteral("room_settings"));
+    QWidget* invitations = nav_->currentWidget()->findChild<QWidget*>(QStringLiteral("invitation_row"));
+    if (invitations) {
+      auto* open = invitations->findChild<QPushButton*>();
+      ASSERT_NE(open, nullptr);
+      QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(20, open->height() / 2));
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("RoomInvitationPage"); }, kBound));
+      tixo::test::runEventLoopFor(500ms);
+      stop(QStringLiteral("room_invitations"));
+      pressBack();
+    }
+  }
+
+  // The language check of one stop.
+  Look languageLook(const QString& language) {
+    return [this, language](const QString& name, QWidget* screen) {
+      const QStringList wrong = tixo::test::otherScriptTexts(tixo::test::readableTexts(screen), language,
+                                                             tixo::test::heldDataTexts());
+      EXPECT_TRUE(wrong.isEmpty()) << name.toStdString() << " in " << language.toStdString() << " shows:\n"
+                                   << wrong.join(QStringLiteral("\n")).toStdString();
+      ++stops_;
+    };
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<DemoService> service_;
+  tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
+  tixo::platform::FakeDeviceInfo device_;
+  std::unique_ptr<QStackedWidget> frame_;
+  std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+  tixo::test::DialogAnswerer answerer_;
+  int stops_ = 0;
+  int versions_ = 0;
+};
+
+TEST_F(NewcomerWalk, InEnglishNoScreenShowsKoreanBesideTheSchoolsOwnTexts) {
+  start(QStringLiteral("en"), QStringLiteral("US"));
+  walk(languageLook(QStringLiteral("en")));
+  EXPECT_GE(stops_, 9);
+}
+
+TEST_F(NewcomerWalk, InKoreanNoScreenShowsLatinLettersBesideTheSchoolsOwnTexts) {
+  start(QStringLiteral("ko"), QStringLiteral("KR"));
+  walk(languageLook(QStringLiteral("ko")));
+  EXPECT_GE(stops_, 9);
+}
+
+TEST_F(NewcomerWalk, At390NothingIsCutOffNothingLiesOutsideAndNoScreenWidensTheWindow) {
+  start(QStringLiteral("en"), QStringLiteral("US"));
+  walk([this](const QString& name, QWidget* screen) {
+    EXPECT_EQ(screen->width(), kWidth) << name.toStdString() << " widened the window";
+    EXPECT_LE(screen->minimumSizeHint().width(), kWidth) << name.toStdString();
+    TIXO_EXPECT_ALL_SHOWN(screen, name.toStdString());
+    // The version line keeps its margin from the window's edge.
+    for (QLabel* version : screen->findChildren<QLabel*>(QStringLiteral("appVersionLabel"))) {
+      if (!version->isVisible()) continue;
+      const int left = version->mapTo(screen, QPoint(0, 0)).x();
+      const int textRight = (version->alignment() & Qt::AlignRight)
+                                ? left + version->width()
+                                : left + version->fontMetrics().horizontalAdvance(version->text());
+      EXPECT_LE(textRight, kWidth - 16) << name.toStdString() << ": " << version->text().toStdString();
+      ++versions_;
+    }
+    ++stops_;
+  });
+  EXPECT_GE(stops_, 9);
+  EXPECT_GE(versions_, 2) << "the settings and the room settings show the version";
+}
+
+// With the service stopped, the chat list's refresh and the room's first
+// load say so with the network alert instead of showing the cache without a
+// word, and a message that could not be sent carries no unread count.
+TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
+  start(QStringLiteral("en"), QStringLiteral("US"));
+  nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
+  ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kPassword));
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, kBound));
+  ASSERT_GE(tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound).row, 0);
+  EXPECT_TRUE(answerer_.titles().isEmpty()) << answerer_.titles().join('|').toStdString();
+
+  service_.reset();  // the service stops
+  ASSERT_TRUE(tapBar("nav_refresh"));
+  const QString title = QStringLiteral("Network connection error!");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return answerer_.titles().contains(title); }, kBound))
+      << answerer_.titles().join('|').toStdString();
+
+  // The room opens on its cache and tells the same.
+  const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
+  ASSERT_GE(row.row, 0);
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
+  auto* room = top<chatroom::VekoChatInterface>();
+  ASSERT_NE(room, nullptr);
+  chatroom::ChatRoomSheet* alert = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        alert = room->findChild<chatroom::ChatRoomSheet*>();
+        return alert && alert->isVisible() && tixo::test::showsText(alert, title);
+      },
+      kBound));
+  auto* ok = alert->findChild<QPushButton*>();
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !alert || !alert->isVisible(); }, kBound));
+
+  // A message sent now fails, and its bubble shows no unread count.
+  const QString text = QStringLiteral("Is anyone there?");
+  chatroom::ChatInputField* field = room->inputBar()->field();
+  field->setFocus();
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(field, &press);
+  }
+  QTest::keyClick(field, Qt::Key_Return);
+  int failedRow = -1;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        const ChatMessageList& shown = room->state()->messages();
+        for (int i = 0; i < shown.size(); ++i)
+          if (shown.at(i)->message == text && shown.at(i)->isFailed) failedRow = i;
+        return failedRow >= 0;
+      },
+      kBound));
+  ASSERT_FALSE(room->state()->messages().at(failedRow)->extras().unreads.isEmpty())
+      << "the failed message names nobody as unread: the check below proves nothing";
+  static const QRegularExpression count(QStringLiteral("^\\d+$"));
+  for (const bubble::Element& e : room->list()->layoutOf(failedRow).elements) {
+    if (!e.text) continue;
+    EXPECT_FALSE(count.match(e.text->shownText()).hasMatch()) << e.text->shownText().toStdString();
+  }
+}
+
+}  // namespace

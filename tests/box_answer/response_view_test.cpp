@@ -16,6 +16,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
@@ -24,6 +25,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/dialogs.h"
 #include "support/fake_http_server.h"
+#include "support/screen_check.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
@@ -43,6 +45,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <QWheelEvent>
 
@@ -376,6 +379,25 @@ TEST_F(ResponseView, APhoneShowsTheDocumentInformationAboveThePage) {
   view->grab().save(QCoreApplication::applicationDirPath() +
                     QStringLiteral("/screens/response_view_phone_390.png"));
   qunsetenv("TIXO_PLATFORM");
+}
+
+TEST_F(ResponseView, TheAnswerBarInEnglishShowsItsWordsWholeOnAPhone) {
+  // The 60-wide tile once read "Do...ad" at 390 px.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  for (int width : {390, 480}) {
+    SCOPED_TRACE(width);
+    LayoutBoxResponseView* view = open(width, 844);
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+    auto* download = view->findChild<QToolButton*>(QStringLiteral("download"));
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->text(), QStringLiteral("Download"));
+    QWidget* bar = download->parentWidget();
+    view->grab().save(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/screens/response_view_bar_en_%1.png").arg(width));
+    TIXO_EXPECT_ALL_SHOWN(bar, "the answer bar at " + std::to_string(width));
+    EXPECT_LE(bar->mapTo(view, QPoint(bar->width(), 0)).x(), width);
+  }
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 }
 
 // While the background downloads the page area is covered by the waiting

@@ -13,11 +13,14 @@
 #include "box/check/check_panels.h"
 #include "box/check/response_check_view.h"
 #include "box/lists/tixo_rtree_view.h"
+#include "foundation/labels_locale.h"
 #include "models/model_group.h"
 #include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 
+#include <QAbstractButton>
 #include <QTableWidget>
 
 using namespace box_check_test;
@@ -133,7 +136,44 @@ TEST_P(CheckScreen, TheTeacherReviewsHerSentBox) {
   EXPECT_TRUE(BOX_INTERFACE_PROVIDER::instance().sketches.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CheckScreen, ::testing::Values(390, 700, 1000));
+TEST_P(CheckScreen, TheMenuBarInEnglishKeepsItsCloseButtonInsideTheWindow) {
+  // "Close" was once clipped at the right edge at 390 px.
+  const int width = GetParam();
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  for (bool subWindow : {false, true}) {
+    SCOPED_TRACE(subWindow ? "in the box window" : "in the main window");
+    VEKO_INTERFACE_INSTANCE().issubwindow = subWindow;
+    auto view = show();
+    ResponseCheckState* s = view->state();
+    for (bool answerShown : {false, true}) {
+      if (answerShown) {
+        auto* persons = view->findChild<BoxReceiversPersonTreeView*>();
+        if (!persons || !persons->tree() || !persons->isVisible()) break;  // the box window shows no tiles
+        persons->onDoubleTabItem(RTreeData(persons->tree()->nodes()[0]->user()));
+        ASSERT_TRUE(
+            tixo::test::waitUntil([&] { return s->selectedResponse != nullptr; }, tixo::test::kWaitBound));
+      }
+      settle();
+      EXPECT_TRUE(
+          savePng(view.get(), QStringLiteral("check_bar_en_%1_%2_%3")
+                                  .arg(subWindow ? QStringLiteral("window") : QStringLiteral("main"))
+                                  .arg(answerShown ? QStringLiteral("answer") : QStringLiteral("status"))
+                                  .arg(width)));
+      QAbstractButton* close = nullptr;
+      for (auto* b : view->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == QStringLiteral("Close")) close = b;
+      ASSERT_TRUE(close);
+      const QRect r(close->mapTo(view.get(), QPoint(0, 0)), close->size());
+      EXPECT_TRUE(view->rect().contains(r)) << "Close at " << r.x() << ".." << r.right();
+      EXPECT_GE(close->width(), close->sizeHint().width());
+      TIXO_EXPECT_ALL_SHOWN(close->parentWidget(), "the check screen's bar at " + std::to_string(width));
+    }
+  }
+  VEKO_INTERFACE_INSTANCE().issubwindow = false;
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CheckScreen, ::testing::Values(390, 480, 700, 1000));
 
 // The navigator opens the screen by name for a pooled box and closes it
 // with the menu bar's close.

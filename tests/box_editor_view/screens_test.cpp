@@ -11,6 +11,7 @@
 #include "box/editor/view/box_page_frame.h"
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
+#include "foundation/labels_locale.h"
 #include "support/screen_check.h"
 #include "view_support.h"
 #include "widgets/veko_tab_bar.h"
@@ -143,6 +144,7 @@ TEST_F(EditViewTest, TheMenuButtonsAreSixtyWideTenApart) {
     EXPECT_LE(b->mapTo(&view, QPoint(b->width(), 0)).x(), 390);
   }
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_bar_390")));
+  EXPECT_EQ(view.width(), 390) << "the view stays as narrow as its window";
 }
 
 TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
@@ -267,6 +269,34 @@ TEST_P(ScreenPictures, TheEditViewWithItsPageItemsAndPanels) {
   ASSERT_TRUE(view.receiverPanel());
   EXPECT_TRUE(view.receiverPanel()->isVisible());
   if (width == 390) TIXO_EXPECT_ALL_SHOWN(&view, "the edit view with its receivers at 390");
+  EXPECT_EQ(view.width(), width) << "the open panel keeps the view inside its window";
+}
+
+TEST_P(ScreenPictures, TheOpenedDocumentInformationInEnglishIsWholeAndFreeOfTheUndoButtons) {
+  // The undo and redo buttons once floated over the title field of the
+  // opened information, and "Description" read "Descripti...".
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  LayoutBoxEditView view(nullptr, {});
+  const int width = GetParam();
+  view.resize(width, 844);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("Field trip.pdf")))));
+  ASSERT_TRUE(settle(view));
+  view.titleStrip()->setExpanded(true);
+  tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+  view.rebuildNow();
+  ASSERT_TRUE(settle(view));
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_info_en_%1").arg(width)));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+  ASSERT_TRUE(view.undoButton()->isVisible());
+  const QRect strip(view.titleStrip()->mapTo(&view, QPoint(0, 0)), view.titleStrip()->size());
+  for (QWidget* button : {view.undoButton(), view.redoButton()}) {
+    const QRect r(button->mapTo(&view, QPoint(0, 0)), button->size());
+    EXPECT_FALSE(r.intersects(strip)) << "a button at " << r.y() << ", the information to " << strip.bottom();
+  }
+  EXPECT_TRUE(tixo::test::showsText(view.titleStrip(), QStringLiteral("Description")));
+  EXPECT_TRUE(tixo::test::cutOffTexts(view.titleStrip()).isEmpty())
+      << tixo::test::cutOffTexts(view.titleStrip()).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(ScreenPictures, TheEditViewInPreview) {

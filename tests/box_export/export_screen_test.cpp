@@ -271,6 +271,34 @@ TEST_F(ExportScreen, ASecondQuickTapStartsNoSecondCapture) {
   EXPECT_FALSE(view->findChild<SketchPainterLayer*>());
 }
 
+TEST_F(ExportScreen, PaintingModeFitsTheCapturedPageIntoTheWorkArea) {
+  // The captured page was once drawn larger than the work area, its bottom
+  // cut off by the window's edge.
+  for (int width : {480, 1000}) {
+    SCOPED_TRACE(width);
+    auto view = show(false, width);
+    ResponseCheckState* s = view->state();
+    run(s->openBoxUserResponse({first}));
+    settle();
+    box_check::CheckPageView* area = view->pageView();
+    ASSERT_TRUE(area);
+    run(box_export::sketchSwitch(s, area, area->shownPage(), view.get()));
+    view->rebuild();
+    settle();
+    auto* layer = view->findChild<SketchPainterLayer*>();
+    ASSERT_TRUE(layer);
+    SketchCanvas* canvas = layer->canvas();
+    ASSERT_TRUE(canvas->background());
+    EXPECT_TRUE(savePng(view.get(), QStringLiteral("export_sketch_painting_fit_%1").arg(width)));
+    EXPECT_EQ(view->size(), QSize(width, 800));
+    const QRectF page = canvas->fittedRect().translated(canvas->mapTo(view.get(), QPoint(0, 0)));
+    EXPECT_TRUE(QRectF(view->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(page))
+        << "the page " << page.top() << ".." << page.bottom() << " in a view " << view->height() << " high";
+    run(box_export::sketchSwitch(s, nullptr, QRectF(), view.get()));
+    settle();
+  }
+}
+
 TEST_F(ExportScreen, ASavedSketchShowsOnThePageAfterPaintingModeInsideThePageAt480) {
   auto view = show(false, 480);
   ResponseCheckState* s = view->state();

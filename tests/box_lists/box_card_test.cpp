@@ -11,6 +11,10 @@
 #include "box/lists/box_rcv_card_widget.h"
 #include "box/lists/vertical_bar_graph.h"
 #include "domain/display_names.h"
+#include "foundation/labels.h"
+#include "foundation/labels_locale.h"
+
+#include <QFontMetricsF>
 
 #include <QUrlQuery>
 
@@ -154,6 +158,37 @@ TEST_F(BoxCards, TheStatusAreaOfABoxMessageInAList) {
   BoxMainPtr none = addBox("121", "BOXMESSAGE", kMe, "없음", {}, {}, 1);
   BoxCardWidget noneCard(QString(), none, {}, {}, {}, 1.0);
   EXPECT_EQ(noneCard.status().color, QColor::fromRgba(box_card::kStatusWorking));
+}
+
+TEST_F(BoxCards, TheListStatusTextFitsItsAreaInEveryLanguage) {
+  // "Approval in Progress" once lost its start at the area's left edge
+  // ("al in Progress"): the text wraps at its spaces and, if still too
+  // wide, is drawn smaller, never cut.
+  BoxMainPtr box = addBox("125", "BOXMESSAGE", kMe, "안내", {}, {}, 1);
+  addAnswer("1251", box, "20", "UNREAD");
+  BoxCardWidget card(QString(), box, {}, {}, {}, 1.0);
+  const QRectF room = card.statusRect();
+  ASSERT_FALSE(room.isEmpty());
+  const char* keys[] = {"approval_in_progress", "approval_complete", "approval_done",
+                        "approval_in_queue",    "rejected",          "all_read",
+                        "document_reviewed",    "response_complete", "writing"};
+  for (const char* lang : {"ko", "en", "ja", "vi"}) {
+    tixo::app_locale::set(tixo::AppLocale{QString::fromLatin1(lang), QString()});
+    for (const char* key : keys) {
+      for (const QString& text : {getLocalizedLabel(QString::fromLatin1(key)),
+                                  "1/2\n" + getLocalizedLabel(QString::fromLatin1(key))}) {
+        SCOPED_TRACE(std::string(lang) + " " + text.toStdString());
+        const QFont font = BoxCardWidget::statusFont(text, room.size(), 1.0);
+        const QRectF need = QFontMetricsF(font).boundingRect(QRectF(QPointF(0, 0), room.size()),
+                                                             BoxCardWidget::kStatusTextFlags, text);
+        EXPECT_LE(need.width(), room.width() + 0.01);
+        EXPECT_LE(need.height(), room.height() + 0.01);
+      }
+    }
+  }
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+  // A short text keeps the card's text size.
+  EXPECT_EQ(BoxCardWidget::statusFont(QStringLiteral("작성 중"), room.size(), 1.0).pixelSize(), 12);
 }
 
 TEST_F(BoxCards, OtherBoxesCountTheOwnersAnswersAndShowHowManyAreComplete) {

@@ -77,8 +77,15 @@ QToolButton* makeTile(const QString& name, const QString& icon, const QString& t
   tile->setText(text);
   tile->setFixedSize(60, 52);
   tile->setCursor(Qt::PointingHandCursor);
+  // The label keeps the tile's width: a word longer than the tile (the
+  // English "Download") is drawn smaller, down to 9 px, not elided.
   QFont font = lib_veko_ui::vekoFont(12, QFont::Light);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.65);
+  const int room = tile->width() - 8;
+  for (int size = 12; size > 9 && QFontMetrics(font).horizontalAdvance(text) > room; --size) {
+    font.setPixelSize(size - 1);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+  }
   tile->setFont(font);
   tile->setAutoRaise(true);
   tile->setStyleSheet(

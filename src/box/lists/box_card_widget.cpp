@@ -118,6 +118,19 @@ QRectF BoxCardWidget::statusRect() const {
   return QRectF(p.info.right() - 84 * s, p.info.top() + 6 * s, 78 * s, p.info.height() - 12 * s);
 }
 
+QFont BoxCardWidget::statusFont(const QString& text, const QSizeF& room, qreal scale) {
+  QFont font = lib_veko_ui::vekoFont(box_card_frame::kTextSize * scale, QFont::Bold);
+  const qreal floor = 7 * scale;
+  for (qreal size = box_card_frame::kTextSize * scale; size >= floor; size -= 0.5 * scale) {
+    font.setPixelSize(qMax(1, qRound(size)));
+    const QSizeF need =
+        QFontMetricsF(font).boundingRect(QRectF(QPointF(0, 0), room), kStatusTextFlags, text).size();
+    if (need.width() <= room.width() + 0.01 && need.height() <= room.height() + 0.01) return font;
+  }
+  font.setPixelSize(qMax(1, qRound(floor)));
+  return font;
+}
+
 void BoxCardWidget::paintStatus(QPainter& p) {
   const QRectF r = statusRect();
   if (r.isEmpty() || status_.kind == box_card::StatusKind::empty) return;
@@ -133,10 +146,12 @@ void BoxCardWidget::paintStatus(QPainter& p) {
     panel.addRoundedRect(r, 8, 8);
     p.fillPath(panel, QColor(255, 255, 255, 200));
   }
-  p.setFont(lib_veko_ui::vekoFont(box_card_frame::kTextSize * s, QFont::Bold));
-  p.setPen(status_.color.value_or(QColor(0x22, 0x22, 0x22)));
   const QRectF text = options_.isChatItem ? r.adjusted(4 * s, 3 * s, -4 * s, -3 * s) : r;
-  p.drawText(text, Qt::AlignRight | Qt::AlignBottom, status_.text);
+  p.setFont(options_.isChatItem ? lib_veko_ui::vekoFont(box_card_frame::kTextSize * s, QFont::Bold)
+                                : statusFont(status_.text, text.size(), s));
+  p.setPen(status_.color.value_or(QColor(0x22, 0x22, 0x22)));
+  p.drawText(text, options_.isChatItem ? int(Qt::AlignRight | Qt::AlignBottom) : kStatusTextFlags,
+             status_.text);
   p.restore();
 }
 

@@ -63,6 +63,13 @@ class BoxCardWidget : public BoxCardFrame {
   const UserPtr& owner() const { return owner_; }
   // Where the status area is drawn (empty when it is not).
   QRectF statusRect() const;
+  // The font the status text is drawn in: the card's bold text size, made
+  // smaller until the text, wrapped at its spaces, fits within room (a
+  // long label such as an approval state in English would otherwise lose
+  // its start at the area's left edge). Never below 7 pixels times scale.
+  static QFont statusFont(const QString& text, const QSizeF& room, qreal scale);
+  // How the status text is laid into its rectangle.
+  static constexpr int kStatusTextFlags = Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap;
   // The menu the card offers (a secondary click, or a long press).
   QList<box_card::MenuEntry> menuFor(bool fromLongPress) override;
   // Runs a menu entry's action, as choosing it does.

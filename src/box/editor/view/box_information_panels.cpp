@@ -31,10 +31,22 @@ const QColor kMuted(0xFF9E9E9E);
 
 QString dateText(const tixo::DateTime& date) { return getLocalTimeFormatString(date.toStoredString()); }
 
-QLabel* rowLabel(const QString& key, QWidget* parent) {
+// The width of the label column: the widest of the row labels in the
+// language shown, at least kLabelWidth, so that no label is cut.
+int labelColumnWidth() {
+  const QFontMetrics metrics(lib_veko_ui::vekoFont(12, QFont::Medium));
+  int widest = kLabelWidth;
+  for (const char* key : {"title", "creator", "creation_date", "modification_date"})
+    widest = std::max(widest, metrics.horizontalAdvance(getLocalizedLabel(QString::fromLatin1(key))) + 2);
+  return widest;
+}
+
+// A row's label, in the label column; the description's label stands on
+// its own line above its field and takes the width its text needs.
+QLabel* rowLabel(const QString& key, QWidget* parent, bool inColumn = true) {
   auto* label = new QLabel(getLocalizedLabel(key), parent);
   label->setFont(lib_veko_ui::vekoFont(12, QFont::Medium));
-  label->setFixedWidth(kLabelWidth);
+  if (inColumn) label->setFixedWidth(labelColumnWidth());
   label->setStyleSheet(QStringLiteral("color: #505050;"));
   return label;
 }
@@ -161,7 +173,7 @@ void BoxDocumentInformationForm::build() {
   modified_ = readOnlyField(content_);
   row(QStringLiteral("modification_date"), modified_);
 
-  rows->addWidget(rowLabel(QStringLiteral("description"), content_));
+  rows->addWidget(rowLabel(QStringLiteral("description"), content_, /*inColumn=*/false));
   descBox_ = new QWidget(content_);
   auto* descColumn = new QVBoxLayout(descBox_);
   descColumn->setContentsMargins(8, 6, 8, 6);

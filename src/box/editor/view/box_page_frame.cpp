@@ -36,7 +36,9 @@ BoxPageFrame::BoxPageFrame(BoxEditSession& session, BOX_INTERFACE_PROVIDER& hold
                            QWidget* parent)
     : QWidget(parent), session_(session), holder_(holder), keys_(keys) {
   setMouseTracking(true);
-  setMinimumSize(120, 120);
+  // No width of its own: beside an open panel on a phone the page may
+  // narrow to nothing rather than push the window past the screen.
+  setMinimumSize(0, 120);
   layer_ = new MovableBoxScreen(holder_, keys_, std::move(layerOptions), this);
   connect(&session_.pdf(), &BoxPdfBackground::pageRendered, this, &BoxPageFrame::pageRendered);
   connect(&holder_, &BOX_INTERFACE_PROVIDER::changed, this, qOverload<>(&QWidget::update));

@@ -182,8 +182,7 @@ BoxWorkView::BoxWorkView(BoxEditSession::Kind kind, BoxMainPtr box, std::functio
   row_->setSpacing(0);
   root_->addLayout(row_, 1);
 
-  receiverSlot_ = new QWidget(this);
-  receiverSlot_->setFixedWidth(kPanelWidth);
+  receiverSlot_ = new SidePanelColumn(kPanelWidth, this);
   receiverSlot_->hide();
   row_->addWidget(receiverSlot_);
   pageColumn_ = new QWidget(this);

@@ -61,6 +61,23 @@ class BoxMenuButton : public QAbstractButton {
   bool hovered_ = false;
 };
 
+// A side panel's column: as wide as the panel (width) where the window has
+// the room, narrower where it has not, so that an open panel never makes
+// the window wider than the screen it is on (the view's right end, with
+// its close button, would be cut off).
+class SidePanelColumn : public QWidget {
+ public:
+  SidePanelColumn(int width, QWidget* parent) : QWidget(parent), width_(width) {
+    setMaximumWidth(width);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override { return {width_, QWidget::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+
+ private:
+  int width_;
+};
+
 class BoxWorkView : public QWidget {
   Q_OBJECT
  public:

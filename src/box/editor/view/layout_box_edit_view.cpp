@@ -95,12 +95,14 @@ LayoutBoxEditView::LayoutBoxEditView(BoxMainPtr box, std::function<void()> onClo
   buildReceiverPanel();
   buildPropertiesPanel();
 
-  undo_ = new RoundButton(box_editor_glyphs::Glyph::undo, QStringLiteral("되돌리기"), pageColumn());
+  // Undo and redo float over the page frame's top-right corner, below the
+  // document information however far that is opened.
+  undo_ = new RoundButton(box_editor_glyphs::Glyph::undo, QStringLiteral("되돌리기"), pageFrame());
   connect(static_cast<QAbstractButton*>(undo_), &QAbstractButton::clicked, this, [this] {
     holder_.boxDebugPrint(QStringLiteral("UNDO"));
     holder_.undo();
   });
-  redo_ = new RoundButton(box_editor_glyphs::Glyph::redo, QStringLiteral("다시 실행"), pageColumn());
+  redo_ = new RoundButton(box_editor_glyphs::Glyph::redo, QStringLiteral("다시 실행"), pageFrame());
   connect(static_cast<QAbstractButton*>(redo_), &QAbstractButton::clicked, this, [this] {
     holder_.boxDebugPrint(QStringLiteral("REDO"));
     holder_.redo();
@@ -228,8 +230,7 @@ void LayoutBoxEditView::panelToggled() {
 void LayoutBoxEditView::buildPropertiesPanel() {
   propertiesDivider_ = VekoDivider::divider_w1grey_forever();
   row()->addWidget(propertiesDivider_);
-  properties_ = new QWidget(this);
-  properties_->setFixedWidth(kPanelWidth);
+  properties_ = new SidePanelColumn(kPanelWidth, this);
   auto* column = new QVBoxLayout(properties_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -294,12 +295,13 @@ void LayoutBoxEditView::rebuild() {
     const QSignalBlocker block(selectionOnly_);
     selectionOnly_->setChecked(holder_.isVisible_AttributeSelection());
   }
-  const bool undoShown = page && !form && (desktop || !isPanelOpen());
+  const bool undoShown = page && !form && (desktop || !isPanelOpen()) &&
+                         pageFrame()->width() >= undo_->width() + redo_->width() + 32;
   undo_->setVisible(undoShown);
   redo_->setVisible(undoShown);
-  const int right = pageColumn()->width() - 12;
-  redo_->move(right - redo_->width(), 44 + 8);
-  undo_->move(right - redo_->width() - 8 - undo_->width(), 44 + 8);
+  const int right = pageFrame()->width() - 12;
+  redo_->move(right - redo_->width(), 8);
+  undo_->move(right - redo_->width() - 8 - undo_->width(), 8);
   undo_->raise();
   redo_->raise();
 }

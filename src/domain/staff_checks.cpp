@@ -30,7 +30,6 @@ void showStaffDialog(const QString& text) {
   // Over the window in front (the current screen); a free window when none.
   auto* dialog = new QDialog(QApplication::activeWindow());
   dialog->setObjectName(QStringLiteral("CORVEX_CREWMESSAGE"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(true);
   dialog->setWindowTitle(QString::fromUtf16(kStaffDialogTitle));
 
@@ -58,7 +57,10 @@ void showStaffDialog(const QString& text) {
   // However the dialog goes away (its action, the window's own close on the
   // desktop, or its parent window closing under it), the mark is cleared, so
   // that later messages still show.
-  QObject::connect(dialog, &QDialog::finished, dialog, [] { staffDialogOpen() = false; });
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    staffDialogOpen() = false;
+    dialog->deleteLater();
+  });
   QObject::connect(dialog, &QObject::destroyed, [] { staffDialogOpen() = false; });
 
   dialog->show();

@@ -328,8 +328,6 @@ inline constexpr std::array kLabelKeys = {
     "unknown_user",
     "screen_preparing",
     "screen_preparing_desc",
-    "export_saved_to",
-    "show_in_folder",
     "reply_action",
     "copy_action",
     "notice_action",
@@ -407,6 +405,8 @@ inline constexpr std::array kLabelKeys = {
     "맨 아래로",
     "회원 탈퇴를 진행하시겠습니까?\n 회원 탈퇴 시 연결된 모든 벤이 닫힙니다",
     "회원탈퇴를 하시겠어요?\n 확인을 누르시면 연결된 계정 정보는 삭제되고 모든 벤이 닫힙니다.",
+    "export_saved_to",
+    "show_in_folder",
 };
 
 }  // namespace tixo::test

@@ -17,11 +17,11 @@
 #include "box/editor/view/attribute_box.h"
 #include "box/editor/view/box_page_frame.h"
 #include "box/editor/view/movable_box_screen.h"
-#include "state/box_interface_provider.h"
 #include "foundation/async.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
+#include "state/box_interface_provider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -20,12 +20,12 @@
 
 #include "foundation/json.h"
 #include "models/model_chat_message.h"
-#include "state/model_chat_message_pool.h"
 #include "models/model_room_main.h"
-#include "state/model_room_pool.h"
 #include "models/model_room_structure.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "state/model_chat_message_pool.h"
+#include "state/model_room_pool.h"
 #include "state/veko_interface_provider.h"
 
 #include <QCoreApplication>

@@ -6,13 +6,13 @@
 #include "foundation/json.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/socket_framing.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_chat_data_hooks.h"
 #include "socket/socket_dispatch.h"
-#include "foundation/socket_framing.h"
 #include "state/socket_hooks.h"
 
 #include <QByteArray>

@@ -17,16 +17,16 @@
 // memory target (1.5 x JSON + 60 MB), and the held work's time.
 
 #include "api/http_helper_accounts.h"
-#include "state/box_interface_provider.h"
 #include "cache_generator.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
 #include "state/after_first_screen.h"
-#include "widgets/notifications_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
+#include "widgets/notifications_provider.h"
 
 #include <QApplication>
 #include <QDir>

@@ -37,8 +37,8 @@
 
 #include "store/state_store.h"
 
-#include "socket/relay_limits.h"
 #include "foundation/socket_framing.h"
+#include "socket/relay_limits.h"
 
 #include <nlohmann/json.hpp>
 

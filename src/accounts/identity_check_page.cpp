@@ -8,8 +8,8 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QEasingCurve>

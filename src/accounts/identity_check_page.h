@@ -11,10 +11,10 @@
 // A refused answer leaves the check button, which closes the page 3 s later
 // with nothing.
 
-#include "widgets/account_routes.h"
 #include "accounts/signup_age_section.h"
 #include "accounts/signup_rules.h"
 #include "models/model_user.h"
+#include "widgets/account_routes.h"
 
 #include <QVariantMap>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "accounts/kyc_gateway.h"
 
-#include "foundation/api_base.h"
 #include "api/http_client_with_timeout.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"

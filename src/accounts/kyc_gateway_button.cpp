@@ -5,10 +5,10 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "platform/web_view.h"
-#include "widgets/navigator.h"
-#include "widgets/shell_routes.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_nav_bar.h"
 

@@ -7,8 +7,8 @@
 // Hosts that drop the button after its answer must do so with deleteLater():
 // the answer callback runs inside the flow.
 
-#include "widgets/account_routes.h"
 #include "accounts/kyc_gateway_flow.h"
+#include "widgets/account_routes.h"
 
 #include <QDialog>
 #include <QPointer>

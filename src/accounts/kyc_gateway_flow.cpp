@@ -1,5 +1,4 @@
 #include "accounts/kyc_gateway_flow.h"
-#include "widgets/account_routes.h"
 #include "accounts/kyc_gateway.h"
 #include "accounts/kyc_gateway_button.h"
 #include "accounts/signup_page_result.h"
@@ -7,8 +6,9 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/account_routes.h"
+#include "widgets/navigator.h"
 
 namespace tixo::accounts {
 

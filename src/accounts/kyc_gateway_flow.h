@@ -10,8 +10,8 @@
 // verification the top screen (the page hosting the button) is closed
 // 3 s later, unless the flow is gone by then.
 
-#include "widgets/account_routes.h"
 #include "foundation/json.h"
+#include "widgets/account_routes.h"
 
 #include <QObject>
 #include <QPointer>

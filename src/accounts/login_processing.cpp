@@ -1,10 +1,10 @@
 #include "accounts/login_processing.h"
 
 #include "accounts/flush_local_data.h"
-#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 

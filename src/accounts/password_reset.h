@@ -4,9 +4,9 @@
 // password twice, and the reset. The server confirms the typed code; the
 // answers never carry it.
 
-#include "widgets/account_routes.h"
 #include "accounts/signup_rules.h"
 #include "models/model_registration.h"
+#include "widgets/account_routes.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -4,8 +4,8 @@
 
 #include <QSizePolicy>
 
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
 
 #include <QCoreApplication>
 #include <QDir>

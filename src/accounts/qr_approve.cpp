@@ -11,9 +11,9 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_nav_bar.h"
 

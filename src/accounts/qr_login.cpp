@@ -4,16 +4,16 @@
 #include "api/http_api_client.h"
 #include "api/http_helper.h"
 #include "api/http_sauth_helper.h"
-#include "widgets/chatlist_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "state/model_user_pool.h"
 #include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
+#include "state/model_user_pool.h"
 #include "state/veko_auth_provider.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "accounts/qr_login_page.h"
 
-#include "widgets/account_routes.h"
 #include "accounts/qr_approve.h"
 #include "accounts/qr_login.h"
 #include "foundation/labels.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/account_routes.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QResizeEvent>

@@ -1,5 +1,4 @@
 #include "accounts/signup_page.h"
-#include "widgets/account_routes.h"
 #include "accounts/kyc_gateway.h"
 #include "accounts/mail_code_check.h"
 #include "accounts/signup_alerts.h"
@@ -10,9 +9,10 @@
 #include "foundation/labels.h"
 #include "models/model_registration.h"
 #include "models/model_result.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/account_routes.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
 

@@ -1,8 +1,8 @@
 #include "accounts/signup_widgets.h"
 
+#include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/shell_routes.h"
-#include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "accounts/start_screen.h"
-#include "widgets/account_routes.h"
 #include "accounts/processing_form.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/account_routes.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 
 #include <QLabel>

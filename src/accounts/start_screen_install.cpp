@@ -1,6 +1,6 @@
-#include "widgets/account_routes.h"
 #include "accounts/email_login_page.h"
 #include "accounts/start_screen.h"
+#include "widgets/account_routes.h"
 #include "widgets/navigator.h"
 
 namespace tixo::accounts {

@@ -11,12 +11,12 @@
 #include "foundation/labels.h"
 #include "models/group_role_mapper.h"
 #include "models/group_type.h"
-#include "state/model_room_pool_wrappers.h"
 #include "models/model_room_sort.h"
-#include "state/model_user_pool.h"
 #include "socket/veko_socketservice_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_room_pool_wrappers.h"
+#include "state/model_user_pool.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/notifications_provider.h"
 
 #include <algorithm>
 #include <exception>

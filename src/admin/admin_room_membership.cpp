@@ -11,8 +11,8 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "state/model_room_pool_wrappers.h"
 #include "models/model_veko_chat_data.h"
+#include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
 
 namespace tixo::admin {

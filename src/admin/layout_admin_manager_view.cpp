@@ -5,11 +5,11 @@
 #include "admin/admin_glyphs.h"
 #include "admin/admin_grid_view.h"
 #include "admin/admin_room_tree.h"
-#include "widgets/box_routes.h"
-#include "widgets/navigator.h"
-#include "state/veko_interface_provider.h"
-#include "widgets/lib_veko_ui.h"
 #include "foundation/veko_colors.h"
+#include "state/veko_interface_provider.h"
+#include "widgets/box_routes.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_divider.h"
 
 #include <QHBoxLayout>

@@ -1,20 +1,20 @@
 #include "admin/main_frame.h"
 
 #include "admin/layout_admin_manager_view.h"
-#include "widgets/box_routes.h"
 #include "engine/app_binding.h"
 #include "engine/multi_window/multi_window_client.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/platform_kind.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
-#include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/box_routes.h"
+#include "widgets/navigator.h"
 
 #include <QImageReader>
 #include <QLabel>

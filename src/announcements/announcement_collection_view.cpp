@@ -3,9 +3,9 @@
 #include "announcements/board_view.h"
 #include "foundation/labels.h"
 #include "profile/profile_routes.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
 

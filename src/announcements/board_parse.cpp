@@ -1,7 +1,7 @@
 #include "announcements/board_parse.h"
 
-#include "media/link_preview_charset.h"
 #include "foundation/url_helpers.h"
+#include "media/link_preview_charset.h"
 #include "platform/html_document.h"
 #include "platform/html_selector.h"
 

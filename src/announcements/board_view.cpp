@@ -5,9 +5,9 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_icons.h"
 
 #include <QHBoxLayout>

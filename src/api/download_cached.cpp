@@ -8,10 +8,10 @@
 #include "api/upload_progress.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
-#include "foundation/folders.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -7,11 +7,11 @@
 #include "api/upload_progress.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "platform/file_manager.h"
 #include "platform/file_picker.h"
-#include "foundation/folders.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -6,11 +6,11 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
-#include "foundation/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // request helpers the endpoint operations use (one per request style), plus
 // the success check that writes the failure line.
 
-#include "foundation/api_base.h"
 #include "api/failure_line.h"
 #include "api/http_client_with_timeout.h"
 #include "api/request_styles.h"
+#include "foundation/api_base.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
 

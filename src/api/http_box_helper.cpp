@@ -4,8 +4,8 @@
 
 #include "api/http_helper_utils.h"
 #include "box/model/box_json_read.h"
-#include "box/model/box_vocabulary.h"
 #include "box/model/box_records_store.h"
+#include "box/model/box_vocabulary.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "models/model_user_hooks.h"

@@ -3,10 +3,10 @@
 #include "api/bounded_fetch.h"
 #include "api/failure_line.h"
 #include "api/http_emotion_helper.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "domain/staff_checks.h"
 #include "models/model_user_hooks.h"
 
 #include <QCoreApplication>

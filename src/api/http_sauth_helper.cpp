@@ -1,7 +1,7 @@
 #include "api/http_sauth_helper.h"
 
-#include "foundation/api_base.h"
 #include "api/request_styles.h"
+#include "foundation/api_base.h"
 
 #include <QUrlQuery>
 

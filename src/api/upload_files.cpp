@@ -1,11 +1,11 @@
 #include "api/upload_files.h"
 
-#include "foundation/api_base.h"
 #include "api/http_client_with_timeout.h"
 #include "api/upload_hash.h"
 #include "api/upload_multipart.h"
 #include "api/upload_paths.h"
 #include "api/upload_progress.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"

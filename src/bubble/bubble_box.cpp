@@ -7,7 +7,6 @@
 #include "box/lists/box_list_screens.h"
 #include "box/lists/box_rcv_card_widget.h"
 #include "box/lists/vertical_bar_graph.h"
-#include "state/box_interface_provider.h"
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_style.h"
 #include "foundation/async.h"
@@ -16,8 +15,9 @@
 #include "foundation/labels.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
-#include "widgets/navigator.h"
+#include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -7,9 +7,9 @@
 // closed; the socket service opens the callee's side from an accepted
 // incoming call and removes it when the screen calls its onClose.
 
-#include "widgets/calls_routes.h"
 #include "foundation/json.h"
 #include "models/model_user.h"
+#include "widgets/calls_routes.h"
 
 #include <QObject>
 

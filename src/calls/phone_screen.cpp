@@ -9,10 +9,10 @@
 #include "calls/signaling.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/platform_kind.h"
 #include "media/media_helpers_sound.h"
 #include "models/model_user_hooks.h"
 #include "platform/call_sensors.h"
-#include "foundation/platform_kind.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 

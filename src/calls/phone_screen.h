@@ -34,10 +34,10 @@
 // steps wait; they stop at their next wait.
 
 #include "calls/call_types.h"
-#include "widgets/calls_routes.h"
 #include "foundation/clock.h"
 #include "foundation/json.h"
 #include "models/model_user.h"
+#include "widgets/calls_routes.h"
 
 #include <QImage>
 #include <QList>

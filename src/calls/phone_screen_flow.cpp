@@ -12,14 +12,14 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "media/media_helpers_sound.h"
+#include "foundation/platform_kind.h"
 #include "foundation/text_helpers.h"
+#include "media/media_helpers_sound.h"
 #include "models/model_user_hooks.h"
 #include "platform/permissions.h"
-#include "foundation/platform_kind.h"
 #include "platform/push.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/socket_hooks.h"
 
 #include <exception>
 

@@ -1,17 +1,17 @@
 #include "chatlist/chat_list_state.h"
 
 #include "chatlist/chat_list_rules.h"
-#include "widgets/chatlist_routes.h"
 #include "chatlist/group_list_rules.h"
 #include "chatlist/room_slide.h"
-#include "widgets/room_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "profile/profile_routes.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/chatlist_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/room_routes.h"
 
 #include <QElapsedTimer>
 #include <QVariantMap>

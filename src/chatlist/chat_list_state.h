@@ -18,9 +18,9 @@
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
-#include "widgets/navigator.h"
 #include "state/chat_data_list.h"
 #include "state/screen_handles.h"
+#include "widgets/navigator.h"
 
 #include <QList>
 #include <QMetaObject>

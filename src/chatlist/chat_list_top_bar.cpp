@@ -1,23 +1,23 @@
 // ChatListState: the top bar's actions and the header controls.
 #include "chatlist/box_sub_window.h"
 
-#include "widgets/box_routes.h"
 #include "chatlist/chat_list_state.h"
 #include "chatlist/pickers/picker_screens.h"
-#include "widgets/room_routes.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "domain/staff_checks.h"
-#include "widgets/membership_routes.h"
-#include "models/group_type.h"
 #include "foundation/platform_kind.h"
+#include "models/group_type.h"
 #include "profile/profile_routes.h"
-#include "widgets/schedule_routes.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/box_routes.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/membership_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/room_routes.h"
+#include "widgets/schedule_routes.h"
 
 #include <QVariantMap>
 

@@ -23,8 +23,8 @@
 #include "models/model_chat_message.h"
 #include "models/model_group.h"
 #include "platform/connectivity.h"
-#include "widgets/navigator.h"
 #include "state/screen_handles.h"
+#include "widgets/navigator.h"
 
 #include <QList>
 #include <QPointer>

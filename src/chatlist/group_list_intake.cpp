@@ -3,10 +3,10 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "widgets/chat_share.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/chat_share.h"
 
 #include <exception>
 

@@ -5,11 +5,11 @@
 #include "foundation/labels.h"
 #include "models/group_type.h"
 #include "models/model_group.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_panels.h"
 #include "widgets/list_card_text.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QMouseEvent>

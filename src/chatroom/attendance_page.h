@@ -17,9 +17,9 @@
 //
 // Everything runs on the UI thread; time goes through the project clock.
 
-#include "widgets/room_routes.h"
 #include "foundation/clock.h"
 #include "platform/ble_scanner.h"
+#include "widgets/room_routes.h"
 
 #include <QList>
 #include <QPointer>

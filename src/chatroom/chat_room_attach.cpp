@@ -7,14 +7,14 @@
 #include "chatroom/chat_room_state.h"
 
 #include "api/upload_paths.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
+#include "foundation/folders.h"
+#include "foundation/platform_kind.h"
 #include "media/media_helpers_image.h"
 #include "platform/clipboard.h"
-#include "foundation/folders.h"
 #include "platform/picture_picker.h"
-#include "foundation/platform_kind.h"
 #include "socket/api_chat_drive.h"
 
 #include <QDir>

@@ -1,16 +1,16 @@
 #include "chatroom/chat_room_install.h"
 
 #include "chatroom/chat_room_screen.h"
-#include "widgets/room_routes.h"
 #include "foundation/async.h"
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
-#include "widgets/navigator.h"
+#include "state/screen_handles.h"
 #include "state/socket_conn_hooks.h"
 #include "state/socket_hooks.h"
-#include "state/screen_handles.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
+#include "widgets/room_routes.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -7,8 +7,8 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
-#include "state/model_chat_message_pool.h"
 #include "schedule/schedule_extraction.h"
+#include "state/model_chat_message_pool.h"
 #include "state/schedule_interface_provider.h"
 
 namespace chatroom {

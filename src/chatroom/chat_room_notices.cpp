@@ -16,13 +16,13 @@
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
 #include "foundation/url_helpers.h"
-#include "state/model_chat_message_pool.h"
 #include "platform/system_launcher.h"
-#include "widgets/navigator.h"
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_chat_message_pool.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 // (profile/profile_routes.h). The viewer reads and writes the caller's
 // shared list.
 
-#include "widgets/room_routes.h"
 #include "foundation/json.h"
+#include "widgets/room_routes.h"
 
 #include <QList>
 #include <QString>

@@ -14,9 +14,9 @@
 // "전체보기") or a notice's details (a card's tap), with the same menu; it
 // announces a notice change only when it was given the room's chat data.
 
+#include "models/model_veko_chat_data.h"
 #include "state/room_notice_rules.h"
 #include "widgets/room_routes.h"
-#include "models/model_veko_chat_data.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -2,9 +2,9 @@
 
 #include "api/download_cached.h"
 #include "api/mime_types.h"
-#include "state/room_notice_rules.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "state/room_notice_rules.h"
 #include "widgets/profile_thumbnail_defaults.h"
 #include "widgets/profile_thumbnail_picture.h"
 #include "widgets/veko_icons.h"

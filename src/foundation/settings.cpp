@@ -1,8 +1,8 @@
 #include "foundation/settings.h"
 
 #include "foundation/debug_channels.h"
-#include "foundation/json_write.h"
 #include "foundation/folders.h"
+#include "foundation/json_write.h"
 
 #include <QFile>
 #include <QProcessEnvironment>

@@ -2,8 +2,8 @@
 
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
-#include "foundation/settings.h"
 #include "foundation/platform_kind.h"
+#include "foundation/settings.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

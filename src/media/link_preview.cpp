@@ -3,11 +3,11 @@
 #include "api/http_helper.h"
 #include "api/image_probe.h"
 #include "foundation/debug_channels.h"
+#include "foundation/text_helpers.h"
+#include "foundation/url_helpers.h"
 #include "media/link_preview_charset.h"
 #include "media/link_preview_fetch.h"
 #include "media/link_preview_page.h"
-#include "foundation/text_helpers.h"
-#include "foundation/url_helpers.h"
 #include "models/model_user_hooks.h"
 
 #include <QMimeDatabase>

@@ -17,10 +17,10 @@
 
 #include "foundation/json.h"
 #include "membership/group_edit_rules.h"
-#include "widgets/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
 #include "socket/socket_signal_senders.h"
+#include "widgets/membership_routes.h"
 
 #include <QList>
 #include <QPointer>

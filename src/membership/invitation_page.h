@@ -16,8 +16,8 @@
 // roomcode, role, description, requestId}.
 
 #include "foundation/clock.h"
-#include "widgets/membership_routes.h"
 #include "membership/room_invitation.h"
+#include "widgets/membership_routes.h"
 
 #include <QColor>
 #include <QList>

@@ -10,14 +10,14 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/labels.h"
+#include "foundation/platform_kind.h"
 #include "foundation/settings.h"
 #include "membership/group_rules.h"
 #include "membership/membership_icons.h"
-#include "foundation/platform_kind.h"
 #include "platform/share_sheet.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QBuffer>

@@ -7,10 +7,10 @@
 // Opened by name: "InviteCode_Share" {groupcode, usercode, invitecode: the
 // code record's JSON text}.
 
-#include "widgets/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_invitecode.h"
 #include "models/model_user.h"
+#include "widgets/membership_routes.h"
 
 #include <QImage>
 #include <QString>

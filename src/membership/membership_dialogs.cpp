@@ -1,10 +1,10 @@
 #include "membership/membership_dialogs.h"
 
 #include "foundation/labels.h"
-#include "widgets/navigator.h"
-#include "widgets/notifications_provider.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/snack_bar.h"
 
 #include <QApplication>

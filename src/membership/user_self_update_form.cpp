@@ -4,14 +4,14 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "foundation/platform_kind.h"
 #include "membership/membership_dialogs.h"
 #include "membership/membership_icons.h"
 #include "models/model_user_hooks.h"
 #include "state/model_user_pool.h"
-#include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 
 #include <QHBoxLayout>

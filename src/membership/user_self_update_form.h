@@ -16,9 +16,9 @@
 
 #include "foundation/json.h"
 #include "membership/form_fields.h"
-#include "widgets/membership_routes.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
+#include "widgets/membership_routes.h"
 
 #include <QVariantMap>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "foundation/json_write.h"
 #include "models/model_veko_chat_data_hooks.h"
 #include "models/record_error.h"
-#include "platform/system_launcher.h"
 #include "models/schedule_tags.h"
+#include "platform/system_launcher.h"
 
 #include <string>
 #include <string_view>

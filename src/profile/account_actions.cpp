@@ -2,19 +2,19 @@
 
 #include "accounts/flush_local_data.h"
 #include "api/http_helper.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "foundation/preferences.h"
-#include "domain/staff_checks.h"
 #include "foundation/platform_kind.h"
+#include "foundation/preferences.h"
 #include "profile/profile_dialogs.h"
 #include "profile/settings_rules.h"
-#include "widgets/navigator.h"
-#include "widgets/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "profile/media_viewer_rules.h"
 
-#include "foundation/api_base.h"
 #include "api/download_names.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 
 #include <QRegularExpression>

@@ -1,19 +1,19 @@
 #include "profile/profile_actions.h"
 
+#include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
-#include "state/model_user_pool.h"
 #include "models/model_veko_chat_data.h"
 #include "profile/profile_dialogs.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
-#include "widgets/notifications_provider.h"
+#include "state/model_user_pool.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -9,10 +9,10 @@
 // not hold yet is pushed as a new chat room screen; a held one through the
 // notification routing), so the chat room screen's header is not needed.
 
-#include "widgets/calls_routes.h"
 #include "models/model_user.h"
 #include "profile/profile_routes.h"
 #include "profile/profile_rules.h"
+#include "widgets/calls_routes.h"
 
 #include <QObject>
 #include <QString>

@@ -8,8 +8,8 @@
 #include "profile/settings_screens.h"
 #include "profile/share_screen.h"
 #include "profile/video_player.h"
-#include "widgets/navigator.h"
 #include "widgets/chat_share.h"
+#include "widgets/navigator.h"
 #include "widgets/user_item_hooks.h"
 
 namespace tixo::profile {

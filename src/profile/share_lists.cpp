@@ -1,10 +1,10 @@
 #include "profile/share_lists.h"
 
+#include "domain/display_names.h"
+#include "domain/room_title.h"
 #include "foundation/chosung.h"
 #include "foundation/date_time.h"
-#include "domain/display_names.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
 #include "models/model_group.h"
 #include "state/veko_interface_provider.h"
 

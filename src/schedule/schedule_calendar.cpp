@@ -5,9 +5,9 @@
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
-#include "foundation/folders.h"
 #include "platform/system_launcher.h"
 
 #include <QFileInfo>

@@ -27,9 +27,9 @@
 #include "foundation/clock.h"
 #include "foundation/date_time.h"
 #include "foundation/json.h"
+#include "foundation/schedule_parser.h"
 #include "models/model_chat_message.h"
 #include "models/model_veko_schedule.h"
-#include "foundation/schedule_parser.h"
 
 #include <QList>
 #include <QPointer>

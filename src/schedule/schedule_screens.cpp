@@ -11,9 +11,9 @@
 #include "schedule/schedule_latch.h"
 #include "schedule/schedule_list_all_screen.h"
 #include "schedule/schedule_list_screen.h"
-#include "widgets/navigator.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
 
 #include <QHash>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "profile/profile_routes.h"
 #include "schoollife/meal_page.h"
 #include "schoollife/timetable_page.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
 

@@ -3,8 +3,8 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "state/model_wrappers.h"
 #include "schoollife/meal_rules.h"
+#include "state/model_wrappers.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 

@@ -7,19 +7,19 @@
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/labels_locale.h"
+#include "foundation/platform_kind.h"
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
-#include "foundation/platform_kind.h"
 #include "platform/qt_translations.h"
 #include "shell/app_wiring.h"
-#include "widgets/route_table.h"
-#include "widgets/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/after_first_screen.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/route_table.h"
+#include "widgets/shell_routes.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,11 +1,11 @@
 // The send pipeline's hooks into the UI and the foundation helpers.
 
-#include "state/box_interface_provider.h"
 #include "foundation/async.h"
+#include "foundation/url_helpers.h"
 #include "media/link_preview.h"
 #include "media/media_helpers_sound.h"
-#include "foundation/url_helpers.h"
 #include "shell/app_wiring.h"
+#include "state/box_interface_provider.h"
 
 #include "socket/api_chat_drive.h"
 #include "state/socket_hooks.h"

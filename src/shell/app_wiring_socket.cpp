@@ -1,22 +1,22 @@
 // The socket service's hooks into the holders, the pools, the store and the
 // open screens that no holder installs itself.
 
+#include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "foundation/preferences.h"
-#include "domain/room_title.h"
-#include "state/model_user_pool.h"
-#include "models/model_veko_chat_data.h"
 #include "foundation/platform_kind.h"
+#include "foundation/preferences.h"
+#include "models/model_veko_chat_data.h"
 #include "shell/app_wiring.h"
-#include "widgets/navigator.h"
-#include "state/socket_conn_hooks.h"
-#include "state/socket_hooks.h"
 #include "state/after_first_screen.h"
 #include "state/badge_provider.h"
+#include "state/model_user_pool.h"
 #include "state/screen_handles.h"
+#include "state/socket_conn_hooks.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/navigator.h"
 
 #include <exception>
 #include <utility>

@@ -1,20 +1,20 @@
 #include "widgets/group_home.h"
 
 #include "announcements/announcement_routes.h"
-#include "widgets/chatlist_routes.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "domain/staff_checks.h"
 #include "models/group_type.h"
 #include "schoollife/schoollife_routes.h"
 #include "shell/group_home_nav.h"
 #include "shell/more_page.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
-#include "widgets/notifications_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
+#include "widgets/notifications_provider.h"
 
 #include <QMetaObject>
 #include <QVBoxLayout>

@@ -1,15 +1,15 @@
 #include "shell/main_home.h"
 
+#include "shell/more_page.h"
+#include "state/badge_provider.h"
+#include "state/veko_interface_provider.h"
 #include "widgets/chatlist_routes.h"
-#include "widgets/room_routes.h"
 #include "widgets/group_home.h"
 #include "widgets/maintenance_notice.h"
-#include "shell/more_page.h"
 #include "widgets/navigator.h"
-#include "widgets/shell_routes.h"
-#include "state/badge_provider.h"
 #include "widgets/notifications_provider.h"
-#include "state/veko_interface_provider.h"
+#include "widgets/room_routes.h"
+#include "widgets/shell_routes.h"
 
 #include <QMetaObject>
 #include <QPointer>

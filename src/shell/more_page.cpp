@@ -2,9 +2,9 @@
 
 #include "foundation/labels.h"
 #include "profile/profile_routes.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/shell_routes.h"
-#include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar.h"
 

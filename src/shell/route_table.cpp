@@ -1,8 +1,8 @@
 #include "widgets/route_table.h"
 
-#include "widgets/navigator.h"
 #include "shell/tixo_for_desktop.h"
 #include "shell/tixo_for_mobile.h"
+#include "widgets/navigator.h"
 
 #include <QStringList>
 

@@ -1,17 +1,17 @@
 #include "shell/tixo_for_desktop.h"
 
-#include "widgets/account_routes.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
-#include "foundation/preferences.h"
 #include "foundation/folders.h"
-#include "widgets/holder_registry.h"
-#include "widgets/navigator.h"
-#include "widgets/shell_routes.h"
+#include "foundation/preferences.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/account_routes.h"
+#include "widgets/holder_registry.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 
 #include <QVBoxLayout>
 

@@ -1,11 +1,11 @@
 #include "sidepages/debug_report.h"
 
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_keys.h"
-#include "domain/staff_checks.h"
 #include "sidepages/side_dialog.h"
 #include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"

@@ -1,11 +1,11 @@
 #include "sidepages/sidepages_install.h"
 
-#include "widgets/navigator.h"
-#include "widgets/shell_routes.h"
 #include "sidepages/debug_report.h"
 #include "sidepages/legal_pages.h"
 #include "sidepages/license_page.h"
 #include "sidepages/shopping_catalogue.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
 
 namespace tixo::sidepages {
 

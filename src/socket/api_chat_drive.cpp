@@ -3,11 +3,11 @@
 
 #include "socket/api_chat_drive.h"
 
+#include "domain/display_names.h"
 #include "foundation/api_base.h"
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/hook_table.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"

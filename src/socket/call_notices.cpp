@@ -8,8 +8,8 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
-#include "state/socket_hooks.h"
 #include "socket/task_handlers_common.h"
+#include "state/socket_hooks.h"
 
 #include <exception>
 #include <utility>

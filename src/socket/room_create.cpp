@@ -3,11 +3,11 @@
 #include "socket/room_create.h"
 
 #include "api/http_helper.h"
+#include "domain/room_title.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
 #include "models/model_group.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"

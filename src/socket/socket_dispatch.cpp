@@ -8,9 +8,9 @@
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_chat_data_hooks.h"
-#include "state/socket_hooks.h"
 #include "socket/socket_protocol.h"
 #include "socket/task_handlers_common.h"
+#include "state/socket_hooks.h"
 
 #include <exception>
 #include <utility>

@@ -7,8 +7,8 @@
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
 #include "records/data/edr_data_scope.h"
-#include "state/socket_hooks.h"
 #include "socket/socket_protocol.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 
 #include <utility>

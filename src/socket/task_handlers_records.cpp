@@ -5,8 +5,8 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "socket/socket_dispatch.h"
-#include "state/socket_hooks.h"
 #include "socket/task_handlers_common.h"
+#include "state/socket_hooks.h"
 
 #include <exception>
 #include <utility>

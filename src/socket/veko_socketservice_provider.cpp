@@ -5,18 +5,18 @@
 #include "socket/veko_socketservice_provider.h"
 
 #include "socket/signal_latch.h"
+#include "socket/socket_protocol.h"
 #include "state/socket_conn_hooks.h"
 #include "state/socket_hooks.h"
-#include "socket/socket_protocol.h"
 
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
-#include "state/model_room_pool_wrappers.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/model_room_pool_wrappers.h"
 #include "state/model_user_pool.h"
 #include "state/veko_interface_provider.h"
 

@@ -16,9 +16,9 @@
 //
 // Every operation runs on the UI thread; the coroutines complete there.
 
+#include "foundation/socket_framing.h"
 #include "platform/connectivity.h"
 #include "socket/socket_dispatch.h"
-#include "foundation/socket_framing.h"
 #include "socket/socket_queue.h"
 #include "socket/socket_signal_senders.h"
 

@@ -5,8 +5,8 @@
 #include "foundation/json_write.h"
 #include "models/group_role_mapper.h"
 #include "models/model_room_sort.h"
-#include "state/model_user_pool.h"
 #include "models/model_veko_chat_data.h"
+#include "state/model_user_pool.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 

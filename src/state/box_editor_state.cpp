@@ -4,9 +4,9 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
+#include "foundation/veko_colors.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
-#include "foundation/veko_colors.h"
 
 #include <QSet>
 

@@ -4,9 +4,9 @@
 
 #include "box/model/box_vocabulary.h"
 #include "box/model/model_box_hooks.h"
-#include "state/model_box_sync.h"
 #include "foundation/debug_channels.h"
 #include "models/model_user_hooks.h"
+#include "state/model_box_sync.h"
 #include "state/socket_hooks.h"
 
 #include <exception>

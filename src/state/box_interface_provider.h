@@ -21,10 +21,10 @@
 // records' hooks (and the socket task's pool sync) at it. Listeners connect
 // to changed(); notifications are synchronous on the UI thread.
 
-#include "state/box_editor_state.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_pool.h"
 #include "box/model/model_box_user_response.h"
+#include "state/box_editor_state.h"
 
 #include <QList>
 #include <QObject>

@@ -2,11 +2,11 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/string_intern.h"
-#include "state/model_chat_message_pool.h"
+#include "foundation/worker_pools.h"
 #include "models/model_chat_message_table.h"
+#include "state/model_chat_message_pool.h"
 #include "store/read_ahead.h"
 #include "store/store_schema.h"
-#include "foundation/worker_pools.h"
 
 #include <QThread>
 #include <QThreadPool>

@@ -1,11 +1,11 @@
 #include "state/model_room_pool_install.h"
 
-#include "state/model_box_sync.h"
 #include "foundation/debug_channels.h"
+#include "models/model_user_hooks.h"
+#include "state/model_box_sync.h"
 #include "state/model_chat_message_pool.h"
 #include "state/model_room_pool.h"
 #include "state/model_room_pool_wrappers.h"
-#include "models/model_user_hooks.h"
 #include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 

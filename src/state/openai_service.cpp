@@ -2,17 +2,17 @@
 
 #include "api/bounded_fetch.h"
 #include "api/http_helper.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "foundation/settings.h"
-#include "domain/staff_checks.h"
-#include "models/model_user_hooks.h"
-#include "platform/secure_store.h"
 #include "foundation/schedule_parser.h"
 #include "foundation/schedule_prompt.h"
+#include "foundation/settings.h"
+#include "models/model_user_hooks.h"
+#include "platform/secure_store.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The members' search texts, the support member's record and the member
 // search that the pickers share.
 
-#include "foundation/chosung.h"
 #include "domain/display_names.h"
+#include "foundation/chosung.h"
 #include "foundation/settings.h"
 #include "models/group_role_mapper.h"
 #include "models/group_type.h"

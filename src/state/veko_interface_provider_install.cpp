@@ -1,16 +1,16 @@
 // Pointing the record layer's hooks and the preferences at the holder.
 
 #include "api/http_chat_helper.h"
+#include "domain/staff_checks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
-#include "domain/staff_checks.h"
 #include "models/model_group_hooks.h"
 #include "models/model_room_hooks.h"
 #include "models/model_room_structure.h"
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data_hooks.h"
-#include "state/socket_hooks.h"
 #include "state/badge_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 

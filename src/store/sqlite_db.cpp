@@ -1,7 +1,7 @@
 #include "store/sqlite_db.h"
 
-#include "foundation/json_write.h"
 #include "foundation/folders.h"
+#include "foundation/json_write.h"
 
 #include <QFile>
 

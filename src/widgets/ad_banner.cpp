@@ -3,9 +3,9 @@
 #include "foundation/debug_channels.h"
 #include "foundation/phrase_gen.h"
 #include "foundation/settings.h"
+#include "foundation/veko_colors.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
-#include "foundation/veko_colors.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -9,9 +9,9 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/file_picker.h"
-#include "widgets/navigator.h"
 #include "socket/chat_send.h"
 #include "socket/room_create.h"
+#include "widgets/navigator.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

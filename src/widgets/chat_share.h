@@ -10,8 +10,8 @@
 #include "foundation/clock.h"
 #include "foundation/json.h"
 #include "models/model_chat_message.h"
-#include "widgets/screen_args.h"
 #include "socket/api_chat_drive.h"
+#include "widgets/screen_args.h"
 
 #include <QList>
 #include <QObject>

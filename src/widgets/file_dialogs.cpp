@@ -1,7 +1,7 @@
 #include "widgets/file_dialogs.h"
 
-#include "platform/file_picker.h"
 #include "foundation/folders.h"
+#include "platform/file_picker.h"
 #include "widgets/dialog_answer.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/snack_overlay.h"
 
 #include <QApplication>

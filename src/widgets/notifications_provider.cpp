@@ -4,21 +4,21 @@
 #include "widgets/notifications_provider.h"
 
 #include "api/http_helper.h"
-#include "widgets/room_routes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "state/model_chat_message_pool.h"
 #include "models/model_group.h"
 #include "models/model_token.h"
-#include "widgets/navigator.h"
-#include "state/socket_conn_hooks.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/badge_provider.h"
+#include "state/model_chat_message_pool.h"
+#include "state/socket_conn_hooks.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/navigator.h"
+#include "widgets/room_routes.h"
 
 #include <QCoreApplication>
 #include <QPointer>

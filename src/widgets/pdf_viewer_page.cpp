@@ -3,8 +3,8 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/platform_kind.h"
-#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/pdf_viewer_page_view.h"
 #include "widgets/veko_icons.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/profile_card_conversation.h"
 
-#include "foundation/debug_channels.h"
 #include "domain/room_title.h"
+#include "foundation/debug_channels.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
 

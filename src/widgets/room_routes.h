@@ -10,10 +10,10 @@
 //   NoticeView                the main home's notice tab (its name only)
 //   BleScreen                 the attendance scan
 
-#include "state/room_notice_rules.h"
 #include "foundation/json.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "state/room_notice_rules.h"
 #include "widgets/screen_args.h"
 
 #include <QList>

@@ -14,8 +14,8 @@
 // kept). Attributes are dropped but for a link's address, a cell's spans, a
 // list's start and a block's alignment. Asked to (SitePictures), the
 // pictures of the page's own web site are kept as well, and nothing else.
-// Nesting past kSafeHtmlMaxDepth kept elements is flattened, and only the first kSafeHtmlMaxChars characters of
-// a text are read.
+// Nesting past kSafeHtmlMaxDepth kept elements is flattened, and only the first kSafeHtmlMaxChars characters
+// of a text are read.
 
 #include <QString>
 #include <QUrl>

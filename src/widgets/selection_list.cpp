@@ -1,8 +1,8 @@
 #include "widgets/selection_list.h"
 
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"

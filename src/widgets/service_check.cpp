@@ -4,12 +4,12 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "foundation/preferences.h"
 #include "foundation/platform_kind.h"
+#include "foundation/preferences.h"
+#include "state/veko_interface_provider.h"
 #include "widgets/maintenance_notice.h"
 #include "widgets/navigator.h"
 #include "widgets/shell_routes.h"
-#include "state/veko_interface_provider.h"
 
 #include <QVariantMap>
 

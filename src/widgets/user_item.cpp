@@ -1,7 +1,7 @@
 #include "widgets/user_item.h"
 
-#include "foundation/async.h"
 #include "domain/display_names.h"
+#include "foundation/async.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_glyphs.h"

@@ -6,12 +6,12 @@
 #include "foundation/json.h"
 #include "models/model_user.h"
 #include "qr_test_support.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 
 #include <QCoreApplication>

@@ -4,14 +4,14 @@
 #include "accounts/qr_login.h"
 #include "accounts/qr_login_page.h"
 #include "foundation/json.h"
-#include "state/model_user_pool.h"
 #include "qr_test_support.h"
-#include "widgets/navigator.h"
+#include "state/model_user_pool.h"
 #include "state/veko_auth_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QDir>
 #include <QTest>

@@ -8,7 +8,6 @@
 #include "api/http_sauth_helper.h"
 #include "foundation/json.h"
 #include "qr_test_support.h"
-#include "widgets/navigator.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
@@ -16,6 +15,7 @@
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 
 #include <QTemporaryDir>

@@ -9,12 +9,12 @@
 #include "foundation/json.h"
 #include "foundation/settings.h"
 #include "models/model_user.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
+#include "widgets/navigator.h"
 
 #include <QList>
 #include <QString>

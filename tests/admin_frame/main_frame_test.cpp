@@ -5,7 +5,6 @@
 
 #include "admin/main_frame.h"
 #include "box/lists/box_list_screens.h"
-#include "state/box_interface_provider.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "engine/multi_window/multi_window_protocol.h"
@@ -18,6 +17,7 @@
 #include "shell/app_wiring.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/admin_central_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"

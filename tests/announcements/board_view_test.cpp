@@ -10,9 +10,9 @@
 #include "announcements/announcement_detail_view.h"
 #include "announcements/board_fetch.h"
 #include "announcements/board_view.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_http_server.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_tab_bar.h"
 
 #include <QLabel>

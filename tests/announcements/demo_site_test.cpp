@@ -7,8 +7,8 @@
 #include "announcements/announcement_collection_view.h"
 #include "announcements/announcement_detail_view.h"
 #include "announcements/board_view.h"
-#include "widgets/navigator.h"
 #include "support/local_service_process.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_tab_bar.h"
 
 #include <QTemporaryDir>

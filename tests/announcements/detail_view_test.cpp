@@ -9,8 +9,8 @@
 #include "announcements/site_family.h"
 #include "platform/file_manager.h"
 #include "platform/system_launcher.h"
-#include "widgets/navigator.h"
 #include "support/fake_http_server.h"
+#include "widgets/navigator.h"
 #include "widgets/safe_html_view.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // Request bodies and headers of the form, JSON, gzip and GET styles.
 
 #include "api/request_styles.h"
-#include "foundation/api_base.h"
 #include "api/gzip.h"
 #include "api_test_support.h"
+#include "foundation/api_base.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // page layer will.
 
 #include "box/answer/box_input_item.h"
-#include "state/box_interface_provider.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
 #include "support/wait.h"
 
 #include <QApplication>

@@ -15,7 +15,6 @@
 #include "box/answer/layout_box_response_view.h"
 #include "box/answer/signature_panel.h"
 #include "box/editor/box_writes.h"
-#include "state/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
@@ -24,12 +23,13 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "pointer_events.h"
-#include "widgets/navigator.h"
+#include "state/box_interface_provider.h"
 #include "support/dialogs.h"
 #include "support/local_service_process.h"
 #include "support/pointer.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -28,7 +28,6 @@
 #include "foundation/settings.h"
 #include "models/model_group.h"
 #include "models/model_user_hooks.h"
-#include "widgets/navigator.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/dialogs.h"
@@ -36,6 +35,7 @@
 #include "support/pointer.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,12 +5,12 @@
 // background.
 
 #include "box/check/check_hooks.h"
-#include "state/box_interface_provider.h"
 #include "box/model/model_box_main.h"
 #include "box/model/movable_box_model.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
+#include "state/box_interface_provider.h"
 #include "support/dialogs.h"
 #include "support/wait.h"
 

@@ -15,10 +15,10 @@
 #include "box/lists/tixo_rtree_view.h"
 #include "foundation/labels_locale.h"
 #include "models/model_group.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QTableWidget>

@@ -12,13 +12,13 @@
 #include "box/check/check_panels.h"
 #include "box/check/response_check_view.h"
 #include "box/lists/tixo_rtree_view.h"
-#include "state/model_box_sync.h"
 #include "foundation/settings.h"
 #include "models/model_group.h"
-#include "widgets/navigator.h"
+#include "state/model_box_sync.h"
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 
 #include <QTemporaryDir>
 

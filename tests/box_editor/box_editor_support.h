@@ -3,11 +3,11 @@
 // the process's box holder with a notification counter, item builders and
 // the invariant checks every operation must keep.
 
-#include "state/box_interface_provider.h"
 #include "box/model/box_vocabulary.h"
 #include "foundation/json.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
 
 #include <QObject>
 #include <QStringList>

@@ -4,13 +4,13 @@
 // running in a process of its own, whose pools then hold its answer.
 
 #include "box/editor/box_writes.h"
-#include "state/box_interface_provider.h"
 #include "foundation/async.h"
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/box_interface_provider.h"
+#include "state/socket_hooks.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 

@@ -8,9 +8,9 @@
 #include "box/editor/box_key_state.h"
 #include "box/editor/view/box_editor_hooks.h"
 #include "box/editor/view/movable_box_screen.h"
-#include "state/box_interface_provider.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
 #include "support/wait.h"
 
 #include <QApplication>

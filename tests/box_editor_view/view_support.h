@@ -10,7 +10,6 @@
 #include "box/editor/box_edit_session.h"
 #include "box/editor/box_writes.h"
 #include "box/editor/view/box_editor_hooks.h"
-#include "state/box_interface_provider.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
@@ -20,17 +19,18 @@
 #include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
-#include "widgets/navigator.h"
 #include "socket/api_chat_drive.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/admin_central_provider.h"
+#include "state/box_interface_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "support/dialogs.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QDir>
 #include <QFile>

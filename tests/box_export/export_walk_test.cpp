@@ -12,12 +12,12 @@
 #include "box/check/check_install.h"
 #include "box/check/check_panels.h"
 #include "box/lists/tixo_rtree_view.h"
-#include "state/model_box_sync.h"
-#include "foundation/settings.h"
 #include "foundation/folders.h"
-#include "widgets/navigator.h"
+#include "foundation/settings.h"
+#include "state/model_box_sync.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 
 #include <QDate>
 #include <QTest>

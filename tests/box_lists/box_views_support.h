@@ -11,7 +11,6 @@
 #include "box/editor/box_writes.h"
 #include "box/lists/box_list_hooks.h"
 #include "box/lists/box_list_screens.h"
-#include "state/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_recivers.h"
@@ -19,9 +18,10 @@
 #include "box/model/movable_box_model.h"
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
-#include "widgets/navigator.h"
+#include "state/box_interface_provider.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -4,10 +4,10 @@
 
 #include "box_test_support.h"
 
-#include "foundation/api_base.h"
 #include "box/model/model_box_approval_info.h"
 #include "box/model/model_box_canvas.h"
 #include "box/model/model_box_recivers.h"
+#include "foundation/api_base.h"
 #include "foundation/labels.h"
 #include "models/record_error.h"
 

@@ -5,7 +5,6 @@
 // pools, and readers of the requests, the log and the local box tables.
 
 #include "api/request_styles.h"
-#include "state/box_interface_provider.h"
 #include "box/model/model_box_hooks.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
@@ -15,6 +14,7 @@
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"

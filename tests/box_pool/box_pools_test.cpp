@@ -3,8 +3,8 @@
 // answer fetch behind getResponses, and the approval state a box derives
 // from the answers the holder pools.
 
-#include "state/model_box_sync.h"
 #include "box_pool_fixture.h"
+#include "state/model_box_sync.h"
 
 #include <QSignalSpy>
 

@@ -2,9 +2,9 @@
 // empty tables and pools, the incremental second run, the answers' parent
 // boxes, the tables written before merging, and the restore after a restart.
 
-#include "state/model_box_sync.h"
 #include "box_pool_fixture.h"
 #include "models/model_group.h"
+#include "state/model_box_sync.h"
 #include "state/veko_interface_provider.h"
 
 using namespace box_pool_test;

@@ -7,10 +7,10 @@
 #include "call_screen_support.h"
 
 #include "chatlist/group_list_intake.h"
+#include "foundation/platform_kind.h"
 #include "models/model_room_main.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/permissions_fake.h"
-#include "foundation/platform_kind.h"
 #include "platform/push_fake.h"
 #include "shell/app_wiring.h"
 #include "shell/tixo_for_mobile.h"

@@ -10,16 +10,15 @@
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
+#include "foundation/socket_framing.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
-#include "widgets/navigator.h"
 #include "socket/api_chat_drive.h"
 #include "socket/chat_send.h"
-#include "foundation/socket_framing.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
@@ -28,6 +27,7 @@
 #include "support/socket_marker.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
+#include "widgets/navigator.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -9,9 +9,9 @@
 #include "models/model_group.h"
 #include "models/model_user.h"
 #include "platform/connectivity.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/navigator.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>

@@ -11,11 +11,11 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/connectivity.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QCoreApplication>
 #include <QDir>

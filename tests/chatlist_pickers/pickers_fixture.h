@@ -12,12 +12,12 @@
 #include "foundation/labels_locale.h"
 #include "models/model_veko_list_card_model.h"
 #include "pools/pools_fixture.h"
-#include "widgets/navigator.h"
 #include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_hooks.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 #include "widgets/selection_list.h"
 
 #include <QCoreApplication>

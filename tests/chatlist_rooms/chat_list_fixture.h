@@ -10,10 +10,10 @@
 #include "chatlist/chat_list_view.h"
 #include "chatlist/room_prefs.h"
 #include "chatlist/room_slide.h"
-#include "state/model_room_pool_wrappers.h"
 #include "pools/pools_fixture.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/model_room_pool_wrappers.h"
+#include "widgets/navigator.h"
 
 namespace chatlist_rooms_test {
 

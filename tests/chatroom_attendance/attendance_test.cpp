@@ -5,11 +5,11 @@
 #include "models/group_type.h"
 #include "models/model_group.h"
 #include "platform/ble_scanner.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QCoreApplication>

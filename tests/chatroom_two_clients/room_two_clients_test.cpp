@@ -12,7 +12,6 @@
 #include "chatroom/chat_room_state.h"
 #include "foundation/async.h"
 #include "models/model_chat_message.h"
-#include "state/model_chat_message_pool.h"
 #include "models/model_group.h"
 #include "models/model_room_main.h"
 #include "models/model_room_structure.h"
@@ -21,6 +20,7 @@
 #include "socket/api_chat_drive.h"
 #include "socket/message_record.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/model_chat_message_pool.h"
 #include "state/veko_interface_provider.h"
 
 #include "support/fake_clock.h"

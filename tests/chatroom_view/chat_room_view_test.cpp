@@ -8,7 +8,6 @@
 #include "chat_room_fixture.h"
 
 #include "bubble/bubble_layout.h"
-#include "widgets/chatlist_routes.h"
 #include "bubble/bubble_schedule.h"
 #include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_view.h"
@@ -26,6 +25,7 @@
 #include "profile/profile_routes.h"
 #include "schedule/schedule_screens.h"
 #include "support/screens.h"
+#include "widgets/chatlist_routes.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "api/accounts_test_support.h"
 #include "groups_fixture.h"
+#include "state/badge_provider.h"
 #include "state/model_chat_message_pool_hooks.h"
 #include "state/socket_hooks.h"
-#include "state/badge_provider.h"
 #include "state/veko_auth_provider.h"
 
 #include <QSignalSpy>

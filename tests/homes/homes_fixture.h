@@ -10,10 +10,10 @@
 #include "models/model_room_main.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
-#include "widgets/navigator.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QApplication>
 #include <QCoreApplication>

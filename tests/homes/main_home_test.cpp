@@ -4,9 +4,9 @@
 #include "homes_fixture.h"
 
 #include "shell/main_home.h"
-#include "widgets/notifications_provider.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QLabel>

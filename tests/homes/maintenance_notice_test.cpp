@@ -4,8 +4,8 @@
 
 #include "homes_fixture.h"
 
-#include "widgets/maintenance_notice.h"
 #include "support/fake_http_server.h"
+#include "widgets/maintenance_notice.h"
 
 #include <QCheckBox>
 #include <QLabel>

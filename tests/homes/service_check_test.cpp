@@ -9,10 +9,10 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "shell/main_home.h"
-#include "widgets/maintenance_notice.h"
-#include "widgets/service_check.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
+#include "widgets/maintenance_notice.h"
+#include "widgets/service_check.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // The invitation record and pool, the answer words, the management page's
 // list rules and the QR scan screen's reading of code texts.
 
+#include "foundation/folders.h"
 #include "membership/invitation_api.h"
 #include "membership/invitation_card.h"
 #include "membership/invitation_page.h"
 #include "membership/qr_scan_rules.h"
 #include "membership_fixture.h"
 #include "models/record_error.h"
-#include "foundation/folders.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>

@@ -3,6 +3,7 @@
 // QR scan screen's picture path and the accept page with its member form.
 
 #include "foundation/async.h"
+#include "foundation/folders.h"
 #include "membership/invitation_accept_page.h"
 #include "membership/invitation_card.h"
 #include "membership/invitation_input_form.h"
@@ -11,14 +12,13 @@
 #include "membership/membership_hooks.h"
 #include "membership/membership_install.h"
 #include "membership_fixture.h"
-#include "foundation/folders.h"
 #include "platform/qr_camera_fake.h"
 #include "platform/qr_code.h"
-#include "widgets/shell_routes.h"
 #include "socket/veko_socketservice_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "widgets/shell_routes.h"
 #include "widgets/veko_buttons.h"
 
 #include <QImage>

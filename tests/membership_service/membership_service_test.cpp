@@ -7,8 +7,8 @@
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "membership/invitation_api.h"
-#include "state/model_user_pool.h"
 #include "service/accounts_service_support.h"
+#include "state/model_user_pool.h"
 
 #include <QUrlQuery>
 

@@ -27,8 +27,6 @@
 #include "platform/share_sheet_fake.h"
 #include "service/accounts_service_support.h"
 #include "shell/app_wiring.h"
-#include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
@@ -37,6 +35,8 @@
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
+#include "widgets/route_table.h"
 #include "widgets/veko_buttons.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "chat_test_support.h"
 
 #include "models/model_veko_chat_data_hooks.h"
-#include "models/record_error.h"
 #include "models/model_veko_schedule.h"
+#include "models/record_error.h"
 
 #include <stdexcept>
 

@@ -3,9 +3,9 @@
 // (set through the environment).
 
 #include "domain/display_names.h"
+#include "domain/staff_checks.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
-#include "domain/staff_checks.h"
 #include "models/model_group.h"
 #include "models/model_group_hooks.h"
 #include "models/model_user_hooks.h"

@@ -7,10 +7,10 @@
 #include "box/model/model_box_main.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_store.h"
-#include "state/model_chat_message_pool.h"
-#include "state/model_chat_message_read_ahead.h"
 #include "models/model_chat_message_table.h"
 #include "pools_fixture.h"
+#include "state/model_chat_message_pool.h"
+#include "state/model_chat_message_read_ahead.h"
 
 #include <vector>
 

@@ -5,17 +5,17 @@
 // "3", a badge holder double, and builders of the server's message and room
 // maps.
 
-#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
 #include "models/model_chat_message.h"
-#include "state/model_chat_message_pool_hooks.h"
 #include "models/model_group.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "state/box_interface_provider.h"
+#include "state/model_chat_message_pool_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"

@@ -6,11 +6,11 @@
 // structure as it was.
 
 #include "api/http_helper_utils.h"
+#include "models/model_room_record.h"
+#include "pools_fixture.h"
 #include "state/model_room_pool.h"
 #include "state/model_room_pool_install.h"
 #include "state/model_room_pool_wrappers.h"
-#include "models/model_room_record.h"
-#include "pools_fixture.h"
 #include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 

@@ -5,10 +5,10 @@
 // a look at what the file holds.
 
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/preferences.h"
 #include "foundation/preferences_file.h"
 #include "foundation/preferences_store.h"
-#include "foundation/folders.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
 

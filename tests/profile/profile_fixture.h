@@ -7,11 +7,11 @@
 #include "foundation/labels_locale.h"
 #include "pools/pools_fixture.h"
 #include "profile/profile_dialogs.h"
-#include "widgets/navigator.h"
 #include "socket/veko_socketservice_provider.h"
 #include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
 #include "support/socket_marker.h"
+#include "widgets/navigator.h"
 
 namespace profile_test {
 

@@ -4,8 +4,8 @@
 // refused account deletion (nothing lost), and the invite row (one code per
 // press, however fast the presses come).
 
-#include "foundation/preferences_store.h"
 #include "domain/staff_checks.h"
+#include "foundation/preferences_store.h"
 #include "profile/account_actions.h"
 #include "profile/profile_fixture.h"
 #include "profile/settings_rules.h"

@@ -8,8 +8,8 @@
 #include "models/model_chat_message.h"
 #include "profile/profile_fixture.h"
 #include "profile/share_screen.h"
-#include "widgets/chat_share.h"
 #include "support/work_in_flight.h"
+#include "widgets/chat_share.h"
 #include "widgets/list_card.h"
 
 #include <QTest>

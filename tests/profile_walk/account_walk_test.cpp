@@ -37,10 +37,6 @@
 #include "profile/profile_widgets.h"
 #include "profile/settings_screens.h"
 #include "shell/app_wiring.h"
-#include "widgets/group_home.h"
-#include "widgets/navigator.h"
-#include "widgets/route_table.h"
-#include "widgets/shell_routes.h"
 #include "shell/system_tray.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -50,8 +46,12 @@
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/profile_card.h"
+#include "widgets/route_table.h"
+#include "widgets/shell_routes.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>

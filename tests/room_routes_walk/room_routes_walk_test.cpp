@@ -38,10 +38,7 @@
 #include "profile/video_player.h"
 #include "profile/zoom_view.h"
 #include "shell/app_wiring.h"
-#include "widgets/group_home.h"
 #include "shell/group_home_nav.h"
-#include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
@@ -49,7 +46,10 @@
 #include "support/fake_clock.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
+#include "widgets/route_table.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>

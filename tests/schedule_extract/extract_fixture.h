@@ -18,7 +18,6 @@
 #include "platform/secure_store.h"
 #include "schedule/schedule_extraction.h"
 #include "schedule/schedule_screens.h"
-#include "widgets/navigator.h"
 #include "state/schedule_interface_provider.h"
 #include "state/screen_handles.h"
 #include "state/veko_interface_provider.h"
@@ -26,6 +25,7 @@
 #include "support/fake_http_server.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,9 +6,9 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/preferences_keys.h"
-#include "state/openai_service.h"
-#include "schedule/schedule_list_screen.h"
 #include "foundation/schedule_prompt.h"
+#include "schedule/schedule_list_screen.h"
+#include "state/openai_service.h"
 
 #include <QDialog>
 

@@ -5,10 +5,10 @@
 #include "extract_fixture.h"
 
 #include "api/http_schedule_helper.h"
-#include "state/openai_service.h"
 #include "schedule/schedule_edit_screen.h"
 #include "schedule/schedule_list_screen.h"
 #include "schedule/schedule_marker.h"
+#include "state/openai_service.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
 

@@ -11,6 +11,7 @@
 #include "foundation/json_write.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
+#include "foundation/socket_framing.h"
 #include "models/model_chat_message.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"
@@ -22,11 +23,9 @@
 #include "schedule/schedule_notice.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
-#include "widgets/navigator.h"
-#include "foundation/socket_framing.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/schedule_interface_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
@@ -34,6 +33,7 @@
 #include "support/screens.h"
 #include "support/socket_marker.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,9 +12,9 @@
 #include "schoollife/school_life_view.h"
 #include "schoollife/schoollife_hooks.h"
 #include "schoollife/timetable_page.h"
-#include "widgets/navigator.h"
 #include "state/emotion_interface_provider.h"
 #include "support/local_service_process.h"
+#include "widgets/navigator.h"
 #include "widgets/profile_thumbnail_picture.h"
 #include "widgets/veko_tab_bar.h"
 

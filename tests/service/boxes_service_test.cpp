@@ -2,9 +2,9 @@
 // pool synchronisation.
 
 #include "api/http_box_helper.h"
+#include "school_service_support.h"
 #include "state/box_interface_provider.h"
 #include "state/model_box_sync.h"
-#include "school_service_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // process of its own with its own socket service, as two windows or two
 // machines would be.
 
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/socket_hooks.h"
 
 #include "foundation/async.h"
 #include "foundation/settings.h"

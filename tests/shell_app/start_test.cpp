@@ -7,20 +7,20 @@
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
 #include "platform/qt_translations.h"
-#include "state/edr_providers.h"
 #include "shell/app_start.h"
-#include "widgets/holder_registry.h"
 #include "shell/named_holders.h"
-#include "widgets/navigator.h"
 #include "shell/tixo_for_desktop.h"
 #include "shell_test_support.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/admin_central_provider.h"
+#include "state/edr_providers.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_clock.h"
+#include "widgets/holder_registry.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 
 #include <QLabel>
 #include <QRegularExpression>

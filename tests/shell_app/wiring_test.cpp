@@ -13,14 +13,14 @@
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
 #include "shell/app_wiring.h"
-#include "widgets/navigator.h"
 #include "socket/api_chat_drive.h"
-#include "state/socket_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QFile>
 #include <QRegularExpression>

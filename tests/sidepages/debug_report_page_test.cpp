@@ -7,9 +7,9 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/preferences.h"
-#include "widgets/navigator.h"
 #include "sidepages/debug_report.h"
 #include "sidepages/debug_report_list.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QAbstractButton>

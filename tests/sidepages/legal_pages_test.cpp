@@ -4,11 +4,11 @@
 
 #include "sidepages_fixture.h"
 
-#include "widgets/navigator.h"
 #include "sidepages/legal_content.h"
 #include "sidepages/legal_pages.h"
 #include "support/fake_http_server.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 #include "widgets/safe_html_view.h"
 
 #include <QTest>

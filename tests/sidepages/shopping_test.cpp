@@ -4,13 +4,13 @@
 
 #include "sidepages_fixture.h"
 
-#include "widgets/navigator.h"
 #include "sidepages/fade_animation.h"
 #include "sidepages/shopping_catalogue.h"
 #include "sidepages/shopping_parts.h"
 #include "sidepages/shopping_pictures.h"
 #include "sidepages/sidepages_install.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
 
 #include <QLabel>
 #include <QStackedWidget>

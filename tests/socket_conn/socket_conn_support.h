@@ -2,12 +2,12 @@
 // The socket service against a loopback fake server, with the fake clock
 // driving its timers while the real event loop carries the bytes.
 
-#include "platform/connectivity.h"
-#include "state/socket_conn_hooks.h"
 #include "foundation/socket_framing.h"
-#include "state/socket_hooks.h"
+#include "platform/connectivity.h"
 #include "socket/socket_protocol.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/socket_conn_hooks.h"
+#include "state/socket_hooks.h"
 
 #include "foundation/async.h"
 #include "foundation/json_write.h"

@@ -1,8 +1,8 @@
 // The start-up data load: nobody stored, a stored user at a start, a login,
 // the desktop sub window, and a damaged account row.
 
-#include "state/model_user_pool.h"
 #include "startup_fixture.h"
+#include "state/model_user_pool.h"
 #include "state/veko_auth_provider.h"
 #include "store/store_schema.h"
 

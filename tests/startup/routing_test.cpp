@@ -1,12 +1,12 @@
 // Notification routing (payload -> screen stack) and the device
 // registration.
 
-#include "widgets/room_routes.h"
 #include "models/model_token.h"
-#include "widgets/navigator.h"
 #include "startup_fixture.h"
 #include "state/screen_handles.h"
 #include "support/screens.h"
+#include "widgets/navigator.h"
+#include "widgets/room_routes.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,6 @@
 // builders of the server's member, group, room and message maps.
 
 #include "api/http_helper_accounts.h"
-#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
@@ -16,12 +15,13 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/device_info.h"
-#include "widgets/notifications_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
+#include "widgets/notifications_provider.h"
 
 #include <QStringList>
 

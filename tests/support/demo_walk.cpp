@@ -5,9 +5,9 @@
 #include "chatlist/group_card.h"
 #include "chatlist/group_list.h"
 #include "models/model_room_main.h"
+#include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/navigator.h"
-#include "support/wait.h"
 
 #include <QLineEdit>
 #include <QListView>

@@ -8,9 +8,9 @@
 #include "api/file_cache.h"
 #include "api/forever_cache_manager.h"
 #include "foundation/clock.h"
+#include "foundation/folders.h"
 #include "foundation/json_view.h"
 #include "foundation/text_helpers.h"
-#include "foundation/folders.h"
 #include "support/fake_clock.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 
 #include "foundation/settings.h"
 #include "models/model_group.h"
+#include "models/model_veko_chat_data.h"
 #include "state/model_room_pool.h"
 #include "state/model_room_pool_install.h"
-#include "models/model_veko_chat_data.h"
 #include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 

@@ -4,8 +4,8 @@
 
 #include "widgets_lists_support.h"
 
-#include "foundation/settings.h"
 #include "domain/staff_checks.h"
+#include "foundation/settings.h"
 #include "models/model_user_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"

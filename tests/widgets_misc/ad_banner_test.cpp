@@ -3,9 +3,9 @@
 
 #include "widgets/ad_banner.h"
 #include "foundation/settings.h"
+#include "foundation/veko_colors.h"
 #include "misc_fixture.h"
 #include "state/veko_interface_provider.h"
-#include "foundation/veko_colors.h"
 
 #include <QLayout>
 #include <QTest>

@@ -3,12 +3,12 @@
 // share on the desktop and on phones.
 
 #include "api/download_files.h"
-#include "misc_fixture.h"
 #include "foundation/folders.h"
-#include "widgets/navigator.h"
+#include "misc_fixture.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/pdf_viewer_page.h"
 #include "widgets/pdf_viewer_page_share.h"
 #include "widgets/pdf_viewer_page_view.h"

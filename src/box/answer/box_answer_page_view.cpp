@@ -2,8 +2,8 @@
 
 #include "box/answer/box_input_item.h"
 #include "box/editor/box_key_state.h"
-#include "state/box_interface_provider.h"
 #include "foundation/platform_kind.h"
+#include "state/box_interface_provider.h"
 #include "widgets/holder_registry.h"
 
 #include <QDialog>

@@ -9,10 +9,10 @@
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
+#include "foundation/veko_colors.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
-#include "foundation/veko_colors.h"
 
 #include <QBuffer>
 #include <QComboBox>

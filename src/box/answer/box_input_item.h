@@ -14,8 +14,8 @@
 // them from there. The control follows the holder: on each notification it
 // takes the current record of its index and redraws.
 
-#include "state/box_interface_provider.h"
 #include "box/model/movable_box_model.h"
+#include "state/box_interface_provider.h"
 
 #include <QDateTime>
 #include <QDialog>

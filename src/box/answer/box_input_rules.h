@@ -12,10 +12,10 @@
 // text. A radio item holds none itself: its marks (check box children) do,
 // and its radio entries mirror them.
 
-#include "state/box_editor_state.h"
 #include "box/model/movable_box_model.h"
 #include "foundation/date_time.h"
 #include "foundation/json.h"
+#include "state/box_editor_state.h"
 
 #include <QColor>
 #include <QDate>

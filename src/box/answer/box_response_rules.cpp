@@ -1,7 +1,7 @@
 #include "box/answer/box_response_rules.h"
 
-#include "foundation/api_base.h"
 #include "box/answer/box_input_rules.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 
 #include <QUrlQuery>

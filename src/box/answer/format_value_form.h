@@ -7,9 +7,9 @@
 // writes the filled-in code as the item's value (none when every field is
 // empty). Cancelling keeps the typed entry values but no formatted value.
 
-#include "state/box_interface_provider.h"
 #include "box/model/movable_box_model.h"
 #include "foundation/json.h"
+#include "state/box_interface_provider.h"
 
 #include <QList>
 #include <QPointer>

@@ -33,9 +33,9 @@
 
 #include "box/answer/box_answer_page_view.h"
 #include "box/answer/sketch_painter_layer.h"
-#include "widgets/box_routes.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
+#include "widgets/box_routes.h"
 
 #include <QByteArray>
 #include <QHash>

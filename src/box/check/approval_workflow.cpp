@@ -27,8 +27,8 @@
 #include "models/model_veko_chat_data.h"
 #include "socket/chat_send_guard.h"
 #include "socket/message_record.h"
-#include "state/socket_hooks.h"
 #include "state/admin_central_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "box/check/check_hooks.h"
 
-#include "foundation/api_base.h"
 #include "api/download_cached.h"
 #include "box/editor/box_writes.h"
-#include "state/model_box_sync.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/model_box_sync.h"
 
 #include "widgets/dialog_layer.h"
 

@@ -1,9 +1,9 @@
 #include "box/check/check_install.h"
 
-#include "widgets/box_routes.h"
 #include "box/check/response_check_view.h"
-#include "state/box_interface_provider.h"
 #include "foundation/labels.h"
+#include "state/box_interface_provider.h"
+#include "widgets/box_routes.h"
 #include "widgets/navigator.h"
 
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "box/check/response_check_state.h"
 
 #include "box/check/check_hooks.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/labels.h"
+#include "foundation/platform_kind.h"
 #include "foundation/settings.h"
 #include "models/model_user_hooks.h"
-#include "foundation/platform_kind.h"
 #include "state/admin_central_provider.h"
 #include "state/veko_interface_provider.h"
 

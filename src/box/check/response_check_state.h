@@ -13,10 +13,10 @@
 // The background document is the state's own QPdfDocument.
 
 #include "box/check/check_rules.h"
-#include "state/box_interface_provider.h"
 #include "box/model/model_box_main.h"
 #include "models/model_chat_message.h"
 #include "models/model_user.h"
+#include "state/box_interface_provider.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "box/editor/box_attribute_editor.h"
 
-#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "foundation/veko_colors.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
-#include "foundation/veko_colors.h"
+#include "state/box_interface_provider.h"
 
 #include <QRegularExpression>
 

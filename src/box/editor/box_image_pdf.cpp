@@ -1,8 +1,8 @@
 #include "box/editor/box_image_pdf.h"
 
 #include "foundation/debug_channels.h"
-#include "foundation/settings.h"
 #include "foundation/folders.h"
+#include "foundation/settings.h"
 #include "widgets/veko_icons.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "box/editor/box_shortcuts.h"
 
 #include "box/editor/box_templates.h"
-#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
+#include "state/box_interface_provider.h"
 
 #include <utility>
 

@@ -1,7 +1,6 @@
 #include "box/editor/box_writes.h"
 
 #include "api/http_box_helper.h"
-#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
@@ -9,6 +8,7 @@
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/model_box_sync.h"
 
 #include <exception>
 #include <utility>

@@ -6,14 +6,14 @@
 #include "box/export/box_export_files.h"
 #include "box/export/box_export_hooks.h"
 #include "box/export/box_export_rules.h"
+#include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
-#include "foundation/labels.h"
-#include "models/model_user_hooks.h"
 #include "foundation/folders.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
+#include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
 
 #include <QDate>

@@ -2,11 +2,11 @@
 
 #include "box/editor/box_writes.h"
 #include "box/lists/box_list_hooks.h"
-#include "state/box_interface_provider.h"
 #include "foundation/debug_channels.h"
 #include "foundation/text_helpers.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
 
 #include <exception>
 

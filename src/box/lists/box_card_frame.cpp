@@ -3,12 +3,12 @@
 #include "box/lists/box_list_glyphs.h"
 #include "foundation/async.h"
 #include "foundation/platform_kind.h"
+#include "foundation/veko_colors.h"
 #include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail.h"
 #include "widgets/profile_thumbnail_defaults.h"
 #include "widgets/profile_thumbnail_picture.h"
-#include "foundation/veko_colors.h"
 #include "widgets/veko_icons.h"
 
 #include <QFontMetricsF>

@@ -2,11 +2,11 @@
 
 #include "box/lists/box_card_actions.h"
 #include "box/lists/vertical_bar_graph.h"
+#include "domain/display_names.h"
+#include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
-#include "domain/staff_checks.h"
 #include "models/model_user_hooks.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"

@@ -1,8 +1,8 @@
 #include "box/lists/box_list_hooks.h"
 
-#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/model_box_sync.h"
 #include "widgets/lib_veko_ui.h"
 
 namespace box_list_hooks {

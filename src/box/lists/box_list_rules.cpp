@@ -1,7 +1,7 @@
 #include "box/lists/box_list_rules.h"
 
-#include "foundation/chosung.h"
 #include "domain/display_names.h"
+#include "foundation/chosung.h"
 #include "foundation/labels.h"
 #include "models/model_room_main.h"
 #include "models/model_user.h"

@@ -3,8 +3,8 @@
 #include "box/lists/layout_box_all_list_view_mobile.h"
 #include "box/lists/layout_navigation_frame.h"
 #include "foundation/labels.h"
-#include "widgets/navigator.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QLabel>

@@ -12,9 +12,9 @@
 // registers a placeholder for it: a top bar whose back arrow runs the close
 // action, over the "not ready yet" text.
 
-#include "widgets/box_routes.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
+#include "widgets/box_routes.h"
 #include "widgets/navigator.h"
 
 #include <QString>

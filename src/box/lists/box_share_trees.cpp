@@ -1,15 +1,15 @@
 #include "box/lists/box_share_trees.h"
 
+#include "domain/display_names.h"
+#include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
-#include "domain/display_names.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
-#include "state/model_room_pool.h"
 #include "models/model_room_sort.h"
 #include "models/model_user.h"
 #include "state/admin_central_provider.h"
+#include "state/model_room_pool.h"
 #include "state/veko_interface_provider.h"
 
 #include <QLabel>

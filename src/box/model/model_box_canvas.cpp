@@ -1,7 +1,7 @@
 #include "box/model/model_box_canvas.h"
 
-#include "foundation/api_base.h"
 #include "box/model/box_json_read.h"
+#include "foundation/api_base.h"
 #include "foundation/json_write.h"
 
 #include <string_view>

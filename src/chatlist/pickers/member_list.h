@@ -17,9 +17,9 @@
 // "memberRows" (the list), "memberSearchClose", "memberSearchClear".
 
 #include "chatlist/chat_list_row.h"
-#include "widgets/chatlist_routes.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "widgets/chatlist_routes.h"
 
 #include <QAbstractListModel>
 #include <QList>

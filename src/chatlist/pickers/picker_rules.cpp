@@ -1,9 +1,9 @@
 #include "chatlist/pickers/picker_rules.h"
 
 #include "domain/display_names.h"
+#include "domain/room_title.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
-#include "domain/room_title.h"
 #include "state/veko_interface_provider.h"
 
 #include <QSet>

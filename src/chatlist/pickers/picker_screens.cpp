@@ -3,15 +3,15 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "widgets/membership_routes.h"
 #include "models/group_type.h"
-#include "state/model_room_pool_wrappers.h"
-#include "widgets/navigator.h"
 #include "socket/api_chat_drive.h"
 #include "socket/room_create.h"
 #include "socket/signal_latch.h"
+#include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_hooks.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/membership_routes.h"
+#include "widgets/navigator.h"
 
 #include <QPointer>
 

@@ -20,11 +20,11 @@
 // the show functions (chatlist_routes.h) push it with its typed arguments
 // and complete when it has closed.
 
-#include "widgets/chatlist_routes.h"
 #include "chatlist/pickers/picker_view.h"
 #include "models/model_group.h"
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
+#include "widgets/chatlist_routes.h"
 
 #include <QList>
 #include <QString>

@@ -2,13 +2,13 @@
 
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
-#include "state/box_interface_provider.h"
-#include "state/model_box_sync.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
+#include "state/model_box_sync.h"
 #include "widgets/navigator.h"
 
 #include <exception>

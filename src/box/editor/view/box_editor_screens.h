@@ -8,8 +8,8 @@
 // and refreshes the user's box pool. The box lists hand their own close
 // callbacks, or open the screens directly through makeBoxScreen.
 
-#include "widgets/box_routes.h"
 #include "box/model/model_box_main.h"
+#include "widgets/box_routes.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "box/editor/view/box_information_panels.h"
 
 #include "box/editor/view/box_editor_glyphs.h"
-#include "state/box_interface_provider.h"
-#include "foundation/date_format.h"
 #include "domain/display_names.h"
+#include "foundation/date_format.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/markdown_detect.h"
 #include "widgets/markdown_view.h"

@@ -2,9 +2,9 @@
 
 #include "box/editor/box_edit_session.h"
 #include "box/editor/box_key_state.h"
-#include "state/box_interface_provider.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
+#include "state/box_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 

@@ -16,9 +16,9 @@
 // consumes one). A form box (type containing "FORM") is only previewed and
 // sent here; the box lists open forms in LayoutBoxFormView.
 
-#include "widgets/box_routes.h"
 #include "box/editor/box_shortcuts.h"
 #include "box/editor/view/box_work_view.h"
+#include "widgets/box_routes.h"
 
 #include <QPointer>
 

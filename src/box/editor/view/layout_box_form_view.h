@@ -14,9 +14,9 @@
 // column. The send checks the receiver and the required items, then stores
 // the box message with the filled form response and drops the chat notices.
 
-#include "widgets/box_routes.h"
 #include "box/editor/view/box_work_view.h"
 #include "box/lists/box_friend_list.h"
+#include "widgets/box_routes.h"
 
 #include <QPointer>
 

@@ -9,10 +9,10 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "foundation/veko_colors.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_glyphs.h"
 #include "widgets/profile_thumbnail_loader.h"
-#include "foundation/veko_colors.h"
 
 #include <QLineF>
 #include <QMouseEvent>

@@ -28,8 +28,8 @@
 // top-left corner, its size and the scale (shown page width / 1280, zoom
 // included); an item is drawn at offset + (px, py) * scale.
 
-#include "state/box_interface_provider.h"
 #include "box/model/movable_box_model.h"
+#include "state/box_interface_provider.h"
 
 #include <QHash>
 #include <QImage>

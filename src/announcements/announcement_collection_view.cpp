@@ -20,18 +20,13 @@ namespace {
 constexpr qreal kTabFontSize = 14;
 constexpr Board kBoards[] = {Board::notice, Board::newsletter, Board::calendar};
 
-// The group the arguments name: the record, else the user's group of that
-// code; null (the current group) when neither is there.
-GroupMainPtr namedGroup(const GroupMainPtr& group, const QString& code) {
-  if (group) return group;
-  const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(code);
-  return held.isEmpty() ? nullptr : held.first();
-}
-
 }  // namespace
 
 QWidget* Announcement_Collection_View::fromArgs(const tixo::routes::AnnouncementCollectionArgs& args) {
-  return new Announcement_Collection_View(namedGroup(args.group, args.groupcode));
+  // The record the arguments hand over, else the held group of their code;
+  // null (the current group) when neither is there.
+  return new Announcement_Collection_View(args.group ? args.group
+                                                     : VEKO_INTERFACE_INSTANCE().heldGroup(args.groupcode));
 }
 
 Announcement_Collection_View::Announcement_Collection_View(GroupMainPtr group, QWidget* parent)

@@ -235,11 +235,8 @@ VekoChatListView::~VekoChatListView() {
 QWidget* VekoChatListView::fromArgs(const tixo::routes::ChatListArgs& args) {
   GroupMainPtr group = args.group;
   const QString& code = args.groupcode;
-  if (!group) {
-    const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(code);
-    group = held.isEmpty() ? std::make_shared<GroupMain>(code, QString(), QString(), QString(), false, false)
-                           : held.first();
-  }
+  if (!group) group = VEKO_INTERFACE_INSTANCE().heldGroup(code);
+  if (!group) group = std::make_shared<GroupMain>(code, QString(), QString(), QString(), false, false);
   const VEKOROOMTYPE type =
       args.roomType == QLatin1String("public") ? VEKOROOMTYPE::public_ : VEKOROOMTYPE::personal;
   return new VekoChatListView(std::move(group), type, args.sendInitialSignal);

@@ -153,8 +153,7 @@ VekoGroupCardWidget2::VekoGroupCardWidget2(Settings settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)) {
   setObjectName(QStringLiteral("GRP_") + settings_.groupCode);
   setCursor(Qt::PointingHandCursor);
-  const QList<GroupMainPtr> found = VEKO_INTERFACE_INSTANCE().getUserGroup(settings_.groupCode);
-  if (!isAddGroupCard() && !found.isEmpty()) record_ = found.first();
+  if (!isAddGroupCard()) record_ = VEKO_INTERFACE_INSTANCE().heldGroup(settings_.groupCode);
 
   using tixo::widgets::PictureLook;
   PictureLook look;

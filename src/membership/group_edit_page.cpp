@@ -174,8 +174,8 @@ QWidget* GroupEditPage::fromArgs(const tixo::routes::GroupEditArgs& args) {
   if (args.mode == QLatin1String("edit")) {
     // The settings hand over the held group record itself; others name it.
     if (args.group) return new GroupEditPage(GroupEditViewType::edit, args.group);
-    const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(args.groupcode);
-    if (!held.isEmpty() && held.first()) return new GroupEditPage(GroupEditViewType::edit, held.first());
+    if (GroupMainPtr held = VEKO_INTERFACE_INSTANCE().heldGroup(args.groupcode))
+      return new GroupEditPage(GroupEditViewType::edit, std::move(held));
     return nullptr;  // the navigator shows its placeholder for a group nobody holds
   }
   GroupType type = GroupType::COMMUNITY;

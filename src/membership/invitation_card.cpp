@@ -212,9 +212,9 @@ QString RoomInvitationQRWidget::groupName() const {
 }
 
 std::optional<QString> RoomInvitationQRWidget::groupNameForTexts() const {
-  const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(options_.groupcode);
-  if (held.isEmpty() || !held.first()) return std::nullopt;
-  return held.first()->groupName;
+  const GroupMainPtr held = VEKO_INTERFACE_INSTANCE().heldGroup(options_.groupcode);
+  if (!held) return std::nullopt;
+  return held->groupName;
 }
 
 std::optional<QString> RoomInvitationQRWidget::inviterName() const {

@@ -18,18 +18,12 @@ namespace {
 
 constexpr qreal kTabFontSize = 14;
 
-// The group the arguments name: the record, else the user's group of that
-// code; null (the current group) when neither is there.
-GroupMainPtr namedGroup(const GroupMainPtr& group, const QString& code) {
-  if (group) return group;
-  const QList<GroupMainPtr> held = VEKO_INTERFACE_INSTANCE().getUserGroup(code);
-  return held.isEmpty() ? nullptr : held.first();
-}
-
 }  // namespace
 
 QWidget* SchoolLifeView::fromArgs(const tixo::routes::SchoolLifeArgs& args) {
-  return new SchoolLifeView(namedGroup(args.group, args.groupcode));
+  // The record the arguments hand over, else the held group of their code;
+  // null (the current group) when neither is there.
+  return new SchoolLifeView(args.group ? args.group : VEKO_INTERFACE_INSTANCE().heldGroup(args.groupcode));
 }
 
 SchoolLifeView::SchoolLifeView(GroupMainPtr group, QWidget* parent)

@@ -146,6 +146,8 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // The group list's first group of that code as a one-element list, or an
   // empty list.
   QList<GroupMainPtr> getUserGroup(const QString& groupcode) const;
+  // The group list's first group of that code, or null.
+  GroupMainPtr heldGroup(const QString& groupcode) const;
   // Refreshes userinfo as the member of group. Without updatefromyora the
   // logged-in user in group "0" becomes accountUser; otherwise (and for any
   // other group) the pooled member, or with updatefromyora the server's
@@ -438,8 +440,6 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // set_UserGroups_And_Update_UserPool).
   void mergeArrivedMembers(const GroupMainPtr& group, const QList<UserPtr>& arrived, bool initUserPool);
   static QCoro::Task<> fetchGroupMembers(GroupMainPtr group, bool initUserPool, quint64 epoch);
-  // The held group of that code, or null.
-  GroupMainPtr heldGroup(const QString& groupcode) const;
   // The room walks of loadAppInitData_sub: the chat data of every public and
   // personal room from the pools.
   void buildChatData();

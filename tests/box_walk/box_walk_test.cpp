@@ -105,21 +105,9 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
   const QString school = peer::argText("school");
   const QString myCode = peer::argText("usercode");
   std::string error;
-  const auto account = std::make_shared<User>(
-      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
-  signInAccount(account);
-  tixo::api::HttpHelper helper;
-  const auto members = runStep(helper.getGroupUsers(school, QStringLiteral("box walk"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr me;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == myCode) me = m;
-  ASSERT_TRUE(me);
-  const auto groups = runStep(helper.getGroup(myCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  account->userName = me->userName;
-  const QString loaded = signInAndLoad(me, account, *groups);
-  ASSERT_TRUE(loaded.isEmpty()) << utf8(loaded);
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, QStringLiteral("box walk"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
 
   model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("box walk: login");
@@ -266,21 +254,15 @@ QStringList titlesOf(const QList<QPointer<QWidget>>& cards) {
 
 TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   std::string error;
-  tixo::api::HttpHelper helper;
-  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
-  signInAccount(account);
-  const auto groups = runStep(helper.getGroup(account->userCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  const GroupMainPtr schoolGroup = groups->first();
+  SignedIn signedIn;
+  const QString signInError =
+      logInByEmail(kTeacherEmail, kTeacherPassword, QStringLiteral("box walk"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  const UserPtr account = signedIn.account;
+  const GroupMainPtr schoolGroup = signedIn.groups.first();
   const QString school = schoolGroup->groupCode;
-  const auto members = runStep(helper.getGroupUsers(school, QStringLiteral("box walk"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr teacher;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == account->userCode) teacher = m;
-  const UserPtr student = memberNamed(*members, kStudentName);
+  const UserPtr teacher = signedIn.member;
+  const UserPtr student = memberNamed(signedIn.members, kStudentName);
   ASSERT_TRUE(teacher && student);
 
   tixo::test::SecondProcess other(QStringLiteral("BoxWalkPeer.ReportsTheBoxLineArriving"));

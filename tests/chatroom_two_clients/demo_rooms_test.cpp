@@ -33,22 +33,14 @@ TEST(DemoRooms, TheClassRoomHoldsAWeekOfTalkWithRepliesAndAttachments) {
   ASSERT_TRUE(service.started()) << service.diagnostics();
   pointClientAt(service);
   std::string error;
-  tixo::api::HttpHelper helper;
-  const auto login =
-      runStep(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
-  signInAccount(account);
-  const auto groups = runStep(helper.getGroup(account->userCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  const auto members = runStep(
-      helper.getGroupUsers(groups->first()->groupCode, QStringLiteral("demo rooms"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr teacher;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == account->userCode) teacher = m;
+  SignedIn signedIn;
+  const QString signInError = logInByEmail(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234"),
+                                           QStringLiteral("demo rooms"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  const UserPtr account = signedIn.account;
+  const UserPtr teacher = signedIn.member;
   ASSERT_TRUE(teacher);
-  ASSERT_EQ(signInAndLoad(teacher, account, *groups), QString());
+  ASSERT_EQ(signInAndLoad(teacher, account, signedIn.groups), QString());
 
   RoomMainPtr classRoom;
   RoomMainPtr personal;

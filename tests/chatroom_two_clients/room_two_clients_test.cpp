@@ -113,21 +113,9 @@ TEST(RoomTwoClientsPeer, StudentTalksInTheOpenRoom) {
   const QString myCode = peer::argText("usercode");
   const QString teacher = peer::argText("teacher");
   std::string error;
-  const auto account = std::make_shared<User>(
-      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
-  signInAccount(account);
-  HttpHelper helper;
-  const auto members =
-      runStep(helper.getGroupUsers(school, QStringLiteral("room two clients"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr me;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == myCode) me = m;
-  ASSERT_TRUE(me);
-  const auto groups = runStep(helper.getGroup(myCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  account->userName = me->userName;
-  ASSERT_EQ(signInAndLoad(me, account, *groups), QString());
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, QStringLiteral("room two clients"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
   ASSERT_EQ(syncPool(myCode), QString());
   ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
                       &error))
@@ -223,21 +211,14 @@ class RoomTwoClients : public ::testing::Test {
 
 TEST_F(RoomTwoClients, MessagesReadMarksAndAFileCrossBetweenTheOpenRooms) {
   std::string error;
-  HttpHelper helper;
-  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
-  signInAccount(account);
-  const auto groups = runStep(helper.getGroup(account->userCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  const QString school = groups->first()->groupCode;
-  const auto members =
-      runStep(helper.getGroupUsers(school, QStringLiteral("room two clients"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr teacher;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == account->userCode) teacher = m;
-  const UserPtr student = memberNamed(*members, kStudentName);
+  SignedIn signedIn;
+  const QString signInError =
+      logInByEmail(kTeacherEmail, kTeacherPassword, QStringLiteral("room two clients"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  const UserPtr account = signedIn.account;
+  const QString school = signedIn.groups.first()->groupCode;
+  const UserPtr teacher = signedIn.member;
+  const UserPtr student = memberNamed(signedIn.members, kStudentName);
   ASSERT_TRUE(teacher && student);
 
   tixo::test::SecondProcess other(QStringLiteral("RoomTwoClientsPeer.StudentTalksInTheOpenRoom"));
@@ -249,7 +230,7 @@ TEST_F(RoomTwoClients, MessagesReadMarksAndAFileCrossBetweenTheOpenRooms) {
   ASSERT_TRUE(other.start());
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
 
-  ASSERT_EQ(signInAndLoad(teacher, account, *groups), QString());
+  ASSERT_EQ(signInAndLoad(teacher, account, signedIn.groups), QString());
   ASSERT_EQ(syncPool(teacher->userCode), QString());
   const VekoChatDataPtr chat = oneToOneWith(student->userCode);
   ASSERT_TRUE(chat) << "no one-to-one room with the student";

@@ -104,20 +104,9 @@ TEST(ChatRoomWalkPeer, StudentSeesTheAnswerAndThePictureArrive) {
   const QString school = peer::argText("school");
   const QString myCode = peer::argText("usercode");
   std::string error;
-  const auto account = std::make_shared<User>(
-      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
-  signInAccount(account);
-  tixo::api::HttpHelper helper;
-  const auto members = runStep(helper.getGroupUsers(school, QStringLiteral("walk peer"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr me;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == myCode) me = m;
-  ASSERT_TRUE(me);
-  const auto groups = runStep(helper.getGroup(myCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  account->userName = me->userName;
-  ASSERT_EQ(signInAndLoad(me, account, *groups), QString());
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, QStringLiteral("walk peer"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
   model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("walk peer: login");
   ASSERT_TRUE(runStep(model_chat_message::updateChatMessagePool(myCode, login), &error)) << error;

@@ -94,20 +94,9 @@ TEST(NoticeWalkPeer, StudentSeesThePinnedNotice) {
   const QString school = peer::argText("school");
   const QString myCode = peer::argText("usercode");
   std::string error;
-  const auto account = std::make_shared<User>(
-      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
-  signInAccount(account);
-  HttpHelper helper;
-  const auto members =
-      runStep(helper.getGroupUsers(school, QStringLiteral("notice walk"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr me;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == myCode) me = m;
-  ASSERT_TRUE(me);
-  const auto groups = runStep(helper.getGroup(myCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  ASSERT_EQ(signInAndLoad(me, account, *groups), QString());
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, QStringLiteral("notice walk"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
   ASSERT_EQ(syncPool(myCode), QString());
   ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
                       &error))
@@ -153,21 +142,14 @@ class NoticeWalk : public ::testing::Test {
 
 TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays) {
   std::string error;
-  HttpHelper helper;
-  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
-  signInAccount(account);
-  const auto groups = runStep(helper.getGroup(account->userCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  const QString school = groups->first()->groupCode;
-  const auto members =
-      runStep(helper.getGroupUsers(school, QStringLiteral("notice walk"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr teacher;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == account->userCode) teacher = m;
-  const UserPtr student = memberNamed(*members, kStudentName);
+  SignedIn signedIn;
+  const QString signInError =
+      logInByEmail(kTeacherEmail, kTeacherPassword, QStringLiteral("notice walk"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  const UserPtr account = signedIn.account;
+  const QString school = signedIn.groups.first()->groupCode;
+  const UserPtr teacher = signedIn.member;
+  const UserPtr student = memberNamed(signedIn.members, kStudentName);
   ASSERT_TRUE(teacher && student);
 
   tixo::test::SecondProcess other(QStringLiteral("NoticeWalkPeer.StudentSeesThePinnedNotice"));
@@ -177,7 +159,7 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
       .arg(QStringLiteral("usercode"), utf8(student->userCode));
   ASSERT_TRUE(other.start());
 
-  ASSERT_EQ(signInAndLoad(teacher, account, *groups), QString());
+  ASSERT_EQ(signInAndLoad(teacher, account, signedIn.groups), QString());
   ASSERT_EQ(syncPool(teacher->userCode), QString());
   ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("walk")),
                       &error))
@@ -238,6 +220,7 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
   EXPECT_EQ(get_roomtitle_helper::getRoomTitle(*chat->getRoomInfo(),
                                                get_roomtitle_helper::getAndsetRoomTitle(chat->getRoomInfo())),
             QStringLiteral("2학년 3반 (체험학습)"));
+  HttpHelper helper;
   const auto rooms = runStep(helper.getRoomGroup(school), &error);
   ASSERT_TRUE(rooms) << error;
   bool renamed = false;

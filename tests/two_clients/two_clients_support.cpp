@@ -2,6 +2,7 @@
 
 #include "api_test_support.h"
 
+#include "api/http_helper.h"
 #include "foundation/settings.h"
 #include "models/model_group.h"
 #include "models/model_veko_chat_data.h"
@@ -110,6 +111,57 @@ QString signInAndLoad(UserPtr member, UserPtr account, const QList<GroupMainPtr>
   if (!rooms) return QStringLiteral("room structure: ") + QString::fromStdString(error);
   const auto aligned = runStep(model_room::postProcessRoomStructure(), &error);
   if (!aligned) return QStringLiteral("chat data: ") + QString::fromStdString(error);
+  return QString();
+}
+
+namespace {
+
+UserPtr memberOfCode(const QList<UserPtr>& members, const QString& userCode) {
+  for (const UserPtr& m : members) {
+    if (m && m->userCode == userCode) return m;
+  }
+  return nullptr;
+}
+
+QString failed(const char* step, const std::string& error) {
+  return QLatin1String(step) + QStringLiteral(": ") + QString::fromStdString(error);
+}
+
+}  // namespace
+
+QString signInByCode(const QString& school, const QString& userCode, const QString& why, SignedIn* out) {
+  out->account = std::make_shared<User>(
+      User::Init{.groupCode = QStringLiteral("0"), .userCode = userCode, .userName = QString()});
+  signInAccount(out->account);
+  std::string error;
+  tixo::api::HttpHelper helper;
+  const auto members = runStep(helper.getGroupUsers(school, why, QString()), &error);
+  if (!members) return failed("members", error);
+  out->members = *members;
+  out->member = memberOfCode(out->members, userCode);
+  if (!out->member) return QStringLiteral("the school does not list ") + userCode;
+  const auto groups = runStep(helper.getGroup(userCode), &error);
+  if (!groups || groups->isEmpty()) return failed("groups", error);
+  out->groups = *groups;
+  out->account->userName = out->member->userName;
+  return signInAndLoad(out->member, out->account, out->groups);
+}
+
+QString logInByEmail(const QString& email, const QString& password, const QString& why, SignedIn* out) {
+  std::string error;
+  tixo::api::HttpHelper helper;
+  const auto login = runStep(helper.loginUser(email, password), &error);
+  if (!login || login->isEmpty()) return failed("login", error);
+  out->account = login->first();
+  signInAccount(out->account);
+  const auto groups = runStep(helper.getGroup(out->account->userCode), &error);
+  if (!groups || groups->isEmpty()) return failed("groups", error);
+  out->groups = *groups;
+  const auto members = runStep(helper.getGroupUsers(out->groups.first()->groupCode, why, QString()), &error);
+  if (!members) return failed("members", error);
+  out->members = *members;
+  out->member = memberOfCode(out->members, out->account->userCode);
+  if (!out->member) return QStringLiteral("the school does not list the account ") + out->account->userCode;
   return QString();
 }
 

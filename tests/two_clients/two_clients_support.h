@@ -109,6 +109,27 @@ void signInAccount(UserPtr account);
 // loaded from the service. Answers an empty text, or what went wrong.
 QString signInAndLoad(UserPtr member, UserPtr account, const QList<GroupMainPtr>& groups);
 
+// A member signed in against the demo school: the account record, the
+// member record of the school, the user's groups and the school's members.
+struct SignedIn {
+  UserPtr account;
+  UserPtr member;
+  QList<GroupMainPtr> groups;
+  QList<UserPtr> members;
+};
+
+// Signs the member of that code in the way a second client does that has
+// no account of its own (its account record is its code in group "0"):
+// the school's members, the user's groups, then signInAndLoad. Answers an
+// empty text, or what went wrong; `why` names the requests in the log.
+QString signInByCode(const QString& school, const QString& userCode, const QString& why, SignedIn* out);
+
+// Logs in with e-mail and password, signs the account in, and reads its
+// groups and the first group's members with its own member record
+// (loading nothing yet: the caller runs signInAndLoad when it is ready).
+// Answers an empty text, or what went wrong.
+QString logInByEmail(const QString& email, const QString& password, const QString& why, SignedIn* out);
+
 // The held chat data of the room with that code (null when not held).
 VekoChatDataPtr chatDataOf(const QString& roomcode);
 

@@ -34,7 +34,6 @@
 using namespace two_clients;
 namespace peer = tixo::test::peer;
 using tixo::Json;
-using tixo::api::HttpHelper;
 
 namespace {
 
@@ -141,23 +140,9 @@ TEST(TwoClientsPeer, ReportsWhatEntersItsPool) {
   const int expected = peer::arg("expected").get<int>();
   std::string error;
   // This member has no account of its own: its client signs in under its code.
-  const auto account = std::make_shared<User>(
-      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
-  signInAccount(account);
-
-  HttpHelper helper;
-  const auto members =
-      runStep(helper.getGroupUsers(school, QStringLiteral("two clients"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr me;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == myCode) me = m;
-  ASSERT_TRUE(me) << "the school does not list " << utf8(myCode);
-  const auto groups = runStep(helper.getGroup(myCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  account->userName = me->userName;
-  const QString loaded = signInAndLoad(me, account, *groups);
-  ASSERT_TRUE(loaded.isEmpty()) << utf8(loaded);
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, QStringLiteral("two clients"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
 
   // The login sync: what the school already holds is not what this test waits for.
   model_chat_message::UpdateChatMessagePoolOptions login;
@@ -233,26 +218,20 @@ class TwoClients : public ::testing::Test {
 
 TEST_F(TwoClients, SentAndSharedTextsReachTheOtherClientsPool) {
   std::string error;
-  HttpHelper helper;
 
   // The teacher signs in with the demo account; her school and its members.
-  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
+  SignedIn signedIn;
+  const QString signInError =
+      logInByEmail(kTeacherEmail, kTeacherPassword, QStringLiteral("two clients"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  const UserPtr account = signedIn.account;
   ASSERT_EQ(account->resultCode, "0");
-  signInAccount(account);
-  const auto groups = runStep(helper.getGroup(account->userCode), &error);
-  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
-  const QString school = groups->first()->groupCode;
-  const auto members =
-      runStep(helper.getGroupUsers(school, QStringLiteral("two clients"), QString()), &error);
-  ASSERT_TRUE(members) << error;
-  UserPtr teacher;
-  for (const UserPtr& m : *members)
-    if (m && m->userCode == account->userCode) teacher = m;
-  const UserPtr student = memberNamed(*members, kStudentName);
+  const QString school = signedIn.groups.first()->groupCode;
+  const UserPtr teacher = signedIn.member;
+  const UserPtr student = memberNamed(signedIn.members, kStudentName);
   ASSERT_TRUE(teacher && student) << "the demo school " << utf8(school) << " lacks the teacher "
-                                  << utf8(account->userCode) << " or the student: " << listed(*members);
+                                  << utf8(account->userCode)
+                                  << " or the student: " << listed(signedIn.members);
 
   // Two sends: a text into the one-to-one room, a shared text into the class room.
   constexpr int kSends = 2;
@@ -266,7 +245,7 @@ TEST_F(TwoClients, SentAndSharedTextsReachTheOtherClientsPool) {
   const auto ready = other.waitForResult(QStringLiteral("ready"), kPeerReadyBound);
   ASSERT_TRUE(ready) << "the student's client did not get ready:\n" << other.output().toStdString();
 
-  const QString loaded = signInAndLoad(teacher, account, *groups);
+  const QString loaded = signInAndLoad(teacher, account, signedIn.groups);
   ASSERT_TRUE(loaded.isEmpty()) << utf8(loaded);
   const RoomMainStructure& rooms = VEKO_INTERFACE_INSTANCE().roomStructure;
   RoomMainPtr personal;

@@ -2,8 +2,12 @@
 
 #include <gumbo.h>
 
-#include <QRegularExpression>
+#include <QFuture>
+#include <QHash>
+#include <QVarLengthArray>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <tuple>
 #include <vector>
 
 namespace tixo::html {
@@ -40,7 +44,39 @@ void walkBelow(const GumboNode* node, Visit&& visit) {
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
+bool isHtmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+
+// The attribute of that name (compared in lower case, as gumbo stores
+// names), looked up without allocating for names of usual length.
+const GumboAttribute* findAttribute(const GumboNode* node, QStringView name) {
+  QVarLengthArray<char, 32> wanted;
+  for (QChar c : name) {
+    if (c.unicode() >= 0x80) {
+      const QByteArray lower = name.toString().toLower().toUtf8();
+      return gumbo_get_attribute(&node->v.element.attributes, lower.constData());
+    }
+    wanted.append(char(c.toLower().unicode()));
+  }
+  wanted.append('\0');
+  return gumbo_get_attribute(&node->v.element.attributes, wanted.constData());
+}
+
 }  // namespace
+
+QList<QStringView> spaceSeparatedWords(QStringView value) {
+  QList<QStringView> out;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= value.size(); ++i) {
+    const bool space = i == value.size() || isHtmlSpace(value[i]);
+    if (space && start >= 0) {
+      out.append(value.sliced(start, i - start));
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
+  return out;
+}
 
 // --- HtmlElement ---
 
@@ -54,11 +90,19 @@ QString HtmlElement::tagName() const {
   return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
 }
 
+bool HtmlElement::hasTagName(QStringView lowerName) const {
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return false;
+  const GumboElement& element = node->v.element;
+  if (element.tag != GUMBO_TAG_UNKNOWN)
+    return QLatin1StringView(gumbo_normalized_tagname(element.tag)) == lowerName;
+  return tagName() == lowerName;
+}
+
 std::optional<QString> HtmlElement::attribute(QStringView name) const {
   const GumboNode* node = asNode(node_);
   if (!isElementNode(node)) return std::nullopt;
-  const QByteArray wanted = name.toString().toLower().toUtf8();
-  const GumboAttribute* attr = gumbo_get_attribute(&node->v.element.attributes, wanted.constData());
+  const GumboAttribute* attr = findAttribute(node, name);
   if (!attr) return std::nullopt;
   return utf8(attr->value);
 }
@@ -79,7 +123,25 @@ QString HtmlElement::id() const { return attribute(u"id").value_or(QString()); }
 
 QStringList HtmlElement::classes() const {
   const QString value = attribute(u"class").value_or(QString());
-  return value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f]+")), Qt::SkipEmptyParts);
+  QStringList out;
+  for (QStringView word : spaceSeparatedWords(value)) out.append(word.toString());
+  return out;
+}
+
+bool HtmlElement::hasClass(QStringView name) const {
+  const GumboNode* node = asNode(node_);
+  if (!isElementNode(node)) return false;
+  const GumboAttribute* attr = gumbo_get_attribute(&node->v.element.attributes, "class");
+  if (!attr) return false;
+  // The words of the stored UTF-8 value, compared as they stand.
+  const char* at = attr->value;
+  while (*at) {
+    while (*at && isHtmlSpace(QLatin1Char(*at))) ++at;
+    const char* start = at;
+    while (*at && !isHtmlSpace(QLatin1Char(*at))) ++at;
+    if (at > start && QAnyStringView::equal(QUtf8StringView(start, at - start), name)) return true;
+  }
+  return false;
 }
 
 QString HtmlElement::text() const {
@@ -169,8 +231,11 @@ QList<HtmlElement> HtmlElement::descendants() const {
 // --- HtmlDocument ---
 
 HtmlDocument HtmlDocument::parse(const QString& text) {
+  return parseSource(std::make_shared<QByteArray>(text.toUtf8()));
+}
+
+HtmlDocument HtmlDocument::parseSource(std::shared_ptr<QByteArray> source) {
   HtmlDocument doc;
-  auto source = std::make_shared<QByteArray>(text.toUtf8());
   const qsizetype length = parseableLength(*source);
   doc.truncated_ = length < source->size();
   GumboOptions options = kGumboDefaultOptions;
@@ -181,6 +246,44 @@ HtmlDocument HtmlDocument::parse(const QString& text) {
       output, [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
   doc.source_ = std::move(source);
   return doc;
+}
+
+QList<HtmlDocument> HtmlDocument::parseInParts(const QString& text, const QByteArray& tagName, int parts,
+                                               qsizetype minimumBytes) {
+  auto whole = std::make_shared<QByteArray>(text.toUtf8());
+  if (parts < 2 || whole->size() < minimumBytes) return {parseSource(std::move(whole))};
+  qsizetype parseable = 0;
+  const QList<CutPoint> cuts = cutPoints(*whole, tagName, &parseable);
+  // The context most of the cut points share: the rows of the page's
+  // main list rather than of a small table beside it.
+  QHash<QByteArray, int> shared;
+  for (const CutPoint& cut : cuts) ++shared[cut.context];
+  QByteArray context;
+  int count = 0;
+  for (auto it = shared.cbegin(); it != shared.cend(); ++it) {
+    if (it.value() > count) std::tie(context, count) = std::make_pair(it.key(), it.value());
+  }
+  if (parseable < whole->size() || count < 2 * parts) return {parseSource(std::move(whole))};
+  QList<qsizetype> runs;  // the offsets where the parts after the first begin
+  int seen = 0;
+  for (const CutPoint& cut : cuts) {
+    if (cut.context != context) continue;
+    if (seen > 0 && seen * parts / count != (seen - 1) * parts / count) runs << cut.offset;
+    ++seen;
+  }
+  QList<std::shared_ptr<QByteArray>> sources;
+  sources << std::make_shared<QByteArray>(whole->left(runs.first()));
+  for (qsizetype k = 0; k < runs.size(); ++k) {
+    const qsizetype end = k + 1 < runs.size() ? runs[k + 1] : whole->size();
+    sources << std::make_shared<QByteArray>(context + whole->mid(runs[k], end - runs[k]));
+  }
+  whole.reset();
+  QList<QFuture<HtmlDocument>> later;
+  for (qsizetype k = 1; k < sources.size(); ++k)
+    later << QtConcurrent::run([source = sources[k]]() mutable { return parseSource(std::move(source)); });
+  QList<HtmlDocument> out{parseSource(std::move(sources.first()))};
+  for (QFuture<HtmlDocument>& part : later) out << part.result();
+  return out;
 }
 
 HtmlDocument HtmlDocument::parseUtf8(const QByteArray& utf8Bytes) {

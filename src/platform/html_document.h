@@ -56,6 +56,9 @@ class HtmlElement {
 
   // The tag name in lower case ("div", "meta"; unknown tags as written, lower-cased).
   QString tagName() const;
+  // Whether the tag name is `lowerName` (given in lower case), without
+  // building the name.
+  bool hasTagName(QStringView lowerName) const;
   // The attribute's value (empty for an attribute without one); nothing when
   // the element has no attribute of that name. Names compare in lower case.
   std::optional<QString> attribute(QStringView name) const;
@@ -66,6 +69,8 @@ class HtmlElement {
   QString id() const;
   // The white-space separated words of "class".
   QStringList classes() const;
+  // Whether `name` is one of those words (class names compare exactly).
+  bool hasClass(QStringView name) const;
   // The text of every text node below the element, in document order, joined
   // as it stands (what the DOM's textContent gives).
   QString text() const;
@@ -103,6 +108,17 @@ class HtmlDocument {
   static HtmlDocument parse(const QString& text);
   // The same for UTF-8 bytes; malformed sequences are read as U+FFFD.
   static HtmlDocument parseUtf8(const QByteArray& utf8);
+  // A long page cut before the start tags of that name that share one
+  // context (the rows of a list's table, the items of one list) into at
+  // most `parts` runs, parsed side by side on the global thread pool, in
+  // page order. The first part holds the page up to its end, each later one
+  // its context and its run, the last the rest of the page, so a selector
+  // whose subject has that tag name finds each element in exactly one part,
+  // under the ancestors it has in the whole page. One document (as parse()
+  // gives it) for a text under minimumBytes, for fewer than two cut points
+  // per part, or for a page the parser reads only in part.
+  static QList<HtmlDocument> parseInParts(const QString& text, const QByteArray& tagName, int parts,
+                                          qsizetype minimumBytes = 256 * 1024);
 
   // The html element.
   HtmlElement documentElement() const;
@@ -115,10 +131,15 @@ class HtmlDocument {
 
  private:
   HtmlDocument() = default;
+  static HtmlDocument parseSource(std::shared_ptr<QByteArray> source);
   std::shared_ptr<GumboInternalOutput> output_;
   std::shared_ptr<const QByteArray> source_;  // gumbo's tree points into it
   bool truncated_ = false;
 };
+
+// The words of an attribute value separated by HTML white space (space,
+// tab, line feed, form feed, carriage return), in order, none empty.
+QList<QStringView> spaceSeparatedWords(QStringView value);
 
 // How much of the UTF-8 text the parser reads: the whole length, or the
 // offset of the first start tag that would open an element deeper than
@@ -126,5 +147,19 @@ class HtmlDocument {
 // elements, void elements and elements whose end tag may be left out are
 // taken into account), never above the depth the parser builds.
 qsizetype parseableLength(const QByteArray& utf8);
+
+// A place where a page can be cut so that its parts parse apart: the offset
+// of a start tag, and the start tags (as written) of the html and body
+// elements and of the elements open around it, outermost first. A part that
+// begins there, after that context, parses into the same ancestors.
+struct CutPoint {
+  qsizetype offset = 0;
+  QByteArray context;
+};
+
+// The cut points before the start tags of that name that open in plain HTML
+// (not in svg or math) with no formatting element open and none of the same
+// name around them, in document order; *parseable takes parseableLength.
+QList<CutPoint> cutPoints(const QByteArray& utf8, const QByteArray& tagName, qsizetype* parseable = nullptr);
 
 }  // namespace tixo::html

@@ -205,6 +205,7 @@ class DepthScan {
     QByteArray name;
     bool marker = false;  // puts a marker on the list of formatting elements
     char ns = 'h';        // the namespace: 'h' HTML, 's' svg, 'm' math
+    QByteArray startTag;  // as written (kept for the cut points only)
   };
   // A formatting element on the builder's list, on its stack, or both.
   struct Formatting {
@@ -217,6 +218,10 @@ class DepthScan {
 
  public:
   explicit DepthScan(const QByteArray& text) : s_(text) {}
+  // Also notes, at every start tag of that name in plain HTML with no
+  // formatting element open, where it stands and what is open around it.
+  DepthScan(const QByteArray& text, const QByteArray& cutTag, QList<CutPoint>* cuts)
+      : s_(text), cutTag_(cutTag), cuts_(cuts) {}
 
   qsizetype run() {
     const qsizetype n = s_.size();
@@ -248,7 +253,12 @@ class DepthScan {
         // template it may not, and then the content is markup).
         const bool plainBody =
             !(inForeignContent() && !foreignBreakouts().contains(name)) && !inSpecialMode();
+        if (cuts_ && (name == "html" || name == "body")) documentTags_ += s_.mid(lt, i - lt);
+        const qsizetype openBefore = open_.size();
         if (!startTag(name, attrs, selfClosing)) return lt;
+        if (cuts_ && open_.size() > openBefore && open_.last().name == name)
+          open_.last().startTag = s_.mid(lt, i - lt);
+        if (cuts_ && name == cutTag_ && plainBody) noteCut(lt);
         if (!plainBody) continue;
         if (name == "plaintext") return n;  // the rest is text
         if (rawTextElements().contains(name)) i = skipRawText(i, name);
@@ -423,14 +433,14 @@ class DepthScan {
       // with no implied end tags, until one that returns to HTML closes the
       // foreign elements.
       if (!foreignBreakouts().contains(name)) {
-        if (!selfClosing) open_.append(Open{name, false, open_.last().ns});
+        if (!selfClosing) open_.append(Open{name, false, open_.last().ns, {}});
         return depth() <= kMaxNestingDepth;
       }
       while (inForeignContent()) open_.removeLast();
     }
     if (hasOpenHtml("frameset")) {
       // Only framesets nest in a frameset; everything else is ignored.
-      if (name == "frameset") open_.append(Open{name, false, 'h'});
+      if (name == "frameset") open_.append(Open{name, false, 'h', {}});
       return depth() <= kMaxNestingDepth;
     }
     if (name == "isindex") {
@@ -441,7 +451,7 @@ class DepthScan {
     }
     if (voidElements().contains(name)) return true;
     if (name == "svg" || name == "math") {
-      if (!selfClosing) open_.append(Open{name, false, name == "svg" ? 's' : 'm'});
+      if (!selfClosing) open_.append(Open{name, false, name == "svg" ? 's' : 'm', {}});
       return depth() <= kMaxNestingDepth;
     }
 
@@ -493,8 +503,27 @@ class DepthScan {
       pushFormatting(name, attrs);
       return depth() <= kMaxNestingDepth;
     }
-    open_.append(Open{name, formattingMarkerElements().contains(name), 'h'});
+    open_.append(Open{name, formattingMarkerElements().contains(name), 'h', {}});
     return depth() <= kMaxNestingDepth;
+  }
+
+  // The start tag at `lt` was just taken: when it stands on top of plain
+  // HTML elements only, the place and their start tags are noted.
+  void noteCut(qsizetype lt) {
+    if (open_.isEmpty() || open_.last().name != cutTag_) return;
+    for (const Formatting& f : formatting_) {
+      if (f.inStack || f.inList) return;
+    }
+    CutPoint cut{lt, documentTags_};
+    for (qsizetype k = 0; k + 1 < open_.size(); ++k) {
+      const Open& o = open_[k];
+      if (o.ns != 'h' || o.name == cutTag_) return;
+      // Elements opened without their start tag in the text (none are
+      // pushed that way) would be missing from the context.
+      if (o.startTag.isEmpty()) return;
+      cut.context += o.startTag;
+    }
+    cuts_->append(std::move(cut));
   }
 
   void endTag(const QByteArray& name) {
@@ -550,10 +579,20 @@ class DepthScan {
   const QByteArray& s_;
   QVector<Open> open_;
   QVector<Formatting> formatting_;  // oldest first
+  QByteArray cutTag_;
+  QList<CutPoint>* cuts_ = nullptr;
+  QByteArray documentTags_;  // the html and body start tags met so far
 };
 
 }  // namespace
 
 qsizetype parseableLength(const QByteArray& utf8) { return DepthScan(utf8).run(); }
+
+QList<CutPoint> cutPoints(const QByteArray& utf8, const QByteArray& tagName, qsizetype* parseable) {
+  QList<CutPoint> cuts;
+  const qsizetype length = DepthScan(utf8, tagName.toLower(), &cuts).run();
+  if (parseable) *parseable = length;
+  return cuts;
+}
 
 }  // namespace tixo::html

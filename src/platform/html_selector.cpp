@@ -1,6 +1,5 @@
 #include "platform/html_selector.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <utility>
@@ -179,9 +178,7 @@ bool attributeMatches(const Selector::AttributeTest& test, const HtmlElement& el
     case Op::Equals:
       return *value == test.value;
     case Op::Includes:
-      return !test.value.isEmpty() &&
-             value->split(QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f]+")), Qt::SkipEmptyParts)
-                 .contains(test.value);
+      return !test.value.isEmpty() && spaceSeparatedWords(*value).contains(QStringView(test.value));
     case Op::Prefix:
       return !test.value.isEmpty() && value->startsWith(test.value);
     case Op::Suffix:
@@ -226,18 +223,15 @@ std::optional<Selector> Selector::parse(QStringView text) {
 
 bool Selector::Compound::matches(const HtmlElement& element) const {
   if (element.isNull()) return false;
-  if (!tag.isEmpty() && element.tagName() != tag) return false;
+  if (!tag.isEmpty() && !element.hasTagName(tag)) return false;
   if (!ids.isEmpty()) {
     const QString id = element.id();
     for (const QString& wanted : ids) {
       if (id != wanted) return false;
     }
   }
-  if (!classes.isEmpty()) {
-    const QStringList has = element.classes();
-    for (const QString& wanted : classes) {
-      if (!has.contains(wanted)) return false;
-    }
+  for (const QString& wanted : classes) {
+    if (!element.hasClass(wanted)) return false;
   }
   for (const AttributeTest& test : attributes) {
     if (!attributeMatches(test, element)) return false;
@@ -246,9 +240,21 @@ bool Selector::Compound::matches(const HtmlElement& element) const {
 }
 
 bool Selector::Complex::matches(const HtmlElement& element) const {
-  if (compounds.empty()) return false;
+  // Most elements fail at the last compound: they need no memo table.
+  if (compounds.empty() || !compounds.back().matches(element)) return false;
+  if (compounds.size() == 1) return true;
   QSet<std::pair<quintptr, size_t>> failed;
   return matchFrom(*this, element, compounds.size() - 1, failed);
+}
+
+QString Selector::subjectTag() const {
+  QString tag;
+  for (const Complex& complex : alternatives_) {
+    const QString& last = complex.compounds.back().tag;
+    if (last.isEmpty() || (!tag.isEmpty() && last != tag)) return {};
+    tag = last;
+  }
+  return tag;
 }
 
 bool Selector::matches(const HtmlElement& element) const {

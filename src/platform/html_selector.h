@@ -26,6 +26,10 @@ class Selector {
   static std::optional<Selector> parse(QStringView text);
 
   bool matches(const HtmlElement& element) const;
+  // The tag name (lower case) every element the selector matches has: that
+  // of the last compound of each alternative when they agree; empty when a
+  // matched element may have any name.
+  QString subjectTag() const;
 
   struct AttributeTest {
     enum class Op { Exists, Equals, Includes, Prefix, Suffix, Contains };

@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -31,6 +32,9 @@ struct LinkCase {
   const char* reference;
   const char* link;  // "" for none
 };
+
+// The case as its test name shows it.
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class Links : public ::testing::TestWithParam<LinkCase> {};
 
@@ -126,6 +130,9 @@ struct CharsetCase {
   const char* head;
   const char* charset;
 };
+
+// The case as its test name shows it.
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
 class Charsets : public ::testing::TestWithParam<CharsetCase> {
  protected:

@@ -7,6 +7,7 @@
 #include "announcements/site_family.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -38,6 +39,9 @@ struct HomeCase {
   const char* homepage;
   bool recognised;
 };
+
+// The case as its test name shows it.
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
 
 class HomePages : public ::testing::TestWithParam<HomeCase> {};
 

@@ -8,6 +8,7 @@
 #include "socket/api_chat_drive.h"
 
 #include <QKeyEvent>
+#include <ostream>
 
 namespace chatroom_test {
 namespace {
@@ -21,6 +22,9 @@ struct EnterCase {
   EnterAction action;
   std::optional<bool> lastAfter;
 };
+
+// The case as its test name shows it.
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
 EnterKeyInput key(bool modifier = false, bool composing = false, bool last = false, bool busy = false,
                   std::optional<QString> character = std::nullopt) {
@@ -97,6 +101,9 @@ struct PromptCase {
   chatroom::PromptEffect effect;
   std::optional<QString> line;
 };
+
+// The case as its test name shows it.
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 class PromptRules : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptRules, CommandsByFirstAndLastPiece) {
@@ -136,6 +143,9 @@ struct KindCase {
   const char* file;
   const char* kind;
 };
+
+// The case as its test name shows it.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.file; }
 class KindsByExtension : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(KindsByExtension, FollowTheTable) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 using namespace tixo::engine;
@@ -29,6 +30,9 @@ struct FixedCase {
   EncodableValue value;
   ByteBuffer encoded;
 };
+
+// The case as its test name shows it.
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedBytes : public ::testing::TestWithParam<FixedCase> {};
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,9 @@ struct DoubleCase {
   double value;
   const char* text;
 };
+
+// The case as its test name shows it.
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.text; }
 
 class DoubleTextTest : public ::testing::TestWithParam<DoubleCase> {};
 

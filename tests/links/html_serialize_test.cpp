@@ -5,6 +5,7 @@
 #include "platform/html_selector.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -18,6 +19,9 @@ struct MarkupCase {
   QString selector;
   QString inner;
 };
+
+// The case as its test name shows it.
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.name; }
 
 class InnerHtml : public ::testing::TestWithParam<MarkupCase> {};
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -97,6 +98,9 @@ struct FlagCase {
   const char* value;
   bool expected;
 };
+
+// The case as its test name shows it.
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.value; }
 
 class AdminFlags : public ::testing::TestWithParam<FlagCase> {};
 
@@ -190,6 +194,9 @@ struct DateCase {
   const char* value;   // JSON
   const char* stored;  // written form, or nullptr for none
 };
+
+// The case as its test name shows it.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.value; }
 
 class ModifyDates : public ::testing::TestWithParam<DateCase> {};
 

@@ -10,6 +10,7 @@
 #include "schoollife/timetable_rules.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -108,6 +109,9 @@ struct DishCase {
   const char* dish;
   QList<int> allergens;
 };
+
+// The case as its test name shows it.
+void PrintTo(const DishCase& c, std::ostream* os) { *os << c.name; }
 
 class Dishes : public ::testing::TestWithParam<DishCase> {};
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -17,6 +18,9 @@ struct PageCase {
   int status;
   const char* inText;  // a text the content element holds ("" for none)
 };
+
+// The case as its test name shows it.
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.coId << " answering " << c.status; }
 
 class LegalPagesService : public ::testing::TestWithParam<PageCase> {};
 

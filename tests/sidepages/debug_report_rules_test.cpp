@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -20,6 +21,9 @@ struct SpanCase {
   QString query;
   QList<Span> spans;
 };
+
+// The case as its test name shows it.
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 
 class HighlightSpans : public ::testing::TestWithParam<SpanCase> {};
 
@@ -85,6 +89,9 @@ struct ChoiceCase {
   int position;
   std::optional<int> line;
 };
+
+// The case as its test name shows it.
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class CurrentMatch : public ::testing::TestWithParam<ChoiceCase> {};
 

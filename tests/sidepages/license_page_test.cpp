@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -34,6 +35,9 @@ struct NameCase {
   QString package;
   bool listed;
 };
+
+// The case as its test name shows it.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class PlatformFilter : public ::testing::TestWithParam<NameCase> {};
 

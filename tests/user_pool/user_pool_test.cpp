@@ -11,6 +11,7 @@
 #include "support/fake_http_server.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -212,6 +213,9 @@ struct AdminCase {
   bool listed;
   bool expected;
 };
+
+// The case as its test name shows it.
+void PrintTo(const AdminCase& c, std::ostream* os) { *os << c.name; }
 
 class UserPoolAdmin : public ::testing::TestWithParam<AdminCase> {
  protected:

@@ -161,6 +161,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   seed();
   LayoutNavigationFrame frame;
   showAt(&frame, 800);
+  EXPECT_EQ(frame.width(), GetParam()) << "the frame fits the window";
   EXPECT_TRUE(savePng(&frame, name("frame_documents")));
   ASSERT_EQ(frame.railButtons().size(), 4);
   for (QToolButton* b : frame.railButtons()) EXPECT_TRUE(b->isVisible());
@@ -182,6 +183,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   frame.setPageIndex(1);
   tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(savePng(&frame, name("frame_messages")));
+  EXPECT_EQ(frame.width(), GetParam()) << "the messages page fits the window";
   ASSERT_TRUE(qobject_cast<LayoutBoxMessageListView*>(frame.currentPage()));
   EXPECT_TRUE(pageBesideTheRail());
   EXPECT_EQ(qobject_cast<LayoutBoxMessageListView*>(frame.currentPage())->sectionTitles(),

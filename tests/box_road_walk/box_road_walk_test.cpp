@@ -68,6 +68,7 @@
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/pointer.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -131,14 +132,7 @@ QString screenDir() {
 }
 
 void saveWidths(QWidget* window, const QString& name, QList<int> widths = {390, 1000}) {
-  const QSize before = window->size();
-  for (int width : widths) {
-    window->resize(width, before.height());
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(120));
-    window->grab().save(screenDir() + QStringLiteral("box_road_%1_%2.png").arg(name).arg(width));
-  }
-  window->resize(before);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(120));
+  tixo::test::saveAtWidths(window, QStringLiteral("box_road_") + name, widths);
 }
 
 // A one-page handout with two lines to fill, as a teacher's PDF.

@@ -48,6 +48,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -216,16 +217,7 @@ class BoxWalk : public ::testing::Test {
 
   // The sub window at each width, saved.
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      window_->resize(width, 800);
-      tixo::test::spinEventLoop();
-      tixo::test::runEventLoopFor(100ms);
-      window_->grab().save(dir + QStringLiteral("box_walk_%1_%2.png").arg(name).arg(width));
-    }
-    window_->resize(1000, 800);
-    tixo::test::spinEventLoop();
+    tixo::test::saveAtWidths(window_.get(), QStringLiteral("box_walk_") + name);
   }
 
   QTemporaryDir data_;

@@ -38,6 +38,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -199,13 +200,7 @@ class ReactionWalk : public ::testing::Test {
     return dir;
   }
   void saveWidths(const QString& name) {
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(60ms);
-      frame_->grab().save(screensDir() + QStringLiteral("walk_reactions_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(60ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_reactions_") + name);
   }
   static const bubble::Element* elementOf(const bubble::BubbleLayout& layout, bubble::ElementKind kind) {
     for (const bubble::Element& e : layout.elements)

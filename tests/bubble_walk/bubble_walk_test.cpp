@@ -40,6 +40,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
@@ -108,15 +109,7 @@ class BubbleWalk : public ::testing::Test {
     return nav_->stackNames().value(nav_->stackNames().size() - 1) == name;
   }
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(80ms);
-      frame_->grab().save(dir + QStringLiteral("walk_bubble_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(80ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_bubble_") + name);
   }
   // The element's centre in the list's viewport (the row may be drawn
   // scaled down about its outer edge).

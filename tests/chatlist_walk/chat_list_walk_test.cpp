@@ -39,6 +39,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
@@ -228,13 +229,7 @@ class ChatlistWalk : public ::testing::Test {
   // The window at the three widths a screen must look finished at, saved as
   // walk_<name>_<width>.png; the window returns to the default width.
   void saveWidths(const QString& name) {
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kWindowHeight);
-      tixo::test::spinEventLoop();
-      save(frame_.get(), QStringLiteral("walk_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kDefaultWidth, kWindowHeight);
-    tixo::test::spinEventLoop();
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_") + name);
   }
   void pressEscape() {
     QWidget* target = QApplication::focusWidget();

@@ -39,6 +39,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -188,15 +189,7 @@ class ChatRoomWalk : public ::testing::Test {
     return nav_->stackNames().value(nav_->stackNames().size() - 1) == name;
   }
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(60ms);
-      frame_->grab().save(dir + QStringLiteral("walk_room_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(60ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_room_") + name);
   }
   void wheel(QWidget* w, int notches) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);

@@ -44,6 +44,7 @@
 #include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
@@ -117,15 +118,7 @@ class AccountWalk : public ::testing::Test {
 
   // The window with the dialog over it, at a phone's and a tablet's width.
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(80ms);
-      frame_->grab().save(dir + QStringLiteral("account_walk_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(80ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("account_walk_") + name, {390, 700});
   }
 
   // The screen's own bar: its first way back.

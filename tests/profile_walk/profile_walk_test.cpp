@@ -45,6 +45,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/chat_share.h"
@@ -135,16 +136,7 @@ class ProfileWalk : public ::testing::Test {
   bool shows(const char* name) const { return nav_->current().name == QLatin1String(name); }
 
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kWindowHeight);
-      tixo::test::spinEventLoop();
-      tixo::test::runEventLoopFor(80ms);
-      frame_->grab().save(dir + QStringLiteral("walk_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kDefaultWidth, kWindowHeight);
-    tixo::test::spinEventLoop();
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_") + name);
   }
 
   // The e-mail login from the start screen, as a user does it.

@@ -1,9 +1,14 @@
 #include "support/screen_check.h"
 
+#include "support/fake_clock.h"
+#include "support/wait.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +171,28 @@ QStringList cutOffTexts(const QWidget* root) {
     if (widest > room) out << describe(w, QRect(w->mapTo(root, QPoint(0, 0)), w->size()));
   }
   return out;
+}
+
+QString screensDir() {
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+void saveAtWidths(QWidget* window, const QString& stem, const QList<int>& widths) {
+  const QSize before = window->size();
+  for (int width : widths) {
+    window->resize(width, before.height());
+    // Layouts and list rows settle on the next passes of the event loop;
+    // some screens rebuild on a short debounce after a resize.
+    spinEventLoop();
+    runEventLoopFor(std::chrono::milliseconds(80));
+    EXPECT_EQ(window->width(), width) << stem.toStdString() << ": something holds the window wider";
+    window->grab().save(screensDir() + stem + QLatin1Char('_') + QString::number(width) +
+                        QStringLiteral(".png"));
+  }
+  window->resize(before);
+  spinEventLoop();
 }
 
 }  // namespace tixo::test

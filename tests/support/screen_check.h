@@ -8,6 +8,7 @@
 //   EXPECT_TRUE(tixo::test::showsText(&page, QStringLiteral("보낸 박스")));
 //   TIXO_EXPECT_ALL_SHOWN(&page, "the message page at 390");
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,16 @@ QStringList outsideTheWindow(const QWidget* root);
 // design; buttons that paint themselves are left to their own tests). One
 // line each, as above.
 QStringList cutOffTexts(const QWidget* root);
+
+// The folder beside the test program where rendered screens are kept
+// (screens/, made when missing), with a trailing slash.
+QString screensDir();
+
+// The window at each width (its height kept) as the user would narrow it,
+// saved as screens/<stem>_<width>.png once its lists have laid out, then
+// back at its own size. Fails the test when something on the screen holds
+// the window wider than a width asked for.
+void saveAtWidths(QWidget* window, const QString& stem, const QList<int>& widths = {390, 700, 1000});
 
 }  // namespace tixo::test
 

@@ -55,6 +55,18 @@
 
 namespace {
 
+// The detail panel: its width beside the page where the window has room,
+// and no minimum of its own, so that it never holds a narrowing window
+// wider than the narrow layout (which leaves the panel out) needs.
+class DetailPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override {
+    return {LayoutBoxResponseView::kDetailPanelWidth, QWidget::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+};
+
 const QColor kScreenColor = QColor::fromRgba(0xFFFCFCFEu);
 const QColor kTileColor = QColor::fromRgba(0xFF505050u);
 const QColor kTileDisabled = QColor::fromRgba(0xFFBABABAu);
@@ -871,9 +883,9 @@ QWidget* LayoutBoxResponseView::buildNavigationBar() {
 }
 
 QWidget* LayoutBoxResponseView::buildDetailPanel() {
-  auto* panel = new QWidget;
+  auto* panel = new DetailPanel;
   panel->setObjectName(QStringLiteral("box_response_details"));
-  panel->setFixedWidth(kDetailPanelWidth);
+  panel->setMaximumWidth(kDetailPanelWidth);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

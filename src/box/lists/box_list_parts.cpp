@@ -33,10 +33,16 @@ constexpr QRgb kEmptyText = 0xFFBDBDBDu;
 
 // --- SearchField
 
-SearchField::SearchField(int width, int height, QWidget* parent) : QWidget(parent) {
+SearchField::SearchField(int width, int height, QWidget* parent) : QWidget(parent), width_(width) {
   setObjectName(QStringLiteral("box_search_field"));
   if (width > 0) {
-    setFixedSize(width, height);
+    // Its width at most: the field gives way in a row too narrow for it
+    // (the pages hide it below their width rule), rather than widening the
+    // window before that rule runs.
+    setFixedHeight(height);
+    setMaximumWidth(width);
+    setMinimumWidth(std::min(width, kMinimumWidth));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   } else {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -71,6 +77,11 @@ SearchField::SearchField(int width, int height, QWidget* parent) : QWidget(paren
 QString SearchField::text() const { return edit_->text().trimmed(); }
 
 void SearchField::clear() { edit_->clear(); }
+
+QSize SearchField::sizeHint() const {
+  const QSize hint = QWidget::sizeHint();
+  return width_ > 0 ? QSize(width_, hint.height()) : hint;
+}
 
 void SearchField::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -28,8 +28,11 @@ namespace box_list_parts {
 class SearchField : public QWidget {
   Q_OBJECT
  public:
-  // width <= 0: the field stretches.
+  // width <= 0: the field stretches; otherwise it takes that width where
+  // the row has room and gives way down to kMinimumWidth where it has not.
   explicit SearchField(int width, int height, QWidget* parent = nullptr);
+  static constexpr int kMinimumWidth = 120;
+  QSize sizeHint() const override;
   QLineEdit* edit() const { return edit_; }
   QString text() const;
   void clear();
@@ -43,6 +46,7 @@ class SearchField : public QWidget {
  private:
   QLineEdit* edit_;
   class QAction* cancel_;
+  int width_;
 };
 
 // --- section header of the desktop pages ---

@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tixo::routes {
 
@@ -102,6 +103,14 @@ struct BoxFillInArgs {
 struct RecordListArgs {
   static constexpr char kScreen[] = "EdrListView";
   static constexpr auto fields() { return std::tuple{}; }
+};
+// The portfolio's reference box view, shown over the record screens while
+// the portfolio-reference mode is on, for the mode's activity (none: the
+// mode was entered from the menu bar).
+struct RefBoxViewArgs {
+  static constexpr char kScreen[] = "RefBoxView";
+  std::optional<QString> activityCode{};
+  static constexpr auto fields() { return std::tuple{arg("activityCode", &RefBoxViewArgs::activityCode)}; }
 };
 struct AdminManagerArgs {
   static constexpr char kScreen[] = "LayoutAdminManagerView";

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace edr_editor {
 
@@ -78,7 +79,7 @@ void RowModel::setRows(QList<Row> rows) {
 
 // ---- layout --------------------------------------------------------------------
 
-RowGeometry layoutRow(const Row& row, int width) {
+RowGeometry layoutRow(const Row& row, int width, QList<QStaticText>* texts) {
   RowGeometry g;
   const Fonts& f = fonts();
   switch (row.kind) {
@@ -114,7 +115,18 @@ RowGeometry layoutRow(const Row& row, int width) {
       }
       const int notesWidth = std::max(40, width - notesLeft - kSide);
       for (const QString& note : row.notes) {
-        const int h = wrappedHeight(f.note, note, notesWidth - 2 * kNotePad) + 2 * kNotePad;
+        int textHeight = 0;
+        if (texts) {
+          QStaticText text(note);
+          text.setTextFormat(Qt::PlainText);
+          text.setTextWidth(std::max(1, notesWidth - 2 * kNotePad));
+          text.prepare(QTransform(), f.note);
+          textHeight = int(std::ceil(text.size().height()));
+          texts->append(std::move(text));
+        } else {
+          textHeight = wrappedHeight(f.note, note, notesWidth - 2 * kNotePad);
+        }
+        const int h = textHeight + 2 * kNotePad;
         g.notes << QRect(notesLeft, top, notesWidth, h);
         top += h + kNoteGap;
       }
@@ -135,21 +147,29 @@ RowGeometry layoutRow(const Row& row, int width) {
 RowDelegate::RowDelegate(const RowModel* model, const QWidget* viewport, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), viewport_(viewport) {}
 
+const RowDelegate::LaidOut& RowDelegate::laidOut(int row) const {
+  const int width = std::max(1, viewport_->width());
+  LaidOut& entry = laidOut_[row];
+  if (entry.width != width) {
+    entry.notes.clear();
+    entry.geometry = layoutRow(model_->rowAt(row), width, &entry.notes);
+    entry.width = width;
+  }
+  return entry;
+}
+
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   (void)option;
-  const int width = std::max(1, viewport_->width());
-  const auto cached = heights_.constFind(index.row());
-  if (cached != heights_.constEnd() && cached->first == width) return {width, cached->second};
-  const int h = layoutRow(model_->rowAt(index.row()), width).height;
-  heights_.insert(index.row(), {width, h});
-  return {width, h};
+  const LaidOut& entry = laidOut(index.row());
+  return {entry.width, entry.geometry.height};
 }
 
 void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const Row& row = model_->rowAt(index.row());
   const QRect r = option.rect;
-  const int width = std::max(1, viewport_->width());
-  const RowGeometry g = layoutRow(row, width);
+  const LaidOut& entry = laidOut(index.row());
+  const int width = entry.width;
+  const RowGeometry& g = entry.geometry;
   const Fonts& f = fonts();
   p->save();
   p->setRenderHint(QPainter::Antialiasing);
@@ -205,8 +225,8 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
         p->setPen(QColor(0xE0, 0xE3, 0xE8));
         p->drawPath(path);
         p->setPen(QColor(0x20, 0x20, 0x20));
-        p->drawText(box.adjusted(kNotePad, kNotePad, -kNotePad, -kNotePad),
-                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.notes.at(i));
+        if (i < entry.notes.size())
+          p->drawStaticText(box.topLeft() + QPoint(kNotePad, kNotePad), entry.notes.at(i));
       }
       break;
     }
@@ -227,6 +247,10 @@ EditorView::EditorView(QWidget* parent) : QListView(parent) {
   setUniformItemSizes(false);
   setResizeMode(QListView::Adjust);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A long record is laid out in batches: the first screen paints before
+  // the rest is measured.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(40);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QListView>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace edr_editor {
@@ -41,7 +42,9 @@ struct RowGeometry {
   QRect subtitle;      // member rows
   QList<QRect> notes;  // member rows, one per note
 };
-RowGeometry layoutRow(const Row& row, int width);
+// With `texts`, the notes are measured as prepared static texts, which are
+// handed back for painting.
+RowGeometry layoutRow(const Row& row, int width, QList<QStaticText>* texts = nullptr);
 
 class RowDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -50,14 +53,20 @@ class RowDelegate : public QStyledItemDelegate {
   RowDelegate(const RowModel* model, const QWidget* viewport, QObject* parent = nullptr);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  // Forgets the laid-out heights (new rows).
-  void clear() { heights_.clear(); }
+  // Forgets the laid-out rows (new rows).
+  void clear() { laidOut_.clear(); }
 
  private:
   const RowModel* model_;
   const QWidget* viewport_;
-  // Row -> (width, height).
-  mutable QHash<int, QPair<int, int>> heights_;
+  struct LaidOut {
+    int width = -1;
+    RowGeometry geometry;
+    QList<QStaticText> notes;
+  };
+  const LaidOut& laidOut(int row) const;
+  // By row, for the width they were laid out at.
+  mutable QHash<int, LaidOut> laidOut_;
 };
 
 class EditorView : public QListView {

@@ -98,8 +98,8 @@ struct BoxFillInArgs {
   }
 };
 
-// The workspace rail's other pages (not built yet: their subsystems would
-// register them).
+// The workspace rail's other pages, registered by their own screen families
+// (the record page by records/editor, the organisation page by admin).
 struct RecordListArgs {
   static constexpr char kScreen[] = "EdrListView";
   static constexpr auto fields() { return std::tuple{}; }

@@ -116,12 +116,17 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
   writer->setStyleSheet(QStringLiteral("color: #707070;"));
   names->addWidget(writer);
   head->addLayout(names, 1);
+  column->addLayout(head);
+  // The buttons on a row of their own, so that a narrow window keeps them whole.
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->setSpacing(4);
+  buttonRow->addStretch(1);
   QPushButton* open =
       textButton(getLocalizedLabel(QStringLiteral("view_response")), QStringLiteral("view_response"), this);
   connect(open, &QPushButton::clicked, this, [this] {
     if (actions_.onOpen) actions_.onOpen();
   });
-  head->addWidget(open);
+  buttonRow->addWidget(open);
   if (activityCode_) {
     front_ = textButton(QString::fromUtf8(edr_cards::kPasteFront), QStringLiteral("paste_front"), this);
     end_ = textButton(QString::fromUtf8(edr_cards::kPasteEnd), QStringLiteral("paste_end"), this);
@@ -130,10 +135,10 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
     });
     connect(end_, &QPushButton::clicked, this,
             [this] { tixo::detach(paste(false), QStringLiteral("ActivityContentsBoxUserWidget.pasteEnd")); });
-    head->addWidget(front_);
-    head->addWidget(end_);
+    buttonRow->addWidget(front_);
+    buttonRow->addWidget(end_);
   }
-  column->addLayout(head);
+  column->addLayout(buttonRow);
 
   memo_ = memoBox(edr_cards::shownMemo(response_->tComment), this);
   memo_->installEventFilter(this);

@@ -12,13 +12,17 @@
 #include "widgets/edr_response_cards.h"
 #include "widgets/snack_bar.h"
 
+#include "support/screen_check.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace holders_test {
 namespace {
@@ -235,6 +239,8 @@ QCoro::Task<bool> finished(QCoro::Task<> task) {
   co_return true;
 }
 
+QCoro::Task<bool> answerAtOnce() { co_return true; }
+
 // The save function's answer, given by the test while the dialog waits.
 struct PendingSave {
   bool called = false;
@@ -336,6 +342,41 @@ TEST_F(RecordCards, LoadingDialogCannotBeDismissedAndClosesItselfNotTheOneAbove)
   ASSERT_TRUE(tixo::test::waitUntil([&] { return above->done(); }));
   // Closing it again does nothing.
   loading_dialog::closeLoadingDialog(loading);
+}
+
+TEST_F(RecordCards, TheCardsAndTheMemoDialogRenderAt390And1000) {
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+  QDir().mkpath(dir);
+  auto user = std::make_shared<User>();
+  user->groupCode = kGroup;
+  user->userCode = QStringLiteral("20");
+  user->userName = QStringLiteral("이학생");
+  Counts counts;
+  auto* column = new QVBoxLayout(&window_);
+  column->addWidget(new ActivityContentsBoxUserWidget(
+      box(), response(QStringLiteral("모둠 토의에서 근거를 들어 의견을 말하고 친구의 생각을 정리해 발표함.")),
+      QStringLiteral("A1"), {}, &window_));
+  column->addWidget(
+      new ActivityContentsBoxUserWidget(box(), response(QStringLiteral("null")), std::nullopt, {}, &window_));
+  column->addWidget(new EachStudentTComment(user, response(QStringLiteral("발표를 잘함")), &window_));
+  column->addStretch(1);
+  for (int width : {390, 1000}) {
+    window_.resize(width, 800);
+    tixo::test::spinEventLoop();
+    EXPECT_TRUE(window_.grab().save(dir + QStringLiteral("record_cards_%1.png").arg(width)));
+    EXPECT_EQ(window_.width(), width);
+    TIXO_EXPECT_ALL_SHOWN(&window_, QStringLiteral("the cards at %1").arg(width).toStdString());
+  }
+  auto shown = tixo::api::test::start(finished(showEditTcommentModal(
+      &window_, [](QString) { return answerAtOnce(); }, QStringLiteral("발표를 잘함"), user)));
+  ASSERT_TRUE(tixo::test::waitForDialog());
+  for (int width : {390, 1000}) {
+    window_.resize(width, 800);
+    tixo::test::spinEventLoop();
+    EXPECT_TRUE(window_.grab().save(dir + QStringLiteral("record_memo_dialog_%1.png").arg(width)));
+  }
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("×")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shown->done(); }));
 }
 
 }  // namespace

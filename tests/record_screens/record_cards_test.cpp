@@ -9,6 +9,7 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "widgets/edr_dialogs.h"
+#include "widgets/edr_list_card.h"
 #include "widgets/edr_response_cards.h"
 #include "widgets/snack_bar.h"
 
@@ -342,6 +343,45 @@ TEST_F(RecordCards, LoadingDialogCannotBeDismissedAndClosesItselfNotTheOneAbove)
   ASSERT_TRUE(tixo::test::waitUntil([&] { return above->done(); }));
   // Closing it again does nothing.
   loading_dialog::closeLoadingDialog(loading);
+}
+
+TEST_F(RecordCards, TheMemberCardTicksFromTheMemberHolderElseTheCheckModelAndReportsTaps) {
+  EdrUserProvider members;
+  VekoListCardModel model;
+  const QString key = QStringLiteral("3_20");
+  struct Case {
+    const char* name;
+    EdrUserProvider* holder;
+    VekoListCardModel* checks;
+    bool holderTick;
+    bool modelTick;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"holder ticked", &members, &model, true, false, true},
+      {"holder unticked wins over the model", &members, &model, false, true, false},
+      {"model only", nullptr, &model, false, true, true},
+      {"neither", nullptr, nullptr, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    members.checkState[key] = c.holderTick;
+    model.updateCheckState(key, c.modelTick);
+    int taps = 0;
+    auto* card = new VekoEdrListCardWidget(
+        QStringLiteral("2학년 3반\n"), c.holder, QString(), c.checks, [&taps] { ++taps; }, key, QString(),
+        QStringLiteral("이학생"), QColor(Qt::black), &window_);
+    card->resize(360, VekoEdrListCardWidget::kHeight);
+    card->show();
+    EXPECT_EQ(card->cardType(), VekoListCardType::selectitem);
+    EXPECT_EQ(model_veko_list_card_model::toString(card->cardType()),
+              QStringLiteral("VekoListCardType.selectitem"));
+    EXPECT_EQ(card->isChecked(), c.shown);
+    EXPECT_EQ(card->title(), QStringLiteral("이학생"));
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    delete card;
+  }
 }
 
 TEST_F(RecordCards, TheCardsAndTheMemoDialogRenderAt390And1000) {

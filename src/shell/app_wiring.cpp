@@ -24,6 +24,7 @@
 #include "foundation/debug_channels.h"
 #include "membership/membership_install.h"
 #include "profile/profile_install.h"
+#include "records/editor/edr_list_view.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
 #include "schoollife/schoollife_install.h"
@@ -107,6 +108,7 @@ void wireApplicationServices() {
   chatroom::installChatRoomScreens();
   chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
   // The box workspace and the sub window's root.
+  edr_editor::installRecordEditorScreens();
   box_list_screens::installBoxListScreens();
   admin::installAdminScreens();
   // The fill-in screen of a received box (and its signature pad).

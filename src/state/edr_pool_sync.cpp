@@ -204,7 +204,10 @@ QCoro::Task<QList<EdrMainPtr>> updateEdrMainPool(bool isLoginTime) {
                           QStringLiteral("updateEdrMainPool"), QStringList(),
                           isLoginTime ? QStringLiteral("login") : QStringLiteral("launch"));
   co_await syncing;
-  co_return EDR_MAIN_INSTANCE().pool;
+  // A copy: the task's promise moves from what it is given, and the pool
+  // must keep its records.
+  QList<EdrMainPtr> held = EDR_MAIN_INSTANCE().pool;
+  co_return held;
 }
 }  // namespace model_main
 
@@ -260,7 +263,8 @@ QCoro::Task<QList<EdrPermissionPtr>> updateEdrPermissionPool(QString usercode, b
                QStringLiteral("updateEdrPermissionPool"), QStringList(),
                usercode + (loginFlag ? QStringLiteral(" login ") : QStringLiteral(" ")) + description);
   co_await syncing;
-  co_return EDR_PERMISSION_INSTANCE().pool;
+  QList<EdrPermissionPtr> held = EDR_PERMISSION_INSTANCE().pool;  // a copy, as above
+  co_return held;
 }
 }  // namespace model_permission
 

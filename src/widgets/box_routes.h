@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tixo::routes {
 
@@ -97,11 +98,19 @@ struct BoxFillInArgs {
   }
 };
 
-// The workspace rail's other pages (not built yet: their subsystems would
-// register them).
+// The workspace rail's other pages, registered by their own screen families
+// (the record page by records/editor, the organisation page by admin).
 struct RecordListArgs {
   static constexpr char kScreen[] = "EdrListView";
   static constexpr auto fields() { return std::tuple{}; }
+};
+// The portfolio's reference box view, shown over the record screens while
+// the portfolio-reference mode is on, for the mode's activity (none: the
+// mode was entered from the menu bar).
+struct RefBoxViewArgs {
+  static constexpr char kScreen[] = "RefBoxView";
+  std::optional<QString> activityCode{};
+  static constexpr auto fields() { return std::tuple{arg("activityCode", &RefBoxViewArgs::activityCode)}; }
 };
 struct AdminManagerArgs {
   static constexpr char kScreen[] = "LayoutAdminManagerView";

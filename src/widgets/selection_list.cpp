@@ -81,84 +81,28 @@ CardTexts cardTexts(User& user, const User& viewer, const QList<GroupMainPtr>& g
 // ---- card ----------------------------------------------------------------------
 
 namespace {
-constexpr int kCardPadding = 10;
-constexpr int kTickSide = 22;
-constexpr QRgb kSubtitleColor = 0xFF808080u;
-constexpr QRgb kTickColor = lib_veko_ui::kVekoMainColor;
-constexpr QRgb kUntickedColor = 0xFFBABABAu;
+veko_select::CardTexts textsOrNone(const VekoSelectCard::TextsFn& fn) {
+  return fn ? fn() : veko_select::CardTexts{};
+}
 }  // namespace
 
-VekoSelectCard::VekoSelectCard(UserPtr user, QString checkKey, TextsFn texts, CheckFn checked,
+VekoSelectCard::VekoSelectCard(UserPtr user, QString checkKey, TextsFn texts, EdrUserProvider* memberHolder,
+                               VekoListCardModel* checkModel, std::function<void(UserPtr)> onTap,
                                QWidget* parent)
-    : QWidget(parent),
+    : VekoEdrListCardWidget(
+          textsOrNone(texts).subtitle, memberHolder, user ? user->userImage : QString(), checkModel,
+          [user, onTap = std::move(onTap)] {
+            if (onTap) onTap(user);
+          },
+          std::move(checkKey), user ? user->userImageThumb : QString(), QString(), QColor(), parent),
       user_(std::move(user)),
-      checkKey_(std::move(checkKey)),
-      textsFn_(std::move(texts)),
-      checkedFn_(std::move(checked)) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFixedHeight(kHeight);
-  setCursor(Qt::PointingHandCursor);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kCardPadding, 0, kCardPadding + kTickSide + kCardPadding, 0);
-  CommonProfileThumbImage::Options look;
-  look.size = kPictureSide;
-  auto* picture = new CommonProfileThumbImage(user_ ? user_->userImageThumb : QString(), look, this);
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  row->addWidget(picture);
-  row->addStretch(1);
+      textsFn_(std::move(texts)) {
   refresh();
 }
 
 void VekoSelectCard::refresh() {
-  if (textsFn_) shown_ = textsFn_();
-  checked_ = checkedFn_ && checkedFn_();
-  setAccessibleName(shown_.title);
-  update();
-}
-
-QSize VekoSelectCard::sizeHint() const {
-  constexpr int kTypicalWidth = 320;
-  return {kTypicalWidth, kHeight};
-}
-
-void VekoSelectCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal textLeft = kCardPadding + kPictureSide + kCardPadding;
-  const qreal textRight = width() - kCardPadding - kTickSide - kCardPadding;
-  const QRectF textBox(textLeft, 0, std::max<qreal>(0, textRight - textLeft), height());
-  const QFont titleFont = lib_veko_ui::vekoFont(14, QFont::Bold);
-  const QFont subFont = lib_veko_ui::vekoFont(12);
-  const QFontMetricsF tm(titleFont);
-  const QFontMetricsF sm(subFont);
-  // The subtitle's own trailing line break adds no visible line.
-  const QString subtitle = shown_.subtitle.trimmed();
-  const qreal total = tm.height() + (subtitle.isEmpty() ? 0 : sm.height());
-  const qreal top = (height() - total) / 2;
-  p.setFont(titleFont);
-  p.setPen(shown_.titleColor);
-  p.drawText(QRectF(textBox.left(), top, textBox.width(), tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             tm.elidedText(shown_.title, Qt::ElideRight, textBox.width()));
-  if (!subtitle.isEmpty()) {
-    p.setFont(subFont);
-    p.setPen(QColor::fromRgba(kSubtitleColor));
-    p.drawText(QRectF(textBox.left(), top + tm.height(), textBox.width(), sm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               sm.elidedText(subtitle.split(QLatin1Char('\n')).first(), Qt::ElideRight, textBox.width()));
-  }
-  const QRectF tick(width() - kCardPadding - kTickSide, (height() - kTickSide) / 2.0, kTickSide, kTickSide);
-  tixo::widgets::paintGlyph(
-      p, checked_ ? tixo::widgets::Glyph::checkCircleOutline : tixo::widgets::Glyph::radioOff, tick,
-      QColor::fromRgba(checked_ ? kTickColor : kUntickedColor));
-}
-
-void VekoSelectCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped(user_);
-}
-
-void VekoSelectCard::contextMenuEvent(QContextMenuEvent* event) {
-  Q_EMIT secondaryTapped(user_, event->globalPos());
-  event->accept();
+  shown_ = textsOrNone(textsFn_);
+  setTexts(shown_.title, shown_.subtitle, shown_.titleColor);
 }
 
 // ---- builders ------------------------------------------------------------------
@@ -210,12 +154,8 @@ QList<QWidget*> VekoSelectWidget::Gen_VekoOurChatWidget_List(const QList<Selecta
   for (const UserPtr& user : users) {
     const QString key = genCheckStateKey(*user);
     auto* card = new VekoSelectCard(
-        user, key, [self, user] { return self.textsFor(user); },
-        [cardModel, key] { return cardModel->getCheckState(key); });
+        user, key, [self, user] { return self.textsFor(user); }, nullptr, cardModel, onTap);
     QObject::connect(cardModel, &VekoListCardModel::changed, card, &VekoSelectCard::refresh);
-    QObject::connect(card, &VekoSelectCard::tapped, card, [onTap](const UserPtr& u) {
-      if (onTap) onTap(u);
-    });
     cards << card;
   }
   return cards;
@@ -245,21 +185,16 @@ QWidget* VekoSelectWidget::Gen_VekoSelectedWidget(const SelectableUser& item, Ta
   EdrMainProvider* docs = &documents();
   const VekoSelectWidget self = *this;
   auto* card = new VekoSelectCard(
-      user, key, [self, user] { return self.textsFor(user); },
-      [holder, key] { return holder->checkState.value(key, false); });
+      user, key, [self, user] { return self.textsFor(user); }, holder, nullptr, onTap);
   QObject::connect(holder, &EdrHolderBase::changed, card, &VekoSelectCard::refresh);
   QObject::connect(docs, &EdrHolderBase::changed, card, &VekoSelectCard::refresh);
-  QObject::connect(card, &VekoSelectCard::tapped, card, [onTap](const UserPtr& u) {
-    if (onTap) onTap(u);
+  QObject::connect(card, &VekoEdrListCardWidget::secondaryTapped, card, [self, card, user](QPoint globalPos) {
+    const ChipMenuEntry entry = self.chipMenuEntry(card, user);
+    const QIcon icon = tixo::widgets::glyphIcon(tixo::widgets::Glyph::deleteBin, Qt::black);
+    tixo::detach(
+        vekoContextMenu().show(card, globalPos, {TixoPopupMenuItem(entry.action, entry.label, icon)}),
+        QStringLiteral("VekoSelectWidget.contextMenu"));
   });
-  QObject::connect(
-      card, &VekoSelectCard::secondaryTapped, card, [self, card](const UserPtr& u, QPoint globalPos) {
-        const ChipMenuEntry entry = self.chipMenuEntry(card, u);
-        const QIcon icon = tixo::widgets::glyphIcon(tixo::widgets::Glyph::deleteBin, Qt::black);
-        tixo::detach(
-            vekoContextMenu().show(card, globalPos, {TixoPopupMenuItem(entry.action, entry.label, icon)}),
-            QStringLiteral("VekoSelectWidget.contextMenu"));
-      });
   return card;
 }
 

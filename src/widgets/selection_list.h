@@ -20,6 +20,7 @@
 #include "models/model_user.h"
 #include "models/model_veko_list_card_model.h"
 #include "state/edr_providers.h"
+#include "widgets/edr_list_card.h"
 
 #include <QColor>
 #include <QDialog>
@@ -58,46 +59,29 @@ inline constexpr auto kRemoveItem = "REMOVE";
 
 }  // namespace veko_select
 
-// One member card of the pickers: a round picture, the title in its colour,
-// the subtitle, and the tick of the member's check state. A tap reports the
-// member; a right-click reports the point. The card asks its texts and its
-// check state again whenever refresh() runs (its notifiers call it).
-class VekoSelectCard : public QWidget {
+// One member card of the pickers: the record screens' member card with the
+// texts this helper computes for the member. The card asks its texts and
+// its check state again whenever refresh() runs (its notifiers call it).
+class VekoSelectCard : public VekoEdrListCardWidget {
   Q_OBJECT
  public:
   using TextsFn = std::function<veko_select::CardTexts()>;
-  using CheckFn = std::function<bool()>;
 
-  VekoSelectCard(UserPtr user, QString checkKey, TextsFn texts, CheckFn checked, QWidget* parent = nullptr);
+  // The tick reads the member holder's check states when one is given, else
+  // the check model's.
+  VekoSelectCard(UserPtr user, QString checkKey, TextsFn texts, EdrUserProvider* memberHolder,
+                 VekoListCardModel* checkModel, std::function<void(UserPtr)> onTap,
+                 QWidget* parent = nullptr);
 
   const UserPtr& user() const { return user_; }
-  const QString& checkKey() const { return checkKey_; }
   const veko_select::CardTexts& texts() const { return shown_; }
-  bool isChecked() const { return checked_; }
 
   void refresh();
 
-  static constexpr int kHeight = 60;
-  static constexpr int kPictureSide = 40;
-
-  QSize sizeHint() const override;
-
- Q_SIGNALS:
-  void tapped(UserPtr user);
-  void secondaryTapped(UserPtr user, QPoint globalPos);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-
  private:
   UserPtr user_;
-  QString checkKey_;
   TextsFn textsFn_;
-  CheckFn checkedFn_;
   veko_select::CardTexts shown_;
-  bool checked_ = false;
 };
 
 class VekoSelectWidget {

@@ -11,6 +11,7 @@
 #include "box/lists/layout_box_document_list_view.h"
 #include "box/lists/layout_box_message_list_view.h"
 #include "box/lists/layout_navigation_frame.h"
+#include "records/editor/edr_list_view.h"
 #include "state/admin_central_provider.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
@@ -155,6 +156,28 @@ TEST_F(NavigationFrame, OutsideASubWindowTheRailHasACloseButton) {
   auto* empty = qobject_cast<box_list_parts::EmptyScreen*>(frame.currentPage());
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->text(), LayoutNavigationFrame::recordPlaceholderText());
+}
+
+TEST_F(NavigationFrame, TheRegisteredRecordPageOpensUnlessTheGroupsRecordSwitchIsOff) {
+  edr_editor::installRecordEditorScreens();
+  for (const bool records : {true, false}) {
+    SCOPED_TRACE(records);
+    group->enable_edr = records;
+    LayoutNavigationFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    QToolButton* recordsButton = nullptr;
+    for (QToolButton* b : frame.railButtons())
+      if (b->accessibleName() == QStringLiteral("학교생활기록부")) recordsButton = b;
+    ASSERT_NE(recordsButton, nullptr);
+    QTest::mouseClick(recordsButton, Qt::LeftButton);
+    ASSERT_NE(frame.currentPage(), nullptr);
+    if (records) {
+      EXPECT_NE(qobject_cast<EdrListView*>(frame.currentPage()), nullptr);
+    } else {
+      EXPECT_EQ(frame.currentPage()->objectName(), QStringLiteral("emptyEDRScreen"));
+    }
+  }
 }
 
 class AllBoxes : public BoxViewsFixture {

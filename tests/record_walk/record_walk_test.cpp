@@ -1,0 +1,304 @@
+// The school-record page walked against the real localservice with its demo
+// school: the demo teacher opens the box window from the box button of her
+// class room list's top bar, chooses "학교생활기록부" in the rail, opens her
+// class's record, reads the notes under "학급 회의", presses the activity's
+// "포트폴리오 참조하기" and closes the layer again. The second teacher's
+// client, a process of its own signed in on the socket, stores a note for a
+// student under that activity through the bulk call; the note appears under
+// the activity in the teacher's open record without a reload. The pages are
+// saved at 390 and 1000 pixels wide into "screens/" beside the test program.
+
+#include "two_clients_support.h"
+
+#include "accounts/login_processing.h"
+#include "admin/main_frame.h"
+#include "api/http_helper.h"
+#include "box/lists/layout_navigation_frame.h"
+#include "chatlist/box_sub_window.h"
+#include "chatlist/chat_list_view.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
+#include "models/model_group.h"
+#include "records/editor/edr_list_view.h"
+#include "shell/app_wiring.h"
+#include "socket/api_chat_drive.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/edr_providers.h"
+#include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
+#include "support/fake_clock.h"
+#include "support/screens.h"
+#include "support/second_process.h"
+#include "support/wait.h"
+#include "widgets/edr_mode.h"
+#include "widgets/navigator.h"
+#include "widgets/veko_nav_bar.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace two_clients;
+namespace peer = tixo::test::peer;
+using tixo::Json;
+
+namespace {
+
+const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
+const QString kTeacherPassword = QStringLiteral("demo1234");
+const QString kSecondTeacherName = QStringLiteral("박지훈");
+const QString kStudentName = QStringLiteral("이서준");
+const QString kRecordTitle = QStringLiteral("2학년 3반 학교생활기록부");
+const QString kActivityTitle = QStringLiteral("학급 회의");
+const QString kNewNote = QStringLiteral("과학 시간에 학급 회의 결과를 실험 계획으로 옮김.");
+
+constexpr std::chrono::milliseconds kPeerReadyBound = 60s;
+constexpr std::chrono::milliseconds kLoadBound = 60s;
+constexpr std::chrono::milliseconds kWalkBound = 150s;
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// --- the second teacher's client ---
+
+// Signs in as the second teacher, goes online in the school, and when told
+// stores one note through the bulk call for the open record (which
+// announces it on the socket).
+TEST(RecordWalkPeer, StoresANoteForTheOpenRecord) {
+  TIXO_PEER_CASE();
+  pointClientAt(quint16(peer::arg("api").get<int>()), quint16(peer::arg("socket").get<int>()));
+  tixo::shell::wireApplicationServices();
+  const QString school = peer::argText("school");
+  const QString myCode = peer::argText("usercode");
+  std::string error;
+  const auto account = std::make_shared<User>(
+      User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
+  signInAccount(account);
+  tixo::api::HttpHelper helper;
+  const auto members =
+      runStep(helper.getGroupUsers(school, QStringLiteral("record walk"), QString()), &error);
+  ASSERT_TRUE(members) << error;
+  UserPtr me;
+  for (const UserPtr& m : *members)
+    if (m && m->userCode == myCode) me = m;
+  ASSERT_TRUE(me);
+  const auto groups = runStep(helper.getGroup(myCode), &error);
+  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
+  account->userName = me->userName;
+  const QString loaded = signInAndLoad(me, account, *groups);
+  ASSERT_TRUE(loaded.isEmpty()) << utf8(loaded);
+  auto& service = VEKO_SOCKETSERVICE_INSTANCE();
+  ASSERT_TRUE(runStep(service.sendInitialSignalToServer(school, QStringLiteral("record walk")), &error))
+      << error;
+  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_SOCKETSERVICE_INSTANCE().isConnected(); }, kStepBound));
+  peer::report("ready", true);
+
+  const std::optional<Json> add = peer::waitFor("add", kWalkBound);
+  ASSERT_TRUE(add);
+  EDR_MAIN_INSTANCE().setCurrentEdrCode(QString::fromStdString((*add)["edrcode"].get<std::string>()));
+  auto note = std::make_shared<EdrActivityContent>();
+  note->activitycode = QString::fromStdString((*add)["activitycode"].get<std::string>());
+  note->studentusercode = QString::fromStdString((*add)["student"].get<std::string>());
+  note->writerusercode = myCode;
+  note->content = kNewNote;
+  note->displayorder = 0;
+  note->insertdate = tixo::DateTime::now();
+  note->modifydate = note->insertdate;
+  ASSERT_TRUE(runStep(EDR_ACTIVITY_CONTENT_INSTANCE().addActivityContentBulk({note}), &error)) << error;
+  peer::report("added", true);
+  EXPECT_TRUE(peer::waitFor("done", kStepBound));
+  VEKO_SOCKETSERVICE_INSTANCE().dispose();
+}
+
+// --- the teacher's client ---
+
+class RecordWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    service_ = std::make_unique<DemoService>(data_.path());
+    ASSERT_TRUE(service_->started()) << service_->diagnostics();
+    qputenv("TIXO_PLATFORM", "linux");
+    pointClientAt(*service_);
+    tixo::shell::wireApplicationServices();
+    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
+      co_return;
+    };
+    box_sub_window::setSubWindows(&windows_);
+    frame_ = std::make_unique<QStackedWidget>();
+    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+    tixo::shell::setNavigator(nav_.get());
+    frame_->resize(1000, 800);
+    frame_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    tixo::shell::setNavigator(nullptr);
+    nav_.reset();
+    frame_.reset();
+    box_sub_window::setSubWindows(nullptr);
+    VEKO_SOCKETSERVICE_INSTANCE().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    api_chatDrive::resetHooks();
+  }
+
+  void saveWidths(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    for (int width : {390, 1000}) {
+      window_->resize(width, 800);
+      tixo::test::spinEventLoop();
+      tixo::test::runEventLoopFor(100ms);
+      window_->grab().save(dir + QStringLiteral("record_walk_%1_%2.png").arg(name).arg(width));
+    }
+    window_->resize(1000, 800);
+    tixo::test::spinEventLoop();
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<DemoService> service_;
+  tixo::test::walk::RecordingSubWindows windows_;
+  std::unique_ptr<QStackedWidget> frame_;
+  std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  tixo::test::FailOnPlaceholder failOnPlaceholder_;
+  std::unique_ptr<QWidget> window_;
+};
+
+// The activity's code by its title in the open record's outline.
+QString activityCodeOf(EdrListView* view, const QString& title) {
+  for (const edr_editor::Row& r : view->editor()->rowModel()->rows())
+    if (r.kind == edr_editor::Row::Kind::activity && r.title == title) return r.code;
+  return {};
+}
+
+TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArrive) {
+  std::string error;
+  tixo::api::HttpHelper helper;
+  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
+  ASSERT_TRUE(login && !login->isEmpty()) << error;
+  const UserPtr account = login->first();
+  signInAccount(account);
+  const auto groups = runStep(helper.getGroup(account->userCode), &error);
+  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
+  const GroupMainPtr schoolGroup = groups->first();
+  const QString school = schoolGroup->groupCode;
+  const auto members =
+      runStep(helper.getGroupUsers(school, QStringLiteral("record walk"), QString()), &error);
+  ASSERT_TRUE(members) << error;
+  const UserPtr second = memberNamed(*members, kSecondTeacherName);
+  const UserPtr student = memberNamed(*members, kStudentName);
+  ASSERT_TRUE(second && student);
+
+  tixo::test::SecondProcess other(QStringLiteral("RecordWalkPeer.StoresANoteForTheOpenRecord"));
+  other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("socket"), int(service_->socketPort()))
+      .arg(QStringLiteral("school"), utf8(school))
+      .arg(QStringLiteral("usercode"), utf8(second->userCode));
+  ASSERT_TRUE(other.start());
+  ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerReadyBound))
+      << "the second teacher's client did not get ready:\n"
+      << other.output().toStdString();
+
+  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
+  ASSERT_TRUE(runStep(tixo::accounts::loginProcessing(account), &error)) << error;
+  ASSERT_TRUE(VEKO_INTERFACE_INSTANCE().isLoginState());
+
+  // The box button of the room list's top bar asks for the box window.
+  nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
+                                     {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
+                                      {QStringLiteral("roomType"), QStringLiteral("public")}}));
+  auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
+  ASSERT_NE(list, nullptr);
+  QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
+  ASSERT_NE(boxButton, nullptr);
+  QTest::mouseClick(boxButton, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s));
+  const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
+  ASSERT_TRUE(argument.ok());
+  const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
+  window_.reset(tixo::test::makeScreenNamed(
+      QString::fromLatin1(admin::kMainFrameScreen),
+      {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+  auto* root = qobject_cast<admin::MainFrame*>(window_.get());
+  ASSERT_NE(root, nullptr);
+  window_->resize(1000, 800);
+  window_->show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound));
+  auto* frame = qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
+  ASSERT_NE(frame, nullptr);
+
+  // "학교생활기록부" in the rail.
+  QToolButton* recordsButton = nullptr;
+  for (QToolButton* b : frame->railButtons())
+    if (b->accessibleName() == QStringLiteral("학교생활기록부")) recordsButton = b;
+  ASSERT_NE(recordsButton, nullptr);
+  QTest::mouseClick(recordsButton, Qt::LeftButton);
+  auto* records = qobject_cast<EdrListView*>(frame->currentPage());
+  ASSERT_NE(records, nullptr);
+
+  // Her class's record, by a tap on its row.
+  const auto recordRow = [&]() -> QListWidgetItem* {
+    QListWidget* docs = records->documentList();
+    for (int i = 0; i < docs->count(); ++i)
+      if (docs->item(i)->data(Qt::AccessibleTextRole).toString() == kRecordTitle) return docs->item(i);
+    return nullptr;
+  };
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return recordRow() != nullptr; }, 30s));
+  saveWidths(QStringLiteral("list"));
+  QListWidgetItem* row = recordRow();
+  ASSERT_NE(row, nullptr);
+  QTest::mouseClick(records->documentList()->viewport(), Qt::LeftButton, {},
+                    records->documentList()->visualItemRect(row).center());
+  ASSERT_TRUE(records->isEditorShown());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !records->isSyncing(); }, 30s));
+  const QString activity = activityCodeOf(records, kActivityTitle);
+  ASSERT_FALSE(activity.isEmpty());
+  ASSERT_TRUE(EDR_MAIN_INSTANCE().currentEdrCode);
+  const QString edrCode = *EDR_MAIN_INSTANCE().currentEdrCode;
+
+  // The class's notes under the activity: one per student, the demo's own.
+  const QStringList notes = records->editor()->notesOf(activity, student->userCode);
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes.first().startsWith(student->userName + QStringLiteral(" 학생은 학급 회의에서")))
+      << utf8(notes.first());
+  saveWidths(QStringLiteral("editor"));
+
+  // The activity's "포트폴리오 참조하기" and the layer's close.
+  const QRect button = records->editor()->portfolioButtonRect(activity);
+  ASSERT_FALSE(button.isEmpty());
+  QTest::mouseClick(records->editor()->viewport(), Qt::LeftButton, {}, button.center());
+  ASSERT_NE(records->modeLayer(), nullptr);
+  EXPECT_EQ(edr_mode::portfolioEditEnv().activityCode(), std::optional<QString>(activity));
+  EXPECT_EQ(records->modeLayer()->geometry(), records->rect());
+  saveWidths(QStringLiteral("layer"));
+  auto* close = records->modeLayer()->findChild<QToolButton*>(QStringLiteral("nav_close"));
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_EQ(records->modeLayer(), nullptr);
+  EXPECT_FALSE(edr_mode::portfolioEditEnv().isPortfolioEditEnv());
+
+  // The second teacher's note arrives under the activity without a reload.
+  other.tell(QStringLiteral("add"), Json{{"edrcode", utf8(edrCode)},
+                                         {"activitycode", utf8(activity)},
+                                         {"student", utf8(student->userCode)}});
+  ASSERT_TRUE(other.waitForResult(QStringLiteral("added"), kWalkBound)) << other.output().toStdString();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return records->editor()->notesOf(activity, student->userCode).contains(kNewNote); }, 30s))
+      << records->editor()->notesOf(activity, student->userCode).join('|').toStdString();
+  EXPECT_EQ(records->editor()->notesOf(activity, student->userCode).last(), kNewNote);
+  saveWidths(QStringLiteral("note_arrived"));
+  other.tell(QStringLiteral("done"));
+  EXPECT_TRUE(other.waitForFinished());
+  EXPECT_TRUE(other.passed()) << other.output().toStdString();
+}
+
+}  // namespace

@@ -60,6 +60,17 @@ BoxResponseInformationWidget::~BoxResponseInformationWidget() = default;
 
 QRectF BoxResponseInformationWidget::headerRect() const { return QRectF(0, 0, width(), kHeaderHeight); }
 
+QSize BoxResponseInformationWidget::sizeHint() const {
+  const int header = int(std::ceil(kHeaderHeight));
+  if (!open_) return QSize(360, header);
+  return QSize(360, header + scroll_->widget()->sizeHint().height());
+}
+
+QSize BoxResponseInformationWidget::minimumSizeHint() const {
+  const int header = int(std::ceil(kHeaderHeight));
+  return QSize(0, open_ ? header + 120 : header);
+}
+
 void BoxResponseInformationWidget::build() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, int(std::ceil(kHeaderHeight)), 0, 0);

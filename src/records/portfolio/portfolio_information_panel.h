@@ -48,6 +48,10 @@ class BoxResponseInformationWidget : public QWidget {
   VekoMarkdownView* markdownView() const { return markdown_; }
   QPlainTextEdit* plainView() const { return plain_; }
   QRectF headerRect() const;
+  // The header alone while closed; opened, the header and the whole body
+  // (a host that gives less makes the body scroll).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

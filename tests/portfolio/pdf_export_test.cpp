@@ -350,3 +350,48 @@ TEST_F(PortfolioPdfExport, OnTheDesktopTheSaveDialogDecides) {
   ASSERT_EQ(words.size(), 1);
   EXPECT_EQ(words[0].text, QStringLiteral("V"));
 }
+
+TEST_F(PortfolioPdfExport, WithoutItemsTheSourceItselfIsOfferedUnderTheTitle) {
+  const QByteArray source = sourcePdf(QSizeF(595, 842), 1, QStringLiteral("원본"));
+  const BoxMainPtr box = boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("빈 동의서"));
+  // A phone: the viewer shows the source's bytes, the copy is opened.
+  qputenv("TIXO_PLATFORM", "android");
+  exportBoxToPdf::ResponsePdfExport exporter(nullptr);
+  exporter.setSource(cachedSource(source));
+  const std::optional<QString> copy = run(exporter.exportBoxResponseToPdf(responseTo(box)));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(*copy, exportBoxToPdf::documentsPath(QStringLiteral("빈 동의서")));
+  QFile written(*copy);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), source);
+  ASSERT_EQ(nav.entries().size(), 1);
+  EXPECT_EQ(nav.entries()[0].args.value(QStringLiteral("filename")).toString(),
+            QStringLiteral("빈 동의서.pdf"));
+  EXPECT_EQ(nav.entries()[0].args.value(QStringLiteral("data")).toByteArray(), source);
+  EXPECT_EQ(opened, QStringList{*copy});
+  EXPECT_FALSE(exporter.isBusy());
+}
+
+// On the desktop the dialog offers the bare title; cancelled, nothing is
+// written or opened and the busy state is gone.
+TEST_F(PortfolioPdfExport, WithoutItemsTheDesktopOffersTheBareTitle) {
+  const QByteArray source = sourcePdf(QSizeF(595, 842), 1, QStringLiteral("원본"));
+  const BoxMainPtr box = boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("빈 동의서"));
+  qputenv("TIXO_PLATFORM", "linux");
+  Page host(390);
+  host.show();
+  exportBoxToPdf::ResponsePdfExport desk(&host);
+  desk.setSource(cachedSource(source));
+  QStringList dialogs;
+  tixo::test::DialogAnswerer answerer;
+  answerer.onSeen = [&](const tixo::test::SeenDialog& d) {
+    dialogs << d.title + QStringLiteral(" | ") + d.text;
+  };
+  answerer.fileFor = [](const tixo::test::SeenDialog&) { return QString(); };
+  EXPECT_FALSE(run(desk.exportBoxResponseToPdf(responseTo(box))));
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("PDF 저장하기 | 빈 동의서.pdf")});
+  EXPECT_FALSE(desk.isBusy());
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(nav.entries().isEmpty());
+  EXPECT_FALSE(QFile::exists(exportBoxToPdf::documentsPath(QStringLiteral("빈 동의서"))));
+}

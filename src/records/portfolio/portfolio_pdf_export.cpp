@@ -166,6 +166,8 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
     const QString name = box_export::pdfBaseName(title, std::nullopt);
     const QString fileName = name + QStringLiteral(".pdf");
     if (tixo::platform::isDesktop()) {
+      // The dialog opens in the documents folder, which has to be there.
+      QDir().mkpath(tixo::platform::documentsDir());
       auto choosing = box_export_hooks::saveFileDialog(context_, QStringLiteral("PDF 저장하기"), fileName);
       const std::optional<QString> chosen = co_await choosing;
       if (!chosen || chosen->isEmpty()) co_return std::nullopt;

@@ -5,6 +5,7 @@
 #include "api/upload_paths.h"
 #include "box/answer/box_response_hooks.h"
 #include "box/answer/box_response_rules.h"
+#include "box/answer/sketch_layer_parts.h"
 #include "box/editor/box_writes.h"
 #include "box/model/model_box_main.h"
 #include "domain/display_names.h"
@@ -37,50 +38,12 @@ namespace tixo::records::portfolio {
 namespace {
 
 using Mode = box_painter::FreeStyleMode;
+using box_sketch::paintIcon;
+using box_sketch::toolButton;
 
-const QColor kActive(0x6E, 0xA9, 0xE6);
-const QColor kGreyed(0xE0, 0xE0, 0xE0);
-const QColor kDefault(0x50, 0x50, 0x50);
-
-QToolButton* toolButton(const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  b->setFixedSize(40, 40);
-  b->setIconSize(QSize(24, 24));
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
-
-void paintIcon(QToolButton* b, const QString& name, const QColor& color) {
-  b->setIcon(QIcon(VekoIcons::tinted(name, color, QSize(24, 24))));
-}
-
-// The file record the upload carries for the sketch picture.
-tixo::Json uploadRecord(const QString& path, const QString& fileName, qint64 size, QSize pixels) {
-  const UserPtr me = model_hooks::loggedInUser();
-  tixo::Json info = tixo::Json::object();
-  info["content_type"] = "IMAGE";
-  info["tag"] = "boxsketch";
-  info["filename"] = fileName.toStdString();
-  info["extension"] = "JPG";
-  info["identifier"] = (me ? me->userName : QString()).toStdString();
-  info["filesize"] = size;
-  info["imagesize"] = tixo::Json::array({pixels.width(), pixels.height()});
-  tixo::Json d = tixo::Json::object();
-  d["content_type"] = "IMAGE";
-  d["msgcode"] = "undefined";
-  d["usercode"] = (me ? me->userCode : QStringLiteral("0")).toStdString();
-  d["userinfomation"] = getUserNameFromInfomation(me).toStdString();
-  d["index"] = 9999999;
-  d["fileindex"] = 0;
-  d["file"] = path.toStdString();
-  d["thumb_w128"] = "";
-  d["thumb_w256"] = "";
-  d["infomation"] = info;
-  d["time"] = tixo::DateTime::now().toString().toStdString();
-  return d;
-}
+const QColor& kActive = box_sketch::kActiveTint;
+const QColor& kGreyed = box_sketch::kGreyedTint;
+const QColor& kDefault = box_sketch::kDefaultTint;
 
 }  // namespace
 
@@ -187,10 +150,7 @@ BoxPaintingView::~BoxPaintingView() {
   box.offPaintingMode();
 }
 
-QString BoxPaintingView::sketchFilePath(int pageNumber) {
-  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
-                                      QString::number(pageNumber) + QStringLiteral(".png"));
-}
+QString BoxPaintingView::sketchFilePath(int pageNumber) { return box_sketch::sketchFilePath(pageNumber); }
 
 void BoxPaintingView::toggleFreeStyleDraw() {
   const Mode now = canvas_->mode();
@@ -313,13 +273,7 @@ QCoro::Task<> BoxPaintingView::save() {
   const QSize size = canvas_->background() ? canvas_->background()->size() : QSize(256, 256);
   tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
                QStringLiteral("portfolio sketch snack"));
-  QByteArray png;
-  {
-    const QImage picture = canvas_->drawing().render(canvas_->background(), size);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-  }
+  const QByteArray png = box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
   if (png.isEmpty()) {
     saving_ = false;
     co_return;
@@ -333,7 +287,8 @@ QCoro::Task<> BoxPaintingView::save() {
     if (response) {
       const QString fileName = path.section(QLatin1Char('/'), -1);
       auto uploading = dio_helper::uploadFiles(
-          {path}, QStringLiteral("box"), tixo::Json::array({uploadRecord(path, fileName, png.size(), size)}),
+          {path}, QStringLiteral("box"),
+          tixo::Json::array({box_sketch::uploadRecord(path, fileName, png.size(), size)}),
           QStringLiteral("IMAGE"));
       const std::vector<tixo::Json> reply = co_await uploading;
       const std::optional<tixo::Json> image = box_response::pageImageFromUpload(reply, page);

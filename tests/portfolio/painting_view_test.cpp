@@ -4,6 +4,7 @@
 
 #include "box/answer/box_response_hooks.h"
 #include "box/editor/box_writes.h"
+#include "box/model/model_box_main.h"
 #include "foundation/async.h"
 #include "foundation/settings.h"
 #include "portfolio_support.h"
@@ -13,6 +14,7 @@
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -268,4 +270,30 @@ TEST_F(PortfolioPainting, DeleteAllAsksAndNoKeepsTheStrokes) {
   tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_EQ(layer.canvas()->drawing().strokes().size(), 1);
   EXPECT_FALSE(layer.floatingWidths()->isHidden());  // 390 wide: over the area
+}
+
+TEST_F(PortfolioPainting, OnTheDesktopASaveOffersACopyOnDisk) {
+  qputenv("TIXO_PLATFORM", "linux");
+  answerUploadWith("sk-1.png");
+  auto box = std::make_shared<BoxMain>();
+  box->title = QStringLiteral("수련회 참가 동의서");
+  response_->setParentBox(box);
+  const QString chosen = data_.path() + QStringLiteral("/copies/sketch.png");
+  QDir().mkpath(data_.path() + QStringLiteral("/copies"));
+  tixo::test::DialogAnswerer answerer;
+  QStringList seen;
+  answerer.onSeen = [&](const tixo::test::SeenDialog& d) { seen << d.text; };
+  answerer.presses = {QStringLiteral("#1")};  // "확인"
+  answerer.fileFor = [&](const tixo::test::SeenDialog&) { return chosen; };
+  BoxPaintingView layer(1, response_);
+  layer.resize(1000, 700);
+  layer.show();
+  layer.canvas()->drawStroke({QPointF(100, 100), QPointF(200, 160)});
+  tixo::detach(layer.save(), QStringLiteral("test save"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return QFile::exists(chosen) && !layer.isSaving(); }));
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("스케치한 페이지를 디스크에 저장할까요?")));
+  EXPECT_TRUE(seen[1].startsWith(QStringLiteral("수련회 참가 동의서_[")));
+  EXPECT_TRUE(seen[1].endsWith(QStringLiteral("].png")));
+  EXPECT_EQ(QImage(chosen).size(), QSize(256, 256));
 }

@@ -1,14 +1,21 @@
 #include "box/answer/sketch_layer_parts.h"
 
+#include "api/download_names.h"
 #include "api/upload_paths.h"
+#include "box/answer/box_response_hooks.h"
+#include "box/model/model_box_main.h"
 #include "domain/display_names.h"
+#include "foundation/date_format.h"
 #include "foundation/date_time.h"
 #include "foundation/folders.h"
+#include "foundation/labels.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "widgets/veko_icons.h"
 
 #include <QBuffer>
+#include <QPointer>
+#include <QSaveFile>
 #include <QToolButton>
 
 namespace box_sketch {
@@ -66,6 +73,25 @@ QByteArray renderPng(const SketchDrawing& drawing, const std::optional<QImage>& 
 QString sketchFilePath(int pageNumber) {
   return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
                                       QString::number(pageNumber) + QStringLiteral(".png"));
+}
+
+QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByteArray png) {
+  QPointer<QWidget> self(context);
+  auto asking = box_response_hooks::ask(
+      context, QString(), QStringLiteral("스케치한 페이지를 디스크에 저장할까요?"),
+      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("ok"))});
+  const int answer = co_await asking;
+  if (!self || answer != 1) co_return;
+  const BoxMainPtr box = response ? response->parentBox() : nullptr;
+  const QString title = box && !box->title.isEmpty() ? box->title : QStringLiteral("BOX");
+  const QString suggested = dio_helper::safeBaseName(
+      title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
+      QStringLiteral("].png"));
+  auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
+  const std::optional<QString> chosen = co_await choosing;
+  if (!chosen || chosen->isEmpty()) co_return;
+  QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));
+  if (copy.open(QIODevice::WriteOnly) && copy.write(png) == png.size()) copy.commit();
 }
 
 }  // namespace box_sketch

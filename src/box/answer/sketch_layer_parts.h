@@ -5,7 +5,10 @@
 // upload carries, and the save's render to PNG bytes.
 
 #include "box/answer/sketch_tools.h"
+#include "box/model/model_box_user_response.h"
 #include "foundation/json.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QByteArray>
 #include <QColor>
@@ -39,5 +42,11 @@ QByteArray renderPng(const SketchDrawing& drawing, const std::optional<QImage>& 
 
 // The documents-folder file a save of the page writes.
 QString sketchFilePath(int pageNumber);
+
+// The desktop's question after a save, "스케치한 페이지를 디스크에 저장할까요?";
+// "확인" opens the save dialog "스케치 저장하기:" with the box title (or
+// "BOX") + "_[" + the local time + "].png" as a safe name, and the PNG bytes
+// are copied where it names (a failed copy is ignored).
+QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByteArray png);
 
 }  // namespace box_sketch

@@ -330,23 +330,8 @@ QCoro::Task<> BoxPaintingView::save() {
   if (!self) co_return;
   Q_EMIT self->saveFinished(stored);
   if (tixo::platform::isDesktop()) {
-    auto asking = box_response_hooks::ask(
-        self, QString(), QStringLiteral("스케치한 페이지를 디스크에 저장할까요?"),
-        {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("ok"))});
-    const int answer = co_await asking;
-    if (self && answer == 1) {
-      const BoxMainPtr box = response ? response->parentBox() : nullptr;
-      const QString title = box && !box->title.isEmpty() ? box->title : QStringLiteral("BOX");
-      const QString suggested = dio_helper::safeBaseName(
-          title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
-          QStringLiteral("].png"));
-      auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
-      const std::optional<QString> chosen = co_await choosing;
-      if (chosen && !chosen->isEmpty()) {
-        QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));
-        if (copy.open(QIODevice::WriteOnly) && copy.write(png) == png.size()) copy.commit();
-      }
-    }
+    auto offering = box_sketch::offerDiskCopy(self, response, png);
+    co_await offering;
   }
   if (!self) co_return;
   self->saving_ = false;

@@ -27,6 +27,7 @@
 #include "support/fake_http_server.h"
 #include "support/screen_check.h"
 #include "support/wait.h"
+#include "widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -654,6 +655,34 @@ TEST_F(ResponseView, TheDownloadWritesTheFilledPdfAndOpensIt) {
   const QString page1 = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(page1.contains(QStringLiteral("2학년"))) << page1.toStdString();
   EXPECT_TRUE(page1.contains(QStringLiteral("V"))) << page1.toStdString();
+  EXPECT_FALSE(view->isBusy());
+}
+
+// Off the desktop the download opens in the viewer page under its file
+// name, and the documents-folder copy is opened.
+TEST_F(ResponseView, OnAPhoneTheDownloadOpensInTheViewerPage) {
+  qputenv("TIXO_PLATFORM", "android");
+  tixo::shell::RecordingNavigator nav;
+  tixo::shell::setNavigator(&nav);
+  LayoutBoxResponseView* view = open(390, 844);
+  QStringList opened;
+  box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
+    opened << path;
+    return []() -> QCoro::Task<bool> { co_return true; }();
+  };
+  model_hooks::setPickUserFromPool([me = me_](const QString&, const QString&, bool) { return me; });
+  const std::optional<QString> written = run(view->exportBoxToPdf());
+  model_hooks::setPickUserFromPool({});
+  tixo::shell::setNavigator(nullptr);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(written->endsWith(QStringLiteral("/[김학생]현장체험학습 참가 신청서.pdf")));
+  ASSERT_EQ(nav.entries().size(), 1);
+  EXPECT_EQ(nav.entries()[0].name, QStringLiteral("pdf_viewer"));
+  EXPECT_EQ(nav.entries()[0].args.value(QStringLiteral("filename")).toString(),
+            QStringLiteral("[김학생]현장체험학습 참가 신청서.pdf"));
+  EXPECT_TRUE(nav.entries()[0].args.value(QStringLiteral("data")).toByteArray().startsWith("%PDF-"));
+  EXPECT_EQ(opened, QStringList{*written});
+  EXPECT_TRUE(dialogs_.seen.isEmpty());
   EXPECT_FALSE(view->isBusy());
 }
 

@@ -11,6 +11,7 @@
 #include "box/export/box_response_export.h"
 #include "box/export/box_sketch_capture.h"
 #include "foundation/folders.h"
+#include "widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -390,6 +391,34 @@ TEST_F(ExportScreen, OnePickedAnswerIsOpenedAndExportedAsAPdf) {
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
   EXPECT_FALSE(s->isExporting);
+}
+
+// Off the desktop the answer's PDF opens in the viewer page, titled with
+// its file name, and the documents-folder copy is opened; an archive is
+// only opened.
+TEST_F(ExportScreen, OnAPhoneThePdfOpensInTheViewerPage) {
+  qputenv("TIXO_PLATFORM", "android");
+  tixo::shell::RecordingNavigator nav;
+  tixo::shell::setNavigator(&nav);
+  auto view = show(false, 390);
+  ResponseCheckState* s = view->state();
+  const std::optional<QString> written = run(ResponseExport::of(s).exportBoxToPdf(first));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, documents(QStringLiteral("[김하늘]수련회 참가 동의서.pdf")));
+  ASSERT_EQ(nav.entries().size(), 1);
+  EXPECT_EQ(nav.entries()[0].name, QStringLiteral("pdf_viewer"));
+  EXPECT_EQ(nav.entries()[0].args.value(QStringLiteral("filename")).toString(),
+            QStringLiteral("[김하늘]수련회 참가 동의서.pdf"));
+  EXPECT_TRUE(nav.entries()[0].args.value(QStringLiteral("data")).toByteArray().startsWith("%PDF-"));
+  EXPECT_EQ(recorded->opened, QStringList{*written});
+  EXPECT_TRUE(recorded->dialogs.isEmpty());
+  EXPECT_FALSE(s->isExporting);
+  const std::optional<QString> zip = run(ResponseExport::of(s).exportSelectedBoxToZip({first, second}));
+  ASSERT_TRUE(zip);
+  EXPECT_EQ(nav.entries().size(), 1);  // no viewer for an archive
+  EXPECT_EQ(recorded->opened.last(), *zip);
+  tixo::shell::setNavigator(nullptr);
+  qunsetenv("TIXO_PLATFORM");
 }
 
 }  // namespace

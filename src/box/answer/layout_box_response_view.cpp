@@ -31,6 +31,7 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_panels.h"
 #include "widgets/navigator.h"
+#include "widgets/pdf_viewer_routes.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
@@ -571,10 +572,21 @@ QCoro::Task<std::optional<QString>> LayoutBoxResponseView::exportBoxToPdf() {
   exporting_ = false;
   rebuild();
   if (!tixo::platform::isDesktop()) {
-    if (writeFile(written, pdf)) co_return written;
-    tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
-                 QStringLiteral("export snack"));
-    co_return std::nullopt;
+    if (!writeFile(written, pdf)) {
+      tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
+                   QStringLiteral("export snack"));
+      co_return std::nullopt;
+    }
+    // The viewer page shows the bytes; the documents-folder copy is opened.
+    dio_helper::DownloadResponse shown;
+    shown.data = pdf;
+    shown.requestPath = written;
+    tixo::shell::navigator().push(pdfViewerArgs(shown, base + QStringLiteral(".pdf")));
+    if (pdf.startsWith("%PDF-")) {
+      auto opening = box_response_hooks::openFile(written);
+      co_await opening;
+    }
+    co_return written;
   }
   // On the desktop nothing is written before the save dialog named a place:
   // a cancelled dialog leaves nothing behind (and an earlier file of the

@@ -75,6 +75,8 @@ class LayoutBoxResponseView : public QWidget {
   bool responseEditMode() const { return editMode_; }
   bool isSketchShow() const { return sketchShow_; }
   bool isBusy() const { return switching_ || exporting_; }
+  // The background PDF as downloaded (empty until it is).
+  const QByteArray& documentBytes() const { return documentBytes_; }
   std::optional<int> currentPageNumber() const { return page_; }
   int pageCount() const;
   bool hasDocument() const { return pdf_ != nullptr; }

@@ -5,6 +5,7 @@
 #include "api/upload_paths.h"
 #include "box/answer/box_response_hooks.h"
 #include "box/answer/box_response_rules.h"
+#include "box/answer/sketch_layer_parts.h"
 #include "box/editor/box_writes.h"
 #include "box/model/model_box_main.h"
 #include "domain/display_names.h"
@@ -35,52 +36,12 @@
 namespace {
 
 using Mode = box_painter::FreeStyleMode;
+using box_sketch::paintIcon;
+using box_sketch::toolButton;
 
-const QColor kActive(0x6E, 0xA9, 0xE6);
-const QColor kGreyed(0xE0, 0xE0, 0xE0);
-const QColor kDefault(0x50, 0x50, 0x50);
-
-QToolButton* toolButton(const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  b->setFixedSize(40, 40);
-  b->setIconSize(QSize(24, 24));
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
-
-void paintIcon(QToolButton* b, const QString& name, const QColor& color) {
-  b->setIcon(QIcon(VekoIcons::tinted(name, color, QSize(24, 24))));
-}
-
-// The file record the upload carries for the sketch picture.
-tixo::Json uploadDescription(const QString& path, const QString& fileName, qint64 size, QSize pixels) {
-  const UserPtr me = model_hooks::loggedInUser();
-  const QString code = me ? me->userCode : QStringLiteral("0");
-  const QString name = me ? me->userName : QString();
-  tixo::Json info = tixo::Json::object();
-  info["content_type"] = "IMAGE";
-  info["tag"] = "boxsketch";
-  info["filename"] = fileName.toStdString();
-  info["extension"] = "JPG";
-  info["identifier"] = name.toStdString();
-  info["filesize"] = size;
-  info["imagesize"] = tixo::Json::array({pixels.width(), pixels.height()});
-  tixo::Json d = tixo::Json::object();
-  d["content_type"] = "IMAGE";
-  d["msgcode"] = "undefined";
-  d["usercode"] = code.toStdString();
-  d["userinfomation"] = getUserNameFromInfomation(me).toStdString();
-  d["index"] = 9999999;
-  d["fileindex"] = 0;
-  d["file"] = path.toStdString();
-  d["thumb_w128"] = "";
-  d["thumb_w256"] = "";
-  d["infomation"] = info;
-  d["time"] = tixo::DateTime::now().toString().toStdString();
-  return d;
-}
+const QColor& kActive = box_sketch::kActiveTint;
+const QColor& kGreyed = box_sketch::kGreyedTint;
+const QColor& kDefault = box_sketch::kDefaultTint;
 
 }  // namespace
 
@@ -168,10 +129,7 @@ SketchPainterLayer::~SketchPainterLayer() {
   box.offPaintingMode();
 }
 
-QString SketchPainterLayer::sketchFilePath(int pageNumber) {
-  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
-                                      QString::number(pageNumber) + QStringLiteral(".png"));
-}
+QString SketchPainterLayer::sketchFilePath(int pageNumber) { return box_sketch::sketchFilePath(pageNumber); }
 
 void SketchPainterLayer::toggleFreeStyleDraw() {
   const Mode now = canvas_->mode();
@@ -270,13 +228,7 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
   tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
                QStringLiteral("sketch snack"));
 
-  QByteArray png;
-  {
-    const QImage picture = canvas_->drawing().render(canvas_->background(), size);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-  }
+  const QByteArray png = box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
   if (png.isEmpty()) {
     saving_ = false;
     rebuildTools();
@@ -291,7 +243,7 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
 
     if (response) {
       const QString fileName = path.section(QLatin1Char('/'), -1);
-      const tixo::Json description = uploadDescription(path, fileName, png.size(), size);
+      const tixo::Json description = box_sketch::uploadRecord(path, fileName, png.size(), size);
       auto uploading = dio_helper::uploadFiles({path}, QStringLiteral("box"),
                                                tixo::Json::array({description}), QStringLiteral("IMAGE"));
       const std::vector<tixo::Json> reply = co_await uploading;
@@ -342,23 +294,8 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
   if (!self) co_return;
 
   if (tixo::platform::isDesktop()) {
-    auto asking = box_response_hooks::ask(
-        self, QString(), QStringLiteral("스케치한 페이지를 디스크에 저장할까요?"),
-        {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("ok"))});
-    const int answer = co_await asking;
-    if (self && answer == 1) {
-      const BoxMainPtr box = response ? response->parentBox() : nullptr;
-      const QString title = box && !box->title.isEmpty() ? box->title : QStringLiteral("BOX");
-      const QString suggested = dio_helper::safeBaseName(
-          title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
-          QStringLiteral("].png"));
-      auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
-      const std::optional<QString> chosen = co_await choosing;
-      if (chosen && !chosen->isEmpty()) {
-        QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));
-        if (copy.open(QIODevice::WriteOnly) && copy.write(png) == png.size()) copy.commit();
-      }
-    }
+    auto offering = box_sketch::offerDiskCopy(self, response, png);
+    co_await offering;
   }
   if (!self) co_return;
   self->saving_ = false;

@@ -15,6 +15,8 @@
 #include "foundation/platform_kind.h"
 #include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
+#include "widgets/navigator.h"
+#include "widgets/pdf_viewer_routes.h"
 
 #include <QDate>
 #include <QDir>
@@ -48,6 +50,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 QByteArray readBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void pushViewer(const QByteArray& bytes, const QString& path, const QString& fileName) {
+  dio_helper::DownloadResponse response;
+  response.data = bytes;
+  response.requestPath = path;
+  tixo::shell::navigator().push(pdfViewerArgs(response, fileName));
 }
 
 QString inDocuments(const QString& name) {
@@ -129,8 +138,14 @@ QCoro::Task<std::optional<QString>> ResponseExport::handOut(QString written, QSt
                                                             QString subject) {
   QPointer<ResponseExport> self(this);
   if (!tixo::platform::isDesktop()) {
-    auto opening = box_export_hooks::openFile(written);
-    co_await opening;
+    // Off the desktop a PDF is shown in the viewer page; every file is then
+    // opened from the documents folder (an executable kind never is).
+    const QByteArray bytes = readBytes(written);
+    if (mimeType == kPdfMime) pushViewer(bytes, written, suggestedName);
+    if (mimeType != kPdfMime || bytes.startsWith("%PDF-")) {
+      auto opening = box_export_hooks::openFile(written);
+      co_await opening;
+    }
     co_return written;
   }
   auto choosing = box_export_hooks::saveFileDialog(context_, dialogTitle, suggestedName);

@@ -1,0 +1,97 @@
+#include "box/answer/sketch_layer_parts.h"
+
+#include "api/download_names.h"
+#include "api/upload_paths.h"
+#include "box/answer/box_response_hooks.h"
+#include "box/model/model_box_main.h"
+#include "domain/display_names.h"
+#include "foundation/date_format.h"
+#include "foundation/date_time.h"
+#include "foundation/folders.h"
+#include "foundation/labels.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "widgets/veko_icons.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QSaveFile>
+#include <QToolButton>
+
+namespace box_sketch {
+
+QToolButton* toolButton(const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  b->setFixedSize(40, 40);
+  b->setIconSize(QSize(24, 24));
+  b->setCursor(Qt::PointingHandCursor);
+  return b;
+}
+
+void paintIcon(QToolButton* button, const QString& name, const QColor& color) {
+  button->setIcon(QIcon(VekoIcons::tinted(name, color, QSize(24, 24))));
+}
+
+tixo::Json uploadRecord(const QString& path, const QString& fileName, qint64 size, QSize pixels) {
+  const UserPtr me = model_hooks::loggedInUser();
+  const QString code = me ? me->userCode : QStringLiteral("0");
+  const QString name = me ? me->userName : QString();
+  tixo::Json info = tixo::Json::object();
+  info["content_type"] = "IMAGE";
+  info["tag"] = "boxsketch";
+  info["filename"] = fileName.toStdString();
+  info["extension"] = "JPG";
+  info["identifier"] = name.toStdString();
+  info["filesize"] = size;
+  info["imagesize"] = tixo::Json::array({pixels.width(), pixels.height()});
+  tixo::Json d = tixo::Json::object();
+  d["content_type"] = "IMAGE";
+  d["msgcode"] = "undefined";
+  d["usercode"] = code.toStdString();
+  d["userinfomation"] = getUserNameFromInfomation(me).toStdString();
+  d["index"] = 9999999;
+  d["fileindex"] = 0;
+  d["file"] = path.toStdString();
+  d["thumb_w128"] = "";
+  d["thumb_w256"] = "";
+  d["infomation"] = info;
+  d["time"] = tixo::DateTime::now().toString().toStdString();
+  return d;
+}
+
+QByteArray renderPng(const SketchDrawing& drawing, const std::optional<QImage>& background, QSize size) {
+  QByteArray png;
+  const QImage picture = drawing.render(background, size);
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png;
+}
+
+QString sketchFilePath(int pageNumber) {
+  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
+                                      QString::number(pageNumber) + QStringLiteral(".png"));
+}
+
+QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByteArray png) {
+  QPointer<QWidget> self(context);
+  auto asking = box_response_hooks::ask(
+      context, QString(), QStringLiteral("스케치한 페이지를 디스크에 저장할까요?"),
+      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("ok"))});
+  const int answer = co_await asking;
+  if (!self || answer != 1) co_return;
+  const BoxMainPtr box = response ? response->parentBox() : nullptr;
+  const QString title = box && !box->title.isEmpty() ? box->title : QStringLiteral("BOX");
+  const QString suggested = dio_helper::safeBaseName(
+      title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
+      QStringLiteral("].png"));
+  auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
+  const std::optional<QString> chosen = co_await choosing;
+  if (!chosen || chosen->isEmpty()) co_return;
+  QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));
+  if (copy.open(QIODevice::WriteOnly) && copy.write(png) == png.size()) copy.commit();
+}
+
+}  // namespace box_sketch

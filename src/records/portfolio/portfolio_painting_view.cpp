@@ -1,0 +1,340 @@
+#include "records/portfolio/portfolio_painting_view.h"
+
+#include "api/download_names.h"
+#include "api/upload_files.h"
+#include "api/upload_paths.h"
+#include "box/answer/box_response_hooks.h"
+#include "box/answer/box_response_rules.h"
+#include "box/answer/sketch_layer_parts.h"
+#include "box/editor/box_writes.h"
+#include "box/model/model_box_main.h"
+#include "domain/display_names.h"
+#include "foundation/async.h"
+#include "foundation/clock.h"
+#include "foundation/date_format.h"
+#include "foundation/date_time.h"
+#include "foundation/debug_channels.h"
+#include "foundation/folders.h"
+#include "foundation/labels.h"
+#include "foundation/platform_kind.h"
+#include "models/model_user.h"
+#include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
+#include "widgets/lib_veko_ui.h"
+#include "widgets/veko_divider.h"
+#include "widgets/veko_icons.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tixo::records::portfolio {
+
+namespace {
+
+using Mode = box_painter::FreeStyleMode;
+using box_sketch::paintIcon;
+using box_sketch::toolButton;
+
+const QColor& kActive = box_sketch::kActiveTint;
+const QColor& kGreyed = box_sketch::kGreyedTint;
+const QColor& kDefault = box_sketch::kDefaultTint;
+
+}  // namespace
+
+BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponsePtr response, QWidget* parent)
+    : QWidget(parent), page_(pageNumber), response_(std::move(response)) {
+  setObjectName(QStringLiteral("portfolio_painting_view"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  BOX_INTERFACE_PROVIDER& box = BOX_INTERFACE_PROVIDER::instance();
+  box.boxDebugPrint(QStringLiteral("PAGE_NUMBER:") +
+                    (page_ ? QString::number(*page_) : QStringLiteral("null")));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* toolbar = new QWidget(this);
+  toolbar->setObjectName(QStringLiteral("portfolio_sketch_toolbar"));
+  toolbar->setAttribute(Qt::WA_StyledBackground, true);
+  toolbar->setStyleSheet(QStringLiteral("#portfolio_sketch_toolbar { background: #FCFCFE; }"));
+  auto* bar = new QHBoxLayout(toolbar);
+  bar->setContentsMargins(10, 4, 10, 4);
+  eraser_ = toolButton(QStringLiteral("지우개"), toolbar);
+  pen_ = toolButton(QStringLiteral("펜"), toolbar);
+  clear_ = toolButton(QStringLiteral("모두 지우기"), toolbar);
+  save_ = toolButton(getLocalizedLabel(QStringLiteral("save")), toolbar);
+  // The four buttons spread evenly across the bar.
+  for (QToolButton* b : {eraser_, pen_, clear_, save_}) {
+    bar->addStretch(1);
+    bar->addWidget(b);
+  }
+  bar->addStretch(1);
+  toolSelectors_ = new QWidget(toolbar);
+  auto* pickers = new QHBoxLayout(toolSelectors_);
+  pickers->setContentsMargins(0, 0, 0, 0);
+  pickers->setSpacing(10);
+  bar->addWidget(toolSelectors_);
+  column->addWidget(toolbar);
+  column->addWidget(VekoDivider::divider_h1wgrey25_forever());
+
+  canvas_ = new SketchCanvas(this);
+  canvas_->setMode(Mode::draw);
+  canvas_->setColor(QColor(0xFF, 0x00, 0x00));
+  canvas_->setStrokeWidth(2.5);
+  BOX_PAINTING_PROVIDER& painter = BOX_PAINTING_PROVIDER::instance();
+  if (painter.backgroundImage) {
+    box.boxDebugPrint(QStringLiteral("initBackground: %1x%2")
+                          .arg(painter.backgroundImage->width())
+                          .arg(painter.backgroundImage->height()));
+    canvas_->setBackground(*painter.backgroundImage);
+  }
+  column->addWidget(canvas_, 1);
+  setStyleSheet(canvas_->background()
+                    ? QStringLiteral("#portfolio_painting_view { background: #E0E0E0; }")
+                    : QStringLiteral("#portfolio_painting_view { background: transparent; }"));
+
+  PaintingCanvasOps ops;
+  ops.mode = [this] { return canvas_->mode(); };
+  ops.setMode = [this](Mode m) { canvas_->setMode(m); };
+  ops.undo = [this] {
+    tixoDebugPrint(QStringLiteral("undo"));
+    canvas_->undo();
+  };
+  ops.redo = [this] {
+    tixoDebugPrint(QStringLiteral("redo"));
+    canvas_->redo();
+  };
+  ops.drawables = [this] { return int(canvas_->drawing().strokes().size()); };
+  rules_ = std::make_unique<PaintingPointerRules>(std::move(ops), tixo::platform::isDesktop());
+  canvas_->installEventFilter(this);
+
+  const auto onWidth = [this](double w) { setFreeStyleStrokeWidth(w); };
+  const auto onUndo = [this] {
+    tixoDebugPrint(QStringLiteral("undo()"));
+    canvas_->undo();
+    rebuildTools();
+  };
+  const auto onRedo = [this] {
+    canvas_->redo();
+    rebuildTools();
+  };
+  const auto onColor = [this](QColor c) { setColor(c); };
+  toolColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), toolSelectors_);
+  toolWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), toolSelectors_);
+  pickers->addWidget(toolColors_);
+  pickers->addWidget(toolWidths_);
+  floatingWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), canvas_);
+  floatingColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), canvas_);
+
+  connect(eraser_, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleErase);
+  connect(pen_, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleDraw);
+  connect(clear_, &QToolButton::clicked, this,
+          [this] { tixo::detach(deleteAll(), QStringLiteral("portfolio sketch clear")); });
+  connect(save_, &QToolButton::clicked, this,
+          [this] { tixo::detach(save(), QStringLiteral("portfolio sketch save")); });
+  connect(canvas_, &SketchCanvas::changed, this, &BoxPaintingView::rebuildTools);
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) resumed();
+  });
+  rebuildTools();
+}
+
+BoxPaintingView::~BoxPaintingView() {
+  BOX_INTERFACE_PROVIDER& box = BOX_INTERFACE_PROVIDER::instance();
+  box.boxDebugPrint(QStringLiteral("BoxPaintingView closed"));
+  box.offPaintingMode();
+}
+
+QString BoxPaintingView::sketchFilePath(int pageNumber) { return box_sketch::sketchFilePath(pageNumber); }
+
+void BoxPaintingView::toggleFreeStyleDraw() {
+  const Mode now = canvas_->mode();
+  rules_->setSavedMode(now == Mode::draw ? Mode::draw : Mode::none);
+  canvas_->setMode(now == Mode::draw ? Mode::none : Mode::draw);
+  rebuildTools();
+}
+
+void BoxPaintingView::toggleFreeStyleErase() {
+  const Mode now = canvas_->mode();
+  rules_->setSavedMode(now == Mode::erase ? Mode::erase : Mode::none);
+  canvas_->setMode(now == Mode::erase ? Mode::none : Mode::erase);
+  rebuildTools();
+}
+
+void BoxPaintingView::setFreeStyleStrokeWidth(double width) {
+  canvas_->setStrokeWidth(width);
+  rebuildTools();
+}
+
+void BoxPaintingView::setColor(QColor color) {
+  canvas_->setColor(color);
+  rebuildTools();
+}
+
+void BoxPaintingView::resumed() {
+  rules_->resumed();
+  canvas_->setMode(Mode::none);
+  canvas_->setMode(Mode::draw);
+  rebuildTools();
+}
+
+bool BoxPaintingView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvas_) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::TouchBegin:
+        rules_->pointerDown(tixo::clock::nowMs());
+        break;
+      case QEvent::MouseMove:
+        if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) rules_->pointerMove();
+        break;
+      case QEvent::TouchUpdate:
+        rules_->pointerMove();
+        break;
+      case QEvent::MouseButtonRelease:
+      case QEvent::TouchEnd:
+        rules_->pointerUp();
+        break;
+      case QEvent::Wheel:
+        rules_->zoomUpdate();
+        break;
+      case QEvent::TouchCancel:
+        tixoDebugPrint(QStringLiteral("onPointerCancel() / touch cancel"));
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BoxPaintingView::rebuildTools() {
+  const bool strokes = canvas_->drawing().drawnCount() > 0;
+  const Mode mode = canvas_->mode();
+  paintIcon(eraser_, QStringLiteral("answer_eraser"),
+            !strokes              ? kGreyed
+            : mode == Mode::erase ? kActive
+                                  : kDefault);
+  paintIcon(pen_, QStringLiteral("answer_pen"), mode == Mode::draw ? kActive : kDefault);
+  paintIcon(clear_, QStringLiteral("answer_delete"), strokes ? kDefault : kGreyed);
+  paintIcon(save_, QStringLiteral("answer_save"), strokes ? kDefault : kGreyed);
+  for (StrokeWidthSelector* w : {toolWidths_, floatingWidths_})
+    w->setSelectedStrokeWidth(canvas_->strokeWidth());
+  for (ColorAndDrawingModeSelector* c : {toolColors_, floatingColors_}) c->setSelectedColor(canvas_->color());
+  placeSelectors();
+}
+
+void BoxPaintingView::placeSelectors() {
+  // Wider than 640 in the tool bar; 640 and narrower over the painting area.
+  const int w = window() ? window()->width() : width();
+  const bool wide = w > kWidthBreakpoint;
+  toolSelectors_->setVisible(wide);
+  floatingWidths_->setVisible(!wide);
+  floatingColors_->setVisible(!wide && BOX_INTERFACE_PROVIDER::instance().isPaintingMode());
+  floatingWidths_->move(canvas_->width() - floatingWidths_->width() - 5, 5);
+  floatingColors_->move(canvas_->width() - floatingColors_->width() - 5,
+                        canvas_->height() - floatingColors_->height() - 5);
+  floatingWidths_->raise();
+  floatingColors_->raise();
+}
+
+void BoxPaintingView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeSelectors();
+}
+
+QCoro::Task<> BoxPaintingView::deleteAll() {
+  if (canvas_->drawing().strokes().isEmpty()) co_return;
+  if (!tixo::platform::isDesktop()) lib_veko_ui::heavyHaptic();
+  QPointer<BoxPaintingView> self(this);
+  auto asking = box_response_hooks::ask(
+      this, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
+      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
+  const int answer = co_await asking;
+  if (!self || answer != 1) co_return;
+  self->canvas_->clear();
+}
+
+QCoro::Task<> BoxPaintingView::save() {
+  if (saving_ || canvas_->drawing().strokes().isEmpty()) co_return;
+  QPointer<BoxPaintingView> self(this);
+  saving_ = true;
+  if (!page_) {
+    saving_ = false;
+    co_return;
+  }
+  const int page = *page_;
+  const BoxUserResponsePtr response = response_;
+  const QSize size = canvas_->background() ? canvas_->background()->size() : QSize(256, 256);
+  tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
+               QStringLiteral("portfolio sketch snack"));
+  const QByteArray png = box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
+  if (png.isEmpty()) {
+    saving_ = false;
+    co_return;
+  }
+  const QString path = sketchFilePath(page);
+  bool stored = false;
+  try {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+      throw std::runtime_error(("cannot write " + path).toStdString());
+    if (response) {
+      const QString fileName = path.section(QLatin1Char('/'), -1);
+      auto uploading = dio_helper::uploadFiles(
+          {path}, QStringLiteral("box"),
+          tixo::Json::array({box_sketch::uploadRecord(path, fileName, png.size(), size)}),
+          QStringLiteral("IMAGE"));
+      const std::vector<tixo::Json> reply = co_await uploading;
+      const std::optional<tixo::Json> image = box_response::pageImageFromUpload(reply, page);
+      if (!image) {
+        // Nothing stored: the sketch list and the server stay as they were.
+        if (self)
+          tixo::detach(box_response_hooks::showTextSnack(self, kSaveFailedText),
+                       QStringLiteral("portfolio sketch snack"));
+      } else {
+        const UserPtr me = model_hooks::loggedInUser();
+        const QString myCode = me ? me->userCode : QStringLiteral("0");
+        const QList<tixo::Json> merged = box_response::mergeSketchPage(response->sketch, myCode, *image);
+        auto storing = model_box_main::updateSketch(response, merged);
+        stored = co_await storing;
+        if (!stored) {
+          if (self)
+            tixo::detach(box_response_hooks::showTextSnack(self, kSaveFailedText),
+                         QStringLiteral("portfolio sketch snack"));
+        } else {
+          response->sketch = merged;
+          if (const BoxMainPtr parent = response->getParent()) {
+            auto refreshing = parent->getResponses(false, false);
+            const QList<BoxUserResponsePtr> fetched = co_await refreshing;
+            for (const BoxUserResponsePtr& r : fetched) {
+              if (!r || r.get() == response.get() || r->resCode != response->resCode) continue;
+              response->setData(*r);
+              break;
+            }
+          } else {
+            tixoDebugPrint(QStringLiteral("Error rendering image: the response's box is not in the pool"));
+          }
+          BOX_INTERFACE_PROVIDER::instance().setSketches(response->getSketchData(page));
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("Error rendering image: ") + QString::fromUtf8(e.what()));
+  }
+  if (!self) co_return;
+  Q_EMIT self->saveFinished(stored);
+  if (tixo::platform::isDesktop()) {
+    auto offering = box_sketch::offerDiskCopy(self, response, png);
+    co_await offering;
+  }
+  if (!self) co_return;
+  self->saving_ = false;
+}
+
+}  // namespace tixo::records::portfolio

@@ -222,7 +222,8 @@ QCoro::Task<std::optional<tixo::Json>> VekoGroupCardWidget2::getimagedata(
     self->settings_.cornerColours = record->groupImageData;
     self->update();
     Q_EMIT self->coloursKnown();
-    co_return record->groupImageData;
+    // A copy: handed to co_return as it stands, the held record would lose it.
+    co_return std::optional<tixo::Json>(record->groupImageData);
   }
   const QString address = self->settings_.imageAddress;
   try {

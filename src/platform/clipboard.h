@@ -34,8 +34,9 @@ class FakeClipboard final : public Clipboard {
  public:
   void setFiles(QStringList paths) { files_ = std::move(paths); }
   void setImageData(std::optional<QByteArray> bytes) { image_ = std::move(bytes); }
-  QCoro::Task<QStringList> files() override { co_return files_; }
-  QCoro::Task<std::optional<QByteArray>> imageData() override { co_return image_; }
+  // Copies: a member handed to co_return would be moved out of the clipboard.
+  QCoro::Task<QStringList> files() override { co_return QStringList(files_); }
+  QCoro::Task<std::optional<QByteArray>> imageData() override { co_return std::optional<QByteArray>(image_); }
 
  private:
   QStringList files_;

@@ -57,55 +57,46 @@ void logFetchError(const char* what, const std::exception& e) {
 
 // The fetches of a run: a failure of any kind (an answer that is not JSON, a
 // record that does not read) is an empty list here, like a failed request.
+// `request` starts the call on the client, which lives as long as the call.
+template <typename Record, typename Request>
+QCoro::Task<QList<Record>> fetchOrEmpty(const char* what, Request request) {
+  HttpBoxHelper client;
+  try {
+    auto fetching = request(client);
+    QList<Record> records = co_await fetching;
+    co_return records;
+  } catch (const std::exception& e) {
+    logFetchError(what, e);
+  }
+  co_return QList<Record>{};
+}
+
 QCoro::Task<QList<BoxMainPtr>> fetchOwnBoxes(QString groupcode, QString usercode,
                                              std::optional<tixo::DateTime> since) {
-  try {
-    HttpBoxHelper client;
-    auto fetching = client.getBox(std::move(groupcode), std::move(usercode), since);
-    QList<BoxMainPtr> boxes = co_await fetching;
-    co_return boxes;
-  } catch (const std::exception& e) {
-    logFetchError("getBox", e);
-  }
-  co_return QList<BoxMainPtr>{};
+  return fetchOrEmpty<BoxMainPtr>("getBox", [groupcode, usercode, since](HttpBoxHelper& client) {
+    return client.getBox(groupcode, usercode, since);
+  });
 }
 
 QCoro::Task<QList<BoxMainPtr>> fetchPublicBoxes(QString groupcode, QString usercode,
                                                 std::optional<tixo::DateTime> since) {
-  try {
-    HttpBoxHelper client;
-    auto fetching = client.getPublicBoxOfGroup(std::move(groupcode), std::move(usercode), since);
-    QList<BoxMainPtr> boxes = co_await fetching;
-    co_return boxes;
-  } catch (const std::exception& e) {
-    logFetchError("getPublicBoxOfGroup", e);
-  }
-  co_return QList<BoxMainPtr>{};
+  return fetchOrEmpty<BoxMainPtr>("getPublicBoxOfGroup", [groupcode, usercode, since](HttpBoxHelper& client) {
+    return client.getPublicBoxOfGroup(groupcode, usercode, since);
+  });
 }
 
 QCoro::Task<QList<BoxUserResponsePtr>> fetchReceived(QString groupcode, QString usercode,
                                                      std::optional<tixo::DateTime> since) {
-  try {
-    HttpBoxHelper client;
-    auto fetching = client.getReceivedBoxes(std::move(groupcode), std::move(usercode), since);
-    QList<BoxUserResponsePtr> answers = co_await fetching;
-    co_return answers;
-  } catch (const std::exception& e) {
-    logFetchError("getReceivedBoxes", e);
-  }
-  co_return QList<BoxUserResponsePtr>{};
+  return fetchOrEmpty<BoxUserResponsePtr>("getReceivedBoxes",
+                                          [groupcode, usercode, since](HttpBoxHelper& client) {
+                                            return client.getReceivedBoxes(groupcode, usercode, since);
+                                          });
 }
 
 QCoro::Task<QList<BoxMainPtr>> fetchBoxByCode(QString boxcode, QString groupcode, QString usercode) {
-  try {
-    HttpBoxHelper client;
-    auto fetching = client.getBoxByCode(std::move(boxcode), std::move(groupcode), std::move(usercode));
-    QList<BoxMainPtr> boxes = co_await fetching;
-    co_return boxes;
-  } catch (const std::exception& e) {
-    logFetchError("getBoxByCode", e);
-  }
-  co_return QList<BoxMainPtr>{};
+  return fetchOrEmpty<BoxMainPtr>("getBoxByCode", [boxcode, groupcode, usercode](HttpBoxHelper& client) {
+    return client.getBoxByCode(boxcode, groupcode, usercode);
+  });
 }
 
 // The fetched boxes into userBoxPool, each starting its answer fetch.

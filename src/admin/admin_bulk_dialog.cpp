@@ -37,7 +37,7 @@ QPushButton* bigButton(const QString& caption, const QString& small, const QStri
   auto* b = new QPushButton(parent);
   b->setCursor(Qt::PointingHandCursor);
   b->setAutoDefault(false);
-  b->setMinimumSize(200, 150);
+  b->setMinimumSize(120, 150);
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   b->setAccessibleName(caption);
   b->setStyleSheet(
@@ -56,6 +56,7 @@ QPushButton* bigButton(const QString& caption, const QString& small, const QStri
   column->addWidget(text);
   auto* line = new QLabel(small, b);
   line->setAlignment(Qt::AlignCenter);
+  line->setWordWrap(true);
   line->setFont(lib_veko_ui::vekoFont(12));
   line->setStyleSheet(QStringLiteral("color: #666;"));
   column->addWidget(line);

@@ -77,7 +77,11 @@ int readStaff(const platform::XlsxSheet& sheet, const UploadContext& context, QL
     row.homeroom = cellText(sheet, r, 4);
     row.homeroomSerial = workbookSerial(sheet, r, 4);
     row.subject = cellText(sheet, r, 5);
-    row.isnew = sheet.cell(r, 6) ? cellText(sheet, r, 6) : QStringLiteral("0");
+    // A cell the file leaves out (or holds without a value) is "0"; an
+    // empty text is "".
+    const platform::XlsxCell* lastDept = sheet.cell(r, 6);
+    row.isnew = lastDept && lastDept->kind != platform::XlsxCell::Kind::empty ? cellText(sheet, r, 6)
+                                                                              : QStringLiteral("0");
     addStaffRow(row, context, upload, warning);
   }
   return int(upload.size() - before);

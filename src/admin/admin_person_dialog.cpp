@@ -13,6 +13,7 @@
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,22 +190,38 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
     fields_.append({r.label, field});
   }
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
+  buttons_ = new QGridLayout;
+  buttons_->setHorizontalSpacing(8);
+  buttons_->setVerticalSpacing(8);
   if (school) {
     bulk_ = iconButton(QStringLiteral("일괄 등록/변경"), QStringLiteral("upload_file"), card(), false);
     connect(bulk_, &QPushButton::clicked, this, [this] { done(bulk); });
-    buttons->addWidget(bulk_);
   }
-  buttons->addStretch(1);
   continue_ = iconButton(QStringLiteral("계속 만들기"), QStringLiteral("group_add"), card(), false);
   create_ = iconButton(QStringLiteral("만들기"), QStringLiteral("person_add"), card(), true);
   connect(continue_, &QPushButton::clicked, this, [this] { press(true); });
   connect(create_, &QPushButton::clicked, this, [this] { press(false); });
-  buttons->addWidget(continue_);
-  buttons->addWidget(create_);
   column->addSpacing(6);
-  column->addLayout(buttons);
+  column->addLayout(buttons_);
+  placeButtons(false);
+}
+
+void PersonAddDialog::placeButtons(bool narrow) {
+  for (QPushButton* b : {bulk_, continue_, create_})
+    if (b) buttons_->removeWidget(b);
+  buttons_->setColumnStretch(1, 1);
+  // Narrow: "일괄 등록/변경" takes a row of its own above the create buttons.
+  if (bulk_) buttons_->addWidget(bulk_, 0, 0, 1, narrow ? 4 : 1);
+  const int row = bulk_ && narrow ? 1 : 0;
+  buttons_->addWidget(continue_, row, 2);
+  buttons_->addWidget(create_, row, 3);
+  narrow_ = narrow;
+}
+
+void PersonAddDialog::resizeEvent(QResizeEvent* event) {
+  DialogLayer::resizeEvent(event);
+  const bool narrow = card()->width() < kNarrowCard;
+  if (narrow != narrow_) placeButtons(narrow);
 }
 
 VekoSeletableInputFieldWidget* PersonAddDialog::fieldOf(const QString& rowLabel) const {

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -65,8 +66,14 @@ class PersonAddDialog : public tixo::widgets::DialogLayer {
 
   static constexpr int kWidth = 610;
   static constexpr int kFieldWidth = 428;
+  // A card narrower than this stacks its buttons in two rows.
+  static constexpr int kNarrowCard = 520;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void placeButtons(bool narrow);
   void press(bool keepOpen);
   static QCoro::Task<> createPerson(QPointer<_LayoutAdminManagerViewState> state,
                                     QPointer<PersonAddDialog> dialog, bool keepOpen);
@@ -81,6 +88,8 @@ class PersonAddDialog : public tixo::widgets::DialogLayer {
   QPushButton* continue_ = nullptr;
   QPushButton* bulk_ = nullptr;
   QPushButton* close_ = nullptr;
+  QGridLayout* buttons_ = nullptr;
+  bool narrow_ = false;
   int running_ = 0;
 };
 

@@ -69,7 +69,7 @@ QPointer<QWidget> widgetOf(const QPointer<BulkUploadDialog>& dialog) {
 }
 
 bulk::UploadContext uploadContext(const _LayoutAdminManagerViewState& state) {
-  return {state.adminGroupCode(), bulk::uploadTimestamp(), state.typeLabels};
+  return bulk::withPictures({state.adminGroupCode(), bulk::uploadTimestamp(), state.typeLabels, {}, {}});
 }
 
 struct FileBytes {
@@ -254,8 +254,24 @@ QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
   auto fetching = model_user::getGroupUserList(state->adminGroupCode());
   co_await fetching;
   if (!state || !dialog) co_return;
-  const bulk::SheetsRead sheets = bulk::readWorkbookSheets(
-      book, uploadContext(*state), model_user::userListUpload(), model_user::userListWarning());
+  // The rows are read on a worker into lists of its own, which then become
+  // the upload lists (the first known sheet empties them in any case).
+  struct Rows {
+    QList<UserPtr> upload, warning;
+    bulk::SheetsRead sheets;
+  };
+  const bulk::UploadContext context = uploadContext(*state);
+  const platform::XlsxWorkbook workbook = book;
+  QFuture<Rows> reading = QtConcurrent::run([workbook, context] {
+    Rows rows;
+    rows.sheets = bulk::readWorkbookSheets(workbook, context, rows.upload, rows.warning);
+    return rows;
+  });
+  const Rows rows = co_await reading;
+  if (!state || !dialog) co_return;
+  model_user::userListUpload() = rows.upload;
+  model_user::userListWarning() = rows.warning;
+  const bulk::SheetsRead& sheets = rows.sheets;
   if (sheets.failure) {
     auto failing = showMessageDialogFail(widgetOf(dialog), *sheets.failure);
     co_await failing;
@@ -297,9 +313,32 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   QList<UserPtr>& warning = model_user::userListWarning();
   const QString csvFilter = QStringLiteral("csv (*.csv)");
 
+  // The rows are read on a worker, over copies of the lists the first file
+  // filled; the copies then become the lists.
+  struct Read {
+    QList<UserPtr> upload, warning;
+    int added = 0;
+  };
+  auto readTable = [&](bool staffTable) {
+    const QList<platform::CsvRow> fields = rows;
+    const QList<UserPtr> upload0 = upload, warning0 = warning;
+    const bulk::CoordPos pos = table.pos;
+    const int count = cntTypeCount;
+    return QtConcurrent::run([fields, upload0, warning0, pos, count, context, staffTable] {
+      Read r{upload0, warning0, 0};
+      r.added = staffTable ? bulk::csv_upload_teacherData(pos, count, fields, context, r.upload, r.warning)
+                           : bulk::csv_upload_studentData(pos, count, fields, context, r.upload, r.warning);
+      return r;
+    });
+  };
   int staff = pass == u"teacher" ? cntTypeCount : 0;
   if (table.table == bulk::CsvTable::staff && pass != u"teacher") {
-    staff = bulk::csv_upload_teacherData(table.pos, cntTypeCount, rows, context, upload, warning);
+    QFuture<Read> reading = readTable(true);
+    const Read r = co_await reading;
+    if (!state || !dialog) co_return;
+    upload = r.upload;
+    warning = r.warning;
+    staff = r.added;
     if (pass.isEmpty()) {
       auto picking = pickOne(dialog, csvFilter);
       const QString next = co_await picking;
@@ -313,7 +352,12 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   }
   int students = pass == u"student" ? cntTypeCount : 0;
   if (table.table == bulk::CsvTable::students && pass != u"student") {
-    students = bulk::csv_upload_studentData(table.pos, cntTypeCount, rows, context, upload, warning);
+    QFuture<Read> reading = readTable(false);
+    const Read r = co_await reading;
+    if (!state || !dialog) co_return;
+    upload = r.upload;
+    warning = r.warning;
+    students = r.added;
     if (pass.isEmpty()) {
       auto picking = pickOne(dialog, csvFilter);
       const QString next = co_await picking;

@@ -172,14 +172,24 @@ QString staffRooms(const QString& dept, const Homeroom& homeroom) {
   return rooms;
 }
 
+UploadContext withPictures(UploadContext context) {
+  context.imageThumb = model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"));
+  context.imageBg = model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"));
+  return context;
+}
+
 UserPtr newUploadRecord(const UploadContext& context) {
   User::Init init;
   init.resultCode = context.groupcode;
   init.groupCode = context.groupcode;
   init.userCode = QStringLiteral("0");
-  init.userImage = model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"));
+  init.userImage = context.imageThumb.isEmpty()
+                       ? model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"))
+                       : context.imageThumb;
   init.userImageThumb = init.userImage;
-  init.userImageBg = model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"));
+  init.userImageBg = context.imageBg.isEmpty()
+                         ? model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"))
+                         : context.imageBg;
   init.userInsertTime = context.timestamp;
   init.userModifyTime = context.timestamp;
   init.del_yn = QStringLiteral("N");
@@ -422,7 +432,7 @@ QString personTypeCode(const QString& typeText, const TypeLabels& labels) {
 
 UserPtr personAddRecord(const PersonFields& fields, const TypeLabels& labels, const QString& groupcode,
                         const QString& timestamp) {
-  UploadContext context{groupcode, timestamp, labels};
+  UploadContext context{groupcode, timestamp, labels, {}, {}};
   UserPtr record = newUploadRecord(context);
   record->userName = fields.name;
   record->userGrade = fields.grade;

@@ -28,7 +28,13 @@ struct UploadContext {
   QString groupcode;
   QString timestamp;  // insert and modify time of every record
   TypeLabels labels;  // primary: the staff sheet's, member: the students'
+  // The default picture addresses (withContext fills them on the UI thread,
+  // so that the rows may be read on a worker).
+  QString imageThumb;
+  QString imageBg;
 };
+// The context with the default picture addresses filled in.
+UploadContext withPictures(UploadContext context);
 
 // "yyyy년 MM월 dd일 aa hh시 mm분" of the local time (오전/오후, 01-12).
 QString uploadTimestamp();

@@ -17,7 +17,7 @@ namespace {
 
 TypeLabels school() { return {QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반")}; }
 UploadContext context() {
-  return {QStringLiteral("g7"), QStringLiteral("2026년 03월 02일 오전 09시 05분"), school()};
+  return {QStringLiteral("g7"), QStringLiteral("2026년 03월 02일 오전 09시 05분"), school(), {}, {}};
 }
 
 XlsxCell text(const QString& t) {

@@ -4,6 +4,8 @@
 #include "admin/admin_bulk_rules.h"
 #include "foundation/json_write.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tixo::admin;
@@ -377,4 +379,26 @@ TEST(PersonAdd, TypeCodesAndKeyOrder) {
   EXPECT_TRUE(json.contains(QStringLiteral("\"relationusercodes\":[]")));
   EXPECT_EQ(uploadTimestamp(2026, 3, 2, 13, 5), QStringLiteral("2026년 03월 02일 오후 01시 05분"));
   EXPECT_EQ(uploadTimestamp(2026, 3, 2, 0, 5), QStringLiteral("2026년 03월 02일 오전 12시 05분"));
+}
+
+TEST(BulkRules, TheDemoRosterReadsAsTheSchoolsNewYear) {
+  // Made by scripts/make-demo-roster at build time with openpyxl.
+  QFile file(QStringLiteral(TIXO_BINARY_DIR "/demo_media/demo_roster.xlsx"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const tixo::platform::XlsxResult book = tixo::platform::readXlsx(file.readAll());
+  ASSERT_TRUE(book.workbook.has_value()) << book.error.toStdString();
+  EXPECT_FALSE(workbookSheetsProblem(*book.workbook, school()).has_value());
+  QList<UserPtr> upload, warning;
+  const SheetsRead read = readWorkbookSheets(*book.workbook, context(), upload, warning);
+  ASSERT_FALSE(read.failure.has_value()) << read.failure->toStdString();
+  EXPECT_EQ(read.staff, 4);
+  EXPECT_EQ(read.students, 8);
+  EXPECT_TRUE(warning.isEmpty());
+  ASSERT_FALSE(upload.isEmpty());
+  EXPECT_EQ(upload.at(0)->userName, QStringLiteral("데모 한결"));
+  EXPECT_EQ(upload.at(0)->userDuty, QStringLiteral("교무, 기획"));
+  EXPECT_EQ(upload.at(0)->userRoomOur, QStringLiteral("교무부,2학년 4반,2학년 담임"));
+  EXPECT_EQ(uploadResult(read.staff, read.students, school(), warning).text,
+            QStringLiteral("새로운 우리의 방이 생성되고 기존 우리의 방은 나만의 방으로 이동합니다.\n업로드 "
+                           "정보 (교직원 4 명), (학생 8 명)"));
 }

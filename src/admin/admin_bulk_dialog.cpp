@@ -396,6 +396,21 @@ QCoro::Task<> showReadErrorNotice(QPointer<QWidget> context, QString message) {
   co_await asking;
 }
 
+namespace {
+
+// The new roster loaded, then shown on the all-members sheet (the sheets of
+// the old rooms were closed).
+QCoro::Task<> reloadRoster(QPointer<_LayoutAdminManagerViewState> state) {
+  if (!state) co_return;
+  auto loading = state->infomation_update();
+  co_await loading;
+  if (!state || !state->mounted()) co_return;
+  state->openAllContentsSheet();
+  state->rebuild();
+}
+
+}  // namespace
+
 QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
     QPointer<_LayoutAdminManagerViewState> state, QPointer<BulkUploadDialog> dialog, QString message) {
   for (;;) {
@@ -434,11 +449,11 @@ QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
     }
     if (!state || !dialog) co_return false;
     if (sent) {
-      tixo::detach(state->REFRESH_ALL(), QStringLiteral("bulk registration reload"));
       if (state->mounted()) {
         state->resetAllContent();
         state->rebuild();
       }
+      tixo::detach(reloadRoster(state), QStringLiteral("bulk registration reload"));
       dialog->done(1);
       co_return true;
     }

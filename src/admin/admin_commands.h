@@ -6,9 +6,9 @@
 //
 // The screen calls them by these names. They live in admin_member_commands
 // (cells, the grid's menu), admin_room_membership (rooms of members) and
-// admin_room_commands (rooms, the tree's menus). The person dialog and the
-// export are not built yet: each writes a line on the debug channel and
-// changes nothing, as if the user had cancelled.
+// admin_room_commands (rooms, the tree's menus), admin_person_dialog (the
+// person dialog, leading on to admin_bulk_dialog) and admin_export (the
+// spreadsheet export).
 
 #include "admin/admin_sheet_data.h"
 #include "models/model_room_main.h"

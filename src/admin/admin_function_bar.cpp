@@ -249,8 +249,12 @@ void AdminFunctionBar::openDownloadMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("admin_download_menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->addAction(QStringLiteral("Microsoft Excel (.xlsx)"), this,
-                  [this] { exportCurrentSheetToExcel(state_, this); });
+  // The menu closes before the save dialog opens: a pop-up left open would
+  // take the dialog's clicks.
+  menu->addAction(QStringLiteral("Microsoft Excel (.xlsx)"), this, [this, menu] {
+    menu->close();
+    exportCurrentSheetToExcel(state_, this);
+  });
   // Not offered: drawn in light grey; a tap only closes the menu.
   auto* pdf = new QWidgetAction(menu);
   auto* pdfLabel = new QLabel(QStringLiteral("PDF (.pdf)"));

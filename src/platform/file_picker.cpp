@@ -40,24 +40,28 @@ QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString titl
 }
 
 QCoro::Task<QList<PickedFile>> DesktopFilePicker::pickFiles(QWidget* parent, bool allowMultiple,
-                                                            QString title) {
+                                                            QString title, QString nameFilter) {
   QList<PickedFile> files;
   if (!installedDialogs().open) {
     tixoDebugPrint(QStringLiteral("no file dialog on this platform: ") + title);
     co_return files;
   }
-  auto choosing = installedDialogs().open(parent, std::move(title), QString(), QString(), allowMultiple);
+  auto choosing =
+      installedDialogs().open(parent, std::move(title), std::move(nameFilter), QString(), allowMultiple);
   const QStringList paths = co_await choosing;
   for (const QString& path : paths) files.append(pickedFileOf(path));
   co_return files;
 }
 
-QCoro::Task<QList<PickedFile>> FakeFilePicker::pickFiles(QWidget* parent, bool allowMultiple, QString title) {
+QCoro::Task<QList<PickedFile>> FakeFilePicker::pickFiles(QWidget* parent, bool allowMultiple, QString title,
+                                                         QString nameFilter) {
   Q_UNUSED(parent);
   Q_UNUSED(title);
   ++requests_;
+  lastFilter_ = std::move(nameFilter);
+  const QStringList paths = queued_.isEmpty() ? paths_ : queued_.takeFirst();
   QList<PickedFile> files;
-  for (const QString& path : paths_) {
+  for (const QString& path : paths) {
     files.append(pickedFileOf(path));
     if (!allowMultiple) break;
   }

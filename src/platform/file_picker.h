@@ -52,28 +52,37 @@ class FilePicker {
  public:
   virtual ~FilePicker() = default;
   // Lets the user choose files (several when allowMultiple); an empty list
-  // when the dialog is cancelled. parent may be null.
-  virtual QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) = 0;
+  // when the dialog is cancelled. parent may be null. nameFilter as the open
+  // dialog takes it ("CSV (*.csv)"), empty for any file.
+  virtual QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title,
+                                                   QString nameFilter = QString()) = 0;
 };
 
 // The open-file dialog of the desktop (the installed FileDialogs' open),
 // shown window-modal without blocking the event loop.
 class DesktopFilePicker final : public FilePicker {
  public:
-  QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) override;
+  QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title,
+                                           QString nameFilter = QString()) override;
 };
 
 // Answers the prepared paths (all, or the first when one is asked for) and
-// records how often it was asked.
+// records how often it was asked and the last filter. Answers queued with
+// queueAnswer come first, one per request (an empty one: cancelled).
 class FakeFilePicker final : public FilePicker {
  public:
   explicit FakeFilePicker(QStringList paths = {}) : paths_(std::move(paths)) {}
   void setPaths(QStringList paths) { paths_ = std::move(paths); }
+  void queueAnswer(QStringList paths) { queued_.append(std::move(paths)); }
   int requests() const { return requests_; }
-  QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title) override;
+  const QString& lastFilter() const { return lastFilter_; }
+  QCoro::Task<QList<PickedFile>> pickFiles(QWidget* parent, bool allowMultiple, QString title,
+                                           QString nameFilter = QString()) override;
 
  private:
   QStringList paths_;
+  QList<QStringList> queued_;
+  QString lastFilter_;
   int requests_ = 0;
 };
 

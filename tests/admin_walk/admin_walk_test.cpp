@@ -44,8 +44,12 @@
 #include "widgets/shell_routes.h"
 #include "widgets/veko_nav_bar.h"
 
+#include "admin/admin_bulk_dialog.h"
 #include "admin/admin_command_rules.h"
+#include "admin/admin_person_dialog.h"
+#include "platform/file_picker.h"
 #include "state/model_room_pool_wrappers.h"
+#include "support/dialogs.h"
 #include "widgets/context_menu.h"
 #include "widgets/popup_item.h"
 #include "widgets/snack_bar.h"
@@ -54,11 +58,13 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -580,3 +586,81 @@ TEST_F(AdminWalk, TheTeacherMakesARoomSeatsMembersTakesOneOutSetsADepartmentAndI
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog of that name in front.
+bool inFront(const char* name) {
+  return tixo::test::waitUntil([&] {
+    QDialog* d = tixo::test::frontDialog();
+    return d && d->objectName() == QLatin1String(name);
+  });
+}
+
+}  // namespace
+
+TEST_F(AdminWalk, TheTeacherAddsAPersonByHandAndRegistersTheDemoRoster) {
+  const GroupMainPtr school = signIn();
+  ASSERT_NE(school, nullptr);
+  LayoutNavigationFrame* frame = openBoxWindow(school);
+  ASSERT_NE(frame, nullptr);
+  LayoutAdminManagerView* view = openOrganisation(frame);
+  ASSERT_NE(view, nullptr);
+  auto* bar = view->findChild<AdminFunctionBar*>();
+  ASSERT_NE(bar, nullptr);
+
+  // One person by hand: "추가", the name and type, "만들기", the alert.
+  QTest::mouseClick(bar->personAddButton(), Qt::LeftButton);
+  PersonAddDialog* person = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    person = window_->findChild<PersonAddDialog*>();
+    return person && person->isVisible();
+  }));
+  typeText(person->fieldOf(QStringLiteral("이름:"))->field(), QStringLiteral("한가람"));
+  typeText(person->fieldOf(QStringLiteral("유형:"))->field(), QStringLiteral("학생"));
+  QTest::mouseClick(person->createButton(), Qt::LeftButton);
+  ASSERT_TRUE(inFront("admin_person_created"));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+  ASSERT_TRUE(tixo::test::waitForNoDialog());
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return namesOf(view->state().sheetRows.value(0)).contains(QStringLiteral("한가람")); },
+      kLoadBound));
+  save(QStringLiteral("person_added"));
+
+  // The demo roster, after reading the confirmation.
+  QTest::mouseClick(bar->personAddButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    person = window_->findChild<PersonAddDialog*>();
+    return person && person->isVisible() && person->bulkButton();
+  }));
+  QTest::mouseClick(person->bulkButton(), Qt::LeftButton);
+  BulkUploadDialog* bulk = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    bulk = window_->findChild<BulkUploadDialog*>();
+    return bulk && bulk->isVisible();
+  }));
+  QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::chooseInFileDialog(QStringLiteral(TIXO_BINARY_DIR "/demo_media/demo_roster.xlsx")));
+  ASSERT_TRUE(inFront("admin_upload_confirm"));
+  EXPECT_TRUE(tixo::test::describe(tixo::test::frontDialog())
+                  .text.contains(QStringLiteral("업로드 정보 (교직원 4 명), (학생 8 명)")));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+  ASSERT_TRUE(tixo::test::waitForNoDialog(kLoadBound));
+  const bool shown = tixo::test::waitUntil(
+      [&] {
+        return settled(*view, 1) &&
+               namesOf(view->state().sheetRows.value(0)).contains(QStringLiteral("데모 가온"));
+      },
+      kLoadBound);
+  if (!shown) {
+    QStringList names;
+    for (const UserPtr& u : view->state().adminUserList) names << u->userName;
+    ADD_FAILURE() << "tabs " << view->state().sheetTabs.size() << " users " << names.join(',').toStdString();
+  }
+  ASSERT_TRUE(shown);
+  bool listedThere = false;
+  for (const UserPtr& u : listed(school->groupCode))
+    listedThere |= u->userName == QStringLiteral("데모 한결");
+  EXPECT_TRUE(listedThere);
+  save(QStringLiteral("roster_registered"));
+}

@@ -1,0 +1,169 @@
+#include "admin/admin_export.h"
+
+#include "api/download_names.h"
+#include "api/upload_paths.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "models/model_invitecode.h"
+#include "platform/file_picker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+#include <QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
+#include <xlsxwriter.h>
+
+namespace tixo::admin {
+
+namespace {
+
+constexpr char kInviteSheet[] = "신규 초대코드";
+constexpr int kMaxSheetName = 31;
+
+}  // namespace
+
+QString exportRoomNames(const QString& roomCell, const QList<RoomMainPtr>& rooms) {
+  QStringList codes = roomCell.split(u',');
+  if (!codes.isEmpty() && codes.first().isEmpty()) codes.removeFirst();
+  QString out;
+  for (const QString& code : codes) {
+    for (const RoomMainPtr& room : rooms) {
+      if (room && room->roomCode == code) {
+        out += room->roomName + QStringLiteral(" ,");
+        break;
+      }
+    }
+  }
+  if (!out.isEmpty()) out.chop(2);
+  return out;
+}
+
+QString exportSheetName(const QString& title) {
+  static const QString kInvalid = QStringLiteral("[]:*?/\\");
+  bool valid =
+      !title.isEmpty() && title.size() <= kMaxSheetName && !title.startsWith(u'\'') && !title.endsWith(u'\'');
+  for (QChar c : title)
+    if (kInvalid.contains(c) || c.unicode() < 0x20) valid = false;
+  if (valid) return title;
+  QString name;
+  for (QChar c : title) name += (kInvalid.contains(c) || c.unicode() < 0x20) ? QChar(u'_') : c;
+  while (name.startsWith(u'\'')) name.remove(0, 1);
+  if (name.size() > kMaxSheetName) {
+    name.truncate(kMaxSheetName);
+    if (name.at(name.size() - 1).isHighSurrogate()) name.chop(1);
+  }
+  while (name.endsWith(u'\'')) name.chop(1);
+  return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+ExportTable exportTable(const _LayoutAdminManagerViewState& state, int sheetIndex) {
+  ExportTable table;
+  if (sheetIndex < 0 || sheetIndex >= state.sheetTabs.size()) return table;
+  const QString title = state.sheetTabs.at(sheetIndex).title;
+  table.sheetName = exportSheetName(title);
+  if (title == QString::fromUtf8(kInviteSheet)) {
+    table.header = {QStringLiteral("이름"),  QStringLiteral("과목"), QStringLiteral("학년"),
+                    QStringLiteral("반"),    QStringLiteral("번호"), QStringLiteral("코드"),
+                    QStringLiteral("생성일")};
+    table.widths = {18, 11, 5, 3, 5, 25, 25};
+    for (const InviteCodePtr& code : model_invitecode::inviteCodeListResult()) {
+      if (!code) continue;
+      table.rows.append({code->invitationname, code->subject, code->usergrade, code->userclass,
+                         code->usernumber, code->invitationcode, code->insertdate});
+    }
+    return table;
+  }
+  table.header = {
+      QStringLiteral("이름"),   QStringLiteral("유형"),  QStringLiteral("부서명"),
+      QStringLiteral("업무"),   QStringLiteral("과목"),  QStringLiteral("학년"),
+      QStringLiteral("반"),     QStringLiteral("번호"),  getLocalizedLabel(QStringLiteral("public_chatlist")),
+      QStringLiteral("등록일"), QStringLiteral("수정일")};
+  table.widths = {18, 7, 15, 31, 11, 5, 3, 5, 36, 25, 25};
+  if (sheetIndex >= state.sheetRows.size()) return table;
+  for (const GridRowPtr& row : state.sheetRows.at(sheetIndex)) {
+    if (!row || !row->checked) continue;
+    table.rows.append({row->text(Field::username), row->text(Field::usertype), row->text(Field::userdept),
+                       row->text(Field::userduty), row->text(Field::subject), row->text(Field::usergrade),
+                       row->text(Field::userclass), row->text(Field::usernumber),
+                       exportRoomNames(row->text(Field::room), state.adminRoomList),
+                       row->text(Field::insertdate), row->text(Field::modifydate)});
+  }
+  return table;
+}
+
+QString writeExportWorkbook(const QString& path, const ExportTable& table) {
+  const QFileInfo target(path);
+  if (!QDir().mkpath(target.absolutePath())) return QStringLiteral("cannot make the folder of ") + path;
+  const QString partial = path + QStringLiteral(".part");
+  QFile::remove(partial);
+  const QByteArray file = QFile::encodeName(partial);
+  lxw_workbook* book = workbook_new(file.constData());
+  if (!book) return QStringLiteral("cannot create the workbook");
+  const QByteArray name = table.sheetName.toUtf8();
+  lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+  if (!sheet) {
+    workbook_close(book);
+    QFile::remove(partial);
+    return QStringLiteral("cannot add the sheet ") + table.sheetName;
+  }
+  QString error;
+  auto put = [&](int row, int column, const QString& text) {
+    const QByteArray utf8 = text.left(32767).toUtf8();
+    const lxw_error e =
+        worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
+    if (e != LXW_NO_ERROR && error.isEmpty()) error = QString::fromUtf8(lxw_strerror(e));
+  };
+  for (int c = 0; c < table.header.size(); ++c) put(0, c, table.header.at(c));
+  for (int r = 0; r < table.rows.size(); ++r)
+    for (int c = 0; c < table.rows.at(r).size(); ++c) put(r + 1, c, table.rows.at(r).at(c));
+  for (int c = 0; c < table.widths.size(); ++c)
+    worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), table.widths.at(c), nullptr);
+  worksheet_activate(sheet);
+  const lxw_error closed = workbook_close(book);
+  if (closed != LXW_NO_ERROR && error.isEmpty()) error = QString::fromUtf8(lxw_strerror(closed));
+  if (!error.isEmpty()) {
+    QFile::remove(partial);
+    return QStringLiteral("cannot write the workbook: ") + error;
+  }
+  QFile::remove(path);
+  if (!QFile::rename(partial, path)) {
+    QFile::remove(partial);
+    return QStringLiteral("cannot move the workbook to ") + path;
+  }
+  return QString();
+}
+
+namespace {
+
+QCoro::Task<> runExport(QPointer<_LayoutAdminManagerViewState> state, QPointer<QWidget> context) {
+  if (!state || state->sheetTabs.isEmpty()) co_return;
+  const int asked = state->currentSheetIndex;
+  if (asked < 0 || asked >= state->sheetTabs.size()) co_return;
+  const QString title = state->sheetTabs.at(asked).title;
+  auto choosing = platform::chooseSavePath(context, title + QStringLiteral(" 엑셀 파일로 저장하기"),
+                                           dio_helper::safeBaseName(title + QStringLiteral(".xlsx")));
+  const std::optional<QString> path = co_await choosing;
+  if (!path || path->isEmpty() || !state) co_return;
+  // The current sheet again: another may have been chosen meanwhile.
+  const ExportTable table = exportTable(*state, state->currentSheetIndex);
+  if (table.sheetName.isEmpty()) co_return;
+  const QString written = dio_helper::normalizeNFD2NFC(*path);
+  QFuture<QString> writing =
+      QtConcurrent::run([written, table] { return writeExportWorkbook(written, table); });
+  const QString error = co_await writing;
+  if (!error.isEmpty()) tixoDebugPrint(QStringLiteral("exportCurrentSheetToExcel: ") + error);
+}
+
+}  // namespace
+
+void exportCurrentSheetToExcel(_LayoutAdminManagerViewState& state, QWidget* context) {
+  tixo::detach(runExport(QPointer<_LayoutAdminManagerViewState>(&state), QPointer<QWidget>(context)),
+               QStringLiteral("exportCurrentSheetToExcel"));
+}
+
+}  // namespace tixo::admin

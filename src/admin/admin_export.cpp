@@ -7,6 +7,7 @@
 #include "foundation/labels.h"
 #include "models/model_invitecode.h"
 #include "platform/file_picker.h"
+#include "widgets/snack_bar.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,10 @@ QCoro::Task<> runExport(QPointer<_LayoutAdminManagerViewState> state, QPointer<Q
   QFuture<QString> writing =
       QtConcurrent::run([written, table] { return writeExportWorkbook(written, table); });
   const QString error = co_await writing;
-  if (!error.isEmpty()) tixoDebugPrint(QStringLiteral("exportCurrentSheetToExcel: ") + error);
+  if (error.isEmpty()) co_return;
+  tixoDebugPrint(QStringLiteral("exportCurrentSheetToExcel: ") + error);
+  // The user chose a file and waits for it: say that it was not written.
+  if (context) tixo::widgets::showSnackBar(context, getLocalizedLabel(QStringLiteral("sheet_export_failed")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/file_picker.h"
 #include "state/model_user_pool.h"
 #include "support/dialogs.h"
+#include "support/screen_check.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -500,6 +501,33 @@ TEST_F(BulkScreen, TheExportWritesTheTickedRowsTheSearchShows) {
   const QJsonArray stored = book["widths"].toArray();
   ASSERT_EQ(stored.size(), 11);
   for (int i = 0; i < 11; ++i) EXPECT_NEAR(stored[i].toDouble(), storedWidth(widths[i]), 1e-6) << i;
+}
+
+TEST_F(BulkScreen, AnExportThatCannotBeWrittenSaysSo) {
+  open();
+  // The chosen folder is a file: the workbook cannot be written there.
+  QFile blocker(dir_.filePath(QStringLiteral("blocker")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const tixo::platform::FileDialogs shipped = tixo::platform::fileDialogs();
+  tixo::platform::FileDialogs answering = shipped;
+  SaveAnswer::path = dir_.filePath(QStringLiteral("blocker/전체 구성원.xlsx"));
+  SaveAnswer::title.clear();
+  answering.save = [](QWidget*, QString asked, QString suggested) -> QCoro::Task<std::optional<QString>> {
+    SaveAnswer::title = asked;
+    SaveAnswer::suggested = suggested;
+    co_return SaveAnswer::path;
+  };
+  tixo::platform::setFileDialogs(answering);
+  QTest::mouseClick(bar()->downloadButton(), Qt::LeftButton);
+  ASSERT_NE(bar()->downloadMenu(), nullptr);
+  QMenu* menu = bar()->downloadMenu();
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    return tixo::test::showsText(view_->window(), QStringLiteral("엑셀 파일을 저장하지 못했습니다"));
+  })) << "no notice of the failed export";
+  tixo::platform::setFileDialogs(shipped);
+  EXPECT_FALSE(QFile::exists(SaveAnswer::path));
 }
 
 TEST_F(BulkScreen, TheInviteCodeSheetWritesEveryCode) {

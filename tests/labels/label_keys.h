@@ -8,6 +8,7 @@
 namespace tixo::test {
 
 inline constexpr std::array kLabelKeys = {
+    "sheet_export_failed",
     "mobile_easy_login",
     "edit_my_information",
     "group_role_teacher",

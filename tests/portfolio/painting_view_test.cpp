@@ -14,10 +14,12 @@
 #include "support/fake_http_server.h"
 #include "support/wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,30 @@ TEST_F(PortfolioPainting, SavesA256PngWithoutBackgroundAndMergesPerPage) {
   EXPECT_TRUE(body.contains("9999999"));
   EXPECT_TRUE(body.contains("boxsketch"));
   EXPECT_TRUE(snacks_.filter(BoxPaintingView::kSaveFailedText).isEmpty());
+}
+
+TEST_F(PortfolioPainting, AWheelZoomEndsWhereItsScrollEndsOrOnceItsStepsPause) {
+  BoxPaintingView layer(1, response_);
+  layer.resize(390, 700);
+  layer.show();
+  QWidget* canvas = layer.canvas();
+  const QPointF at(100, 100);
+  const auto wheel = [&](Qt::ScrollPhase phase) {
+    QWheelEvent step(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                     phase, false);
+    QCoreApplication::sendEvent(canvas, &step);
+  };
+  // A touchpad: the zoom ends where its scroll does.
+  wheel(Qt::ScrollBegin);
+  wheel(Qt::ScrollUpdate);
+  EXPECT_TRUE(layer.pointerRules().interacting());
+  wheel(Qt::ScrollEnd);
+  EXPECT_FALSE(layer.pointerRules().interacting());
+  // A mouse wheel reports no phase: its zoom ends once the steps pause.
+  wheel(Qt::NoScrollPhase);
+  wheel(Qt::NoScrollPhase);
+  EXPECT_TRUE(layer.pointerRules().interacting());
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return !layer.pointerRules().interacting(); }));
 }
 
 TEST_F(PortfolioPainting, AFailedUploadSaysSoAndChangesNoSketchList) {

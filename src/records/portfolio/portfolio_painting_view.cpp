@@ -29,13 +29,18 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tixo::records::portfolio {
 
 namespace {
+
+// How long wheel steps without a phase may pause before their zoom ends.
+constexpr tixo::Millis kZoomQuiet{200};
 
 using Mode = box_painter::FreeStyleMode;
 using box_sketch::paintIcon;
@@ -112,6 +117,10 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   ops.drawables = [this] { return int(canvas_->drawing().strokes().size()); };
   rules_ = std::make_unique<PaintingPointerRules>(std::move(ops), tixo::platform::isDesktop());
   canvas_->installEventFilter(this);
+  zoomQuiet_ = new tixo::Timer(this);
+  zoomQuiet_->setSingleShot(true);
+  zoomQuiet_->setInterval(kZoomQuiet);
+  connect(zoomQuiet_, &tixo::Timer::timeout, this, [this] { rules_->zoomEnd(); });
 
   const auto onWidth = [this](double w) { setFreeStyleStrokeWidth(w); };
   const auto onUndo = [this] {
@@ -200,9 +209,29 @@ bool BoxPaintingView::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::TouchEnd:
         rules_->pointerUp();
         break;
-      case QEvent::Wheel:
+      case QEvent::Wheel: {
+        // A touchpad reports where its scroll ends; a mouse wheel does not,
+        // so its steps end once they pause.
         rules_->zoomUpdate();
+        const Qt::ScrollPhase phase = static_cast<QWheelEvent*>(event)->phase();
+        if (phase == Qt::ScrollEnd) {
+          zoomQuiet_->stop();
+          rules_->zoomEnd();
+        } else if (phase == Qt::NoScrollPhase) {
+          zoomQuiet_->start();
+        }
         break;
+      }
+      case QEvent::NativeGesture: {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::EndNativeGesture) {
+          rules_->zoomEnd();
+        } else if (gesture->gestureType() == Qt::ZoomNativeGesture ||
+                   gesture->gestureType() == Qt::PanNativeGesture) {
+          rules_->zoomUpdate();
+        }
+        break;
+      }
       case QEvent::TouchCancel:
         tixoDebugPrint(QStringLiteral("onPointerCancel() / touch cancel"));
         break;

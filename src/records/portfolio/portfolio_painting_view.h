@@ -21,6 +21,7 @@
 
 #include "box/answer/sketch_tools.h"
 #include "box/model/model_box_user_response.h"
+#include "foundation/clock.h"
 #include "records/portfolio/portfolio_painting_rules.h"
 
 #include <QPointer>
@@ -79,6 +80,9 @@ class BoxPaintingView : public QWidget {
   BoxUserResponsePtr response_;
   SketchCanvas* canvas_ = nullptr;
   std::unique_ptr<PaintingPointerRules> rules_;
+  // Ends a zoom or pan of wheel steps that report no phase (a mouse wheel)
+  // once they pause.
+  tixo::Timer* zoomQuiet_ = nullptr;
   QToolButton* eraser_ = nullptr;
   QToolButton* pen_ = nullptr;
   QToolButton* clear_ = nullptr;

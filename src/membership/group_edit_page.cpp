@@ -363,6 +363,8 @@ void GroupEditPage::rebuildPicture() {
       qMin(kMaxPictureWidth, qMax(200, pictureArea_->width() > 0 ? pictureArea_->width() : width() - 32));
   pictureWidth_ = pictureArea_->width();
   const int h = w * 9 / 16;
+  // A form wider than the picture centres it above the fields.
+  const int x = qMax(0, (pictureArea_->width() - w) / 2);
   pictureArea_->setFixedHeight(h);
   QWidget* shown = nullptr;
   if (!pickedPicture_.isEmpty()) {
@@ -385,7 +387,7 @@ void GroupEditPage::rebuildPicture() {
             [this] { tixo::detach(pickImage(), QStringLiteral("GroupEditPage.pick")); });
     shown = empty;
   }
-  shown->setGeometry(0, 0, w, h);
+  shown->setGeometry(x, 0, w, h);
   shown->show();
   if (!values_.imageText.isEmpty() || !pickedPicture_.isEmpty()) {
     auto* edit = new QToolButton(pictureArea_);
@@ -394,7 +396,7 @@ void GroupEditPage::rebuildPicture() {
     edit->setIcon(iconOf(QStringLiteral("edit"), Qt::white, 20));
     edit->setIconSize(QSize(20, 20));
     edit->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,38); border-radius: 18px; }"));
-    edit->move(w - 36 - 8, h - 36 - 8);
+    edit->move(x + w - 36 - 8, h - 36 - 8);
     connect(edit, &QToolButton::clicked, this,
             [this] { tixo::detach(pickImage(), QStringLiteral("GroupEditPage.pick")); });
     edit->show();

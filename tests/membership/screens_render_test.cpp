@@ -202,6 +202,12 @@ TEST_F(ScreensRender, GroupEditPages) {
                                      membership::GroupEditPage::blankGroup(GroupType::CORP));
     saveScreen(create, QStringLiteral("group_create"), width, 900);
     EXPECT_EQ(create.titleText(), "그룹 만들기");
+    // The picture stands centred above the fields at every width.
+    const auto* area = create.findChild<QWidget*>(QStringLiteral("group_picture"));
+    ASSERT_NE(area, nullptr);
+    const QList<QWidget*> shown = area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_NEAR(shown.first()->geometry().center().x(), area->width() / 2, 1) << width;
     EXPECT_FALSE(create.showsRoleSections());
   }
 }

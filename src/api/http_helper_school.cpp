@@ -36,6 +36,8 @@ constexpr char16_t kStaffClientPrefix[] = u"[ClientException] ";
 // The error kinds' names as the log lines show them.
 constexpr char kClientErrorKind[] = "ClientException";
 constexpr char kTimeoutErrorKind[] = "TimeoutException";
+// The status of the frame's synthetic answer to a request that timed out.
+constexpr int kPdfTimeoutStatus = 408;
 
 QString signedInCode() { return model_hooks::loggedInUser()->userCode; }
 
@@ -392,6 +394,12 @@ QCoro::Task<std::optional<QString>> HttpHelperSchool::pdfPageExtract(QString fil
   try {
     auto task = postJson(QString::fromLatin1(Path::pdfextract), body);
     const HttpResult answer = co_await task;
+    // The frame answers a request the server never finished with its own 408.
+    if (answer.synthetic && answer.status == kPdfTimeoutStatus) {
+      tixoDebugPrint(QStringLiteral("pdfPageExtract: Timeout Error: ") +
+                     QString::fromLatin1(kTimeoutErrorKind));
+      co_return std::nullopt;
+    }
     const JsonDocument doc = JsonDocument::parse(answer.text().toUtf8());
     if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
     const JsonView outer = doc.root()["result"];

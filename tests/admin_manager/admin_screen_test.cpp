@@ -8,6 +8,9 @@
 #include "support/dialogs.h"
 
 #include <QDialog>
+#include "widgets/context_menu.h"
+#include "widgets/popup_item.h"
+#include "widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,64 @@ TEST_F(AdminScreen, RoomChipsFollowTheSheetAndTheirIconsStartTheRoomCommands) {
   EXPECT_TRUE(room.chips[0].accent);
   (void)allIndex;
   (void)roomIndex;
+}
+
+// With a single public room, "방 추가" on that room's own sheet has no room
+// to offer: the alert says so and nothing is sent.
+TEST_F(AdminScreen, OnTheOnlyPublicRoomsSheetAddingToARoomShowsTheNoRoomLeftAlert) {
+  server_.setAnswer(
+      "/getroomgroup",
+      FakeAnswer::json(QByteArray::fromStdString(tixo::jsonText(Json::array({Json{{"roomcode", "21"},
+                                                                                  {"roomname", "가 방"},
+                                                                                  {"roomtype", "1"},
+                                                                                  {"groupcode", "31"},
+                                                                                  {"del_yn", "N"}}})))));
+  open();
+  ASSERT_EQ(state().adminRoomList.size(), 1);
+  state().openRoomSheetByTitle(state().firstRoomByCode(QStringLiteral("21")));
+  // The room's own sheet is the current one, its grid shown.
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return ready(1) && state().sheetTabs.size() == 2 && state().currentSheetIndex == 1; }));
+  settle();
+  AdminSheetGrid* grid = view_->currentGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->gridModel()->rowCount(), 2);
+  int row = -1;
+  for (int r = 0; r < grid->gridModel()->rowCount(); ++r)
+    if (grid->gridModel()->rowAt(r)->text(Field::usercode) == QStringLiteral("78")) row = r;
+  ASSERT_GE(row, 0);
+  grid->gridModel()->setChecked(row, true);
+  const QPoint at = grid->visualRect(grid->gridModel()->index(row, 0)).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(grid->viewport(), &click);
+  tixo::widgets::PopupItemView* add = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    if (QMenu* menu = vekoContextMenu().currentMenu())
+      for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
+        if (item->accessibleName() == QStringLiteral("방 추가")) add = item;
+    return add != nullptr;
+  }));
+  const int requests = server_.requestCount();
+  QTest::mouseClick(add, Qt::LeftButton);
+  QWidget* alert = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QStringLiteral("admin_no_room_left") && w->isVisible()) alert = w;
+    return alert != nullptr;
+  }));
+  QStringList texts;
+  for (QLabel* l : alert->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QString::fromUtf8(kNoRoomLeftText))) << texts.join('|').toStdString();
+  save(QStringLiteral("no_room_left"));
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : alert->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("확인")) ok = b;
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return !alert->isVisible(); }));
+  EXPECT_EQ(server_.requestsTo("/updateuserroominformation").size(), 0);
+  EXPECT_EQ(server_.requestCount(), requests);
+  EXPECT_EQ(membersOf(QStringLiteral("가 방")).size(), 2);
 }
 
 TEST_F(AdminScreen, ChecksCountInTheStatusBarAndTheCheckAllBoxChecksTheShownRows) {

@@ -169,6 +169,21 @@ TEST_F(SchoolExtract, PdfTextSitsInsideTheResultObject) {
   EXPECT_FALSE(*flat->value);
 }
 
+TEST_F(SchoolExtract, APdfServerThatNeverAnswersTimesOutWithItsOwnLine) {
+  tixo::test::FakeClock clock;
+  server.setAnswer("/pdfextract", FakeAnswer::withheld());
+  HttpHelper helper;
+  auto out = test::start(helper.pdfPageExtract("abc.pdf", "7"));
+  ASSERT_TRUE(server.waitForRequests(1));
+  clock.advance(tixo::api::kRequestTimeout);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return out->done(); }));
+  ASSERT_TRUE(out->value) << out->error.value_or("");
+  EXPECT_FALSE(*out->value);
+  EXPECT_TRUE(reportHas("pdfPageExtract: Timeout Error: TimeoutException")) << report().toStdString();
+  EXPECT_FALSE(reportHas("pdfPageExtract: Unknown Error: ")) << report().toStdString();
+  server.releaseHeld();
+}
+
 class SchoolDevice : public EndpointTest {
  protected:
   void TearDown() override {

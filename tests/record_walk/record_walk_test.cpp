@@ -7,6 +7,8 @@
 // student under that activity through the bulk call; the note appears under
 // the activity in the teacher's open record without a reload. The pages are
 // saved at 390 and 1000 pixels wide into "screens/" beside the test program.
+// A second case checks that the box window's start-up alone leaves the
+// record in the holders.
 
 #include "two_clients_support.h"
 
@@ -151,6 +153,36 @@ class RecordWalk : public ::testing::Test {
     api_chatDrive::resetHooks();
   }
 
+  // The box window as the box button of the room list's top bar asks for
+  // it, once its start-up load has ended (its logo gone); null on failure.
+  admin::MainFrame* openBoxWindow(const GroupMainPtr& schoolGroup) {
+    nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
+                                       {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
+                                        {QStringLiteral("roomType"), QStringLiteral("public")}}));
+    auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
+    EXPECT_NE(list, nullptr);
+    if (!list) return nullptr;
+    QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
+    EXPECT_NE(boxButton, nullptr);
+    if (!boxButton) return nullptr;
+    QTest::mouseClick(boxButton, Qt::LeftButton);
+    if (!tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s)) return nullptr;
+    const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
+    EXPECT_TRUE(argument.ok());
+    if (!argument.ok()) return nullptr;
+    const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
+    window_.reset(tixo::test::makeScreenNamed(
+        QString::fromLatin1(admin::kMainFrameScreen),
+        {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+    auto* root = qobject_cast<admin::MainFrame*>(window_.get());
+    EXPECT_NE(root, nullptr);
+    if (!root) return nullptr;
+    window_->resize(1000, 800);
+    window_->show();
+    if (!tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound)) return nullptr;
+    return root;
+  }
+
   void saveWidths(const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
     QDir().mkpath(dir);
@@ -212,27 +244,8 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   ASSERT_TRUE(runStep(tixo::accounts::loginProcessing(account), &error)) << error;
   ASSERT_TRUE(VEKO_INTERFACE_INSTANCE().isLoginState());
 
-  // The box button of the room list's top bar asks for the box window.
-  nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
-                                     {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
-                                      {QStringLiteral("roomType"), QStringLiteral("public")}}));
-  auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
-  ASSERT_NE(list, nullptr);
-  QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
-  ASSERT_NE(boxButton, nullptr);
-  QTest::mouseClick(boxButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s));
-  const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
-  ASSERT_TRUE(argument.ok());
-  const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
-  window_.reset(tixo::test::makeScreenNamed(
-      QString::fromLatin1(admin::kMainFrameScreen),
-      {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
-  auto* root = qobject_cast<admin::MainFrame*>(window_.get());
+  admin::MainFrame* root = openBoxWindow(schoolGroup);
   ASSERT_NE(root, nullptr);
-  window_->resize(1000, 800);
-  window_->show();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound));
   auto* frame = qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
   ASSERT_NE(frame, nullptr);
 
@@ -299,6 +312,42 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   other.tell(QStringLiteral("done"));
   EXPECT_TRUE(other.waitForFinished());
   EXPECT_TRUE(other.passed()) << other.output().toStdString();
+}
+
+// The box window's own start-up syncs the record documents: signed in the
+// way the shipped login does, the teacher's box window holds her class's
+// record once its logo is gone, before any record screen is opened, with
+// the school as its group.
+TEST_F(RecordWalk, TheBoxWindowHoldsTheDemoRecordAfterItsStartUp) {
+  std::string error;
+  tixo::api::HttpHelper helper;
+  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
+  ASSERT_TRUE(login && !login->isEmpty()) << error;
+  const UserPtr account = login->first();
+  signInAccount(account);
+  const auto groups = runStep(helper.getGroup(account->userCode), &error);
+  ASSERT_TRUE(groups && !groups->isEmpty()) << error;
+  const GroupMainPtr schoolGroup = groups->first();
+  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
+  ASSERT_TRUE(runStep(tixo::accounts::loginProcessing(account), &error)) << error;
+  ASSERT_TRUE(VEKO_INTERFACE_INSTANCE().isLoginState());
+  // The main window's start-up leaves the records to the box window.
+  EXPECT_TRUE(EDR_MAIN_INSTANCE().pool.isEmpty());
+
+  admin::MainFrame* root = openBoxWindow(schoolGroup);
+  ASSERT_NE(root, nullptr);
+  QStringList titles;
+  EdrMainPtr record;
+  for (const EdrMainPtr& d : EDR_MAIN_INSTANCE().pool) {
+    if (!d) continue;
+    titles << d->title;
+    if (d->title == kRecordTitle) record = d;
+  }
+  ASSERT_TRUE(record) << titles.join('|').toStdString();
+  EXPECT_EQ(record->parentcode, schoolGroup->groupCode);
+  EXPECT_EQ(EDR_MAIN_INSTANCE().find(record->no).get(), record.get());
+  // No record screen was opened, so no document is the open one.
+  EXPECT_FALSE(EDR_MAIN_INSTANCE().currentEdrCode);
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+#pragma once
+// The admin manager walks' shared steps over the real localservice with its
+// demo school: the teacher signed in as the app does, the box window from
+// her room list, "조직관리" on its rail, the context menus and pop-up
+// fields, and the screens saved at three widths.
+
+#include "two_clients_support.h"
+
+#include "accounts/login_processing.h"
+#include "admin/admin_function_bar.h"
+#include "admin/admin_grid_view.h"
+#include "admin/admin_room_tree.h"
+#include "admin/admin_tree_rules.h"
+#include "admin/layout_admin_manager_view.h"
+#include "admin/main_frame.h"
+#include "api/http_helper.h"
+#include "box/lists/layout_navigation_frame.h"
+#include "chatlist/box_sub_window.h"
+#include "chatlist/chat_list_view.h"
+#include "foundation/async.h"
+#include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
+#include "models/model_group.h"
+#include "shell/app_wiring.h"
+#include "socket/api_chat_drive.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/model_user_pool.h"
+#include "state/veko_interface_provider.h"
+#include "support/demo_walk.h"
+#include "support/fake_clock.h"
+#include "support/wait.h"
+#include "widgets/chatlist_routes.h"
+#include "widgets/navigator.h"
+#include "widgets/shell_routes.h"
+#include "widgets/veko_nav_bar.h"
+
+#include "admin/admin_command_rules.h"
+#include "state/model_room_pool_wrappers.h"
+#include "widgets/context_menu.h"
+#include "widgets/popup_item.h"
+#include "widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace admin_walk {
+
+using namespace two_clients;
+using namespace tixo::admin;
+using tixo::Json;
+
+// Korean text arrives through the input method: one committed syllable at a
+// time, as the user types it.
+inline void typeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QCoreApplication::sendEvent(widget, &commit);
+  }
+}
+
+inline const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
+inline const QString kTeacherPassword = QStringLiteral("demo1234");
+inline constexpr std::chrono::milliseconds kLoadBound = 60s;
+
+inline QStringList namesOf(const GridRows& rows) {
+  QStringList out;
+  for (const GridRowPtr& r : rows) out << r->text(Field::username);
+  return out;
+}
+
+// The entry of the open context menu with that label, once the menu shows.
+inline tixo::widgets::PopupItemView* menuEntry(const QString& label) {
+  tixo::widgets::PopupItemView* found = nullptr;
+  tixo::test::waitUntil([&] {
+    QMenu* menu = vekoContextMenu().currentMenu();
+    if (!menu) return false;
+    for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
+      if (item->accessibleName() == label) found = item;
+    return found != nullptr;
+  });
+  return found;
+}
+
+inline bool choose(const QString& label) {
+  tixo::widgets::PopupItemView* item = menuEntry(label);
+  if (!item) return false;
+  QTest::mouseClick(item, Qt::LeftButton);
+  return true;
+}
+
+inline void rightClick(QWidget* viewport, QPoint at) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QCoreApplication::sendEvent(viewport, &event);
+}
+
+// The pop-up line editor of that object name, once it shows.
+inline QLineEdit* popupField(const char* menuName) {
+  QLineEdit* field = nullptr;
+  tixo::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(menuName) && w->isVisible()) field = w->findChild<QLineEdit*>();
+    return field != nullptr;
+  });
+  return field;
+}
+
+class AdminWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUGFLAG = true;
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    service_ = std::make_unique<DemoService>(data_.path());
+    ASSERT_TRUE(service_->started()) << service_->diagnostics();
+    qputenv("TIXO_PLATFORM", "linux");
+    pointClientAt(*service_);
+    tixo::shell::wireApplicationServices();
+    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
+      co_return;
+    };
+    box_sub_window::setSubWindows(&windows_);
+    frame_ = std::make_unique<QStackedWidget>();
+    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
+    tixo::shell::setNavigator(nav_.get());
+    frame_->resize(1000, 800);
+    frame_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    tixo::shell::setNavigator(nullptr);
+    nav_.reset();
+    frame_.reset();
+    box_sub_window::setSubWindows(nullptr);
+    VEKO_SOCKETSERVICE_INSTANCE().dispose();
+    tixo::test::runEventLoopFor(50ms);
+    api_chatDrive::resetHooks();
+  }
+
+  // Signs the teacher in as the app does; her school.
+  GroupMainPtr signIn() {
+    std::string error;
+    tixo::api::HttpHelper helper;
+    const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
+    EXPECT_TRUE(login && !login->isEmpty()) << error;
+    if (!login || login->isEmpty()) return nullptr;
+    const UserPtr account = login->first();
+    signInAccount(account);
+    const auto groups = runStep(helper.getGroup(account->userCode), &error);
+    EXPECT_TRUE(groups && !groups->isEmpty()) << error;
+    if (!groups || groups->isEmpty()) return nullptr;
+    EXPECT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
+    EXPECT_TRUE(runStep(tixo::accounts::loginProcessing(account), &error)) << error;
+    return groups->first();
+  }
+
+  // The box window from the room list's top bar, on its navigation frame.
+  LayoutNavigationFrame* openBoxWindow(const GroupMainPtr& school) {
+    nav_->push(tixo::routes::ChatListArgs{.group = school, .roomType = QStringLiteral("public")});
+    auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
+    EXPECT_NE(list, nullptr);
+    if (!list) return nullptr;
+    QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
+    EXPECT_NE(boxButton, nullptr);
+    if (!boxButton) return nullptr;
+    QTest::mouseClick(boxButton, Qt::LeftButton);
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s));
+    if (windows_.arguments.isEmpty()) return nullptr;
+    const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
+    const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
+    window_.reset(
+        tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
+    auto* root = qobject_cast<::admin::MainFrame*>(window_.get());
+    EXPECT_NE(root, nullptr);
+    if (!root) return nullptr;
+    window_->resize(1070, 760);
+    window_->show();
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound));
+    return qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
+  }
+
+  // "조직관리" on the rail: the admin manager, once its first sheet is shown.
+  LayoutAdminManagerView* openOrganisation(LayoutNavigationFrame* frame) {
+    QToolButton* organisation = nullptr;
+    for (QToolButton* b : frame->railButtons())
+      if (b->toolTip() == QStringLiteral("조직관리")) organisation = b;
+    EXPECT_NE(organisation, nullptr);
+    if (!organisation) return nullptr;
+    QTest::mouseClick(organisation, Qt::LeftButton);
+    auto* view = qobject_cast<LayoutAdminManagerView*>(frame->currentPage());
+    EXPECT_NE(view, nullptr);
+    if (!view) return nullptr;
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1) && !view->state().sheetTabs.isEmpty(); },
+                                      kLoadBound));
+    return view;
+  }
+
+  static bool settled(LayoutAdminManagerView& view, int loads) {
+    const _LayoutAdminManagerViewState& s = view.state();
+    return s.loadsFinished >= loads && !s.isLoading && !s.rebuildPending() &&
+           (s.sheetTabs.isEmpty() || view.currentGrid());
+  }
+
+  void save(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
+    QDir().mkpath(dir);
+    for (int width : {390, 720, 1070}) {
+      window_->resize(width, 760);
+      tixo::test::spinEventLoop();
+      tixo::test::runEventLoopFor(150ms);
+      window_->grab().save(dir + QStringLiteral("admin_walk_%1_%2.png").arg(name).arg(width));
+    }
+    window_->resize(1070, 760);
+    tixo::test::spinEventLoop();
+  }
+
+  // The members and invited users the service lists for the school.
+  QList<UserPtr> listed(const QString& school) {
+    std::string error;
+    tixo::api::HttpHelper helper;
+    QList<UserPtr> out =
+        runStep(helper.getGroupUsers(school, QStringLiteral("admin walk"), QString()), &error)
+            .value_or(QList<UserPtr>{});
+    auto temps = runStep(model_user::getGroupUserListTemp2(school), &error);
+    if (temps) out << *temps;
+    return out;
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<DemoService> service_;
+  tixo::test::walk::RecordingSubWindows windows_;
+  std::unique_ptr<QStackedWidget> frame_;
+  std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  std::unique_ptr<QWidget> window_;
+};
+
+}  // namespace admin_walk

@@ -12,9 +12,11 @@
 //   call_setup_bench --smoke    1 call (CI)
 //
 // Prints the figures and "ratio first buffer / 1 s: X" (median calls, a
-// Release build for real figures). Each local ICE candidate leaves one
-// second after it was found, so that second is part of every call's
-// set-up; the line after the ratio gives the set-up without it.
+// Release build for real figures). Each local ICE candidate still leaves
+// as a message one second after it was found, but the offer and the answer
+// carry the candidates gathered into their SDP, so that second is no longer
+// part of a call's set-up; the last line gives how much of the first-buffer
+// time passes after the inviter's connected state (DTLS, the decoders).
 
 #include "calls/signaling.h"
 #include "foundation/async.h"
@@ -44,7 +46,6 @@ namespace gst = tixo::platform::gst_webrtc;
 
 namespace {
 
-constexpr int kCandidateHoldMs = 1000;
 constexpr int kCallBoundMs = 30000;
 
 // Runs the event loop until done() holds or the bound passes.
@@ -243,9 +244,8 @@ int main(int argc, char** argv) {
               static_cast<long long>(*std::max_element(buffered.begin(), buffered.end())));
   std::printf("ratio first buffer / 1 s: %.2f (target below 1.00: %s)\n", bufferMedian / 1000.0,
               bufferMedian < 1000 ? "met" : "missed");
-  std::printf("first buffer less the candidates' %d ms hold: %lld ms (ratio to 1 s: %.2f)\n",
-              kCandidateHoldMs, static_cast<long long>(bufferMedian - kCandidateHoldMs),
-              (bufferMedian - kCandidateHoldMs) / 1000.0);
+  std::printf("first buffer after connected (media start): %lld ms\n",
+              static_cast<long long>(bufferMedian - connectedMedian));
   tixo::platform::setWebRtcEngine(nullptr);
   tixo::platform::setSecureStore(nullptr);
   tixo::platform::setDeviceInfoPlugin(nullptr);

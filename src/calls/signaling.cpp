@@ -441,7 +441,10 @@ QCoro::Task<> Signaling::createOffer(SessionPtr session, QString media) {
     auto setting = session->peerConnection->setLocalDescription(offer);
     co_await setting;
     if (!guard) co_return;
-    sendDescription("offer", *session, offer, media);
+    auto gathering = withGatheredCandidates(session, offer);
+    const platform::RtcSessionDescription sent = co_await gathering;
+    if (!guard) co_return;
+    sendDescription("offer", *session, sent, media);
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("signaling: the offer failed: ") + QString::fromUtf8(e.what()));
     if (guard) apologize();

@@ -142,6 +142,10 @@ class Signaling : public QObject {
   QCoro::Task<SessionPtr> createSession(SessionPtr given, QString media, QString peerId, bool useScreen,
                                         QString sessionId);
   QCoro::Task<> createOffer(SessionPtr session, QString media);
+  // The description as set, with the local candidates gathered by now
+  // written in when the engine keeps them there.
+  static QCoro::Task<platform::RtcSessionDescription> withGatheredCandidates(
+      SessionPtr session, platform::RtcSessionDescription set);
   QCoro::Task<> createAnswer(SessionPtr session, QString media);
   QCoro::Task<> openDataChannel(SessionPtr session);
   QCoro::Task<> closeSession(SessionPtr session);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr tixo::Millis kCandidateHold{1000};  // each local candidate leaves a second after it was found
 constexpr tixo::Millis kTrackStopDelay{300};  // a disabled local track is stopped this much later
+// How long a description waits for the local candidates before it leaves.
+constexpr tixo::Millis kGatheringBound{200};
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -256,7 +258,10 @@ QCoro::Task<> Signaling::createAnswer(SessionPtr session, QString media) {
     auto setting = session->peerConnection->setLocalDescription(*answer);
     co_await setting;
     if (!guard) co_return;
-    sendDescription("answer", *session, *answer, media);
+    auto gathering = withGatheredCandidates(session, *answer);
+    const platform::RtcSessionDescription sent = co_await gathering;
+    if (!guard) co_return;
+    sendDescription("answer", *session, sent, media);
     if (media == QLatin1String(kVideoCall)) {
       if (!platform::isDesktop()) speakerOn();
       micOn();
@@ -267,6 +272,20 @@ QCoro::Task<> Signaling::createAnswer(SessionPtr session, QString media) {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("_createAnswer() 예외 발생: ") + errorText(e));
   }
+}
+
+QCoro::Task<platform::RtcSessionDescription> Signaling::withGatheredCandidates(
+    SessionPtr session, platform::RtcSessionDescription set) {
+  // The candidates inside the description let the other side start its
+  // connectivity checks as soon as the description arrives, instead of a
+  // second later with the first "candidate" message; those messages still
+  // follow as before, and a candidate the other side already has is a
+  // duplicate it ignores.
+  if (!session->peerConnection) co_return set;
+  auto gathering = session->peerConnection->gatheredLocalDescription(kGatheringBound);
+  const std::optional<platform::RtcSessionDescription> gathered = co_await gathering;
+  if (!gathered || gathered->type != set.type || gathered->sdp.isEmpty()) co_return set;
+  co_return platform::RtcSessionDescription{fixSdp(gathered->sdp), set.type};
 }
 
 // --- ending ---

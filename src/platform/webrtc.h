@@ -18,6 +18,7 @@
 // (platform/webrtc_gst.h); it starts GStreamer on its first use, never at
 // program start. Tests install FakeWebRtcEngine (platform/webrtc_fake.h).
 
+#include "foundation/clock.h"
 #include "foundation/json.h"
 
 #include <QByteArray>
@@ -167,6 +168,14 @@ class RtcPeerConnection : public QObject {
   virtual QCoro::Task<std::optional<RtcSessionDescription>> createAnswer(tixo::Json constraints) = 0;
   virtual QCoro::Task<> setLocalDescription(RtcSessionDescription description) = 0;
   virtual QCoro::Task<> setRemoteDescription(RtcSessionDescription description) = 0;
+  // The local description with the candidates found so far written into it,
+  // once candidate gathering has completed or `bound` has passed; nothing
+  // from an engine that keeps no candidates in the description, or when
+  // there is no local description yet.
+  virtual QCoro::Task<std::optional<RtcSessionDescription>> gatheredLocalDescription(tixo::Millis bound) {
+    Q_UNUSED(bound);
+    co_return std::nullopt;
+  }
   virtual QCoro::Task<> addCandidate(RtcIceCandidate candidate) = 0;
   virtual QCoro::Task<RtcDataChannelPtr> createDataChannel(QString label, RtcDataChannelInit init) = 0;
   // Ends the connection and releases what it holds; a second call does

@@ -66,6 +66,11 @@ QCoro::Task<> FakePeerConnection::setLocalDescription(RtcSessionDescription desc
   co_return;
 }
 
+QCoro::Task<std::optional<RtcSessionDescription>> FakePeerConnection::gatheredLocalDescription(tixo::Millis) {
+  if (!gatheredSdp || !localDescription) co_return std::nullopt;
+  co_return RtcSessionDescription{*gatheredSdp, localDescription->type};
+}
+
 QCoro::Task<> FakePeerConnection::setRemoteDescription(RtcSessionDescription description) {
   calls << QStringLiteral("setRemoteDescription");
   remoteDescription = std::move(description);

@@ -98,6 +98,10 @@ class FakePeerConnection final : public RtcPeerConnection {
   bool noAnswer = false;   // createAnswer gives nothing
   bool failOffer = false;  // createOffer throws
   bool failLocalDescription = false;
+  // What gatheredLocalDescription gives once a local description is set:
+  // this text under the set description's type; unset, nothing (as an
+  // engine that keeps no candidates in the description).
+  std::optional<QString> gatheredSdp;
 
   // Driving the connection's events.
   void findCandidate(RtcIceCandidate candidate);
@@ -109,6 +113,7 @@ class FakePeerConnection final : public RtcPeerConnection {
   QCoro::Task<RtcSessionDescription> createOffer(tixo::Json constraints) override;
   QCoro::Task<std::optional<RtcSessionDescription>> createAnswer(tixo::Json constraints) override;
   QCoro::Task<> setLocalDescription(RtcSessionDescription description) override;
+  QCoro::Task<std::optional<RtcSessionDescription>> gatheredLocalDescription(tixo::Millis bound) override;
   QCoro::Task<> setRemoteDescription(RtcSessionDescription description) override;
   QCoro::Task<> addCandidate(RtcIceCandidate candidate) override;
   QCoro::Task<RtcDataChannelPtr> createDataChannel(QString label, RtcDataChannelInit init) override;

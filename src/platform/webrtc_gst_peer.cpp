@@ -1,5 +1,6 @@
 #include "platform/webrtc_gst_peer.h"
 
+#include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/settings.h"
 
@@ -467,6 +468,50 @@ QCoro::Task<> GstPeerConnection::setDescription(const char* signal, RtcSessionDe
 QCoro::Task<> GstPeerConnection::setLocalDescription(RtcSessionDescription description) {
   auto setting = setDescription("set-local-description", std::move(description));
   co_await setting;
+}
+
+namespace {
+
+// The local description as text with its type; nothing before one is set.
+std::optional<RtcSessionDescription> localDescriptionOf(GstElement* webrtc) {
+  GstWebRTCSessionDescription* description = nullptr;
+  g_object_get(webrtc, "local-description", &description, nullptr);
+  if (!description) return std::nullopt;
+  gchar* text = gst_sdp_message_as_text(description->sdp);
+  RtcSessionDescription found{QString::fromUtf8(text), sdpTypeName(description->type)};
+  g_free(text);
+  gst_webrtc_session_description_free(description);
+  return found;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<RtcSessionDescription>> GstPeerConnection::gatheredLocalDescription(
+    tixo::Millis bound) {
+  // webrtcbin writes every local candidate it finds into its local
+  // description. The host's own addresses come within milliseconds of each
+  // other; webrtcbin reports gathering complete only much later, so the
+  // wait also ends once candidates are in and none came for a while
+  // (reflexive and relayed ones found after that still leave as messages).
+  constexpr tixo::Millis kStep{5};
+  constexpr int kQuietSteps = 4;
+  qsizetype lastCount = 0;
+  int quiet = 0;
+  for (tixo::Millis waited{0}; waited < bound; waited += kStep) {
+    if (closed_) co_return std::nullopt;
+    GstWebRTCICEGatheringState state = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
+    g_object_get(webrtc_, "ice-gathering-state", &state, nullptr);
+    if (state == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE) break;
+    const std::optional<RtcSessionDescription> now = localDescriptionOf(webrtc_);
+    if (!now) co_return std::nullopt;
+    const qsizetype count = now->sdp.count(QStringLiteral("a=candidate:"));
+    quiet = (count > 0 && count == lastCount) ? quiet + 1 : 0;
+    lastCount = count;
+    if (quiet >= kQuietSteps) break;
+    co_await tixo::sleepFor(kStep);
+  }
+  if (closed_) co_return std::nullopt;
+  co_return localDescriptionOf(webrtc_);
 }
 
 QCoro::Task<> GstPeerConnection::setRemoteDescription(RtcSessionDescription description) {

@@ -51,6 +51,7 @@ class GstPeerConnection final : public RtcPeerConnection,
   QCoro::Task<RtcSessionDescription> createOffer(tixo::Json constraints) override;
   QCoro::Task<std::optional<RtcSessionDescription>> createAnswer(tixo::Json constraints) override;
   QCoro::Task<> setLocalDescription(RtcSessionDescription description) override;
+  QCoro::Task<std::optional<RtcSessionDescription>> gatheredLocalDescription(tixo::Millis bound) override;
   QCoro::Task<> setRemoteDescription(RtcSessionDescription description) override;
   QCoro::Task<> addCandidate(RtcIceCandidate candidate) override;
   QCoro::Task<RtcDataChannelPtr> createDataChannel(QString label, RtcDataChannelInit init) override;

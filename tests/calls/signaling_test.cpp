@@ -147,6 +147,47 @@ TEST_F(CallsTest, ACandidateBeforeItsOfferIsAppliedRightAfterTheRemoteDescriptio
   EXPECT_EQ(log.states(), (QList<CallState>{CallState::CallStateNew, CallState::CallStateRinging}));
 }
 
+TEST_F(CallsTest, OfferAndAnswerCarryTheCandidatesGatheredIntoTheDescription) {
+  // The engine writes its candidates into the local description; that
+  // description is what leaves, fixed as the set one was.
+  const QString gathered = QStringLiteral(
+      "v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=fmtp:102 profile-level-id=640c1f\r\n"
+      "a=candidate:1 1 UDP 2015363327 127.0.0.1 40000 typ host\r\n");
+  engine_.onConnectionMade = [gathered](FakePeerConnection& c) { c.gatheredSdp = gathered; };
+  auto peer = openPeer();
+  auto signaling = openSignaling();
+  awaitListed(*peer);
+  tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
+  const auto offer = peer->waitFor(QStringLiteral("offer"));
+  ASSERT_TRUE(offer);
+  const std::string sdp = (*offer)["data"]["description"]["sdp"];
+  EXPECT_NE(sdp.find("a=candidate:1 1 UDP 2015363327 127.0.0.1 40000 typ host"), std::string::npos) << sdp;
+  EXPECT_NE(sdp.find("profile-level-id=42e032"), std::string::npos) << sdp;
+  EXPECT_EQ((*offer)["data"]["description"]["type"], "offer");
+
+  tixo::detach(signaling->close(), QStringLiteral("test close"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !closed_.isEmpty(); }));
+  opened_.clear();
+  closed_.clear();
+  signaling.reset();
+  peer.reset();
+
+  // The answering side does the same with its answer.
+  auto callee = openPeer();
+  auto answering = openSignaling();
+  awaitListed(*callee);
+  StateLog log;
+  log.watch(*answering);
+  callee->send(QStringLiteral("offer"), offerFrom(kPeer, peerSession(), "audio"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return log.count(CallState::CallStateRinging) == 1; }));
+  answering->accept(peerSession());
+  const auto answer = callee->waitFor(QStringLiteral("answer"));
+  ASSERT_TRUE(answer);
+  const std::string answerSdp = (*answer)["data"]["description"]["sdp"];
+  EXPECT_NE(answerSdp.find("a=candidate:1"), std::string::npos) << answerSdp;
+  EXPECT_EQ((*answer)["data"]["description"]["type"], "answer");
+}
+
 TEST_F(CallsTest, TheAnswerUsesTheCallTypesConstraintsAndSwitchesTheMicOn) {
   struct Case {
     QString callType;

@@ -232,6 +232,66 @@ TEST(GstEngine, TwoConnectionsTradeTonesAndAChannelMessage) {
   EXPECT_EQ(gst::livePipelines(), 0);
 }
 
+TEST(GstEngine, TwoConnectionsConnectOnTheCandidatesInsideTheirDescriptions) {
+  // No candidate is handed over on its own: each side learns the other's
+  // only from the description the other gathered them into.
+  Side a;
+  Side b;
+  a.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(440));
+  b.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(880));
+  const Json configuration = Json{{"iceServers", Json::array()}, {"sdpSemantics", "plan-b"}};
+  for (Side* side : {&a, &b}) {
+    const auto local = run(side->engine->getUserMedia(audioOnly()));
+    ASSERT_TRUE(local && *local);
+    side->local = *local;
+    const auto connection =
+        run(side->engine->createPeerConnection(configuration, Json{{"mandatory", Json::object()}}));
+    ASSERT_TRUE(connection && *connection);
+    side->connection = *connection;
+    wire(*side, *side);
+    side->connection->onIceCandidate = [side](RtcIceCandidate c) { side->found << c; };
+    ASSERT_TRUE(runVoid(side->connection->addStream(side->local)));
+  }
+  // Before a local description there is nothing to give.
+  const auto none = run(a.connection->gatheredLocalDescription(tixo::Millis(20)));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(*none);
+
+  const auto offer = run(a.connection->createOffer(Json::object()));
+  ASSERT_TRUE(offer);
+  ASSERT_TRUE(runVoid(a.connection->setLocalDescription(*offer)));
+  const auto gatheredOffer = run(a.connection->gatheredLocalDescription(tixo::Millis(2000)));
+  ASSERT_TRUE(gatheredOffer && *gatheredOffer);
+  EXPECT_EQ((*gatheredOffer)->type, QStringLiteral("offer"));
+  EXPECT_TRUE((*gatheredOffer)->sdp.contains(QStringLiteral("a=candidate:")))
+      << (*gatheredOffer)->sdp.toStdString();
+  EXPECT_TRUE((*gatheredOffer)->sdp.contains(QStringLiteral("OPUS/48000/2")));
+  ASSERT_TRUE(runVoid(b.connection->setRemoteDescription(**gatheredOffer)));
+  const auto answer = run(b.connection->createAnswer(Json::object()));
+  ASSERT_TRUE(answer && *answer);
+  ASSERT_TRUE(runVoid(b.connection->setLocalDescription(**answer)));
+  const auto gatheredAnswer = run(b.connection->gatheredLocalDescription(tixo::Millis(2000)));
+  ASSERT_TRUE(gatheredAnswer && *gatheredAnswer);
+  EXPECT_EQ((*gatheredAnswer)->type, QStringLiteral("answer"));
+  EXPECT_TRUE((*gatheredAnswer)->sdp.contains(QStringLiteral("a=candidate:")));
+  ASSERT_TRUE(runVoid(a.connection->setRemoteDescription(**gatheredAnswer)));
+
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener && b.listener; }, 20s));
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return a.listener->tone() == 880 && b.listener->tone() == 440; }, 20s))
+      << "a heard " << a.listener->tone() << ", b heard " << b.listener->tone();
+
+  for (Side* side : {&a, &b}) {
+    ASSERT_TRUE(runVoid(side->connection->close()));
+    ASSERT_TRUE(runVoid(side->local->dispose()));
+  }
+  // A closed connection gives nothing.
+  const auto closed = run(a.connection->gatheredLocalDescription(tixo::Millis(20)));
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(*closed);
+  EXPECT_EQ(gst::livePipelines(), 0);
+}
+
 TEST(GstEngine, GStreamerStartsAtTheFirstOperationNotWhenTheEngineIsMade) {
   auto engine = tixo::platform::makeGstWebRtcEngine(toneOptions(440));
   EXPECT_EQ(gst::startMilliseconds(), 0);

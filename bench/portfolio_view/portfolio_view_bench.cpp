@@ -11,6 +11,7 @@
 //
 // Target (Release): a switch under 50 ms.
 
+#include "box/model/movable_box_model.h"
 #include "records/portfolio/portfolio_response_view.h"
 #include "state/box_interface_provider.h"
 
@@ -58,16 +59,18 @@ tixo::Json itemMap(int index, int items) {
   const int page = index / perPage + 1;
   const int slot = index % perPage;
   const char* type = kTypes[index % 4];
-  return tixo::Json{{"type", type},
-                    {"name", "항목 " + std::to_string(index)},
-                    {"pageindex", page},
-                    {"index", index},
-                    {"parentindex", -1},
-                    {"px", 80 + (slot % 4) * 290},
-                    {"py", 80 + (slot / 4) * 100},
-                    {"width", std::string(type) == "checkbox" ? 36 : 260},
-                    {"height", std::string(type) == "checkbox" ? 36 : 60},
-                    {"value", nullptr}};
+  MovableBoxData d;
+  d.type = QString::fromLatin1(type);
+  d.name = QStringLiteral("항목 %1").arg(index);
+  d.pageIndex = page;
+  d.index = index;
+  d.parentIndex = -1;
+  d.px = 80 + (slot % 4) * 290;
+  d.py = 80 + (slot / 4) * 100;
+  d.width = std::string(type) == "checkbox" ? 36 : 260;
+  d.height = std::string(type) == "checkbox" ? 36 : 60;
+  d.value = nullptr;
+  return d.toJson();
 }
 
 tixo::Json entryOf(int index, int answer) {

@@ -5,6 +5,7 @@
 // and the side panel.
 
 #include "box/answer/box_response_rules.h"
+#include "box/model/movable_box_model.h"
 #include "foundation/labels_locale.h"
 #include "holders_fixture.h"
 #include "records/portfolio/portfolio_page_items.h"
@@ -49,9 +50,18 @@ QByteArray threePagePdf() {
 }
 
 tixo::Json itemMap(int page, int index, const char* name, double py) {
-  return tixo::Json{{"type", "text"},    {"name", name},    {"pageindex", page}, {"index", index},
-                    {"parentindex", -1}, {"px", 160},       {"py", py},          {"width", 420},
-                    {"height", 64},      {"value", nullptr}};
+  MovableBoxData d;
+  d.type = QStringLiteral("text");
+  d.name = QString::fromUtf8(name);
+  d.pageIndex = page;
+  d.index = index;
+  d.parentIndex = -1;
+  d.px = 160;
+  d.py = py;
+  d.width = 420;
+  d.height = 64;
+  d.value = nullptr;
+  return d.toJson();
 }
 tixo::Json entry(int page, int index, const char* value) {
   return tixo::Json{{"pageindex", page}, {"index", index}, {"parentindex", -1}, {"value", value}};
@@ -183,6 +193,10 @@ TEST_F(PortfolioView, AWiderAreaCentresThePageAndA640UnitPageHasScaleOneHalf) {
 TEST_F(PortfolioView, SteppingToAnAnswerWithoutAnEntryShowsTheItemEmptyAndLeavesThePoolAlone) {
   const QList<tixo::Json> pooledBefore = box_->contents;
   open(a_);
+  ASSERT_TRUE(view_->shownBox());
+  EXPECT_EQ(view_->shownBox()->contents.size(), 3);
+  EXPECT_EQ(BOX_INTERFACE_PROVIDER::instance().boxes.size(), 3);
+  EXPECT_EQ(view_->pageItems()->options().pageNumber, 1);
   EXPECT_EQ(shownValues(), (QStringList{QStringLiteral("김하늘"), QStringLiteral("2024-03-05")}));
   view_->showResponse(b_);
   EXPECT_EQ(shownValues(), (QStringList{QStringLiteral("이바다"), QString()}));

@@ -40,6 +40,8 @@ namespace tixo::records::portfolio {
 namespace {
 
 constexpr int kLeftPaneWidth = 331;
+// Below this width the two panes stand one over the other.
+constexpr int kStackBelow = 700;
 constexpr int kCardWidth = 360;
 constexpr qreal kCardScale = 0.875;
 
@@ -54,6 +56,7 @@ QScrollArea* scrolled(QWidget* parent, QVBoxLayout** column) {
   auto* area = new QScrollArea(parent);
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget(area);
   *column = new QVBoxLayout(inner);
   (*column)->setContentsMargins(10, 10, 10, 10);
@@ -136,14 +139,16 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
   auto* header = new QWidget(listsPage_);
   header->setObjectName(QStringLiteral("ref_box_header"));
   auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(16, 8, 16, 8);
-  row->setSpacing(10);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(6);
   auto* title = new QLabel(QString::fromUtf8(ref_box::kTitle), header);
   title->setObjectName(QStringLiteral("ref_box_title"));
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  title->setMinimumWidth(title->sizeHint().width());
   row->addWidget(title);
   if (tixo::debug::channelFlag(tixo::debug::Channel::Edr)) {
     auto* debug = new QLabel(header);
+    debug->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     debug->setObjectName(QStringLiteral("ref_box_debug"));
     debug->setStyleSheet(QStringLiteral("color: #8a8a8a;"));
     row->addWidget(debug);
@@ -175,12 +180,15 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
 
 QWidget* RefBoxView::buildLists() {
   auto* panes = new QWidget(listsPage_);
-  auto* row = new QHBoxLayout(panes);
+  auto* row = new QBoxLayout(QBoxLayout::LeftToRight, panes);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  panesRow_ = row;
 
   auto* left = new QWidget(panes);
+  left->setObjectName(QStringLiteral("ref_box_left"));
   left->setFixedWidth(kLeftPaneWidth);
+  leftPane_ = left;
   auto* leftColumn = new QVBoxLayout(left);
   leftColumn->setContentsMargins(0, 10, 0, 0);
   leftColumn->setSpacing(0);
@@ -209,12 +217,31 @@ QWidget* RefBoxView::buildLists() {
   leftColumn->addLayout(searchRow);
   leftColumn->addWidget(scrolled(left, &boxColumn_), 1);
   row->addWidget(left);
-  row->addWidget(divider(Qt::Vertical, panes));
+  paneDivider_ = divider(Qt::Vertical, panes);
+  row->addWidget(paneDivider_);
 
   auto* right = scrolled(panes, &responseColumn_);
   right->setObjectName(QStringLiteral("ref_box_responses"));
   row->addWidget(right, 1);
   return panes;
+}
+
+void RefBoxView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Narrower than the two panes need: the cards over the answers, each
+  // pane the full width.
+  const bool narrow = width() < kStackBelow;
+  panesRow_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  paneDivider_->setVisible(!narrow);
+  if (narrow) {
+    leftPane_->setMinimumWidth(0);
+    leftPane_->setMaximumWidth(QWIDGETSIZE_MAX);
+    leftPane_->setFixedHeight(qMax(200, height() * 2 / 5));
+  } else {
+    leftPane_->setMinimumHeight(0);
+    leftPane_->setMaximumHeight(QWIDGETSIZE_MAX);
+    leftPane_->setFixedWidth(kLeftPaneWidth);
+  }
 }
 
 QList<BoxCardWidget*> RefBoxView::boxCards() const {

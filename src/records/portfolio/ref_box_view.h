@@ -9,11 +9,10 @@
 //
 // Layout: the header (title, paste buttons, "닫기", which leaves the mode),
 // a divider, then the box cards of the user's sent box messages on the left
-// (331 wide, with the search row, which filters the cards by title, Korean
-// initial consonants included) and the submitted answers of the selected
-// box on the right. Opening an answer shows the response view in place of
-// header and panes; closing it brings them back and resynchronises the box
-// pools, and the view redraws with what that merged.
+// (331 wide; on a narrow screen over the answers, full width; with the search row, which filters the cards by
+// title, Korean initial consonants included) and the submitted answers of the selected box on the right.
+// Opening an answer shows the response view in place of header and panes; closing it brings them back and
+// resynchronises the box pools, and the view redraws with what that merged.
 //
 // The box list is taken once, when the view is made; the answer list holds
 // the pools' own records. A paste that the server refuses keeps the
@@ -34,6 +33,7 @@
 
 class BoxCardWidget;
 class EdrActivityContentProvider;
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
@@ -76,6 +76,9 @@ class RefBoxView : public QWidget {
   void closeResponse();
   QCoro::Task<> pasteAll(bool front);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void buildHeader(QVBoxLayout* column);
   QWidget* buildLists();
@@ -97,6 +100,9 @@ class RefBoxView : public QWidget {
   QWidget* openedView_ = nullptr;
   QLineEdit* search_ = nullptr;
   QPushButton* clear_ = nullptr;
+  QBoxLayout* panesRow_ = nullptr;
+  QWidget* leftPane_ = nullptr;
+  QWidget* paneDivider_ = nullptr;
   QVBoxLayout* boxColumn_ = nullptr;
   QVBoxLayout* responseColumn_ = nullptr;
 };

@@ -640,6 +640,20 @@ bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QSt
   return writeResponse(store, code, r);
 }
 
+bool annotateAnswer(StateStore& store, qint64 boxcode, const QString& user, const QString& tcomment,
+                    const Json& sketch) {
+  Statement q = store.prepare("SELECT rescode FROM box_responses WHERE boxcode = ?1 AND usercode = ?2");
+  q.bind(1, boxcode).bind(2, user);
+  if (!q.next()) return false;
+  const qint64 code = q.integer(0);
+  Json r = responseByCode(store, code);
+  if (r.is_null()) return false;
+  r["tcomment"] = utf8(tcomment);
+  if (sketch.is_array()) r["sketch"] = sketch;
+  r["moditydate"] = utf8(school_wire::nowText());
+  return writeResponse(store, code, r);
+}
+
 bool insertAnswer(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
                   const Json& response) {
   const Json box = boxByCode(store, boxcode);

@@ -52,6 +52,11 @@ std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const
 // no answer to that box or it could not be written.
 bool answerBox(StateStore& store, qint64 boxcode, const QString& user, const QString& status,
                const Json& response);
+// Puts a teacher memo and a sketch list (the answer's "sketch" form) on the
+// user's answer to a stored box; false when there is no such answer or it
+// could not be written.
+bool annotateAnswer(StateStore& store, qint64 boxcode, const QString& user, const QString& tcomment,
+                    const Json& sketch);
 // Stores a new answer of the user to a stored box (the box owner's own
 // answer of a form box, say); false when it could not be written.
 bool insertAnswer(StateStore& store, qint64 boxcode, const QString& user, const QString& status,

@@ -7,10 +7,13 @@
 #include "families/school.h"
 #include "foundation/json_write.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 namespace tixo::service::demo_boxes {
 
@@ -160,10 +163,11 @@ QByteArray consentFormPdf() {
 
 // Keeps the bytes among the uploads, named by their digest, as an upload
 // would; the stored name.
-QString storeDemoPdf(StateStore& store, const QString& filesDir, const QByteArray& bytes) {
+QString storeDemoFile(StateStore& store, const QString& filesDir, const QByteArray& bytes,
+                      const QString& extension, const char* contentType) {
   const QString sha =
       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-  const QString stored = sha + QStringLiteral(".pdf");
+  const QString stored = sha + extension;
   if (!QDir().mkpath(filesDir)) return QString();
   QFile out(QDir(filesDir).filePath(stored));
   if (!out.exists()) {
@@ -172,10 +176,36 @@ QString storeDemoPdf(StateStore& store, const QString& filesDir, const QByteArra
   }
   Statement insert = store.prepare(
       "INSERT OR REPLACE INTO uploaded_files (name, stem, kind, content_type, size, sha256, inserted) "
-      "VALUES (?1, ?2, 'attachment', 'DOCUMENT', ?3, ?4, ?5)");
+      "VALUES (?1, ?2, 'attachment', ?6, ?3, ?4, ?5)");
   insert.bind(1, stored).bind(2, sha).bind(3, qint64(bytes.size())).bind(4, sha);
   insert.bind(5, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+  insert.bind(6, QString::fromLatin1(contentType));
   return insert.run() ? stored : QString();
+}
+
+QString storeDemoPdf(StateStore& store, const QString& filesDir, const QByteArray& bytes) {
+  return storeDemoFile(store, filesDir, bytes, QStringLiteral(".pdf"), "DOCUMENT");
+}
+
+// The teacher's correction over the consent form's first page, as the
+// sketch layer saves it: a transparent PNG 1280 wide in the page's
+// proportions (A4), a red ring round the consent mark and a tick beside
+// the name.
+QByteArray consentSketchPng() {
+  QImage image(1280, 1810, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xE5, 0x39, 0x35), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawEllipse(QRectF(130, 370, 96, 96));
+    p.drawPolyline(QPolygonF({QPointF(610, 210), QPointF(635, 240), QPointF(690, 170)}));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 Json consentItem(const char* type, int index, const char* name, double px, double py, double w, double h) {
@@ -354,8 +384,35 @@ bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcod
       !boxes::answerBox(store, *code, s1, QStringLiteral("DONE"),
                         consentAnswer(names.value(QStringLiteral("student1")))) ||
       !boxes::answerBox(store, *code, s2, QStringLiteral("DONE"),
-                        consentAnswer(names.value(QStringLiteral("student2"))))) {
+                        consentAnswer(names.value(QStringLiteral("student2")))) ||
+      !boxes::answerBox(store, *code, s3, QStringLiteral("DONE"),
+                        consentAnswer(names.value(QStringLiteral("student3"))))) {
     *error = QStringLiteral("demo: cannot store the consent form");
+    return false;
+  }
+  // The teacher's memos on two answers (what the portfolio pastes into a
+  // record), and her correction sketched over the first one.
+  const QByteArray png = consentSketchPng();
+  const QString sketchFile = storeDemoFile(store, filesDir, png, QStringLiteral(".png"), "IMAGE");
+  if (sketchFile.isEmpty()) {
+    *error = QStringLiteral("demo: cannot store the consent form's sketch");
+    return false;
+  }
+  const Json sketch =
+      Json::array({Json{{"usercode", std::to_string(teacher)},
+                        {"content_data", Json::array({Json{{"pageindex", 1},
+                                                           {"content_type", "IMAGE"},
+                                                           {"filename", sketchFile.toStdString()},
+                                                           {"extension", ".PNG"},
+                                                           {"filesize", qint64(png.size())},
+                                                           {"imagesize", Json::array({1280, 1810})}}})}}});
+  if (!boxes::annotateAnswer(store, *code, s1,
+                             QStringLiteral("수련회 안전 수칙을 꼼꼼히 읽고 보호자 동의를 빠짐없이 받아 옴."),
+                             sketch) ||
+      !boxes::annotateAnswer(store, *code, s2,
+                             QStringLiteral("참가 동의서를 기한보다 일찍 제출하고 준비물을 스스로 챙김."),
+                             Json())) {
+    *error = QStringLiteral("demo: cannot store the consent form's memos");
     return false;
   }
   return true;

@@ -25,6 +25,7 @@
 #include "membership/membership_install.h"
 #include "profile/profile_install.h"
 #include "records/editor/edr_list_view.h"
+#include "records/portfolio/ref_box_view.h"
 #include "schedule/schedule_room_link.h"
 #include "schedule/schedule_screens.h"
 #include "schoollife/schoollife_install.h"
@@ -109,6 +110,7 @@ void wireApplicationServices() {
   chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
   // The box workspace and the sub window's root.
   edr_editor::installRecordEditorScreens();
+  tixo::records::portfolio::installPortfolioScreens();  // "RefBoxView", the record editor's reference layer
   box_list_screens::installBoxListScreens();
   admin::installAdminScreens();
   // The fill-in screen of a received box (and its signature pad).

@@ -99,7 +99,7 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
         return s->pdfDocument() != nullptr &&
                std::count_if(
                    box->responseList.cbegin(), box->responseList.cend(),
-                   [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); }) == 2;
+                   [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); }) == 3;
       },
       tixo::test::kWaitBound));
   settle();
@@ -118,7 +118,7 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
   settle();
   EXPECT_TRUE(savePng(view, QStringLiteral("export_walk_list_1000")));
 
-  // The archive of the two submitted answers.
+  // The archive of the three submitted answers.
   recorded->answer = data.path() + QStringLiteral("/picked/동의서.zip");
   QWidget* download = menuButton(view, QStringLiteral("내려받기"));
   ASSERT_TRUE(download);
@@ -157,7 +157,8 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
   EXPECT_TRUE(facts.contains(QStringLiteral("cell B1=날짜")));
   EXPECT_TRUE(facts.contains(QStringLiteral("cell B2=2024년 3월 5일")));
   EXPECT_TRUE(facts.contains(QStringLiteral("cell C2=V")));
-  EXPECT_FALSE(facts.join(u'\n').contains(QStringLiteral("cell A4=")));  // two rows under the header
+  EXPECT_TRUE(facts.join(u'\n').contains(QStringLiteral("cell A4=")));
+  EXPECT_FALSE(facts.join(u'\n').contains(QStringLiteral("cell A5=")));  // three rows under the header
   EXPECT_TRUE(recorded->snacks.isEmpty()) << recorded->snacks.join(u',').toStdString();
 
   // The screen at a phone's, a tablet's and a desktop's width.

@@ -630,7 +630,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
 
   saveWidths(window_.get(), QStringLiteral("check_exported"), {1200});
 
-  // Answers as an archive: her consent form, which two students answered,
+  // Answers as an archive: her consent form, which three students answered,
   // from the response list with "전체" ticked.
   check->state()->exitEditEnvironment();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !messages->isCheckOpen(); }));
@@ -655,7 +655,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
         if (!box || !c->pdfDocument()) return false;
         return std::count_if(
                    box->responseList.cbegin(), box->responseList.cend(),
-                   [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); }) == 2;
+                   [](const BoxUserResponsePtr& r) { return r->status == QLatin1String("DONE"); }) == 3;
       },
       kBound));
   // In the box window the answers stand beside the receivers; elsewhere
@@ -690,7 +690,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
     ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
     const QByteArray raw = zip.readAll();
     EXPECT_TRUE(raw.startsWith("PK"));
-    EXPECT_EQ(raw.count(".pdf"), 4);
+    EXPECT_EQ(raw.count(".pdf"), 6);
   }
   saveWidths(window_.get(), QStringLiteral("consent_exported"), {1200});
 

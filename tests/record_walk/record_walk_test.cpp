@@ -15,7 +15,9 @@
 #include "accounts/login_processing.h"
 #include "admin/main_frame.h"
 #include "api/http_helper.h"
+#include "box/lists/box_card_widget.h"
 #include "box/lists/layout_navigation_frame.h"
+#include "box/portfolio/ai_analysis_modal.h"
 #include "chatlist/box_sub_window.h"
 #include "chatlist/chat_list_view.h"
 #include "foundation/debug_channels.h"
@@ -24,22 +26,29 @@
 #include "foundation/labels_locale.h"
 #include "models/model_group.h"
 #include "records/editor/edr_list_view.h"
+#include "records/portfolio/portfolio_page_items.h"
+#include "records/portfolio/portfolio_response_view.h"
+#include "records/portfolio/ref_box_view.h"
 #include "shell/app_wiring.h"
 #include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/edr_providers.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
 #include "widgets/edr_mode.h"
+#include "widgets/edr_response_cards.h"
 #include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QDir>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,19 +294,88 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
       << utf8(notes.first());
   saveWidths(QStringLiteral("editor"));
 
-  // The activity's "포트폴리오 참조하기" and the layer's close.
+  // The activity's "포트폴리오 참조하기": the reference view over the record.
   const QRect button = records->editor()->portfolioButtonRect(activity);
   ASSERT_FALSE(button.isEmpty());
   QTest::mouseClick(records->editor()->viewport(), Qt::LeftButton, {}, button.center());
   ASSERT_NE(records->modeLayer(), nullptr);
   EXPECT_EQ(edr_mode::portfolioEditEnv().activityCode(), std::optional<QString>(activity));
   EXPECT_EQ(records->modeLayer()->geometry(), records->rect());
+  using tixo::records::portfolio::BoxResponseViewForPortfolio;
+  using tixo::records::portfolio::RefBoxView;
+  auto* ref = qobject_cast<RefBoxView*>(records->modeLayer());
+  if (!ref) ref = records->modeLayer()->findChild<RefBoxView*>();
+  ASSERT_NE(ref, nullptr);
+  EXPECT_TRUE(ref->isPasteMode());
   saveWidths(QStringLiteral("layer"));
-  auto* close = records->modeLayer()->findChild<QToolButton*>(QStringLiteral("nav_close"));
+
+  // Her consent form among her sent boxes.
+  BoxCardWidget* consent = nullptr;
+  for (BoxCardWidget* card : ref->boxCards())
+    if (card->box() && card->box()->title == QStringLiteral("수련회 참가 동의서")) consent = card;
+  ASSERT_NE(consent, nullptr);
+  QTest::mouseClick(consent, Qt::LeftButton, {}, consent->rect().center());
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return ref->selectedBox() && !ref->responseList().isEmpty(); }, 30s));
+  tixo::test::spinEventLoop();
+  saveWidths(QStringLiteral("ref_box"));
+
+  // The first student's answer opens as a portfolio page: her answers on
+  // the form and the teacher's sketch over it.
+  const BoxUserResponsePtr opened = ref->responseList().first();
+  auto* responseCard =
+      ref->findChild<ActivityContentsBoxUserWidget*>(QStringLiteral("ref_box_response_") + opened->userCode);
+  ASSERT_NE(responseCard, nullptr);
+  QTest::mouseClick(responseCard->findChild<QPushButton*>(QStringLiteral("view_response")), Qt::LeftButton);
+  auto* portfolio = qobject_cast<BoxResponseViewForPortfolio*>(ref->openedView());
+  ASSERT_NE(portfolio, nullptr);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->isReady() && portfolio->pdfDocument(); }, 30s));
+  bool answered = false;
+  for (const MovableBoxDataPtr& item : portfolio->pageItems()->listedItems())
+    if (item->value.is_string() && !item->value.get<std::string>().empty()) answered = true;
+  EXPECT_TRUE(answered);
+  auto* sketchToggle = portfolio->findChild<QPushButton*>(QStringLiteral("sketch_toggle"));
+  ASSERT_NE(sketchToggle, nullptr);
+  EXPECT_TRUE(sketchToggle->isVisible());
+  EXPECT_FALSE(portfolio->sketchUrl().isEmpty());
+  saveWidths(QStringLiteral("portfolio"));
+
+  // "AI 내용 분석": the service composes a memo, which she saves.
+  QTest::mouseClick(portfolio->findChild<QPushButton*>(QStringLiteral("ai_text")), Qt::LeftButton);
+  tixo::records::AiAnalysisModal* modal = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] {
+        for (QDialog* d : tixo::test::openDialogs())
+          if (auto* m = qobject_cast<tixo::records::AiAnalysisModal*>(d)) modal = m;
+        return modal != nullptr;
+      },
+      60s));
+  QTest::mouseClick(modal->generateButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return !modal->isGenerating() && !modal->memo()->toPlainText().trimmed().isEmpty(); }, 60s));
+  const QString composed = modal->memo()->toPlainText();
+  QTest::mouseClick(modal->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return portfolio->inputBoxResponse()->tComment == composed; }, 30s));
+  EXPECT_EQ(opened->tComment, composed);
+
+  // Closed, and "붙이기" makes every listed memo a note of its student.
+  QTest::mouseClick(portfolio->findChild<QPushButton*>(QStringLiteral("portfolio_close")), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ref->openedView() == nullptr; }));
+  QStringList memos;
+  for (const BoxUserResponsePtr& r : ref->responseList())
+    if (!r->tComment.isEmpty() && r->tComment != QLatin1String("null")) memos << r->userCode;
+  ASSERT_FALSE(memos.isEmpty());
+  QTest::mouseClick(ref->findChild<QPushButton*>(QStringLiteral("paste_all_end")), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !ref->isPasting() && !ref->selectedBox(); }, 30s));
+  EXPECT_TRUE(records->editor()->notesOf(activity, opened->userCode).contains(composed))
+      << records->editor()->notesOf(activity, opened->userCode).join('|').toStdString();
+  auto* close = ref->findChild<QAbstractButton*>(QStringLiteral("ref_box_close"));
   ASSERT_NE(close, nullptr);
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(records->modeLayer(), nullptr);
   EXPECT_FALSE(edr_mode::portfolioEditEnv().isPortfolioEditEnv());
+  saveWidths(QStringLiteral("pasted"));
 
   // The second teacher's note arrives under the activity without a reload.
   other.tell(QStringLiteral("add"), Json{{"edrcode", utf8(edrCode)},

@@ -1,5 +1,7 @@
 #include "widgets/selection_list.h"
 
+#include "widgets/dialog_layer.h"
+
 #include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -202,26 +204,31 @@ QWidget* VekoSelectWidget::Gen_VekoSelectedWidget(const SelectableUser& item, Ta
 
 namespace {
 
-// A small dialog with a title, two lines and two black text buttons; the
-// confirm button runs `onConfirm`, then both close it.
+// A small dialog in the window (a layer, as the program's dialogs are) with
+// a title, two lines and two black text buttons; the confirm button runs
+// `onConfirm`, then both close it, as does Escape. Nobody awaits it, so it
+// deletes itself once closed.
 QDialog* confirmDialog(QWidget* context, const QString& text, std::function<void()> onConfirm) {
-  QWidget* parent = context ? context->window() : nullptr;
-  auto* dialog = new QDialog(parent);
+  auto* dialog = new tixo::widgets::DialogLayer(context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setCancelAnswer(QDialog::Rejected);
   dialog->setWindowTitle(QString::fromUtf8(veko_select::kDeleteTitle));
-  auto* column = new QVBoxLayout(dialog);
-  auto* title = new QLabel(QString::fromUtf8(veko_select::kDeleteTitle), dialog);
+  QWidget* card = dialog->card();
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(20, 20, 20, 12);
+  auto* title = new QLabel(QString::fromUtf8(veko_select::kDeleteTitle), card);
   title->setObjectName(QStringLiteral("title"));
   title->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
-  auto* body = new QLabel(text + QLatin1Char('\n') + QString::fromUtf8(veko_select::kNoUndoText), dialog);
+  auto* body = new QLabel(text + QLatin1Char('\n') + QString::fromUtf8(veko_select::kNoUndoText), card);
+  body->setWordWrap(true);
   body->setObjectName(QStringLiteral("content"));
   body->setFont(lib_veko_ui::vekoFont(14));
   column->addWidget(title);
   column->addWidget(body);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto makeButton = [dialog](const QString& label, const QString& name) {
-    auto* b = new QPushButton(label, dialog);
+  auto makeButton = [card](const QString& label, const QString& name) {
+    auto* b = new QPushButton(label, card);
     b->setObjectName(name);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton { color: black; border: none; padding: 6px 12px; }"));

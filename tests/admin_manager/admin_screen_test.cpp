@@ -5,12 +5,15 @@
 // the test program at 720 and 1070 pixels wide.
 
 #include "admin_screen_fixture.h"
-#include "support/dialogs.h"
 
-#include <QDialog>
+#include "admin/admin_command_rules.h"
+#include "support/dialogs.h"
 #include "widgets/context_menu.h"
 #include "widgets/popup_item.h"
 #include "widgets/snack_bar.h"
+
+#include <QDialog>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 

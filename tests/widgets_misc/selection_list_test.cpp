@@ -6,6 +6,7 @@
 #include "misc_fixture.h"
 #include "models/model_user_hooks.h"
 #include "state/edr_providers.h"
+#include "support/screen_check.h"
 #include "widgets/context_menu.h"
 
 #include <QContextMenuEvent>
@@ -214,12 +215,19 @@ TEST_F(SelectionListTest, ChipWithNothingTickedRemovesOnlyItsMember) {
   openDocument();
   const VekoSelectWidget w = selector(me_);
   QWidget host;
+  host.resize(390, 700);
+  host.show();
   std::unique_ptr<QWidget> chip(w.Gen_VekoSelectedWidget(SelectableUser{true, pool_.at(2)}, nullptr));
   const VekoSelectWidget::ChipMenuEntry entry = w.chipMenuEntry(&host, pool_.at(2));
   EXPECT_EQ(entry.label, QStringLiteral("REMOVE"));
   entry.action();
   auto* dialog = host.window()->findChild<QDialog*>();
   ASSERT_NE(dialog, nullptr);
+  // A layer in the window, not a window of its own.
+  EXPECT_FALSE(dialog->isWindow());
+  tixo::test::spinEventLoop();
+  EXPECT_TRUE(dialog->isVisible());
+  host.grab().save(tixo::test::screensDir() + QStringLiteral("selection_delete_dialog_390.png"));
   EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("학생 삭제"));
   EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("content"))->text(),
             QStringLiteral("학생을 삭제하시겠습니까?\n삭제하면 복구할 수 없습니다."));

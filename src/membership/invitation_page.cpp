@@ -14,8 +14,10 @@
 #include "models/group_role_mapper.h"
 #include "models/model_user_hooks.h"
 #include "state/veko_interface_provider.h"
+#include "widgets/fit_text_label.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
+#include "widgets/popup_item.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_nav_bar.h"
 
@@ -28,10 +30,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -201,15 +205,23 @@ InvitationRow::InvitationRow(RoomInvitationPtr invitation, QString groupTypeName
     selector_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; border: none; }"
                                             "QToolButton::menu-indicator { image: none; }")
                                  .arg(color.name()));
+    // Each status in its own colour, as the selector shows the chosen one.
     auto* menu = new QMenu(selector_);
+    QPointer<InvitationRow> self(this);
     for (const QString& status : RoomInvitation::selectableStatuses()) {
       const StatusLook entry = *statusLook(status);
-      QAction* action = menu->addAction(entry.action);
+      PopupItemLook itemLook;
+      itemLook.labelWidth = 0;
+      itemLook.labelColor = entry.color.rgba();
+      const TixoPopupMenuItem item(
+          [self, menu, status] {
+            menu->close();
+            if (self) Q_EMIT self->statusChosen(status);
+          },
+          entry.action.trimmed(), std::nullopt, itemLook);
+      QWidgetAction* action = item.toAction(menu);
       action->setData(status);
-      QPixmap dot(10, 10);
-      dot.fill(entry.color);
-      action->setIcon(QIcon(dot));
-      connect(action, &QAction::triggered, this, [this, status] { Q_EMIT statusChosen(status); });
+      menu->addAction(action);
     }
     selector_->setMenu(menu);
     titleRow->addWidget(selector_);
@@ -345,9 +357,10 @@ RoomInvitationPage::RoomInvitationPage(QString groupcode, QString groupTypeName,
   auto* personAdd = new QLabel(panel);
   personAdd->setPixmap(tintedIcon(QStringLiteral("person_add"), QColor::fromRgba(0xFF505050u), 18));
   instruction->addWidget(personAdd);
-  auto* instructionText = new QLabel(getLocalizedLabel(QStringLiteral("invitation_instruction")), panel);
-  instructionText->setFont(lib_veko_ui::vekoFont(12));
-  instructionText->setWordWrap(true);
+  // One line, scaled down where the panel is narrow.
+  auto* instructionText = new tixo::widgets::FitTextLabel(
+      getLocalizedLabel(QStringLiteral("invitation_instruction")), lib_veko_ui::vekoFont(12), 8, panel);
+  instructionText->setObjectName(QStringLiteral("invitation_instruction"));
   instruction->addWidget(instructionText, 1);
   p->addLayout(instruction);
   CustomButtonOptions create;

@@ -89,7 +89,9 @@ void PopupItemView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (tap_.isPressed() || hovered_) p.fillRect(rect(), QColor::fromRgba(kPressShade));
-  p.setPen(QColor::fromRgba(look_.disabledLook ? kDisabledLabelColor : kLabelColor));
+  p.setPen(QColor::fromRgba(look_.disabledLook ? kDisabledLabelColor
+                            : look_.labelColor ? look_.labelColor
+                                               : kLabelColor));
   p.setFont(font());
   const QStringList lines = shownLines();
   const QFontMetrics fm(font());

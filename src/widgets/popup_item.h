@@ -8,6 +8,7 @@
 // below the entry, the disabled style) passes a PopupItemLook.
 
 #include <QIcon>
+#include <QRgb>
 #include <QString>
 #include <QWidget>
 #include "widgets/tap_gesture.h"
@@ -30,6 +31,8 @@ struct PopupItemLook {
   // Drawn in the menu's disabled style (faint label and icon); a tap still
   // runs the entry's action.
   bool disabledLook = false;
+  // The label's colour (0: the common dark grey), e.g. a status in its own colour.
+  QRgb labelColor = 0;
   static constexpr int kMaxLabelWidth = 360;
 };
 
@@ -71,6 +74,7 @@ class PopupItemView : public QWidget {
   // The label as drawn: at most two lines, the second ending in "…" when
   // the text is longer.
   QStringList shownLines() const;
+  const PopupItemLook& look() const { return look_; }
 
  Q_SIGNALS:
   void tapped();

@@ -18,15 +18,20 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "widgets/fit_text_label.h"
+#include "widgets/popup_item.h"
 #include "widgets/shell_routes.h"
 #include "widgets/veko_buttons.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
 
 namespace membership_test {
 namespace {
@@ -183,6 +188,42 @@ TEST_F(InvitationScreens, RevokingAsksFirstAndOtherStatusesGoAtOnce) {
   EXPECT_EQ(bodiesTo("/api/invitation/setstatus").size(), 2);
   ASSERT_TRUE(
       tixo::test::waitUntil([&] { return page.rows().size() == 1 && !page.rows()[0]->hasSelector(); }));
+}
+
+TEST_F(InvitationScreens, TheStatusMenuShowsEachStatusInItsColourAndATapChoosesIt) {
+  server.setAnswer("/api/invitation/getinvitations",
+                   FakeAnswer::json(text(Json::array({invitationJson("a")}))));
+  RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
+  page.resize(390, 800);
+  page.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return page.rows().size() == 1; }));
+  auto* selector = page.rows()[0]->findChild<QToolButton*>(QStringLiteral("invitation_status"));
+  ASSERT_NE(selector, nullptr);
+  ASSERT_NE(selector->menu(), nullptr);
+  QStringList chosen;
+  QObject::connect(page.rows()[0], &membership::InvitationRow::statusChosen,
+                   [&](const QString& status) { chosen << status; });
+  const QList<QAction*> actions = selector->menu()->actions();
+  ASSERT_EQ(actions.size(), RoomInvitation::selectableStatuses().size());
+  for (QAction* action : actions) {
+    const QString status = action->data().toString();
+    auto* entry = qobject_cast<QWidgetAction*>(action);
+    ASSERT_NE(entry, nullptr) << status.toStdString();
+    auto* view = qobject_cast<tixo::widgets::PopupItemView*>(entry->defaultWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->look().labelColor, membership::statusLook(status)->color.rgba()) << status.toStdString();
+  }
+  auto* last = qobject_cast<tixo::widgets::PopupItemView*>(
+      qobject_cast<QWidgetAction*>(actions.last())->defaultWidget());
+  Q_EMIT last->tapped();
+  EXPECT_EQ(chosen, QStringList{actions.last()->data().toString()});
+  // The instruction under the form stays on one line.
+  auto* instruction = page.findChild<tixo::widgets::FitTextLabel*>(QStringLiteral("invitation_instruction"));
+  ASSERT_NE(instruction, nullptr);
+  EXPECT_FALSE(instruction->wordWrap());
+  EXPECT_EQ(instruction->text(), instruction->fullText()) << "scaled down rather than cut";
+  EXPECT_LE(QFontMetrics(instruction->font()).horizontalAdvance(instruction->text()),
+            instruction->contentsRect().width() + 1);
 }
 
 TEST_F(InvitationScreens, OthersInvitationsShowOnlyToAdministrators) {

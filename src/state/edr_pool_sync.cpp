@@ -28,15 +28,17 @@ struct PoolSpec {
   Holder* holder;
   const char* table;
   const char* keyColumn;
-  typename Holder::Ptr (*read)(const tixo::Json& map);
+  typename Holder::Ptr (*read)(tixo::Json map);
   const char* kind;
   const char* parentKey;
 };
 
 template <typename Rec>
-std::shared_ptr<Rec> readRecord(const tixo::Json& map) {
-  return Rec::fromJson(map);
+std::shared_ptr<Rec> readRecord(tixo::Json map) {
+  return Rec::fromJson(std::move(map));
 }
+
+EdrUserPtr readUser(tixo::Json map) { return model_edr_user::fromJson(map); }
 
 std::optional<tixo::DateTime> modifiedAt(const EdrRecord& r) { return r.modifydate; }
 std::optional<tixo::DateTime> modifiedAt(const EdrUser& u) { return u.modifydate; }
@@ -88,8 +90,9 @@ QCoro::Task<qsizetype> loadStored(PoolSpec<Holder> spec, QString name) {
                    QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
   }
-  spec.holder->mergeByCode(records);
-  co_return records.size();
+  const qsizetype read = records.size();
+  spec.holder->mergeByCode(std::move(records));
+  co_return read;
 }
 
 // What a changed-since answer did to a pool: the held instances the changed
@@ -102,14 +105,17 @@ struct ChangedRows {
 
 // Merges the changed rows into the held instances and drops the deleted
 // ones; a row without a code, or one that does not read, is skipped and
-// logged. No notification.
+// logged. The rows' maps move into the records, and the records' values
+// into the held instances. No notification.
 template <typename Holder>
-ChangedRows<Holder> applyChangedRows(Holder& holder, const QList<tixo::Json>& rows,
-                                     typename Holder::Ptr (*read)(const tixo::Json&), const QString& name) {
+ChangedRows<Holder> applyChangedRows(Holder& holder, QList<tixo::Json> rows,
+                                     typename Holder::Ptr (*read)(tixo::Json), const QString& name) {
   ChangedRows<Holder> out;
   QList<typename Holder::Ptr> changed;
+  QStringList codes;
   changed.reserve(rows.size());
-  for (const tixo::Json& row : rows) {
+  codes.reserve(rows.size());
+  for (tixo::Json& row : rows) {
     const QString code = memberText(row, "no");
     if (code.isEmpty()) {
       tixoDebugEDR(name + QStringLiteral("() skipped a fetched row without a code"));
@@ -120,17 +126,18 @@ ChangedRows<Holder> applyChangedRows(Holder& holder, const QList<tixo::Json>& ro
       continue;
     }
     try {
-      changed << read(row);
+      changed << read(std::move(row));
+      codes << code;
     } catch (const std::exception& e) {
       tixoDebugEDR(name + QStringLiteral("() skipped a fetched row ") + code + QStringLiteral(": ") +
                    QString::fromUtf8(e.what()));
     }
   }
-  holder.mergeByCode(changed);
+  holder.mergeByCode(std::move(changed));
   holder.removeCodes(out.deleted);
-  out.changed.reserve(changed.size());
+  out.changed.reserve(codes.size());
   // The held instances, which the rows were merged into.
-  for (const auto& r : changed) out.changed << holder.find(r->no);
+  for (const QString& code : std::as_const(codes)) out.changed << holder.find(code);
   return out;
 }
 
@@ -166,7 +173,7 @@ QCoro::Task<> syncPool(PoolSpec<Holder> spec, QString name, QStringList parents,
     std::rethrow_exception(failure);
   }
 
-  const auto applied = applyChangedRows(*spec.holder, rows, spec.read, name);
+  const auto applied = applyChangedRows(*spec.holder, std::move(rows), spec.read, name);
   tixoDebugEDR(name + QStringLiteral("() ") + description + QStringLiteral(": ") + QString::number(stored) +
                QStringLiteral(" stored rows, ") + QString::number(applied.changed.size()) +
                QStringLiteral(" changed and ") + QString::number(applied.deleted.size()) +
@@ -270,10 +277,9 @@ QCoro::Task<QList<EdrPermissionPtr>> updateEdrPermissionPool(QString usercode, b
 
 namespace model_edr_user {
 QCoro::Task<> updateEdrUserPool(QString edrCode, QString description) {
-  auto syncing =
-      syncPool(PoolSpec<EdrUserProvider>{&EDR_USER_INSTANCE(), table::edruserpool, "edrusercode",
-                                         &model_edr_user::fromJson, HttpEdrHelper::Kind::user, "edrcode"},
-               QStringLiteral("updateEdrUserPool"), QStringList{edrCode}, description);
+  auto syncing = syncPool(PoolSpec<EdrUserProvider>{&EDR_USER_INSTANCE(), table::edruserpool, "edrusercode",
+                                                    &readUser, HttpEdrHelper::Kind::user, "edrcode"},
+                          QStringLiteral("updateEdrUserPool"), QStringList{edrCode}, description);
   co_await syncing;
 }
 }  // namespace model_edr_user

@@ -75,6 +75,22 @@ class EdrPoolHolder : public EdrHolderBase {
       }
     }
   }
+  // As above for records nobody else holds (just read): their values move
+  // into the held ones instead of being copied.
+  void mergeByCode(QList<Ptr>&& records) {
+    for (Ptr& r : records) {
+      if (!r) continue;
+      const Ptr held = find(r->no);
+      if (!held) {
+        index_.insert(r->no, pool.size());
+        pool.append(std::move(r));
+        indexedSize_ = pool.size();
+      } else if (held.get() != r.get()) {
+        *held = std::move(*r);
+      }
+    }
+    records.clear();
+  }
   // The held record of a code; none when it is not held.
   Ptr find(const QString& code) const {
     if (indexedSize_ != pool.size()) reindex();

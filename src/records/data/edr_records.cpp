@@ -43,14 +43,14 @@ void requireCode(const tixo::Json& map, const char* what) {
 
 QString EdrRecord::text(const char* key) const { return memberText(data, key); }
 
-void EdrRecord::read(const tixo::Json& map) {
+void EdrRecord::read(tixo::Json map) {
   requireCode(map, "EdrRecord");
-  data = map;
   no = memberText(map, "no");
   const QString mark = memberText(map, "del_yn");
   del_yn = mark.isEmpty() ? QStringLiteral("N") : mark;
   modifydate = dateOf(map, "modifydate");
   readFields(map);
+  data = std::move(map);
 }
 
 tixo::Json EdrRecord::toJson() const {

@@ -21,12 +21,15 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class EdrRecord {
  public:
   EdrRecord() = default;
   EdrRecord(const EdrRecord&) = default;
   EdrRecord& operator=(const EdrRecord&) = default;
+  EdrRecord(EdrRecord&&) = default;
+  EdrRecord& operator=(EdrRecord&&) = default;
   virtual ~EdrRecord() = default;
 
   // The text of a member of the held map ("" when absent or null).
@@ -42,9 +45,10 @@ class EdrRecord {
   tixo::Json data = tixo::Json::object();
 
  protected:
-  // Fills the common values from a map, then the kind's own fields. Throws
-  // tixo::RecordError when the value is not a map or has no code.
-  void read(const tixo::Json& map);
+  // Fills the common values from a map, then the kind's own fields, and
+  // keeps the map. Throws tixo::RecordError when the value is not a map or
+  // has no code.
+  void read(tixo::Json map);
   // The kind's own fields: read after the common ones, written over the
   // held map's members.
   virtual void readFields(const tixo::Json& map) { (void)map; }
@@ -73,17 +77,17 @@ class EdrOutlineRecord : public EdrRecord {
 // One class per outline kind with the map key of its parent code; each
 // reads with fromJson(map) (throwing tixo::RecordError as EdrRecord::read
 // does) and writes with toJson().
-#define TIXO_EDR_OUTLINE(Name, ParentKey)                          \
-  class Name : public EdrOutlineRecord {                           \
-   public:                                                         \
-    static constexpr char kParentKey[] = ParentKey;                \
-    Name() : EdrOutlineRecord(kParentKey) {}                       \
-    static std::shared_ptr<Name> fromJson(const tixo::Json& map) { \
-      auto r = std::make_shared<Name>();                           \
-      r->read(map);                                                \
-      return r;                                                    \
-    }                                                              \
-  };                                                               \
+#define TIXO_EDR_OUTLINE(Name, ParentKey)                   \
+  class Name : public EdrOutlineRecord {                    \
+   public:                                                  \
+    static constexpr char kParentKey[] = ParentKey;         \
+    Name() : EdrOutlineRecord(kParentKey) {}                \
+    static std::shared_ptr<Name> fromJson(tixo::Json map) { \
+      auto r = std::make_shared<Name>();                    \
+      r->read(std::move(map));                              \
+      return r;                                             \
+    }                                                       \
+  };                                                        \
   using Name##Ptr = std::shared_ptr<Name>;
 
 TIXO_EDR_OUTLINE(EdrMain, "groupcode")
@@ -103,9 +107,9 @@ class EdrActivityContent : public EdrRecord {
   int displayorder = 0;
   std::optional<tixo::DateTime> insertdate;
 
-  static std::shared_ptr<EdrActivityContent> fromJson(const tixo::Json& map) {
+  static std::shared_ptr<EdrActivityContent> fromJson(tixo::Json map) {
     auto r = std::make_shared<EdrActivityContent>();
-    r->read(map);
+    r->read(std::move(map));
     return r;
   }
 
@@ -116,15 +120,15 @@ class EdrActivityContent : public EdrRecord {
 using EdrActivityContentPtr = std::shared_ptr<EdrActivityContent>;
 
 // The kinds whose fields the record editor defines later keep their map.
-#define TIXO_EDR_RECORD(Name)                                      \
-  class Name : public EdrRecord {                                  \
-   public:                                                         \
-    static std::shared_ptr<Name> fromJson(const tixo::Json& map) { \
-      auto r = std::make_shared<Name>();                           \
-      r->read(map);                                                \
-      return r;                                                    \
-    }                                                              \
-  };                                                               \
+#define TIXO_EDR_RECORD(Name)                               \
+  class Name : public EdrRecord {                           \
+   public:                                                  \
+    static std::shared_ptr<Name> fromJson(tixo::Json map) { \
+      auto r = std::make_shared<Name>();                    \
+      r->read(std::move(map));                              \
+      return r;                                             \
+    }                                                       \
+  };                                                        \
   using Name##Ptr = std::shared_ptr<Name>;
 
 TIXO_EDR_RECORD(EdrPermission)

@@ -19,7 +19,6 @@
 
 #include <optional>
 
-class QMenu;
 class QWidget;
 
 namespace tixo::admin {
@@ -46,12 +45,13 @@ struct FieldEditRequest {
   Field key = Field::userdept;
   QString value;
 };
-// Opens the editor at the point and returns at once (the menu, until it
-// closes). Enter submits the text as typed; a click beside it closes it
+// Opens the editor at the point (global), a layer in the context's window,
+// and returns at once (the layer, until it closes; none without a window).
+// Enter submits the text as typed; a click beside it, or Escape, closes it
 // without a change.
-QMenu* show_UpdateUserIinfo_NewValue_Dialog_for_GridView(_LayoutAdminManagerViewState& state,
-                                                         QWidget* context, QPoint position,
-                                                         const FieldEditRequest& request);
+QWidget* show_UpdateUserIinfo_NewValue_Dialog_for_GridView(_LayoutAdminManagerViewState& state,
+                                                           QWidget* context, QPoint position,
+                                                           const FieldEditRequest& request);
 // What Enter in the editor does: the option list takes the text (sorted),
 // the members and their rows take it, and one member change list goes out.
 void submitFieldEdit(_LayoutAdminManagerViewState& state, QWidget* context, const FieldEditRequest& request,

@@ -13,6 +13,8 @@
 #include "widgets/snack_bar.h"
 
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -306,6 +308,89 @@ TEST_F(AdminScreen, OnTheOnlyPublicRoomsSheetAddingToARoomShowsTheNoRoomLeftAler
   EXPECT_EQ(server_.requestsTo("/updateuserroominformation").size(), 0);
   EXPECT_EQ(server_.requestCount(), requests);
   EXPECT_EQ(membersOf(QStringLiteral("가 방")).size(), 2);
+}
+
+// Five staff members of one department, all ticked by the header's box:
+// "부서 직접입력" offers their department, and the new one goes to the
+// server as one change list of five elements, each the member's change as
+// JSON text, and shows in the five rows.
+TEST_F(AdminScreen, FiveMembersEditedAtOnceMakeOneChangeListAndRebuildFiveRows) {
+  Json staff = Json::array();
+  const char* names[] = {"김하늘", "박지훈", "최은우", "정다은", "한서윤"};
+  const char* codes5[] = {"77", "78", "79", "80", "81"};
+  for (int i = 0; i < 5; ++i)
+    staff.push_back(member(codes5[i], names[i], "1", "21", {{"userdept", "교무부"}}));
+  server_.setAnswer("/getgroupuserbulkGzip",
+                    FakeAnswer::gzipJson(QByteArray::fromStdString(tixo::jsonText(staff))));
+  server_.setAnswer("/getgroupusertempGzip", FakeAnswer::gzipJson("[]"));
+  open();
+  AdminSheetGrid* grid = view_->currentGrid();
+  ASSERT_EQ(grid->gridModel()->rowCount(), 5);
+  auto* header = static_cast<AdminGridHeader*>(grid->horizontalHeader());
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->checkRect(0).center());
+  settle();
+  EXPECT_EQ(view_->statusBar()->text(), QStringLiteral("5 / 5"));
+
+  const QPoint at = grid->visualRect(grid->gridModel()->index(2, 0)).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(grid->viewport(), &click);
+  tixo::widgets::PopupItemView* entry = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    if (QMenu* menu = vekoContextMenu().currentMenu())
+      for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
+        if (item->accessibleName() == QStringLiteral("부서 직접입력")) entry = item;
+    return entry != nullptr;
+  }));
+  QTest::mouseClick(entry, Qt::LeftButton);
+  QLineEdit* field = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    // A layer in the screen's window, not a window of its own.
+    if (QWidget* editor = view_->window()->findChild<QWidget*>(QStringLiteral("admin_field_editor")))
+      if (editor->isVisible()) field = editor->findChild<QLineEdit*>();
+    return field != nullptr;
+  }));
+  EXPECT_EQ(field->text(), QStringLiteral("교무부"));
+  save(QStringLiteral("field_editor"));
+  field->selectAll();
+  // Korean arrives through the input method, one syllable at a time.
+  for (QChar c : QStringLiteral("행정실")) {
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QCoreApplication::sendEvent(field, &commit);
+  }
+  QTest::keyClick(field, Qt::Key_Return);
+
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return !server_.requestsTo("/updateuserinformations").isEmpty(); }));
+  const QList<tixo::test::RecordedRequest> sent = server_.requestsTo("/updateuserinformations");
+  ASSERT_EQ(sent.size(), 1);
+  const Json list = Json::parse(sent.first().decodedBody().toStdString());
+  ASSERT_TRUE(list.is_array());
+  ASSERT_EQ(list.size(), 5u);
+  QStringList codes;
+  for (const Json& element : list) {
+    ASSERT_EQ(element.size(), 1u);
+    ASSERT_TRUE(element["userinfo"].is_string());
+    const Json change = Json::parse(element["userinfo"].get<std::string>());
+    EXPECT_EQ(change["userdept"], "행정실");
+    codes << QString::fromStdString(change["usercode"].get<std::string>());
+  }
+  codes.sort();
+  EXPECT_EQ(codes, (QStringList{"77", "78", "79", "80", "81"}));
+  EXPECT_TRUE(server_.requestsTo("/updateuserinformation").isEmpty());
+
+  settle();
+  grid = view_->currentGrid();
+  ASSERT_EQ(grid->gridModel()->rowCount(), 5);
+  int deptColumn = -1;
+  for (int c = 0; c < grid->gridModel()->columnCount(); ++c)
+    if (grid->gridModel()->columnAt(c)->field == Field::userdept) deptColumn = c;
+  ASSERT_GE(deptColumn, 0);
+  for (int r = 0; r < 5; ++r)
+    EXPECT_EQ(grid->gridModel()->data(grid->gridModel()->index(r, deptColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("행정실"))
+        << r;
+  EXPECT_TRUE(state().deptList.contains(QStringLiteral("행정실")));
 }
 
 TEST_F(AdminScreen, ChecksCountInTheStatusBarAndTheCheckAllBoxChecksTheShownRows) {

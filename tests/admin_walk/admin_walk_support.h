@@ -112,11 +112,12 @@ inline void rightClick(QWidget* viewport, QPoint at) {
   QCoreApplication::sendEvent(viewport, &event);
 }
 
-// The pop-up line editor of that object name, once it shows.
+// The line editor inside the widget of that object name (a pop-up or a
+// layer in a window), once it shows.
 inline QLineEdit* popupField(const char* menuName) {
   QLineEdit* field = nullptr;
   tixo::test::waitUntil([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
       if (w->objectName() == QLatin1String(menuName) && w->isVisible()) field = w->findChild<QLineEdit*>();
     return field != nullptr;
   });

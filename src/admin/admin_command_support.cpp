@@ -7,9 +7,17 @@
 #include "socket/veko_socketservice_provider.h"
 #include "widgets/context_menu.h"
 #include "widgets/dialog_layer.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/snack_bar.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -50,6 +58,71 @@ bool memberChangeTaken(const std::optional<tixo::Json>& answer) {
 void closeMenuThen(std::function<void()> command) {
   vekoContextMenu().close();
   QMetaObject::invokeMethod(qApp, std::move(command), Qt::QueuedConnection);
+}
+
+namespace {
+
+class LineEditorGround : public QWidget {
+ public:
+  explicit LineEditorGround(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    close();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+};
+
+}  // namespace
+
+LineEditorLayer showLineEditor(QWidget* context, QPoint position, const QString& name, int minimumWidth,
+                               QColor hintColour) {
+  QWidget* window = context ? context->window() : nullptr;
+  if (!window) return {};
+  auto* ground = new LineEditorGround(window);
+  ground->setObjectName(name);
+  auto* box = new QFrame(ground);
+  box->setObjectName(name + QStringLiteral("_box"));
+  box->setStyleSheet(
+      QStringLiteral("#%1 { background: #FCFCFE; border: 1px solid #E6E6E6; }").arg(box->objectName()));
+  auto* field = new QLineEdit(box);
+  field->setObjectName(name + QStringLiteral("_input"));
+  field->setFont(lib_veko_ui::vekoFont(14));
+  field->setFixedHeight(TixoPopupMenuItem::kHeight);
+  field->setMinimumWidth(minimumWidth);
+  field->setFrame(false);
+  field->setTextMargins(12, 0, 12, 0);
+  QPalette hint = field->palette();
+  hint.setColor(QPalette::PlaceholderText, hintColour);
+  field->setPalette(hint);
+  auto* lines = new QVBoxLayout(box);
+  lines->setContentsMargins(1, 1, 1, 1);
+  lines->addWidget(field);
+  box->adjustSize();
+  // At the point, kept inside the window.
+  QPoint at = window->mapFromGlobal(position);
+  at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - box->width())));
+  at.setY(std::clamp(at.y(), 0, std::max(0, window->height() - box->height())));
+  box->move(at);
+  ground->show();
+  ground->raise();
+  field->setFocus(Qt::PopupFocusReason);
+  return {ground, field};
 }
 
 void showCommandSnack(QWidget* context, const QString& text) { tixo::widgets::showSnackBar(context, text); }

@@ -10,6 +10,7 @@
 #include "admin/admin_manager_state.h"
 #include "widgets/popup_item.h"
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -22,6 +23,8 @@
 #include <optional>
 
 class QWidget;
+
+class QLineEdit;
 
 namespace tixo::admin {
 
@@ -45,6 +48,22 @@ bool memberChangeTaken(const std::optional<tixo::Json>& answer);
 // wait has ended (a command that opens the next menu, a picker, must not
 // start while the closed menu's waiter is still to resume).
 void closeMenuThen(std::function<void()> command);
+
+// A one-line editor at a point (global) of the context's window, as the
+// grid's field editor and the room name editor show it: a layer in the
+// window over a bare ground (nothing painted) that takes a tap beside the
+// editor and closes it without a change, as a menu would; Escape closes it
+// too. Not a pop-up window: nothing the window system does to pop-ups
+// (closing them as the application's activity changes) ends it behind the
+// user's back. The layer is named `name`, its field `name` + "_input"; it
+// is shown with the field focused, and deletes itself once closed. None
+// without a window.
+struct LineEditorLayer {
+  QPointer<QWidget> layer;
+  QLineEdit* field = nullptr;
+};
+LineEditorLayer showLineEditor(QWidget* context, QPoint position, const QString& name, int minimumWidth,
+                               QColor hintColour);
 
 // The success snack of a command.
 void showCommandSnack(QWidget* context, const QString& text);

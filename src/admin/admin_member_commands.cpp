@@ -23,12 +23,8 @@
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
 
-#include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -38,38 +34,6 @@ namespace tixo::admin {
 namespace {
 
 QByteArray bodyOf(const tixo::Json& list) { return QByteArray::fromStdString(tixo::jsonText(list)); }
-
-// The field editor's ground: a bare child over the whole window (nothing
-// painted) that takes a tap beside the editor and closes it without a
-// change, as a menu would; Escape closes it too. A layer of the window, not
-// a pop-up window: nothing the window system does to pop-ups (closing them
-// as the application's activity changes) ends it behind the user's back.
-class FieldEditorLayer : public QWidget {
- public:
-  explicit FieldEditorLayer(QWidget* window) : QWidget(window) {
-    setObjectName(QStringLiteral("admin_field_editor"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setGeometry(window->rect());
-    window->installEventFilter(this);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    event->accept();
-    close();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) {
-      close();
-      return;
-    }
-    QWidget::keyPressEvent(event);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return false;
-  }
-};
 
 // The members again, from adminUserList: those who left the lists while a
 // menu was open are skipped.
@@ -292,49 +256,24 @@ void issueInviteCodes(_LayoutAdminManagerViewState& state, QWidget* context, con
 QWidget* show_UpdateUserIinfo_NewValue_Dialog_for_GridView(_LayoutAdminManagerViewState& state,
                                                            QWidget* context, QPoint position,
                                                            const FieldEditRequest& request) {
-  QWidget* window = context ? context->window() : nullptr;
-  if (!window) return nullptr;
-  auto* layer = new FieldEditorLayer(window);
-  layer->setAccessibleName(request.semanticlabel);
-  auto* box = new QFrame(layer);
-  box->setObjectName(QStringLiteral("admin_field_editor_box"));
-  box->setStyleSheet(
-      QStringLiteral("#admin_field_editor_box { background: #FCFCFE; border: 1px solid #E6E6E6; }"));
-  auto* field = new QLineEdit(box);
-  field->setObjectName(QStringLiteral("admin_field_editor_input"));
+  const LineEditorLayer editor =
+      showLineEditor(context, position, QStringLiteral("admin_field_editor"), 220, QColor(0, 0, 0, 79));
+  if (!editor.layer) return nullptr;
+  editor.layer->setAccessibleName(request.semanticlabel);
+  QLineEdit* field = editor.field;
   field->setText(request.value);
   field->setPlaceholderText(editorHint(request.value, QString::fromUtf8(kFieldEditorEmptyWord)));
-  field->setFont(lib_veko_ui::vekoFont(14));
-  field->setFixedHeight(TixoPopupMenuItem::kHeight);
-  field->setMinimumWidth(220);
-  field->setFrame(false);
-  field->setTextMargins(12, 0, 12, 0);
-  QPalette hint = field->palette();
-  hint.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 79));
-  field->setPalette(hint);
-  auto* lines = new QVBoxLayout(box);
-  lines->setContentsMargins(1, 1, 1, 1);
-  lines->addWidget(field);
-  box->adjustSize();
-  // At the point, kept inside the window.
-  QPoint at = window->mapFromGlobal(position);
-  at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - box->width())));
-  at.setY(std::clamp(at.y(), 0, std::max(0, window->height() - box->height())));
-  box->move(at);
 
   StatePtr guard(&state);
   ContextPtr where(context);
   const FieldEditRequest held = request;
-  QPointer<FieldEditorLayer> open(layer);
-  QObject::connect(field, &QLineEdit::returnPressed, layer, [guard, where, held, field, open] {
+  QPointer<QWidget> open = editor.layer;
+  QObject::connect(field, &QLineEdit::returnPressed, editor.layer, [guard, where, held, field, open] {
     const QString text = field->text();
     if (open) open->close();
     if (guard) submitFieldEdit(*guard, where, held, text);
   });
-  layer->show();
-  layer->raise();
-  field->setFocus(Qt::PopupFocusReason);
-  return layer;
+  return editor.layer;
 }
 
 void submitFieldEdit(_LayoutAdminManagerViewState& state, QWidget* context, const FieldEditRequest& request,

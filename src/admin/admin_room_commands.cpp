@@ -26,8 +26,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QMenu>
-#include <QWidgetAction>
 
 namespace tixo::admin {
 
@@ -52,7 +50,7 @@ bool roomChangeTaken(const std::optional<tixo::Json>& answer) {
 
 // --- the editor ---
 
-QCoro::Task<> createRoom(StatePtr state, ContextPtr context, QPointer<QMenu> editor, QString groupcode,
+QCoro::Task<> createRoom(StatePtr state, ContextPtr context, QPointer<QWidget> editor, QString groupcode,
                          QString name) {
   auto making = model_room::makeChatRoom2(groupcode, name, tixo::Json::array());
   const QList<tixo::Json> made = co_await making;
@@ -174,52 +172,38 @@ TixoPopupMenuItem closingEntry(const QString& label, const QString& icon, bool d
 void showOurRoomMakeAndEditDialog(_LayoutAdminManagerViewState& state, QWidget* context, ToolCmdMethod method,
                                   QPoint position, const RoomMainPtr& room) {
   if (method == ToolCmdMethod::modify && !room) return;
-  QWidget* window = context ? context->window() : nullptr;
-  auto* menu = new QMenu(window);
-  menu->setObjectName(QStringLiteral("admin_room_editor"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setAccessibleName(QStringLiteral("입력메뉴"));
-  menu->setStyleSheet(
-      QStringLiteral("QMenu { background: #FCFCFE; border: 1px solid #E6E6E6; padding: 0; }"));
-  auto* field = new QLineEdit(menu);
-  field->setObjectName(QStringLiteral("admin_room_editor_input"));
+  const LineEditorLayer editor = showLineEditor(context, position, QStringLiteral("admin_room_editor"), 240,
+                                                QColor::fromRgba(0x50000000u));
+  if (!editor.layer) return;
+  editor.layer->setAccessibleName(QStringLiteral("입력메뉴"));
+  QLineEdit* field = editor.field;
   const QString start = method == ToolCmdMethod::modify ? room->roomName : QString();
   field->setText(start);
   field->setPlaceholderText(editorHint(start, QString::fromUtf8(kRoomEditorEmptyWord)));
-  field->setFont(lib_veko_ui::vekoFont(14));
-  field->setFixedHeight(TixoPopupMenuItem::kHeight);
-  field->setMinimumWidth(240);
-  field->setFrame(false);
-  field->setTextMargins(12, 0, 12, 0);
-  QPalette hint = field->palette();
-  hint.setColor(QPalette::PlaceholderText, QColor::fromRgba(0x50000000u));
-  field->setPalette(hint);
-  auto* action = new QWidgetAction(menu);
-  action->setDefaultWidget(field);
-  menu->addAction(action);
+  QPointer<QWidget> menu = editor.layer;
 
   StatePtr guard(&state);
   ContextPtr where(context);
   const QString roomcode = room ? room->roomCode : QString();
-  QObject::connect(field, &QLineEdit::returnPressed, menu, [guard, where, method, roomcode, field, menu] {
-    if (!guard || field->property("submitted").toBool()) return;
-    // The name goes as typed: no trimming, the empty name too.
-    const QString name = field->text();
-    if (method == ToolCmdMethod::create) {
-      // The editor stays open until the server has answered.
-      field->setProperty("submitted", true);
-      field->setReadOnly(true);
-      tixo::detach(createRoom(guard, where, menu, guard->adminGroupCode(), name),
-                   QStringLiteral("admin manager new room"));
-      return;
-    }
-    const tixo::Json record = roomChangeRecord(RoomChange::name, guard->adminCode(), guard->adminGroupCode(),
-                                               roomcode, name, roomModifyTime(tixo::DateTime::now()));
-    menu->close();
-    tixo::detach(renameRoom(guard, where, roomcode, record), QStringLiteral("admin manager room name"));
-  });
-  menu->popup(position);
-  field->setFocus(Qt::PopupFocusReason);
+  QObject::connect(
+      field, &QLineEdit::returnPressed, editor.layer, [guard, where, method, roomcode, field, menu] {
+        if (!guard || field->property("submitted").toBool()) return;
+        // The name goes as typed: no trimming, the empty name too.
+        const QString name = field->text();
+        if (method == ToolCmdMethod::create) {
+          // The editor stays open until the server has answered.
+          field->setProperty("submitted", true);
+          field->setReadOnly(true);
+          tixo::detach(createRoom(guard, where, menu, guard->adminGroupCode(), name),
+                       QStringLiteral("admin manager new room"));
+          return;
+        }
+        const tixo::Json record =
+            roomChangeRecord(RoomChange::name, guard->adminCode(), guard->adminGroupCode(), roomcode, name,
+                             roomModifyTime(tixo::DateTime::now()));
+        if (menu) menu->close();
+        tixo::detach(renameRoom(guard, where, roomcode, record), QStringLiteral("admin manager room name"));
+      });
 }
 
 // --- the picture ---

@@ -73,11 +73,11 @@ class LineEditorGround : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
-    close();
+    dismiss();
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) {
-      close();
+      dismiss();
       return;
     }
     QWidget::keyPressEvent(event);
@@ -85,6 +85,14 @@ class LineEditorGround : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     return false;
+  }
+
+ private:
+  // Gone once the event that ended it has been handled (a press is still
+  // being delivered to it).
+  void dismiss() {
+    hide();
+    deleteLater();
   }
 };
 

@@ -7,6 +7,7 @@
 #include "admin_screen_fixture.h"
 
 #include "admin/admin_command_rules.h"
+#include "admin/admin_member_commands.h"
 #include "support/dialogs.h"
 #include "widgets/context_menu.h"
 #include "widgets/popup_item.h"
@@ -391,6 +392,35 @@ TEST_F(AdminScreen, FiveMembersEditedAtOnceMakeOneChangeListAndRebuildFiveRows) 
               QStringLiteral("행정실"))
         << r;
   EXPECT_TRUE(state().deptList.contains(QStringLiteral("행정실")));
+}
+
+// The field editor closes without a change on a tap beside it and on
+// Escape, and follows its window's size while it is open.
+TEST_F(AdminScreen, TheFieldEditorClosesUnchangedOnATapBesideItOrEscape) {
+  open();
+  for (const bool byEscape : {false, true}) {
+    FieldEditRequest request;
+    request.users = {state().memberRowByCode(QStringLiteral("79"))->member()};
+    request.key = Field::userdept;
+    const QPoint at = view_->mapToGlobal(QPoint(400, 300));
+    QPointer<QWidget> layer =
+        show_UpdateUserIinfo_NewValue_Dialog_for_GridView(state(), view_.get(), at, request);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->parentWidget(), view_->window());
+    view_->resize(900, 700);
+    EXPECT_EQ(layer->size(), view_->window()->size());
+    auto* field = layer->findChild<QLineEdit*>(QStringLiteral("admin_field_editor_input"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("행정실"));
+    if (byEscape)
+      QTest::keyClick(field, Qt::Key_Escape);
+    else
+      QTest::mouseClick(layer.data(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return layer.isNull() || !layer->isVisible(); })) << byEscape;
+  }
+  settle();
+  EXPECT_TRUE(server_.requestsTo("/updateuserinformations").isEmpty());
+  EXPECT_TRUE(state().memberRowByCode(QStringLiteral("79"))->text(Field::userdept).isEmpty());
 }
 
 TEST_F(AdminScreen, ChecksCountInTheStatusBarAndTheCheckAllBoxChecksTheShownRows) {

@@ -14,6 +14,7 @@
 #include "widgets/veko_icons.h"
 
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QSaveFile>
 #include <QToolButton>
@@ -32,6 +33,47 @@ QToolButton* toolButton(const QString& tip, QWidget* parent) {
 
 void paintIcon(QToolButton* button, const QString& name, const QColor& color) {
   button->setIcon(QIcon(VekoIcons::tinted(name, color, QSize(24, 24))));
+}
+
+SketchToolBar makeToolBar(QWidget* parent, const QString& name, bool spread) {
+  SketchToolBar out;
+  out.bar = new QWidget(parent);
+  out.bar->setObjectName(name);
+  out.bar->setAttribute(Qt::WA_StyledBackground, true);
+  out.bar->setStyleSheet(QStringLiteral("#%1 { background: #FCFCFE; }").arg(name));
+  auto* row = new QHBoxLayout(out.bar);
+  row->setContentsMargins(10, 4, 10, 4);
+  row->setSpacing(8);
+  out.eraser = toolButton(QStringLiteral("지우개"), out.bar);
+  out.pen = toolButton(QStringLiteral("펜"), out.bar);
+  out.clear = toolButton(QStringLiteral("모두 지우기"), out.bar);
+  out.save = toolButton(getLocalizedLabel(QStringLiteral("save")), out.bar);
+  for (QToolButton* b : {out.eraser, out.pen, out.clear, out.save}) {
+    if (spread) row->addStretch(1);
+    row->addWidget(b);
+  }
+  row->addStretch(1);
+  out.pickerHolder = new QWidget(out.bar);
+  auto* pickers = new QHBoxLayout(out.pickerHolder);
+  pickers->setContentsMargins(0, 0, 0, 0);
+  pickers->setSpacing(10);
+  row->addWidget(out.pickerHolder);
+  return out;
+}
+
+SketchPickers makePickers(const SketchPickerActions& actions, SketchCanvas* canvas, QWidget* pickerHolder) {
+  SketchPickers out;
+  out.colors = new ColorAndDrawingModeSelector(actions.color, canvas->color(), pickerHolder);
+  out.widths =
+      new StrokeWidthSelector(actions.width, actions.redo, actions.undo, canvas->strokeWidth(), pickerHolder);
+  if (QLayout* row = pickerHolder->layout()) {
+    row->addWidget(out.colors);
+    row->addWidget(out.widths);
+  }
+  out.floatingWidths =
+      new StrokeWidthSelector(actions.width, actions.redo, actions.undo, canvas->strokeWidth(), canvas);
+  out.floatingColors = new ColorAndDrawingModeSelector(actions.color, canvas->color(), canvas);
+  return out;
 }
 
 tixo::Json uploadRecord(const QString& path, const QString& fileName, qint64 size, QSize pixels) {

@@ -15,6 +15,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QToolButton;
 class QWidget;
 
@@ -29,6 +31,38 @@ inline const QColor kDefaultTint(0x50, 0x50, 0x50);
 QToolButton* toolButton(const QString& tip, QWidget* parent);
 // The named icon of the box answer set, tinted.
 void paintIcon(QToolButton* button, const QString& name, const QColor& color);
+
+// The tool bar both layers show, on #FCFCFE and named `name`: the four
+// buttons (eraser, pen, clear all, save) and a holder for the pickers at
+// its right. With `spread` the buttons spread evenly across the bar;
+// otherwise they sit at its left.
+struct SketchToolBar {
+  QWidget* bar = nullptr;
+  QToolButton* eraser = nullptr;
+  QToolButton* pen = nullptr;
+  QToolButton* clear = nullptr;
+  QToolButton* save = nullptr;
+  QWidget* pickerHolder = nullptr;
+};
+SketchToolBar makeToolBar(QWidget* parent, const QString& name, bool spread);
+
+// What the pickers do: a new stroke width, undo, redo, a new colour.
+struct SketchPickerActions {
+  std::function<void(double)> width;
+  std::function<void()> undo;
+  std::function<void()> redo;
+  std::function<void(QColor)> color;
+};
+// The four pickers: the colour and width pickers in the bar's holder (a
+// wide window) and the same pair floating over the canvas (a narrow one),
+// all starting at the canvas's colour and width.
+struct SketchPickers {
+  ColorAndDrawingModeSelector* colors = nullptr;
+  StrokeWidthSelector* widths = nullptr;
+  ColorAndDrawingModeSelector* floatingColors = nullptr;
+  StrokeWidthSelector* floatingWidths = nullptr;
+};
+SketchPickers makePickers(const SketchPickerActions& actions, SketchCanvas* canvas, QWidget* pickerHolder);
 
 // The upload's file record of a sketch picture: content kind "IMAGE", file
 // index 9999999, the signed-in user's code and display name, and the

@@ -37,7 +37,6 @@ namespace {
 
 using Mode = box_painter::FreeStyleMode;
 using box_sketch::paintIcon;
-using box_sketch::toolButton;
 
 const QColor& kActive = box_sketch::kActiveTint;
 const QColor& kGreyed = box_sketch::kGreyedTint;
@@ -59,24 +58,14 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  toolbar_ = new QWidget(this);
-  toolbar_->setObjectName(QStringLiteral("sketch_toolbar"));
-  toolbar_->setAttribute(Qt::WA_StyledBackground, true);
-  toolbar_->setStyleSheet(QStringLiteral("#sketch_toolbar { background: #FCFCFE; }"));
-  auto* bar = new QHBoxLayout(toolbar_);
-  bar->setContentsMargins(10, 4, 10, 4);
-  bar->setSpacing(8);
-  eraser_ = toolButton(QStringLiteral("지우개"), toolbar_);
-  pen_ = toolButton(QStringLiteral("펜"), toolbar_);
-  clear_ = toolButton(QStringLiteral("모두 지우기"), toolbar_);
-  save_ = toolButton(getLocalizedLabel(QStringLiteral("save")), toolbar_);
-  for (QToolButton* b : {eraser_, pen_, clear_, save_}) bar->addWidget(b);
-  toolSelectors_ = new QWidget(toolbar_);
-  auto* pickers = new QHBoxLayout(toolSelectors_);
-  pickers->setContentsMargins(0, 0, 0, 0);
-  pickers->setSpacing(10);
-  bar->addStretch(1);
-  bar->addWidget(toolSelectors_);
+  const box_sketch::SketchToolBar tools =
+      box_sketch::makeToolBar(this, QStringLiteral("sketch_toolbar"), /*spread=*/false);
+  toolbar_ = tools.bar;
+  eraser_ = tools.eraser;
+  pen_ = tools.pen;
+  clear_ = tools.clear;
+  save_ = tools.save;
+  toolSelectors_ = tools.pickerHolder;
   column->addWidget(toolbar_);
   column->addWidget(VekoDivider::divider_h1wgrey25_forever());
 
@@ -92,19 +81,19 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   setStyleSheet(canvas_->background() ? QStringLiteral("#sketch_painter_layer { background: #E0E0E0; }")
                                       : QStringLiteral("#sketch_painter_layer { background: transparent; }"));
 
-  const auto onWidth = [this](double w) { setFreeStyleStrokeWidth(w); };
-  const auto onUndo = [this] { undo(); };
-  const auto onRedo = [this] { redo(); };
-  const auto onColor = [this](QColor c) {
+  box_sketch::SketchPickerActions actions;
+  actions.width = [this](double w) { setFreeStyleStrokeWidth(w); };
+  actions.undo = [this] { undo(); };
+  actions.redo = [this] { redo(); };
+  actions.color = [this](QColor c) {
     canvas_->setColor(c);
     rebuildTools();
   };
-  toolWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), toolSelectors_);
-  toolColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), toolSelectors_);
-  pickers->addWidget(toolColors_);
-  pickers->addWidget(toolWidths_);
-  floatingWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), canvas_);
-  floatingColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), canvas_);
+  const box_sketch::SketchPickers pickers = box_sketch::makePickers(actions, canvas_, toolSelectors_);
+  toolColors_ = pickers.colors;
+  toolWidths_ = pickers.widths;
+  floatingColors_ = pickers.floatingColors;
+  floatingWidths_ = pickers.floatingWidths;
 
   connect(eraser_, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleErase);
   connect(pen_, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleDraw);

@@ -44,7 +44,6 @@ constexpr tixo::Millis kZoomQuiet{200};
 
 using Mode = box_painter::FreeStyleMode;
 using box_sketch::paintIcon;
-using box_sketch::toolButton;
 
 const QColor& kActive = box_sketch::kActiveTint;
 const QColor& kGreyed = box_sketch::kGreyedTint;
@@ -63,27 +62,15 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* toolbar = new QWidget(this);
-  toolbar->setObjectName(QStringLiteral("portfolio_sketch_toolbar"));
-  toolbar->setAttribute(Qt::WA_StyledBackground, true);
-  toolbar->setStyleSheet(QStringLiteral("#portfolio_sketch_toolbar { background: #FCFCFE; }"));
-  auto* bar = new QHBoxLayout(toolbar);
-  bar->setContentsMargins(10, 4, 10, 4);
-  eraser_ = toolButton(QStringLiteral("지우개"), toolbar);
-  pen_ = toolButton(QStringLiteral("펜"), toolbar);
-  clear_ = toolButton(QStringLiteral("모두 지우기"), toolbar);
-  save_ = toolButton(getLocalizedLabel(QStringLiteral("save")), toolbar);
   // The four buttons spread evenly across the bar.
-  for (QToolButton* b : {eraser_, pen_, clear_, save_}) {
-    bar->addStretch(1);
-    bar->addWidget(b);
-  }
-  bar->addStretch(1);
-  toolSelectors_ = new QWidget(toolbar);
-  auto* pickers = new QHBoxLayout(toolSelectors_);
-  pickers->setContentsMargins(0, 0, 0, 0);
-  pickers->setSpacing(10);
-  bar->addWidget(toolSelectors_);
+  const box_sketch::SketchToolBar tools =
+      box_sketch::makeToolBar(this, QStringLiteral("portfolio_sketch_toolbar"), /*spread=*/true);
+  QWidget* toolbar = tools.bar;
+  eraser_ = tools.eraser;
+  pen_ = tools.pen;
+  clear_ = tools.clear;
+  save_ = tools.save;
+  toolSelectors_ = tools.pickerHolder;
   column->addWidget(toolbar);
   column->addWidget(VekoDivider::divider_h1wgrey25_forever());
 
@@ -122,23 +109,23 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   zoomQuiet_->setInterval(kZoomQuiet);
   connect(zoomQuiet_, &tixo::Timer::timeout, this, [this] { rules_->zoomEnd(); });
 
-  const auto onWidth = [this](double w) { setFreeStyleStrokeWidth(w); };
-  const auto onUndo = [this] {
+  box_sketch::SketchPickerActions actions;
+  actions.width = [this](double w) { setFreeStyleStrokeWidth(w); };
+  actions.undo = [this] {
     tixoDebugPrint(QStringLiteral("undo()"));
     canvas_->undo();
     rebuildTools();
   };
-  const auto onRedo = [this] {
+  actions.redo = [this] {
     canvas_->redo();
     rebuildTools();
   };
-  const auto onColor = [this](QColor c) { setColor(c); };
-  toolColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), toolSelectors_);
-  toolWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), toolSelectors_);
-  pickers->addWidget(toolColors_);
-  pickers->addWidget(toolWidths_);
-  floatingWidths_ = new StrokeWidthSelector(onWidth, onRedo, onUndo, canvas_->strokeWidth(), canvas_);
-  floatingColors_ = new ColorAndDrawingModeSelector(onColor, canvas_->color(), canvas_);
+  actions.color = [this](QColor c) { setColor(c); };
+  const box_sketch::SketchPickers pickers = box_sketch::makePickers(actions, canvas_, toolSelectors_);
+  toolColors_ = pickers.colors;
+  toolWidths_ = pickers.widths;
+  floatingColors_ = pickers.floatingColors;
+  floatingWidths_ = pickers.floatingWidths;
 
   connect(eraser_, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleErase);
   connect(pen_, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleDraw);

@@ -13,7 +13,9 @@
 #include "state/veko_auth_provider.h"
 #include "store/store_schema.h"
 #include "support/work_in_flight.h"
+#include "widgets/dialog_layer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
@@ -215,11 +217,20 @@ TEST_F(Account, ARefusedDeletionKeepsTheLoginAndEveryPieceOfData) {
       "/deluser",
       FakeAnswer::json(R"([{"resultcode":"1","email":"teacher@demo.tixo","message":"not_registered"}])"));
   const int before = rowsInAllTables();
+  // The failure notice shows once the question has closed, never over its
+  // text.
+  bool questionOpenAtNotice = false;
+  profile_dialogs::setNoticePresenter([&](QWidget*, const QString& text) {
+    notices_ << text;
+    for (QWidget* w : QApplication::allWidgets())
+      if (qobject_cast<tixo::widgets::DialogLayer*>(w) && w->isVisible()) questionOpenAtNotice = true;
+  });
   AccountSetup_Page page;
   page.resize(390, 800);
   page.show();
   choiceAnswer_ = 1;  // "네"
   EXPECT_FALSE(run(page.pressDeletion()));
+  EXPECT_FALSE(questionOpenAtNotice);
   ASSERT_EQ(choices_.size(), 1);
   EXPECT_EQ(choices_.first().buttons, (QStringList{"아니오", "네"}));
   EXPECT_EQ(requestsTo("deluser").size(), 1);

@@ -400,7 +400,9 @@ void VekoProfileView::layoutParts() {
   const int barBottom = bar_ ? bar_->height() : 0;
   if (item_) {
     item_->adjustSize();
-    const QSize s = item_->sizeHint();
+    // The size it will really take: a part wider than the hint raises the
+    // minimum, and a box given less would grow to the right, off centre.
+    const QSize s = item_->sizeHint().expandedTo(item_->minimumSizeHint()).expandedTo(item_->minimumSize());
     item_->setGeometry((r.width() - s.width()) / 2, barBottom + kTopGap, s.width(), s.height());
   }
   if (backgroundButton_) {

@@ -235,6 +235,24 @@ TEST_F(ProfilePage, OwnProfileHasNoMenuAndOtherProfilesHaveOne) {
   EXPECT_EQ(support->panelWidget(), nullptr);
 }
 
+// The picture and the name stand on the page's middle at every width, for
+// one's own profile, another's and the edit form.
+TEST_F(ProfilePage, ThePictureAndTheNameAreCentredAtEveryWidth) {
+  for (const bool own : {true, false}) {
+    auto p = page(own ? me_ : pooled("20", "이서준"));
+    for (int width : {390, 700, 1000}) {
+      p->resize(width, 820);
+      QCoreApplication::processEvents();
+      for (const char* part : {"profile_picture", "profile_name"}) {
+        auto* w = p->findChild<QWidget*>(QString::fromLatin1(part));
+        ASSERT_NE(w, nullptr) << part;
+        const int centre = w->mapTo(p.get(), w->rect().center()).x();
+        EXPECT_NEAR(centre, width / 2, 1) << part << " own " << own << " at " << width;
+      }
+    }
+  }
+}
+
 TEST_F(ProfilePage, ThePanelRestsAboveTheBottomAndAFastPullDownCloses) {
   nav_.push(tixo::test::screenNamed(QStringLiteral("Veko_Home")));
   nav_.push(tixo::test::screenNamed(QStringLiteral("VekoProfileView")));

@@ -17,6 +17,7 @@
 #include "models/model_room_structure.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/file_picker.h"
+#include "shell/app_wiring.h"
 #include "socket/api_chat_drive.h"
 #include "socket/message_record.h"
 #include "socket/veko_socketservice_provider.h"
@@ -30,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +190,37 @@ TEST(RoomTwoClientsPeer, StudentTalksInTheOpenRoom) {
   VEKO_SOCKETSERVICE_INSTANCE().dispose();
 }
 
+// While the teacher's client is cut off from the relay, the student writes
+// in their room; she waits until the teacher's room shows it.
+TEST(RoomTwoClientsPeer, StudentWritesWhileTheTeacherIsCutOff) {
+  TIXO_PEER_CASE();
+  pointClientAt(quint16(peer::arg("api").get<int>()), quint16(peer::arg("socket").get<int>()));
+  const QString school = peer::argText("school");
+  const QString myCode = peer::argText("usercode");
+  const QString teacher = peer::argText("teacher");
+  std::string error;
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, QStringLiteral("relay outage"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  ASSERT_EQ(syncPool(myCode), QString());
+  ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
+                      &error))
+      << error;
+  const VekoChatDataPtr chat = oneToOneWith(teacher);
+  ASSERT_TRUE(chat);
+  std::unique_ptr<VekoChatInterfaceState> room = openRoom(chat);
+  peer::report("ready");
+
+  ASSERT_TRUE(peer::waitFor("write", kPeerBound));
+  const ChatMessagePtr sent = sendText(*room, QStringLiteral("선생님, 숙제 제출했어요."));
+  ASSERT_TRUE(sent);
+  peer::report("written", Json{{"code", utf8(sent->code)}, {"text", utf8(sent->message)}});
+
+  EXPECT_TRUE(peer::waitFor("done", kPeerBound));
+  room->dispose();
+  VEKO_SOCKETSERVICE_INSTANCE().dispose();
+}
+
 // --- the teacher's client ---
 
 class RoomTwoClients : public ::testing::Test {
@@ -294,6 +328,74 @@ TEST_F(RoomTwoClients, MessagesReadMarksAndAFileCrossBetweenTheOpenRooms) {
   for (const tixo::Json& r : room_->documentAttachments())
     listed = listed || r.value("msgcode", "") == utf8(fileCode);
   EXPECT_TRUE(listed);
+
+  other.tell(QStringLiteral("done"));
+  ASSERT_TRUE(other.waitForFinished(kCrossingBound));
+  EXPECT_TRUE(other.passed()) << other.output().toStdString();
+  room_->dispose();
+}
+
+// A relay outage on the teacher's side: her connection drops and every
+// attempt to reconnect is refused while the student writes. Once the relay
+// takes her again, the shipped catch-up brings the message into her open
+// room, without reopening it.
+TEST_F(RoomTwoClients, AMessageSentDuringARelayOutageShowsInTheOpenRoomAfterTheReconnect) {
+  tixo::shell::wireApplicationServices();
+  std::string error;
+  SignedIn signedIn;
+  const QString signInError =
+      logInByEmail(kTeacherEmail, kTeacherPassword, QStringLiteral("relay outage"), &signedIn);
+  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
+  const QString school = signedIn.groups.first()->groupCode;
+  const UserPtr teacher = signedIn.member;
+  const UserPtr student = memberNamed(signedIn.members, kStudentName);
+  ASSERT_TRUE(teacher && student);
+
+  tixo::test::SecondProcess other(QStringLiteral("RoomTwoClientsPeer.StudentWritesWhileTheTeacherIsCutOff"));
+  other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("socket"), int(service_->socketPort()))
+      .arg(QStringLiteral("school"), utf8(school))
+      .arg(QStringLiteral("usercode"), utf8(student->userCode))
+      .arg(QStringLiteral("teacher"), utf8(teacher->userCode));
+  ASSERT_TRUE(other.start());
+
+  ASSERT_EQ(signInAndLoad(teacher, signedIn.account, signedIn.groups), QString());
+  ASSERT_EQ(syncPool(teacher->userCode), QString());
+  VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
+  ASSERT_TRUE(runStep(socket.sendInitialSignalToServer(school, QStringLiteral("relay outage")), &error))
+      << error;
+  const VekoChatDataPtr chat = oneToOneWith(student->userCode);
+  ASSERT_TRUE(chat);
+  room_ = openRoom(chat);
+  ASSERT_FALSE(room_->isWaitingCompleteInit());
+  ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
+
+  // The outage: the relay's address refuses (a port nobody listens on) and
+  // the open connection drops.
+  quint16 refusing = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    refusing = probe.serverPort();
+  }
+  pointClientAt(service_->apiPort(), refusing);
+  QTcpSocket* link = socket.findChild<QTcpSocket*>();
+  ASSERT_NE(link, nullptr);
+  link->abort();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !socket.isConnected(); }, kCrossingBound));
+
+  other.tell(QStringLiteral("write"));
+  const auto written = other.waitForResult(QStringLiteral("written"), kCrossingBound);
+  ASSERT_TRUE(written) << other.output().toStdString();
+  const QString code = textOf(*written, "code");
+  EXPECT_EQ(held(*room_, code), nullptr) << "the message came while the relay was away";
+
+  // The relay is back: the reconnect's catch-up fills the open room.
+  pointClientAt(*service_);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return held(*room_, code) != nullptr; }, kCrossingBound))
+      << "the message sent during the outage is not in the open room";
+  EXPECT_EQ(held(*room_, code)->message, textOf(*written, "text"));
+  EXPECT_TRUE(socket.isConnected());
 
   other.tell(QStringLiteral("done"));
   ASSERT_TRUE(other.waitForFinished(kCrossingBound));

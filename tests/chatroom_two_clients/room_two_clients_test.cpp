@@ -109,20 +109,28 @@ ChatMessagePtr sendText(VekoChatInterfaceState& room, const QString& text) {
 
 // --- the student's client ---
 
-TEST(RoomTwoClientsPeer, StudentTalksInTheOpenRoom) {
-  TIXO_PEER_CASE();
+// The student's client: pointed at the service, signed in by her code,
+// her pool synced and her presence sent; "" or what failed.
+QString studentSignsIn(const QString& why) {
   pointClientAt(quint16(peer::arg("api").get<int>()), quint16(peer::arg("socket").get<int>()));
   const QString school = peer::argText("school");
   const QString myCode = peer::argText("usercode");
+  SignedIn signedIn;
+  const QString signInError = signInByCode(school, myCode, why, &signedIn);
+  if (!signInError.isEmpty()) return signInError;
+  if (QString synced = syncPool(myCode); !synced.isEmpty()) return synced;
+  std::string error;
+  if (!runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
+               &error))
+    return QString::fromStdString(error);
+  return QString();
+}
+
+TEST(RoomTwoClientsPeer, StudentTalksInTheOpenRoom) {
+  TIXO_PEER_CASE();
   const QString teacher = peer::argText("teacher");
   std::string error;
-  SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("room two clients"), &signedIn);
-  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
-  ASSERT_EQ(syncPool(myCode), QString());
-  ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
-                      &error))
-      << error;
+  ASSERT_EQ(studentSignsIn(QStringLiteral("room two clients")), QString());
   peer::report("ready");
 
   // The teacher wrote first; the student opens the room and reads it.
@@ -194,18 +202,9 @@ TEST(RoomTwoClientsPeer, StudentTalksInTheOpenRoom) {
 // in their room; she waits until the teacher's room shows it.
 TEST(RoomTwoClientsPeer, StudentWritesWhileTheTeacherIsCutOff) {
   TIXO_PEER_CASE();
-  pointClientAt(quint16(peer::arg("api").get<int>()), quint16(peer::arg("socket").get<int>()));
-  const QString school = peer::argText("school");
-  const QString myCode = peer::argText("usercode");
   const QString teacher = peer::argText("teacher");
   std::string error;
-  SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("relay outage"), &signedIn);
-  ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
-  ASSERT_EQ(syncPool(myCode), QString());
-  ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
-                      &error))
-      << error;
+  ASSERT_EQ(studentSignsIn(QStringLiteral("relay outage")), QString());
   const VekoChatDataPtr chat = oneToOneWith(teacher);
   ASSERT_TRUE(chat);
   std::unique_ptr<VekoChatInterfaceState> room = openRoom(chat);

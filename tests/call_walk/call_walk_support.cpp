@@ -55,8 +55,7 @@ ServicePorts ServicePorts::fromJson(const tixo::Json& json) {
 }
 
 CallWalkClient::CallWalkClient(const ServicePorts& ports, Layout layout, int tone, const QString& deviceId)
-    : ports_(ports),
-      layout_(layout),
+    : layout_(layout),
       engine_(tixo::platform::makeGstWebRtcEngine(calls_media::toneOptions(tone))),
       connectivity_({layout == Layout::phone ? tixo::platform::ConnectivityKind::wifi
                                              : tixo::platform::ConnectivityKind::ethernet}) {

@@ -127,7 +127,6 @@ class CallWalkClient {
  private:
   QWidget* currentWidget() const;
 
-  ServicePorts ports_;
   Layout layout_;
   std::unique_ptr<tixo::platform::WebRtcEngine> engine_;
   // A desktop on its wire, a phone on Wi-Fi.

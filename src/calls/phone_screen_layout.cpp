@@ -50,6 +50,8 @@ class ClockChip : public QWidget {
   void setText(const QString& text) {
     if (text_ == text) return;
     text_ = text;
+    // Read out as it is shown.
+    setAccessibleName(text_);
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(text_) + 2 * 14 + 2, 32 + 2);
     update();

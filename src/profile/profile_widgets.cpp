@@ -109,6 +109,9 @@ ProfileFunctionsWidget::ProfileFunctionsWidget(UserPtr user, ProfileItemWidgetTy
   }
   connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
           &ProfileFunctionsWidget::refreshCalling);
+  // The desktop's flag changes without the change notification.
+  connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::callingChanged, this,
+          &ProfileFunctionsWidget::refreshCalling);
   refreshCalling();
 }
 
@@ -167,6 +170,8 @@ UserRelationProfileWidget::UserRelationProfileWidget(profile_rules::RelationRow 
     if (call) {
       dimWhileCalling(b);
       connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::changed, b,
+              [b] { dimWhileCalling(b); });
+      connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::callingChanged, b,
               [b] { dimWhileCalling(b); });
     }
     line->addWidget(b);

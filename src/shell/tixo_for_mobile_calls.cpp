@@ -6,6 +6,7 @@
 #include "foundation/labels.h"
 #include "platform/push.h"
 #include "shell/tixo_for_mobile.h"
+#include "socket/veko_socketservice_provider.h"
 #include "widgets/notifications_provider.h"
 
 #include <stdexcept>
@@ -31,6 +32,16 @@ bool containsTeeth(const tixo::Json& object, const char* key) {
 }
 
 std::string text(const tixo::Json& data, const char* key) { return valueText(data, key).toStdString(); }
+
+// The call that rings is the one whose call-control words count from now
+// on, so that its caller's cancel ends the ringing entry; a call under way
+// stays the current one (a second caller's words do not reach it).
+void makeRingingCallCurrent(const tixo::Json& data) {
+  VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
+  if (socket.isCalling) return;
+  socket.setCurrentCall(SocketCallNotices::CurrentCall{valueText(data, "sessionId"), valueText(data, "id"),
+                                                       valueText(data, "senderCode")});
+}
 
 }  // namespace
 
@@ -112,6 +123,7 @@ QCoro::Task<> showCallkitIncoming(tixo::Json signal, std::optional<tixo::Json> /
   tixoDebugPrint(QStringLiteral(". description:") + description + QStringLiteral(" :: signal senderCode ") +
                  (data ? valueText(*data, "senderCode") : QStringLiteral("null")));
   tixo::Json request = setupCallKitParams(signal);
+  makeRingingCallCurrent(*data);
   auto showing = platform::incomingCalls().showCallkitIncoming(std::move(request));
   co_await showing;
 }

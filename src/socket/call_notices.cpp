@@ -20,8 +20,16 @@ SocketCallNotices::SocketCallNotices() = default;
 SocketCallNotices::~SocketCallNotices() = default;
 
 void SocketCallNotices::setIsCalling(bool value) {
+  const bool changed = isCalling != value;
   isCalling = value;
+  if (changed) notifyCallingChanged();
   if (!socket_hooks::isDesktopPlatform()) notifySocketListeners();
+}
+
+void SocketCallNotices::setisCalling() {
+  if (isCalling) return;
+  isCalling = true;
+  notifyCallingChanged();
 }
 
 bool SocketCallNotices::callMessageIsForCurrentCall(const tixo::Json& message) const {

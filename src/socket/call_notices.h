@@ -64,7 +64,7 @@ class SocketCallNotices {
   // isCalling=: notifies only on platforms other than the desktop ones.
   void setIsCalling(bool value);
   // setisCalling(): true without notifying.
-  void setisCalling() { isCalling = true; }
+  void setisCalling();
   // isTalking=: without notifying.
   void setIsTalking(bool value) { isTalking = value; }
 
@@ -82,6 +82,10 @@ class SocketCallNotices {
  protected:
   // The provider's change notification (changed()).
   virtual void notifySocketListeners() = 0;
+  // isCalling changed, on every platform (callingChanged()): what shows
+  // whether a call is on follows it without the change notification, which
+  // the desktop does not send for the flag.
+  virtual void notifyCallingChanged() {}
 
   // Dies with this object; coroutines hold a weak copy and stop when it is
   // gone after a co_await.

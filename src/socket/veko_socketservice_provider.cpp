@@ -283,6 +283,7 @@ void VEKO_SOCKETSERVICE_PROVIDER::handleFrame(const tixo::socket::SocketFrame& f
 }
 
 void VEKO_SOCKETSERVICE_PROVIDER::handleControlWord(const QString& word) {
+  Q_EMIT incomingControlWord(word);
   if (word == QLatin1String("req_deviceInfo")) {
     tixo::detach(socket_conn_hooks::saveFMCToken(loggedInUserCode(), socket_hooks::deviceId()),
                  QStringLiteral("saveFMCToken"));

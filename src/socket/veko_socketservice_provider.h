@@ -157,6 +157,12 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   void connectionStateChanged(VEKO_SOCKETSERVICE_PROVIDER::ConnectionState state);
   // Each incoming JSON object, just before it is dispatched.
   void incomingMessage(const tixo::Json& message);
+  // isCalling changed (on every platform; changed() follows the flag only
+  // on phones).
+  void callingChanged(bool calling);
+  // Each bare control word the server sends ("REQINFO" once it knows who is
+  // on this connection, "req_deviceInfo", "ok", ...), as it arrives.
+  void incomingControlWord(const QString& word);
 
  protected:
   // SocketSignalSenders
@@ -166,6 +172,7 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   void disconnectWithoutWaiting(const QString& description) override;
   // SocketCallNotices
   void notifySocketListeners() override { Q_EMIT changed(); }
+  void notifyCallingChanged() override { Q_EMIT callingChanged(isCalling); }
 
  private:
   VEKO_SOCKETSERVICE_PROVIDER();

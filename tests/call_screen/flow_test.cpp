@@ -187,6 +187,34 @@ TEST_F(CallFlow, ACalleeWithoutASessionIdUsesUndefined) {
   EXPECT_EQ(screen->sessionId(), QStringLiteral("undefined"));
 }
 
+TEST_F(CallFlow, TheCalleeInvitesTheCallerOnceTheSignalingServerListsIt) {
+  // The callee took the call before the caller's signaling connection was
+  // up: an offer now would reach nobody.
+  tixo::calls::PhoneScreen* screen = open(QStringLiteral("accept"), QStringLiteral("teethtalk"));
+  ASSERT_TRUE(waitFor([&] { return !sentSignals("CALL_ACCEPTED").isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !screen->ownPeerId().isEmpty(); }));
+  EXPECT_FALSE(screen->inviting());
+  EXPECT_FALSE(screen->timerStarted());
+  // The caller arrives: the server lists it and the offer goes to it.
+  tixo::test::SignalingPeer caller(service_.signalingPort());
+  ASSERT_TRUE(caller.open());
+  caller.announce(QString::fromLatin1(kPeer));
+  const auto offered = caller.waitFor(QStringLiteral("offer"));
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(text((*offered)["data"], "from"), QLatin1String(kMe));
+  EXPECT_EQ(text((*offered)["data"], "media"), QStringLiteral("audio"));
+  EXPECT_EQ(text((*offered)["data"], "session_id"), QString::fromLatin1(kMe) + '_' + kCallId);
+  ASSERT_TRUE(waitFor([&] { return screen->timerStarted(); }));
+  // Later arrivals invite nobody again.
+  tixo::test::SignalingPeer other(service_.signalingPort());
+  ASSERT_TRUE(other.open());
+  other.announce(QStringLiteral("300"));
+  ASSERT_TRUE(other.waitFor(QStringLiteral("peers")));
+  ASSERT_TRUE(caller.waitFor(QStringLiteral("peers")));
+  tixo::test::runEventLoopFor(100ms);
+  EXPECT_EQ(caller.receivedOf(QStringLiteral("offer")).size(), 1);
+}
+
 TEST_F(CallFlow, RemovingTheLayerClearsTheCallFlags) {
   openCaller();
   ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));

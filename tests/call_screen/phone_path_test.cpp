@@ -131,6 +131,46 @@ TEST_F(PhonePath, ACancelEndsTheInterfacesEntryOfThatCall) {
   EXPECT_EQ(incoming_.ended, QStringList{QString::fromLatin1(kCallId)});
 }
 
+TEST_F(PhonePath, TheCallersCancelEndsTheRingingCallThePushShowed) {
+  // Shown by the phone's push handler, as the push of a call arrives:
+  // nothing else has made that call the current one.
+  const tixo::Json push{{"data",
+                         {{"id", kCallId},
+                          {"username", "이서준"},
+                          {"sessionId", kMe},
+                          {"groupCode", kMyGroup},
+                          {"msgType", "teethtalk"},
+                          {"senderCode", kPeer}}}};
+  auto showing = tixo::shell::showCallkitIncoming(push);
+  ASSERT_TRUE(waitFor([&] { return !incoming_.incoming.isEmpty(); }));
+  // A cancel of another call, or from somebody else, ends nothing.
+  auto other = socket().process_about_call(fromPeer("cancel", "5d0c7a52-0000-4000-8000-000000000000"));
+  tixo::Json forged = fromPeer("cancel");
+  forged["usercode"] = "300";
+  auto forging = socket().process_about_call(forged);
+  tixo::test::runEventLoopFor(50ms);
+  EXPECT_TRUE(incoming_.ended.isEmpty());
+  auto telling = socket().process_about_call(fromPeer("cancel"));
+  ASSERT_TRUE(waitFor([&] { return !incoming_.ended.isEmpty(); }));
+  EXPECT_EQ(incoming_.ended, QStringList{QString::fromLatin1(kCallId)});
+}
+
+TEST_F(PhonePath, APushWhileACallIsOnLeavesThatCallTheCurrentOne) {
+  openCaller();
+  const tixo::Json push{{"data",
+                         {{"id", "5d0c7a52-0000-4000-8000-000000000000"},
+                          {"username", "정민서"},
+                          {"sessionId", kMe},
+                          {"groupCode", kMyGroup},
+                          {"msgType", "teethtalk"},
+                          {"senderCode", "300"}}}};
+  auto showing = tixo::shell::showCallkitIncoming(push);
+  ASSERT_TRUE(waitFor([&] { return !incoming_.incoming.isEmpty(); }));
+  ASSERT_TRUE(socket().currentCall());
+  EXPECT_EQ(socket().currentCall()->callId, QLatin1String(kCallId));
+  EXPECT_EQ(socket().currentCall()->peerUserCode, QLatin1String(kPeer));
+}
+
 TEST_F(PhonePath, ASecondCallWhileOneIsOnOpensNothing) {
   openCaller();
   tixo::calls::PhoneScreen* first = screen_.data();

@@ -10,10 +10,13 @@
 #include "profile/profile_actions.h"
 #include "profile/profile_fixture.h"
 #include "profile/profile_widgets.h"
+#include "socket/veko_socketservice_provider.h"
+#include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "support/screens.h"
 #include "widgets/veko_nav_bar.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -299,6 +302,36 @@ TEST_F(ProfileCalls, TheVoiceEntryOpensTheCallScreenThenTheRoom) {
   EXPECT_EQ(QUuid::fromString(args.value(QStringLiteral("callId")).toString()).version(), QUuid::Random);
   // When the call screen has closed, the one-to-one room is looked up.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !requestsTo("getprivateroom").isEmpty(); }));
+}
+
+TEST_F(ProfileCalls, OnTheDesktopTheCallEntriesDimWhileACallIsOn) {
+  // The desktop's flag changes without the socket service's change
+  // notification; the entries follow it all the same.
+  auto g = group(kGroup);
+  g->enable_teethTalk = true;
+  g->enable_faceTalk = true;
+  holder().setCurrentGroupInfo(g);
+  VekoProfileView page(pooled("20", "이서준"), g, nullptr, ProfileItemWidgetType::group_userprofile);
+  const auto opacityOf = [&](profile_rules::ActionEntry entry) {
+    QToolButton* b = page.actionRow()->button(entry);
+    auto* effect = b ? qobject_cast<QGraphicsOpacityEffect*>(b->graphicsEffect()) : nullptr;
+    return effect ? effect->opacity() : 1.0;
+  };
+  ASSERT_TRUE(socket_hooks::isDesktopPlatform());
+  int changes = 0;
+  QObject::connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::changed, &page,
+                   [&] { ++changes; });
+  for (auto entry : {profile_rules::ActionEntry::voiceCall, profile_rules::ActionEntry::videoCall})
+    EXPECT_DOUBLE_EQ(opacityOf(entry), 1.0);
+  VEKO_SOCKETSERVICE_INSTANCE().setisCalling();
+  for (auto entry : {profile_rules::ActionEntry::voiceCall, profile_rules::ActionEntry::videoCall})
+    EXPECT_DOUBLE_EQ(opacityOf(entry), kCallingOpacity);
+  EXPECT_DOUBLE_EQ(opacityOf(profile_rules::ActionEntry::chat), 1.0);
+  VEKO_SOCKETSERVICE_INSTANCE().setIsCalling(false);
+  for (auto entry : {profile_rules::ActionEntry::voiceCall, profile_rules::ActionEntry::videoCall})
+    EXPECT_DOUBLE_EQ(opacityOf(entry), 1.0);
+  // The change notification itself stays the phones' own.
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(ProfileCalls, ABottomSheetClosesOnAFastPullDownUnlessTold) {

@@ -48,6 +48,13 @@ void MultiWindowClient::subWindowIds(std::unique_ptr<MethodResult> result) const
       .invokeMethod(kGetAllSubWindowIds, EncodableValue(), std::move(result));
 }
 
+void MultiWindowClient::endWindow(std::int64_t windowId, std::unique_ptr<MethodResult> result) const {
+  EncodableMap map;
+  map.set(kWindowIdKey, EncodableValue(windowId));
+  MethodChannel(messenger_, kControlChannel)
+      .invokeMethod(kEndWindow, EncodableValue(std::move(map)), std::move(result));
+}
+
 void MultiWindowClient::invokeMethod(std::int64_t windowId, const std::string& method,
                                      const EncodableValue& arguments,
                                      std::unique_ptr<MethodResult> result) const {

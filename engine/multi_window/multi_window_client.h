@@ -31,6 +31,8 @@ class MultiWindowClient {
                      std::unique_ptr<MethodResult> result = nullptr) const;
   // Main window only. The result is a list of the ids.
   void subWindowIds(std::unique_ptr<MethodResult> result) const;
+  // Main window only: ends the window and its process without asking it.
+  void endWindow(std::int64_t windowId, std::unique_ptr<MethodResult> result) const;
   // Calls a method on another window's application; the result is its answer.
   void invokeMethod(std::int64_t windowId, const std::string& method, const EncodableValue& arguments,
                     std::unique_ptr<MethodResult> result) const;

@@ -171,6 +171,19 @@ void MultiWindowPlugin::handleControl(const ByteBuffer& message, BinaryReply rep
     const ByteBuffer bytes =
         StandardMethodCodec::encodeMethodCall(MethodCall{command->stringOr(""), argumentsOf()});
     sendCall(*target, kFrameChannelWindow, bytes, std::move(reply));
+  } else if (call->method == kEndWindow) {
+    const std::optional<std::int64_t> target = idArgument();
+    const auto it = target ? windows_.find(*target) : windows_.end();
+    if (it == windows_.end()) {
+      answer(reply, errorEnvelope(kErrorUnknownWindow, "no such window"));
+      return;
+    }
+    if (QProcess* p = it->second->process) {
+      p->disconnect(this);
+      p->kill();
+    }
+    windowGone(*target);
+    answer(reply, StandardMethodCodec::encodeSuccessEnvelope(EncodableValue()));
   } else if (call->method == kGetAllSubWindowIds) {
     EncodableList ids;
     for (std::int64_t id : subWindowIds()) ids.emplace_back(id);

@@ -38,6 +38,10 @@ inline constexpr char kCreateWindow[] = "createWindow";
 inline constexpr char kInvokeMethod[] = "invokeMethod";
 inline constexpr char kWindowCommand[] = "windowCommand";
 inline constexpr char kGetAllSubWindowIds[] = "getAllSubWindowIds";
+// Ends a sub window from the opener's side: its link closes, what it owed
+// is answered, and its process is killed. For a window that never came up
+// or stopped answering, where its own "close" would wait for nothing.
+inline constexpr char kEndWindow[] = "endWindow";
 
 // Argument keys.
 inline constexpr char kWindowIdKey[] = "windowId";

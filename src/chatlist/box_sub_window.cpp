@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -115,6 +116,11 @@ class EngineSubWindows final : public SubWindows {
   }
   QCoro::Task<> close(qint64 id) override {
     auto asking = command(id, mw::kClose, EncodableValue());
+    co_await asking;
+  }
+  QCoro::Task<> end(qint64 id) override {
+    const mw::MultiWindowClient client = this->client();
+    auto asking = ask([client, id](std::unique_ptr<MethodResult> r) { client.endWindow(id, std::move(r)); });
     co_await asking;
   }
 
@@ -232,16 +238,35 @@ QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user) {
   auto creating = windows.createWindow(startArgumentText(*group, *user));
   const qint64 id = co_await creating;
   openedWindows().insert(key, id);
-  auto framing = windows.setFrame(id, kFrame);
-  co_await framing;
-  auto limiting = windows.setMinimumSize(id, kMinimumSize);
-  co_await limiting;
-  auto centring = windows.center(id);
-  co_await centring;
-  auto titling = windows.setTitle(id, group->groupName);
-  co_await titling;
-  auto showing = windows.show(id);
-  co_await showing;
+  std::exception_ptr failure;
+  try {
+    auto framing = windows.setFrame(id, kFrame);
+    co_await framing;
+    auto limiting = windows.setMinimumSize(id, kMinimumSize);
+    co_await limiting;
+    auto centring = windows.center(id);
+    co_await centring;
+    auto titling = windows.setTitle(id, group->groupName);
+    co_await titling;
+    auto showing = windows.show(id);
+    co_await showing;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("box_sub_window: window %1 did not come up (%2); ending it")
+                       .arg(id)
+                       .arg(QString::fromUtf8(e.what())));
+    failure = std::current_exception();
+  }
+  if (failure) {
+    openedWindows().remove(key);
+    try {
+      auto ending = windows.end(id);
+      co_await ending;
+    } catch (const std::exception& e) {
+      tixoDebugPrint(QStringLiteral("box_sub_window: window %1 could not be ended: ").arg(id) +
+                     QString::fromUtf8(e.what()));
+    }
+    std::rethrow_exception(failure);
+  }
   auto listing = windows.subWindowIds();
   QList<qint64> ids = co_await listing;
   co_return ids;

@@ -48,6 +48,9 @@ class SubWindows {
   virtual QCoro::Task<QList<qint64>> subWindowIds() = 0;
   // Closes the window; its process ends with it.
   virtual QCoro::Task<> close(qint64 id) = 0;
+  // Ends a window that does not answer, without asking it (its process is
+  // killed). A facility that has no such call asks the window to close.
+  virtual QCoro::Task<> end(qint64 id) { return close(id); }
 };
 
 // The facility of this process (the engine's multi-window plugin); a test
@@ -58,7 +61,10 @@ void setSubWindows(SubWindows* windows);
 // Opens the box workspace window for the group and user and answers the
 // ids of all sub windows. Throws what the facility throws. One window per
 // group: while the group's window is among the sub windows a further call
-// shows it again, and a call while it is being started starts nothing.
+// shows it again, and a call while it is being started starts nothing. A
+// window that does not answer its first commands in time never came up (a
+// process without a shown window): it is ended and forgotten, the failure
+// is logged and thrown, and the next call starts a new one.
 QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user);
 // Forgets which window is whose (a new login, tests).
 void forgetOpenedWindows();

@@ -58,6 +58,13 @@ class RecordingSubWindows : public box_sub_window::SubWindows {
   }
   QCoro::Task<> show(qint64 id) override {
     calls << QStringLiteral("show %1").arg(id);
+    if (silent.contains(id)) throw std::runtime_error("no answer in time");
+    co_return;
+  }
+  QList<qint64> silent;  // windows that never come up
+  QCoro::Task<> end(qint64 id) override {
+    calls << QStringLiteral("end %1").arg(id);
+    closed << id;
     co_return;
   }
   QCoro::Task<QList<qint64>> subWindowIds() override {
@@ -192,6 +199,27 @@ TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
   windows_.closed << 1;
   QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return windows_.arguments.size() == 2 && !list->state()->navigating(); }));
+  EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{2}));
+}
+
+// A window that never answers its show (a process with no window on the
+// screen) is ended and reported; the next tap starts a new one, not a
+// further wait on the silent one.
+TEST_F(ChatListTopBar, AWindowThatNeverComesUpIsEndedAndTheNextTapStartsAnother) {
+  installChatListScreens();
+  windows_.silent << 1;
+  VekoChatListView* list = openList(VEKOROOMTYPE::public_);
+  ASSERT_NE(list, nullptr);
+  QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return windows_.calls.contains("end 1") && !list->state()->navigating(); }));
+  EXPECT_EQ(windows_.calls.mid(windows_.calls.size() - 2), (QStringList{"show 1", "end 1"}));
+  EXPECT_FALSE(logLines(QStringLiteral("box_sub_window: window 1 did not come up")).isEmpty());
+  EXPECT_TRUE(list->state()->subWindowIds().isEmpty());
+
+  windows_.calls.clear();
+  QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return windows_.calls.contains("show 2") && !list->state()->navigating(); }));
+  EXPECT_EQ(windows_.calls.first(), QStringLiteral("create"));
   EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{2}));
 }
 

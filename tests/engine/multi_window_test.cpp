@@ -240,6 +240,32 @@ TEST_F(SubWindows, StartFailsWhenTheProgramCannotRun) {
   EXPECT_TRUE(plugin_->subWindowIds().empty());
 }
 
+// A window whose process never joins (it hangs before it shows anything)
+// waits for its commands forever; ending it kills the process and forgets
+// the window.
+TEST_F(SubWindows, EndingAWindowThatNeverJoinedKillsItsProcess) {
+  plugin_->setChildProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 600")});
+  const std::int64_t id = open("never joins");
+  ASSERT_GT(id, 0);
+  const qint64 pid = plugin_->processIdOf(id);
+  ASSERT_GT(pid, 0);
+  Answer ended;
+  client_->endWindow(id, ended.result());
+  ASSERT_TRUE(ended.wait());
+  ASSERT_TRUE(ended.reply && ended.reply->success);
+  EXPECT_TRUE(plugin_->subWindowIds().empty());
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    const QByteArray stat = procFile(pid, "stat");
+    // Gone, or a zombie waiting for its parent's read of its end.
+    return stat.isEmpty() || stat.contains(") Z ");
+  }));
+  Answer again;
+  client_->endWindow(id, again.result());
+  ASSERT_TRUE(again.wait());
+  ASSERT_TRUE(again.reply);
+  EXPECT_FALSE(again.reply->success);
+}
+
 TEST(SubWindowStart, PayloadRoundTripsAndRefusesOtherBytes) {
   const SubWindowStart start{kStartData, "/tmp/tixo-mw-1-ab", "f00d"};
   const auto decoded = decodeStart(encodeStart(start));

@@ -200,7 +200,8 @@ QList<TixoPopupMenuItem> buildPopupMenuForGridView(_LayoutAdminManagerViewState&
         side = 20;
         const bool isDept = command == GridCommand::deptEditor;
         FieldEditRequest request;
-        request.semanticlabel = isDept ? QStringLiteral("새 부서명 입력") : QStringLiteral("새 과목명 입력");
+        request.semanticlabel = isDept ? getLocalizedLabel(QStringLiteral("새 부서명 입력"))
+                                       : getLocalizedLabel(QStringLiteral("새 과목명 입력"));
         request.users = members;
         request.rows = checkedRows;
         request.key = isDept ? Field::userdept : Field::subject;
@@ -267,7 +268,8 @@ QMenu* show_UpdateUserIinfo_NewValue_Dialog_for_GridView(_LayoutAdminManagerView
   auto* field = new QLineEdit(menu);
   field->setObjectName(QStringLiteral("admin_field_editor_input"));
   field->setText(request.value);
-  field->setPlaceholderText(editorHint(request.value, QString::fromUtf8(kFieldEditorEmptyWord)));
+  field->setPlaceholderText(
+      editorHint(request.value, getLocalizedLabel(QString::fromUtf8(kFieldEditorEmptyWord))));
   field->setFont(lib_veko_ui::vekoFont(14));
   field->setFixedHeight(TixoPopupMenuItem::kHeight);
   field->setMinimumWidth(220);

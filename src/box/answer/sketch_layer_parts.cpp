@@ -87,7 +87,8 @@ QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByte
   const QString suggested = dio_helper::safeBaseName(
       title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
       QStringLiteral("].png"));
-  auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
+  auto choosing = box_response_hooks::saveFileDialog(
+      self, getLocalizedLabel(QStringLiteral("스케치 저장하기:")), suggested);
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return;
   QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));

@@ -66,9 +66,9 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   auto* bar = new QHBoxLayout(toolbar_);
   bar->setContentsMargins(10, 4, 10, 4);
   bar->setSpacing(8);
-  eraser_ = toolButton(QStringLiteral("지우개"), toolbar_);
-  pen_ = toolButton(QStringLiteral("펜"), toolbar_);
-  clear_ = toolButton(QStringLiteral("모두 지우기"), toolbar_);
+  eraser_ = toolButton(getLocalizedLabel(QStringLiteral("지우개")), toolbar_);
+  pen_ = toolButton(getLocalizedLabel(QStringLiteral("펜")), toolbar_);
+  clear_ = toolButton(getLocalizedLabel(QStringLiteral("모두 지우기")), toolbar_);
   save_ = toolButton(getLocalizedLabel(QStringLiteral("save")), toolbar_);
   for (QToolButton* b : {eraser_, pen_, clear_, save_}) bar->addWidget(b);
   toolSelectors_ = new QWidget(toolbar_);

@@ -69,9 +69,9 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   toolbar->setStyleSheet(QStringLiteral("#portfolio_sketch_toolbar { background: #FCFCFE; }"));
   auto* bar = new QHBoxLayout(toolbar);
   bar->setContentsMargins(10, 4, 10, 4);
-  eraser_ = toolButton(QStringLiteral("지우개"), toolbar);
-  pen_ = toolButton(QStringLiteral("펜"), toolbar);
-  clear_ = toolButton(QStringLiteral("모두 지우기"), toolbar);
+  eraser_ = toolButton(getLocalizedLabel(QStringLiteral("지우개")), toolbar);
+  pen_ = toolButton(getLocalizedLabel(QStringLiteral("펜")), toolbar);
+  clear_ = toolButton(getLocalizedLabel(QStringLiteral("모두 지우기")), toolbar);
   save_ = toolButton(getLocalizedLabel(QStringLiteral("save")), toolbar);
   // The four buttons spread evenly across the bar.
   for (QToolButton* b : {eraser_, pen_, clear_, save_}) {

@@ -36,7 +36,7 @@ class PanelHandle final : public QWidget {
       : QWidget(parent), onTap_(std::move(onTap)), isOpen_(std::move(isOpen)) {
     setFixedSize(24, 64);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("받는 사람 선택"));
+    setToolTip(getLocalizedLabel(QStringLiteral("받는 사람 선택")));
   }
 
  protected:
@@ -321,19 +321,20 @@ QList<BoxWorkView::ContextEntry> BoxWorkView::contextEntries() {
   const bool selected = !holder_.selectedBoxes.isEmpty();
   const std::optional<int> page = session_->shownPageNumber();
   if (!selected && page) {
-    entries << ContextEntry{QStringLiteral("입력 추가"), [this, page] {
+    entries << ContextEntry{getLocalizedLabel(QStringLiteral("입력 추가")), [this, page] {
                               holder_.addBox(*page);
                               holder_.addUndoBuffer(QStringLiteral("ADD_INPUT_ITEM"), *page);
                             }};
   }
   if (selected) {
-    entries << ContextEntry{QStringLiteral("선택 반전"), [this, page] {
+    entries << ContextEntry{getLocalizedLabel(QStringLiteral("선택 반전")), [this, page] {
                               if (page) holder_.invertSelection(*page);
                             }};
   }
-  entries << ContextEntry{QStringLiteral("선택 모드"), [this] { holder_.setSelectMode(true); }};
+  entries << ContextEntry{getLocalizedLabel(QStringLiteral("선택 모드")),
+                          [this] { holder_.setSelectMode(true); }};
   if (selected) {
-    entries << ContextEntry{QStringLiteral("변형 모드"), [this] {
+    entries << ContextEntry{getLocalizedLabel(QStringLiteral("변형 모드")), [this] {
                               if (holder_.selectedBoxes.isEmpty()) {
                                 holder_.boxDebugPrint(QStringLiteral("변형 모드: 선택된 입력UI가 없습니다."));
                               } else {
@@ -341,7 +342,7 @@ QList<BoxWorkView::ContextEntry> BoxWorkView::contextEntries() {
                               }
                             }};
   }
-  entries << ContextEntry{QStringLiteral("모두 선택"), [this, page] {
+  entries << ContextEntry{getLocalizedLabel(QStringLiteral("모두 선택")), [this, page] {
                             if (page) holder_.selectAll(*page, keys_->isShiftPressed);
                           }};
   return entries;

@@ -141,9 +141,12 @@ void BoxMenuButton::paintEvent(QPaintEvent*) {
   box_editor_glyphs::paint(p, glyph_, QRectF((width() - 18) / 2.0, 9, 18, 18), color);
   QFont font = lib_veko_ui::vekoFont(12 * lib_veko_ui::getTextScaleFactor(this), QFont::Light);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.65);
+  // A longer label (another language's) shrinks to the button's width, down
+  // to 8 pixels and then without the letter spacing.
   const double room = width() - 4;
-  const double natural = QFontMetricsF(font).horizontalAdvance(text());
-  if (natural > room && natural > 0) font.setPixelSize(std::max(8, int(font.pixelSize() * room / natural)));
+  const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text()) <= room; };
+  while (!fits() && font.pixelSize() > 8) font.setPixelSize(font.pixelSize() - 1);
+  if (!fits()) font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   p.setFont(font);
   p.setPen(color);
   p.drawText(QRectF(2, 30, width() - 4, 18), Qt::AlignCenter, text());

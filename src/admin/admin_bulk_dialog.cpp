@@ -143,7 +143,7 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   column->setContentsMargins(22, 16, 22, 18);
   column->setSpacing(14);
   auto* titleRow = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("일괄 등록/변경"), card());
+  auto* title = new QLabel(getLocalizedLabel(QStringLiteral("일괄 등록/변경")), card());
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   titleRow->addWidget(title, 1);
   auto* close = new QPushButton(card());
@@ -160,11 +160,13 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   const QString ours = getLocalizedLabel(QStringLiteral("public_chatlist"));
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  reset_ = bigButton(ours + QStringLiteral("\n처음으로 만들기"), QStringLiteral("(새 학년 또는 전체 리셋)"),
+  reset_ = bigButton(ours + QLatin1Char('\n') + getLocalizedLabel(QStringLiteral("처음으로 만들기")),
+                     getLocalizedLabel(QStringLiteral("(새 학년 또는 전체 리셋)")),
                      QStringLiteral("restart_alt"), card());
   reset_->setObjectName(QStringLiteral("admin_bulk_reset"));
-  partial_ = bigButton(ours + QStringLiteral("\n추가 및 변경하기"), QStringLiteral("(사용자 일부 수정/추가)"),
-                       QStringLiteral("edit"), card());
+  partial_ =
+      bigButton(ours + QLatin1Char('\n') + getLocalizedLabel(QStringLiteral("추가 및 변경하기")),
+                getLocalizedLabel(QStringLiteral("(사용자 일부 수정/추가)")), QStringLiteral("edit"), card());
   partial_->setObjectName(QStringLiteral("admin_bulk_partial"));
   // Not offered yet: drawn at half opacity, a tap does nothing.
   auto* dim = new QGraphicsOpacityEffect(partial_);
@@ -232,14 +234,14 @@ QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
   const WorkbookFile read = co_await work;
   if (!state || !dialog) co_return;
   if (!read.file.bytes) {
-    const QString text = QString::fromUtf8(bulk::kFileUnreadable) + read.file.error;
+    const QString text = getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + read.file.error;
     tixoDebugPrint(text);
     auto showing = showReadErrorNotice(widgetOf(dialog), text);
     co_await showing;
     co_return;
   }
   if (!read.book.workbook) {
-    const QString text = QString::fromUtf8(bulk::kFileUnreadable) + read.book.error;
+    const QString text = getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + read.book.error;
     tixoDebugPrint(QStringLiteral("excel.tables: error ") + read.book.error);
     auto showing = showReadErrorNotice(widgetOf(dialog), text);
     co_await showing;
@@ -295,7 +297,7 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   if (!state || !dialog) co_return;
   if (!read.file.bytes) {
     // The file vanished or is locked since it was picked.
-    const QString text = QString::fromUtf8(bulk::kFileUnreadable) + read.file.error;
+    const QString text = getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + read.file.error;
     tixoDebugPrint(text);
     auto showing = showReadErrorNotice(widgetOf(dialog), text);
     co_await showing;

@@ -1,6 +1,7 @@
 #include "admin/admin_command_rules.h"
 
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "state/model_user_pool.h"
 
@@ -237,29 +238,44 @@ QList<GridCommand> gridMenuCommands(SheetKind sheet, bool commonDept, bool commo
 QString gridCommandLabel(GridCommand command) {
   switch (command) {
     case GridCommand::addRoom:
-      return QStringLiteral("방 추가");
+      return getLocalizedLabel(QStringLiteral("방 추가"));
     case GridCommand::removeRoom:
-      return QStringLiteral("방 빼기");
+      return getLocalizedLabel(QStringLiteral("방 빼기"));
     case GridCommand::inviteCodes:
-      return QStringLiteral("초대코드 생성");
+      return getLocalizedLabel(QStringLiteral("초대코드 생성"));
     case GridCommand::deptEditor:
-      return QStringLiteral("부서 직접입력");
+      return getLocalizedLabel(QStringLiteral("부서 직접입력"));
     case GridCommand::subjectEditor:
-      return QStringLiteral("과목 직접입력");
+      return getLocalizedLabel(QStringLiteral("과목 직접입력"));
     case GridCommand::deleteUsers:
-      return QStringLiteral("사용자 지우기");
+      return getLocalizedLabel(QStringLiteral("사용자 지우기"));
   }
   return QString();
 }
 
 QString roomInviteLabel(const QList<UserPtr>& members) {
   if (members.isEmpty() || !members.first()) return QString();
-  QString label = QStringLiteral("초대코드 생성 (") + members.first()->userName;
-  if (members.size() > 1) label += QStringLiteral(" 외 ") + QString::number(members.size() - 1) + u'명';
-  return label + u')';
+  QString name = members.first()->userName;
+  if (members.size() > 1) {
+    name = getCountedLabel(QStringLiteral("others_title"), members.size() - 1);
+    name.replace(QStringLiteral("{name}"), members.first()->userName);
+  }
+  return getLocalizedLabel(QStringLiteral("초대코드 생성")) + QStringLiteral(" (") + name + u')';
 }
 
 // --- texts ---
+
+namespace {
+
+// A counted text about members: {names}, {n} and {room} filled in.
+QString membersText(const char* key, const QString& names, qsizetype count, const QString& room = QString()) {
+  QString text = getCountedLabel(QString::fromLatin1(key), count);
+  text.replace(QStringLiteral("{names}"), names);
+  text.replace(QStringLiteral("{room}"), room);
+  return text;
+}
+
+}  // namespace
 
 QString namesText(const QList<UserPtr>& members) {
   QStringList names;
@@ -269,35 +285,31 @@ QString namesText(const QList<UserPtr>& members) {
 }
 
 QString addedToRoomText(const QString& names, qsizetype count, const QString& roomname) {
-  return names + u' ' + QString::number(count) + QStringLiteral("명을\n \"") + roomname +
-         QStringLiteral("\"방에 추가했습니다.");
+  return membersText("members_added_to_room", names, count, roomname);
 }
 
 QString takenOutOfRoomText(const QString& names, qsizetype count, const QString& roomname) {
-  return names + u' ' + QString::number(count) + QStringLiteral("명을\n \"") + roomname +
-         QStringLiteral("\"방에서 내보냈습니다..");
+  return membersText("members_taken_out_of_room", names, count, roomname);
 }
 
 QString chipTakenOutText(const QString& name, const QString& roomname) {
-  return name + QStringLiteral(" 을\n \"") + roomname + QStringLiteral("\" 방에서 내보냈습니다..");
+  return membersText("member_taken_out_of_room", name, 1, roomname);
 }
 
 QString invitesIssuedText(const QString& names, qsizetype count) {
-  return names + u' ' + QString::number(count) +
-         QStringLiteral("명의 초대코드가 발행 되었습니다. 초대코드 시트를 확인하세요");
+  return membersText("member_invites_issued", names, count);
 }
 
 QString membersDeletedText(const QString& names, qsizetype count) {
-  return names + u' ' + QString::number(count) + QStringLiteral("명을 삭제했습니다.");
+  return membersText("members_deleted", names, count);
 }
 
 QString deleteQuestionText(const QString& names, qsizetype count) {
-  return names + u' ' + QString::number(count) +
-         QStringLiteral("명을 그룹에서 지웁니다. 지운 사용자는 다시 초대해야 돌아올 수 있습니다. 지울까요?");
+  return membersText("members_delete_question", names, count);
 }
 
 QString failedChangeText() {
-  return QStringLiteral("서버가 변경을 받지 않았습니다. 목록을 다시 불러옵니다.");
+  return getLocalizedLabel(QStringLiteral("서버가 변경을 받지 않았습니다. 목록을 다시 불러옵니다."));
 }
 
 QString editorHint(const QString& start, const QString& emptyWord) {

@@ -58,7 +58,7 @@ QString AdminFunctionButton::label() const {
     case Kind::personAdd:
       return getLocalizedLabel(QStringLiteral("추가"));
     case Kind::refresh:
-      return QStringLiteral("새로고침");
+      return getLocalizedLabel(QStringLiteral("새로고침"));
     case Kind::download:
       return getLocalizedLabel(QStringLiteral("download"));
   }

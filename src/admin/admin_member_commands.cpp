@@ -199,7 +199,8 @@ QList<TixoPopupMenuItem> buildPopupMenuForGridView(_LayoutAdminManagerViewState&
         side = 20;
         const bool isDept = command == GridCommand::deptEditor;
         FieldEditRequest request;
-        request.semanticlabel = isDept ? QStringLiteral("새 부서명 입력") : QStringLiteral("새 과목명 입력");
+        request.semanticlabel = isDept ? getLocalizedLabel(QStringLiteral("새 부서명 입력"))
+                                       : getLocalizedLabel(QStringLiteral("새 과목명 입력"));
         request.users = members;
         request.rows = checkedRows;
         request.key = isDept ? Field::userdept : Field::subject;
@@ -262,7 +263,8 @@ QWidget* show_UpdateUserIinfo_NewValue_Dialog_for_GridView(_LayoutAdminManagerVi
   editor.layer->setAccessibleName(request.semanticlabel);
   QLineEdit* field = editor.field;
   field->setText(request.value);
-  field->setPlaceholderText(editorHint(request.value, QString::fromUtf8(kFieldEditorEmptyWord)));
+  field->setPlaceholderText(
+      editorHint(request.value, getLocalizedLabel(QString::fromUtf8(kFieldEditorEmptyWord))));
 
   StatePtr guard(&state);
   ContextPtr where(context);

@@ -135,7 +135,7 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
   column->setContentsMargins(22, 16, 22, 18);
   column->setSpacing(10);
   auto* titleRow = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("사용자 추가"), card());
+  auto* title = new QLabel(getLocalizedLabel(QStringLiteral("사용자 추가")), card());
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   titleRow->addWidget(title, 1);
   close_ = new QPushButton(card());
@@ -150,9 +150,11 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
   titleRow->addWidget(close_);
   column->addLayout(titleRow);
 
-  const QString typeHint = QStringLiteral("유형(기본유형: ") + state.primaryTypeLabel() +
-                           QStringLiteral(", ") + state.memberTypeLabel() + QStringLiteral(", ") +
-                           state.associateTypeLabel() + QStringLiteral(") 입력 또는 선택");
+  QString typeHint = getLocalizedLabel(QStringLiteral("admin_type_hint"));
+  typeHint.replace(
+      QStringLiteral("{types}"),
+      QStringList{state.primaryTypeLabel(), state.memberTypeLabel(), state.associateTypeLabel()}.join(
+          QStringLiteral(", ")));
   struct Row {
     QString label;
     TextController* controller;
@@ -162,16 +164,23 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
     bool schoolOnly;
   };
   const Row rows[] = {
-      {QStringLiteral("이름:"), &state.personNameController, QString(), false, &defaultItems_, false},
-      {QStringLiteral("유형:"), &state.personTypeController, typeHint, true, &state.userTypeList, false},
-      {QStringLiteral("부서명:"), &state.personDeptController,
-       QStringLiteral("부서명 입력 또는 선택(우리의 방 목록이 표시)"), true, &state.deptList, false},
-      {QStringLiteral("업무:"), &state.personDutyController, QString(), false, &defaultItems_, false},
-      {QStringLiteral("과목:"), &state.personSubjectController, QStringLiteral("과목 입력 또는 선택"), true,
-       &state.subjectList, true},
-      {QStringLiteral("학년:"), &state.personGradeController, QString(), true, &gradeItems_, true},
-      {QStringLiteral("반:"), &state.personClassController, QString(), false, &defaultItems_, true},
-      {QStringLiteral("번호:"), &state.personNumberController, QString(), false, &defaultItems_, true},
+      {getLocalizedLabel(QStringLiteral("이름:")), &state.personNameController, QString(), false,
+       &defaultItems_, false},
+      {getLocalizedLabel(QStringLiteral("유형:")), &state.personTypeController, typeHint, true,
+       &state.userTypeList, false},
+      {getLocalizedLabel(QStringLiteral("부서명:")), &state.personDeptController,
+       getLocalizedLabel(QStringLiteral("부서명 입력 또는 선택(우리의 방 목록이 표시)")), true,
+       &state.deptList, false},
+      {getLocalizedLabel(QStringLiteral("업무:")), &state.personDutyController, QString(), false,
+       &defaultItems_, false},
+      {getLocalizedLabel(QStringLiteral("과목:")), &state.personSubjectController,
+       getLocalizedLabel(QStringLiteral("과목 입력 또는 선택")), true, &state.subjectList, true},
+      {getLocalizedLabel(QStringLiteral("학년:")), &state.personGradeController, QString(), true,
+       &gradeItems_, true},
+      {getLocalizedLabel(QStringLiteral("반:")), &state.personClassController, QString(), false,
+       &defaultItems_, true},
+      {getLocalizedLabel(QStringLiteral("번호:")), &state.personNumberController, QString(), false,
+       &defaultItems_, true},
   };
   for (const Row& r : rows) {
     if (r.schoolOnly && !school) continue;
@@ -194,11 +203,14 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
   buttons_->setHorizontalSpacing(8);
   buttons_->setVerticalSpacing(8);
   if (school) {
-    bulk_ = iconButton(QStringLiteral("일괄 등록/변경"), QStringLiteral("upload_file"), card(), false);
+    bulk_ = iconButton(getLocalizedLabel(QStringLiteral("일괄 등록/변경")), QStringLiteral("upload_file"),
+                       card(), false);
     connect(bulk_, &QPushButton::clicked, this, [this] { done(bulk); });
   }
-  continue_ = iconButton(QStringLiteral("계속 만들기"), QStringLiteral("group_add"), card(), false);
-  create_ = iconButton(QStringLiteral("만들기"), QStringLiteral("person_add"), card(), true);
+  continue_ = iconButton(getLocalizedLabel(QStringLiteral("계속 만들기")), QStringLiteral("group_add"),
+                         card(), false);
+  create_ =
+      iconButton(getLocalizedLabel(QStringLiteral("만들기")), QStringLiteral("person_add"), card(), true);
   connect(continue_, &QPushButton::clicked, this, [this] { press(true); });
   connect(create_, &QPushButton::clicked, this, [this] { press(false); });
   column->addSpacing(6);

@@ -83,7 +83,8 @@ QCoro::Task<> renameRoom(StatePtr state, ContextPtr context, QString roomcode, t
 
 QCoro::Task<> changePicture(StatePtr state, ContextPtr context, RoomMainPtr room, QString editor,
                             QString groupcode) {
-  auto picking = tixo::platform::filePicker().pickFiles(context, false, QStringLiteral("방 이미지 선택"));
+  auto picking = tixo::platform::filePicker().pickFiles(context, false,
+                                                        getLocalizedLabel(QStringLiteral("방 이미지 선택")));
   const QList<tixo::platform::PickedFile> picked = co_await picking;
   if (!state || picked.isEmpty()) co_return;
   const QString path = picked.first().path;
@@ -179,7 +180,7 @@ void showOurRoomMakeAndEditDialog(_LayoutAdminManagerViewState& state, QWidget* 
   QLineEdit* field = editor.field;
   const QString start = method == ToolCmdMethod::modify ? room->roomName : QString();
   field->setText(start);
-  field->setPlaceholderText(editorHint(start, QString::fromUtf8(kRoomEditorEmptyWord)));
+  field->setPlaceholderText(editorHint(start, getLocalizedLabel(QString::fromUtf8(kRoomEditorEmptyWord))));
   QPointer<QWidget> menu = editor.layer;
 
   StatePtr guard(&state);
@@ -246,11 +247,11 @@ QList<TixoPopupMenuItem> roomMenuEntries(_LayoutAdminManagerViewState& state, QW
   StatePtr guard(&state);
   ContextPtr where(context);
   const bool hasMembers = !room->members.isEmpty();
-  entries << closingEntry(QStringLiteral("방 이미지 변경"), QStringLiteral("image"), false,
+  entries << closingEntry(getLocalizedLabel(QStringLiteral("방 이미지 변경")), QStringLiteral("image"), false,
                           [guard, where, room] {
                             if (guard) setRoomImageoData(*guard, where, room);
                           });
-  entries << closingEntry(QStringLiteral("방 이름 변경"), QStringLiteral("edit"), false,
+  entries << closingEntry(getLocalizedLabel(QStringLiteral("방 이름 변경")), QStringLiteral("edit"), false,
                           [guard, where, room, position, longPress] {
                             if (!guard) return;
                             const QPoint at = longPress && guard->lastPointerPosition
@@ -264,7 +265,8 @@ QList<TixoPopupMenuItem> roomMenuEntries(_LayoutAdminManagerViewState& state, QW
       [guard, where, room, longPress] {
         if (guard) deleteRoom(*guard, where, room, !longPress);
       },
-      QStringLiteral("방 삭제"), adminMenuIcon(QStringLiteral("bin")), adminMenuLook(false));
+      getLocalizedLabel(QStringLiteral("방 삭제")), adminMenuIcon(QStringLiteral("bin")),
+      adminMenuLook(false));
   if (hasMembers) {
     const QList<UserPtr> members = room->members;
     entries << closingEntry(
@@ -285,20 +287,22 @@ QList<TixoPopupMenuItem> memberMenuEntries(_LayoutAdminManagerViewState& state, 
   if (!member) return entries;
   StatePtr guard(&state);
   ContextPtr where(context);
-  entries << closingEntry(QStringLiteral("방 추가"), QStringLiteral("add"), true,
+  entries << closingEntry(getLocalizedLabel(QStringLiteral("방 추가")), QStringLiteral("add"), true,
                           [guard, where, position, member, room] {
                             if (guard) addMemberFromTree(*guard, where, position, member, room);
                           });
   if (!longPress) {
-    entries << closingEntry(QStringLiteral("방 빼기"), QStringLiteral("minus"), false,
+    entries << closingEntry(getLocalizedLabel(QStringLiteral("방 빼기")), QStringLiteral("minus"), false,
                             [guard, where, member, room] {
                               if (guard) takeMemberOutFromTree(*guard, where, member, room);
                             });
   }
-  entries << closingEntry(
-      QStringLiteral("초대코드 생성"), QStringLiteral("pin"), false, [guard, where, member] {
-        if (guard) issueInviteCodes(*guard, where, {member}, guard->adminGroupCode(), std::nullopt, false);
-      });
+  entries << closingEntry(getLocalizedLabel(QStringLiteral("초대코드 생성")), QStringLiteral("pin"), false,
+                          [guard, where, member] {
+                            if (guard)
+                              issueInviteCodes(*guard, where, {member}, guard->adminGroupCode(), std::nullopt,
+                                               false);
+                          });
   return entries;
 }
 

@@ -420,7 +420,8 @@ QList<TixoPopupMenuItem> AdminRoomTree::panelMenuEntries(QPoint position) {
         vekoContextMenu().close();
         if (self) showOurRoomMakeAndEditDialog(self->state_, self, ToolCmdMethod::create, position, nullptr);
       },
-      QStringLiteral("우리의 방 만들기"), adminMenuIcon(QStringLiteral("add_mono"), kMenuGrey));
+      getLocalizedLabel(QStringLiteral("우리의 방 만들기")),
+      adminMenuIcon(QStringLiteral("add_mono"), kMenuGrey));
   entries << TixoPopupMenuItem(
       [self] {
         vekoContextMenu().close();
@@ -430,7 +431,7 @@ QList<TixoPopupMenuItem> AdminRoomTree::panelMenuEntries(QPoint position) {
         self->refresh();
         self->state_.rebuild();
       },
-      QStringLiteral("모두 접기"), adminMenuIcon(QStringLiteral("pin"), kMenuGrey));
+      getLocalizedLabel(QStringLiteral("모두 접기")), adminMenuIcon(QStringLiteral("pin"), kMenuGrey));
   entries << TixoPopupMenuItem(
       [self] {
         vekoContextMenu().close();
@@ -439,7 +440,7 @@ QList<TixoPopupMenuItem> AdminRoomTree::panelMenuEntries(QPoint position) {
         self->refresh();
         self->state_.rebuild();
       },
-      QStringLiteral("모두 펴기"), adminMenuIcon(QStringLiteral("pin"), kMenuGrey));
+      getLocalizedLabel(QStringLiteral("모두 펴기")), adminMenuIcon(QStringLiteral("pin"), kMenuGrey));
   return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "admin/admin_search.h"
 
+#include "foundation/labels.h"
 #include "state/veko_interface_provider.h"
 
 #include <array>
@@ -172,18 +173,16 @@ QString getKeyByCellName(const QString& name) {
 }
 
 QString getSearchHint(GroupType type, const TypeLabels& labels) {
-  const QString syntax =
-      QStringLiteral("검색어 or 칼럼명:검색어 / AND(띄어쓰기,탭), OR(쉼표,줄넘김), NOT(-값)");
-  if (int(type) < int(GroupType::CORP)) {
-    return QStringLiteral("예) '") + labels.primary +
-           QStringLiteral(" -담임', '2학년,3학년 담임', '보호자', '유형:") + labels.member +
-           QStringLiteral(" -1학년 3반'\n") + syntax;
-  }
-  if (type == GroupType::CORP) {
-    return QStringLiteral("예) '") + labels.primary + QStringLiteral(" -사원', '영업1,영업3 과장', '") +
-           labels.associate + QStringLiteral("', '유형:") + labels.member + QStringLiteral(" -경영지원'\n") +
-           syntax;
-  }
+  const QString syntax = getLocalizedLabel(QStringLiteral("admin_search_syntax"));
+  const auto examples = [&labels](const char* key) {
+    QString text = getLocalizedLabel(QString::fromLatin1(key));
+    text.replace(QStringLiteral("{primary}"), labels.primary);
+    text.replace(QStringLiteral("{member}"), labels.member);
+    text.replace(QStringLiteral("{associate}"), labels.associate);
+    return text + QLatin1Char('\n');
+  };
+  if (int(type) < int(GroupType::CORP)) return examples("admin_search_examples_school") + syntax;
+  if (type == GroupType::CORP) return examples("admin_search_examples_company") + syntax;
   return syntax;
 }
 

@@ -118,7 +118,7 @@ GridColumns memberColumns(bool schoolGroup, const ColumnOptions& options) {
   auto text = [&](Field field, const char* title, Renderer renderer, bool zero = false) {
     GridColumn c;
     c.field = field;
-    c.title = QString::fromUtf8(title);
+    c.title = getLocalizedLabel(QString::fromUtf8(title));
     c.renderer = renderer;
     c.zeroFormatter = zero;
     out << c;
@@ -141,7 +141,7 @@ GridColumns memberColumns(bool schoolGroup, const ColumnOptions& options) {
   }
   GridColumn* room = text(Field::room, "", Renderer::room);
   room->title = getLocalizedLabel(QStringLiteral("public_chatlist")) +
-                QStringLiteral(" - 검색어:'우리의_방', '우리의방', '채팅방'");
+                getLocalizedLabel(QStringLiteral("room_column_search_words"));
   room->enableEditing = false;
   room->enableContextMenu = false;
   room->enableSorting = false;
@@ -162,15 +162,15 @@ GridColumns inviteCodeColumns() {
     out << c;
     return &out.last();
   };
-  GridColumn* name = add(Field::username, QStringLiteral("이름"));
+  GridColumn* name = add(Field::username, getLocalizedLabel(QStringLiteral("이름")));
   name->rowCheck = true;
   name->enableEditing = true;
   name->enableContextMenu = true;
-  add(Field::subject, QStringLiteral("과목"));
-  add(Field::usergrade, QStringLiteral("학년"), true);
-  add(Field::userclass, QStringLiteral("반"), true);
-  add(Field::usernumber, QStringLiteral("번호"), true);
-  add(Field::code, QStringLiteral("코드"));
+  add(Field::subject, getLocalizedLabel(QStringLiteral("과목")));
+  add(Field::usergrade, getLocalizedLabel(QStringLiteral("학년")), true);
+  add(Field::userclass, getLocalizedLabel(QStringLiteral("반")), true);
+  add(Field::usernumber, getLocalizedLabel(QStringLiteral("번호")), true);
+  add(Field::code, getLocalizedLabel(QStringLiteral("코드")));
   add(Field::insertdate, getLocalizedLabel(QStringLiteral("creation_date")));
   return out;
 }

@@ -1,6 +1,7 @@
 #include "admin/admin_tree_rules.h"
 
 #include "domain/display_names.h"
+#include "domain/relation_texts.h"
 #include "foundation/labels.h"
 #include "state/model_user_pool.h"
 
@@ -65,8 +66,9 @@ QList<TreeRow> visibleRows(const QList<RoomMainPtr>& rooms, const TreeController
 }
 
 QString rootText(qsizetype memberRows, qsizetype rooms) {
-  return QStringLiteral("전체 구성원 (") + getCountedLabel(QStringLiteral("people_count"), memberRows) +
-         QStringLiteral(", 방 ") + QString::number(rooms) + QStringLiteral("개 )");
+  QString text = getCountedLabel(QStringLiteral("all_members_and_rooms"), rooms);
+  text.replace(QStringLiteral("{people}"), getCountedLabel(QStringLiteral("people_count"), memberRows));
+  return text;
 }
 
 ParticipationRate involvement_rate_widgt(const QList<UserPtr>& members,
@@ -96,8 +98,8 @@ QString relationLabel(User& member) {
     if (related->userType == QLatin1String("1")) staff << getUserNameFromInfomation(related);
   }
   QString label;
-  if (!students.isEmpty()) label = students.join(u',') + QStringLiteral(" 의 보호자");
-  if (!staff.isEmpty()) label = staff.join(u',') + QStringLiteral(" 의 가족");
+  if (!students.isEmpty()) label = relation_texts::guardianOf(students.join(u','));
+  if (!staff.isEmpty()) label = relation_texts::familyOf(staff.join(u','));
   return label;
 }
 
@@ -116,10 +118,11 @@ MemberLines memberLines(User& member) {
     out.name = member.userName;
     out.sub = gradeClassNumber(member);
   } else if (type == QLatin1String("3")) {
-    out.name = member.userName + QStringLiteral(" (일반)");
+    out.name = member.userName + QStringLiteral(" (") +
+               getLocalizedLabel(QStringLiteral("group_role_general")) + u')';
     out.sub = relationLabel(member);
   } else {
-    out.name = member.userName + QStringLiteral(" (기타))");
+    out.name = member.userName + getLocalizedLabel(QStringLiteral("other_member_suffix"));
     out.sub = gradeClassNumber(member);
   }
   out.sub = cutSubLine(out.sub);

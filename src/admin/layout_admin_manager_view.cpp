@@ -5,6 +5,7 @@
 #include "admin/admin_glyphs.h"
 #include "admin/admin_grid_view.h"
 #include "admin/admin_room_tree.h"
+#include "foundation/labels.h"
 #include "foundation/veko_colors.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/box_routes.h"
@@ -85,7 +86,7 @@ class OurRoomButton : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    const QString text = QStringLiteral("우리의 방 만들기");
+    const QString text = getLocalizedLabel(QStringLiteral("우리의 방 만들기"));
     p.setFont(lib_veko_ui::vekoFont(13));
     const int textWidth = QFontMetrics(p.font()).horizontalAdvance(text);
     const int x = (width() - 18 - 6 - textWidth) / 2;
@@ -115,7 +116,7 @@ SheetTab::SheetTab(const QString& title, const QColor& face, QWidget* parent)
 }
 
 QSize SheetTab::sizeHint() const {
-  const int text = QFontMetrics(tabFont()).horizontalAdvance(title_);
+  const int text = QFontMetrics(tabFont()).horizontalAdvance(getLocalizedLabel(title_));
   return {kTabPadding + kCloseIcon + kTabGap + text + kTabPadding, kTabHeight};
 }
 
@@ -137,7 +138,7 @@ void SheetTab::paintEvent(QPaintEvent*) {
   p.setFont(tabFont());
   p.setPen(Qt::black);
   p.drawText(QRect(closeRect().right() + kTabGap, 0, width(), height()),
-             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, getLocalizedLabel(title_));
 }
 
 void SheetTab::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
@@ -276,8 +277,9 @@ QWidget* LayoutAdminManagerView::makeSheetArea() {
   status_->setObjectName(QStringLiteral("admin_status_bar"));
   status_->setAlignment(Qt::AlignCenter);
   status_->setFont(lib_veko_ui::vekoFont(13, QFont::Light));
-  failure_ = new QLabel(QStringLiteral("구성원 정보를 불러오지 못했습니다. 새로고침으로 다시 불러오세요."),
-                        statusRow);
+  failure_ = new QLabel(
+      getLocalizedLabel(QStringLiteral("구성원 정보를 불러오지 못했습니다. 새로고침으로 다시 불러오세요.")),
+      statusRow);
   failure_->setObjectName(QStringLiteral("admin_load_failure"));
   failure_->setFont(lib_veko_ui::vekoFont(12));
   failure_->setStyleSheet(

@@ -29,7 +29,9 @@ class AdminFunctionBar;
 class AdminRoomTree;
 class AdminSheetGrid;
 
-// One sheet's tab: its close button and title on the sheet's colour.
+// One sheet's tab: its close button and title on the sheet's colour. The
+// title shows in the user's language (the fixed sheets' titles are in the
+// label table; a room's name shows as it is).
 class SheetTab : public QWidget {
   Q_OBJECT
  public:

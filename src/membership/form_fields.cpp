@@ -1,5 +1,6 @@
 #include "membership/form_fields.h"
 
+#include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@ const QString kBoxStyle = QStringLiteral(
     "font-size: 15px;");
 
 QLabel* makeLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new QLabel(getLocalizedLabel(text), parent);
   label->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
   label->setStyleSheet(QStringLiteral("color: #5F6368;"));
   return label;
@@ -96,7 +97,7 @@ void FormTextField::setPlaceholder(const QString& hint) {
 }
 
 void FormTextField::setError(const std::optional<QString>& message) {
-  error_->setText(message.value_or(QString()));
+  error_->setText(getLocalizedLabel(message.value_or(QString())));
   error_->setVisible(message.has_value());
 }
 
@@ -119,7 +120,7 @@ FormChoiceField::FormChoiceField(const QString& label, const QList<member_form::
       QStringLiteral("} QComboBox::drop-down { border: none; width: 28px; }"
                      "QComboBox::down-arrow { image: url(:/membership_icons/expand_more.svg);"
                      " width: 18px; height: 18px; }"));
-  combo_->setPlaceholderText(QStringLiteral("선택하세요"));
+  combo_->setPlaceholderText(getLocalizedLabel(QStringLiteral("선택하세요")));
   column->addWidget(combo_);
   error_ = makeError(this);
   column->addWidget(error_);
@@ -132,7 +133,7 @@ void FormChoiceField::setItems(const QList<member_form::Choice>& items) {
   const QSignalBlocker block(combo_);
   items_ = items;
   combo_->clear();
-  for (const member_form::Choice& c : items_) combo_->addItem(c.label, c.value);
+  for (const member_form::Choice& c : items_) combo_->addItem(getLocalizedLabel(c.label), c.value);
   combo_->setCurrentIndex(-1);
   if (held) setValue(held);
 }
@@ -155,7 +156,7 @@ void FormChoiceField::setValue(const std::optional<QString>& value) {
 void FormChoiceField::setChoiceEnabled(bool enabled) { combo_->setEnabled(enabled); }
 
 void FormChoiceField::setError(const std::optional<QString>& message) {
-  error_->setText(message.value_or(QString()));
+  error_->setText(getLocalizedLabel(message.value_or(QString())));
   error_->setVisible(message.has_value());
 }
 
@@ -193,11 +194,11 @@ QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, 
   h->setContentsMargins(0, 2, 0, 2);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* name = new QLabel(label, row);
+  auto* name = new QLabel(getLocalizedLabel(label), row);
   name->setFont(lib_veko_ui::vekoFont(14));
   texts->addWidget(name);
   if (!caption.isEmpty()) {
-    auto* small = new QLabel(caption, row);
+    auto* small = new QLabel(getLocalizedLabel(caption), row);
     small->setWordWrap(true);
     small->setFont(lib_veko_ui::vekoFont(11));
     small->setStyleSheet(QStringLiteral("color: #808080;"));
@@ -210,7 +211,7 @@ QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, 
 }
 
 QLabel* formHeading(const QString& text, QWidget* parent, int pixelSize) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new QLabel(getLocalizedLabel(text), parent);
   label->setFont(lib_veko_ui::vekoFont(pixelSize, QFont::Bold));
   label->setWordWrap(true);
   return label;

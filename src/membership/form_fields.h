@@ -3,7 +3,9 @@
 // lightly filled box with its label above it and, after a failed check, the
 // message in red below it. Text fields are one line unless told otherwise;
 // numeric ones take digits from the number keyboard on phones. The choice
-// field has the same decoration and no selection until one is made.
+// field has the same decoration and no selection until one is made. Labels,
+// headings and captions are shown in the user's language (looked up in the
+// label table; a text it lacks shows as given).
 
 #include "membership/member_form_rules.h"
 

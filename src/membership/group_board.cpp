@@ -1,5 +1,6 @@
 #include "membership/group_board.h"
 
+#include "foundation/labels.h"
 #include "membership/group_rules.h"
 #include "membership/membership_icons.h"
 #include "widgets/lib_veko_ui.h"
@@ -45,10 +46,10 @@ QWidget* addTile(std::function<void()> onTap, QWidget* parent) {
   icon->setPixmap(tintedIcon(QStringLiteral("add_circle"), QColor::fromRgba(0xFF3D7CC9u), 32));
   v->addWidget(icon);
   v->addStretch();
-  auto* title = new QLabel(QStringLiteral("그룹 만들기"), tile);
+  auto* title = new QLabel(getLocalizedLabel(QStringLiteral("그룹 만들기")), tile);
   title->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
   v->addWidget(title);
-  auto* subtitle = new QLabel(QStringLiteral("학교, 기업, 단체 등을 빠르게 생성"), tile);
+  auto* subtitle = new QLabel(getLocalizedLabel(QStringLiteral("학교, 기업, 단체 등을 빠르게 생성")), tile);
   subtitle->setWordWrap(true);
   subtitle->setFont(lib_veko_ui::vekoFont(12));
   subtitle->setStyleSheet(QStringLiteral("color: #5F6B7A;"));

@@ -126,7 +126,7 @@ class RoleSection final : public QWidget {
     auto* head = new QHBoxLayout;
     head->addWidget(formHeading(title, this));
     head->addStretch();
-    auto* add = new QPushButton(QStringLiteral("관리자 추가"), this);
+    auto* add = new QPushButton(getLocalizedLabel(QStringLiteral("관리자 추가")), this);
     add->setObjectName(QStringLiteral("role_add"));
     add->setFlat(true);
     add->setStyleSheet(QStringLiteral("QPushButton { color: #1E88E5; border: none; font-weight: 600; }"));
@@ -215,7 +215,8 @@ GroupEditPage::GroupEditPage(GroupEditViewType mode, GroupMainPtr group, QWidget
   type_ = new QComboBox(body);
   type_->setObjectName(QStringLiteral("group_type"));
   type_->setMinimumHeight(40);
-  for (const group_edit::TypeEntry& e : group_edit::typeTable()) type_->addItem(e.label, e.code);
+  for (const group_edit::TypeEntry& e : group_edit::typeTable())
+    type_->addItem(getLocalizedLabel(e.label), e.code);
   type_->setCurrentIndex(type_->findData(values_.typeCode));
   connect(type_, &QComboBox::currentIndexChanged, this,
           [this](int index) { chooseType(type_->itemData(index).toString()); });
@@ -644,7 +645,7 @@ QCoro::Task<> GroupEditPage::closePrompt() {
   ChoiceRequest ask;
   ask.title = QStringLiteral("변경사항이 있습니다");
   ask.text = QStringLiteral("변경된 내용을 저장하시겠습니까?");
-  ask.buttons = {QStringLiteral("아니오"), QStringLiteral("네")};
+  ask.buttons = {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))};
   ask.defaultIndex = 1;
   ask.name = QStringLiteral("group_close_prompt");
   auto asking = askChoice(this, ask);

@@ -183,7 +183,7 @@ RoomInvitationQRWidget::RoomInvitationQRWidget(Options options, QWidget* parent)
     copy->setFixedSize(radius * 2, radius * 2);
     copy->setIcon(iconOf(QStringLiteral("copy"), Qt::white, radius));
     copy->setIconSize(QSize(radius, radius));
-    copy->setToolTip(QStringLiteral("초대 글 복사"));
+    copy->setToolTip(getLocalizedLabel(QStringLiteral("초대 글 복사")));
     copy->setStyleSheet(
         QStringLiteral("QToolButton { background: black; border-radius: %1px; }").arg(radius));
     connect(copy, &QToolButton::clicked, this, &RoomInvitationQRWidget::copyInvitationTextToClipboard);

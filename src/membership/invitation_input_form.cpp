@@ -88,12 +88,19 @@ void InvitationInputForm::relayout() {
 }
 
 QStringList InvitationInputForm::shownFields() const {
-  QStringList out{name_->label(), QStringLiteral("사용자 유형 *")};
+  QStringList out{name_->label(), getLocalizedLabel(QStringLiteral("사용자 유형 *"))};
   const member_form::InvitationFields f = member_form::invitationFields(groupType_, userType_);
-  if (f.grade) out << QStringLiteral("학년");
-  if (f.classNumber) out << QStringLiteral("반") << QStringLiteral("번호");
-  if (f.department) out << QStringLiteral("부서") << QStringLiteral("직책");
-  if (f.subject) out << QStringLiteral("과목");
+  const auto add = [&out](const char16_t* label) { out << getLocalizedLabel(QString::fromUtf16(label)); };
+  if (f.grade) add(u"학년");
+  if (f.classNumber) {
+    add(u"반");
+    add(u"번호");
+  }
+  if (f.department) {
+    add(u"부서");
+    add(u"직책");
+  }
+  if (f.subject) add(u"과목");
   return out;
 }
 

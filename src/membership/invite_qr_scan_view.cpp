@@ -54,7 +54,7 @@ class PickTile final : public QWidget {
     const int big = int(width() * 0.4);
     p.drawPixmap(int(width() * 0.06), int(height() * 0.06),
                  tintedIcon(QStringLiteral("image_outline"), QColor(0, 0, 0, 12), big));
-    const QString label = QStringLiteral("QR 이미지 불러오기");
+    const QString label = getLocalizedLabel(QStringLiteral("QR 이미지 불러오기"));
     QFont font = lib_veko_ui::vekoFont(15, QFont::DemiBold);
     p.setFont(font);
     const int textWidth = p.fontMetrics().horizontalAdvance(label);
@@ -140,7 +140,7 @@ InviteQrScanView::InviteQrScanView(QWidget* parent) : QWidget(parent) {
     connect(button, &QToolButton::clicked, this,
             [this] { tixo::detach(pickImageAndScan(), QStringLiteral("InviteQrScanView.gallery")); });
     row->addWidget(button);
-    auto* hint = new QLabel(QStringLiteral("QR 코드를 화면 중앙에 맞춰주세요"), gallery_);
+    auto* hint = new QLabel(getLocalizedLabel(QStringLiteral("QR 코드를 화면 중앙에 맞춰주세요")), gallery_);
     hint->setStyleSheet(QStringLiteral(
         "QLabel { background: #CC202124; color: white; border-radius: 14px; padding: 6px 14px; }"));
     row->addWidget(hint);

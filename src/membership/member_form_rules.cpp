@@ -1,5 +1,6 @@
 #include "membership/member_form_rules.h"
 
+#include "foundation/labels.h"
 #include "models/group_role_mapper.h"
 
 namespace member_form {
@@ -28,7 +29,9 @@ QList<Choice> gradeItems(GroupType type) {
     last = 4;
   }
   for (int grade = 1; grade <= last; ++grade)
-    out.append({QStringLiteral("%1 학년").arg(grade), QString::number(grade)});
+    out.append({getLocalizedLabel(QStringLiteral("grade_choice"))
+                    .replace(QStringLiteral("{n}"), QString::number(grade)),
+                QString::number(grade)});
   return out;
 }
 

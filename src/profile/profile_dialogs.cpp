@@ -1,6 +1,7 @@
 #include "profile/profile_dialogs.h"
 
 #include "foundation/async.h"
+#include "foundation/labels.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/dialog_layer.h"
 #include "widgets/lib_veko_ui.h"
@@ -40,7 +41,7 @@ class PopupLayer final : public tixo::widgets::DialogLayer {
   }
 
   QPushButton* addButton(QLayout* row, const QString& text, int index, bool strong = false) {
-    auto* b = new QPushButton(text, card());
+    auto* b = new QPushButton(getLocalizedLabel(text), card());
     b->setObjectName(QStringLiteral("popup_button_%1").arg(index));
     b->setFont(lib_veko_ui::vekoFont(15, strong ? QFont::Bold : QFont::Normal));
     b->setCursor(Qt::PointingHandCursor);
@@ -52,7 +53,7 @@ class PopupLayer final : public tixo::widgets::DialogLayer {
 };
 
 QLabel* textLabel(const QString& text, QWidget* parent, int size, QFont::Weight weight, QRgb colour) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new QLabel(getLocalizedLabel(text), parent);
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignCenter);
   l->setTextFormat(Qt::PlainText);

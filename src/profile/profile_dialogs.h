@@ -8,6 +8,8 @@
 // pop-up.
 //
 // The notice is a toast; tests may install a presenter that records it.
+// Every text is shown in the user's language: each is looked up in the label
+// table (keys and the fixed Korean texts it holds), else shown as given.
 
 #include <QString>
 #include <QStringList>

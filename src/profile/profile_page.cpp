@@ -266,7 +266,7 @@ QWidget* VekoProfileView::buildProfileItem() {
     nameField_->setFixedWidth(300);
     nameField_->setAlignment(Qt::AlignCenter);
     nameField_->setMaxLength(kNameLimit);
-    nameField_->setPlaceholderText(QStringLiteral("이름 입력..."));
+    nameField_->setPlaceholderText(getLocalizedLabel(QStringLiteral("이름 입력...")));
     nameField_->setFont(lib_veko_ui::vekoFont(17));
     nameField_->setStyleSheet(QString::fromLatin1(kFieldStyle));
     nameField_->setText(editedName_.value_or(user_->userName));
@@ -283,11 +283,9 @@ QWidget* VekoProfileView::buildProfileItem() {
     auto* name = whiteLabel(getUserNameFromInfomation(user_), 17, box, 150);
     name->setObjectName(QStringLiteral("profile_name"));
     column->addWidget(name, 0, Qt::AlignHCenter);
-    nameNotice_ =
-        whiteLabel(QStringLiteral("안내!\n이름은 ") + hub().fnCurrentGroupInfo()->groupName +
-                       QStringLiteral("에서 관리하고있어 변경할 수 없어요. 상태 정보를 입력해 자신을 "
-                                      "표현해보세요.~"),
-                   12, box, 220);
+    nameNotice_ = whiteLabel(getLocalizedLabel(QStringLiteral("profile_name_managed_notice"))
+                                 .replace(QStringLiteral("{group}"), hub().fnCurrentGroupInfo()->groupName),
+                             12, box, 220);
     nameNotice_->setObjectName(QStringLiteral("profile_name_notice"));
     nameNotice_->setWordWrap(true);
     nameNotice_->setAlignment(Qt::AlignCenter);
@@ -303,7 +301,7 @@ QWidget* VekoProfileView::buildProfileItem() {
     descriptionField_->setObjectName(QStringLiteral("profile_description_field"));
     descriptionField_->setFixedWidth(300);
     descriptionField_->setFixedHeight(96);
-    descriptionField_->setPlaceholderText(QStringLiteral("상태 정보"));
+    descriptionField_->setPlaceholderText(getLocalizedLabel(QStringLiteral("상태 정보")));
     descriptionField_->setFont(lib_veko_ui::vekoFont(14));
     descriptionField_->setStyleSheet(QString::fromLatin1(kFieldStyle));
     descriptionField_->setPlainText(editedDescription_.value_or(user_->userDesc));

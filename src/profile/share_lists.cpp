@@ -1,6 +1,7 @@
 #include "profile/share_lists.h"
 
 #include "domain/display_names.h"
+#include "domain/relation_texts.h"
 #include "domain/room_title.h"
 #include "foundation/chosung.h"
 #include "foundation/date_time.h"
@@ -220,7 +221,8 @@ QList<UserPtr> searchFriends(const QList<UserPtr>& whole, const QString& text) {
 FriendCard friendCard(const User& user, const User& me) {
   FriendCard card;
   const bool own = user.userCode == me.userCode;
-  card.title = (own ? QStringLiteral("(본인) ") : QString()) + getUserNameFromInfomation(user);
+  card.title = (own ? getLocalizedLabel(QStringLiteral("(본인)")).trimmed() + QLatin1Char(' ') : QString()) +
+               getUserNameFromInfomation(user);
   if (!own && user.groupCode != QLatin1String("0")) {
     const QString name = groupNameOf(user.groupCode);
     if (!name.isEmpty()) card.description = name + QLatin1Char('\n');
@@ -235,18 +237,12 @@ FriendCard friendCard(const User& user, const User& me) {
         if (r && r->userType == QLatin1String("2")) students << r;
       if (!students.isEmpty()) {
         const QString first = getUserNameFromInfomation(students.first());
-        card.description = students.size() == 1
-                               ? first + QStringLiteral(" 의 보호자")
-                               : first + QStringLiteral(" 외 ") + QString::number(students.size() - 1) +
-                                     QStringLiteral("명 학생 의 보호자");
-        card.title += QStringLiteral(" - 보호자");
+        card.description = relation_texts::guardianOfStudents(first, students.size());
+        card.title += relation_texts::guardianTitleSuffix();
       } else {
         const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
         const QString first = getUserNameFromInfomation(related.first());
-        card.description = related.size() == 1
-                               ? first + QStringLiteral(" 과 ") + linked
-                               : first + QStringLiteral(" 외 ") + QString::number(related.size() - 1) +
-                                     QStringLiteral("명 과 ") + linked;
+        card.description = relation_texts::linkedUserOf(first, related.size());
         card.title += QStringLiteral(" - ") + linked;
       }
     }

@@ -78,10 +78,10 @@ ShareTabView::ShareTabView(Kind kind, bool isOnlyCurrentGroup, QString forwarded
   search_->setFixedHeight(kSearchHeight);
   search_->setClearButtonEnabled(true);
   search_->setFont(lib_veko_ui::vekoFont(14));
-  search_->setPlaceholderText(
-      kind == Kind::friends
-          ? QStringLiteral("이름, 사용자 정보 (ex: 국어 선생님, 학생이름 보호자 또는 학부모)")
-          : QStringLiteral("방 제목, 이름, 속성 '우리의 방'"));
+  search_->setPlaceholderText(kind == Kind::friends
+                                  ? getLocalizedLabel(QStringLiteral(
+                                        "이름, 사용자 정보 (ex: 국어 선생님, 학생이름 보호자 또는 학부모)"))
+                                  : getLocalizedLabel(QStringLiteral("방 제목, 이름, 속성 '우리의 방'")));
   search_->addAction(
       QIcon(VekoIcons::tinted(QStringLiteral("search"), QColor(0x8A, 0x8A, 0x8A), QSize(20, 20))),
       QLineEdit::LeadingPosition);

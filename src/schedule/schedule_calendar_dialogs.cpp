@@ -2,6 +2,7 @@
 // dialog with one row per option. A row closes the dialog first and then its
 // action runs; closing it otherwise chooses nothing.
 
+#include "foundation/labels.h"
 #include "schedule/schedule_calendar.h"
 #include "schedule/schedule_option_dialog.h"
 
@@ -87,13 +88,16 @@ QCoro::Task<> VekoScheduleCalendarService::showCalendarAppSelector(QWidget* cont
   const bool googleApp = launcher.canLaunch(googleCalendarAppLink(*schedule));
   const bool naverApp = launcher.canLaunch(QUrl(QStringLiteral("navercal://")));
   std::vector<Option> options;
-  options.push_back(
-      {QStringLiteral("Google 캘린더"), [schedule, googleApp] { return launchGoogle(schedule, googleApp); }});
+  options.push_back({getLocalizedLabel(QStringLiteral("Google 캘린더")),
+                     [schedule, googleApp] { return launchGoogle(schedule, googleApp); }});
   if (naverApp)
-    options.push_back({QStringLiteral("네이버 캘린더 앱"), [schedule] { return launchNaver(schedule); }});
-  options.push_back({QStringLiteral("기본 캘린더"), [schedule] { return addToSystemCalendar(schedule); }});
-  options.push_back({QStringLiteral("ICS 파일 공유"), [schedule] { return shareIcsFile(schedule); }});
-  auto running = runChoice(context, QStringLiteral("캘린더 앱 선택"), std::move(options));
+    options.push_back({getLocalizedLabel(QStringLiteral("네이버 캘린더 앱")),
+                       [schedule] { return launchNaver(schedule); }});
+  options.push_back({getLocalizedLabel(QStringLiteral("기본 캘린더")),
+                     [schedule] { return addToSystemCalendar(schedule); }});
+  options.push_back(
+      {getLocalizedLabel(QStringLiteral("ICS 파일 공유")), [schedule] { return shareIcsFile(schedule); }});
+  auto running = runChoice(context, getLocalizedLabel(QStringLiteral("캘린더 앱 선택")), std::move(options));
   co_await running;
 }
 
@@ -106,6 +110,6 @@ QCoro::Task<> showMapAppSelector(QWidget* context, VekoSchedulePtr schedule) {
     const QUrl address = c.address;
     options.push_back({c.label, [address] { return openMap(address); }});
   }
-  auto running = runChoice(context, QStringLiteral("지도앱 선택"), std::move(options));
+  auto running = runChoice(context, getLocalizedLabel(QStringLiteral("지도앱 선택")), std::move(options));
   co_await running;
 }

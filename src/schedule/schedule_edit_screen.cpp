@@ -103,8 +103,8 @@ class RemoveButton : public QToolButton {
     setObjectName(objectName);
     setFixedSize(30, 30);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("종료 시각 지우기"));
-    setAccessibleName(QStringLiteral("종료 시각 지우기"));
+    setToolTip(getLocalizedLabel(QStringLiteral("종료 시각 지우기")));
+    setAccessibleName(getLocalizedLabel(QStringLiteral("종료 시각 지우기")));
   }
 
  protected:
@@ -186,13 +186,13 @@ void VekooScheduleEditScreen::build() {
                                      QStringLiteral("schedule_description_field"), content);
   // Typing in the title changes the working copy without a rebuild.
   connect(title_, &QPlainTextEdit::textChanged, this, [this] { copied_->title = title_->toPlainText(); });
-  column->addWidget(heading(QStringLiteral("제목"), content));
+  column->addWidget(heading(getLocalizedLabel(QStringLiteral("제목")), content));
   column->addWidget(title_);
   column->addSpacing(4);
-  column->addWidget(heading(QStringLiteral("장소"), content));
+  column->addWidget(heading(getLocalizedLabel(QStringLiteral("장소")), content));
   column->addWidget(location_);
   column->addSpacing(4);
-  column->addWidget(heading(QStringLiteral("설명"), content));
+  column->addWidget(heading(getLocalizedLabel(QStringLiteral("설명")), content));
   column->addWidget(description_);
   column->addSpacing(14);
 
@@ -214,7 +214,7 @@ void VekooScheduleEditScreen::build() {
 
   auto* endRow = new QHBoxLayout();
   endRow->setSpacing(8);
-  auto* endLabel = new QLabel(QStringLiteral("종료: "), content);
+  auto* endLabel = new QLabel(getLocalizedLabel(QStringLiteral("종료: ")), content);
   endLabel->setFont(lib_veko_ui::vekoFont(15, QFont::DemiBold));
   endLabel->setMinimumWidth(48);
   endDate_ = chip(QStringLiteral("schedule_end_date"), content);
@@ -270,15 +270,16 @@ void VekooScheduleEditScreen::build() {
 
 void VekooScheduleEditScreen::showValues() {
   const VekoSchedule& c = *copied_;
-  startLabel_->setText(c.end ? QStringLiteral("시작: ") : QStringLiteral("날짜: "));
+  startLabel_->setText(c.end ? getLocalizedLabel(QStringLiteral("시작: "))
+                             : getLocalizedLabel(QStringLiteral("날짜: ")));
   startDate_->setText(formatDate(c.start));
   startTime_->setText(_formatTime(c.start));
   if (c.end) {
     endDate_->setText(formatDate(*c.end));
     endTime_->setText(_formatTime(*c.end));
   } else {
-    endDate_->setText(QStringLiteral("📅 날짜"));
-    endTime_->setText(QStringLiteral("🕒 시간"));
+    endDate_->setText(getLocalizedLabel(QStringLiteral("📅 날짜")));
+    endTime_->setText(getLocalizedLabel(QStringLiteral("🕒 시간")));
   }
   startRemove_->setVisible(c.end.has_value());
   endRemove_->setVisible(c.end.has_value());
@@ -291,13 +292,14 @@ QString VekooScheduleEditScreen::startLabel() const { return startLabel_->text()
 QString VekooScheduleEditScreen::startDateText() const { return startDate_->text(); }
 QString VekooScheduleEditScreen::startTimeText() const { return startTime_->text(); }
 QString VekooScheduleEditScreen::endDateText() const {
-  return copied_->end ? endDate_->text() : QStringLiteral("날짜");
+  return copied_->end ? endDate_->text() : getLocalizedLabel(QStringLiteral("날짜"));
 }
 QString VekooScheduleEditScreen::endTimeText() const {
-  return copied_->end ? endTime_->text() : QStringLiteral("시간");
+  return copied_->end ? endTime_->text() : getLocalizedLabel(QStringLiteral("시간"));
 }
 QString VekooScheduleEditScreen::saveLabel() const {
-  return copied_->id ? QStringLiteral("저장하기") : QStringLiteral("저장 및 공유");
+  return copied_->id ? getLocalizedLabel(QStringLiteral("저장하기"))
+                     : getLocalizedLabel(QStringLiteral("저장 및 공유"));
 }
 bool VekooScheduleEditScreen::saveEnabled() const { return save_->isEnabled(); }
 QString VekooScheduleEditScreen::failureText() const {
@@ -435,15 +437,15 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
   QWidget* owner = context ? context->window() : nullptr;
   QPointer<QDialog> dialog = new QDialog(owner);
   dialog->setObjectName(QStringLiteral("schedule_time_picker"));
-  dialog->setWindowTitle(QStringLiteral("시간 선택"));
+  dialog->setWindowTitle(getLocalizedLabel(QStringLiteral("시간 선택")));
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(20, 18, 20, 14);
-  auto* title = new QLabel(QStringLiteral("시간 선택"), dialog);
+  auto* title = new QLabel(getLocalizedLabel(QStringLiteral("시간 선택")), dialog);
   title->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
   column->addWidget(title);
   auto* row = new QHBoxLayout();
-  auto* am = new QPushButton(QStringLiteral("오전"), dialog);
-  auto* pm = new QPushButton(QStringLiteral("오후"), dialog);
+  auto* am = new QPushButton(getLocalizedLabel(QStringLiteral("am")), dialog);
+  auto* pm = new QPushButton(getLocalizedLabel(QStringLiteral("pm")), dialog);
   for (QPushButton* b : {am, pm}) {
     b->setCheckable(true);
     b->setAutoExclusive(true);
@@ -458,12 +460,12 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
   hours->setRange(1, 12);
   hours->setWrapping(true);
   hours->setValue(hour % 12 == 0 ? 12 : hour % 12);
-  hours->setSuffix(QStringLiteral("시"));
+  hours->setSuffix(getLocalizedLabel(QStringLiteral("hour_suffix")));
   auto* minutes = new QSpinBox(dialog);
   minutes->setRange(0, 59);
   minutes->setWrapping(true);
   minutes->setValue(minute);
-  minutes->setSuffix(QStringLiteral("분"));
+  minutes->setSuffix(getLocalizedLabel(QStringLiteral("minute_suffix")));
   for (QSpinBox* s : {hours, minutes}) {
     s->setFont(lib_veko_ui::vekoFont(16));
     s->setMinimumHeight(40);
@@ -476,8 +478,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
   column->addLayout(row);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("취소"), dialog);
-  auto* ok = new QPushButton(QStringLiteral("확인"), dialog);
+  auto* cancel = new QPushButton(getLocalizedLabel(QStringLiteral("cancel")), dialog);
+  auto* ok = new QPushButton(getLocalizedLabel(QStringLiteral("ok")), dialog);
   ok->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);

@@ -324,7 +324,7 @@ void VekoScheduleListAllScreen::buildFrame() {
   connect(focusButton_, &QPushButton::clicked, this, [this] { focusClosest(); });
   topButton_ = new QPushButton(QStringLiteral("↑"), this);
   topButton_->setObjectName(QStringLiteral("schedule_to_top"));
-  topButton_->setToolTip(QStringLiteral("맨 위로"));
+  topButton_->setToolTip(getLocalizedLabel(QStringLiteral("맨 위로")));
   topButton_->setCursor(Qt::PointingHandCursor);
   topButton_->setFixedSize(40, 40);
   topButton_->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));

@@ -88,16 +88,18 @@ class UnsavedEntry : public QWidget {
       column->addWidget(l);
       return l;
     };
-    auto* title = label(s.title.isEmpty() ? QStringLiteral("(제목 없음)") : s.title,
+    auto* title = label(s.title.isEmpty() ? getLocalizedLabel(QStringLiteral("(제목 없음)")) : s.title,
                         lib_veko_ui::vekoFont(15, QFont::DemiBold), "schedule_title");
     title->setContentsMargins(0, 0, 80, 0);
     QFont dateFont = lib_veko_ui::vekoFont(12);
     dateFont.setStrikeOut(past_);
     label(schedule_tags::formatScheduleSubtitle(s), dateFont, "schedule_date");
     if (!s.location.value_or(QString()).isEmpty())
-      label(QStringLiteral("장소: ") + *s.location, lib_veko_ui::vekoFont(12), "schedule_place");
+      label(getLocalizedLabel(QStringLiteral("장소")) + QStringLiteral(": ") + *s.location,
+            lib_veko_ui::vekoFont(12), "schedule_place");
     if (!s.description.value_or(QString()).isEmpty())
-      label(QStringLiteral("설명: ") + *s.description, lib_veko_ui::vekoFont(12), "schedule_description");
+      label(getLocalizedLabel(QStringLiteral("description")) + QStringLiteral(": ") + *s.description,
+            lib_veko_ui::vekoFont(12), "schedule_description");
     column->addSpacing(22);
     if (!selected) {
       tag_ = new ScheduleTagLabel(this);
@@ -106,7 +108,7 @@ class UnsavedEntry : public QWidget {
     if (!selected && own) {
       edit_ = new QToolButton(this);
       edit_->setObjectName(QStringLiteral("schedule_edit_button"));
-      edit_->setText(QStringLiteral("편집"));
+      edit_->setText(getLocalizedLabel(QStringLiteral("편집")));
       edit_->setCursor(Qt::PointingHandCursor);
       edit_->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
       edit_->setStyleSheet(
@@ -269,7 +271,7 @@ void VekoScheduleListScreen::buildFrame() {
   layout->addWidget(removedAppbar(this));
   VekoNavigationBarOptions options;
   options.visible_complete = canAdd();
-  options.customCompleteTapLabel = QStringLiteral("일정 추가");
+  options.customCompleteTapLabel = getLocalizedLabel(QStringLiteral("일정 추가"));
   options.onTapCompleteEvent = [this] { addSchedule(); };
   options.onCloseEvent = [this] { schedule_screens::closeScreen(this); };
   bar_ = new VekoNavigationBar(VekoAppBarType::setting, getLocalizedLabel(QStringLiteral("일정 등록하기")),
@@ -283,7 +285,7 @@ void VekoScheduleListScreen::buildFrame() {
   layout->addWidget(scroll_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { restoreScroll(); });
 
-  registerButton_ = new QPushButton(QStringLiteral("📅  캘린더에 등록"), this);
+  registerButton_ = new QPushButton(getLocalizedLabel(QStringLiteral("📅  캘린더에 등록")), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
   registerButton_->setCursor(Qt::PointingHandCursor);
   registerButton_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
@@ -391,10 +393,8 @@ QWidget* VekoScheduleListScreen::makeEntry(int index, const VekoSchedulePtr& sch
   }
   column->addWidget(entry);
   if (!schedule->id && index == messageSchedules_.size() - 1) {
-    auto* note =
-        new QLabel(QStringLiteral("저장되지 않은 일정(") + QString::number(unsavedSchedules_.size()) +
-                       QStringLiteral("개)은 친구들이 볼 수 없어요. "),
-                   holder);
+    auto* note = new QLabel(
+        getCountedLabel(QStringLiteral("unsaved_schedules_note"), unsavedSchedules_.size()), holder);
     note->setObjectName(QStringLiteral("schedule_unsaved_note"));
     note->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
     note->setStyleSheet(QStringLiteral("color: #E53935;"));
@@ -428,11 +428,10 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
   column->setSpacing(10);
   pastToggle_ = nullptr;
   if (pastCount_ > 0) {
-    auto* toggle =
-        new QPushButton(showPastSchedules_ ? QStringLiteral("지난 일정 가리기")
-                                           : QStringLiteral("지난 일정이 ") + QString::number(pastCount_) +
-                                                 QStringLiteral("개 있습니다. 펼쳐 보기"),
-                        box);
+    auto* toggle = new QPushButton(showPastSchedules_
+                                       ? getLocalizedLabel(QStringLiteral("지난 일정 가리기"))
+                                       : getCountedLabel(QStringLiteral("past_schedules_folded"), pastCount_),
+                                   box);
     toggle->setObjectName(QStringLiteral("schedule_past_toggle"));
     toggle->setFlat(true);
     toggle->setCursor(Qt::PointingHandCursor);
@@ -443,8 +442,9 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
     column->addWidget(toggle, 0, Qt::AlignHCenter);
     pastToggle_ = toggle;
   }
-  auto* warning = new QLabel(
-      QStringLiteral("\u26A0\uFE0F 일정 정보가 메시지 내용과 다를 수 있어요. 꼭! 확인하세요."), box);
+  auto* warning = new QLabel(getLocalizedLabel(QStringLiteral(
+                                 "\u26A0\uFE0F 일정 정보가 메시지 내용과 다를 수 있어요. 꼭! 확인하세요.")),
+                             box);
   warning->setObjectName(QStringLiteral("schedule_warning"));
   warning->setWordWrap(true);
   warning->setFont(lib_veko_ui::vekoFont(13));
@@ -483,8 +483,8 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
   if (isTextOnly_) {
     auto* copy = new QToolButton(card);
     copy->setObjectName(QStringLiteral("schedule_copy_message"));
-    copy->setText(QStringLiteral("복사"));
-    copy->setToolTip(QStringLiteral("메시지 내용 복사"));
+    copy->setText(getLocalizedLabel(QStringLiteral("복사")));
+    copy->setToolTip(getLocalizedLabel(QStringLiteral("메시지 내용 복사")));
     copy->setCursor(Qt::PointingHandCursor);
     copy->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
     copy->setStyleSheet(

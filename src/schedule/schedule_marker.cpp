@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "schedule/schedule_extraction.h"
 #include "state/model_chat_message_pool.h"
 #include "state/schedule_interface_provider.h"
@@ -199,7 +200,7 @@ ScheduleMarker::ScheduleMarker(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setToolTip(QStringLiteral("일정 확인"));
+  setToolTip(getLocalizedLabel(QStringLiteral("일정 확인")));
   resize(sizeHint());
   spinner_ = new tixo::Timer(this);
   spinner_->setInterval(kSpinnerTick);

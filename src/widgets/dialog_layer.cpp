@@ -164,7 +164,7 @@ MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
   column->setContentsMargins(24, 20, 20, 12);
   column->setSpacing(14);
   if (!request.title.isEmpty()) {
-    auto* title = new QLabel(request.title, card());
+    auto* title = new QLabel(getLocalizedLabel(request.title), card());
     title->setObjectName(QStringLiteral("dialog_title"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
@@ -178,7 +178,7 @@ MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
     }
   }
   if (!request.text.isEmpty()) {
-    auto* text = new QLabel(request.text, card());
+    auto* text = new QLabel(getLocalizedLabel(request.text), card());
     text->setObjectName(QStringLiteral("dialog_text"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(lib_veko_ui::vekoFont(14));
@@ -190,7 +190,7 @@ MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
   row->setSpacing(4);
   row->addStretch(1);
   for (int i = 0; i < request.buttons.size(); ++i) {
-    auto* button = new QPushButton(request.buttons.at(i), card());
+    auto* button = new QPushButton(getLocalizedLabel(request.buttons.at(i)), card());
     button->setObjectName(QStringLiteral("dialog_button_%1").arg(i));
     button->setFont(lib_veko_ui::vekoFont(14, QFont::Medium));
     button->setFlat(true);

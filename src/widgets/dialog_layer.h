@@ -11,7 +11,10 @@
 // user must answer has none.
 //
 // askMessage is the common dialog: a title, a text, an optional widget
-// between them (a card preview, say) and a row of buttons.
+// between them (a card preview, say) and a row of buttons. Its title, text
+// and button labels are shown in the user's language: each is looked up in
+// the label table (a text the table lacks shows as given), so callers may
+// pass keys or the fixed Korean texts the table holds.
 
 #include <QDialog>
 #include <QPointer>

@@ -128,7 +128,8 @@ QCoro::Task<> showVekoCommonSnack(QWidget* context, QSizeF size, QPointF offset)
 // The message snack (AnimatedIconOverlay). It ends when the completer completes
 // (at most 10 s), or with a progress notifier when the value reaches 1, stalls
 // for more than 3 s or runs more than 10 s in all, or else after 600 ms.
-// Completes after the snack is removed.
+// Completes after the snack is removed. The text is looked up in the label
+// table and shown in the user's language (as given when the table lacks it).
 QCoro::Task<> showVekoCommonTextSnack(QWidget* context, QString text, QSizeF size, QPointF offset,
                                       QPointer<VekoSnackCompleter> completer = {},
                                       QPointer<VekoProgressNotifier> progressNotifier = {});
@@ -153,7 +154,8 @@ inline constexpr qint64 kProgressTotalMs = 10000;
 enum class ToastGravity { top, center, bottom };
 
 // A toast of the long duration at the given gravity: black text on white,
-// over the current screen (none when no window is shown).
+// over the current screen (none when no window is shown); the text in the
+// user's language, as the snacks take it.
 void toastInfo(const QString& text, ToastGravity gravity = ToastGravity::center);
 inline constexpr tixo::Millis kToastLong{3500};
 

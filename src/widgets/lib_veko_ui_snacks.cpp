@@ -4,6 +4,7 @@
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -154,7 +155,8 @@ QCoro::Task<> showVekoCommonTextSnack(QWidget* contextWidget, QString text, QSiz
   QPointer<QWidget> mine;
   std::exception_ptr failure;
   try {
-    mine = insertSnack<AnimatedIconOverlay>(context.data(), text, size, offset, progressNotifier);
+    mine = insertSnack<AnimatedIconOverlay>(context.data(), getLocalizedLabel(text), size, offset,
+                                            progressNotifier);
     heavyHaptic();
     if (withCompleter) {
       const bool timedOut = co_await CompleterWait(completer, kCompleterTimeout);
@@ -175,7 +177,7 @@ void toastInfo(const QString& text, ToastGravity gravity) {
   QWidget* context = tixo::widgets::snackContext();
   if (!context) return;
   QWidget* window = context->window();
-  auto* toast = new QLabel(text, window);
+  auto* toast = new QLabel(getLocalizedLabel(text), window);
   toast->setObjectName(QStringLiteral("toastInfo"));
   toast->setWordWrap(true);
   toast->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "widgets/snack_bar.h"
 
+#include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ QLabel* showSnackBar(QWidget* context, const QString& text, const QString& actio
   QLabel* bar = showSnackBar(context, text, duration);
   if (!bar) return nullptr;
   bar->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-  auto* button = new QPushButton(actionLabel, bar);
+  auto* button = new QPushButton(getLocalizedLabel(actionLabel), bar);
   button->setObjectName(QStringLiteral("snack_action"));
   button->setCursor(Qt::PointingHandCursor);
   button->setFlat(true);
@@ -92,7 +93,8 @@ QLabel* showSnackBar(QWidget* context, const QString& text, const QString& actio
   return bar;
 }
 
-QLabel* showSnackBar(QWidget* context, const QString& text, tixo::Millis duration) {
+QLabel* showSnackBar(QWidget* context, const QString& given, tixo::Millis duration) {
+  const QString text = getLocalizedLabel(given);
   snackBarTexts().append(text);
   QWidget* window = context ? context->window() : QApplication::activeWindow();
   if (!window) return nullptr;

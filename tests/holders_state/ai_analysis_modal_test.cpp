@@ -7,6 +7,7 @@
 #include "box/portfolio/ai_analysis_modal.h"
 #include "box/model/model_box_main.h"
 #include "box/model/model_box_user_response.h"
+#include "foundation/labels_locale.h"
 #include "holders_fixture.h"
 #include "models/model_group.h"
 #include "models/model_group_hooks.h"
@@ -27,6 +28,8 @@ class AiModal : public HoldersTest {
  protected:
   void SetUp() override {
     HoldersTest::SetUp();
+    // The modal's texts are checked in Korean.
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
     auto group =
         std::make_shared<GroupMain>(kGroup, QStringLiteral("학교"), QString(), QString(), false, false);
     group->groupEdrModel = QStringLiteral("gpt-4o");

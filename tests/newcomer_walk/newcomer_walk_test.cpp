@@ -10,9 +10,26 @@
 // - at 390 pixels, where no label may be cut without an ellipsis, no widget
 //   may lie outside the window and no screen may widen the window.
 //
-// Each screen is saved at 390 pixels into "screens/newcomer_walk/".
+// The two language walks go on into the box window that the room list's box
+// button opens: its documents page and a new box's editor, its messages page
+// and a sent box's check view, the school-record page and the organisation
+// page with its member grid, each reached by the rail and the taps a user
+// makes; and no dialog shown on the way may be in the other language.
+//
+// Each screen is saved at 390 pixels into "screens/newcomer_walk/" (the box
+// window's pages at its own size, 1000 pixels).
 
 #include "two_clients_support.h"
+
+#include "admin/admin_grid_view.h"
+#include "admin/main_frame.h"
+#include "box/lists/box_card_widget.h"
+#include "box/lists/layout_box_document_list_view.h"
+#include "box/lists/layout_box_message_list_view.h"
+#include "box/lists/layout_navigation_frame.h"
+#include "chatlist/box_sub_window.h"
+#include "foundation/json_view.h"
+#include "foundation/json_write.h"
 
 #include "chatlist/chat_list_state.h"
 #include "chatlist/chat_list_view.h"
@@ -48,6 +65,7 @@
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -76,6 +94,7 @@ const QString kClassRoom = QStringLiteral("2학년 3반");
 constexpr std::chrono::milliseconds kBound = 30s;
 constexpr int kWidth = 390;
 constexpr int kHeight = 820;
+constexpr int kBoxWidth = 1000;  // the box window's own width
 
 class NewcomerWalk : public ::testing::Test {
  protected:
@@ -91,6 +110,8 @@ class NewcomerWalk : public ::testing::Test {
   }
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
+    boxWindow_.reset();
+    box_sub_window::setSubWindows(nullptr);
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
@@ -261,6 +282,136 @@ class NewcomerWalk : public ::testing::Test {
     }
   }
 
+  // The box window from the school's public room list: the box button asks
+  // the multi-window facility for it, and the window's root starts from the
+  // argument that tap gave (this machine runs the window in the same
+  // process). Each page of its rail, and on the way a new box's editor and a
+  // sent box's check view, is a stop.
+  void walkBoxWindow(const Look& look) {
+    box_sub_window::setSubWindows(&windows_);
+    // Back to the group home: the bar's back arrow, else (the chat room) the
+    // desktop's Escape.
+    while (nav_->stackNames().size() > 2) {
+      if (barButton("nav_back") || barButton("nav_close")) {
+        pressBack();
+        if (HasFatalFailure()) return;
+        continue;
+      }
+      const qsizetype depth = nav_->stackNames().size();
+      QTest::keyClick(nav_->currentWidget(), Qt::Key_Escape);
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() < depth; }, kBound))
+          << nav_->stackNames().join('|').toStdString();
+    }
+    ASSERT_NE(top<Veko_GroupHome>(), nullptr) << nav_->stackNames().join('|').toStdString();
+    ASSERT_GE(tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound).row, 0);
+    ASSERT_TRUE(tapBar("nav_box_message"));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, kBound));
+    const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
+    ASSERT_TRUE(argument.ok());
+    const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
+    boxWindow_.reset(tixo::test::makeScreenNamed(
+        QString::fromLatin1(admin::kMainFrameScreen),
+        {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
+    auto* root = qobject_cast<admin::MainFrame*>(boxWindow_.get());
+    ASSERT_NE(root, nullptr);
+    boxWindow_->resize(kBoxWidth, kHeight);
+    boxWindow_->show();
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, 60s));
+    auto* frame = qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
+    ASSERT_NE(frame, nullptr);
+
+    const auto stop = [&](const QString& name) {
+      tixo::test::runEventLoopFor(300ms);
+      const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/newcomer_walk/");
+      QDir().mkpath(dir);
+      const QString language = tixo::app_locale::get()->language();
+      boxWindow_->grab().save(dir + QStringLiteral("%1_box_%2_%3.png").arg(language, name).arg(kBoxWidth));
+      look(QStringLiteral("box_") + name, boxWindow_.get());
+      // The same page at the phone width, for looking at.
+      boxWindow_->resize(kWidth, kHeight);
+      tixo::test::runEventLoopFor(150ms);
+      boxWindow_->grab().save(dir + QStringLiteral("%1_box_%2_%3.png").arg(language, name).arg(kWidth));
+      boxWindow_->resize(kBoxWidth, kHeight);
+      tixo::test::runEventLoopFor(150ms);
+      boxStops_ << name;
+    };
+    const auto closeCover = [&](QWidget* cover) {
+      ASSERT_NE(cover, nullptr);
+      const QString close = getLocalizedLabel(QStringLiteral("close"));
+      QAbstractButton* button = nullptr;
+      for (QAbstractButton* b : cover->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == close) button = b;
+      ASSERT_NE(button, nullptr) << "no close button on " << cover->objectName().toStdString();
+      QTest::mouseClick(button, Qt::LeftButton);
+    };
+
+    const QList<LayoutNavigationFrame::Destination> destinations = frame->destinations();
+    ASSERT_EQ(frame->railButtons().size(), destinations.size());
+    for (int i = 0; i < destinations.size(); ++i) {
+      QTest::mouseClick(frame->railButtons().at(i), Qt::LeftButton);
+      ASSERT_TRUE(
+          tixo::test::waitUntil([&] { return frame->pageIndex() == i && frame->currentPage(); }, kBound));
+      QWidget* page = frame->currentPage();
+      switch (destinations.at(i)) {
+        case LayoutNavigationFrame::Destination::documents: {
+          auto* documents = qobject_cast<LayoutBoxDocumentListView*>(page);
+          ASSERT_NE(documents, nullptr);
+          ASSERT_TRUE(tixo::test::waitUntil([&] { return !documents->cards(0).isEmpty(); }, kBound));
+          stop(QStringLiteral("documents"));
+          // A new box: the editor opens over the list, and its Close leaves it.
+          QTest::mouseClick(documents->createButton(), Qt::LeftButton);
+          ASSERT_TRUE(
+              tixo::test::waitUntil([&] { return documents->isEditing() && documents->coverView(); }));
+          stop(QStringLiteral("editor"));
+          closeCover(documents->coverView());
+          if (HasFatalFailure()) return;
+          ASSERT_TRUE(tixo::test::waitUntil([&] { return !documents->isEditing(); }, kBound));
+          break;
+        }
+        case LayoutNavigationFrame::Destination::messages: {
+          auto* messages = qobject_cast<LayoutBoxMessageListView*>(page);
+          ASSERT_NE(messages, nullptr);
+          ASSERT_TRUE(tixo::test::waitUntil([&] { return !messages->sentCards().isEmpty(); }, kBound));
+          stop(QStringLiteral("messages"));
+          // A sent box's check view, by a double tap on its card.
+          QWidget* card = messages->sentCards().first();
+          ASSERT_NE(card, nullptr);
+          QTest::mouseDClick(card, Qt::LeftButton);
+          ASSERT_TRUE(
+              tixo::test::waitUntil([&] { return messages->isCheckOpen() && messages->coverView(); }));
+          stop(QStringLiteral("check"));
+          closeCover(messages->coverView());
+          if (HasFatalFailure()) return;
+          ASSERT_TRUE(tixo::test::waitUntil([&] { return !messages->isCheckOpen(); }, kBound));
+          break;
+        }
+        case LayoutNavigationFrame::Destination::records:
+          ASSERT_TRUE(tixo::test::waitUntil([&] { return frame->currentPage()->isVisible(); }, kBound));
+          stop(QStringLiteral("records"));
+          break;
+        case LayoutNavigationFrame::Destination::organisation: {
+          tixo::admin::AdminSheetGrid* grid = nullptr;
+          ASSERT_TRUE(tixo::test::waitUntil(
+              [&] {
+                grid = frame->currentPage()->findChild<tixo::admin::AdminSheetGrid*>();
+                return grid && grid->isVisible() && grid->model() && grid->model()->rowCount() > 0;
+              },
+              kBound));
+          stop(QStringLiteral("organisation"));
+          break;
+        }
+      }
+    }
+  }
+
+  // The dialogs answered so far that show the other language.
+  QStringList dialogsInTheOtherLanguage(const QString& language) const {
+    QStringList texts;
+    for (const tixo::test::SeenDialog& d : answerer_.seen) texts << d.title << d.text << d.buttons;
+    texts.removeAll(QString());
+    return tixo::test::otherScriptTexts(texts, language, tixo::test::heldDataTexts());
+  }
+
   // The language check of one stop.
   Look languageLook(const QString& language) {
     return [this, language](const QString& name, QWidget* screen) {
@@ -278,9 +429,12 @@ class NewcomerWalk : public ::testing::Test {
   tixo::platform::FakeDeviceInfo device_;
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
+  tixo::test::walk::RecordingSubWindows windows_;
+  std::unique_ptr<QWidget> boxWindow_;
   tixo::test::FailOnPlaceholder failOnPlaceholder_;
   tixo::test::DialogAnswerer answerer_;
   int stops_ = 0;
+  QStringList boxStops_;
   int versions_ = 0;
 };
 
@@ -288,12 +442,24 @@ TEST_F(NewcomerWalk, InEnglishNoScreenShowsKoreanBesideTheSchoolsOwnTexts) {
   start(QStringLiteral("en"), QStringLiteral("US"));
   walk(languageLook(QStringLiteral("en")));
   EXPECT_GE(stops_, 9);
+  walkBoxWindow(languageLook(QStringLiteral("en")));
+  for (const char* page : {"documents", "editor", "messages", "check"})
+    EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))
+        << page << " not reached: " << boxStops_.join('|').toStdString();
+  const QStringList dialogs = dialogsInTheOtherLanguage(QStringLiteral("en"));
+  EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(NewcomerWalk, InKoreanNoScreenShowsLatinLettersBesideTheSchoolsOwnTexts) {
   start(QStringLiteral("ko"), QStringLiteral("KR"));
   walk(languageLook(QStringLiteral("ko")));
   EXPECT_GE(stops_, 9);
+  walkBoxWindow(languageLook(QStringLiteral("ko")));
+  for (const char* page : {"documents", "editor", "messages", "check"})
+    EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))
+        << page << " not reached: " << boxStops_.join('|').toStdString();
+  const QStringList dialogs = dialogsInTheOtherLanguage(QStringLiteral("ko"));
+  EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(NewcomerWalk, At390NothingIsCutOffNothingLiesOutsideAndNoScreenWidensTheWindow) {

@@ -1,5 +1,7 @@
 #include "support/screen_language.h"
 
+#include "admin/admin_function_bar.h"
+#include "box/lists/box_list_parts.h"
 #include "bubble/bubble_layout.h"
 #include "chatlist/chat_list_row.h"
 #include "chatlist/chat_list_view.h"
@@ -13,15 +15,19 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_schedule.h"
+#include "state/box_interface_provider.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/screen_check.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_text.h"
 
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QListView>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,6 +55,18 @@ void addRoomRows(VekoChatListView* rooms, QStringList& out) {
     if (!row) continue;
     for (const QString& t : {row->title, row->description, row->time})
       if (!t.trimmed().isEmpty()) out << t;
+  }
+}
+
+// The column titles a table shows in its header.
+void addHeaderTitles(const QAbstractItemView* view, QStringList& out) {
+  const auto* table = qobject_cast<const QTableView*>(view);
+  if (!table || !table->model() || !table->horizontalHeader()->isVisible()) return;
+  const QHeaderView* header = table->horizontalHeader();
+  for (int c = 0; c < table->model()->columnCount(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const QString title = table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (!title.trimmed().isEmpty()) out << title;
   }
 }
 
@@ -120,6 +138,13 @@ QStringList readableTexts(const QWidget* root) {
     if (auto* list = qobject_cast<chatroom::ChatMessageListView*>(const_cast<QWidget*>(w)))
       addBubbleTexts(list, out);
     if (auto* rooms = qobject_cast<VekoChatListView*>(const_cast<QWidget*>(w))) addRoomRows(rooms, out);
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) addHeaderTitles(view, out);
+    // The box lists' painted parts: section titles and the empty-list text.
+    if (const auto* header = qobject_cast<const box_list_parts::SectionHeader*>(w)) out << header->title();
+    if (const auto* band = qobject_cast<const box_list_parts::SectionBand*>(w)) out << band->title();
+    if (const auto* empty = qobject_cast<const box_list_parts::EmptyScreen*>(w)) out << empty->text();
+    // The organisation page's painted function buttons.
+    if (const auto* button = qobject_cast<const tixo::admin::AdminFunctionButton*>(w)) out << button->label();
   }
   return out;
 }
@@ -165,6 +190,12 @@ QStringList heldDataTexts() {
       if (s->location) addHeld(held, *s->location);
       if (s->description) addHeld(held, *s->description);
     }
+  }
+  // The boxes: their titles and descriptions.
+  for (const BoxMainPtr& box : BOX_INTERFACE_INSTANCE().userBoxPool.list()) {
+    if (!box) continue;
+    addHeld(held, box->title);
+    addHeld(held, box->desc);
   }
   QStringList out(held.begin(), held.end());
   std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {

@@ -21,13 +21,16 @@ namespace tixo::test {
 
 // shownTexts() and what the shown widgets paint themselves: the list cards'
 // lines, the chat list's rows (title, text, time), the chat room's bubbles
-// (their texts, date pills, buttons) as far as they are shown, and the
-// tool tips of the shown widgets.
+// (their texts, date pills, buttons) as far as they are shown, the column
+// titles of the shown tables, the box lists' section titles and empty-list
+// texts, the organisation page's function buttons, and the tool tips of the
+// shown widgets.
 QStringList readableTexts(const QWidget* root);
 
 // The texts the signed-in client holds from the service: user names and
 // status lines, group and room names and descriptions, message texts,
-// attachment file names, the user's e-mail. Longest first.
+// attachment file names, the user's e-mail, box titles and descriptions.
+// Longest first.
 QStringList heldDataTexts();
 
 // The texts of `texts` that show letters of the other script than

@@ -1,5 +1,7 @@
 #include "api/upload_progress.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
+#include "foundation/labels_locale.h"
 #include "support/fake_clock.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/snack_overlay.h"
@@ -240,7 +242,8 @@ TEST_F(SnackTest, TransferProgressReachesTheOverlayThroughThePresenter) {
   tixo::test::spinEventLoop();
   AnimatedIconOverlay* snack = overlay();
   ASSERT_NE(snack, nullptr);
-  EXPECT_EQ(snack->text(), progress->label());
+  // The transfer's label key, shown in the user's language ("Uploading").
+  EXPECT_EQ(snack->text(), getLocalizedLabel(progress->label()));
   EXPECT_EQ(snack->boxSize(), QSizeF(100, 100));
   progress->setValue(0.25);
   EXPECT_EQ(snack->percentText(), QStringLiteral("25%"));
@@ -286,6 +289,8 @@ TEST_F(SnackTest, RenderedSnacksForReview) {
 namespace {
 
 TEST(ToastInfo, ShowsOverTheCurrentScreenForTheLongDuration) {
+  // The toast shows its text in the user's language; this one reads Korean.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
   tixo::test::FakeClock clock;
   QWidget window;
   window.resize(400, 600);
@@ -303,6 +308,7 @@ TEST(ToastInfo, ShowsOverTheCurrentScreenForTheLongDuration) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("toastInfo")), nullptr);
   tixo::widgets::setSnackContextProvider({});
+  tixo::app_locale::resetForTests();
 }
 
 }  // namespace

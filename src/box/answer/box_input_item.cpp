@@ -495,7 +495,7 @@ void BoxInputItem_static::openDateSheet() {
   auto* bar = new QHBoxLayout;
   bar->addStretch(1);
   if (!item_->value.is_null()) {
-    auto* clear = new QPushButton(QStringLiteral("지우기"), sheet->card());
+    auto* clear = new QPushButton(getLocalizedLabel(QStringLiteral("지우기")), sheet->card());
     clear->setObjectName(QStringLiteral("dateClear"));
     clear->setFixedWidth(128);
     clear->setCursor(Qt::PointingHandCursor);

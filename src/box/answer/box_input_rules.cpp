@@ -2,6 +2,7 @@
 
 #include "foundation/date_time.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 
 #include <QFontMetricsF>
 
@@ -179,7 +180,7 @@ QString trimToFit(const QString& text, const QFont& font, double shownWidth, dou
 
 QString hintText(const MovableBoxData& item, bool isEditable, bool isResponseEditMode) {
   if (!isEditable && !isResponseEditMode) return QString();
-  const QString name = item.name.isEmpty() ? QStringLiteral("입력...") : item.name;
+  const QString name = item.name.isEmpty() ? getLocalizedLabel(QStringLiteral("입력...")) : item.name;
   return item.bNecessity ? QStringLiteral("*") + name : name;
 }
 

@@ -3,6 +3,7 @@
 #include "box/answer/box_input_rules.h"
 #include "foundation/api_base.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 
 #include <QUrlQuery>
 
@@ -122,8 +123,9 @@ QString scopeName(const MovableBoxData& item) {
 QString formatUnrecordedItems(const QStringList& names) {
   if (names.isEmpty()) return QString();
   if (names.size() <= 3) return names.join(QStringLiteral(", "));
-  return names.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" 외 ") +
-         QString::number(names.size() - 3) + QStringLiteral("개");
+  QString text = getCountedLabel(QStringLiteral("items_and_more"), names.size() - 3);
+  text.replace(QStringLiteral("{names}"), names.mid(0, 3).join(QStringLiteral(", ")));
+  return text;
 }
 
 RequiredCheck checkRequiredItems(const QList<MovableBoxDataPtr>& sortedItems) {
@@ -161,8 +163,9 @@ RequiredCheck checkRequiredItems(const QList<MovableBoxDataPtr>& sortedItems) {
 }
 
 QString missingItemsMessage(const QStringList& unrecorded) {
-  return QStringLiteral("입력되지 않은 필수입력 항목이 ") + QString::number(unrecorded.size()) +
-         QStringLiteral(" 개 있습니다?\n\n 필수: ") + formatUnrecordedItems(unrecorded);
+  QString text = getCountedLabel(QStringLiteral("required_items_missing"), unrecorded.size());
+  text.replace(QStringLiteral("{names}"), formatUnrecordedItems(unrecorded));
+  return text;
 }
 
 bool isModified(const QList<MovableBoxDataPtr>& items, const QList<tixo::Json>& stored) {

@@ -591,8 +591,8 @@ QCoro::Task<std::optional<QString>> LayoutBoxResponseView::exportBoxToPdf() {
   // On the desktop nothing is written before the save dialog named a place:
   // a cancelled dialog leaves nothing behind (and an earlier file of the
   // name in the documents folder as it was).
-  auto choosing =
-      box_response_hooks::saveFileDialog(this, QStringLiteral("PDF 저장하기"), base + QStringLiteral(".pdf"));
+  auto choosing = box_response_hooks::saveFileDialog(this, getLocalizedLabel(QStringLiteral("PDF 저장하기")),
+                                                     base + QStringLiteral(".pdf"));
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
   const QString path = dio_helper::normalizeNFD2NFC(*chosen);
@@ -692,7 +692,8 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
     selection.push_back(entry);
   auto asking = box_response_hooks::ask(
       this, QStringLiteral("이렇게 보낼까요?"),
-      QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요? ") + shownText(selection),
+      getLocalizedLabel(QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요?")) +
+          QLatin1Char(' ') + shownText(selection),
       {label("cancel"), label("send")});
   const int answer = co_await asking;
   if (!self || answer != 1) co_return;

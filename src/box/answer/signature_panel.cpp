@@ -240,7 +240,7 @@ void SignaturePad::paintEvent(QPaintEvent*) {
   p.setPen(mark);
   QFont font = lib_veko_ui::vekoFont(std::min(64.0, height() * 0.6), QFont::Bold);
   p.setFont(font);
-  p.drawText(rect(), Qt::AlignCenter, QStringLiteral("서명하기"));
+  p.drawText(rect(), Qt::AlignCenter, getLocalizedLabel(QStringLiteral("서명하기")));
   p.setClipRect(rect());
   const double k = width() / signature_svg::kPadUnits;
   p.scale(k, k);

@@ -44,9 +44,9 @@ SketchToolBar makeToolBar(QWidget* parent, const QString& name, bool spread) {
   auto* row = new QHBoxLayout(out.bar);
   row->setContentsMargins(10, 4, 10, 4);
   row->setSpacing(8);
-  out.eraser = toolButton(QStringLiteral("지우개"), out.bar);
-  out.pen = toolButton(QStringLiteral("펜"), out.bar);
-  out.clear = toolButton(QStringLiteral("모두 지우기"), out.bar);
+  out.eraser = toolButton(getLocalizedLabel(QStringLiteral("지우개")), out.bar);
+  out.pen = toolButton(getLocalizedLabel(QStringLiteral("펜")), out.bar);
+  out.clear = toolButton(getLocalizedLabel(QStringLiteral("모두 지우기")), out.bar);
   out.save = toolButton(getLocalizedLabel(QStringLiteral("save")), out.bar);
   for (QToolButton* b : {out.eraser, out.pen, out.clear, out.save}) {
     if (spread) row->addStretch(1);
@@ -129,7 +129,8 @@ QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByte
   const QString suggested = dio_helper::safeBaseName(
       title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
       QStringLiteral("].png"));
-  auto choosing = box_response_hooks::saveFileDialog(self, QStringLiteral("스케치 저장하기:"), suggested);
+  auto choosing = box_response_hooks::saveFileDialog(
+      self, getLocalizedLabel(QStringLiteral("스케치 저장하기:")), suggested);
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return;
   QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));

@@ -178,7 +178,7 @@ ApprovalTargetPanel::ApprovalTargetPanel(ResponseCheckState* state, QWidget* par
       [s](const tixo::Json& result) {
         if (s) s->onApprovalTargetSelected(result);
       },
-      box_approval::kPickerTitle, false, true, options, this);
+      getLocalizedLabel(box_approval::kPickerTitle), false, true, options, this);
   col->addWidget(picker_, 1);
   col->addWidget(VekoDivider::divider_h1grey_forever());
   auto* bottom = new QWidget(this);

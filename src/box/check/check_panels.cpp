@@ -185,9 +185,9 @@ BoxReceiversChatroomTreeView::BoxReceiversChatroomTreeView(VEKOROOMTYPE roomType
       onOpenResponses_(std::move(onOpenResponses)) {
   tixoDebugPrint(QStringLiteral("BoxReceiversChatroomTreeView() 초기화"));
   if (roomType_ == VEKOROOMTYPE::public_ || roomType_ == VEKOROOMTYPE::personal)
-    hintText = QStringLiteral("방 제목, 이름, 속성");
+    hintText = getLocalizedLabel(QStringLiteral("방 제목, 이름, 속성"));
   else if (roomType_ == VEKOROOMTYPE::roomAll)
-    hintText = QStringLiteral("방 제목, 이름, 속성 '우리의 방'");
+    hintText = getLocalizedLabel(QStringLiteral("방 제목, 이름, 속성 '우리의 방'"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   tree_ = new TixoRTreeView([this](const QList<RTreeNodePtr>& n) { outputSelectedNodes(n); }, hintText,
@@ -320,15 +320,15 @@ void BoxReceiversPersonTreeView::outputSelectedNodes(const QList<RTreeNodePtr>& 
 
 BoxResponseOverView::BoxResponseOverView(BoxMainPtr boxMain, OpenResponsesFn onOpen, QWidget* parent)
     : QWidget(parent), boxMain_(std::move(boxMain)), onOpen_(std::move(onOpen)) {
-  hintText = QStringLiteral("제목 작성자 내용");
+  hintText = getLocalizedLabel(QStringLiteral("제목 작성자 내용"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   const QList<BoxUserResponsePtr> submitted =
       boxMain_ ? submittedResponses(*boxMain_) : QList<BoxUserResponsePtr>{};
   nodes_ = convertTixoRTreeNodes(submitted);
   if (nodes_.isEmpty()) {
-    layout->addWidget(
-        emptyBoxScreen(QStringLiteral("박스메시지 응답 목록\n아직 제출된 응답이 없습니다."), this));
+    layout->addWidget(emptyBoxScreen(
+        getLocalizedLabel(QStringLiteral("박스메시지 응답 목록\n아직 제출된 응답이 없습니다.")), this));
     return;
   }
   TixoRTreeView::Options o;
@@ -410,8 +410,8 @@ BoxResponseDataOverView::BoxResponseDataOverView(BoxMainPtr boxMain, QString hin
       boxMain_ ? submittedResponses(*boxMain_) : QList<BoxUserResponsePtr>{};
   if (submitted.isEmpty()) {
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(
-        emptyBoxScreen(QStringLiteral("박스메시지 데이터 시트\n아직 제출된 응답이 없습니다."), this));
+    layout->addWidget(emptyBoxScreen(
+        getLocalizedLabel(QStringLiteral("박스메시지 데이터 시트\n아직 제출된 응답이 없습니다.")), this));
     return;
   }
   search_ = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "box/check/check_rules.h"
 
 #include "box/answer/box_input_rules.h"
+#include "domain/relation_texts.h"
 
 #include "domain/display_names.h"
 #include "foundation/date_time.h"
@@ -72,7 +73,8 @@ TabChoice chooseTabs(const BoxMain& box, const User& viewer, const QStringList& 
   TabChoice c;
   c.isFormBox = isFormBoxType(box.type);
   if (c.isFormBox) {
-    if (box.hasApproval && !box.approvalSequence.isEmpty()) c.treeTabs = {QStringLiteral("결재 대상 선택")};
+    if (box.hasApproval && !box.approvalSequence.isEmpty())
+      c.treeTabs = {getLocalizedLabel(QStringLiteral("결재 대상 선택"))};
     c.contentTabs = {ContentTab::Page};
     return c;
   }
@@ -256,10 +258,10 @@ MemberLines memberLines(User& user) {
       if (related->userType == QLatin1String("2")) students << getUserNameFromInfomation(related);
       if (related->userType == QLatin1String("1")) staff << getUserNameFromInfomation(related);
     }
-    if (!students.isEmpty()) m.subtitle = students.join(QLatin1Char(',')) + QStringLiteral(" 의 보호자");
-    if (!staff.isEmpty()) m.subtitle = staff.join(QLatin1Char(',')) + QStringLiteral(" 의 가족");
+    if (!students.isEmpty()) m.subtitle = relation_texts::guardianOf(students.join(QLatin1Char(',')));
+    if (!staff.isEmpty()) m.subtitle = relation_texts::familyOf(staff.join(QLatin1Char(',')));
   } else {
-    m.title = user.userName + QStringLiteral(" (기타))");
+    m.title = user.userName + getLocalizedLabel(QStringLiteral("other_member_suffix"));
     m.subtitle = gradeLine;
   }
   return m;

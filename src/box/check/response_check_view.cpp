@@ -601,7 +601,7 @@ QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
                             }));
   if (s->isDesktop()) row->addSpacing(10);
   if (s->isSubWindow())
-    row->addWidget(menuButton(bar, QStringLiteral("refresh"), QStringLiteral("새로고침"),
+    row->addWidget(menuButton(bar, QStringLiteral("refresh"), getLocalizedLabel(QStringLiteral("새로고침")),
                               hasPage ? kGrey50 : kGreyBA, false, [s] { s->refreshPressed(); }));
   row->addSpacing(10);
   if (!s->isStatusView && s->isPageTabSelected())

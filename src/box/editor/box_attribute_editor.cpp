@@ -72,14 +72,14 @@ TypeEditor typeEditorOf(const QString& type) {
   } else if (type == kFormat) {
     e.rows = TypeEditor::Rows::format;
     e.alignment = e.fontSize = e.alterFlag = true;
-    e.alterLabel = QStringLiteral("자동\n완성");
+    e.alterLabel = getLocalizedLabel(QStringLiteral("자동\n완성"));
   } else if (type == kList) {
     e.rows = TypeEditor::Rows::list;
     e.alignment = e.fontSize = true;
   } else if (type == kRadio) {
     e.rows = TypeEditor::Rows::radio;
     e.alterFlag = true;
-    e.alterLabel = QStringLiteral("중복\n선택");
+    e.alterLabel = getLocalizedLabel(QStringLiteral("중복\n선택"));
     e.requiredRightAligned = true;
   } else if (type == QLatin1String("number") || type == QLatin1String("date") ||
              type == QLatin1String("phone")) {

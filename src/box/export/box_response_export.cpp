@@ -301,8 +301,8 @@ QCoro::Task<std::optional<QString>> ResponseExport::exportBoxToPdf(BoxUserRespon
     fail(QStringLiteral("cannot write ") + written);
     co_return std::nullopt;
   }
-  auto handing =
-      handOut(written, QStringLiteral("PDF 저장하기"), base + QStringLiteral(".pdf"), kPdfMime, title);
+  auto handing = handOut(written, getLocalizedLabel(QStringLiteral("PDF 저장하기")),
+                         base + QStringLiteral(".pdf"), kPdfMime, title);
   std::optional<QString> out = co_await handing;
   co_return out;
 }
@@ -406,7 +406,8 @@ QCoro::Task<std::optional<QString>> ResponseExport::exportSelectedBoxToZip(
     fail(error);
     co_return std::nullopt;
   }
-  auto handing = handOut(written, QStringLiteral("선택된 응답 저장하기"), name, kZipMime, title);
+  auto handing =
+      handOut(written, getLocalizedLabel(QStringLiteral("선택된 응답 저장하기")), name, kZipMime, title);
   std::optional<QString> out = co_await handing;
   co_return out;
 }
@@ -428,7 +429,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::esportBoxToExcel(BoxMainPtr 
     fail(error);
     co_return std::nullopt;
   }
-  auto handing = handOut(written, QStringLiteral("엑셀로 저장하기"), name, kSheetMime,
+  auto handing = handOut(written, getLocalizedLabel(QStringLiteral("엑셀로 저장하기")), name, kSheetMime,
                          title + QStringLiteral(" 응답 데이터 시트"));
   std::optional<QString> out = co_await handing;
   co_return out;

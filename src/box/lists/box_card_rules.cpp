@@ -16,7 +16,7 @@ QString label(const char* key) { return getLocalizedLabel(QString::fromLatin1(ke
 QString label(const char* key, const char* lineKey, bool chatItem) { return label(chatItem ? lineKey : key); }
 
 QString requestSuffix(bool chatItem) {
-  return chatItem ? QStringLiteral("\n결재\n요청") : QStringLiteral("\n결재 요청");
+  return QLatin1Char('\n') + label(chatItem ? "approval_request_line" : "approval_request");
 }
 
 bool isApprovalFinished(const QString& status) {
@@ -178,10 +178,9 @@ StatusArea statusArea(BoxMain& box, CardApproval& state, const StatusContext& co
       area.text = label("document_reviewed", "document_reviewed_complete_line", context.chatItem);
       area.color = QColor(Qt::black);
     } else {
-      area.text = context.chatItem
-                      ? label("complete") + QLatin1Char('\n') + QString::number(c.done) + QLatin1Char('?') +
-                            label("count_unit")
-                      : QString::number(c.done) + QStringLiteral("개") + label("response_complete");
+      area.text = context.chatItem ? label("complete") + QLatin1Char('\n') + QString::number(c.done) +
+                                         QLatin1Char('?') + label("count_unit")
+                                   : getCountedLabel(QStringLiteral("responses_complete_count"), c.done);
       area.color = QColor::fromRgba(kApprovalRed);
     }
   }
@@ -213,34 +212,38 @@ QList<MenuEntry> menuEntries(const QString& t, const MenuContext& c) {
   const bool isPrivate = typeHas(t, "PRIVATE");
   QList<MenuEntry> out;
   if (isPrivate)
-    out.append({MenuAction::edit, QStringLiteral("편집 하기"), QStringLiteral("app_registration"), {}});
+    out.append({MenuAction::edit,
+                getLocalizedLabel(QStringLiteral("편집 하기")),
+                QStringLiteral("app_registration"),
+                {}});
   if (isPrivate && !isForm)
-    out.append({MenuAction::copy, QStringLiteral("복제 하기"), QStringLiteral("copy"), {}});
+    out.append(
+        {MenuAction::copy, getLocalizedLabel(QStringLiteral("복제 하기")), QStringLiteral("copy"), {}});
   if (isMessage || isPublic) {
     out.append({MenuAction::open, label("open"), QStringLiteral("app_registration"), {}});
   }
   if (!isPublic && !isMessage && (c.fromLongPress || c.viewerIsTeacher)) {
-    out.append({MenuAction::makePublic, QStringLiteral("우리의 박스 만들기"), QStringLiteral("share"),
-                QStringLiteral("PUBLIC")});
+    out.append({MenuAction::makePublic, getLocalizedLabel(QStringLiteral("우리의 박스 만들기")),
+                QStringLiteral("share"), QStringLiteral("PUBLIC")});
   }
   if (isPublic && !isForm && !isMessage && c.viewerOwnsBox && (!c.fromLongPress || c.viewerIsTeacher)) {
-    out.append({MenuAction::unshare, QStringLiteral("공유 해제"), QStringLiteral("rotate_left"),
-                QStringLiteral("PRIVATE")});
+    out.append({MenuAction::unshare, getLocalizedLabel(QStringLiteral("공유 해제")),
+                QStringLiteral("rotate_left"), QStringLiteral("PRIVATE")});
   }
   if (!isForm && !isMessage && c.viewerOwnsBox && c.viewerIsTeacher) {
-    out.append({MenuAction::makeSharedForm, QStringLiteral("공유 서식 만들기"), QStringLiteral("note"),
-                QStringLiteral("PUBLIC_FORM")});
+    out.append({MenuAction::makeSharedForm, getLocalizedLabel(QStringLiteral("공유 서식 만들기")),
+                QStringLiteral("note"), QStringLiteral("PUBLIC_FORM")});
   }
   if (!isForm && !isMessage && c.viewerOwnsBox) {
-    out.append({MenuAction::makeMyForm, QStringLiteral("나만의 서식 만들기"), QStringLiteral("note_pen"),
-                QStringLiteral("PRIVATE_FORM")});
+    out.append({MenuAction::makeMyForm, getLocalizedLabel(QStringLiteral("나만의 서식 만들기")),
+                QStringLiteral("note_pen"), QStringLiteral("PRIVATE_FORM")});
   }
   if (isForm && c.viewerOwnsBox) {
-    out.append({MenuAction::unform, QStringLiteral("서식 해제"), QStringLiteral("rotate_left"),
-                QStringLiteral("PRIVATE")});
+    out.append({MenuAction::unform, getLocalizedLabel(QStringLiteral("서식 해제")),
+                QStringLiteral("rotate_left"), QStringLiteral("PRIVATE")});
   }
   if (!c.chatItem && c.viewerOwnsBox && (t == QLatin1String("PRIVATE") || isMessage)) {
-    out.append({MenuAction::remove, QStringLiteral("삭제"), QStringLiteral("delete"), {}});
+    out.append({MenuAction::remove, getLocalizedLabel(QStringLiteral("삭제")), QStringLiteral("delete"), {}});
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "box/lists/box_friend_list.h"
 
 #include "domain/display_names.h"
+#include "domain/relation_texts.h"
 #include "foundation/async.h"
 #include "foundation/chosung.h"
 #include "foundation/debug_channels.h"
@@ -131,7 +132,7 @@ RowTexts rowTexts(const UserPtr& user) {
   RowTexts out;
   const QString name = getUserNameFromInfomation(user);
   const bool mine = model_user::isMe(*user);
-  out.title = mine ? QStringLiteral("(본인) ") + name : name;
+  out.title = mine ? getLocalizedLabel(QStringLiteral("(본인)")).trimmed() + QLatin1Char(' ') + name : name;
   const bool teacherViewer = viewer && viewer->userType == kTeacher;
   if (teacherViewer && user->userType == kGuardian) out.titleColor = QColor::fromRgba(0xFFFF8A00);
 
@@ -149,7 +150,7 @@ RowTexts rowTexts(const UserPtr& user) {
   if (user->userType == kTeacher) description = user->userDesc;
   if (user->userType == kStudent) {
     description = relations.isEmpty() ? getLocalizedLabel(QStringLiteral("linked_user_information"))
-                                      : QStringLiteral("보호자: ") +
+                                      : getLocalizedLabel(QStringLiteral("guardian")) + QStringLiteral(": ") +
                                             getCountedLabel(QStringLiteral("people_count"), relations.size());
   }
   if (user->userType == kGuardian) {
@@ -159,15 +160,11 @@ RowTexts rowTexts(const UserPtr& user) {
     const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
     if (!students.isEmpty()) {
       const QString first = getUserNameFromInfomation(students.first());
-      description = students.size() == 1
-                        ? first + QStringLiteral(" 의 보호자")
-                        : first + QStringLiteral(" 외 %1명 학생 의 보호자").arg(students.size() - 1);
-      out.title += QStringLiteral(" - 보호자");
+      description = relation_texts::guardianOfStudents(first, students.size());
+      out.title += relation_texts::guardianTitleSuffix();
     } else if (!relations.isEmpty()) {
       const QString first = getUserNameFromInfomation(relations.first());
-      description = relations.size() == 1
-                        ? first + QStringLiteral(" 과 ") + linked
-                        : first + QStringLiteral(" 외 %1명 과 ").arg(relations.size() - 1) + linked;
+      description = relation_texts::linkedUserOf(first, relations.size());
       out.title += QStringLiteral(" - ") + linked;
     } else {
       description = ownDescription.value_or(QString());
@@ -216,7 +213,7 @@ BoxShareToFriendView::BoxShareToFriendView(bool isEmbedded, QStringList excluded
   search_->setFixedHeight(36);
   search_->setFont(vekoFont(14));
   search_->setPlaceholderText(
-      QStringLiteral("이름, 사용자 정보 (ex: 국어 선생님, 학생이름 보호자 또는 학부모)"));
+      getLocalizedLabel(QStringLiteral("이름, 사용자 정보 (ex: 국어 선생님, 학생이름 보호자 또는 학부모)")));
   search_->setClearButtonEnabled(true);
   search_->addAction(
       QIcon(VekoIcons::tinted(QStringLiteral("search"), QColor(0x50, 0x50, 0x50), QSize(18, 18))),

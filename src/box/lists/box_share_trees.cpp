@@ -1,6 +1,7 @@
 #include "box/lists/box_share_trees.h"
 
 #include "domain/display_names.h"
+#include "domain/relation_texts.h"
 #include "domain/room_title.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -47,8 +48,10 @@ QString selectionKey(const User& user) { return user.groupCode + QLatin1Char('_'
 QString memberTitle(const User& user) {
   if (user.userType == kTeacher) return user.userName + QLatin1Char(' ') + user.userSubject;
   if (user.userType == kStudent) return user.userName;
-  if (user.userType == kGuardian) return user.userName + QStringLiteral(" (일반)");
-  return user.userName + QStringLiteral(" (기타))");
+  if (user.userType == kGuardian)
+    return user.userName + QStringLiteral(" (") + getLocalizedLabel(QStringLiteral("group_role_general")) +
+           QLatin1Char(')');
+  return user.userName + getLocalizedLabel(QStringLiteral("other_member_suffix"));
 }
 
 QString memberSubtitle(User& user) {
@@ -66,8 +69,8 @@ QString memberSubtitle(User& user) {
     if (related->userType == kTeacher) staff << getUserNameFromInfomation(related);
   }
   // A relation to the staff names the family first.
-  if (!staff.isEmpty()) return staff.join(QLatin1Char(',')) + QStringLiteral(" 의 가족");
-  if (!students.isEmpty()) return students.join(QLatin1Char(',')) + QStringLiteral(" 의 보호자");
+  if (!staff.isEmpty()) return relation_texts::familyOf(staff.join(QLatin1Char(',')));
+  if (!students.isEmpty()) return relation_texts::guardianOf(students.join(QLatin1Char(',')));
   return QString();
 }
 
@@ -165,9 +168,9 @@ QString roomPageHint(VEKOROOMTYPE roomType) {
   switch (roomType) {
     case VEKOROOMTYPE::public_:
     case VEKOROOMTYPE::personal:
-      return QStringLiteral("방 제목, 이름, 속성");
+      return getLocalizedLabel(QStringLiteral("방 제목, 이름, 속성"));
     case VEKOROOMTYPE::roomAll:
-      return QStringLiteral("방 제목, 이름, 속성 '우리의 방'");
+      return getLocalizedLabel(QStringLiteral("방 제목, 이름, 속성 '우리의 방'"));
     default:
       return QString();
   }

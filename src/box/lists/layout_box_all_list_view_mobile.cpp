@@ -383,14 +383,14 @@ void LayoutBoxAllListViewMobile::refreshFromServer() {
 bool LayoutBoxAllListViewMobile::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ContextMenu) {
     QPointer<LayoutBoxAllListViewMobile> self(this);
-    tixo::detach(vekoContextMenu().show(
-                     this, static_cast<QContextMenuEvent*>(event)->globalPos(),
-                     {TixoPopupMenuItem(
-                         [self] {
-                           vekoContextMenu().close();
-                           if (self) self->refreshFromServer();
-                         },
-                         QStringLiteral("새로고침"), box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
+    tixo::detach(vekoContextMenu().show(this, static_cast<QContextMenuEvent*>(event)->globalPos(),
+                                        {TixoPopupMenuItem(
+                                            [self] {
+                                              vekoContextMenu().close();
+                                              if (self) self->refreshFromServer();
+                                            },
+                                            getLocalizedLabel(QStringLiteral("새로고침")),
+                                            box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
                  QStringLiteral("all boxes menu"));
     return true;
   }

@@ -159,11 +159,12 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
 LayoutBoxDocumentListView::~LayoutBoxDocumentListView() = default;
 
 QString LayoutBoxDocumentListView::emptyDocumentsText() {
-  return QStringLiteral("아직 만든 박스가 없습니다.\n박스 문서를 만들어보세요.");
+  return getLocalizedLabel(QStringLiteral("아직 만든 박스가 없습니다.\n박스 문서를 만들어보세요."));
 }
 
 QString LayoutBoxDocumentListView::emptyFormsText() {
-  return QStringLiteral("박스문서를 공유 서식으로 지정하면\n모두 함께 사용하는 입력 서식을 만들 수 있어요.");
+  return getLocalizedLabel(
+      QStringLiteral("박스문서를 공유 서식으로 지정하면\n모두 함께 사용하는 입력 서식을 만들 수 있어요."));
 }
 
 int LayoutBoxDocumentListView::tabIndex() const { return tabs_->index(); }
@@ -353,21 +354,21 @@ void LayoutBoxDocumentListView::refreshFromServer() {
 
 void LayoutBoxDocumentListView::openContentMenu(int tab, QPoint global) {
   QPointer<LayoutBoxDocumentListView> self(this);
-  const QString createLabel =
-      tab == 0 ? QStringLiteral("새 박스 만들기") : QStringLiteral("공유 서식 만들기");
-  QList<TixoPopupMenuItem> entries{
-      TixoPopupMenuItem(
-          [self] {
-            vekoContextMenu().close();
-            if (self) self->createBox();
-          },
-          createLabel, box_list_glyphs::menuIcon(QStringLiteral("add"))),
-      TixoPopupMenuItem(
-          [self] {
-            vekoContextMenu().close();
-            if (self) self->refreshFromServer();
-          },
-          QStringLiteral("새로고침"), box_list_glyphs::menuIcon(QStringLiteral("restart")))};
+  const QString createLabel = tab == 0 ? getLocalizedLabel(QStringLiteral("새 박스 만들기"))
+                                       : getLocalizedLabel(QStringLiteral("공유 서식 만들기"));
+  QList<TixoPopupMenuItem> entries{TixoPopupMenuItem(
+                                       [self] {
+                                         vekoContextMenu().close();
+                                         if (self) self->createBox();
+                                       },
+                                       createLabel, box_list_glyphs::menuIcon(QStringLiteral("add"))),
+                                   TixoPopupMenuItem(
+                                       [self] {
+                                         vekoContextMenu().close();
+                                         if (self) self->refreshFromServer();
+                                       },
+                                       getLocalizedLabel(QStringLiteral("새로고침")),
+                                       box_list_glyphs::menuIcon(QStringLiteral("restart")))};
   tixo::detach(vekoContextMenu().show(this, global, std::move(entries)),
                QStringLiteral("box document list menu"));
 }

@@ -70,7 +70,8 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
   if (!tixo::platform::isDesktop() && !subWindow) {
     VekoNavigationBarOptions bar;
     bar.onCloseEvent = [] { tixo::shell::navigator().pop(); };
-    root->addWidget(new VekoNavigationBar(VekoAppBarType::setting, QStringLiteral("박스메시지"), bar, this));
+    root->addWidget(new VekoNavigationBar(VekoAppBarType::setting,
+                                          getLocalizedLabel(QStringLiteral("박스메시지")), bar, this));
   }
 
   listArea_ = new QWidget(this);
@@ -141,7 +142,8 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
 LayoutBoxMessageListView::~LayoutBoxMessageListView() = default;
 
 QString LayoutBoxMessageListView::emptyTextValue() {
-  return QStringLiteral("박스 메시지로 응답 수신 확인을 편리하게.\n 아직 보내고 받은 박스가 없습니다.");
+  return getLocalizedLabel(
+      QStringLiteral("박스 메시지로 응답 수신 확인을 편리하게.\n 아직 보내고 받은 박스가 없습니다."));
 }
 
 QWidget* LayoutBoxMessageListView::contentArea() const { return content_->currentWidget(); }
@@ -361,14 +363,14 @@ void LayoutBoxMessageListView::refreshFromServer() {
 
 void LayoutBoxMessageListView::openContentMenu(QPoint global) {
   QPointer<LayoutBoxMessageListView> self(this);
-  tixo::detach(vekoContextMenu().show(
-                   this, global,
-                   {TixoPopupMenuItem(
-                       [self] {
-                         vekoContextMenu().close();
-                         if (self) self->refreshFromServer();
-                       },
-                       QStringLiteral("새로고침"), box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
+  tixo::detach(vekoContextMenu().show(this, global,
+                                      {TixoPopupMenuItem(
+                                          [self] {
+                                            vekoContextMenu().close();
+                                            if (self) self->refreshFromServer();
+                                          },
+                                          getLocalizedLabel(QStringLiteral("새로고침")),
+                                          box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
                QStringLiteral("box message list menu"));
 }
 

@@ -9,6 +9,7 @@
 #include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "models/group_type.h"
 #include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
@@ -102,13 +103,13 @@ QList<LayoutNavigationFrame::Destination> LayoutNavigationFrame::destinationsFor
 QString LayoutNavigationFrame::tooltipOf(Destination d) {
   switch (d) {
     case Destination::documents:
-      return QStringLiteral("박스 만들기 / 보내기 / 서식");
+      return getLocalizedLabel(QStringLiteral("박스 만들기 / 보내기 / 서식"));
     case Destination::messages:
-      return QStringLiteral("응답 확인 / 결재협업");
+      return getLocalizedLabel(QStringLiteral("응답 확인 / 결재협업"));
     case Destination::records:
-      return QStringLiteral("학교생활기록부");
+      return getLocalizedLabel(QStringLiteral("학교생활기록부"));
     case Destination::organisation:
-      return QStringLiteral("조직관리");
+      return getLocalizedLabel(QStringLiteral("조직관리"));
   }
   return {};
 }

@@ -329,7 +329,7 @@ QWidget* TixoRTreeView::placeholder(QWidget* parent) {
       p.setPen(QColor(0xBD, 0xBD, 0xBD));
       p.setFont(vekoFont(18, QFont::Bold));
       p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignRight | Qt::AlignBottom,
-                 QStringLiteral("박스메시지 응답 목록\n표시할 정보가 없습니다."));
+                 getLocalizedLabel(QStringLiteral("박스메시지 응답 목록\n표시할 정보가 없습니다.")));
     }
   };
   auto* empty = new Placeholder(parent);

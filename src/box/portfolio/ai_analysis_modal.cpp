@@ -4,6 +4,7 @@
 #include "box/editor/box_writes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "models/model_group.h"
 #include "models/model_group_hooks.h"
 #include "models/model_user_hooks.h"
@@ -64,7 +65,7 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   auto* column = new QVBoxLayout(card());
   column->setContentsMargins(24, 20, 24, 16);
   column->setSpacing(12);
-  auto* title = new QLabel(QStringLiteral("AI 내용 분석"), card());
+  auto* title = new QLabel(getLocalizedLabel(QStringLiteral("AI 내용 분석")), card());
   title->setObjectName(QStringLiteral("dialog_title"));
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   column->addWidget(title);
@@ -82,7 +83,7 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   memo_->setMinimumHeight(kMemoMinHeight);
   const QString start = response_ ? response_->tComment : QString();
   memo_->setPlainText(start == QLatin1String("null") ? QString() : start);
-  memo_->setPlaceholderText(QStringLiteral("선생님 메모"));
+  memo_->setPlaceholderText(getLocalizedLabel(QStringLiteral("선생님 메모")));
   memo_->setStyleSheet(
       QStringLiteral("QPlainTextEdit { border: 1px solid #E0E0E0; border-radius: 6px; padding: 6px; }"));
   column->addWidget(memo_, 1);
@@ -92,11 +93,11 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   request_ = new QLineEdit(card());
   request_->setObjectName(QStringLiteral("ai_request"));
   request_->setFont(lib_veko_ui::vekoFont(14));
-  request_->setPlaceholderText(QStringLiteral("AI에게 요청할 내용 (예: 세 문장으로)"));
+  request_->setPlaceholderText(getLocalizedLabel(QStringLiteral("AI에게 요청할 내용 (예: 세 문장으로)")));
   request_->setStyleSheet(
       QStringLiteral("QLineEdit { border: 1px solid #E0E0E0; border-radius: 6px; padding: 7px 8px; }"));
   askRow->addWidget(request_, 1);
-  generate_ = makeButton(QStringLiteral("AI로 작성"), "ai_generate", false, card());
+  generate_ = makeButton(getLocalizedLabel(QStringLiteral("AI로 작성")), "ai_generate", false, card());
   askRow->addWidget(generate_);
   column->addLayout(askRow);
 
@@ -110,8 +111,8 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  close_ = makeButton(QStringLiteral("닫기"), "ai_close", false, card());
-  save_ = makeButton(QStringLiteral("저장하기"), "ai_save", true, card());
+  close_ = makeButton(getLocalizedLabel(QStringLiteral("닫기")), "ai_close", false, card());
+  save_ = makeButton(getLocalizedLabel(QStringLiteral("저장하기")), "ai_save", true, card());
   buttons->addWidget(close_);
   buttons->addWidget(save_);
   column->addLayout(buttons);
@@ -169,7 +170,7 @@ QCoro::Task<> AiAnalysisModal::generate(QPointer<AiAnalysisModal> self) {
   self->setBusy();
   if (!memo) {
     // A failed call never becomes the memo.
-    self->notice_->setText(QStringLiteral("AI 분석에 실패했습니다. 다시 시도해주세요."));
+    self->notice_->setText(getLocalizedLabel(QStringLiteral("AI 분석에 실패했습니다. 다시 시도해주세요.")));
     self->notice_->show();
     co_return;
   }
@@ -194,7 +195,7 @@ QCoro::Task<> AiAnalysisModal::save(QPointer<AiAnalysisModal> self) {
   self->saving_ = false;
   self->setBusy();
   if (!saved) {
-    self->notice_->setText(QString::fromUtf16(kSaveFailed));
+    self->notice_->setText(getLocalizedLabel(QString::fromUtf16(kSaveFailed)));
     self->notice_->show();
     co_return;
   }

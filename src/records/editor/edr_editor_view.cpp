@@ -1,5 +1,6 @@
 #include "records/editor/edr_editor_view.h"
 
+#include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QMouseEvent>
@@ -92,7 +93,7 @@ RowGeometry layoutRow(const Row& row, int width, QList<QStaticText>* texts) {
     case Row::Kind::activity: {
       g.height = kActivityHeight;
       const QFontMetrics fm(f.button);
-      const int w = fm.horizontalAdvance(QString::fromUtf8(kPortfolioButton)) + 24;
+      const int w = fm.horizontalAdvance(getLocalizedLabel(QString::fromUtf8(kPortfolioButton))) + 24;
       const int h = 30;
       g.button = QRect(width - kSide - w, (g.height - h) / 2, w, h);
       break;
@@ -201,7 +202,7 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
       p->fillPath(path, QColor::fromRgba(lib_veko_ui::kVekoMainColor));
       p->setFont(f.button);
       p->setPen(Qt::white);
-      p->drawText(g.button, Qt::AlignCenter, QString::fromUtf8(kPortfolioButton));
+      p->drawText(g.button, Qt::AlignCenter, getLocalizedLabel(QString::fromUtf8(kPortfolioButton)));
       break;
     }
     case Row::Kind::member: {

@@ -44,7 +44,7 @@ QWidget* whitePage(QWidget* parent) {
 }
 
 QPushButton* portfolioButton(QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(edr_editor::kPortfolioButton), parent);
+  auto* b = new QPushButton(getLocalizedLabel(QString::fromUtf8(edr_editor::kPortfolioButton)), parent);
   b->setCursor(Qt::PointingHandCursor);
   b->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
   b->setStyleSheet(
@@ -71,7 +71,7 @@ EdrListView::EdrListView(QWidget* parent) : QWidget(parent) {
   auto* listColumn = new QVBoxLayout(listPage);
   listColumn->setContentsMargins(0, 0, 0, 0);
   listColumn->setSpacing(0);
-  auto* title = new QLabel(QString::fromUtf8(edr_editor::kScreenTitle), listPage);
+  auto* title = new QLabel(getLocalizedLabel(QString::fromUtf8(edr_editor::kScreenTitle)), listPage);
   title->setObjectName(QStringLiteral("edr_list_title"));
   title->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
   title->setContentsMargins(20, 16, 20, 12);
@@ -285,8 +285,8 @@ QWidget* EdrListView::makeLayerContent(const std::optional<QString>& activityCod
   column->setSpacing(0);
   VekoNavigationBarOptions bar;
   bar.onCloseEvent = [] { edr_mode::portfolioEditEnv().exitPfEditMode(); };
-  column->addWidget(new VekoNavigationBar(VekoAppBarType::exit,
-                                          QString::fromUtf8(edr_editor::kPortfolioButton), bar, page));
+  column->addWidget(new VekoNavigationBar(
+      VekoAppBarType::exit, getLocalizedLabel(QString::fromUtf8(edr_editor::kPortfolioButton)), bar, page));
   auto* text = new QLabel(getLocalizedLabel(QStringLiteral("screen_preparing_desc")), page);
   text->setObjectName(QStringLiteral("placeholder_text"));
   text->setAlignment(Qt::AlignCenter);

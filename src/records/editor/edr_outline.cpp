@@ -1,6 +1,7 @@
 #include "records/editor/edr_outline.h"
 
 #include <QHash>
+#include "foundation/labels.h"
 
 #include <algorithm>
 
@@ -47,9 +48,13 @@ Sources processHolders() {
 
 QString memberSubtitle(const EdrUser& member) {
   QStringList parts;
-  if (!member.usergrade.isEmpty()) parts << member.usergrade + QStringLiteral("학년");
-  if (!member.userclass.isEmpty()) parts << member.userclass + QStringLiteral("반");
-  if (!member.usernumber.isEmpty()) parts << member.usernumber + QStringLiteral("번");
+  const auto add = [&parts](const QString& value, const char* key) {
+    if (!value.isEmpty())
+      parts << getLocalizedLabel(QString::fromLatin1(key)).replace(QStringLiteral("{n}"), value);
+  };
+  add(member.usergrade, "grade_of_member");
+  add(member.userclass, "class_of_member");
+  add(member.usernumber, "number_of_member");
   return parts.join(QLatin1Char(' '));
 }
 

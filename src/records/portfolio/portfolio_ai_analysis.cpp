@@ -5,6 +5,7 @@
 #include "box/portfolio/ai_analysis_modal.h"
 #include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 #include "records/portfolio/portfolio_pdf_export.h"
 #include "widgets/edr_dialogs.h"
@@ -19,10 +20,8 @@ namespace tixo::records::portfolio {
 namespace portfolio_ai {
 
 QString textTooltip() {
-  return QStringLiteral(
-             "문서의 텍스트 기반 내용을 분석합니다.\n\n"
-             "응답 베이스가 이미지를 기반하고 있다면. 내용 추출이 되지 않습니다.\n\"") +
-         QString::fromUtf8(kImageAnalysis) + QStringLiteral("\"기능을 이용해주세요.");
+  return getLocalizedLabel(QStringLiteral("ai_text_analysis_tooltip"))
+      .replace(QStringLiteral("{feature}"), getLocalizedLabel(QString::fromUtf8(kImageAnalysis)));
 }
 
 QString extractCode(const QString& storedName) {

@@ -9,6 +9,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "models/model_user_hooks.h"
 #include "records/portfolio/portfolio_pdf_viewer.h"
@@ -168,7 +169,8 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
     if (tixo::platform::isDesktop()) {
       // The dialog opens in the documents folder, which has to be there.
       QDir().mkpath(tixo::platform::documentsDir());
-      auto choosing = box_export_hooks::saveFileDialog(context_, QStringLiteral("PDF 저장하기"), fileName);
+      auto choosing = box_export_hooks::saveFileDialog(
+          context_, getLocalizedLabel(QStringLiteral("PDF 저장하기")), fileName);
       const std::optional<QString> chosen = co_await choosing;
       if (!chosen || chosen->isEmpty()) co_return std::nullopt;
       const QString path = dio_helper::normalizeNFD2NFC(*chosen);
@@ -211,7 +213,8 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
     }
     co_return written;
   }
-  auto choosing = box_export_hooks::saveFileDialog(context_, QStringLiteral("PDF 저장하기"), fileName);
+  auto choosing =
+      box_export_hooks::saveFileDialog(context_, getLocalizedLabel(QStringLiteral("PDF 저장하기")), fileName);
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
   const QString path = dio_helper::normalizeNFD2NFC(*chosen);

@@ -164,12 +164,14 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   // The analyses read the answers on the items: a document without items
   // offers none.
   if (shown_ && !shown_->contents.isEmpty()) {
-    QPushButton* text = menuButton(QString::fromUtf8(portfolio_ai::kTextAnalysis), "ai_text", menu);
+    QPushButton* text =
+        menuButton(getLocalizedLabel(QString::fromUtf8(portfolio_ai::kTextAnalysis)), "ai_text", menu);
     text->setToolTip(portfolio_ai::textTooltip());
     connect(text, &QPushButton::clicked, this, [this] { analyse(false); });
     menuRow->addWidget(text);
-    QPushButton* images = menuButton(QString::fromUtf8(portfolio_ai::kImageAnalysis), "ai_images", menu);
-    images->setToolTip(QString::fromUtf8(portfolio_ai::kImageTooltip));
+    QPushButton* images =
+        menuButton(getLocalizedLabel(QString::fromUtf8(portfolio_ai::kImageAnalysis)), "ai_images", menu);
+    images->setToolTip(getLocalizedLabel(QString::fromUtf8(portfolio_ai::kImageTooltip)));
     connect(images, &QPushButton::clicked, this, [this] { analyse(true); });
     menuRow->addWidget(images);
   }

@@ -141,7 +141,7 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(12, 8, 12, 8);
   row->setSpacing(6);
-  auto* title = new QLabel(QString::fromUtf8(ref_box::kTitle), header);
+  auto* title = new QLabel(getLocalizedLabel(QString::fromUtf8(ref_box::kTitle)), header);
   title->setObjectName(QStringLiteral("ref_box_title"));
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   title->setMinimumWidth(title->sizeHint().width());
@@ -156,8 +156,8 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
   row->addStretch(1);
   if (isPasteMode()) {
     for (bool front : {true, false}) {
-      auto* button =
-          new QPushButton(QString::fromUtf8(front ? ref_box::kPasteFront : ref_box::kPasteEnd), header);
+      auto* button = new QPushButton(
+          getLocalizedLabel(QString::fromUtf8(front ? ref_box::kPasteFront : ref_box::kPasteEnd)), header);
       button->setObjectName(front ? QStringLiteral("paste_all_front") : QStringLiteral("paste_all_end"));
       button->setFlat(true);
       button->setCursor(Qt::PointingHandCursor);
@@ -196,7 +196,7 @@ QWidget* RefBoxView::buildLists() {
   searchRow->setContentsMargins(15, 0, 15, 0);
   search_ = new QLineEdit(left);
   search_->setObjectName(QStringLiteral("ref_box_search"));
-  search_->setPlaceholderText(QString::fromUtf8(ref_box::kSearchHint));
+  search_->setPlaceholderText(getLocalizedLabel(QString::fromUtf8(ref_box::kSearchHint)));
   search_->setFixedSize(300, 36);
   search_->addAction(QIcon(VekoIcons::tinted(QStringLiteral("search"), QColor(0x8a8a8a), QSize(18, 18))),
                      QLineEdit::LeadingPosition);
@@ -288,7 +288,7 @@ void RefBoxView::fillResponses() {
   clearColumn(responseColumn_);
   QWidget* inner = responseColumn_->parentWidget();
   if (selected_ && responses_.isEmpty()) {
-    auto* none = new QLabel(QString::fromUtf8(ref_box::kNoResponses), inner);
+    auto* none = new QLabel(getLocalizedLabel(QString::fromUtf8(ref_box::kNoResponses)), inner);
     none->setObjectName(QStringLiteral("ref_box_no_responses"));
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("color: #8a8a8a;"));
@@ -412,7 +412,7 @@ QCoro::Task<> RefBoxView::pasteAll(bool front) {
   QPointer<RefBoxView> self(this);
   QPointer<EdrActivityContentProvider> holder(options_.notes);
   const QPointer<tixo::widgets::DialogLayer> loading =
-      loading_dialog::showLoadingDialog(this, QString::fromUtf8(ref_box::kPasting));
+      loading_dialog::showLoadingDialog(this, getLocalizedLabel(QString::fromUtf8(ref_box::kPasting)));
   bool stored = false;
   try {
     if (!holder) throw std::runtime_error("no note holder");

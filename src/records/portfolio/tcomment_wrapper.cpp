@@ -3,6 +3,7 @@
 #include "box/editor/box_writes.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "models/model_user_hooks.h"
 #include "widgets/edr_dialogs.h"
 #include "widgets/edr_response_cards.h"
@@ -33,7 +34,7 @@ TCommentWrapper::TCommentWrapper(BoxUserResponsePtr response, UpdateFn onUpdate,
 
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  edit_ = new QPushButton(QString::fromUtf8(kEditMemo), inner);
+  edit_ = new QPushButton(getLocalizedLabel(QString::fromUtf8(kEditMemo)), inner);
   edit_->setObjectName(QStringLiteral("memo_edit"));
   edit_->setCursor(Qt::PointingHandCursor);
   edit_->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));

@@ -47,7 +47,7 @@ class Swatch final : public QWidget {
       : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
     setFixedSize(26, 26);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("두 번 눌러 색 바꾸기"));
+    setToolTip(getLocalizedLabel(QStringLiteral("두 번 눌러 색 바꾸기")));
   }
   void set(QRgb color, bool focus) {
     if (color_ == color && focus_ == focus) return;
@@ -533,7 +533,7 @@ QWidget* AttributeBox::buildBottomRow(const MovableBoxData& item) {
     holderRow->setContentsMargins(0, 0, 0, 0);
     holderRow->setSpacing(2);
     row->addWidget(fontHolder_);
-    row->addWidget(smallLabel(QStringLiteral("폰트\n크기"), bottom));
+    row->addWidget(smallLabel(getLocalizedLabel(QStringLiteral("폰트\n크기")), bottom));
   }
   if (e.limit) {
     limit_ = fieldOf(bottom);
@@ -550,7 +550,7 @@ QWidget* AttributeBox::buildBottomRow(const MovableBoxData& item) {
                    QStringLiteral("AttributeBox limit"));
     });
     row->addWidget(limit_);
-    row->addWidget(smallLabel(QStringLiteral("입력\n제한"), bottom));
+    row->addWidget(smallLabel(getLocalizedLabel(QStringLiteral("입력\n제한")), bottom));
   }
   row->addStretch(1);
   if (e.alterFlag) {
@@ -569,7 +569,7 @@ QWidget* AttributeBox::buildBottomRow(const MovableBoxData& item) {
     refresh();
   });
   row->addWidget(required_);
-  row->addWidget(smallLabel(QStringLiteral("필수\n입력"), bottom));
+  row->addWidget(smallLabel(getLocalizedLabel(QStringLiteral("필수\n입력")), bottom));
   return bottom;
 }
 
@@ -646,8 +646,8 @@ void AttributeBox::fillValues(const MovableBoxData& item) {
                                                         "border-radius: 6px; padding: 2px 8px; }"));
     }
   };
-  fillNames(approverNames_, item.targetUserCodes, QStringLiteral("결재대상 등록"));
-  fillNames(forwardNames_, item.forwardsUserCodes, QStringLiteral("참조"));
+  fillNames(approverNames_, item.targetUserCodes, getLocalizedLabel(QStringLiteral("결재대상 등록")));
+  fillNames(forwardNames_, item.forwardsUserCodes, getLocalizedLabel(QStringLiteral("참조")));
 }
 
 QWidget* AttributeBox::addButton(qsizetype row) const { return addButtons_.value(row); }
@@ -681,7 +681,8 @@ QCoro::Task<> AttributeBox::openPicker(qsizetype row, bool approvers) {
   const bool wasUnset = editor_->forwardsUnset(index_);
   const QStringList excluded = approvers ? current->targetUserCodes : current->forwardsUserCodes;
   const bool single = approvers || !wasUnset;
-  const QString title = approvers ? QStringLiteral("결재대상 선택") : QStringLiteral("참조대상 선택");
+  const QString title = approvers ? getLocalizedLabel(QStringLiteral("결재대상 선택"))
+                                  : getLocalizedLabel(QStringLiteral("참조대상 선택"));
   const std::shared_ptr<BoxAttributeEditor> editor = editor_;
   const std::int64_t index = index_;
   auto* picker = new BoxShareToFriendView(

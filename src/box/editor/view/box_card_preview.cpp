@@ -1,6 +1,7 @@
 #include "box/editor/view/box_card_preview.h"
 
 #include "box/model/box_vocabulary.h"
+#include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/profile_thumbnail_loader.h"
 #include "widgets/veko_icons.h"
@@ -35,11 +36,12 @@ QSize BoxCardPreview::sizeHint() const {
 
 QStringList BoxCardPreview::shownTexts() const {
   if (!box_) return {};
-  const QString kind =
-      box_vocabulary::isFormType(box_->type) ? QStringLiteral("양식 박스") : QStringLiteral("박스 메시지");
-  QString title = box_->title.isEmpty() ? QStringLiteral("제목 없음...") : box_->title;
+  const QString kind = box_vocabulary::isFormType(box_->type)
+                           ? getLocalizedLabel(QStringLiteral("양식 박스"))
+                           : getLocalizedLabel(QStringLiteral("박스 메시지"));
+  QString title = box_->title.isEmpty() ? getLocalizedLabel(QStringLiteral("제목 없음...")) : box_->title;
   QString desc = box_->desc.simplified();
-  return {kind, title, desc, QStringLiteral("입력 항목 %1개").arg(box_->contents.size())};
+  return {kind, title, desc, getCountedLabel(QStringLiteral("input_item_count"), box_->contents.size())};
 }
 
 void BoxCardPreview::paintEvent(QPaintEvent*) {
@@ -89,7 +91,7 @@ void BoxCardPreview::paintEvent(QPaintEvent*) {
   const QFont small = lib_veko_ui::vekoFont(12 * s);
   p.setFont(small);
   p.setPen(QColor(0xFF505050));
-  const QString desc = texts.at(2).isEmpty() ? QStringLiteral("설명 없음") : texts.at(2);
+  const QString desc = texts.at(2).isEmpty() ? getLocalizedLabel(QStringLiteral("설명 없음")) : texts.at(2);
   p.drawText(QRectF(left, y, width, 18 * s), Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetricsF(small).elidedText(desc, Qt::ElideRight, width));
   y += 20 * s;

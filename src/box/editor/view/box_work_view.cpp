@@ -36,7 +36,7 @@ class PanelHandle final : public QWidget {
       : QWidget(parent), onTap_(std::move(onTap)), isOpen_(std::move(isOpen)) {
     setFixedSize(24, 64);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("받는 사람 선택"));
+    setToolTip(getLocalizedLabel(QStringLiteral("받는 사람 선택")));
   }
 
  protected:
@@ -141,9 +141,12 @@ void BoxMenuButton::paintEvent(QPaintEvent*) {
   box_editor_glyphs::paint(p, glyph_, QRectF((width() - 18) / 2.0, 9, 18, 18), color);
   QFont font = lib_veko_ui::vekoFont(12 * lib_veko_ui::getTextScaleFactor(this), QFont::Light);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.65);
+  // A longer label (another language's) shrinks to the button's width, down
+  // to 8 pixels and then without the letter spacing.
   const double room = width() - 4;
-  const double natural = QFontMetricsF(font).horizontalAdvance(text());
-  if (natural > room && natural > 0) font.setPixelSize(std::max(8, int(font.pixelSize() * room / natural)));
+  const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text()) <= room; };
+  while (!fits() && font.pixelSize() > 8) font.setPixelSize(font.pixelSize() - 1);
+  if (!fits()) font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   p.setFont(font);
   p.setPen(color);
   p.drawText(QRectF(2, 30, width() - 4, 18), Qt::AlignCenter, text());
@@ -321,19 +324,20 @@ QList<BoxWorkView::ContextEntry> BoxWorkView::contextEntries() {
   const bool selected = !holder_.selectedBoxes.isEmpty();
   const std::optional<int> page = session_->shownPageNumber();
   if (!selected && page) {
-    entries << ContextEntry{QStringLiteral("입력 추가"), [this, page] {
+    entries << ContextEntry{getLocalizedLabel(QStringLiteral("입력 추가")), [this, page] {
                               holder_.addBox(*page);
                               holder_.addUndoBuffer(QStringLiteral("ADD_INPUT_ITEM"), *page);
                             }};
   }
   if (selected) {
-    entries << ContextEntry{QStringLiteral("선택 반전"), [this, page] {
+    entries << ContextEntry{getLocalizedLabel(QStringLiteral("선택 반전")), [this, page] {
                               if (page) holder_.invertSelection(*page);
                             }};
   }
-  entries << ContextEntry{QStringLiteral("선택 모드"), [this] { holder_.setSelectMode(true); }};
+  entries << ContextEntry{getLocalizedLabel(QStringLiteral("선택 모드")),
+                          [this] { holder_.setSelectMode(true); }};
   if (selected) {
-    entries << ContextEntry{QStringLiteral("변형 모드"), [this] {
+    entries << ContextEntry{getLocalizedLabel(QStringLiteral("변형 모드")), [this] {
                               if (holder_.selectedBoxes.isEmpty()) {
                                 holder_.boxDebugPrint(QStringLiteral("변형 모드: 선택된 입력UI가 없습니다."));
                               } else {
@@ -341,7 +345,7 @@ QList<BoxWorkView::ContextEntry> BoxWorkView::contextEntries() {
                               }
                             }};
   }
-  entries << ContextEntry{QStringLiteral("모두 선택"), [this, page] {
+  entries << ContextEntry{getLocalizedLabel(QStringLiteral("모두 선택")), [this, page] {
                             if (page) holder_.selectAll(*page, keys_->isShiftPressed);
                           }};
   return entries;

@@ -97,12 +97,14 @@ LayoutBoxEditView::LayoutBoxEditView(BoxMainPtr box, std::function<void()> onClo
 
   // Undo and redo float over the page frame's top-right corner, below the
   // document information however far that is opened.
-  undo_ = new RoundButton(box_editor_glyphs::Glyph::undo, QStringLiteral("되돌리기"), pageFrame());
+  undo_ = new RoundButton(box_editor_glyphs::Glyph::undo, getLocalizedLabel(QStringLiteral("되돌리기")),
+                          pageFrame());
   connect(static_cast<QAbstractButton*>(undo_), &QAbstractButton::clicked, this, [this] {
     holder_.boxDebugPrint(QStringLiteral("UNDO"));
     holder_.undo();
   });
-  redo_ = new RoundButton(box_editor_glyphs::Glyph::redo, QStringLiteral("다시 실행"), pageFrame());
+  redo_ = new RoundButton(box_editor_glyphs::Glyph::redo, getLocalizedLabel(QStringLiteral("다시 실행")),
+                          pageFrame());
   connect(static_cast<QAbstractButton*>(redo_), &QAbstractButton::clicked, this, [this] {
     holder_.boxDebugPrint(QStringLiteral("REDO"));
     holder_.redo();

@@ -51,7 +51,8 @@ void LayoutBoxFormView::buildMenuBar() {
   leadingGap_->setFixedWidth(0);
   row->addWidget(leadingGap_);
   row->addSpacing(16);
-  send_ = new BoxMenuButton(box_editor_glyphs::Glyph::cloudUpload, QStringLiteral("전송하기"), bar);
+  send_ = new BoxMenuButton(box_editor_glyphs::Glyph::cloudUpload,
+                            getLocalizedLabel(QStringLiteral("전송하기")), bar);
   connect(send_, &QAbstractButton::clicked, this, &LayoutBoxFormView::pressSend);
   row->addWidget(send_);
   row->addSpacing(10);
@@ -147,7 +148,7 @@ void LayoutBoxFormView::panelToggled() {
         guard->admin_.currentSelectionRTreeNodes = {entry};
         guard->scheduleRebuild();
       },
-      QStringLiteral("전달대상 선택"), false, true, options, pickerHost_);
+      getLocalizedLabel(QStringLiteral("전달대상 선택")), false, true, options, pickerHost_);
   pickerHost_->layout()->addWidget(picker_);
 }
 

@@ -168,6 +168,7 @@ TEST_F(AdminScreen, RefreshKeepsTheSheetsAndTheCurrentOneWithNothingChecked) {
   tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh"));
   tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh again"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(3) && state().sheetTabs.size() == 3; }));
+  // The point: no further load comes in this time.
   tixo::test::runEventLoopFor(300ms);
   EXPECT_EQ(state().loadsFinished, 3);
   EXPECT_EQ(state().sheetTabs, before);

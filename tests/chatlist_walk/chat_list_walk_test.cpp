@@ -41,6 +41,7 @@
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/group_separator.h"
@@ -205,8 +206,7 @@ class ChatlistWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }

@@ -34,6 +34,7 @@
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 #include "widgets/route_table.h"
@@ -134,8 +135,7 @@ class MembershipWalk : public ::testing::Test {
   void TearDown() override {
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setShareSheet(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
@@ -177,6 +177,7 @@ class MembershipWalk : public ::testing::Test {
   static void save(QWidget* w, const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/membership_walk/");
     QDir().mkpath(dir);
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(30ms);
     w->grab().save(dir + name);
   }
@@ -300,6 +301,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   save(frame_.get(), QStringLiteral("7_search.png"));
   // Not a member yet: the card does not open the school.
   QTest::mouseClick(search->resultCards().first(), Qt::LeftButton);
+  // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(100ms);
   EXPECT_EQ(top<membership::SearchVekoScreen>(), search);
 

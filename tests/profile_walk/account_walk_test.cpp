@@ -46,7 +46,9 @@
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -104,8 +106,7 @@ class AccountWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -140,19 +141,7 @@ class AccountWalk : public ::testing::Test {
     qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
     tixo::settings().reload();
 
-    tixo::shell::wireApplicationServices();
-    tixo::shell::installRouteTable();
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-    tixo::platform::installQtTranslations(QStringLiteral("ko"));
-    ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
-    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-      return std::make_unique<tixo::platform::FakeSystemTray>();
-    });
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(kWidth, kHeight);
-    frame_->show();
+    ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
     nav_->push(tixo::routes::DesktopShellArgs{});
     ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
         << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
@@ -407,8 +396,8 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
         return false;
       },
       30s));
-  // The pictures the room showed are in the caches by now.
-  tixo::test::runEventLoopFor(500ms);
+  // The pictures the room showed are in the caches once their downloads end.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
                                                 {QStringLiteral("her e-mail"), kTeacherEmail.toUtf8()}};
   needles.append(picturePieces(ForeverCacheManager::instance().folder()));

@@ -172,8 +172,11 @@ class AdminWalk : public tixo::test::walk::BoxWindowWalk {
            (s.sheetTabs.isEmpty() || view.currentGrid());
   }
 
+  // The box window at its smallest (the sub window's minimum width) and at
+  // the walk's own width.
   void save(const QString& name) {
-    tixo::test::saveAtWidths(window_.get(), QStringLiteral("admin_walk_") + name, {390, 720, 1070});
+    tixo::test::saveAtWidths(window_.get(), QStringLiteral("admin_walk_") + name,
+                             {box_sub_window::kMinimumSize.width(), 1070});
   }
 
   // The members and invited users the service lists for the school.

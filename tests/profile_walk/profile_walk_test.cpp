@@ -249,10 +249,13 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     ASSERT_NE(groups, nullptr);
     ASSERT_TRUE(
         tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, 30s));
+    // The list's fresh read has ended and its card is built on it.
+    ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+    tixo::test::processReadyEvents();
     VekoUserProfileCard* card = nullptr;
     ASSERT_TRUE(tixo::test::waitUntil([&] {
       card = groups->findChild<VekoUserProfileCard*>();
-      return card && card->isVisible();
+      return card && card->isVisible() && card->texts()->isVisible() && card->texts()->width() > 10;
     }));
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));

@@ -72,7 +72,8 @@ const QString kPassword = QStringLiteral("demo1234");
 const QString kClassRoom = QStringLiteral("2학년 3반");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kConsultBox = QStringLiteral("학부모 상담 주간 참석 여부");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 class BubbleWalk : public ::testing::Test {
  protected:

@@ -75,7 +75,8 @@ const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kClassRoom = QStringLiteral("2학년 3반");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 constexpr int kWidth = 390;
 constexpr int kHeight = 820;
 

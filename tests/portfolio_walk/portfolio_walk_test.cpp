@@ -62,7 +62,8 @@ const QString kStudentEmail = QStringLiteral("student@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kForm = QStringLiteral("수련회 참가 동의서");
-constexpr std::chrono::milliseconds kBound = 20s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 QString screenDir() {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");

@@ -80,7 +80,8 @@ const QString kClassRoom = QStringLiteral("2학년 3반");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kPictureText = QStringLiteral("오늘 과학 시간에 찍은 사진이에요.");
 const QString kVideoText = QStringLiteral("체험학습 영상입니다.");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 constexpr std::chrono::milliseconds kPlayBound = 60s;
 
 class RoomRoutesWalk : public ::testing::Test {

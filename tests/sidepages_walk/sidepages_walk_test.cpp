@@ -68,7 +68,8 @@ using tixo::sidepages::shopping::CategoryChip;
 const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 class SidePagesWalk : public ::testing::Test {
  protected:

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <gtest/gtest.h>
+
 namespace tixo::test::walk {
 
 namespace {
@@ -74,22 +76,31 @@ bool startShippedProgram(std::unique_ptr<QStackedWidget>& frame,
 
 bool logInByEmail(tixo::shell::StackNavigator& nav, const QString& email, const QString& password,
                   std::chrono::milliseconds bound) {
-  QWidget* loginButton = nullptr;
-  if (!waitUntil([&] {
-        QWidget* screen = nav.currentWidget();
-        loginButton = screen ? screen->findChild<QWidget*>(QStringLiteral("login_button")) : nullptr;
-        return loginButton && loginButton->isVisible();
-      }))
+  // Which step did not come, for the failure of the walk.
+  const auto notCome = [&](const char* step) {
+    ADD_FAILURE() << "the login by e-mail stopped at " << step
+                  << "; screens: " << nav.stackNames().join(u'|').toStdString();
     return false;
+  };
+  QWidget* loginButton = nullptr;
+  if (!waitUntil(
+          [&] {
+            QWidget* screen = nav.currentWidget();
+            loginButton = screen ? screen->findChild<QWidget*>(QStringLiteral("login_button")) : nullptr;
+            return loginButton && loginButton->isVisible();
+          },
+          bound))
+    return notCome("the start screen's login button");
   QTest::mouseClick(loginButton, Qt::LeftButton);
-  if (!waitUntil([&] { return shows(nav, "TixoLoginScreen"); })) return false;
+  if (!waitUntil([&] { return shows(nav, "TixoLoginScreen"); }, bound)) return notCome("the login page");
   auto* page = top<tixo::accounts::TixoLoginScreen>(nav);
-  if (!page) return false;
+  if (!page) return notCome("the login page");
   QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("email_field")), email);
   QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("password_field")), password);
   QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("login_submit")), Qt::LeftButton);
-  return waitUntil([&] { return nav.stackNames() == QStringList{QStringLiteral("VekoGroupListView")}; },
-                   bound);
+  if (!waitUntil([&] { return nav.stackNames() == QStringList{QStringLiteral("VekoGroupListView")}; }, bound))
+    return notCome("the group list after the login");
+  return true;
 }
 
 bool openGroup(tixo::shell::StackNavigator& nav, const QString& school, std::chrono::milliseconds bound) {

@@ -251,7 +251,7 @@ class ApprovalWalk : public ::testing::Test {
     save(&view, QStringLiteral("approval_walk_signing_%1").arg(position));
     ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("저장")));
     ASSERT_TRUE(tixo::test::waitUntil(
-        [&] { return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index)); }, 10s));
+        [&] { return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index)); }));
     EXPECT_TRUE(slot) << "the slot that was signed is still on the page";
     pressApprove(view);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isMyApprovalTurn && !s->isProcessing; },

@@ -256,10 +256,9 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   // The documents page lists her demo document, and the group's shared form.
   auto* documents = qobject_cast<LayoutBoxDocumentListView*>(frame->currentPage());
   ASSERT_NE(documents, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return titlesOf(documents->cards(0)).contains(QStringLiteral("2학기 학부모 총회 안내 (초안)")); },
-      30s))
-      << titlesOf(documents->cards(0)).join('|').toStdString();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return titlesOf(documents->cards(0)).contains(QStringLiteral("2학기 학부모 총회 안내 (초안)"));
+  })) << titlesOf(documents->cards(0)).join('|').toStdString();
   EXPECT_TRUE(titlesOf(documents->cards(1)).contains(QStringLiteral("결석계")));
   saveWidths(QStringLiteral("documents"));
 
@@ -334,7 +333,7 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   QTest::mouseClick(frame->railButtons().at(1), Qt::LeftButton);
   auto* messages = qobject_cast<LayoutBoxMessageListView*>(frame->currentPage());
   ASSERT_NE(messages, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return titlesOf(messages->sentCards()).contains(kBoxTitle); }, 30s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return titlesOf(messages->sentCards()).contains(kBoxTitle); }))
       << titlesOf(messages->sentCards()).join('|').toStdString();
   EXPECT_EQ(messages->sectionTitles().value(0), QStringLiteral("보낸 박스"));
   EXPECT_TRUE(titlesOf(messages->sentCards()).contains(QStringLiteral("학부모 상담 주간 참석 여부")));

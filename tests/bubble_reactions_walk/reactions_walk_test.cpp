@@ -249,16 +249,16 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   ASSERT_TRUE(other.start());
 
   // The school, then the class room in its public rooms.
-  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, 30s));
-  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, 30s);
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom);
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
-  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, 30s));
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow));
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }, 30s));
+      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
   const QString roomcode = state->room()->roomCode;
   chatroom::ChatMessageListView* list = room->list();
   // The list shows its rows.
@@ -356,7 +356,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   saveWidths(QStringLiteral("sheet"));
   // The relay takes the same task text within a second for a resend: the
   // take-back's task must come later than that after the heart's.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return sinceHeart.elapsed() > 1500; }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return sinceHeart.elapsed() > 1500; }));
   QTest::mouseClick(sheet->cancelButton(bubble::kHeart), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {

@@ -251,22 +251,18 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   ASSERT_TRUE(other.start());
 
   // The school, then the class room in its public rooms.
-  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, 30s));
-  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, 30s);
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom);
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
-  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, 30s))
-      << nav_->stackNames().join('|').toStdString();
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow)) << nav_->stackNames().join('|').toStdString();
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr) << "the room opened a placeholder";
   VekoChatInterfaceState* state = room->state();
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        return state->completeInitCount() > 0 && !state->isWaitingCompleteInit() &&
-               state->messages().size() >= 300;
-      },
-      30s))
-      << state->messages().size();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return state->completeInitCount() > 0 && !state->isWaitingCompleteInit() &&
+           state->messages().size() >= 300;
+  })) << state->messages().size();
   chatroom::ChatMessageListView* list = room->list();
   EXPECT_EQ(list->visibleItems().first().index, 0) << "the room does not open on its newest messages";
   EXPECT_EQ(room->headerTitle(), kClassRoom);
@@ -295,7 +291,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   EXPECT_TRUE(sawPicture) << "no picture line on the way";
   saveWidths(QStringLiteral("welcome"));
   QTest::mouseClick(room->scrollToBottomButton(), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return list->isAtNewest(); }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return list->isAtNewest(); }));
 
   // A classmate's newest text: swiped to the left, it is answered.
   ChatMessagePtr asked;
@@ -427,7 +423,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
       leave = header->button(name);
   ASSERT_NE(leave, nullptr) << header->buttonNames().join(',').toStdString();
   QTest::mouseClick(leave, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 10s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }))
       << nav_->stackNames().join('|').toStdString();
 }
 

@@ -253,15 +253,14 @@ TEST_F(AccountWalk, TheAccountDeletionIsRefusedThenAcceptedAndNothingStaysOverTh
                                        std::optional<QList<UserPtr>>* out) -> QCoro::Task<> {
       *out = co_await t;
     }(std::move(signingIn), &again);
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return again.has_value(); }, 30s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return again.has_value(); }));
     EXPECT_FALSE(again->isEmpty()) << "the account is still there";
   }
 
   // Accepted: the start screen, with nothing over it.
   QTest::mouseClick(account->deletionButton(), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("네")));
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   ASSERT_TRUE(tixo::test::waitForNoDialog())
       << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
   EXPECT_FALSE(holder().isLoginState());
@@ -380,7 +379,7 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }, 30s));
+      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
   chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (const QChar ch : text) {
@@ -388,14 +387,12 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
     QCoreApplication::sendEvent(field, &press);
   }
   QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        for (const ChatMessagePtr& m : state->messages())
-          if (m->message == text && !m->code.startsWith(QStringLiteral("temporary_code_")) && !m->isFailed)
-            return true;
-        return false;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (const ChatMessagePtr& m : state->messages())
+      if (m->message == text && !m->code.startsWith(QStringLiteral("temporary_code_")) && !m->isFailed)
+        return true;
+    return false;
+  }));
   // The pictures the room showed are in the caches once their downloads end.
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
@@ -414,8 +411,7 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_NE(account, nullptr);
   ASSERT_NE(account->logoutButton(), nullptr);
   QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   EXPECT_FALSE(holder().isLoginState());
   EXPECT_EQ(windows.closed, QList<qint64>{7}) << "the box window stays open";
   ASSERT_TRUE(tixo::test::waitUntil([&] { return filesHolding(dataFolder, needles).isEmpty(); }))

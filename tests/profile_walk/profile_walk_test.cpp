@@ -170,17 +170,15 @@ class ProfileWalk : public ::testing::Test {
     auto* groups = top<VekoGroupListView>();
     if (!groups) return nullptr;
     VekoGroupCardWidget2* school = nullptr;
-    const bool found = tixo::test::waitUntil(
-        [&] {
-          school = nullptr;
-          for (VekoGroupCardWidget2* card : groups->cards())
-            if (card->settings().name == QString::fromUtf8(kSchool)) school = card;
-          return school != nullptr && !groups->showsSplash();
-        },
-        30s);
+    const bool found = tixo::test::waitUntil([&] {
+      school = nullptr;
+      for (VekoGroupCardWidget2* card : groups->cards())
+        if (card->settings().name == QString::fromUtf8(kSchool)) school = card;
+      return school != nullptr && !groups->showsSplash();
+    });
     if (!found) return nullptr;
     QTest::mouseClick(school, Qt::LeftButton);
-    if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 30s)) return nullptr;
+    if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); })) return nullptr;
     return top<Veko_GroupHome>();
   }
 
@@ -247,8 +245,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   {
     auto* groups = top<VekoGroupListView>();
     ASSERT_NE(groups, nullptr);
-    ASSERT_TRUE(
-        tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, 30s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }));
     // The list's fresh read has ended and its card is built on it.
     ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
     tixo::test::processReadyEvents();
@@ -258,7 +255,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
       return card && card->isVisible() && card->texts()->isVisible() && card->texts()->width() > 10;
     }));
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }));
     auto* profile = top<VekoProfileView>();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->profileType(), ProfileItemWidgetType::home_userprofile);
@@ -271,14 +268,14 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   // In her school: the chat list's card opens her profile in the group.
   Veko_GroupHome* home = openSchool();
   ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; }));
   VekoChatListView* list = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil([&] { return (list = qobject_cast<VekoChatListView*>(home->body())); }));
   {
     auto* card = list->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }));
   }
   auto* mine = top<VekoProfileView>();
   ASSERT_NE(mine, nullptr);
@@ -329,7 +326,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
 
   // A classmate's profile, as a member tile of the room opens it, and a
   // one-to-one chat from it: no room exists yet, so a new one opens.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; }, 30s)) << [] {
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; })) << [] {
     std::string names;
     for (const VekoChatDataPtr& c : holder().chatDataPublic)
       names += c->storedRoomInfo()->roomName.toStdString() + "/" +
@@ -355,7 +352,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   QToolButton* chat = theirs->actionRow()->button(profile_rules::ActionEntry::chat);
   ASSERT_NE(chat, nullptr);
   QTest::mouseClick(chat, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }));
   {
     const VekoChatDataPtr opened =
         nav_->current().args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>();
@@ -395,11 +392,9 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
             shownPicture->code);
   EXPECT_TRUE(viewer->chatMode());
   EXPECT_TRUE(viewer->showsStrip());
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
+  }));
   saveWidths(QStringLiteral("viewer_picture"));
   const media_viewer_rules::MediaItems items = viewer->items();
   ASSERT_GE(items->size(), 4) << "the demo's four pictures";
@@ -416,11 +411,9 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     ASSERT_EQ(cells.size(), items->size());
     QTest::mouseClick(cells.at(gifAt), Qt::LeftButton);
   }
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        return viewer->currentIndex() == gifAt && viewer->imagePage() && viewer->imagePage()->isAnimated();
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return viewer->currentIndex() == gifAt && viewer->imagePage() && viewer->imagePage()->isAnimated();
+  }));
   saveWidths(QStringLiteral("viewer_gif"));
   {
     // The arrow towards the middle of the list: the picture beside.
@@ -431,11 +424,9 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     QTest::mouseClick(arrow, Qt::LeftButton);
     const int beside = forward ? gifAt + 1 : gifAt - 1;
     ASSERT_TRUE(tixo::test::waitUntil([&] { return viewer->currentIndex() == beside; }));
-    EXPECT_TRUE(tixo::test::waitUntil(
-        [&] {
-          return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
-        },
-        30s));
+    EXPECT_TRUE(tixo::test::waitUntil([&] {
+      return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
+    }));
   }
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }));
@@ -488,24 +479,21 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     const QString text = forwarded->message;
     QStringList roomsWithIt;
     int copies = 0;
-    ASSERT_TRUE(tixo::test::waitUntil(
-        [&] {
-          tixo::api::HttpChatHelper chatApi;
-          const auto all =
-              finish(chatApi.getChat(QStringLiteral("0"), teacherCode, true, false, false, false));
-          roomsWithIt.clear();
-          copies = 0;
-          if (!all) return false;
-          for (const ChatMessagePtr& m : *all) {
-            if (m->message != text) continue;
-            ++copies;
-            if (!roomsWithIt.contains(m->roomcode)) roomsWithIt << m->roomcode;
-          }
-          // The original and a copy in the class room, one in the other room.
-          return copies >= 3 && roomsWithIt.size() == 2;
-        },
-        30s))
-        << copies << " " << roomsWithIt.join('|').toStdString();
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      tixo::api::HttpChatHelper chatApi;
+      const auto all = finish(chatApi.getChat(QStringLiteral("0"), teacherCode, true, false, false, false));
+      roomsWithIt.clear();
+      copies = 0;
+      if (!all) return false;
+      for (const ChatMessagePtr& m : *all) {
+        if (m->message != text) continue;
+        ++copies;
+        if (!roomsWithIt.contains(m->roomcode)) roomsWithIt << m->roomcode;
+      }
+      // The original and a copy in the class room, one in the other room.
+      return copies >= 3 && roomsWithIt.size() == 2;
+    })) << copies
+        << " " << roomsWithIt.join('|').toStdString();
   }
 
   // The settings from the chat list's top bar, then the account page and
@@ -524,7 +512,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
                                             settings_rules::Setting::userinfo}));
   saveWidths(QStringLiteral("settings"));
   QTest::mouseClick(settings->row(2), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserInformationSetting"); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserInformationSetting"); }));
   // Its invitations' answer is in.
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   saveWidths(QStringLiteral("user_information"));
@@ -539,8 +527,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
 
   // Logout: the start screen, nothing of hers left on disk.
   QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   for (const tixo::store::TableDef& t : tixo::store::allTables()) {
     const std::string name = t.name;
     if (name == "veko_navigation" || name == "veko_badge") continue;
@@ -549,7 +536,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   QStringList keys = holder().prefs->keys();
   keys.sort();
   EXPECT_EQ(keys, (QStringList{"use_now_no_account__", "veko_version"}));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket_.received().contains("\"LOGOUT()\""); }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket_.received().contains("\"LOGOUT()\""); }));
   saveWidths(QStringLiteral("after_logout"));
 
   // The demo student logs in: only her own things show and are stored.
@@ -562,7 +549,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   auto* studentCard = groups->findChild<VekoUserProfileCard*>();
   ASSERT_NE(studentCard, nullptr);
   saveWidths(QStringLiteral("student_group_list"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !rowsOf("veko_user", "usercode").empty(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !rowsOf("veko_user", "usercode").empty(); }));
   for (const Json& row : rowsOf("veko_user", "usercode"))
     EXPECT_EQ(QString::fromStdString(row.value("usercode", "")), holder().userinfo->userCode);
   EXPECT_EQ(holder().accountUser->userEmail, QString::fromLatin1(kStudentEmail));

@@ -203,14 +203,14 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
       if (docs->item(i)->data(Qt::AccessibleTextRole).toString() == kRecordTitle) return docs->item(i);
     return nullptr;
   };
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return recordRow() != nullptr; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return recordRow() != nullptr; }));
   saveWidths(QStringLiteral("list"));
   QListWidgetItem* row = recordRow();
   ASSERT_NE(row, nullptr);
   QTest::mouseClick(records->documentList()->viewport(), Qt::LeftButton, {},
                     records->documentList()->visualItemRect(row).center());
   ASSERT_TRUE(records->isEditorShown());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !records->isSyncing(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !records->isSyncing(); }));
   const QString activity = activityCodeOf(records, kActivityTitle);
   ASSERT_FALSE(activity.isEmpty());
   ASSERT_TRUE(EDR_MAIN_INSTANCE().currentEdrCode);
@@ -244,8 +244,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
     if (card->box() && card->box()->title == QStringLiteral("수련회 참가 동의서")) consent = card;
   ASSERT_NE(consent, nullptr);
   QTest::mouseClick(consent, Qt::LeftButton, {}, consent->rect().center());
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return ref->selectedBox() && !ref->responseList().isEmpty(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ref->selectedBox() && !ref->responseList().isEmpty(); }));
   tixo::test::spinEventLoop();
   saveWidths(QStringLiteral("ref_box"));
 
@@ -258,7 +257,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   QTest::mouseClick(responseCard->findChild<QPushButton*>(QStringLiteral("view_response")), Qt::LeftButton);
   auto* portfolio = qobject_cast<BoxResponseViewForPortfolio*>(ref->openedView());
   ASSERT_NE(portfolio, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->isReady() && portfolio->pdfDocument(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->isReady() && portfolio->pdfDocument(); }));
   bool answered = false;
   for (const MovableBoxDataPtr& item : portfolio->pageItems()->listedItems())
     if (item->value.is_string() && !item->value.get<std::string>().empty()) answered = true;
@@ -284,8 +283,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
       [&] { return !modal->isGenerating() && !modal->memo()->toPlainText().trimmed().isEmpty(); }, 60s));
   const QString composed = modal->memo()->toPlainText();
   QTest::mouseClick(modal->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return portfolio->inputBoxResponse()->tComment == composed; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->inputBoxResponse()->tComment == composed; }));
   EXPECT_EQ(opened->tComment, composed);
 
   // Closed, and "붙이기" makes every listed memo a note of its student.
@@ -296,7 +294,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
     if (!r->tComment.isEmpty() && r->tComment != QLatin1String("null")) memos << r->userCode;
   ASSERT_FALSE(memos.isEmpty());
   QTest::mouseClick(ref->findChild<QPushButton*>(QStringLiteral("paste_all_end")), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !ref->isPasting() && !ref->selectedBox(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !ref->isPasting() && !ref->selectedBox(); }));
   EXPECT_TRUE(records->editor()->notesOf(activity, opened->userCode).contains(composed))
       << records->editor()->notesOf(activity, opened->userCode).join('|').toStdString();
   auto* close = ref->findChild<QAbstractButton*>(QStringLiteral("ref_box_close"));
@@ -311,9 +309,9 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
                                          {"activitycode", utf8(activity)},
                                          {"student", utf8(student->userCode)}});
   ASSERT_TRUE(other.waitForResult(QStringLiteral("added"), kWalkBound)) << other.output().toStdString();
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return records->editor()->notesOf(activity, student->userCode).contains(kNewNote); }, 30s))
-      << records->editor()->notesOf(activity, student->userCode).join('|').toStdString();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return records->editor()->notesOf(activity, student->userCode).contains(kNewNote);
+  })) << records->editor()->notesOf(activity, student->userCode).join('|').toStdString();
   EXPECT_EQ(records->editor()->notesOf(activity, student->userCode).last(), kNewNote);
   saveWidths(QStringLiteral("note_arrived"));
   other.tell(QStringLiteral("done"));

@@ -299,7 +299,7 @@ TEST_F(EmailLoginTest, LinksPassTheAddressTheScreenWasOpenedWith) {
 
 TEST_F(EmailLoginTest, ScreensRenderForReview) {
   auto page = screen();
-  tixo::test::runEventLoopFor(50ms);
+  tixo::test::processReadyEvents();  // laid out
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
   QDir().mkpath(dir);
   EXPECT_TRUE(page->grab().save(dir + QStringLiteral("accounts_login_email.png")));

@@ -22,6 +22,7 @@
 #include "store/veko_database_helper.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/navigator.h"
@@ -129,8 +130,7 @@ class LoginTest : public ::testing::Test {
   void TearDown() override {
     tixo::accounts::setAlertPresenter({});
     tixo::shell::setNavigator(nullptr);
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     notifications_hooks::resetHooks();
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);

@@ -156,6 +156,8 @@ TEST_F(QrService, ARequestPastItsLifetimeIsExpired) {
   qputenv("TIXO_SAUTH_LIFETIME_MS", "300");
   startService();
   const Opened req = open();
+  // The point: real time passes beyond the request's 300 ms lifetime (the
+  // service, a process of its own, keeps the real clock).
   tixo::test::runEventLoopFor(600ms);
   const auto [usercode, cred] = credential();
   QString error;

@@ -148,6 +148,7 @@ TEST_F(MainFrameTest, TheStartDataWinOverTheStoredUserAndTheLogoShowsUntilTheLoa
 
   for (int width : {390, 700, 1000, 1440}) {
     frame.resize(width, 1024);
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
     frame.grab().save(dir + QStringLiteral("/admin_main_frame_%1.png").arg(width));
   }

@@ -106,6 +106,7 @@ class BulkScreen : public AdminScreen {
     for (int width : {390, 1000}) {
       view_->resize(width, 760);
       settle();
+      // For the picture alone: what it shows settles (layouts, fades) in this time.
       tixo::test::runEventLoopFor(60ms);
       view_->window()->grab().save(dir + QStringLiteral("admin_bulk_%1_%2.png").arg(name).arg(width));
     }
@@ -227,6 +228,7 @@ TEST_F(BulkScreen, AWorkbookIsConfirmedWithItsCountsAndSentOnlyOnOk) {
   saveLayer(QStringLiteral("dialog"));
   // The partial change is dimmed and does nothing.
   QTest::mouseClick(bulk->partialButton(), Qt::LeftButton);
+  // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_EQ(tixo::test::frontDialog(), bulk);
   QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);

@@ -178,7 +178,7 @@ class AdminScreen : public ::testing::Test {
   }
   void settle() {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return !state().rebuildPending(); }));
-    tixo::test::runEventLoopFor(20ms);
+    tixo::test::processReadyEvents();  // what the rebuild posted
   }
   void save(const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");

@@ -171,6 +171,7 @@ TEST_F(AdminScreen, RefreshKeepsTheSheetsAndTheCurrentOneWithNothingChecked) {
   tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh"));
   tixo::detach(state().REFRESH_ALL(), QStringLiteral("test refresh again"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return ready(3) && state().sheetTabs.size() == 3; }));
+  // The point: no further load comes in this time.
   tixo::test::runEventLoopFor(300ms);
   EXPECT_EQ(state().loadsFinished, 3);
   EXPECT_EQ(state().sheetTabs, before);
@@ -288,7 +289,15 @@ TEST_F(AdminScreen, OnTheOnlyPublicRoomsSheetAddingToARoomShowsTheNoRoomLeftAler
         if (item->accessibleName() == QStringLiteral("방 추가")) add = item;
     return add != nullptr;
   }));
-  const int requests = server_.requestCount();
+  // What the screen asks of the service, its pictures aside (the room
+  // thumbnails load whenever the grid shows them).
+  const auto calls = [&] {
+    int n = 0;
+    for (const tixo::test::RecordedRequest& r : server_.requests())
+      if (r.path != "/getimage") ++n;
+    return n;
+  };
+  const int requests = calls();
   QTest::mouseClick(add, Qt::LeftButton);
   QWidget* alert = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil([&] {
@@ -307,7 +316,7 @@ TEST_F(AdminScreen, OnTheOnlyPublicRoomsSheetAddingToARoomShowsTheNoRoomLeftAler
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_TRUE(tixo::test::waitUntil([&] { return !alert->isVisible(); }));
   EXPECT_EQ(server_.requestsTo("/updateuserroominformation").size(), 0);
-  EXPECT_EQ(server_.requestCount(), requests);
+  EXPECT_EQ(calls(), requests);
   EXPECT_EQ(membersOf(QStringLiteral("가 방")).size(), 2);
 }
 

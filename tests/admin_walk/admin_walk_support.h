@@ -28,8 +28,10 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/model_user_pool.h"
 #include "state/veko_interface_provider.h"
+#include "support/box_window_walk.h"
 #include "support/demo_walk.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/wait.h"
 #include "widgets/chatlist_routes.h"
 #include "widgets/navigator.h"
@@ -124,37 +126,8 @@ inline QLineEdit* popupField(const char* menuName) {
   return field;
 }
 
-class AdminWalk : public ::testing::Test {
+class AdminWalk : public tixo::test::walk::BoxWindowWalk {
  protected:
-  void SetUp() override {
-    DEBUGFLAG = true;
-    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-    service_ = std::make_unique<DemoService>(data_.path());
-    ASSERT_TRUE(service_->started()) << service_->diagnostics();
-    qputenv("TIXO_PLATFORM", "linux");
-    pointClientAt(*service_);
-    tixo::shell::wireApplicationServices();
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
-      co_return;
-    };
-    box_sub_window::setSubWindows(&windows_);
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(1000, 800);
-    frame_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    tixo::shell::setNavigator(nullptr);
-    nav_.reset();
-    frame_.reset();
-    box_sub_window::setSubWindows(nullptr);
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
-    api_chatDrive::resetHooks();
-  }
-
   // Signs the teacher in as the app does; her school.
   GroupMainPtr signIn() {
     std::string error;
@@ -174,27 +147,8 @@ class AdminWalk : public ::testing::Test {
 
   // The box window from the room list's top bar, on its navigation frame.
   LayoutNavigationFrame* openBoxWindow(const GroupMainPtr& school) {
-    nav_->push(tixo::routes::ChatListArgs{.group = school, .roomType = QStringLiteral("public")});
-    auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
-    EXPECT_NE(list, nullptr);
-    if (!list) return nullptr;
-    QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
-    EXPECT_NE(boxButton, nullptr);
-    if (!boxButton) return nullptr;
-    QTest::mouseClick(boxButton, Qt::LeftButton);
-    EXPECT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s));
-    if (windows_.arguments.isEmpty()) return nullptr;
-    const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
-    const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
-    window_.reset(
-        tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
-    auto* root = qobject_cast<::admin::MainFrame*>(window_.get());
-    EXPECT_NE(root, nullptr);
-    if (!root) return nullptr;
-    window_->resize(1070, 760);
-    window_->show();
-    EXPECT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound));
-    return qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
+    ::admin::MainFrame* root = BoxWindowWalk::openBoxWindow(school, QSize(1070, 760));
+    return root ? qobject_cast<LayoutNavigationFrame*>(root->navigationFrame()) : nullptr;
   }
 
   // "조직관리" on the rail: the admin manager, once its first sheet is shown.
@@ -219,17 +173,11 @@ class AdminWalk : public ::testing::Test {
            (s.sheetTabs.isEmpty() || view.currentGrid());
   }
 
+  // The box window at its smallest (the sub window's minimum width) and at
+  // the walk's own width.
   void save(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 720, 1070}) {
-      window_->resize(width, 760);
-      tixo::test::spinEventLoop();
-      tixo::test::runEventLoopFor(150ms);
-      window_->grab().save(dir + QStringLiteral("admin_walk_%1_%2.png").arg(name).arg(width));
-    }
-    window_->resize(1070, 760);
-    tixo::test::spinEventLoop();
+    tixo::test::saveAtWidths(window_.get(), QStringLiteral("admin_walk_") + name,
+                             {box_sub_window::kMinimumSize.width(), 1070});
   }
 
   // The members and invited users the service lists for the school.
@@ -243,13 +191,6 @@ class AdminWalk : public ::testing::Test {
     if (temps) out << *temps;
     return out;
   }
-
-  QTemporaryDir data_;
-  std::unique_ptr<DemoService> service_;
-  tixo::test::walk::RecordingSubWindows windows_;
-  std::unique_ptr<QStackedWidget> frame_;
-  std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  std::unique_ptr<QWidget> window_;
 };
 
 }  // namespace admin_walk

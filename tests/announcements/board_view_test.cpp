@@ -88,6 +88,7 @@ TEST_F(Boards, AHomePageNoFamilyKnowsAsksNothingAndHasNoInformation) {
   EXPECT_EQ(view->state(), BoardView::State::failed);
   EXPECT_TRUE(view->showsNoInfo());
   EXPECT_EQ(view->requests(), 0);
+  // The point: no request goes out in this time.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_EQ(server_.requestCount(), 0);
 }

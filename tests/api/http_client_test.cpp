@@ -152,6 +152,7 @@ TEST_F(HttpClientTest, WithheldHeadGives408AfterThirtySecondsOnTheClock) {
   auto result = test::start(api.postForm("getuser", {{"usercode", "7"}}));
   ASSERT_TRUE(server.waitForRequests(1));
   clock.advance(29s);
+  // On the fake clock: nothing may end in this real moment either.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_FALSE(result->done());
   clock.advance(1s);
@@ -180,6 +181,7 @@ TEST_F(HttpClientTest, UploadBoundIsTheCallersChoice) {
   auto result = test::start(upload.fetch(request));
   ASSERT_TRUE(server.waitForRequests(1));
   clock.advance(599s);
+  // On the fake clock: nothing may end in this real moment either.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_FALSE(result->done());
   clock.advance(1s);
@@ -211,11 +213,13 @@ TEST_F(HttpClientTest, SlowBodyAfterTheHeadDoesNotTimeOut) {
   // The head reaches the client and the bound is cancelled with it.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return clock.pendingTimers() == 0; }));
   clock.advance(45s);
+  // On the fake clock: nothing may end in this real moment either.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_FALSE(result->done());
   ASSERT_TRUE(open);
   open->writeBody("3,4,");
   clock.advance(60s);
+  // On the fake clock: nothing may end in this real moment either.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_FALSE(result->done());
   ASSERT_TRUE(open);

@@ -89,6 +89,7 @@ TEST_F(SchoolStatus, ASilentServerIsBrokenAfterThreeSeconds) {
   auto out = test::start(helper.checkServer());
   ASSERT_TRUE(server.waitForRequests(1));
   clock.advance(2900ms);
+  // On the fake clock: nothing may end in this real moment either.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_FALSE(out->done());
   clock.advance(100ms);

@@ -272,9 +272,10 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   EXPECT_FALSE(pad->isEmpty());
   view->grab().save(folder + QStringLiteral("/fill_in_walk_signing_1000.png"));
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("저장")));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return holder().boxes.at(1)->value.is_string(); }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return holder().boxes.at(1)->value.is_string(); }));
   EXPECT_TRUE(QString::fromStdString(holder().boxes.at(1)->value.get<std::string>()).contains("<svg"));
   EXPECT_TRUE(tixo::test::waitForNoDialog());
+  // For the picture alone: what it shows settles (layouts, fades) in this time.
   tixo::test::runEventLoopFor(100ms);
   view->grab().save(folder + QStringLiteral("/fill_in_walk_signed_1000.png"));
 

@@ -233,6 +233,8 @@ class ResponseView : public ::testing::Test {
     QDir().mkpath(folder);
     for (int width : {390, 700, 1000}) {
       view_->resize(width, width < 500 ? 844 : 760);
+      // For the picture alone: the page lays itself out again on the next
+      // passes after a resize.
       tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
       view_->grab().save(folder + QStringLiteral("/%1_%2.png").arg(name).arg(width));
     }
@@ -341,10 +343,12 @@ TEST_F(ResponseView, TheSubWindowShowsTheInformationBar) {
   ASSERT_TRUE(info);
   QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(40, 20));
   EXPECT_TRUE(info->isExpanded());
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    return view->pageArea()->geometry().top() >= info->geometry().bottom();
+  })) << view->pageArea()->geometry().top()
+      << " above " << info->geometry().bottom();
   view->grab().save(QCoreApplication::applicationDirPath() +
                     QStringLiteral("/screens/response_view_subwindow_open_1000.png"));
-  EXPECT_GE(view->pageArea()->geometry().top(), info->geometry().bottom());
   // Outside the sub window there is none.
   view_.reset();
   VEKO_INTERFACE_INSTANCE().issubwindow = false;
@@ -368,9 +372,15 @@ TEST_F(ResponseView, WithoutItsBackgroundTheSubWindowBarStaysEmpty) {
 TEST_F(ResponseView, APhoneShowsTheDocumentInformationAboveThePage) {
   qputenv("TIXO_PLATFORM", "android");
   LayoutBoxResponseView* view = open(390, 844);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));  // laid out, the old builds gone
-  auto* info = view->findChild<BoxDocumentInformationForm*>();
-  ASSERT_TRUE(info);
+  // Laid out: the information shown (older builds may still wait for
+  // their deletion).
+  BoxDocumentInformationForm* info = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    info = nullptr;
+    for (BoxDocumentInformationForm* f : view->findChildren<BoxDocumentInformationForm*>())
+      if (f->isVisible()) info = f;
+    return info != nullptr;
+  }));
   EXPECT_FALSE(view->informationBar());
   EXPECT_LT(info->mapTo(view, QPoint()).y(), view->pageArea()->mapTo(view, QPoint()).y());
   QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
@@ -388,9 +398,13 @@ TEST_F(ResponseView, TheAnswerBarInEnglishShowsItsWordsWholeOnAPhone) {
   for (int width : {390, 480}) {
     SCOPED_TRACE(width);
     LayoutBoxResponseView* view = open(width, 844);
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
-    auto* download = view->findChild<QToolButton*>(QStringLiteral("download"));
-    ASSERT_TRUE(download);
+    QToolButton* download = nullptr;
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      download = nullptr;
+      for (QToolButton* b : view->findChildren<QToolButton*>(QStringLiteral("download")))
+        if (b->isVisible()) download = b;
+      return download != nullptr;
+    }));
     EXPECT_EQ(download->text(), QStringLiteral("Download"));
     QWidget* bar = download->parentWidget();
     view->grab().save(QCoreApplication::applicationDirPath() +

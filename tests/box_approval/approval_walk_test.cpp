@@ -1,12 +1,14 @@
 // The walk against the real localservice and its demonstration data: the
 // demo teacher's approval form "교외체험학습 신청서" goes to the other
-// teacher, who picks the vice principal as the next approver, presses "승인"
-// before signing (the alert, closed with its "확인", and the screen works
-// on), signs his slot on the shipped pad (drawn, then its "저장") and
-// approves; the vice principal signs the last slot and
-// approves; the box ends "APPROVED", and the support user's notices stand
-// in its one-to-one rooms with the next approver and with the teacher.
-// Beside it, the service's approval rights.
+// teacher, who opens it from its card among the received boxes of the box
+// message page (a double tap, as on the box window's page), picks the vice
+// principal as the next approver, presses "승인" before signing (the alert,
+// closed with its "확인", and the screen works on), signs his slot on the
+// shipped pad (drawn, then its "저장") and approves; the vice principal
+// opens it the same way, signs the last slot and approves; the box ends
+// "APPROVED", and the support user's notices stand in its one-to-one rooms
+// with the next approver and with the teacher. Beside it, the service's
+// approval rights.
 
 #include "box/answer/box_answer_hooks.h"
 #include "box/answer/box_input_item.h"
@@ -17,7 +19,9 @@
 #include "box/check/check_install.h"
 #include "box/check/response_check_view.h"
 #include "box/editor/box_writes.h"
+#include "box/lists/box_card_widget.h"
 #include "box/lists/box_friend_list.h"
+#include "box/lists/layout_box_message_list_view.h"
 #include "state/box_interface_provider.h"
 #include "state/model_box_sync.h"
 
@@ -78,6 +82,16 @@ QString screenDir() {
   QDir().mkpath(dir);
   return dir;
 }
+
+// The check screen as the box message page shows it over its list.
+struct CheckScreen {
+  std::unique_ptr<LayoutBoxMessageListView> page;
+  LayoutBoxResponseCheckView* view = nullptr;
+  explicit operator bool() const { return view != nullptr; }
+  LayoutBoxResponseCheckView* operator->() const { return view; }
+  LayoutBoxResponseCheckView& operator*() const { return *view; }
+  LayoutBoxResponseCheckView* get() const { return view; }
+};
 
 class ApprovalWalk : public ::testing::Test {
  protected:
@@ -163,21 +177,32 @@ class ApprovalWalk : public ::testing::Test {
     return {};
   }
 
-  // Opens the check screen by name and waits for the approver's turn over
-  // the loaded page.
-  std::unique_ptr<LayoutBoxResponseCheckView> openCheckScreen(const QString& boxCode, int width) {
-    std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
-                                                                {{QStringLiteral("boxcode"), boxCode}}));
-    std::unique_ptr<LayoutBoxResponseCheckView> view(
-        qobject_cast<LayoutBoxResponseCheckView*>(screen.release()));
-    EXPECT_TRUE(view);
-    if (!view) return view;
-    view->resize(width, 820);
-    view->show();
+  // The box message page at that width, as the box window's rail opens it;
+  // the approval form's card under the received boxes, once the page lists
+  // it, opens the check screen with a double tap, as the approver opens it;
+  // then waits for the approver's turn over the loaded page.
+  CheckScreen openCheckScreen(const QString& boxCode, int width) {
+    CheckScreen out;
+    out.page = std::make_unique<LayoutBoxMessageListView>(BoxPageType::boxMessage);
+    out.page->resize(width, 820);
+    out.page->show();
+    BoxCardWidget* card = nullptr;
+    EXPECT_TRUE(tixo::test::waitUntil([&] {
+      card = nullptr;
+      for (const QPointer<QWidget>& w : out.page->receivedCards())
+        if (auto* c = qobject_cast<BoxCardWidget*>(w.data()); c && c->box() && c->box()->boxCode == boxCode)
+          card = c;
+      return card != nullptr && card->isVisible();
+    })) << "the approval form's card is not among the received boxes";
+    if (!card) return out;
+    QTest::mouseDClick(card, Qt::LeftButton);
+    out.view = qobject_cast<LayoutBoxResponseCheckView*>(out.page->coverView());
+    EXPECT_TRUE(out.view) << "the card's double tap opened no check screen";
+    if (!out.view) return out;
     EXPECT_TRUE(tixo::test::waitUntil(
-        [&] { return view->state()->isMyApprovalTurn && approvalControl(*view) != nullptr; },
+        [&] { return out.view->state()->isMyApprovalTurn && approvalControl(*out.view) != nullptr; },
         tixo::test::kWaitBound));
-    return view;
+    return out;
   }
 
   static BoxInputItem_static* approvalControl(LayoutBoxResponseCheckView& view) {
@@ -226,7 +251,7 @@ class ApprovalWalk : public ::testing::Test {
     save(&view, QStringLiteral("approval_walk_signing_%1").arg(position));
     ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("저장")));
     ASSERT_TRUE(tixo::test::waitUntil(
-        [&] { return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index)); }, 10s));
+        [&] { return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index)); }));
     EXPECT_TRUE(slot) << "the slot that was signed is still on the page";
     pressApprove(view);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isMyApprovalTurn && !s->isProcessing; },
@@ -332,8 +357,9 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     EXPECT_FALSE(view->state()->showsNextApproverHandle());
     save(view.get(), QStringLiteral("approval_walk_turn_1000"));
     signAndApprove(*view, 1);
-    ASSERT_TRUE(box->approvalInfo);
-    EXPECT_EQ(box->approvalInfo->approval_status, QStringLiteral("DONE"));
+    const BoxMainPtr& approved = view->state()->boxMain();
+    ASSERT_TRUE(approved && approved->approvalInfo);
+    EXPECT_EQ(approved->approvalInfo->approval_status, QStringLiteral("DONE"));
     save(view.get(), QStringLiteral("approval_walk_approved_1000"));
     view->state()->exitEditEnvironment();
   }

@@ -11,6 +11,7 @@
 #include "box/editor/view/box_page_frame.h"
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
+#include "box/lists/box_friend_list.h"
 #include "foundation/labels_locale.h"
 #include "support/screen_check.h"
 #include "view_support.h"
@@ -41,7 +42,8 @@ bool settle(BoxWorkView& view) {
     return view.session().hasPage() &&
            view.session().pdf().rendered(view.session().shownPageNumber().value_or(1)).width() > 0;
   });
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  // The view draws its state once per pass of the event loop.
+  tixo::test::processReadyEvents();
   return rendered;
 }
 
@@ -106,7 +108,7 @@ TEST_F(EditViewTest, WithoutABackgroundThePageShowsThePlaceholderAndNoNavigation
   LayoutBoxEditView view(nullptr, {});
   view.resize(1000, 760);
   view.show();
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // laid out and drawn
   EXPECT_FALSE(view.session().pdf().isOpen());
   EXPECT_FALSE(view.pageIndicator()->isVisible());
   EXPECT_FALSE(view.menuButton(QStringLiteral("input_add"))->isAvailable());
@@ -121,7 +123,7 @@ TEST_F(EditViewTest, TheMenuButtonsAreSixtyWideTenApart) {
   LayoutBoxEditView view(nullptr, {});
   view.resize(1000, 760);
   view.show();
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // laid out
   const QStringList keys{QStringLiteral("load"),    QStringLiteral("image"), QStringLiteral("input_add"),
                          QStringLiteral("preview"), QStringLiteral("save"),  QStringLiteral("send")};
   int lastRight = -1;
@@ -137,7 +139,7 @@ TEST_F(EditViewTest, TheMenuButtonsAreSixtyWideTenApart) {
   }
   // At 390 wide they narrow, every one and the close button still inside.
   view.resize(390, 760);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // laid out again
   for (const QString& key : keys) {
     BoxMenuButton* b = view.menuButton(key);
     EXPECT_GE(b->width(), 44);
@@ -263,7 +265,8 @@ TEST_P(ScreenPictures, TheEditViewWithItsPageItemsAndPanels) {
   EXPECT_EQ(boxes().boxes.size(), 6u);  // four items and the group's two marks
   TIXO_EXPECT_ALL_SHOWN(&view, "the edit view at " + std::to_string(width));
   view.togglePanel();
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return view.receiverPanel() && view.receiverPanel()->isVisible(); }));
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_receivers_%1").arg(width)));
   EXPECT_TRUE(view.isPanelOpen());
   ASSERT_TRUE(view.receiverPanel());
@@ -283,7 +286,7 @@ TEST_P(ScreenPictures, TheOpenedDocumentInformationInEnglishIsWholeAndFreeOfTheU
   runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("Field trip.pdf")))));
   ASSERT_TRUE(settle(view));
   view.titleStrip()->setExpanded(true);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+  tixo::test::processReadyEvents();
   view.rebuildNow();
   ASSERT_TRUE(settle(view));
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_info_en_%1").arg(width)));
@@ -341,7 +344,7 @@ TEST_P(ScreenPictures, TheFormWriteViewWithItsFriendPicker) {
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_form_%1").arg(width)));
   view.togglePanel();
   ASSERT_NE(view.friendPicker(), nullptr);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(200));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view.friendPicker()->isStarted(); }));
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_form_friends_%1").arg(width)));
 }
 

@@ -29,6 +29,7 @@
 #include "support/dialogs.h"
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -186,8 +187,7 @@ class BoxScreenTest : public ::testing::Test {
   void TearDown() override {
     box_write_hooks::setSendBoxTask({});
     holder_hooks::setGetPrivateRoom({});
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(20));
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     api_chatDrive::resetHooks();
     socket_hooks::resetHooks();
     tixo::shell::setNavigator(nullptr);

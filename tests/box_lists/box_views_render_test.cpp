@@ -85,7 +85,8 @@ class BoxViewsRender : public BoxViewsFixture, public ::testing::WithParamInterf
   void showAt(QWidget* w, int height) {
     w->resize(GetParam(), height);
     w->show();
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(200));
+    // Laid out, its lists built (on a posted call of their own).
+    tixo::test::processReadyEvents();
   }
   QString name(const char* what) const {
     return QStringLiteral("box_%1_%2").arg(QLatin1String(what)).arg(GetParam());
@@ -181,7 +182,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   TIXO_EXPECT_ALL_SHOWN(&frame, at("the frame's documents"));
 
   frame.setPageIndex(1);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // the page built and laid out
   EXPECT_TRUE(savePng(&frame, name("frame_messages")));
   EXPECT_EQ(frame.width(), GetParam()) << "the messages page fits the window";
   ASSERT_TRUE(qobject_cast<LayoutBoxMessageListView*>(frame.currentPage()));
@@ -191,7 +192,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   TIXO_EXPECT_ALL_SHOWN(&frame, at("the frame's messages"));
 
   frame.setPageIndex(2);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // the page built and laid out
   EXPECT_TRUE(savePng(&frame, name("frame_records")));
   ASSERT_TRUE(frame.currentPage());
   EXPECT_EQ(frame.currentPage()->objectName(), "EdrListView");
@@ -201,7 +202,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   group->enable_edr = false;
   frame.setPageIndex(0);
   frame.setPageIndex(2);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // the page built and laid out
   EXPECT_TRUE(savePng(&frame, name("frame_records_off")));
   auto* placeholder = qobject_cast<box_list_parts::EmptyScreen*>(frame.currentPage());
   ASSERT_TRUE(placeholder);
@@ -209,7 +210,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   EXPECT_TRUE(pageBesideTheRail());
 
   frame.setPageIndex(3);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // the page built and laid out
   EXPECT_TRUE(savePng(&frame, name("frame_organisation")));
   ASSERT_TRUE(frame.currentPage());
   EXPECT_EQ(frame.currentPage()->objectName(), "LayoutAdminManagerView");
@@ -223,7 +224,7 @@ TEST_P(BoxViewsRender, TheCheckViewPlaceholderOverTheList) {
   showAt(&page, 640);
   const BoxMainPtr box = qobject_cast<BoxCardWidget*>(page.sentCards()[0].data())->box();
   page.openCheckView(box);
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  tixo::test::processReadyEvents();  // the page built and laid out
   EXPECT_TRUE(savePng(&page, name("check_placeholder")));
   // The check view covers the list (not yet built here: its placeholder).
   EXPECT_TRUE(page.isCheckOpen());

@@ -20,7 +20,7 @@ class ListsRender : public SchoolFixture, public ::testing::WithParamInterface<i
 void showAt(QWidget* w, int width, int height) {
   w->resize(width, height);
   w->show();
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
+  tixo::test::processReadyEvents();  // laid out, its lists built
 }
 
 TEST_P(ListsRender, TheRoomPageWithAPartlyCheckedRoom) {

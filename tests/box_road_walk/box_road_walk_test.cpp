@@ -71,6 +71,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -216,19 +217,7 @@ struct ShippedProgram {
   std::unique_ptr<tixo::shell::StackNavigator> nav;
 
   void start(QSize size) {
-    tixo::shell::wireApplicationServices();
-    tixo::shell::installRouteTable();
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-    tixo::platform::installQtTranslations(QStringLiteral("ko"));
-    tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; });
-    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-      return std::make_unique<tixo::platform::FakeSystemTray>();
-    });
-    frame = std::make_unique<QStackedWidget>();
-    nav = std::make_unique<tixo::shell::StackNavigator>(frame.get());
-    tixo::shell::setNavigator(nav.get());
-    frame->resize(size);
-    frame->show();
+    ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame, nav, size));
     nav->push(tixo::routes::DesktopShellArgs{});
   }
   void stop() {
@@ -358,24 +347,6 @@ TEST(BoxRoadPeer, TheStudentAnswersTheBoxFromItsCardInTheClassRoom) {
 
 // --- the teacher's client ---
 
-// What the chat list asks of the multi-window facility; the walk starts the
-// window's root from the argument the tap gave, as the sub window would.
-class RecordingSubWindows : public box_sub_window::SubWindows {
- public:
-  QStringList arguments;
-  QCoro::Task<qint64> createWindow(QString text) override {
-    arguments << text;
-    co_return 7;
-  }
-  QCoro::Task<> setFrame(qint64, QRect) override { co_return; }
-  QCoro::Task<> setMinimumSize(qint64, QSize) override { co_return; }
-  QCoro::Task<> center(qint64) override { co_return; }
-  QCoro::Task<> setTitle(qint64, QString) override { co_return; }
-  QCoro::Task<> show(qint64) override { co_return; }
-  QCoro::Task<QList<qint64>> subWindowIds() override { co_return QList<qint64>{7}; }
-  QCoro::Task<> close(qint64) override { co_return; }
-};
-
 class BoxRoadWalk : public ::testing::Test {
  protected:
   // A screen that opens as the navigator's placeholder fails the walk.
@@ -400,8 +371,7 @@ class BoxRoadWalk : public ::testing::Test {
     window_.reset();
     program_.stop();
     box_sub_window::setSubWindows(nullptr);
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
@@ -412,7 +382,9 @@ class BoxRoadWalk : public ::testing::Test {
   tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
   tixo::platform::FakeDeviceInfo device_;
   tixo::platform::FakeSystemLauncher launcher_;
-  RecordingSubWindows windows_;
+  // What the chat list asks of the multi-window facility; the walk starts
+  // the window's root from the argument the tap gave, as the sub window would.
+  tixo::test::walk::RecordingSubWindows windows_;
   ShippedProgram program_;
   std::unique_ptr<QWidget> window_;
 };
@@ -434,17 +406,10 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   ASSERT_GE(classRow.row, 0);
   QToolButton* boxButton = classRow.rooms->topBar()->button(QStringLiteral("nav_box_message"));
   ASSERT_NE(boxButton, nullptr);
-  QTest::mouseClick(boxButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, kBound));
-  const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
-  ASSERT_TRUE(argument.ok());
-  const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
-  window_.reset(tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
-  auto* root = qobject_cast<admin::MainFrame*>(window_.get());
+  window_ = tixo::test::walk::startBoxWindow(windows_, boxButton, QSize(1200, 820), kBound);
+  ASSERT_TRUE(window_ != nullptr);
+  admin::MainFrame* root = tixo::test::walk::waitForBoxWindowLoad(window_.get(), kBound);
   ASSERT_NE(root, nullptr);
-  window_->resize(1200, 820);
-  window_->show();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kBound));
   auto* frame = qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
   ASSERT_NE(frame, nullptr);
   auto* documents = qobject_cast<LayoutBoxDocumentListView*>(frame->currentPage());

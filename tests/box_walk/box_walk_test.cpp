@@ -46,6 +46,7 @@
 #include "state/box_interface_provider.h"
 #include "state/model_chat_message_pool.h"
 #include "state/veko_interface_provider.h"
+#include "support/box_window_walk.h"
 #include "support/demo_walk.h"
 #include "support/fake_clock.h"
 #include "support/screen_check.h"
@@ -55,15 +56,12 @@
 #include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
-#include <QDir>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -184,50 +182,12 @@ bool writeHandout(const QString& path) {
   return p.end();
 }
 
-class BoxWalk : public ::testing::Test {
+class BoxWalk : public tixo::test::walk::BoxWindowWalk {
  protected:
-  void SetUp() override {
-    DEBUGFLAG = true;
-    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-    service_ = std::make_unique<DemoService>(data_.path());
-    ASSERT_TRUE(service_->started()) << service_->diagnostics();
-    qputenv("TIXO_PLATFORM", "linux");
-    pointClientAt(*service_);
-    tixo::shell::wireApplicationServices();
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
-      co_return;
-    };
-    box_sub_window::setSubWindows(&windows_);
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(1000, 800);
-    frame_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    tixo::shell::setNavigator(nullptr);
-    nav_.reset();
-    frame_.reset();
-    box_sub_window::setSubWindows(nullptr);
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
-    api_chatDrive::resetHooks();
-  }
-
   // The sub window at each width, saved.
   void saveWidths(const QString& name) {
     tixo::test::saveAtWidths(window_.get(), QStringLiteral("box_walk_") + name);
   }
-
-  QTemporaryDir data_;
-  std::unique_ptr<DemoService> service_;
-  tixo::test::walk::RecordingSubWindows windows_;
-  std::unique_ptr<QStackedWidget> frame_;
-  std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  // A screen that opens as the navigator's placeholder fails the walk.
-  tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  std::unique_ptr<QWidget> window_;
 };
 
 QStringList titlesOf(const QList<BoxCardWidget*>& cards) {
@@ -281,30 +241,12 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   const VekoChatDataPtr classChat = chatDataOf(classRoom->roomCode);
   ASSERT_TRUE(classChat);
 
-  // The box button of the room list's top bar asks for the box window.
-  nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
-                                     {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
-                                      {QStringLiteral("roomType"), QStringLiteral("public")}}));
-  auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
-  ASSERT_NE(list, nullptr);
-  QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
-  ASSERT_NE(boxButton, nullptr);
-  QTest::mouseClick(boxButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s));
-  const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
-  ASSERT_TRUE(argument.ok());
-  const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
-
-  // The window's root as the sub window's start makes it.
-  window_.reset(tixo::test::makeScreenNamed(
-      QString::fromLatin1(admin::kMainFrameScreen),
-      {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
-  auto* root = qobject_cast<admin::MainFrame*>(window_.get());
+  // The box button of the room list's top bar asks for the box window; its
+  // root starts as the sub window's start makes it, on its logo.
+  admin::MainFrame* root = startBoxWindow(schoolGroup, QSize(1000, 800));
   ASSERT_NE(root, nullptr);
-  window_->resize(1000, 800);
-  window_->show();
   EXPECT_TRUE(root->isShowingLogo());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound));
+  ASSERT_EQ(tixo::test::walk::waitForBoxWindowLoad(root, kLoadBound), root);
   EXPECT_EQ(VEKO_INTERFACE_INSTANCE().userinfo->userCode, teacher->userCode);
   EXPECT_EQ(VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo()->groupCode, school);
   EXPECT_EQ(root->handleMethodCall(QStringLiteral("any"), QStringLiteral("ping"), 1), QStringLiteral("pong"));
@@ -314,10 +256,9 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   // The documents page lists her demo document, and the group's shared form.
   auto* documents = qobject_cast<LayoutBoxDocumentListView*>(frame->currentPage());
   ASSERT_NE(documents, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return titlesOf(documents->cards(0)).contains(QStringLiteral("2학기 학부모 총회 안내 (초안)")); },
-      30s))
-      << titlesOf(documents->cards(0)).join('|').toStdString();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return titlesOf(documents->cards(0)).contains(QStringLiteral("2학기 학부모 총회 안내 (초안)"));
+  })) << titlesOf(documents->cards(0)).join('|').toStdString();
   EXPECT_TRUE(titlesOf(documents->cards(1)).contains(QStringLiteral("결석계")));
   saveWidths(QStringLiteral("documents"));
 
@@ -392,7 +333,7 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   QTest::mouseClick(frame->railButtons().at(1), Qt::LeftButton);
   auto* messages = qobject_cast<LayoutBoxMessageListView*>(frame->currentPage());
   ASSERT_NE(messages, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return titlesOf(messages->sentCards()).contains(kBoxTitle); }, 30s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return titlesOf(messages->sentCards()).contains(kBoxTitle); }))
       << titlesOf(messages->sentCards()).join('|').toStdString();
   EXPECT_EQ(messages->sectionTitles().value(0), QStringLiteral("보낸 박스"));
   EXPECT_TRUE(titlesOf(messages->sentCards()).contains(QStringLiteral("학부모 상담 주간 참석 여부")));

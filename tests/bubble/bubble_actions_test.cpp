@@ -386,6 +386,7 @@ TEST_F(BubbleActions, TheMenuThePillAndTheSheetAsDrawn) {
     }(bubble::showPopupMenuInChatInterface(c, window.mapToGlobal(QPoint(40, 60))));
     ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() != nullptr; }));
     bubble::BubbleActionMenu* menu = bubble::BubbleActionMenu::current();
+    // For the picture alone: the menu fades in.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
     menu->grab().save(dir + QStringLiteral("bubble_action_menu_%1.png").arg(width));
     EXPECT_EQ(menu->entries().first().key, "schedule");
@@ -394,6 +395,7 @@ TEST_F(BubbleActions, TheMenuThePillAndTheSheetAsDrawn) {
 
     bubble::ReactionSheet* sheet = bubble::ReactionSheet::open(&window, other, ob.reactionSummary);
     ASSERT_NE(sheet, nullptr);
+    // For the picture alone: the sheet slides in.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
     window.grab().save(dir + QStringLiteral("bubble_reaction_sheet_%1.png").arg(width));
     sheet->close();

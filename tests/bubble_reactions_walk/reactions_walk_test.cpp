@@ -41,6 +41,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -181,8 +182,7 @@ class ReactionWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -222,19 +222,7 @@ class ReactionWalk : public ::testing::Test {
 
 TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   // The program's screens, as it starts them.
-  tixo::shell::wireApplicationServices();
-  tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-  tixo::platform::installQtTranslations(QStringLiteral("ko"));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-    return std::make_unique<tixo::platform::FakeSystemTray>();
-  });
-  frame_ = std::make_unique<QStackedWidget>();
-  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-  tixo::shell::setNavigator(nav_.get());
-  frame_->resize(kWidth, kHeight);
-  frame_->show();
+  ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kTeacherPassword))
       << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
@@ -261,19 +249,20 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   ASSERT_TRUE(other.start());
 
   // The school, then the class room in its public rooms.
-  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, 30s));
-  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, 30s);
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom);
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
-  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, 30s));
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow));
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }, 30s));
+      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
   const QString roomcode = state->room()->roomCode;
   chatroom::ChatMessageListView* list = room->list();
-  tixo::test::runEventLoopFor(200ms);
+  // The list shows its rows.
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !list->visibleItems().isEmpty(); }));
 
   // A classmate's text on screen that nobody has reacted to.
   ChatMessagePtr chosen;
@@ -290,8 +279,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   for (int i = 0; i < count && !chosen; ++i) {
     const ChatMessagePtr m = state->messages().at(i);
     if (!unreacted(m)) continue;
-    list->jumpToIndex(i, 0.4);
-    tixo::test::runEventLoopFor(100ms);
+    ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, i, 0.4));
     if (list->layoutOf(i).kind == bubble::ContentKind::text) chosen = m;
   }
   ASSERT_TRUE(chosen) << "no classmate's text without reactions";
@@ -310,6 +298,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   for (const bubble::ActionMenuEntry& e : menu->entries()) keys << e.key;
   EXPECT_EQ(keys, (QStringList{"reply", "copy", "notification", "share"}))
       << "a classmate's message has no schedule entry";
+  // For the picture alone: the menu fades in.
   tixo::test::runEventLoopFor(60ms);
   menu->grab().save(screensDir() + QStringLiteral("walk_reactions_menu.png"));
   QWidget* heart = nullptr;
@@ -367,7 +356,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   saveWidths(QStringLiteral("sheet"));
   // The relay takes the same task text within a second for a resend: the
   // take-back's task must come later than that after the heart's.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return sinceHeart.elapsed() > 1500; }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return sinceHeart.elapsed() > 1500; }));
   QTest::mouseClick(sheet->cancelButton(bubble::kHeart), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {

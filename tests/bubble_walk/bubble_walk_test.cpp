@@ -42,6 +42,7 @@
 #include "support/dialogs.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -71,7 +72,8 @@ const QString kPassword = QStringLiteral("demo1234");
 const QString kClassRoom = QStringLiteral("2학년 3반");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kConsultBox = QStringLiteral("학부모 상담 주간 참석 여부");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 class BubbleWalk : public ::testing::Test {
  protected:
@@ -93,8 +95,7 @@ class BubbleWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setFileManager(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
@@ -146,19 +147,7 @@ class BubbleWalk : public ::testing::Test {
 };
 
 TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClassRoom) {
-  tixo::shell::wireApplicationServices();
-  tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-  tixo::platform::installQtTranslations(QStringLiteral("ko"));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-    return std::make_unique<tixo::platform::FakeSystemTray>();
-  });
-  frame_ = std::make_unique<QStackedWidget>();
-  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-  tixo::shell::setNavigator(nav_.get());
-  frame_->resize(kWidth, kHeight);
-  frame_->show();
+  ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
 
   // Logged in as the student.
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
@@ -251,8 +240,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
     }
   }
   ASSERT_TRUE(letter) << "no document in the class room";
-  list->jumpToIndex(letterRow, 0.5);
-  tixo::test::runEventLoopFor(100ms);
+  ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, letterRow));
   ASSERT_EQ(list->layoutOf(letterRow).kind, bubble::ContentKind::attachments);
   EXPECT_EQ(buttonTexts(list->layoutOf(letterRow)),
             (QStringList{QStringLiteral("다른 이름으로 저장"), QStringLiteral("저장")}));

@@ -27,6 +27,7 @@
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/signaling_peer.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -109,9 +110,9 @@ class CallScreenTest : public ::testing::Test {
   void TearDown() override {
     delete screen_.data();
     window_.reset();
-    tixo::test::runEventLoopFor(50ms);
-    socket().dispose();
-    tixo::test::runEventLoopFor(10ms);
+    // What the screen's end posted (its hang-up) runs before the socket goes.
+    tixo::test::processReadyEvents();
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::calls::Signaling::setApologyPresenter({});
     tixo::platform::setWebRtcEngine(nullptr);
     tixo::platform::setSecureStore(nullptr);

@@ -71,11 +71,13 @@ TEST_F(CallFlow, ARejectShowsOneAlertAndAnotherCallsRejectIsIgnored) {
   openCaller();
   ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));
   auto other = socket().process_about_call(fromPeer("CALL_REJECT", "00000000-0000-4000-8000-000000000000"));
+  // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(100ms);
   EXPECT_TRUE(alerts().isEmpty());
   auto first = socket().process_about_call(fromPeer("CALL_REJECT"));
   ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
   auto second = socket().process_about_call(fromPeer("CALL_REJECT"));
+  // The point: no second alert comes in this time.
   tixo::test::runEventLoopFor(200ms);
   ASSERT_EQ(alerts().size(), 1);
   auto* label = alerts().first()->findChild<QLabel*>(QStringLiteral("call_alert_text"));
@@ -93,6 +95,7 @@ TEST_F(CallFlow, TheOtherTriggersLeaveTheCallerUnchanged) {
   ASSERT_TRUE(waitFor([&] { return screen_->signaling() != nullptr; }));
   for (const char* word : {"CALL_CANCEL", "CALL_READY", "CALL_TERMINATE"}) {
     auto telling = socket().process_about_call(fromPeer(word));
+    // The point: nothing may happen in this time.
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(socket().lastCallSignal.isEmpty()) << word;
   }
@@ -128,6 +131,7 @@ TEST_F(CallFlow, AfterMediaTheEndButtonSendsOnlyBye) {
   ASSERT_TRUE(bye);
   EXPECT_EQ((*bye)["data"]["from"], kMe);
   ASSERT_TRUE(waitFor([&] { return closes_ == 1; }));
+  // The point: no cancel follows in this time.
   tixo::test::runEventLoopFor(200ms);
   EXPECT_TRUE(sentSignals("cancel").isEmpty());
   EXPECT_FALSE(socket().isCalling);
@@ -165,6 +169,7 @@ TEST_F(CallFlow, ASignalingConnectionThatEndsSendsTheEndOfCallPresenceOnce) {
       if (text(m, "groupcode") == QLatin1String("phonescreen.endcall")) return true;
     return false;
   }));
+  // The point: nothing further comes in this time.
   tixo::test::runEventLoopFor(300ms);
   int endCalls = 0;
   for (const tixo::Json& m : sent("msc")) {

@@ -152,7 +152,7 @@ TEST_F(CallLayout, WiderWindowsKeepTheControlsInside) {
     shoot(window_.get(),
           QStringLiteral("%1_%2").arg(screen->isVoiceCall() ? "voice" : "video").arg(size.width()));
     delete screen_.data();
-    tixo::test::runEventLoopFor(20ms);
+    tixo::test::processReadyEvents();  // what its end posted
   }
 }
 

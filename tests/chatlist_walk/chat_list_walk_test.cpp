@@ -41,6 +41,7 @@
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/group_separator.h"
@@ -172,7 +173,7 @@ void withOpenMenu(const std::function<void()>& open, const std::function<void(QM
   QMetaObject::invokeMethod(
       qApp, [step] { (*step)(); }, Qt::QueuedConnection);
   open();
-  EXPECT_TRUE(tixo::test::waitUntil([&] { return probe->seen; }, 10s)) << "no menu opened";
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return probe->seen; })) << "no menu opened";
   probe->stop = true;
   tixo::test::spinEventLoop();
 }
@@ -205,8 +206,7 @@ class ChatlistWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -240,7 +240,8 @@ class ChatlistWalk : public ::testing::Test {
 
   // Waits while deleting what was let go: a test's own loop does not run
   // deferred deletions, and closed screens report their closing by going.
-  static bool until(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
+  static bool until(const std::function<bool()>& done,
+                    std::chrono::milliseconds bound = tixo::test::kWaitBound) {
     return tixo::test::waitUntil(
         [&] {
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -251,12 +252,10 @@ class ChatlistWalk : public ::testing::Test {
   template <typename P>
   P* pickerOnTop() {
     P* picker = nullptr;
-    until(
-        [&] {
-          picker = qobject_cast<P*>(nav_->currentWidget());
-          return picker && !picker->isLoading();
-        },
-        30s);
+    until([&] {
+      picker = qobject_cast<P*>(nav_->currentWidget());
+      return picker && !picker->isLoading();
+    });
     return picker;
   }
   static int rowNamed(const UserPickerView* picker, const QString& name) {
@@ -299,7 +298,7 @@ class ChatlistWalk : public ::testing::Test {
     }
     if (names.size() > 1) saveWidths(QStringLiteral("new_chat_picked"));
     QTest::mouseClick(picker->bar()->findChild<QPushButton*>(QStringLiteral("nav_complete")), Qt::LeftButton);
-    if (!until([&] { return shows("VekoChatInterface"); }, 30s)) return nullptr;
+    if (!until([&] { return shows("VekoChatInterface"); })) return nullptr;
     const VekoChatInterfaceState::Args args = VekoChatInterfaceState::argsOfRoute(nav_->current().args);
     EXPECT_TRUE(args.isNew);
     EXPECT_FALSE(args.isPrivate);
@@ -478,7 +477,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   const auto openSchool = [&]() -> Veko_GroupHome* {
     if (!tixo::test::waitUntil(findSchool, 30s)) return nullptr;
     QTest::mouseClick(school, Qt::LeftButton);
-    if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 30s)) return nullptr;
+    if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); })) return nullptr;
     return top<Veko_GroupHome>();
   };
   const auto backAtGroupList = [&] {
@@ -511,13 +510,11 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
     auto* list = qobject_cast<VekoChatListView*>(home->body());
     return list && list->state()->roomType() == kind ? list : nullptr;
   };
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        auto* list = listOf(VEKOROOMTYPE::public_);
-        return list && !roomNamesOf(list->model()).filter(QString::fromUtf8(kClassRoom)).isEmpty();
-      },
-      30s))
-      << (home->body() ? home->body()->objectName().toStdString() : std::string("no body")) << " "
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    auto* list = listOf(VEKOROOMTYPE::public_);
+    return list && !roomNamesOf(list->model()).filter(QString::fromUtf8(kClassRoom)).isEmpty();
+  })) << (home->body() ? home->body()->objectName().toStdString() : std::string("no body"))
+      << " "
       << (listOf(VEKOROOMTYPE::public_)
               ? roomNamesOf(listOf(VEKOROOMTYPE::public_)->model()).join('|').toStdString()
               : std::string("not public"))
@@ -615,12 +612,10 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   ASSERT_GE(personalTab, 0);
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->itemRect(personalTab).center());
   VekoChatListView* personal = nullptr;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        personal = listOf(VEKOROOMTYPE::personal);
-        return personal && personal->model()->rowCount() == 2;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    personal = listOf(VEKOROOMTYPE::personal);
+    return personal && personal->model()->rowCount() == 2;
+  }));
   auto* rows = personal->findChild<QListView*>(QStringLiteral("chatListRooms"));
   ASSERT_NE(rows, nullptr);
   ChatListModel* model = personal->model();
@@ -690,7 +685,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   const QString pairRoom = sendFirstMessage(pairChat, QStringLiteral("선생님, 회의 자료 보내드릴게요."));
   ASSERT_FALSE(pairRoom.isEmpty());
   QTest::mouseClick(personal->topBar()->button(QStringLiteral("nav_refresh")), Qt::LeftButton);
-  ASSERT_TRUE(until([&] { return rowOfRoom(personal, pairRoom) >= 0; }, 30s))
+  ASSERT_TRUE(until([&] { return rowOfRoom(personal, pairRoom) >= 0; }))
       << titlesOf(personal->model()).join('|').toStdString();
 
   // A group room with two members, then a third invited into it.
@@ -720,11 +715,10 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
     saveWidths(QStringLiteral("invite_picker"));
     clickRow(picker, guardianRow);
     QTest::mouseClick(picker->bar()->findChild<QPushButton*>(QStringLiteral("nav_complete")), Qt::LeftButton);
-    ASSERT_TRUE(until([&] { return shows("Veko_GroupHome"); }, 30s));
+    ASSERT_TRUE(until([&] { return shows("Veko_GroupHome"); }));
     // The server holds the four members, and the invitation line was sent.
-    ASSERT_TRUE(until([&] { return serverMemberCount(groupRoom) == 4; }, 30s));
-    ASSERT_TRUE(
-        until([&] { return !room.isSending() && groupChat->roomInfo()->memberCodes.size() == 4; }, 30s));
+    ASSERT_TRUE(until([&] { return serverMemberCount(groupRoom) == 4; }));
+    ASSERT_TRUE(until([&] { return !room.isSending() && groupChat->roomInfo()->memberCodes.size() == 4; }));
     const ChatMessagePtr last = groupChat->getRecentMesage();
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->message.endsWith(QString::fromUtf8(kGuardian) + QStringLiteral(" 님을 초대했습니다.")))
@@ -735,7 +729,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
 
   // The member list from the room's row: its member-count box.
   QTest::mouseClick(personal->topBar()->button(QStringLiteral("nav_refresh")), Qt::LeftButton);
-  ASSERT_TRUE(until([&] { return rowOfRoom(personal, groupRoom) >= 0; }, 30s));
+  ASSERT_TRUE(until([&] { return rowOfRoom(personal, groupRoom) >= 0; }));
   {
     const int row = rowOfRoom(personal, groupRoom);
     QListView* roomsView = personal->listView();
@@ -751,7 +745,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
     ASSERT_TRUE(until([&] { return shows("VekoChatMemberList"); }));
     auto* members = top<VekoChatMemberList>();
     ASSERT_NE(members, nullptr);
-    ASSERT_TRUE(until([&] { return members->fetches() >= 1 && members->shownMembers().size() == 4; }, 30s));
+    ASSERT_TRUE(until([&] { return members->fetches() >= 1 && members->shownMembers().size() == 4; }));
     saveWidths(QStringLiteral("member_list"));
     members->clickViewChangeList();
     saveWidths(QStringLiteral("member_list_cards"));

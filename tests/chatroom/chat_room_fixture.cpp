@@ -219,6 +219,7 @@ std::shared_ptr<tixo::api::test::Pending<bool>> ChatRoomTest::start(QCoro::Task<
 
 void ChatRoomTest::advance(tixo::Millis by) {
   for (tixo::Millis passed{0}; passed < by; passed += 10ms) {
+    // Loopback I/O gets a moment of real time between the steps of fake time.
     tixo::test::runEventLoopFor(1ms);
     clock->advance(std::min(tixo::Millis(10), by - passed));
   }

@@ -42,6 +42,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -175,8 +176,7 @@ class ChatRoomWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -223,19 +223,7 @@ class ChatRoomWalk : public ::testing::Test {
 
 TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture) {
   // The program's screens, as it starts them.
-  tixo::shell::wireApplicationServices();
-  tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-  tixo::platform::installQtTranslations(QStringLiteral("ko"));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-    return std::make_unique<tixo::platform::FakeSystemTray>();
-  });
-  frame_ = std::make_unique<QStackedWidget>();
-  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-  tixo::shell::setNavigator(nav_.get());
-  frame_->resize(kWidth, kHeight);
-  frame_->show();
+  ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   auto* shell = top<QWidget>();
   ASSERT_NE(shell, nullptr);
@@ -263,22 +251,18 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   ASSERT_TRUE(other.start());
 
   // The school, then the class room in its public rooms.
-  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool, 30s));
-  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, 30s);
+  ASSERT_TRUE(tixo::test::walk::openGroup(*nav_, kSchool));
+  const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom);
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
-  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, 30s))
-      << nav_->stackNames().join('|').toStdString();
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow)) << nav_->stackNames().join('|').toStdString();
   auto* room = top<chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr) << "the room opened a placeholder";
   VekoChatInterfaceState* state = room->state();
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        return state->completeInitCount() > 0 && !state->isWaitingCompleteInit() &&
-               state->messages().size() >= 300;
-      },
-      30s))
-      << state->messages().size();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return state->completeInitCount() > 0 && !state->isWaitingCompleteInit() &&
+           state->messages().size() >= 300;
+  })) << state->messages().size();
   chatroom::ChatMessageListView* list = room->list();
   EXPECT_EQ(list->visibleItems().first().index, 0) << "the room does not open on its newest messages";
   EXPECT_EQ(room->headerTitle(), kClassRoom);
@@ -291,14 +275,15 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   while (notches < 2000) {
     wheel(list->viewport(), 1);
     ++notches;
-    if (notches % 10 == 0) tixo::test::runEventLoopFor(5ms);
+    // What the notches started (older pages asked for, rows laid out) runs
+    // now and then, as between a user's turns of the wheel.
+    if (notches % 10 == 0) tixo::test::processReadyEvents();
     for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems())
       if (v.index < top && list->layoutOf(v.index).kind == bubble::ContentKind::image) sawPicture = true;
     const QRectF welcome = list->rowRect(top);
     if (!welcome.isEmpty() && welcome.top() >= -0.5) break;
     if (notches == 60) {
-      tixo::test::runEventLoopFor(300ms);
-      EXPECT_TRUE(room->scrollToBottomButton()->isVisible());
+      EXPECT_TRUE(tixo::test::waitUntil([&] { return room->scrollToBottomButton()->isVisible(); }));
       saveWidths(QStringLiteral("history"));
     }
   }
@@ -306,7 +291,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   EXPECT_TRUE(sawPicture) << "no picture line on the way";
   saveWidths(QStringLiteral("welcome"));
   QTest::mouseClick(room->scrollToBottomButton(), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return list->isAtNewest(); }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return list->isAtNewest(); }));
 
   // A classmate's newest text: swiped to the left, it is answered.
   ChatMessagePtr asked;
@@ -338,8 +323,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
     for (int i = 0; i < top && !asked; ++i) {
       const ChatMessagePtr m = state->messages().at(i);
       if (m->usercode == state->currentUser()->userCode || m->message.trimmed().isEmpty()) continue;
-      list->jumpToIndex(i, 0.5);
-      tixo::test::runEventLoopFor(100ms);
+      ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, i));
       if (list->layoutOf(i).kind != bubble::ContentKind::text) continue;
       asked = m;
       askedRow = i;
@@ -439,7 +423,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
       leave = header->button(name);
   ASSERT_NE(leave, nullptr) << header->buttonNames().join(',').toStdString();
   QTest::mouseClick(leave, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 10s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }))
       << nav_->stackNames().join('|').toStdString();
 }
 

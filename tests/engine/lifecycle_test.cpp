@@ -103,6 +103,7 @@ TEST_F(MainWindowLifecycle, ClosingSendsCloseThenDestroyAndShutsTheEngineDown) {
 
   // Later events reach nobody and break nothing.
   window_->resize(300, 300);
+  // The point: later events reach nobody in this time.
   test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_EQ(names_.last(), "WM_DESTROY");
 }
@@ -117,6 +118,7 @@ TEST_F(MainWindowLifecycle, SessionEventsBecomeLifecycleCalls) {
   session->screenSaverActiveChanged(true);  // a second screensaver service, the same change
   session->screenSaverActiveChanged(false);
   ASSERT_TRUE(test::waitUntil([&] { return names_.size() >= 4; }));
+  // The point: no further event comes in this time.
   test::runEventLoopFor(std::chrono::milliseconds(20));
   EXPECT_EQ(names_.join(','), "onSystemSleep,onSystemWake,onScreenLocked,onScreenUnlocked");
 }
@@ -129,6 +131,7 @@ TEST_F(MainWindowLifecycle, EventsAPluginHandlesMakeNoCall) {
   });
   names_.clear();
   window_->resize(380, 700);
+  // The point: no size event comes in this time.
   test::runEventLoopFor(std::chrono::milliseconds(100));
   EXPECT_FALSE(names_.contains("WM_SIZE")) << names_.join(",").toStdString();
 }

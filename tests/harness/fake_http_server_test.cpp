@@ -141,6 +141,7 @@ TEST(FakeHttpServer, WithheldHeadIsNeverSeenByTheClient) {
   server.setAnswer("/status", FakeAnswer::withheld());
   PendingReply pending(server.url("/status"));
   ASSERT_TRUE(server.waitForRequests(1));
+  // The point: a withheld answer does not come in this time.
   tixo::test::runEventLoopFor(300ms);
   EXPECT_FALSE(pending.reply->isFinished());
   EXPECT_FALSE(pending.sawHead);
@@ -153,6 +154,7 @@ TEST(FakeHttpServer, HeldHeadGoesOutWhenReleased) {
   server.setAnswer("/status", FakeAnswer::held(FakeAnswer::json(R"({"message": "late"})")));
   PendingReply pending(server.url("/status"));
   ASSERT_TRUE(server.waitForRequests(1));
+  // The point: a held answer does not come before it is released.
   tixo::test::runEventLoopFor(100ms);
   EXPECT_FALSE(pending.sawHead);
   EXPECT_EQ(server.heldCount(), 1);
@@ -169,6 +171,7 @@ TEST(FakeHttpServer, DelayedHeadComesAfterTheRealTimeDelay) {
   server.setAnswer("/status", FakeAnswer::delayed(FakeAnswer::json("{}"), 400ms));
   PendingReply pending(server.url("/status"));
   ASSERT_TRUE(server.waitForRequests(1));
+  // The point: a delayed answer does not come before its delay.
   tixo::test::runEventLoopFor(100ms);
   EXPECT_FALSE(pending.sawHead);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return pending.reply->isFinished(); }));

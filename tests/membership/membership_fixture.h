@@ -102,6 +102,7 @@ bool finish(QCoro::Task<T> task, std::chrono::milliseconds bound = tixo::test::k
 inline void saveScreen(QWidget& widget, const QString& name, int width, int height = 820) {
   widget.resize(width, height);
   widget.show();
+  // For the picture alone: what it shows settles (layouts, fades) in this time.
   tixo::test::runEventLoopFor(30ms);
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/membership");
   QDir().mkpath(dir);
@@ -140,7 +141,7 @@ class MembershipTest : public ::testing::Test {
   }
   void TearDown() override {
     // Pictures the screens started loading settle before the process ends.
-    tixo::test::runEventLoopFor(100ms);
+    EXPECT_TRUE(tixo::test::waitForRequestsToEnd());
     tixo::platform::setShareSheet(nullptr);
     tixo::platform::setPicturePicker(nullptr);
     membership::setChoicePresenter({});

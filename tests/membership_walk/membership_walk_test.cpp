@@ -34,6 +34,7 @@
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 #include "widgets/route_table.h"
@@ -134,8 +135,7 @@ class MembershipWalk : public ::testing::Test {
   void TearDown() override {
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setShareSheet(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
@@ -177,6 +177,7 @@ class MembershipWalk : public ::testing::Test {
   static void save(QWidget* w, const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/membership_walk/");
     QDir().mkpath(dir);
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(30ms);
     w->grab().save(dir + name);
   }
@@ -208,14 +209,14 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   auto* page = top<membership::RoomInvitationPage>();
   ASSERT_NE(page, nullptr);
   // The demo invitations arrive first.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return page->rows().size() == 3; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return page->rows().size() == 3; }));
   save(frame_.get(), QStringLiteral("1_invitations.png"));
   auto* create = page->findChild<CustomButton*>(QStringLiteral("invitation_create"));
   ASSERT_NE(create, nullptr);
   QTest::mouseClick(create, Qt::LeftButton);
   auto* cardPage = top<membership::InvitationCardPage>();
   ASSERT_NE(cardPage, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return cardPage->card()->invitation() != nullptr; }, 30s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return cardPage->card()->invitation() != nullptr; }))
       << (cardPage->card()->errorText() ? cardPage->card()->errorText()->toStdString() : std::string());
   const QString requestId = cardPage->card()->invitation()->requestId;
   save(frame_.get(), QStringLiteral("2_invitation_card.png"));
@@ -241,10 +242,9 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   save(frame_.get(), QStringLiteral("3_scan.png"));
   answerer_.files = {picture};
   QTest::mouseClick(scan->pickTile(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return top<membership::RoomInvitationAcceptPage>() != nullptr; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::RoomInvitationAcceptPage>() != nullptr; }));
   auto* accept = top<membership::RoomInvitationAcceptPage>();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return accept->invitation() != nullptr; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return accept->invitation() != nullptr; }));
   EXPECT_EQ(accept->invitation()->requestId, requestId);
   EXPECT_EQ(accept->group()->groupName, QString::fromUtf8(kSchool));
   save(frame_.get(), QStringLiteral("4_accept.png"));
@@ -260,19 +260,18 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   auto* submit = form->findChild<CustomButton*>(QStringLiteral("invitation_form_submit"));
   ASSERT_NE(submit, nullptr);
   QTest::mouseClick(submit, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return accept->isDone(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return accept->isDone(); }));
   EXPECT_EQ(accept->resultWord(), QStringLiteral("ACCEPT_INVITATION"));
   save(frame_.get(), QStringLiteral("6_accepted.png"));
   // The newcomer is in the school; the page closes by itself.
   EXPECT_EQ(schoolCode(), school);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::InviteQrScanView>() != nullptr; }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::InviteQrScanView>() != nullptr; }));
   ASSERT_TRUE(socket_.waitForReceived("UPDATE_GROUPINFO"));
 
   // The teacher sees the new member in the school.
   logIn(QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword));
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return holder().PickUserFromPool(school, newcomer)->userName == QStringLiteral("정하늘"); },
-      30s));
+      [&] { return holder().PickUserFromPool(school, newcomer)->userName == QStringLiteral("정하늘"); }));
   EXPECT_EQ(holder().PickUserFromPool(school, newcomer)->userType, "2");
   EXPECT_EQ(holder().userinfo->userCode, teacher);
 }
@@ -295,11 +294,12 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   ASSERT_NE(search, nullptr);
   typeText(search->keywordField(), QStringLiteral("타익소"));
   QTest::keyClick(search->keywordField(), Qt::Key_Return);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !search->resultCards().isEmpty(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !search->resultCards().isEmpty(); }));
   EXPECT_EQ(search->resultCards().first()->options().name, QString::fromUtf8(kSchool));
   save(frame_.get(), QStringLiteral("7_search.png"));
   // Not a member yet: the card does not open the school.
   QTest::mouseClick(search->resultCards().first(), Qt::LeftButton);
+  // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(100ms);
   EXPECT_EQ(top<membership::SearchVekoScreen>(), search);
 
@@ -311,7 +311,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   auto* ok = search->findChild<QPushButton*>(QStringLiteral("invite_code_ok"));
   ASSERT_NE(ok, nullptr);
   QTest::mouseClick(ok, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::SearchVekoScreen>() == nullptr; }, 30s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::SearchVekoScreen>() == nullptr; }))
       << dialogs_.join(" / ").toStdString();
   ASSERT_FALSE(dialogs_.isEmpty());
   EXPECT_TRUE(dialogs_.last().contains("연계사용자 등록을 마쳤어요")) << dialogs_.last().toStdString();
@@ -327,19 +327,17 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   const QString school = schoolCode();
   ASSERT_TRUE(holder().getUserGroup(school).first()->isGroupAdmin);
   // The school's members reach the pool in the background after the login.
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        for (const UserPtr& u : holder().getUserGroup(school).first()->getGroupMembers())
-          if (u->userName == QStringLiteral("박지훈")) return true;
-        return false;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (const UserPtr& u : holder().getUserGroup(school).first()->getGroupMembers())
+      if (u->userName == QStringLiteral("박지훈")) return true;
+    return false;
+  }));
   nav_->push(tixo::test::screenNamed(
       QStringLiteral("GroupEditPage"),
       {{QStringLiteral("mode"), QStringLiteral("edit")}, {QStringLiteral("groupcode"), school}}));
   auto* edit = top<membership::GroupEditPage>();
   ASSERT_NE(edit, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return edit->admins().size() == 1; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return edit->admins().size() == 1; }));
   edit->nameField()->selectAll();
   typeText(edit->nameField(), QStringLiteral("타익소 데모중학교 본교"));
   ASSERT_TRUE(edit->showsSaveButton());
@@ -347,7 +345,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   ASSERT_NE(saveButton, nullptr);
   save(frame_.get(), QStringLiteral("9_group_edit.png"));
   QTest::mouseClick(saveButton, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !edit->showsSaveButton() && !edit->isSaving(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !edit->showsSaveButton() && !edit->isSaving(); }));
   EXPECT_EQ(holder().getUserGroup(school).first()->groupName, "타익소 데모중학교 본교");
   const auto renamed = finish(http.getGroup(holder().userinfo->userCode));
   ASSERT_TRUE(renamed && !renamed->isEmpty());
@@ -373,13 +371,11 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   ASSERT_TRUE(finishVoid(picker->complete()));
   // The demo teacher is the school's meal admin already; the colleague joins.
   UserPtr added;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        for (const UserPtr& u : edit->mealAdmins())
-          if (u->userName == QStringLiteral("박지훈")) added = u;
-        return added != nullptr;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (const UserPtr& u : edit->mealAdmins())
+      if (u->userName == QStringLiteral("박지훈")) added = u;
+    return added != nullptr;
+  }));
   EXPECT_EQ(edit->mealAdmins().size(), 2);
   tixo::api::HttpPermissionHelper roles;
   const auto held = finish(roles.fetchGroupRoles(school));

@@ -55,7 +55,9 @@
 #include "support/screen_check.h"
 #include "support/screen_language.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/list_card_text.h"
@@ -91,7 +93,8 @@ const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kClassRoom = QStringLiteral("2학년 3반");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 constexpr int kWidth = 390;
 constexpr int kHeight = 820;
 constexpr int kBoxWidth = 1000;  // the box window's own width
@@ -114,8 +117,7 @@ class NewcomerWalk : public ::testing::Test {
     box_sub_window::setSubWindows(nullptr);
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -123,19 +125,7 @@ class NewcomerWalk : public ::testing::Test {
   // The program as it starts, in the language given.
   void start(const QString& language, const QString& country) {
     tixo::app_locale::set(tixo::AppLocale{language, country});
-    tixo::shell::wireApplicationServices();
-    tixo::shell::installRouteTable();
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-    tixo::platform::installQtTranslations(language);
-    ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-      return std::make_unique<tixo::platform::FakeSystemTray>();
-    });
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(kWidth, kHeight);
-    frame_->show();
+    ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight), language));
   }
 
   template <typename W>
@@ -155,7 +145,6 @@ class NewcomerWalk : public ::testing::Test {
     QToolButton* b = barButton(name);
     if (!b) return false;
     QTest::mouseClick(b, Qt::LeftButton);
-    tixo::test::runEventLoopFor(30ms);
     return true;
   }
   void pressBack() {
@@ -175,6 +164,8 @@ class NewcomerWalk : public ::testing::Test {
   void walk(const Look& look) {
     const auto stop = [&](const QString& name) {
       frame_->resize(kWidth, kHeight);
+      // The picture and the looks take the screen as it stands once its
+      // rebuild after the resize has landed (a debounce of its own).
       tixo::test::runEventLoopFor(150ms);
       const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/newcomer_walk/");
       QDir().mkpath(dir);
@@ -276,7 +267,8 @@ class NewcomerWalk : public ::testing::Test {
       ASSERT_NE(open, nullptr);
       QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(20, open->height() / 2));
       ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("RoomInvitationPage"); }, kBound));
-      tixo::test::runEventLoopFor(500ms);
+      // Its invitations' answer is in.
+      ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
       stop(QStringLiteral("room_invitations"));
       pressBack();
     }

@@ -277,6 +277,7 @@ TEST_F(PortfolioPainting, PickersStartOnTheirDefaultsAndAResumeDraws) {
   int asked = 0;
   answerer.onSeen = [&](const tixo::test::SeenDialog&) { ++asked; };
   tixo::detach(layer.deleteAll(), QStringLiteral("test clear"));
+  // The point: no question comes in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_EQ(asked, 0);
 }
@@ -293,6 +294,7 @@ TEST_F(PortfolioPainting, DeleteAllAsksAndNoKeepsTheStrokes) {
   tixo::detach(layer.deleteAll(), QStringLiteral("test clear"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !seen.isEmpty(); }));
   EXPECT_TRUE(seen[0].contains(QStringLiteral("모두 삭제하고 다시 그리시겠어요?")));
+  // The point: nothing is cleared in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_EQ(layer.canvas()->drawing().strokes().size(), 1);
   EXPECT_FALSE(layer.floatingWidths()->isHidden());  // 390 wide: over the area

@@ -124,8 +124,8 @@ TEST(PortfolioRender, PageWithAnswersAndPanelAtPhoneAndDesktopWidths) {
     auto* layer = new MovableBoxScreen(o, page);
     layer->resize(page->size());
     screen.show();
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(layer->itemViews().size(), 6);
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return layer->itemViews().size() == 6; }))
+        << layer->itemViews().size();
     screen.grab().save(screensFolder() + QStringLiteral("/portfolio_page_%1.png").arg(width));
   }
 }
@@ -138,6 +138,7 @@ TEST(PortfolioRender, SketchLayerAtPhoneAndDesktopWidths) {
     layer.resize(width, width < 500 ? 844 : 760);
     layer.show();
     layer.canvas()->drawStroke({QPointF(60, 100), QPointF(160, 180), QPointF(260, 140)});
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
     layer.grab().save(screensFolder() + QStringLiteral("/portfolio_sketch_%1.png").arg(width));
   }

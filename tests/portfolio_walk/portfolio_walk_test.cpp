@@ -31,6 +31,7 @@
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -61,7 +62,8 @@ const QString kStudentEmail = QStringLiteral("student@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kForm = QStringLiteral("수련회 참가 동의서");
-constexpr std::chrono::milliseconds kBound = 20s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 QString screenDir() {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
@@ -94,8 +96,7 @@ class PortfolioWalk : public ::testing::Test {
     tixo::shell::setNavigator(nullptr);
     nav_.reset();
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
@@ -104,23 +105,12 @@ class PortfolioWalk : public ::testing::Test {
 
   // The shipped program's start in this process, in a phone-sized window.
   void start() {
-    tixo::shell::wireApplicationServices();
-    tixo::shell::installRouteTable();
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-    tixo::platform::installQtTranslations(QStringLiteral("ko"));
-    tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; });
-    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-      return std::make_unique<tixo::platform::FakeSystemTray>();
-    });
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(390, 844);
-    frame_->show();
+    ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(390, 844)));
     nav_->push(tixo::routes::DesktopShellArgs{});
   }
 
   void shot(const QString& name) {
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
     frame_->grab().save(screenDir() + QStringLiteral("portfolio_walk_%1_390.png").arg(name));
   }

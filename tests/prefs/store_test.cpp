@@ -70,6 +70,7 @@ TEST_F(PrefsTest, ManySetsWithinTheDebounceMakeOneWrite) {
     clock_.advance(1ms);  // a burst spread over time, all within one debounce
   }
   clock_.advance(PreferencesStore::kWriteDebounce - 201ms);
+  // On the fake clock: nothing may end in this real moment either.
   tixo::test::runEventLoopFor(50ms);
   EXPECT_EQ(writes.count(), 0);
   EXPECT_FALSE(QFile::exists(prefsPath()));

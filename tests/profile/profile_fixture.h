@@ -11,6 +11,7 @@
 #include "support/dialogs.h"
 #include "support/fake_tcp_server.h"
 #include "support/socket_marker.h"
+#include "support/socket_service.h"
 #include "widgets/navigator.h"
 
 namespace profile_test {
@@ -79,8 +80,7 @@ class ProfileTest : public PoolsTest {
   void TearDown() override {
     profile_dialogs::setNoticePresenter({});
     tixo::shell::setNavigator(nullptr);
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     PoolsTest::TearDown();
   }
 

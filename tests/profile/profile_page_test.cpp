@@ -289,6 +289,7 @@ TEST_F(ProfileCalls, TheVoiceEntryOpensTheCallScreenThenTheRoom) {
 
   VEKO_SOCKETSERVICE_INSTANCE().isCalling = true;  // a call is on: nothing opens
   QTest::mouseClick(voice, Qt::LeftButton);
+  // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(nav_.stackNames().isEmpty());
   VEKO_SOCKETSERVICE_INSTANCE().isCalling = false;

@@ -277,7 +277,9 @@ TEST_F(Account, ADoubleClickOnTheInviteRowMakesOneCode) {
   page.show();
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return page.addButton() != nullptr && !requestsTo("getinvitationsforuser").isEmpty(); }));
-  tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+  // The invitations' answer is in, and the page built on it.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+  tixo::test::processReadyEvents();
   QPushButton* invite = page.addButton();
   ASSERT_NE(invite, nullptr);
   QTest::mouseClick(invite, Qt::LeftButton);
@@ -321,6 +323,7 @@ TEST_F(AccountLoggedOut, TheGuideAndTheLoginButtonsShowAndNoAccountActions) {
   for (int width : {390, 700, 1000}) {
     page.resize(width, 820);
     page.show();
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
     page.grab().save(dir + QStringLiteral("account_logged_out_%1.png").arg(width));
   }

@@ -46,7 +46,9 @@
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -104,8 +106,7 @@ class AccountWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -140,19 +141,7 @@ class AccountWalk : public ::testing::Test {
     qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
     tixo::settings().reload();
 
-    tixo::shell::wireApplicationServices();
-    tixo::shell::installRouteTable();
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-    tixo::platform::installQtTranslations(QStringLiteral("ko"));
-    ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
-    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-      return std::make_unique<tixo::platform::FakeSystemTray>();
-    });
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(kWidth, kHeight);
-    frame_->show();
+    ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
     nav_->push(tixo::routes::DesktopShellArgs{});
     ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
         << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
@@ -264,15 +253,14 @@ TEST_F(AccountWalk, TheAccountDeletionIsRefusedThenAcceptedAndNothingStaysOverTh
                                        std::optional<QList<UserPtr>>* out) -> QCoro::Task<> {
       *out = co_await t;
     }(std::move(signingIn), &again);
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return again.has_value(); }, 30s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return again.has_value(); }));
     EXPECT_FALSE(again->isEmpty()) << "the account is still there";
   }
 
   // Accepted: the start screen, with nothing over it.
   QTest::mouseClick(account->deletionButton(), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("네")));
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   ASSERT_TRUE(tixo::test::waitForNoDialog())
       << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
   EXPECT_FALSE(holder().isLoginState());
@@ -391,7 +379,7 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }, 30s));
+      [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
   chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (const QChar ch : text) {
@@ -399,16 +387,14 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
     QCoreApplication::sendEvent(field, &press);
   }
   QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        for (const ChatMessagePtr& m : state->messages())
-          if (m->message == text && !m->code.startsWith(QStringLiteral("temporary_code_")) && !m->isFailed)
-            return true;
-        return false;
-      },
-      30s));
-  // The pictures the room showed are in the caches by now.
-  tixo::test::runEventLoopFor(500ms);
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (const ChatMessagePtr& m : state->messages())
+      if (m->message == text && !m->code.startsWith(QStringLiteral("temporary_code_")) && !m->isFailed)
+        return true;
+    return false;
+  }));
+  // The pictures the room showed are in the caches once their downloads end.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
                                                 {QStringLiteral("her e-mail"), kTeacherEmail.toUtf8()}};
   needles.append(picturePieces(ForeverCacheManager::instance().folder()));
@@ -425,8 +411,7 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_NE(account, nullptr);
   ASSERT_NE(account->logoutButton(), nullptr);
   QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   EXPECT_FALSE(holder().isLoginState());
   EXPECT_EQ(windows.closed, QList<qint64>{7}) << "the box window stays open";
   ASSERT_TRUE(tixo::test::waitUntil([&] { return filesHolding(dataFolder, needles).isEmpty(); }))

@@ -3,7 +3,7 @@
 // in, opens her own profile from the group list and from her school's chat
 // list, changes her picture and status text, opens a classmate's profile as
 // the member tiles do and starts a one-to-one chat from it, browses the
-// class room's pictures in the viewer and plays the demo video, shares a
+// class room's pictures in the viewer from a picture's bubble, shares a
 // message into two rooms, opens the settings and logs out; then the demo
 // student logs in, and nothing of the teacher is left on screen or on disk.
 // Each screen is saved at 390, 700 and 1000 pixels wide into "screens/"
@@ -18,6 +18,8 @@
 #include "chatlist/chat_list_view.h"
 #include "chatlist/group_card.h"
 #include "chatlist/group_list.h"
+#include "chatroom/chat_room_state.h"
+#include "chatroom/chat_room_view.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels_locale.h"
 #include "foundation/preferences_store.h"
@@ -28,12 +30,12 @@
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "profile/media_viewer.h"
+#include "profile/media_viewer_rules.h"
 #include "profile/profile_dialogs.h"
 #include "profile/profile_page.h"
 #include "profile/profile_widgets.h"
 #include "profile/settings_screens.h"
 #include "profile/share_screen.h"
-#include "profile/video_player.h"
 #include "profile/zoom_view.h"
 #include "shell/app_wiring.h"
 #include "shell/system_tray.h"
@@ -41,18 +43,22 @@
 #include "state/veko_interface_provider.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
+#include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 #include "widgets/chat_share.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"
+#include "widgets/profile_thumbnail_picture.h"
 #include "widgets/route_table.h"
 #include "widgets/user_item_hooks.h"
 #include "widgets/veko_nav_bar.h"
@@ -61,7 +67,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -123,8 +128,7 @@ class ProfileWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -166,17 +170,15 @@ class ProfileWalk : public ::testing::Test {
     auto* groups = top<VekoGroupListView>();
     if (!groups) return nullptr;
     VekoGroupCardWidget2* school = nullptr;
-    const bool found = tixo::test::waitUntil(
-        [&] {
-          school = nullptr;
-          for (VekoGroupCardWidget2* card : groups->cards())
-            if (card->settings().name == QString::fromUtf8(kSchool)) school = card;
-          return school != nullptr && !groups->showsSplash();
-        },
-        30s);
+    const bool found = tixo::test::waitUntil([&] {
+      school = nullptr;
+      for (VekoGroupCardWidget2* card : groups->cards())
+        if (card->settings().name == QString::fromUtf8(kSchool)) school = card;
+      return school != nullptr && !groups->showsSplash();
+    });
     if (!found) return nullptr;
     QTest::mouseClick(school, Qt::LeftButton);
-    if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }, 30s)) return nullptr;
+    if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); })) return nullptr;
     return top<Veko_GroupHome>();
   }
 
@@ -243,13 +245,17 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   {
     auto* groups = top<VekoGroupListView>();
     ASSERT_NE(groups, nullptr);
-    ASSERT_TRUE(
-        tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, 30s));
-    tixo::test::runEventLoopFor(300ms);
-    auto* card = groups->findChild<VekoUserProfileCard*>();
-    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }));
+    // The list's fresh read has ended and its card is built on it.
+    ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+    tixo::test::processReadyEvents();
+    VekoUserProfileCard* card = nullptr;
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      card = groups->findChild<VekoUserProfileCard*>();
+      return card && card->isVisible() && card->texts()->isVisible() && card->texts()->width() > 10;
+    }));
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }));
     auto* profile = top<VekoProfileView>();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->profileType(), ProfileItemWidgetType::home_userprofile);
@@ -262,14 +268,14 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   // In her school: the chat list's card opens her profile in the group.
   Veko_GroupHome* home = openSchool();
   ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; }));
   VekoChatListView* list = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil([&] { return (list = qobject_cast<VekoChatListView*>(home->body())); }));
   {
     auto* card = list->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->texts(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, 10s));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }));
   }
   auto* mine = top<VekoProfileView>();
   ASSERT_NE(mine, nullptr);
@@ -320,7 +326,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
 
   // A classmate's profile, as a member tile of the room opens it, and a
   // one-to-one chat from it: no room exists yet, so a new one opens.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; }, 30s)) << [] {
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return classRoom() != nullptr; })) << [] {
     std::string names;
     for (const VekoChatDataPtr& c : holder().chatDataPublic)
       names += c->storedRoomInfo()->roomName.toStdString() + "/" +
@@ -346,7 +352,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   QToolButton* chat = theirs->actionRow()->button(profile_rules::ActionEntry::chat);
   ASSERT_NE(chat, nullptr);
   QTest::mouseClick(chat, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }));
   {
     const VekoChatDataPtr opened =
         nav_->current().args.value(QStringLiteral("chatData")).value<VekoChatDataPtr>();
@@ -360,59 +366,70 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
 
-  // The class room's pictures and the video, in the viewer.
-  auto items = std::make_shared<QList<Json>>();
-  QString firstPicture;
-  for (const ChatMessagePtr& m : room->messages) {
-    if (!m) continue;
-    for (const Json& e : m->extras().attachedImages) {
-      Json item = e;
-      item["time"] = e.value("utctime", "");
-      items->append(item);
-      if (firstPicture.isEmpty()) firstPicture = m->code;
-    }
-    for (const Json& e : m->extras().attachedVideos) {
-      Json item = e;
-      item["time"] = e.value("utctime", "");
-      items->append(item);
-    }
-  }
-  ASSERT_GE(items->size(), 5) << "the demo's four pictures and its video";
-  openMediaViewer(home, items, 0, firstPicture);
+  // The class room's pictures in the viewer: a picture's bubble opens it
+  // over the room's pictures at that picture, the GIF's cell in its strip
+  // moves to the GIF, and its arrow to the picture beside. (On the desktop
+  // a video opens with the system's player; the player page is walked on a
+  // phone by the room routes walk.)
+  const tixo::test::walk::RoomRow classRow =
+      tixo::test::walk::waitForRoomRow(*nav_, QString::fromUtf8(kClassRoom));
+  ASSERT_GE(classRow.row, 0);
+  ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow));
+  auto* classChat = top<chatroom::VekoChatInterface>();
+  ASSERT_NE(classChat, nullptr);
+  const int pictureRow = tixo::test::walk::waitForMessageRow(classChat, [](const ChatMessage& m) {
+    const ChatMessage::EntryList& images = m.extras().attachedImages;
+    return !images.empty() && !media_viewer_rules::isGif(images.front());
+  });
+  ASSERT_GE(pictureRow, 0) << "no picture in the class room";
+  const ChatMessagePtr shownPicture = classChat->state()->messages().at(pictureRow);
+  ASSERT_TRUE(tixo::test::walk::tapBubble(classChat, shownPicture->code, bubble::Action::openMedia,
+                                          bubble::ElementKind::picture));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("MediaViewer"); }));
   auto* viewer = top<MediaViewer>();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->currentIndex(), 0);
+  EXPECT_EQ(media_viewer_rules::itemText(viewer->items()->at(viewer->currentIndex()), "msgcode"),
+            shownPicture->code);
   EXPECT_TRUE(viewer->chatMode());
   EXPECT_TRUE(viewer->showsStrip());
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
-      },
-      30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
+  }));
   saveWidths(QStringLiteral("viewer_picture"));
-  int videoAt = -1;
+  const media_viewer_rules::MediaItems items = viewer->items();
+  ASSERT_GE(items->size(), 4) << "the demo's four pictures";
   int gifAt = -1;
-  for (int i = 0; i < items->size(); ++i) {
-    if (media_viewer_rules::isVideo((*items)[i])) videoAt = i;
+  for (int i = 0; i < items->size(); ++i)
     if (media_viewer_rules::isGif((*items)[i])) gifAt = i;
-  }
   ASSERT_GE(gifAt, 0);
-  viewer->onThumbnailTap(gifAt);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return viewer->imagePage() && viewer->imagePage()->isAnimated(); }, 30s));
+  ASSERT_NE(gifAt, viewer->currentIndex());
+  {
+    QWidget* row = viewer->findChild<QWidget*>(QStringLiteral("viewer_strip_row"));
+    ASSERT_NE(row, nullptr);
+    const QList<tixo::widgets::NetworkPictureWidget*> cells =
+        row->findChildren<tixo::widgets::NetworkPictureWidget*>();
+    ASSERT_EQ(cells.size(), items->size());
+    QTest::mouseClick(cells.at(gifAt), Qt::LeftButton);
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return viewer->currentIndex() == gifAt && viewer->imagePage() && viewer->imagePage()->isAnimated();
+  }));
   saveWidths(QStringLiteral("viewer_gif"));
-  ASSERT_GE(videoAt, 0);
-  viewer->goTo(videoAt);
-  ASSERT_NE(viewer->videoPage(), nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        VideoPlayerScreen* video = viewer->videoPage();
-        return video && video->player() && video->player()->playbackState() == QMediaPlayer::PlayingState &&
-               video->frameView()->frameCount() > 3;
-      },
-      60s));
-  saveWidths(QStringLiteral("viewer_video"));
+  {
+    // The arrow towards the middle of the list: the picture beside.
+    const bool forward = gifAt < items->size() - 1;
+    auto* arrow = viewer->findChild<QToolButton*>(forward ? QStringLiteral("viewer_next")
+                                                          : QStringLiteral("viewer_previous"));
+    ASSERT_NE(arrow, nullptr);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    const int beside = forward ? gifAt + 1 : gifAt - 1;
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return viewer->currentIndex() == beside; }));
+    EXPECT_TRUE(tixo::test::waitUntil([&] {
+      return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
+    }));
+  }
+  pressBack();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }));
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
 
@@ -462,24 +479,21 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     const QString text = forwarded->message;
     QStringList roomsWithIt;
     int copies = 0;
-    ASSERT_TRUE(tixo::test::waitUntil(
-        [&] {
-          tixo::api::HttpChatHelper chatApi;
-          const auto all =
-              finish(chatApi.getChat(QStringLiteral("0"), teacherCode, true, false, false, false));
-          roomsWithIt.clear();
-          copies = 0;
-          if (!all) return false;
-          for (const ChatMessagePtr& m : *all) {
-            if (m->message != text) continue;
-            ++copies;
-            if (!roomsWithIt.contains(m->roomcode)) roomsWithIt << m->roomcode;
-          }
-          // The original and a copy in the class room, one in the other room.
-          return copies >= 3 && roomsWithIt.size() == 2;
-        },
-        30s))
-        << copies << " " << roomsWithIt.join('|').toStdString();
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      tixo::api::HttpChatHelper chatApi;
+      const auto all = finish(chatApi.getChat(QStringLiteral("0"), teacherCode, true, false, false, false));
+      roomsWithIt.clear();
+      copies = 0;
+      if (!all) return false;
+      for (const ChatMessagePtr& m : *all) {
+        if (m->message != text) continue;
+        ++copies;
+        if (!roomsWithIt.contains(m->roomcode)) roomsWithIt << m->roomcode;
+      }
+      // The original and a copy in the class room, one in the other room.
+      return copies >= 3 && roomsWithIt.size() == 2;
+    })) << copies
+        << " " << roomsWithIt.join('|').toStdString();
   }
 
   // The settings from the chat list's top bar, then the account page and
@@ -498,8 +512,9 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
                                             settings_rules::Setting::userinfo}));
   saveWidths(QStringLiteral("settings"));
   QTest::mouseClick(settings->row(2), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserInformationSetting"); }, 30s));
-  tixo::test::runEventLoopFor(500ms);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserInformationSetting"); }));
+  // Its invitations' answer is in.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   saveWidths(QStringLiteral("user_information"));
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }));
@@ -512,8 +527,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
 
   // Logout: the start screen, nothing of hers left on disk.
   QTest::mouseClick(account->logoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   for (const tixo::store::TableDef& t : tixo::store::allTables()) {
     const std::string name = t.name;
     if (name == "veko_navigation" || name == "veko_badge") continue;
@@ -522,7 +536,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   QStringList keys = holder().prefs->keys();
   keys.sort();
   EXPECT_EQ(keys, (QStringList{"use_now_no_account__", "veko_version"}));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket_.received().contains("\"LOGOUT()\""); }, 10s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket_.received().contains("\"LOGOUT()\""); }));
   saveWidths(QStringLiteral("after_logout"));
 
   // The demo student logs in: only her own things show and are stored.
@@ -535,7 +549,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   auto* studentCard = groups->findChild<VekoUserProfileCard*>();
   ASSERT_NE(studentCard, nullptr);
   saveWidths(QStringLiteral("student_group_list"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !rowsOf("veko_user", "usercode").empty(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !rowsOf("veko_user", "usercode").empty(); }));
   for (const Json& row : rowsOf("veko_user", "usercode"))
     EXPECT_EQ(QString::fromStdString(row.value("usercode", "")), holder().userinfo->userCode);
   EXPECT_EQ(holder().accountUser->userEmail, QString::fromLatin1(kStudentEmail));

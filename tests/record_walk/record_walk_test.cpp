@@ -34,9 +34,11 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/edr_providers.h"
 #include "state/veko_interface_provider.h"
+#include "support/box_window_walk.h"
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/wait.h"
@@ -45,11 +47,9 @@
 #include "widgets/navigator.h"
 #include "widgets/veko_nav_bar.h"
 
-#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,7 +73,6 @@ const QString kActivityTitle = QStringLiteral("학급 회의");
 const QString kNewNote = QStringLiteral("과학 시간에 학급 회의 결과를 실험 계획으로 옮김.");
 
 constexpr std::chrono::milliseconds kPeerReadyBound = 60s;
-constexpr std::chrono::milliseconds kLoadBound = 60s;
 constexpr std::chrono::milliseconds kWalkBound = 150s;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
@@ -131,87 +130,17 @@ TEST(RecordWalkPeer, StoresANoteForTheOpenRecord) {
 
 // --- the teacher's client ---
 
-class RecordWalk : public ::testing::Test {
+class RecordWalk : public tixo::test::walk::BoxWindowWalk {
  protected:
-  void SetUp() override {
-    DEBUGFLAG = true;
-    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-    service_ = std::make_unique<DemoService>(data_.path());
-    ASSERT_TRUE(service_->started()) << service_->diagnostics();
-    qputenv("TIXO_PLATFORM", "linux");
-    pointClientAt(*service_);
-    tixo::shell::wireApplicationServices();
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
-      co_return;
-    };
-    box_sub_window::setSubWindows(&windows_);
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(1000, 800);
-    frame_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    tixo::shell::setNavigator(nullptr);
-    nav_.reset();
-    frame_.reset();
-    box_sub_window::setSubWindows(nullptr);
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
-    api_chatDrive::resetHooks();
-  }
-
   // The box window as the box button of the room list's top bar asks for
-  // it, once its start-up load has ended (its logo gone); null on failure.
+  // it, once its start-up load has ended; null on failure.
   admin::MainFrame* openBoxWindow(const GroupMainPtr& schoolGroup) {
-    nav_->push(tixo::test::screenNamed(QStringLiteral("VekoChatListView"),
-                                       {{QStringLiteral("group"), QVariant::fromValue(schoolGroup)},
-                                        {QStringLiteral("roomType"), QStringLiteral("public")}}));
-    auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
-    EXPECT_NE(list, nullptr);
-    if (!list) return nullptr;
-    QToolButton* boxButton = list->topBar()->button(QStringLiteral("nav_box_message"));
-    EXPECT_NE(boxButton, nullptr);
-    if (!boxButton) return nullptr;
-    QTest::mouseClick(boxButton, Qt::LeftButton);
-    if (!tixo::test::waitUntil([&] { return !windows_.arguments.isEmpty(); }, 30s)) return nullptr;
-    const tixo::JsonDocument argument = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());
-    EXPECT_TRUE(argument.ok());
-    if (!argument.ok()) return nullptr;
-    const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
-    window_.reset(tixo::test::makeScreenNamed(
-        QString::fromLatin1(admin::kMainFrameScreen),
-        {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
-    auto* root = qobject_cast<admin::MainFrame*>(window_.get());
-    EXPECT_NE(root, nullptr);
-    if (!root) return nullptr;
-    window_->resize(1000, 800);
-    window_->show();
-    if (!tixo::test::waitUntil([&] { return !root->isShowingLogo(); }, kLoadBound)) return nullptr;
-    return root;
+    return BoxWindowWalk::openBoxWindow(schoolGroup, QSize(1000, 800));
   }
 
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 1000}) {
-      window_->resize(width, 800);
-      tixo::test::spinEventLoop();
-      tixo::test::runEventLoopFor(100ms);
-      window_->grab().save(dir + QStringLiteral("record_walk_%1_%2.png").arg(name).arg(width));
-    }
-    window_->resize(1000, 800);
-    tixo::test::spinEventLoop();
+    tixo::test::saveAtWidths(window_.get(), QStringLiteral("record_walk_") + name, {390, 1000});
   }
-
-  QTemporaryDir data_;
-  std::unique_ptr<DemoService> service_;
-  tixo::test::walk::RecordingSubWindows windows_;
-  std::unique_ptr<QStackedWidget> frame_;
-  std::unique_ptr<tixo::shell::StackNavigator> nav_;
-  tixo::test::FailOnPlaceholder failOnPlaceholder_;
-  std::unique_ptr<QWidget> window_;
 };
 
 // The activity's code by its title in the open record's outline.
@@ -274,14 +203,14 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
       if (docs->item(i)->data(Qt::AccessibleTextRole).toString() == kRecordTitle) return docs->item(i);
     return nullptr;
   };
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return recordRow() != nullptr; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return recordRow() != nullptr; }));
   saveWidths(QStringLiteral("list"));
   QListWidgetItem* row = recordRow();
   ASSERT_NE(row, nullptr);
   QTest::mouseClick(records->documentList()->viewport(), Qt::LeftButton, {},
                     records->documentList()->visualItemRect(row).center());
   ASSERT_TRUE(records->isEditorShown());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !records->isSyncing(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !records->isSyncing(); }));
   const QString activity = activityCodeOf(records, kActivityTitle);
   ASSERT_FALSE(activity.isEmpty());
   ASSERT_TRUE(EDR_MAIN_INSTANCE().currentEdrCode);
@@ -315,8 +244,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
     if (card->box() && card->box()->title == QStringLiteral("수련회 참가 동의서")) consent = card;
   ASSERT_NE(consent, nullptr);
   QTest::mouseClick(consent, Qt::LeftButton, {}, consent->rect().center());
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return ref->selectedBox() && !ref->responseList().isEmpty(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return ref->selectedBox() && !ref->responseList().isEmpty(); }));
   tixo::test::spinEventLoop();
   saveWidths(QStringLiteral("ref_box"));
 
@@ -329,7 +257,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   QTest::mouseClick(responseCard->findChild<QPushButton*>(QStringLiteral("view_response")), Qt::LeftButton);
   auto* portfolio = qobject_cast<BoxResponseViewForPortfolio*>(ref->openedView());
   ASSERT_NE(portfolio, nullptr);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->isReady() && portfolio->pdfDocument(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->isReady() && portfolio->pdfDocument(); }));
   bool answered = false;
   for (const MovableBoxDataPtr& item : portfolio->pageItems()->listedItems())
     if (item->value.is_string() && !item->value.get<std::string>().empty()) answered = true;
@@ -355,8 +283,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
       [&] { return !modal->isGenerating() && !modal->memo()->toPlainText().trimmed().isEmpty(); }, 60s));
   const QString composed = modal->memo()->toPlainText();
   QTest::mouseClick(modal->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return portfolio->inputBoxResponse()->tComment == composed; }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->inputBoxResponse()->tComment == composed; }));
   EXPECT_EQ(opened->tComment, composed);
 
   // Closed, and "붙이기" makes every listed memo a note of its student.
@@ -367,7 +294,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
     if (!r->tComment.isEmpty() && r->tComment != QLatin1String("null")) memos << r->userCode;
   ASSERT_FALSE(memos.isEmpty());
   QTest::mouseClick(ref->findChild<QPushButton*>(QStringLiteral("paste_all_end")), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !ref->isPasting() && !ref->selectedBox(); }, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !ref->isPasting() && !ref->selectedBox(); }));
   EXPECT_TRUE(records->editor()->notesOf(activity, opened->userCode).contains(composed))
       << records->editor()->notesOf(activity, opened->userCode).join('|').toStdString();
   auto* close = ref->findChild<QAbstractButton*>(QStringLiteral("ref_box_close"));
@@ -382,9 +309,9 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
                                          {"activitycode", utf8(activity)},
                                          {"student", utf8(student->userCode)}});
   ASSERT_TRUE(other.waitForResult(QStringLiteral("added"), kWalkBound)) << other.output().toStdString();
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return records->editor()->notesOf(activity, student->userCode).contains(kNewNote); }, 30s))
-      << records->editor()->notesOf(activity, student->userCode).join('|').toStdString();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return records->editor()->notesOf(activity, student->userCode).contains(kNewNote);
+  })) << records->editor()->notesOf(activity, student->userCode).join('|').toStdString();
   EXPECT_EQ(records->editor()->notesOf(activity, student->userCode).last(), kNewNote);
   saveWidths(QStringLiteral("note_arrived"));
   other.tell(QStringLiteral("done"));

@@ -156,6 +156,7 @@ TEST_F(NoticeList, TheListAndTheSheetRenderAtThreeWidths) {
   for (int width : {390, 700, 1000}) {
     view->resize(width, 800);
     view->show();
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(view->grab().save(dir + QStringLiteral("notice_list_%1.png").arg(width)));
     SCOPED_TRACE(width);
@@ -178,6 +179,7 @@ TEST_F(NoticeList, TheListAndTheSheetRenderAtThreeWidths) {
     chatroom::VekoArticleView sheet(args);
     sheet.resize(width, 800);
     sheet.show();
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(sheet.grab().save(dir + QStringLiteral("article_sheet_%1.png").arg(width)));
     // The sheet shows the whole notice under its title.

@@ -196,6 +196,7 @@ TEST_F(RoomNotices, TheBannerRendersAtThreeWidths) {
       y += banner->height() + 20;
     }
     ground.show();
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(50ms);
     EXPECT_TRUE(ground.grab().save(dir + QStringLiteral("notice_banner_%1.png").arg(width)));
   }

@@ -230,6 +230,7 @@ TEST_F(SettingsPage, ThePageRendersAtThreeWidths) {
     ChatInterfaceSettingPage p(copy);
     p.resize(width, 1000);
     p.show();
+    // For the picture alone: what it shows settles (layouts, fades) in this time.
     tixo::test::runEventLoopFor(100ms);
     EXPECT_TRUE(p.grab().save(dir + QStringLiteral("room_settings_%1.png").arg(width)));
     SCOPED_TRACE(width);
@@ -248,6 +249,7 @@ TEST_F(SettingsPage, ThePageRendersAtThreeWidths) {
     TIXO_EXPECT_ALL_SHOWN(&p, "the room settings at " + std::to_string(width));
     if (width == 390) {
       run(p.setRoomInfomation());
+      // For the picture alone: what it shows settles (layouts, fades) in this time.
       tixo::test::runEventLoopFor(50ms);
       EXPECT_TRUE(p.grab().save(dir + QStringLiteral("room_settings_edit_%1.png").arg(width)));
       EXPECT_TRUE(p.isEditMode());

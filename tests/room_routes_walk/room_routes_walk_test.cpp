@@ -44,7 +44,9 @@
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -78,7 +80,8 @@ const QString kClassRoom = QStringLiteral("2학년 3반");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kPictureText = QStringLiteral("오늘 과학 시간에 찍은 사진이에요.");
 const QString kVideoText = QStringLiteral("체험학습 영상입니다.");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 constexpr std::chrono::milliseconds kPlayBound = 60s;
 
 class RoomRoutesWalk : public ::testing::Test {
@@ -102,8 +105,7 @@ class RoomRoutesWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setFileManager(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
@@ -115,19 +117,7 @@ class RoomRoutesWalk : public ::testing::Test {
   // the school open.
   void startAsStudent(const char* shell) { startAs(shell, kStudentEmail); }
   void startAs(const char* shell, const QString& email) {
-    tixo::shell::wireApplicationServices();
-    tixo::shell::installRouteTable();
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-    tixo::platform::installQtTranslations(QStringLiteral("ko"));
-    ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-    tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-      return std::make_unique<tixo::platform::FakeSystemTray>();
-    });
-    frame_ = std::make_unique<QStackedWidget>();
-    nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-    tixo::shell::setNavigator(nav_.get());
-    frame_->resize(kWidth, kHeight);
-    frame_->show();
+    ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
     nav_->push(tixo::test::screenNamed(QString::fromLatin1(shell)));
     ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, email, kPassword))
         << tixo::test::describe(tixo::test::frontDialog()).text.toStdString();
@@ -159,15 +149,7 @@ class RoomRoutesWalk : public ::testing::Test {
   std::string stack() const { return nav_->stackNames().join('|').toStdString(); }
 
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(80ms);
-      frame_->grab().save(dir + QStringLiteral("walk_room_routes_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(80ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_room_routes_") + name);
   }
 
   // The screen's own bar's way back.
@@ -182,48 +164,24 @@ class RoomRoutesWalk : public ::testing::Test {
     tixo::test::spinEventLoop();
   }
 
-  // The row of the first message (newest first) the test accepts, scrolled
-  // into the middle of the list; -1 when there is none.
+  // The row of the first message (newest first) the test accepts; -1 when
+  // there is none.
   static int rowOf(chatroom::VekoChatInterface* room, const std::function<bool(const ChatMessage&)>& wanted) {
     const ChatMessageList& messages = room->state()->messages();
-    for (int i = 0; i < int(messages.size()); ++i) {
-      if (!messages.at(i) || !wanted(*messages.at(i))) continue;
-      room->list()->jumpToIndex(i, 0.5);
-      tixo::test::runEventLoopFor(150ms);
-      return i;
-    }
+    for (int i = 0; i < int(messages.size()); ++i)
+      if (messages.at(i) && wanted(*messages.at(i))) return i;
     return -1;
   }
-  // The element's centre in the list's viewport (the row may be drawn
-  // scaled down about its outer edge).
-  static QPoint centreOf(chatroom::ChatMessageListView* list, int row, const bubble::Element& e) {
-    const bubble::BubbleLayout& layout = list->layoutOf(row);
-    QPointF c = e.rect.center();
-    if (layout.rowScale != 1) c = layout.scaleOrigin + (c - layout.scaleOrigin) * layout.rowScale;
-    return (c + QPointF(0, list->rowRect(row).top())).toPoint();
-  }
-  static const bubble::Element* elementWith(const bubble::BubbleLayout& layout, bubble::Action action,
-                                            std::optional<bubble::ElementKind> kind = std::nullopt) {
+  static const bubble::Element* elementWith(const bubble::BubbleLayout& layout, bubble::Action action) {
     for (const bubble::Element& e : layout.elements)
-      if (e.action == action && (!kind || e.kind == *kind)) return &e;
+      if (e.action == action) return &e;
     return nullptr;
   }
-  // Taps the element of the message's bubble that runs the action (found
-  // anew: rows move while the room loads).
+  // Taps the element of the message's bubble that runs the action, scrolled
+  // into view first.
   static bool tap(chatroom::VekoChatInterface* room, const ChatMessagePtr& message, bubble::Action action,
                   std::optional<bubble::ElementKind> kind = std::nullopt) {
-    chatroom::ChatMessageListView* list = room->list();
-    int row = room->state()->indexOfCode(message->code);
-    if (row < 0) return false;
-    // Into view first: a resize moves the list.
-    list->jumpToIndex(row, 0.5);
-    tixo::test::runEventLoopFor(150ms);
-    row = room->state()->indexOfCode(message->code);
-    if (row < 0) return false;
-    const bubble::Element* e = elementWith(list->layoutOf(row), action, kind);
-    if (!e) return false;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(list, row, *e));
-    return true;
+    return tixo::test::walk::tapBubble(room, message->code, action, kind);
   }
 
   static constexpr int kWidth = 390;
@@ -281,8 +239,7 @@ TEST_F(RoomRoutesWalk, APictureOpensTheViewerAndAMembersPictureOrTheHeaderTheirP
   for (int i = 0; i < int(room->state()->messages().size()) && !theirs; ++i) {
     const ChatMessagePtr& m = room->state()->messages().at(i);
     if (!m || m->usercode == me->userCode || m->usercode == QLatin1String("0")) continue;
-    room->list()->jumpToIndex(i, 0.5);
-    tixo::test::runEventLoopFor(60ms);
+    ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(room->list(), i));
     if (elementWith(room->list()->layoutOf(i), bubble::Action::profile)) theirs = m;
   }
   ASSERT_NE(theirs, nullptr) << "no member's picture in the class room";

@@ -105,6 +105,7 @@ TEST_F(HostApi, StartsTheProjectWithItsArgumentsAndAView) {
   TixoEngineViewControllerForceRedraw(controller_);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return frames == 1; }));
   TixoEngineViewControllerForceRedraw(controller_);
+  // The point: no second frame comes in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(30));
   EXPECT_EQ(frames, 1);
 

@@ -37,8 +37,11 @@
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -71,7 +74,8 @@ using tixo::announcements::BoardView;
 const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 class SchoolWalk : public ::testing::Test {
  protected:
@@ -94,8 +98,7 @@ class SchoolWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
@@ -107,15 +110,7 @@ class SchoolWalk : public ::testing::Test {
   }
   bool shows(const char* name) const { return nav_->current().name == QLatin1String(name); }
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(80ms);
-      frame_->grab().save(dir + QStringLiteral("walk_school_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(80ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_school_") + name);
   }
   void pressBack() {
     QToolButton* back = nullptr;
@@ -166,19 +161,7 @@ class SchoolWalk : public ::testing::Test {
 
 TEST_F(SchoolWalk, TheTeacherReadsTheNewsSeesTheWeekAndHeartsAndPhotographsTheLunch) {
   tixo::test::FailOnPlaceholder placeholders;
-  tixo::shell::wireApplicationServices();
-  tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-  tixo::platform::installQtTranslations(QStringLiteral("ko"));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-    return std::make_unique<tixo::platform::FakeSystemTray>();
-  });
-  frame_ = std::make_unique<QStackedWidget>();
-  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-  tixo::shell::setNavigator(nav_.get());
-  frame_->resize(kWidth, kHeight);
-  frame_->show();
+  ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
 
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kPassword))
@@ -288,7 +271,9 @@ TEST_F(SchoolWalk, TheTeacherReadsTheNewsSeesTheWeekAndHeartsAndPhotographsTheLu
   saveWidths(QStringLiteral("life_meal"));
 
   // A heart, shown at once.
-  tixo::test::runEventLoopFor(300ms);  // the page settles on its fresh read
+  // The page settles on its fresh read.
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !meals->loading() && !meals->cards().isEmpty(); }, kBound));
   lunch = meals->cards().first();
   ASSERT_FALSE(lunch->hearts().mine);
   ASSERT_FALSE(lunch->articleCode().isEmpty()) << tixo::jsonText(lunch->article());

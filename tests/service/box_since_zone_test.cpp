@@ -41,6 +41,7 @@ TEST_F(BoxFetchAcrossZones, NewBoxesArriveAfterTheSinceMark) {
   // Nothing new yet: the mark excludes the box it came from.
   EXPECT_TRUE(run(helper.getBox(kGroup, kMe, newest)).isEmpty());
 
+  // The next box is stamped later (the service keeps the real clock).
   tixo::test::runEventLoopFor(20ms);
   ASSERT_TRUE(run(helper.saveBox(newBox(QStringLiteral("second")))));
   const QList<BoxMainPtr> changed = run(helper.getBox(kGroup, kMe, newest));

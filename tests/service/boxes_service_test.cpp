@@ -58,6 +58,7 @@ TEST_F(BoxesFamily, SavesReadsAndChangesABoxDocument) {
   // Nothing changed since the newest held box, until it is deleted.
   const tixo::DateTime newest = mine[0]->modifyDate;
   EXPECT_TRUE(run(helper.getBox(kGroup, kMe, newest)).isEmpty());
+  // The next change is stamped later (the service keeps the real clock).
   tixo::test::runEventLoopFor(20ms);
   ASSERT_TRUE(run(helper.updateBox(mine, QStringLiteral("del_yn"), QStringLiteral("Y"))));
   const QList<BoxMainPtr> changed = run(helper.getBox(kGroup, kMe, newest));

@@ -139,6 +139,7 @@ TEST(HttpLimits, AnOversizedBodyIsRefusedAtItsHeadAndTheConnectionClosed) {
   RawClient upload(routed.server.port());
   ASSERT_TRUE(upload.connected);
   upload.socket.write("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + tooLong + "\r\n\r\nabc");
+  // The point: nothing is answered in this time.
   tixo::test::runEventLoopFor(300ms);
   EXPECT_TRUE(upload.received.isEmpty()) << upload.received.toStdString();
   EXPECT_FALSE(upload.closed);
@@ -157,6 +158,7 @@ TEST(HttpLimits, ABodyThatDripsIsCutAtItsWholeTime) {
   client.socket.write("POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n");
   while (!client.closed && clock.elapsed() < 20000) {
     client.socket.write("a");
+    // A slow client: a byte at this pace.
     tixo::test::runEventLoopFor(100ms);
   }
   EXPECT_TRUE(client.closed);

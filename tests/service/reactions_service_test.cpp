@@ -45,6 +45,7 @@ TEST_F(ReactionsFamily, AddsListsAndRemovesMessageReactions) {
   // Nothing changed since the newest held, until the reaction is removed.
   const tixo::DateTime newest = Emotion::fromJson(held[0])->modifydate;
   EXPECT_TRUE(run(helper.getEmotion(kMe, newest, room)).isEmpty());
+  // The next change is stamped later (the service keeps the real clock).
   tixo::test::runEventLoopFor(20ms);
   QList<J> removed = run(helper.setEmotion(kMe, "MSG", message, R"([{"expression":"👍"}])", "Y",
                                            reaction->emotioncode, "modify", room));

@@ -188,6 +188,7 @@ TEST_F(ServiceLimits, ABodyThatDripsIsCutAtItsWholeTime) {
   clock.start();
   while (!client.closed && clock.elapsed() < 60000) {
     client.socket.write(" ");
+    // A slow client: a byte at this pace.
     tixo::test::runEventLoopFor(200ms);
   }
   EXPECT_TRUE(client.closed);

@@ -311,6 +311,7 @@ TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
   clock.start();
   const bool closed = tixo::test::waitUntil([&] {
     alive.heartbeat("401");
+    // Heartbeats at this pace.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
     return quiet.closed;
   });
@@ -319,6 +320,7 @@ TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
   // Well past the time-out, the one with a heartbeat is still there.
   for (int i = 0; i < 10; ++i) {
     alive.heartbeat("401");
+    // Heartbeats at this pace.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(150));
   }
   EXPECT_FALSE(alive.closed);

@@ -19,6 +19,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -218,8 +219,7 @@ class ShippedWiringAgainstTheService : public ::testing::Test {
     }));
   }
   void TearDown() override {
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::shell::setNavigator(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
@@ -262,6 +262,7 @@ TEST_F(ShippedWiringAgainstTheService, AGroupTaskFromTheRelayFetchesTheUsersGrou
     if (VEKO_SOCKETSERVICE_INSTANCE().lastTaskSignal == QLatin1String("TASK_CREATE_GROUPINFO")) return true;
     if (peer.bytesToWrite() == 0) {
       peer.write(QByteArray::fromStdString(tixo::jsonText(task)));
+      // Announced again at most every 200 ms: the relay's reading gets its turn.
       tixo::test::runEventLoopFor(200ms);
     }
     return false;

@@ -427,7 +427,10 @@ TEST_F(DebugReportPage, RenderedAtPhoneAndDesktopWidths) {
     DebugReport& page = open(width, 760);
     type(QStringLiteral("room"));
     QTest::mouseClick(page.nextButton(), Qt::LeftButton);
-    tixo::test::runEventLoopFor(400ms);
+    // The list scrolls to the highlighted line.
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      return page.highlightedLine().has_value() && page.list()->isLineVisible(*page.highlightedLine());
+    }));
     sidepages_test::saveScreen(page, QStringLiteral("debug_report_%1").arg(width));
   }
 }

@@ -199,6 +199,7 @@ TEST_F(LegalPages, ClosingThePageWhileItFetchesDropsTheAnswer) {
   EXPECT_TRUE(page->loading());
   page.reset();
   EXPECT_EQ(server_.releaseHeld(), 1);
+  // The point: the answer arrives after its page is gone and nothing takes it up.
   tixo::test::runEventLoopFor(200ms);
   // Nothing was left to show it; the next opening fetches again.
   serve([](const QString&) { return html(kSitePage); });

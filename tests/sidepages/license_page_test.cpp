@@ -176,6 +176,7 @@ TEST_F(LicensePage, KeepsItsIndicatorWhenTheRegistryCannotBeRead) {
   registry.failing = true;
   tixo::platform::setLicenseRegistry(&registry);
   OpenSourceUsagePage page;
+  // The point: with a failing registry the page stays loading.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(page.loading());
   EXPECT_TRUE(page.entryTitles().isEmpty());

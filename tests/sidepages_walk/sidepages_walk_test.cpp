@@ -34,7 +34,9 @@
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -66,7 +68,8 @@ using tixo::sidepages::shopping::CategoryChip;
 const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");
 const QString kPassword = QStringLiteral("demo1234");
 const QString kSchool = QStringLiteral("타익소 데모중학교");
-constexpr std::chrono::milliseconds kBound = 30s;
+// The waits of the walk take the suite's default bound.
+constexpr std::chrono::milliseconds kBound = tixo::test::kWaitBound;
 
 class SidePagesWalk : public ::testing::Test {
  protected:
@@ -89,8 +92,7 @@ class SidePagesWalk : public ::testing::Test {
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
-    VEKO_SOCKETSERVICE_INSTANCE().dispose();
-    tixo::test::runEventLoopFor(50ms);
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::platform::setConnectivity(nullptr);
   }
@@ -101,15 +103,7 @@ class SidePagesWalk : public ::testing::Test {
   }
   bool shows(const char* name) const { return nav_->current().name == QLatin1String(name); }
   void saveWidths(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
-    QDir().mkpath(dir);
-    for (int width : {390, 700, 1000}) {
-      frame_->resize(width, kHeight);
-      tixo::test::runEventLoopFor(80ms);
-      frame_->grab().save(dir + QStringLiteral("walk_sidepages_%1_%2.png").arg(name).arg(width));
-    }
-    frame_->resize(kWidth, kHeight);
-    tixo::test::runEventLoopFor(80ms);
+    tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_sidepages_") + name);
   }
   // The top bar's way back of the screen on top.
   void pressBack() {
@@ -151,19 +145,7 @@ class SidePagesWalk : public ::testing::Test {
 };
 
 TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAndShops) {
-  tixo::shell::wireApplicationServices();
-  tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
-  tixo::platform::installQtTranslations(QStringLiteral("ko"));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
-  tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
-    return std::make_unique<tixo::platform::FakeSystemTray>();
-  });
-  frame_ = std::make_unique<QStackedWidget>();
-  nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
-  tixo::shell::setNavigator(nav_.get());
-  frame_->resize(kWidth, kHeight);
-  frame_->show();
+  ASSERT_TRUE(tixo::test::walk::startShippedProgram(frame_, nav_, QSize(kWidth, kHeight)));
 
   nav_->push(tixo::test::screenNamed(QStringLiteral("TixoForDesktop")));
   ASSERT_TRUE(tixo::test::walk::logInByEmail(*nav_, kTeacherEmail, kPassword))
@@ -231,9 +213,10 @@ TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAn
   QTest::keyClicks(report->searchField(), QStringLiteral("socket"));
   ASSERT_FALSE(report->matchLines().isEmpty()) << "no socket line in the report";
   QTest::mouseClick(report->nextButton(), Qt::LeftButton);
-  tixo::test::runEventLoopFor(400ms);
-  ASSERT_TRUE(report->highlightedLine().has_value());
-  EXPECT_TRUE(report->list()->isLineVisible(*report->highlightedLine()));
+  // The list scrolls to the highlighted line.
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return report->highlightedLine().has_value() && report->list()->isLineVisible(*report->highlightedLine());
+  }));
   EXPECT_TRUE(report->counter()->text().contains(QStringLiteral(" / ")));
   saveWidths(QStringLiteral("debug_report"));
   pressBack();
@@ -254,6 +237,7 @@ TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAn
   auto* more = qobject_cast<MoreView*>(home->body());
   auto* shop = qobject_cast<tixo::sidepages::shopping::ShoppingHomePage*>(more->shoppingPage());
   ASSERT_NE(shop, nullptr) << "the shopping home is a placeholder";
+  // For the pictures alone: the shop's network pictures come in and fade in.
   tixo::test::runEventLoopFor(1500ms);
   saveWidths(QStringLiteral("shopping_home"));
 
@@ -264,12 +248,14 @@ TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAn
     ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(next); }));
   }
   EXPECT_EQ(nav_->stackNames(), (QStringList{"VekoGroupListView", "Veko_GroupHome", "Air"}));
+  // For the pictures alone: the shop's network pictures come in and fade in.
   tixo::test::runEventLoopFor(2500ms);
   saveWidths(QStringLiteral("shopping_air"));
   auto* air = top<tixo::sidepages::shopping::Air>();
   ASSERT_NE(air, nullptr);
   QTest::mouseClick(air->cards()[2], Qt::LeftButton, {}, QPoint(40, 200));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Shoes"); }));
+  // For the pictures alone: the shop's network pictures come in and fade in.
   tixo::test::runEventLoopFor(2000ms);
   saveWidths(QStringLiteral("shopping_detail"));
   auto* shoes = top<tixo::sidepages::shopping::Shoes>();

@@ -142,6 +142,7 @@ TEST_F(SocketConnTest, QueuedMessageIsDeliveredAfterTheServerRestarts) {
   // Refused attempts go on every 500 ms; none of them loses the message.
   for (int i = 0; i < 6; ++i) {
     clock.advance(500ms);
+    // Fake time moves; each refused attempt's loopback I/O gets its real moment.
     tixo::test::runEventLoopFor(10ms);
   }
   EXPECT_EQ(service().sendQueue().size(), 1);

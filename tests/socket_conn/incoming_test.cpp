@@ -58,6 +58,7 @@ TEST_F(IncomingTest, BadInputCostsOnlyTheMessageItSpoiled) {
 TEST_F(IncomingTest, HalfAMessageThenACloseIsForgottenOnTheNextConnection) {
   connectWithPresence();
   server.send(R"({"connectionCode":"zz","n":"lost","text":"cut h)");
+  // The half message reaches the client on its own before the close.
   tixo::test::runEventLoopFor(50ms);
   server.closeConnection();
   ASSERT_TRUE(advanceUntil([this] { return server.connectionCount() == 2 && service().hasSocket(); }));

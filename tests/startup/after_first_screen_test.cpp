@@ -108,6 +108,7 @@ TEST_F(AfterFirstScreenTest, SettledWaitsForTheReleaseAndForWorkThatIsStillRunni
   QPromise<void> gate;
   gate.start();
   later.start([future = gate.future()] { return until(future); }, QStringLiteral("test gate"));
+  // The point: while the gate holds, nothing goes on in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(shown);
   EXPECT_FALSE(settled);
@@ -115,6 +116,7 @@ TEST_F(AfterFirstScreenTest, SettledWaitsForTheReleaseAndForWorkThatIsStillRunni
   later.release();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shown; }));
   EXPECT_EQ(later.running(), 1);  // the gated job still runs
+  // The point: while the gated job runs, nothing settles in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(settled);
 

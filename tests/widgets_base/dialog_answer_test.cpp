@@ -155,6 +155,7 @@ TEST_F(DialogAnswer, AMessageLayerStandsInTheWindowAndAnswersItsButtons) {
   EXPECT_EQ(layer->geometry(), window->rect()) << "the dimmed ground covers the window";
   // Escape does nothing to a dialog without a cancel answer.
   QTest::keyClick(layer, Qt::Key_Escape);
+  // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(30));
   EXPECT_FALSE(answer->has_value());
   EXPECT_TRUE(layer->isVisible());

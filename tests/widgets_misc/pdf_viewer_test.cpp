@@ -118,6 +118,7 @@ TEST_F(PdfViewerTest, CounterFollowsTheArrowsInLandscape) {
   EXPECT_EQ(page.pageCounterLabel()->text(), QStringLiteral("3/3"));
   QTest::mouseClick(page.previousButton(), Qt::LeftButton);
   EXPECT_EQ(page.pageCounterLabel()->text(), QStringLiteral("2/3"));
+  // For the picture alone: the pages fade in.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(pdf_viewer::kFadeMs + 200));
   misc_test::saveScreen(page, QStringLiteral("pdf_viewer_landscape_page2"));
 }
@@ -134,6 +135,7 @@ TEST_F(PdfViewerTest, PortraitShowsOnlyTheCounterAndShare) {
   EXPECT_TRUE(page.shareButton()->isVisible());
   EXPECT_TRUE(page.pageCounterLabel()->isVisible());
   EXPECT_EQ(page.pageCounterLabel()->text(), QStringLiteral("1/2"));
+  // For the picture alone: the pages fade in.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(pdf_viewer::kFadeMs + 200));
   misc_test::saveScreen(page, QStringLiteral("pdf_viewer_portrait"));
   page.resize(420, 420);  // height >= width is still portrait

@@ -266,6 +266,7 @@ TEST_F(SafeHtmlViewTest, AWebSitesPageFetchesItsOwnPicturesAndNothingElse) {
   EXPECT_FALSE(
       view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://other.invalid/t.gif")))
           .isValid());
+  // The point: nothing is fetched in this time.
   tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
   EXPECT_TRUE(site.requestsTo("/style.css").isEmpty());
   qunsetenv("TIXO_CA_FILE");

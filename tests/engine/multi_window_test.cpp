@@ -244,7 +244,8 @@ TEST_F(SubWindows, StartFailsWhenTheProgramCannotRun) {
 // waits for its commands forever; ending it kills the process and forgets
 // the window.
 TEST_F(SubWindows, EndingAWindowThatNeverJoinedKillsItsProcess) {
-  plugin_->setChildProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 600")});
+  plugin_->setChildProgram(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("exec sleep 600")});
   const std::int64_t id = open("never joins");
   ASSERT_GT(id, 0);
   const qint64 pid = plugin_->processIdOf(id);

@@ -72,6 +72,21 @@ struct Side {
   bool remoteSet = false;
 };
 
+// A side with a tone of its own: its engine, its local stream and one
+// connection without ICE servers; false when a step failed.
+bool open(Side& side, int toneHz) {
+  side.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(toneHz));
+  const Json configuration = Json{{"iceServers", Json::array()}, {"sdpSemantics", "plan-b"}};
+  const auto local = run(side.engine->getUserMedia(audioOnly()));
+  if (!local || !*local) return false;
+  side.local = *local;
+  const auto connection =
+      run(side.engine->createPeerConnection(configuration, Json{{"mandatory", Json::object()}}));
+  if (!connection || !*connection) return false;
+  side.connection = *connection;
+  return true;
+}
+
 void wire(Side& self, Side& other) {
   self.connection->onIceCandidate = [&self, &other](RtcIceCandidate c) {
     self.found << c;
@@ -158,17 +173,8 @@ TEST(GstEngine, TheDevicesAreTheConfiguredOnes) {
 TEST(GstEngine, TwoConnectionsTradeTonesAndAChannelMessage) {
   Side a;
   Side b;
-  a.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(440));
-  b.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(880));
-  const Json configuration = Json{{"iceServers", Json::array()}, {"sdpSemantics", "plan-b"}};
   for (Side* side : {&a, &b}) {
-    const auto local = run(side->engine->getUserMedia(audioOnly()));
-    ASSERT_TRUE(local && *local);
-    side->local = *local;
-    const auto connection =
-        run(side->engine->createPeerConnection(configuration, Json{{"mandatory", Json::object()}}));
-    ASSERT_TRUE(connection && *connection);
-    side->connection = *connection;
+    ASSERT_TRUE(open(*side, side == &a ? 440 : 880));
   }
   wire(a, b);
   wire(b, a);
@@ -237,17 +243,8 @@ TEST(GstEngine, TwoConnectionsConnectOnTheCandidatesInsideTheirDescriptions) {
   // only from the description the other gathered them into.
   Side a;
   Side b;
-  a.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(440));
-  b.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(880));
-  const Json configuration = Json{{"iceServers", Json::array()}, {"sdpSemantics", "plan-b"}};
   for (Side* side : {&a, &b}) {
-    const auto local = run(side->engine->getUserMedia(audioOnly()));
-    ASSERT_TRUE(local && *local);
-    side->local = *local;
-    const auto connection =
-        run(side->engine->createPeerConnection(configuration, Json{{"mandatory", Json::object()}}));
-    ASSERT_TRUE(connection && *connection);
-    side->connection = *connection;
+    ASSERT_TRUE(open(*side, side == &a ? 440 : 880));
     wire(*side, *side);
     side->connection->onIceCandidate = [side](RtcIceCandidate c) { side->found << c; };
     ASSERT_TRUE(runVoid(side->connection->addStream(side->local)));

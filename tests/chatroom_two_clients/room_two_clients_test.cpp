@@ -237,6 +237,20 @@ class RoomTwoClients : public ::testing::Test {
     api_chatDrive::resetHooks();
   }
 
+  // The student's client, a process of its own running the peer case,
+  // pointed at this service; started.
+  std::unique_ptr<tixo::test::SecondProcess> startStudent(const char* peerCase, const QString& school,
+                                                          const UserPtr& student, const UserPtr& teacher) {
+    auto other = std::make_unique<tixo::test::SecondProcess>(QString::fromLatin1(peerCase));
+    other->arg(QStringLiteral("api"), int(service_->apiPort()))
+        .arg(QStringLiteral("socket"), int(service_->socketPort()))
+        .arg(QStringLiteral("school"), utf8(school))
+        .arg(QStringLiteral("usercode"), utf8(student->userCode))
+        .arg(QStringLiteral("teacher"), utf8(teacher->userCode));
+    EXPECT_TRUE(other->start());
+    return other;
+  }
+
   QTemporaryDir data_;
   std::unique_ptr<DemoService> service_;
   std::unique_ptr<VekoChatInterfaceState> room_;
@@ -254,13 +268,9 @@ TEST_F(RoomTwoClients, MessagesReadMarksAndAFileCrossBetweenTheOpenRooms) {
   const UserPtr student = memberNamed(signedIn.members, kStudentName);
   ASSERT_TRUE(teacher && student);
 
-  tixo::test::SecondProcess other(QStringLiteral("RoomTwoClientsPeer.StudentTalksInTheOpenRoom"));
-  other.arg(QStringLiteral("api"), int(service_->apiPort()))
-      .arg(QStringLiteral("socket"), int(service_->socketPort()))
-      .arg(QStringLiteral("school"), utf8(school))
-      .arg(QStringLiteral("usercode"), utf8(student->userCode))
-      .arg(QStringLiteral("teacher"), utf8(teacher->userCode));
-  ASSERT_TRUE(other.start());
+  const std::unique_ptr<tixo::test::SecondProcess> studentClient =
+      startStudent("RoomTwoClientsPeer.StudentTalksInTheOpenRoom", school, student, teacher);
+  tixo::test::SecondProcess& other = *studentClient;
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
 
   ASSERT_EQ(signInAndLoad(teacher, account, signedIn.groups), QString());
@@ -350,13 +360,9 @@ TEST_F(RoomTwoClients, AMessageSentDuringARelayOutageShowsInTheOpenRoomAfterTheR
   const UserPtr student = memberNamed(signedIn.members, kStudentName);
   ASSERT_TRUE(teacher && student);
 
-  tixo::test::SecondProcess other(QStringLiteral("RoomTwoClientsPeer.StudentWritesWhileTheTeacherIsCutOff"));
-  other.arg(QStringLiteral("api"), int(service_->apiPort()))
-      .arg(QStringLiteral("socket"), int(service_->socketPort()))
-      .arg(QStringLiteral("school"), utf8(school))
-      .arg(QStringLiteral("usercode"), utf8(student->userCode))
-      .arg(QStringLiteral("teacher"), utf8(teacher->userCode));
-  ASSERT_TRUE(other.start());
+  const std::unique_ptr<tixo::test::SecondProcess> studentClient =
+      startStudent("RoomTwoClientsPeer.StudentWritesWhileTheTeacherIsCutOff", school, student, teacher);
+  tixo::test::SecondProcess& other = *studentClient;
 
   ASSERT_EQ(signInAndLoad(teacher, signedIn.account, signedIn.groups), QString());
   ASSERT_EQ(syncPool(teacher->userCode), QString());

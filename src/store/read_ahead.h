@@ -7,6 +7,7 @@
 // the table itself: when the read failed, or when a write reached the table
 // after the read began (the rows would be stale).
 
+#include "foundation/heap_policy.h"
 #include "store/veko_database_helper.h"
 
 #include <QFuture>
@@ -25,6 +26,10 @@
 #include <vector>
 
 namespace tixo::store {
+
+// What a parsing thread's heap reaches at once (foundation/heap_policy.h):
+// a few megabytes of records, as a parser of the message table makes them.
+inline constexpr std::size_t kParserHeapBytes = 4 * 1024 * 1024;
 
 template <typename Parsed>
 class ReadAhead {
@@ -53,7 +58,10 @@ class ReadAhead {
       const std::shared_ptr<ReadAhead> state = weak.lock();
       if (!state) return;
       auto rows = std::make_shared<const TextRows>(std::move(chunk));
-      QFuture<Parsed> parsed = QtConcurrent::run(parsers, [rows, parse] { return parse(*rows); });
+      QFuture<Parsed> parsed = QtConcurrent::run(parsers, [rows, parse] {
+        tixo::heap::reserveThreadHeap(kParserHeapBytes);
+        return parse(*rows);
+      });
       const QMutexLocker lock(&state->mutex_);
       if (state->parsed_.size() <= std::size_t(part)) state->parsed_.resize(std::size_t(part) + 1);
       state->parsed_[std::size_t(part)].push_back(std::move(parsed));

@@ -73,6 +73,14 @@ struct ChatSendAwaiter {
 
 // The send's answer: the body as JSON whatever the status; a list is the
 // reply, anything else (an object, no JSON at all) an empty one.
+// The body of a message fetch.
+Json chatRequest(const QString& chatcode, const QString& usercode) {
+  Json body = Json::object();
+  body["chatcode"] = chatcode.toStdString();
+  body["usercode"] = usercode.toStdString();
+  return body;
+}
+
 QList<Json> replyListOf(const HttpResult& result) {
   QList<Json> reply;
   const JsonDocument doc = JsonDocument::parse(result.text().toUtf8());
@@ -117,15 +125,27 @@ QCoro::Task<> runChatSend(HttpRequest request, std::shared_ptr<ChatSend> send) {
 QCoro::Task<ChatMessageList> HttpChatHelper::getChat(QString chatcode, QString usercode, bool enable_update,
                                                      bool isLaunchTime, bool isLoginTime, bool storeflag) {
   if (usercode == kNobody) co_return ChatMessageList{};
-
-  Json body = Json::object();
-  body["chatcode"] = chatcode.toStdString();
-  body["usercode"] = usercode.toStdString();
-  const QString requestText = requestBodyText(body);
-
-  auto sending = postGzip(QString::fromLatin1(Path::getchat2Gzip), std::move(body));
+  auto sending = sendChat(chatcode, usercode);
   HttpResult result = co_await sending;
+  auto reading =
+      readChat(std::move(result), chatcode, usercode, enable_update, isLaunchTime, isLoginTime, storeflag);
+  ChatMessageList messages = co_await reading;
+  co_return messages;
+}
+
+QCoro::Task<HttpResult> HttpChatHelper::sendChat(QString chatcode, QString usercode) {
+  if (usercode == kNobody) co_return HttpResult{};  // nothing sent; readChat answers nothing
+  auto sending = postGzip(QString::fromLatin1(Path::getchat2Gzip), chatRequest(chatcode, usercode));
+  HttpResult result = co_await sending;
+  co_return result;
+}
+
+QCoro::Task<ChatMessageList> HttpChatHelper::readChat(HttpResult result, QString chatcode, QString usercode,
+                                                      bool enable_update, bool isLaunchTime, bool isLoginTime,
+                                                      bool storeflag) {
+  if (usercode == kNobody) co_return ChatMessageList{};
   if (!result.ok()) {
+    const QString requestText = requestBodyText(chatRequest(chatcode, usercode));
     // This line goes to the console only; the debug report never sees it.
     http_helper_utils::consolePrint(
         failureLine(FailureShape::Full, QStringLiteral("getChat"), result, requestText));

@@ -57,6 +57,14 @@ class HttpChatHelper : public HttpApiClient {
   // then left out of the answer too). Nothing is sent for the user code "0".
   QCoro::Task<ChatMessageList> getChat(QString chatcode, QString usercode, bool enable_update,
                                        bool isLaunchTime, bool isLoginTime, bool storeflag);
+  // getChat in two halves, so that a caller can send the request while it
+  // still prepares what the answer is merged into: sendChat sends it,
+  // readChat reads the answer as getChat does (for the user code "0"
+  // nothing is sent and nothing read).
+  QCoro::Task<HttpResult> sendChat(QString chatcode, QString usercode);
+  QCoro::Task<ChatMessageList> readChat(HttpResult result, QString chatcode, QString usercode,
+                                        bool enable_update, bool isLaunchTime, bool isLoginTime,
+                                        bool storeflag);
 
   // Stores one message. Answers the reply list whatever the status; every
   // failure, the bound included, is an empty list (never an error). The

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,41 @@ void queueBadgeRefresh() {
         }
       },
       Qt::QueuedConnection);
+}
+
+// The launch fetch sent ahead, with the since code it was sent for.
+struct LaunchFetch {
+  QString since;
+  tixo::api::HttpResult reply;
+};
+
+// The since code launchSinceCode gives the stored messages, read from the
+// message table's newest gap + 1 keys alone; nothing when the key cannot be
+// read. It can differ from the parsed messages' (a row that does not parse,
+// a code that is not its key): the caller compares the two.
+QCoro::Task<std::optional<QString>> storedSinceCode(int gap) {
+  const int newest = std::max(gap, 0) + 1;
+  auto reading = VekoDatabaseHelper::instance().queryTextColumns(
+      QString::fromLatin1(tixo::store::table::messagepool), {QStringLiteral("msgcode")},
+      QStringLiteral("msgcode DESC"), newest);
+  const tixo::store::TextRows keys = co_await reading;
+  const std::size_t n = keys.rows();
+  if (n == 0) co_return std::optional<QString>(noCode());
+  // Fewer keys than asked for: the table holds no more than gap messages.
+  const std::size_t at = gap < 1 || n < std::size_t(newest) ? 0 : std::size_t(gap);
+  if (keys.isNull(at, 0)) co_return std::nullopt;
+  co_return std::optional<QString>(QString::fromUtf8(keys.text(at, 0)));
+}
+
+// Sends the launch fetch while the stored messages are still parsed.
+QCoro::Task<std::optional<LaunchFetch>> sendLaunchFetch(QString usercode, int gap) {
+  auto predicting = storedSinceCode(gap);
+  const std::optional<QString> since = co_await predicting;
+  if (!since) co_return std::nullopt;
+  tixo::api::HttpChatHelper helper;
+  auto sending = helper.sendChat(*since, usercode);
+  tixo::api::HttpResult reply = co_await sending;
+  co_return std::optional<LaunchFetch>(LaunchFetch{*since, std::move(reply)});
 }
 
 // The launch run's local part: the stored messages join the pool (and
@@ -193,6 +229,13 @@ QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode, UpdateChatM
   const bool storeflag = options.isLaunchTime && options.storeflag;
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
 
+  // At a launch (not a login, whose table was just emptied) the fetch goes
+  // out while the stored messages are still parsed, with the since code the
+  // table's keys give; its answer is taken when the parsed messages give the
+  // same code, and the fetch is sent again when they do not.
+  std::optional<QCoro::Task<std::optional<LaunchFetch>>> sentEarly;
+  if (options.isLaunchTime && !options.isLoginTime) sentEarly.emplace(sendLaunchFetch(usercode, options.gap));
+
   QString since;
   if (options.isLaunchTime) {
     auto loading = loadStoredMessages(options.gap, options.isLoginTime);
@@ -201,11 +244,28 @@ QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode, UpdateChatM
     since = laterSinceCode(holder.messagePool, options.gap);
   }
 
+  std::optional<LaunchFetch> early;
+  if (sentEarly) {
+    try {
+      early = co_await *sentEarly;
+    } catch (const std::exception& e) {
+      tixoDebugCHATMSG(QStringLiteral("ChatMessage.updateChatMessagePool() early fetch failed: ") +
+                       QString::fromUtf8(e.what()));
+    }
+  }
+
   if (options.isLoginTime) holder.setProcessingLabel(progressCheckingMessages());
   tixo::api::HttpChatHelper helper;
-  auto fetching = helper.getChat(since, usercode, options.enable_update, options.isLaunchTime,
-                                 options.isLoginTime, storeflag);
-  ChatMessageList fetched = co_await fetching;
+  ChatMessageList fetched;
+  if (early && early->since == since) {
+    auto reading = helper.readChat(std::move(early->reply), since, usercode, options.enable_update,
+                                   options.isLaunchTime, options.isLoginTime, storeflag);
+    fetched = co_await reading;
+  } else {
+    auto fetching = helper.getChat(since, usercode, options.enable_update, options.isLaunchTime,
+                                   options.isLoginTime, storeflag);
+    fetched = co_await fetching;
+  }
   if (fetched.isEmpty()) co_return fetched;
 
   // From here to the end nothing waits: the known codes are the pool's at

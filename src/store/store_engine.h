@@ -105,11 +105,12 @@ class StoreEngine {
                    const std::vector<const ColumnDef*>& columns);
   long long updateUser(const Row& row, const std::vector<const ColumnDef*>& columns);
   Rows queryAllRows(const TableDef& table, const std::string& orderBy);
+  // limit: the first rows only when 0 or more.
   TextRows queryTexts(const TableDef& table, const std::vector<const ColumnDef*>& columns,
-                      const std::string& orderBy);
+                      const std::string& orderBy, int limit = -1);
   // The SELECT of queryTexts; the names come from the schema, never from input.
   static std::string textColumnsSql(const TableDef& table, const std::vector<const ColumnDef*>& columns,
-                                    const std::string& orderBy);
+                                    const std::string& orderBy, int limit = -1);
   ChunkOutcome writeChunk(const ChunkJob& job);
   void deleteRecord(const TableDef& table, const tixo::Json& roomcode);
   // One transaction; the rows deleted (0 when it failed, logged).

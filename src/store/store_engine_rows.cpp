@@ -133,7 +133,7 @@ Rows StoreEngine::queryAllRows(const TableDef& t, const std::string& orderBy) {
 }
 
 std::string StoreEngine::textColumnsSql(const TableDef& t, const std::vector<const ColumnDef*>& columns,
-                                        const std::string& orderBy) {
+                                        const std::string& orderBy, int limit) {
   std::string sql = "SELECT ";
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i) sql += ", ";
@@ -141,13 +141,14 @@ std::string StoreEngine::textColumnsSql(const TableDef& t, const std::vector<con
   }
   sql += " FROM " + std::string(t.name);
   if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
+  if (limit >= 0) sql += " LIMIT " + std::to_string(limit);
   return sql;
 }
 
 TextRows StoreEngine::queryTexts(const TableDef& t, const std::vector<const ColumnDef*>& columns,
-                                 const std::string& orderBy) {
+                                 const std::string& orderBy, int limit) {
   SqlError e;
-  TextRows rows = db_.queryTexts(textColumnsSql(t, columns, orderBy), &e);
+  TextRows rows = db_.queryTexts(textColumnsSql(t, columns, orderBy, limit), &e);
   if (e.failed()) {
     tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: ") + e.text());
     return {};

@@ -443,7 +443,7 @@ std::optional<VekoDatabaseHelper::TextColumnsQuery> VekoDatabaseHelper::resolveT
 }
 
 QCoro::Task<tixo::store::TextRows> VekoDatabaseHelper::queryTextColumns(QString table, QStringList columns,
-                                                                        QString orderBy) {
+                                                                        QString orderBy, int limit) {
   std::optional<TextColumnsQuery> query = resolveTextColumns(table, columns, orderBy, "queryTextColumns");
   if (!query) co_return tixo::store::TextRows{};
   auto opening = database();
@@ -452,8 +452,8 @@ QCoro::Task<tixo::store::TextRows> VekoDatabaseHelper::queryTextColumns(QString 
     tixoDebugLOCALDB(QStringLiteral("ERROR queryTextColumns() failed: the database is not open"));
     co_return tixo::store::TextRows{};
   }
-  auto job = onWorker([e = engine_.get(), q = std::move(*query)] {
-    return std::make_shared<tixo::store::TextRows>(e->queryTexts(*q.table, q.columns, q.orderBy));
+  auto job = onWorker([e = engine_.get(), q = std::move(*query), limit] {
+    return std::make_shared<tixo::store::TextRows>(e->queryTexts(*q.table, q.columns, q.orderBy, limit));
   });
   std::shared_ptr<tixo::store::TextRows> rows = co_await job;
   if (!rows) co_return tixo::store::TextRows{};

@@ -134,8 +134,10 @@ class VekoDatabaseHelper : public QObject {
   QCoro::Task<Rows> queryAllRows(QString table, QString orderBy);
   // The same read narrowed to some of the table's columns, as texts (see
   // tixo::store::TextRows): no JSON object per row. Unknown tables, columns
-  // or orderings are refused (empty result, logged).
-  QCoro::Task<tixo::store::TextRows> queryTextColumns(QString table, QStringList columns, QString orderBy);
+  // or orderings are refused (empty result, logged). With a limit of 0 or
+  // more, the first `limit` rows of the ordering only.
+  QCoro::Task<tixo::store::TextRows> queryTextColumns(QString table, QStringList columns, QString orderBy,
+                                                      int limit = -1);
   // The same columns read on a connection of its own on a pool thread, so
   // that the worker goes on with other statements meanwhile; the rows are
   // handed to onChunk (on that thread) in order, in chunks of about

@@ -127,6 +127,46 @@ TEST_F(PoolsTest, LaunchRunFillsThePoolFromTheTableAndAsksAfterTheGapCode) {
   EXPECT_EQ(chatcodeOf(requestsTo("getchat2Gzip").at(1)), "1120");
 }
 
+// The launch fetch goes out while the stored messages are still parsed, with
+// the since code of the table's keys; when the parsed messages give another
+// code (a row that does not parse), it goes out again with theirs.
+TEST_F(PoolsTest, TheLaunchFetchSentAheadIsSentAgainWhenTheParsedMessagesGiveAnotherCode) {
+  struct Case {
+    const char* what;
+    int rows;
+    int gap;
+    int brokenCode;  // 0: every row parses
+    QStringList asked;
+  };
+  const std::vector<Case> cases = {
+      {"every row parses", 120, 50, 0, {"1070"}},
+      {"fewer rows than the gap", 10, 50, 0, {"1010"}},
+      {"no gap", 120, 0, 0, {"1120"}},
+      {"a newer row does not parse", 120, 50, 1110, {"1070", "1069"}},
+      {"an older row does not parse", 120, 50, 1005, {"1070"}},  // the gap code is the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(VekoDatabaseHelper::instance().deleteAllTableRecords(
+        QString::fromLatin1(tixo::store::table::messagepool)));
+    holder().messagePool.clear();
+    VekoDatabaseHelper::Rows rows = storedRows(c.rows);
+    if (c.brokenCode) rows[std::size_t(c.brokenCode - 1001)]["data"] = "not a message";
+    writeRows(tixo::store::table::messagepool, "msgcode", rows);
+    server_.setAnswer("/getchat2Gzip", FakeAnswer::json(listOf({messageJson("2000", "A")})));
+    const qsizetype before = requestsTo("getchat2Gzip").size();
+
+    const ChatMessageList fetched = run(updateChatMessagePool(kMe, launchOptions(c.gap)));
+
+    QStringList asked;
+    const auto requests = requestsTo("getchat2Gzip");
+    for (qsizetype i = before; i < requests.size(); ++i) asked << chatcodeOf(requests.at(i));
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(codesOf(fetched), (QStringList{"2000"}));
+    EXPECT_EQ(holder().messagePool.size(), c.rows - (c.brokenCode ? 1 : 0) + 1);
+  }
+}
+
 TEST_F(PoolsTest, LaterRunsDoNotWriteTheTable) {
   server_.setAnswer("/getchat2Gzip", FakeAnswer::json(listOf({messageJson("5", "A")})));
   UpdateChatMessagePoolOptions later;
@@ -349,6 +389,11 @@ TEST_F(PoolsTest, LaunchRunOrdersRecordsByTheirCodesWhenRowsDisagree) {
 
   run(updateChatMessagePool(kMe, launchOptions(0)));
   EXPECT_EQ(codesOf(holder().messagePool), (QStringList{"10", "20", "30"}));
-  EXPECT_EQ(chatcodeOf(requestsTo("getchat2Gzip").at(0)), "30");
+  // The fetch sent ahead asked after the newest key; the parsed messages
+  // give another code, so it went out again with theirs.
+  const auto asked = requestsTo("getchat2Gzip");
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(chatcodeOf(asked.at(0)), "4");
+  EXPECT_EQ(chatcodeOf(asked.at(1)), "30");
   EXPECT_FALSE(logLines(QStringLiteral("skipped row 4")).isEmpty());
 }

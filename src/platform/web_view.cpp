@@ -1,10 +1,12 @@
 #include "platform/web_view.h"
 
-#include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include "foundation/debug_channels.h"
 
-#include <unistd.h>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMetaObject>
+
+#include <dlfcn.h>
 
 namespace tixo::platform {
 
@@ -15,66 +17,54 @@ WebViewFactory& installedFactory() {
   return factory;
 }
 
-// Chromium refuses to start as root with its sandbox on (CI runs as root);
-// ordinary users keep the sandbox.
-void prepareWebEngine() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
+// The QtWebEngine view lives in a module of its own (data/web_engine.so,
+// plugins/web_engine): Chromium's libraries add some twenty megabytes to a
+// process's memory as soon as they are loaded, and only the identity-check
+// page shows a web page. The module is loaded at the first view and stays.
+using MakeEngineWebView = WebView* (*)(QWidget* parent);
+
+MakeEngineWebView engineFactory() {
+  static const MakeEngineWebView make = [] {
+    static QLibrary module(webEngineModulePath());
+    auto found = reinterpret_cast<MakeEngineWebView>(module.resolve("tixoMakeEngineWebView"));
+    if (!found) tixoDebugPrint(QStringLiteral("web view: ") + module.errorString());
+    return found;
+  }();
+  return make;
 }
 
-class InterceptingPage final : public QWebEnginePage {
+// Where the module cannot be loaded: no page, and every load reported failed.
+class MissingWebView final : public WebView {
  public:
-  InterceptingPage(std::function<bool(const QUrl&)> intercept, QObject* parent)
-      : QWebEnginePage(parent), intercept_(std::move(intercept)) {}
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return !intercept_(url); }
+  explicit MissingWebView(QWidget* parent) : widget_(new QWidget(parent)) {}
+  QWidget* widget() const override { return widget_; }
+  void setHtml(const QString&, const QUrl&) override { failLater(); }
+  void load(const QUrl&) override { failLater(); }
+  void interceptScheme(const QString&) override {}
 
  private:
-  std::function<bool(const QUrl&)> intercept_;
-};
-
-class EngineWebView final : public WebView {
- public:
-  explicit EngineWebView(QWidget* parent) {
-    prepareWebEngine();
-    view_ = new QWebEngineView(parent);
-    auto* page = new InterceptingPage(
-        [this](const QUrl& url) {
-          if (!schemes_.contains(url.scheme().toLower())) return false;
-          Q_EMIT schemeNavigation(url);
-          return true;
-        },
-        view_);
-    // A certificate the engine does not trust is refused (the default); the
-    // page then reports a failed load.
-    view_->setPage(page);
-    connect(view_, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
+  void failLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
   }
-
-  QWidget* widget() const override { return view_; }
-  void setHtml(const QString& html, const QUrl& baseUrl) override {
-    if (view_) view_->setHtml(html, baseUrl);
-  }
-  void load(const QUrl& url) override {
-    if (view_) view_->load(url);
-  }
-  void interceptScheme(const QString& scheme) override { schemes_ << scheme.toLower(); }
-
- private:
-  QPointer<QWebEngineView> view_;
-  QStringList schemes_;
+  QPointer<QWidget> widget_;
 };
 
 }  // namespace
 
 std::unique_ptr<WebView> createWebView(QWidget* parent) {
   if (const WebViewFactory& factory = installedFactory()) return factory(parent);
-  return std::make_unique<EngineWebView>(parent);
+  if (const MakeEngineWebView make = engineFactory()) {
+    if (WebView* view = make(parent)) return std::unique_ptr<WebView>(view);
+  }
+  return std::make_unique<MissingWebView>(parent);
+}
+
+QString webEngineModulePath() {
+  // The application library is the file that holds this function.
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&webEngineModulePath), &info) == 0 || !info.dli_fname) return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/web_engine.so");
 }
 
 void setWebViewFactory(WebViewFactory factory) { installedFactory() = std::move(factory); }

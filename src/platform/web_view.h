@@ -3,8 +3,8 @@
 // chosen URL schemes caught instead of followed (the identity-check gateway
 // hands its result back through such an address).
 //
-// The desktop implementation is QtWebEngine (Chromium inside), started on
-// first use because it is slow to start; when the process runs as root its
+// The desktop implementation is QtWebEngine (Chromium inside), in a module
+// of its own loaded on first use because it is large and slow to start; when the process runs as root its
 // sandbox is switched off, since Chromium refuses to start otherwise. Tests
 // install a factory that makes FakeWebView, which records what it was asked
 // to show and lets the test play the page's navigations.
@@ -49,8 +49,13 @@ class WebView : public QObject {
 // Makes a web view whose widget is a child of parent.
 using WebViewFactory = std::function<std::unique_ptr<WebView>(QWidget* parent)>;
 
-// A web view from the installed factory, else a QtWebEngine one.
+// A web view from the installed factory, else a QtWebEngine one (from the
+// module webEngineModulePath(), loaded at the first such view; a view that
+// reports every load failed when the module cannot be loaded).
 std::unique_ptr<WebView> createWebView(QWidget* parent);
+// Where the QtWebEngine view's module lies: data/web_engine.so, beside the
+// application library.
+QString webEngineModulePath();
 // Installs a factory (tests); an empty one restores QtWebEngine.
 void setWebViewFactory(WebViewFactory factory);
 

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLibrary>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrlQuery>
@@ -336,6 +337,16 @@ TEST(KycCertificationPage, ClosedWithoutResultGivesNothing) {
   delete new KycCertificationPage(tixo::routes::CertificationArgs{.resultSlot = slot});
   EXPECT_FALSE(page_result::isOpen(slot));
   tixo::platform::setWebViewFactory({});
+}
+
+// The real page's web view is QtWebEngine, in its own module beside the
+// application library: the library itself does not load Chromium.
+TEST(KycCertificationPage, TheEngineViewComesFromItsModuleBesideTheApplicationLibrary) {
+  const QString path = tixo::platform::webEngineModulePath();
+  EXPECT_TRUE(path.endsWith(QStringLiteral("/data/web_engine.so"))) << path.toStdString();
+  QLibrary module(path);
+  ASSERT_TRUE(module.load()) << module.errorString().toStdString();
+  EXPECT_NE(module.resolve("tixoMakeEngineWebView"), nullptr);
 }
 
 TEST(KycGateway, ReturnAddressOnly) {

@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     qputenv("TZ", "Asia/Seoul");  // the zone the date forms are written for
     tzset();
   }
+  // As the host does: the web view module needs contexts shared before the
+  // application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new DataFolderPerTest);

@@ -43,6 +43,7 @@ namespace {
 constexpr int kLineMarginX = 2;
 constexpr int kLineMarginY = 1;
 constexpr int kRightAlignedSlack = 2;
+constexpr int kTextFieldMargin = 2;
 
 bool isTextKind(const QString& type) {
   return type == QLatin1String("text") || type == QLatin1String("number") || type == QLatin1String("phone");
@@ -191,7 +192,9 @@ void BoxInputItem_static::buildContent() {
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    text_->document()->setDocumentMargin(0);
+    // A margin of its own around the lines, so that a glyph reaching past
+    // the room's edge is not cut by the field's.
+    text_->document()->setDocumentMargin(kTextFieldMargin);
     text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     connect(text_, &QPlainTextEdit::textChanged, this, &BoxInputItem_static::onTextEdited);
   } else {
@@ -423,8 +426,9 @@ void BoxInputItem_static::placeTextField() {
   const double block = std::ceil(QFontMetricsF(font).height()) * double(std::max<qsizetype>(1, lines));
   const double height = std::min(block, layout.room.height());
   const double top = box_answer_layout::blockTop(layout, block);
-  text_->setGeometry(
-      QRectF(layout.room.left(), top, layout.room.width(), std::max(1.0, height)).toAlignedRect());
+  const QRectF shownLines(layout.room.left(), top, layout.room.width(), std::max(1.0, height));
+  const double m = kTextFieldMargin;
+  text_->setGeometry(shownLines.adjusted(-m, -m, m, m).toAlignedRect());
 }
 
 QRectF BoxInputItem_static::contentRect() const {

@@ -2,6 +2,8 @@
 // pdftotext: where the text lands, at what size, and that Korean text
 // extracts as typed; plus the geometry, texts and names the export uses.
 
+#include "box_answer_support.h"
+
 #include "box/answer/box_answer_pdf.h"
 #include "foundation/json_write.h"
 
@@ -17,20 +19,8 @@
 
 namespace {
 
+using box_answer_test::blankPdf;
 using tixo::Json;
-
-QByteArray blankPdf(QSizeF points, int pages = 1) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(points, QPageSize::Point));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&writer);
-  for (int i = 1; i < pages; ++i) writer.newPage();
-  p.end();
-  return bytes;
-}
 
 MovableBoxData textItem(const QString& align, Json value, int page = 1) {
   MovableBoxData item;

@@ -26,18 +26,6 @@ namespace {
 
 constexpr QSizeF kA4(595, 842);
 
-QByteArray blankPdf(QSizeF points) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(points, QPageSize::Point));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&writer);
-  p.end();
-  return bytes;
-}
-
 // The first page of the PDF rendered that many pixels wide, on white.
 QImage renderedPage(const QByteArray& pdf, int width) {
   QByteArray bytes = pdf;

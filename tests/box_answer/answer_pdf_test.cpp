@@ -2,6 +2,8 @@
 // pdftotext: where the text lands, at what size, and that Korean text
 // extracts as typed; plus the geometry, texts and names the export uses.
 
+#include "box_answer_support.h"
+
 #include "box/answer/box_answer_pdf.h"
 #include "foundation/json_write.h"
 
@@ -17,20 +19,8 @@
 
 namespace {
 
+using box_answer_test::blankPdf;
 using tixo::Json;
-
-QByteArray blankPdf(QSizeF points, int pages = 1) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(points, QPageSize::Point));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&writer);
-  for (int i = 1; i < pages; ++i) writer.newPage();
-  p.end();
-  return bytes;
-}
 
 MovableBoxData textItem(const QString& align, Json value, int page = 1) {
   MovableBoxData item;
@@ -86,10 +76,11 @@ TEST(AnswerPdf, TheTextLandsInItsBoxAtItsSizeAndExtractsAsKorean) {
   const QList<Word> words = wordsOf(result.pdf);
   ASSERT_EQ(words.size(), 1);
   EXPECT_EQ(words[0].text, QStringLiteral("홍길동"));
-  // The box (46.95, 89.71, 145.96, 25.10): left-aligned from its left edge,
-  // centred on its middle 89.71 + 25.10 / 2 from the page's top.
-  EXPECT_NEAR(words[0].xMin, 46.95, 0.6);
-  EXPECT_NEAR((words[0].yMin + words[0].yMax) / 2, 89.71 + 25.10 / 2, 1.5);
+  // The room (101, 201, 298, 38) x f: left-aligned from its left edge,
+  // centred on the item's middle 220 x f from the page's top.
+  const double f = 595.0 / 1280;
+  EXPECT_NEAR(words[0].xMin, 101 * f, 0.6);
+  EXPECT_NEAR((words[0].yMin + words[0].yMax) / 2, 220 * f, 1.5);
   // The glyph box of a 9.30-point font.
   EXPECT_NEAR(words[0].yMax - words[0].yMin, 9.30, 2.5);
   // Three Korean syllables at 9.30 points are about three ems wide.
@@ -108,22 +99,37 @@ TEST(AnswerPdf, RightAlignedTextEndsInsideTheItemsRightEdge) {
 }
 
 TEST(AnswerPdf, GeometryFollowsTheAlignWord) {
+  // The room is the item less 1 unit on every side, whatever the word; the
+  // word gives the alignment inside it.
   const double f = 595.0 / 1280;
-  const box_answer_pdf::TextBox left =
-      box_answer_pdf::textBox(textItem(QStringLiteral("CENTER_LEFT"), ""), f);
-  EXPECT_NEAR(left.rect.x(), 46.95, 0.01);
-  EXPECT_NEAR(left.rect.y(), 89.71, 0.01);
-  EXPECT_NEAR(left.rect.width(), 145.96, 0.01);
-  EXPECT_NEAR(left.rect.height(), 25.10, 0.01);
-  EXPECT_EQ(left.alignment, Qt::AlignLeft | Qt::AlignVCenter);
-  EXPECT_NEAR(box_answer_pdf::textSize(textItem(QStringLiteral("CENTER_LEFT"), ""), f), 9.30, 0.01);
-  const box_answer_pdf::TextBox right =
-      box_answer_pdf::textBox(textItem(QStringLiteral("BOTTOM_RIGHT"), ""), f);
-  EXPECT_NEAR(right.rect.x(), 85 * f, 0.01);
-  EXPECT_NEAR(right.rect.y(), 185 * f, 0.01);
-  const box_answer_pdf::TextBox other = box_answer_pdf::textBox(textItem(QStringLiteral("SIDEWAYS"), ""), f);
-  EXPECT_NEAR(other.rect.x(), 101 * f, 0.01);
-  EXPECT_EQ(other.alignment, Qt::AlignCenter);
+  struct Case {
+    const char* align;
+    Qt::Alignment alignment;
+  };
+  const QList<Case> cases{
+      {"CENTER", Qt::AlignHCenter | Qt::AlignVCenter},
+      {"CENTER_LEFT", Qt::AlignLeft | Qt::AlignVCenter},
+      {"CENTER_RIGHT", Qt::AlignRight | Qt::AlignVCenter},
+      {"TOP_CENTER", Qt::AlignHCenter | Qt::AlignTop},
+      {"TOP_LEFT", Qt::AlignLeft | Qt::AlignTop},
+      {"TOP_RIGHT", Qt::AlignRight | Qt::AlignTop},
+      {"BOTTOM_CENTER", Qt::AlignHCenter | Qt::AlignBottom},
+      {"BOTTOM_LEFT", Qt::AlignLeft | Qt::AlignBottom},
+      {"BOTTOM_RIGHT", Qt::AlignRight | Qt::AlignBottom},
+      {"SIDEWAYS", Qt::AlignCenter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    const box_answer_layout::AnswerText box =
+        box_answer_pdf::textBox(textItem(QString::fromLatin1(c.align), ""), f);
+    EXPECT_NEAR(box.room.x(), 101 * f, 0.01);
+    EXPECT_NEAR(box.room.y(), 201 * f, 0.01);
+    EXPECT_NEAR(box.room.width(), 298 * f, 0.01);
+    EXPECT_NEAR(box.room.height(), 38 * f, 0.01);
+    EXPECT_EQ(box.alignment, c.alignment);
+    EXPECT_NEAR(box.fontSize, 9.30, 0.01);
+    EXPECT_FALSE(box.wraps);
+  }
 }
 
 TEST(AnswerPdf, WhatEachKindDraws) {

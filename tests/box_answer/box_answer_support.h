@@ -10,9 +10,12 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +91,20 @@ class Page : public QWidget {
     for (int y = 40; y < height(); y += 40) p.drawLine(20, y, width() - 20, y);
   }
 };
+
+// An empty PDF of one page or more of that size in points.
+inline QByteArray blankPdf(QSizeF points, int pages = 1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(points, QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&writer);
+  for (int i = 1; i < pages; ++i) writer.newPage();
+  p.end();
+  return bytes;
+}
 
 inline QString screenDir() {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");

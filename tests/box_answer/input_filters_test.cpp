@@ -98,8 +98,11 @@ TEST(TextLimit, MultiLineTextsFitTheirAllowedHeight) {
 }
 
 TEST(ItemLook, FontSizeAlignmentAndLines) {
-  EXPECT_DOUBLE_EQ(fontSize(0.5, 1.5), 12 * 0.5 * 1.5 * 1.6);
-  EXPECT_EQ(alignmentOf(QStringLiteral("TOP_CENTER")).text, Qt::AlignLeft);
+  // The PDF export's size: fontscale x 20 x scale.
+  EXPECT_DOUBLE_EQ(fontSize(0.5, 1.5), 20 * 0.5 * 1.5);
+  // A field's text keeps the column of its align word.
+  EXPECT_EQ(alignmentOf(QStringLiteral("TOP_CENTER")).text, Qt::AlignHCenter);
+  EXPECT_EQ(alignmentOf(QStringLiteral("CENTER_LEFT")).text, Qt::AlignLeft);
   EXPECT_EQ(alignmentOf(QStringLiteral("BOTTOM_RIGHT")).frame, Qt::AlignBottom | Qt::AlignRight);
   EXPECT_EQ(alignmentOf(QStringLiteral("nonsense")).frame, Qt::AlignCenter);
   MovableBoxData text;

@@ -415,6 +415,30 @@ TEST_F(ResponseView, TheAnswerBarInEnglishShowsItsWordsWholeOnAPhone) {
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 }
 
+// The answering screen at a narrow, a middle and a wide window, reading and
+// answering: every text whole (or elided by design) and every control inside
+// the window.
+TEST_F(ResponseView, TheAnsweringScreenFitsItsWindowAtEachWidth) {
+  for (int width : {480, 720, 1070}) {
+    SCOPED_TRACE(width);
+    LayoutBoxResponseView* view = open(width, width < 500 ? 844 : 760);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return view->hasDocument() && view->pageView(); },
+                                      tixo::test::kWaitBound));
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+    view->grab().save(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/screens/response_view_fit_%1.png").arg(width));
+    TIXO_EXPECT_ALL_SHOWN(view, "the answering screen at " + std::to_string(width));
+    QAbstractButton* respond = view->control(QStringLiteral("respond"));
+    ASSERT_TRUE(respond);
+    respond->click();
+    tixo::test::runEventLoopFor(std::chrono::milliseconds(100));
+    view->grab().save(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/screens/response_view_fit_answering_%1.png").arg(width));
+    TIXO_EXPECT_ALL_SHOWN(view, "the answering screen answering at " + std::to_string(width));
+    view_.reset();
+  }
+}
+
 // While the background downloads the page area is covered by the waiting
 // panel with its running indicator; then the page shows.
 TEST_F(ResponseView, TheDownloadCoversThePageAreaWithTheWaitingPanel) {

@@ -5,8 +5,9 @@
 // principal as the next approver, presses "승인" before signing (the alert,
 // closed with its "확인", and the screen works on), signs his slot on the
 // shipped pad (drawn, then its "저장") and approves; the vice principal
-// opens it the same way, signs the last slot and approves; the box ends
-// "APPROVED", and the support user's notices stand in its one-to-one rooms
+// opens it the same way, finds the first slot still signed, signs the last
+// one and approves; the box ends "APPROVED", the check screen's badge and
+// the form's card read "결재 완료", and the support user's notices stand in its one-to-one rooms
 // with the next approver and with the teacher. Beside it, the service's
 // approval rights.
 
@@ -37,6 +38,7 @@
 #include "support/dialogs.h"
 #include "support/local_service_process.h"
 #include "support/pointer.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
@@ -59,6 +61,17 @@ using tixo::Json;
 namespace {
 
 const QString kTitle = QStringLiteral("교외체험학습 신청서");
+const QString kApprovalDone = QStringLiteral("결재 완료");
+
+// The status a box's card shows on the message page (empty without a card).
+QString cardStatus(LayoutBoxMessageListView& page, const QString& boxCode) {
+  QApplication::processEvents();
+  for (const QList<QPointer<QWidget>>& cards : {page.receivedCards(), page.sentCards()})
+    for (const QPointer<QWidget>& w : cards)
+      if (auto* c = qobject_cast<BoxCardWidget*>(w.data()); c && c->box() && c->box()->boxCode == boxCode)
+        return c->status().text;
+  return QString();
+}
 
 template <typename T>
 T run(QCoro::Task<T> task) {
@@ -355,13 +368,37 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->state()->nextApproverCode, QStringLiteral("NONE"));
     EXPECT_FALSE(view->state()->showsNextApproverHandle());
+    // The first approver's slot keeps his signature now that the box has
+    // gone on to the vice principal: it shows the drawing, not its name.
+    BoxInputItem_static* approval = approvalControl(*view);
+    ASSERT_TRUE(approval);
+    EXPECT_TRUE(box_approval::isSigned(*approval->children().at(0)->item()));
+    EXPECT_TRUE(approval->children().at(0)->shownText().isEmpty());
+    EXPECT_FALSE(box_approval::isSigned(*approval->children().at(1)->item()));
     save(view.get(), QStringLiteral("approval_walk_turn_1000"));
     signAndApprove(*view, 1);
     const BoxMainPtr& approved = view->state()->boxMain();
     ASSERT_TRUE(approved && approved->approvalInfo);
     EXPECT_EQ(approved->approvalInfo->approval_status, QStringLiteral("DONE"));
+    // The window reads it: the badge over the page says the approval is
+    // done, and both slots show their signatures.
+    EXPECT_TRUE(tixo::test::waitUntil(
+        [&] { return view->pageView() && tixo::test::showsText(view->pageView(), kApprovalDone); },
+        tixo::test::kWaitBound))
+        << tixo::test::shownTexts(view->pageView()).join(u',').toStdString();
+    approval = approvalControl(*view);
+    ASSERT_TRUE(approval);
+    for (BoxInputItem_static* slot : approval->children()) {
+      EXPECT_TRUE(box_approval::isSigned(*slot->item()));
+      EXPECT_TRUE(slot->shownText().isEmpty());
+    }
     save(view.get(), QStringLiteral("approval_walk_approved_1000"));
     view->state()->exitEditEnvironment();
+    // Back on the list, the form's card reads the same.
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return cardStatus(*view.page, boxCode) == kApprovalDone; },
+                                      tixo::test::kWaitBound))
+        << cardStatus(*view.page, boxCode).toStdString();
+    save(view.page.get(), QStringLiteral("approval_walk_approved_list_1000"));
   }
   ASSERT_TRUE(tixo::test::waitUntil([&] { return notices_.size() >= 2; }, tixo::test::kWaitBound));
   EXPECT_EQ(notices_[1]["receivers"], Json::array({"1", teacher->userCode.toStdString()}));

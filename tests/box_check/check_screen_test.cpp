@@ -94,6 +94,7 @@ TEST_P(CheckScreen, TheTeacherReviewsHerSentBox) {
   EXPECT_EQ(chart->data()[1].count, 1);
   settle();
   EXPECT_TRUE(savePng(view.get(), QStringLiteral("check_status_%1").arg(width)));
+  TIXO_EXPECT_ALL_SHOWN(view.get(), "the check screen's status at " + std::to_string(width));
 
   // A double tap on the student who submitted opens her answers.
   persons->onDoubleTabItem(RTreeData(tiles[0]->user()));
@@ -110,6 +111,7 @@ TEST_P(CheckScreen, TheTeacherReviewsHerSentBox) {
   for (BoxInputItem_static* it : items)
     EXPECT_TRUE(page.adjusted(-2, -2, 2, 2).contains(it->geometry())) << width;
   EXPECT_TRUE(savePng(view.get(), QStringLiteral("check_answer_%1").arg(width)));
+  TIXO_EXPECT_ALL_SHOWN(view.get(), "the check screen's answer at " + std::to_string(width));
 
   // The response list holds the submitted answer only; the data sheet its row.
   s->setContentTabIndex(0);
@@ -119,6 +121,7 @@ TEST_P(CheckScreen, TheTeacherReviewsHerSentBox) {
   ASSERT_EQ(overview->nodes().size(), 1);
   EXPECT_EQ(overview->nodes()[0]->title, "[김하늘] 현장체험학습 신청서");
   EXPECT_TRUE(savePng(view.get(), QStringLiteral("check_list_%1").arg(width)));
+  TIXO_EXPECT_ALL_SHOWN(view.get(), "the check screen's answer list at " + std::to_string(width));
   s->setContentTabIndex(1);
   settle();
   auto* sheet = view->findChild<BoxResponseDataOverView*>();
@@ -173,7 +176,7 @@ TEST_P(CheckScreen, TheMenuBarInEnglishKeepsItsCloseButtonInsideTheWindow) {
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CheckScreen, ::testing::Values(390, 480, 700, 1000));
+INSTANTIATE_TEST_SUITE_P(Widths, CheckScreen, ::testing::Values(390, 480, 700, 720, 1000, 1070));
 
 // The navigator opens the screen by name for a pooled box and closes it
 // with the menu bar's close.

@@ -348,4 +348,4 @@ TEST_P(ScreenPictures, TheFormWriteViewWithItsFriendPicker) {
   EXPECT_TRUE(savePng(&view, QStringLiteral("box_form_friends_%1").arg(width)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ScreenPictures, ::testing::Values(390, 700, 1000, 1440));
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenPictures, ::testing::Values(390, 480, 700, 720, 1000, 1070, 1440));

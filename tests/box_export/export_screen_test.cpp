@@ -11,6 +11,7 @@
 #include "box/export/box_response_export.h"
 #include "box/export/box_sketch_capture.h"
 #include "foundation/folders.h"
+#include "support/screen_check.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
@@ -275,7 +276,7 @@ TEST_F(ExportScreen, ASecondQuickTapStartsNoSecondCapture) {
 TEST_F(ExportScreen, PaintingModeFitsTheCapturedPageIntoTheWorkArea) {
   // The captured page was once drawn larger than the work area, its bottom
   // cut off by the window's edge.
-  for (int width : {480, 1000}) {
+  for (int width : {390, 480, 720, 1000, 1070}) {
     SCOPED_TRACE(width);
     auto view = show(false, width);
     ResponseCheckState* s = view->state();
@@ -300,49 +301,56 @@ TEST_F(ExportScreen, PaintingModeFitsTheCapturedPageIntoTheWorkArea) {
   }
 }
 
-TEST_F(ExportScreen, ASavedSketchShowsOnThePageAfterPaintingModeInsideThePageAt480) {
-  auto view = show(false, 480);
-  ResponseCheckState* s = view->state();
-  run(s->openBoxUserResponse({first}));
-  settle();
-  auto tap = [&] {
-    box_check::CheckPageView* area = view->pageView();
-    return box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
-  };
-  run(tap());
-  view->rebuild();
-  settle();
-  auto* layer = view->findChild<SketchPainterLayer*>();
-  ASSERT_TRUE(layer);
-  // The layer's save ends with the reviewer's sketch in the answer's
-  // sketch list, as the server stored it.
-  const QString me = model_hooks::loggedInUser()->userCode;
-  ASSERT_TRUE(s->selectedResponse);
-  const QList<tixo::Json> stored{tixo::Json{
-      {"usercode", me.toStdString()},
-      {"content_data", tixo::Json::array({tixo::Json{{"filename", "sketch_1.png"}, {"pageindex", "1"}}})}}};
-  s->selectedResponse->sketch = stored;
-  if (BoxUserResponsePtr pooled = s->boxMain()->getResponseByresCode(s->selectedResponse->resCode))
-    pooled->sketch = stored;
-  Q_EMIT layer->sketchSaved();
-  run(tap());  // back to the page
-  view->rebuild();
-  settle();
-  EXPECT_EQ(s->sketchIndex, 0);
-  EXPECT_TRUE(s->isSketchShow);
-  ASSERT_TRUE(view->pageView());
-  QWidget* controls = view->pageView()->sketchControls();
-  ASSERT_TRUE(controls) << "the saved sketch shows with its controls";
-  QStringList texts;
-  for (QAbstractButton* b : controls->findChildren<QAbstractButton*>()) texts << b->text();
-  for (QLabel* l : controls->findChildren<QLabel*>()) texts << l->text();
-  EXPECT_TRUE(texts.contains(QStringLiteral("가리기"))) << texts.join(u',').toStdString();
-  EXPECT_TRUE(texts.contains(QStringLiteral("나의 스케치"))) << texts.join(u',').toStdString();
-  // Inside the page as shown, at 480 wide.
-  const QRectF page = view->pageView()->shownPage();
-  EXPECT_LE(controls->geometry().right(), std::min(page.right(), double(view->pageView()->width())));
-  EXPECT_GE(controls->x(), page.left());
-  EXPECT_TRUE(savePng(view.get(), QStringLiteral("export_sketch_saved_480")));
+TEST_F(ExportScreen, ASavedSketchShowsOnThePageAfterPaintingModeInsideThePageAtEachWidth) {
+  // At 480 the "가리기" pill and the author line were once cut at the
+  // page's right edge.
+  for (int width : {390, 480, 720, 1070}) {
+    SCOPED_TRACE(width);
+    auto view = show(false, width);
+    ResponseCheckState* s = view->state();
+    run(s->openBoxUserResponse({first}));
+    settle();
+    auto tap = [&] {
+      box_check::CheckPageView* area = view->pageView();
+      return box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
+    };
+    run(tap());
+    view->rebuild();
+    settle();
+    auto* layer = view->findChild<SketchPainterLayer*>();
+    ASSERT_TRUE(layer);
+    // The layer's save ends with the reviewer's sketch in the answer's
+    // sketch list, as the server stored it.
+    const QString me = model_hooks::loggedInUser()->userCode;
+    ASSERT_TRUE(s->selectedResponse);
+    const QList<tixo::Json> stored{tixo::Json{
+        {"usercode", me.toStdString()},
+        {"content_data", tixo::Json::array({tixo::Json{{"filename", "sketch_1.png"}, {"pageindex", "1"}}})}}};
+    s->selectedResponse->sketch = stored;
+    if (BoxUserResponsePtr pooled = s->boxMain()->getResponseByresCode(s->selectedResponse->resCode))
+      pooled->sketch = stored;
+    Q_EMIT layer->sketchSaved();
+    run(tap());  // back to the page
+    view->rebuild();
+    settle();
+    EXPECT_EQ(s->sketchIndex, 0);
+    EXPECT_TRUE(s->isSketchShow);
+    ASSERT_TRUE(view->pageView());
+    QWidget* controls = view->pageView()->sketchControls();
+    ASSERT_TRUE(controls) << "the saved sketch shows with its controls";
+    QStringList texts;
+    for (QAbstractButton* b : controls->findChildren<QAbstractButton*>()) texts << b->text();
+    for (QLabel* l : controls->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("가리기"))) << texts.join(u',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("나의 스케치"))) << texts.join(u',').toStdString();
+    // Inside the page as shown, whole.
+    const QRectF page = view->pageView()->shownPage();
+    EXPECT_LE(controls->geometry().right(), std::min(page.right(), double(view->pageView()->width())));
+    EXPECT_GE(controls->x(), page.left());
+    EXPECT_TRUE(controls->rect().contains(controls->childrenRect()));
+    TIXO_EXPECT_ALL_SHOWN(controls, "the sketch controls at " + std::to_string(width));
+    EXPECT_TRUE(savePng(view.get(), QStringLiteral("export_sketch_saved_%1").arg(width)));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The box workspace drawn at a phone's, a narrow, a desktop's and the sub
-// window's width, saved as pictures to look at (screens/ beside the test
+// The box workspace drawn at a phone's, narrow, middle, a desktop's and the
+// sub window's widths (480, 720 and 1070 are where the box window's layouts
+// switch), saved as pictures to look at (screens/ beside the test
 // program): the cards, the message and document pages with their sections,
 // panels and empty screens, the navigation frame and the phones' list.
 
@@ -298,6 +299,6 @@ TEST_P(BoxViewsRender, ThePhonesAllBoxesList) {
   qunsetenv("TIXO_PLATFORM");
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, BoxViewsRender, ::testing::Values(390, 700, 1000, 1440));
+INSTANTIATE_TEST_SUITE_P(Widths, BoxViewsRender, ::testing::Values(390, 480, 700, 720, 1000, 1070, 1440));
 
 }  // namespace

@@ -140,13 +140,15 @@ TEST(PortfolioItemView, ReviewModeHidesEmptyAnswersButKeepsTheCounter) {
   EXPECT_TRUE(nv.shownText().isEmpty());
 }
 
-TEST(PortfolioItemView, TopCenterTextStartsAtTheLeft) {
+TEST(PortfolioItemView, TopCenterTextIsCentredAsOnPaper) {
+  // The answers' one layout rule: the align word's column holds for the
+  // text too, as the PDF export draws it.
   MovableBoxDataPtr it = item(QStringLiteral("text"), QRectF(0, 0, 300, 40));
   it->align = QStringLiteral("TOP_CENTER");
   it->value = "위";
   BoxInputItem_static v(it, kHalf, QPointF(0, 0), false);
   EXPECT_TRUE(v.contentAlignment() & Qt::AlignTop);
-  EXPECT_EQ(v.textAlignment(), Qt::AlignLeft);
+  EXPECT_EQ(v.textAlignment(), Qt::AlignHCenter);
 }
 
 TEST(PortfolioItemView, FormatEntriesThatAreNotTextBecomeEmpty) {

@@ -121,33 +121,19 @@ class PageDrawer {
     painter_.Fill();
   }
 
-  void text(const QString& text, const QRectF& box, Qt::Alignment alignment, double size) {
-    if (text.isEmpty() || !(size > 0)) return;
-    font_->SetFontSize(float(size));
-    painter_.SetFont(font_);
-    const PdfFontMetrics* m = font_->GetFontMetrics();
-    const double ascent = m->GetAscent();
-    const double descent = m->GetDescent();  // below the baseline: negative
-    const double line = ascent - descent;
-    const QStringList lines = wrap(text, box.width(), *m);
-    const double block = line * double(lines.size());
-    double top = box.top() + (box.height() - block) / 2;
-    if (alignment & Qt::AlignTop) top = box.top();
-    if (alignment & Qt::AlignBottom) top = box.bottom() - block;
-    painter_.Save();
-    painter_.SetClipRect(box.left(), up(box.bottom()), box.width(), box.height());
-    painter_.SetColor(0.0, 0.0, 0.0);
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-      const QString& l = lines.at(k);
-      const double width = widthOf(l, *m);
-      double x = box.left() + (box.width() - width) / 2;
-      if (alignment & Qt::AlignLeft) x = box.left();
-      if (alignment & Qt::AlignRight) x = box.right() - width;
-      const double baseline = top + line * double(k) + ascent;
-      const QByteArray utf8 = l.toUtf8();
-      painter_.DrawText(x, up(baseline), PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData())));
-    }
-    painter_.Restore();
+  // The text by the answers' layout rule: its lines as one block in the
+  // room, cut at the room's edges.
+  void text(const QString& text, const box_answer_layout::AnswerText& layout) {
+    drawLines(text, layout, layout.wraps);
+  }
+
+  // A check mark: one line centred in its box.
+  void mark(const QString& text, const QRectF& box, double size) {
+    box_answer_layout::AnswerText layout;
+    layout.fontSize = size;
+    layout.room = box;
+    layout.alignment = Qt::AlignCenter;
+    drawLines(text, layout, false);
   }
 
   void image(const QImage& picture, const QRectF& into) {
@@ -180,6 +166,38 @@ class PageDrawer {
  private:
   // From the page's top downwards to PDF's bottom upwards.
   double up(double y) const { return shown_.height - y; }
+
+  void drawLines(const QString& text, const box_answer_layout::AnswerText& layout, bool wrapped) {
+    const double size = layout.fontSize;
+    const QRectF& box = layout.room;
+    if (text.isEmpty() || !(size > 0) || box.isEmpty()) return;
+    font_->SetFontSize(float(size));
+    painter_.SetFont(font_);
+    const PdfFontMetrics* m = font_->GetFontMetrics();
+    const double ascent = m->GetAscent();
+    const double descent = m->GetDescent();  // below the baseline: negative
+    const double line = ascent - descent;
+    QStringList lines;
+    if (wrapped) {
+      lines = wrap(text, box.width(), *m);
+    } else {
+      QString one = text;
+      one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+      lines << one;
+    }
+    const double top = box_answer_layout::blockTop(layout, line * double(lines.size()));
+    painter_.Save();
+    painter_.SetClipRect(box.left(), up(box.bottom()), box.width(), box.height());
+    painter_.SetColor(0.0, 0.0, 0.0);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+      const QString& l = lines.at(k);
+      const double x = box_answer_layout::lineLeft(layout, widthOf(l, *m));
+      const double baseline = top + line * double(k) + ascent;
+      const QByteArray utf8 = l.toUtf8();
+      painter_.DrawText(x, up(baseline), PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData())));
+    }
+    painter_.Restore();
+  }
 
   static double widthOf(const QString& text, const PdfFontMetrics& m) {
     double w = 0;
@@ -236,18 +254,18 @@ QString valueString(const tixo::Json& value) {
 }
 
 void drawItem(PageDrawer& page, const MovableBoxData& x,
-              const QHash<std::int64_t, QList<const MovableBoxData*>>& kids, const Options& options) {
+              const QHash<std::int64_t, QList<const MovableBoxData*>>& kids) {
   const double f = page.factor();
   if (isType(x, "format") || isType(x, "date")) page.fillWhite(whiteCover(x, f));
   if (isType(x, "checkbox")) {
     if (const std::optional<QString> mark = checkMarkText(x.value))
-      page.text(*mark, checkMarkBox(x, f), Qt::AlignCenter, kCheckMarkSize * f);
+      page.mark(*mark, checkMarkBox(x, f), kCheckMarkSize * f);
     return;
   }
   if (isType(x, "radio")) {
     for (const MovableBoxData* option : kids.value(x.index))
       if (const std::optional<QString> mark = checkMarkText(option->value))
-        page.text(*mark, radioMarkBox(x, *option, f), Qt::AlignCenter, kCheckMarkSize * f);
+        page.mark(*mark, radioMarkBox(x, *option, f), kCheckMarkSize * f);
     return;
   }
   if (isType(x, "approval")) {
@@ -263,10 +281,7 @@ void drawItem(PageDrawer& page, const MovableBoxData& x,
     page.image(signatureFor(valueString(x.value), x.width * f, x.height * f), signatureBox(x, f));
     return;
   }
-  if (const std::optional<QString> shown = drawnText(x)) {
-    const TextBox box = textBox(x, f);
-    page.text(*shown, box.rect, box.alignment, textSize(x, f, options.textFactor));
-  }
+  if (const std::optional<QString> shown = drawnText(x)) page.text(*shown, textBox(x, f));
 }
 
 std::mutex& exportLock() {
@@ -276,40 +291,8 @@ std::mutex& exportLock() {
 
 }  // namespace
 
-TextBox textBox(const MovableBoxData& item, double f) {
-  const QString& a = item.align;
-  double x0 = item.px;
-  double y0 = item.py;
-  Qt::Alignment h = Qt::AlignHCenter;
-  Qt::Alignment v = Qt::AlignVCenter;
-  const bool known = a == QLatin1String("CENTER") || a == QLatin1String("CENTER_LEFT") ||
-                     a == QLatin1String("CENTER_RIGHT") || a == QLatin1String("TOP_CENTER") ||
-                     a == QLatin1String("TOP_LEFT") || a == QLatin1String("TOP_RIGHT") ||
-                     a == QLatin1String("BOTTOM_CENTER") || a == QLatin1String("BOTTOM_LEFT") ||
-                     a == QLatin1String("BOTTOM_RIGHT");
-  if (known) {
-    if (a.endsWith(QLatin1String("LEFT"))) {
-      h = Qt::AlignLeft;
-    } else if (a.endsWith(QLatin1String("RIGHT"))) {
-      h = Qt::AlignRight;
-      x0 -= 16;
-    } else {
-      x0 -= 8;
-    }
-    if (a.startsWith(QLatin1String("TOP"))) {
-      v = Qt::AlignTop;
-    } else if (a.startsWith(QLatin1String("BOTTOM"))) {
-      v = Qt::AlignBottom;
-      y0 -= 16;
-    } else {
-      y0 -= 8;
-    }
-  }
-  return TextBox{QRectF((x0 + 1) * f, (y0 + 1) * f, (item.width + 14) * f, (item.height + 14) * f), h | v};
-}
-
-double textSize(const MovableBoxData& item, double f, double textFactor) {
-  return item.fontScale * textFactor * f;
+box_answer_layout::AnswerText textBox(const MovableBoxData& item, double f) {
+  return box_answer_layout::answerText(item, f);
 }
 
 QRectF checkMarkBox(const MovableBoxData& item, double f) {
@@ -438,7 +421,7 @@ Result drawAnswers(const QByteArray& backgroundPdf, const QList<MovableBoxData>&
       isolateSingleContentStream(*page);
       PageDrawer drawer(doc, *page, font);
       try {
-        for (const MovableBoxData* item : std::as_const(onPage)) drawItem(drawer, *item, kids, options);
+        for (const MovableBoxData* item : std::as_const(onPage)) drawItem(drawer, *item, kids);
       } catch (...) {
         drawer.finish();  // closes the page's open stream before the document goes
         throw;

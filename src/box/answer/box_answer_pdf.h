@@ -8,17 +8,19 @@
 // with the same factor as x). Only top-level items of the page are drawn,
 // in list order; radio marks and approval signatures through their group.
 // Texts are drawn in NanumGothic, embedded once per document as a subset
-// with its Unicode map (so the text extracts as typed), in a box 16 units
-// larger than the item placed by its alignment and inset by 1 unit;
-// check marks are "V" at 18 x f; signatures (SVG text) are rasterised at
-// least 320 pixels wide and drawn into their slot with their transparency;
-// "format" and "date" items first cover their rectangle with white.
-// Pages keep whatever the background draws; the answers are drawn over it
-// in a graphics state of their own, whatever state the page's content left.
+// with its Unicode map (so the text extracts as typed), by the answers'
+// layout rule that the screen follows too (box/model/box_answer_layout.h:
+// size, room inside the item, alignment, lines); check marks are "V" at
+// 18 x f; signatures (SVG text) are rasterised at least 320 pixels wide and
+// drawn into their slot with their transparency; "format" and "date" items
+// first cover their rectangle with white. Pages keep whatever the
+// background draws; the answers are drawn over it in a graphics state of
+// their own, whatever state the page's content left.
 //
 // drawAnswers is plain work on values: it may run on a worker thread (one
 // document at a time; the calls are serialised).
 
+#include "box/model/box_answer_layout.h"
 #include "box/model/movable_box_model.h"
 
 #include <QByteArray>
@@ -33,8 +35,6 @@
 namespace box_answer_pdf {
 
 struct Options {
-  // Text size = fontscale x textFactor x f.
-  double textFactor = 20;
   // A TrueType font file; empty: NanumGothic as installed (answerFontPath).
   QString fontPath;
 };
@@ -54,14 +54,8 @@ Result drawAnswers(const QByteArray& backgroundPdf, const QList<MovableBoxData>&
 
 // --- geometry and texts, in points measured from the page's top-left ---
 
-struct TextBox {
-  QRectF rect;
-  Qt::Alignment alignment;
-};
-// The box of a text answer by the item's align word (any other word: the
-// box starts at the item's corner, centred both ways).
-TextBox textBox(const MovableBoxData& item, double f);
-double textSize(const MovableBoxData& item, double f, double textFactor = 20);
+// The size, room and alignment of a text answer at f (the layout rule).
+box_answer_layout::AnswerText textBox(const MovableBoxData& item, double f);
 inline constexpr double kCheckMarkSize = 18;
 QRectF checkMarkBox(const MovableBoxData& item, double f);
 QRectF radioMarkBox(const MovableBoxData& group, const MovableBoxData& option, double f);

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -37,6 +38,12 @@ using box_input::alignmentOf;
 using lib_veko_ui::vekoFont;
 
 namespace {
+
+// The margin a line field keeps around its text.
+constexpr int kLineMarginX = 2;
+constexpr int kLineMarginY = 1;
+constexpr int kRightAlignedSlack = 2;
+constexpr int kTextFieldMargin = 2;
 
 bool isTextKind(const QString& type) {
   return type == QLatin1String("text") || type == QLatin1String("number") || type == QLatin1String("phone");
@@ -86,6 +93,51 @@ QPalette answerPalette(QPalette pal, const MovableBoxData& item) {
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     pal.setColor(group, QPalette::Text, Qt::black);
   return pal;
+}
+
+// The lines of a text as a field of that width breaks them (at word
+// boundaries, anywhere in a word longer than the line).
+QStringList brokenLines(const QString& text, const QFont& font, double width) {
+  QStringList out;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(1.0, width));
+      out << paragraph.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    if (paragraph.isEmpty()) out << QString();
+  }
+  return out;
+}
+
+// A shown answer by the answers' layout rule: the lines as one block in the
+// room, cut at its edges (the PDF export draws the same).
+void drawAnswerText(QPainter& p, const box_answer_layout::AnswerText& layout, const QString& text) {
+  if (text.isEmpty() || layout.room.isEmpty()) return;
+  const QFontMetricsF metrics(p.font());
+  QStringList lines;
+  if (layout.wraps) {
+    lines = brokenLines(text, p.font(), layout.room.width());
+  } else {
+    QString one = text;
+    one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    lines << one;
+  }
+  const double line = metrics.height();
+  const double top = box_answer_layout::blockTop(layout, line * double(lines.size()));
+  p.save();
+  p.setClipRect(layout.room);
+  for (qsizetype k = 0; k < lines.size(); ++k) {
+    const QString& l = lines.at(k);
+    const double x = box_answer_layout::lineLeft(layout, metrics.horizontalAdvance(l));
+    p.drawText(QPointF(x, top + line * double(k) + metrics.ascent()), l);
+  }
+  p.restore();
 }
 
 QRectF alignedBox(const QRectF& area, QSizeF size, Qt::Alignment alignment) {
@@ -140,7 +192,9 @@ void BoxInputItem_static::buildContent() {
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    text_->document()->setDocumentMargin(0);
+    // A margin of its own around the lines, so that a glyph reaching past
+    // the room's edge is not cut by the field's.
+    text_->document()->setDocumentMargin(kTextFieldMargin);
     text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     connect(text_, &QPlainTextEdit::textChanged, this, &BoxInputItem_static::onTextEdited);
   } else {
@@ -175,7 +229,7 @@ void BoxInputItem_static::refresh() {
       const QSignalBlocker blocking(list_);
       list_->clear();
       list_->addItems(listNames_);
-      list_->setFont(vekoFont(fontSize_));
+      list_->setFont(box_input::answerFont(fontSize_));
       if (choices.chosen) list_->setCurrentIndex(int(*choices.chosen));
     }
   }
@@ -212,7 +266,7 @@ void BoxInputItem_static::setPlacement(QPointF pageOffset, QPointF pageSize, dou
   options_.pageSize = pageSize;
   options_.scale = scale;
   fontSize_ = box_input::fontSize(scale, item_->fontScale);
-  if (list_) list_->setFont(vekoFont(fontSize_));
+  if (list_) list_->setFont(box_input::answerFont(fontSize_));
   placeSelf();
   syncFields();
   for (BoxInputItem_static* child : std::as_const(children_))
@@ -231,7 +285,7 @@ void BoxInputItem_static::syncFields() {
   const QString value =
       item_->value.is_string() ? QString::fromStdString(item_->value.get<std::string>()) : QString();
   const box_input::Alignment align = alignmentOf(item_->align);
-  const QFont font = vekoFont(fontSize_);
+  const QFont font = box_input::answerFont(fontSize_);
   const QString hint = box_input::hintText(*item_, options_.isEditable, options_.isResponseEditMode);
   const bool hidden = options_.isReviewMode && value.isEmpty();
   syncing_ = true;
@@ -243,12 +297,18 @@ void BoxInputItem_static::syncFields() {
     line_->setPalette(answerPalette(line_->palette(), *item_));
     line_->setEnabled(options_.isEditable);
     line_->setVisible(!hidden);
-    const int lineHeight = int(std::ceil(QFontMetricsF(font).height())) + 2;
-    const QRect area = contentRect().toAlignedRect();
-    int top = area.top() + (area.height() - lineHeight) / 2;
-    if (align.frame & Qt::AlignTop) top = area.top();
-    if (align.frame & Qt::AlignBottom) top = area.bottom() - lineHeight;
-    line_->setGeometry(area.left(), top, area.width(), std::min(lineHeight, std::max(area.height(), 1)));
+    // The field keeps a margin of its own (2 pixels at the sides, 1 above
+    // and below): it is laid that much around the text's line, so that the
+    // text stands where the layout rule puts it.
+    const box_answer_layout::AnswerText layout = answerLayout();
+    const double lineHeight = std::ceil(QFontMetricsF(font).height());
+    const double top = box_answer_layout::blockTop(layout, lineHeight);
+    // A right-aligned field ends its text short of its line by the cursor's
+    // room; it is laid that much further right.
+    const int slack = (align.text & Qt::AlignRight) ? kRightAlignedSlack : 0;
+    line_->setGeometry(
+        int(std::lround(layout.room.left())) - kLineMarginX + slack, int(std::lround(top)) - kLineMarginY,
+        int(std::lround(layout.room.width())) + 2 * kLineMarginX, int(lineHeight) + 2 * kLineMarginY);
   }
   if (text_) {
     text_->setFont(font);
@@ -261,9 +321,9 @@ void BoxInputItem_static::syncFields() {
     text_->setReadOnly(!options_.isEditable);
     text_->setEnabled(options_.isEditable);
     text_->setVisible(!hidden);
-    text_->setGeometry(contentRect().toAlignedRect());
+    placeTextField();
   }
-  if (list_) list_->setGeometry(contentRect().toAlignedRect());
+  if (list_) list_->setGeometry(answerLayout().room.toAlignedRect());
   syncing_ = false;
 }
 
@@ -276,7 +336,8 @@ void BoxInputItem_static::onTextEdited() {
   text = box_input::applyLimit(text, item_->limitCount);
   if (text_ && item_->type == QLatin1String("text")) {
     const double shownHeight = item_->height * options_.scale;
-    text = box_input::trimToFit(text, vekoFont(fontSize_), item_->width * options_.scale,
+    // The lines break at the text's room, as the field and the export break them.
+    text = box_input::trimToFit(text, box_input::answerFont(fontSize_), answerLayout().room.width(),
                                 box_input::allowedTextHeight(shownHeight));
   }
   if (text != before) {
@@ -294,6 +355,7 @@ void BoxInputItem_static::onTextEdited() {
   }
   // Every change is the answer at once; nobody is notified.
   item_->value = text.isEmpty() ? tixo::Json() : tixo::Json(text.toStdString());
+  if (text_) placeTextField();
   update();
 }
 
@@ -344,6 +406,31 @@ QString BoxInputItem_static::shownText() const {
   return QString();
 }
 
+box_answer_layout::AnswerText BoxInputItem_static::answerLayout() const {
+  box_answer_layout::AnswerText layout = box_answer_layout::answerText(*item_, options_.scale);
+  // From the page's corner to the control's own (placed on whole pixels).
+  layout.room.translate(options_.pageOffset - QPointF(pos()));
+  return layout;
+}
+
+QRectF BoxInputItem_static::answerTextRoom() const { return answerLayout().room; }
+
+void BoxInputItem_static::placeTextField() {
+  if (!text_) return;
+  // The field is as high as its lines (the room's height at most) and stands
+  // in the room by the item's vertical alignment.
+  const box_answer_layout::AnswerText layout = answerLayout();
+  const QFont font = box_input::answerFont(fontSize_);
+  const QString shown = text_->toPlainText();
+  const qsizetype lines = shown.isEmpty() ? 1 : brokenLines(shown, font, layout.room.width()).size();
+  const double block = std::ceil(QFontMetricsF(font).height()) * double(std::max<qsizetype>(1, lines));
+  const double height = std::min(block, layout.room.height());
+  const double top = box_answer_layout::blockTop(layout, block);
+  const QRectF shownLines(layout.room.left(), top, layout.room.width(), std::max(1.0, height));
+  const double m = kTextFieldMargin;
+  text_->setGeometry(shownLines.adjusted(-m, -m, m, m).toAlignedRect());
+}
+
 QRectF BoxInputItem_static::contentRect() const {
   const double margin = std::max(1.0, options_.scale);
   return QRectF(rect()).adjusted(margin, margin, -margin, -margin);
@@ -363,7 +450,8 @@ void BoxInputItem_static::paintContent(QPainter& p) {
   const QString& type = item_->type;
   const box_input::Alignment align = alignmentOf(item_->align);
   const QRectF area = contentRect();
-  p.setFont(vekoFont(fontSize_));
+  const box_answer_layout::AnswerText layout = answerLayout();
+  p.setFont(box_input::answerFont(fontSize_));
   p.setPen(Qt::black);
   if (type == QLatin1String("format") || type == QLatin1String("date") ||
       (type == QLatin1String("list") && !list_)) {
@@ -373,13 +461,13 @@ void BoxInputItem_static::paintContent(QPainter& p) {
     p.setPen(Qt::black);
   }
   if (type == QLatin1String("format") || (type == QLatin1String("list") && !list_)) {
-    p.drawText(area, int(align.frame) | Qt::TextWordWrap, shownText());
+    drawAnswerText(p, layout, shownText());
     return;
   }
   if (type == QLatin1String("date")) {
     const std::optional<QString> shown = box_input::dateDisplayText(item_->value);
     if (shown) {
-      p.drawText(area, int(align.frame), *shown);
+      drawAnswerText(p, layout, *shown);
       return;
     }
     if (options_.isReviewMode) return;
@@ -407,7 +495,7 @@ void BoxInputItem_static::paintContent(QPainter& p) {
   }
   if (type == QLatin1String("signature")) {
     if (!signatureSvg_) {
-      p.drawText(area, int(align.frame) | Qt::TextWordWrap, item_->name);
+      drawAnswerText(p, layout, item_->name);
       return;
     }
     if (signatureImageSource_ != *signatureSvg_ || signatureImage_.size() != area.size().toSize()) {

@@ -14,6 +14,7 @@
 // them from there. The control follows the holder: on each notification it
 // takes the current record of its index and redraws.
 
+#include "box/model/box_answer_layout.h"
 #include "box/model/movable_box_model.h"
 #include "state/box_interface_provider.h"
 
@@ -59,6 +60,9 @@ class BoxInputItem_static : public QWidget {
   QStringList listChoiceNames() const;
   // The text the control shows for a format, list, date or signature item.
   QString shownText() const;
+  // Where the answer's text stands in the control (its own coordinates):
+  // the answers' layout rule at the control's scale (box_answer_layout).
+  QRectF answerTextRoom() const;
   // The sheet or dialog a tap opened and that is still shown.
   QDialog* openDialog() const { return dialog_; }
 
@@ -87,6 +91,8 @@ class BoxInputItem_static : public QWidget {
   void openDateSheet();
   void openSignature();
   QRectF contentRect() const;
+  box_answer_layout::AnswerText answerLayout() const;
+  void placeTextField();
   void paintFrame(QPainter& p) const;
   void paintContent(QPainter& p);
 

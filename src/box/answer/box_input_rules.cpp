@@ -3,9 +3,12 @@
 #include "foundation/date_time.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "widgets/lib_veko_ui.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <limits>
 
 namespace box_input {
@@ -112,19 +115,29 @@ QString limitCounterText(const QString& text, std::int64_t limitCount) {
 
 // --- look ---
 
-double fontSize(double scale, double fontScale) { return 12 * scale * fontScale * 1.6; }
+double fontSize(double scale, double fontScale) { return box_answer_layout::fontSize(fontScale, scale); }
 
 Alignment alignmentOf(const QString& align) {
-  if (align == QLatin1String("CENTER_LEFT")) return {Qt::AlignVCenter | Qt::AlignLeft, Qt::AlignLeft};
-  if (align == QLatin1String("CENTER_RIGHT")) return {Qt::AlignVCenter | Qt::AlignRight, Qt::AlignRight};
-  // A top-centred answer still reads from the start of its line.
-  if (align == QLatin1String("TOP_CENTER")) return {Qt::AlignTop | Qt::AlignHCenter, Qt::AlignLeft};
-  if (align == QLatin1String("TOP_LEFT")) return {Qt::AlignTop | Qt::AlignLeft, Qt::AlignLeft};
-  if (align == QLatin1String("TOP_RIGHT")) return {Qt::AlignTop | Qt::AlignRight, Qt::AlignRight};
-  if (align == QLatin1String("BOTTOM_CENTER")) return {Qt::AlignBottom | Qt::AlignHCenter, Qt::AlignHCenter};
-  if (align == QLatin1String("BOTTOM_LEFT")) return {Qt::AlignBottom | Qt::AlignLeft, Qt::AlignLeft};
-  if (align == QLatin1String("BOTTOM_RIGHT")) return {Qt::AlignBottom | Qt::AlignRight, Qt::AlignRight};
-  return {Qt::AlignCenter, Qt::AlignHCenter};
+  const Qt::Alignment both = box_answer_layout::alignmentOf(align);
+  return {both, both & Qt::AlignHorizontal_Mask};
+}
+
+QString answerFontFamily() {
+  // The family the PDF export embeds, so that an answer keeps its width and
+  // its lines on paper; the interface's own where it is missing.
+  static const QString family = [] {
+    const QString nanum = QStringLiteral("NanumGothic");
+    return QFontDatabase::hasFamily(nanum) ? nanum : lib_veko_ui::vekoFontFamily();
+  }();
+  return family;
+}
+
+QFont answerFont(double pixelSize) {
+  QFont f(answerFontFamily());
+  // Fractional sizes: pixels at the 96 dots an inch of the logical screen.
+  f.setPointSizeF(std::max(0.5, pixelSize * 72.0 / 96.0));
+  f.setWeight(QFont::Normal);
+  return f;
 }
 
 bool isGroupType(const QString& type) {
@@ -162,7 +175,7 @@ FrameStyle frameStyle(const MovableBoxData& item, bool isEditable, bool hasParen
 }
 
 bool isMultiLine(const MovableBoxData& item) {
-  return item.type == QLatin1String("text") && item.height >= 64;
+  return item.type == QLatin1String("text") && box_answer_layout::wraps(item);
 }
 
 double allowedTextHeight(double shownHeight) { return shownHeight > 128 ? shownHeight - 64 : shownHeight; }

@@ -12,6 +12,7 @@
 // text. A radio item holds none itself: its marks (check box children) do,
 // and its radio entries mirror them.
 
+#include "box/model/box_answer_layout.h"
 #include "box/model/movable_box_model.h"
 #include "foundation/date_time.h"
 #include "foundation/json.h"
@@ -62,15 +63,22 @@ QString limitCounterText(const QString& text, std::int64_t limitCount);
 
 // --- look ---
 
-// 12 x scale x fontscale x 1.6.
+// The answers' one layout rule (box/model/box_answer_layout.h), which the
+// PDF export follows too: fontscale x 20 x scale.
 double fontSize(double scale, double fontScale);
 
 struct Alignment {
   Qt::Alignment frame;  // where the answer sits in the item's rectangle
-  Qt::Alignment text;   // how a field aligns its text
+  Qt::Alignment text;   // how a field aligns its text: the same column
 };
 // By the item's align word; any other word is the centre.
 Alignment alignmentOf(const QString& align);
+
+// The font of answers on screen: the family the PDF export embeds
+// (NanumGothic; the interface's family where it is missing), at a
+// fractional pixel size.
+QString answerFontFamily();
+QFont answerFont(double pixelSize);
 
 // "radio" and "approval" hold other items.
 bool isGroupType(const QString& type);

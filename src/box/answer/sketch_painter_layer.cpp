@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,6 +67,9 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   clear_ = tools.clear;
   save_ = tools.save;
   toolSelectors_ = tools.pickerHolder;
+  // The tool bar never holds the layer wider than the area it is given: the
+  // pickers go into it only where they fit (placeFloatingSelectors).
+  toolbar_->setMinimumWidth(1);
   column->addWidget(toolbar_);
   column->addWidget(VekoDivider::divider_h1wgrey25_forever());
 
@@ -171,8 +175,16 @@ void SketchPainterLayer::placeFloatingSelectors() {
   // The window's width decides: wider than 640 in the toolbar, narrower over
   // the canvas, exactly 640 neither.
   const int w = window() ? window()->width() : width();
-  wide_ = w > kSelectorWidthThreshold;
-  narrow_ = w < kSelectorWidthThreshold;
+  // And only where the tool bar has room for them beside its tools: a
+  // window a little wider than the threshold with a panel beside the layer
+  // floats them over the canvas too.
+  const QLayout* row = toolbar_->layout();
+  int need = row ? row->minimumSize().width() : 0;
+  if (row && !toolSelectors_->isVisibleTo(toolbar_))
+    need += toolSelectors_->minimumSizeHint().width() + row->spacing();
+  const bool room = width() >= need;
+  wide_ = w > kSelectorWidthThreshold && room;
+  narrow_ = w < kSelectorWidthThreshold || (w > kSelectorWidthThreshold && !room);
   toolSelectors_->setVisible(wide_);
   floatingWidths_->setVisible(narrow_);
   floatingColors_->setVisible(narrow_ && BOX_INTERFACE_INSTANCE().isPaintingMode());

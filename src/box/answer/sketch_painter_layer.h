@@ -35,8 +35,8 @@ class QToolButton;
 class SketchPainterLayer : public QWidget {
   Q_OBJECT
  public:
-  // The width above which the pickers sit in the toolbar (and below which
-  // they float over the canvas).
+  // The window width above which the pickers sit in the toolbar, where it
+  // has room for them (and below which they float over the canvas).
   static constexpr int kSelectorWidthThreshold = 640;
 
   // The page number (none: nothing can be saved) and the answer whose

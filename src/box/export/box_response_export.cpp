@@ -83,12 +83,9 @@ QList<MovableBoxData> snapshot(const QList<MovableBoxDataPtr>& items) {
   return out;
 }
 
-QCoro::Task<box_answer_pdf::Result> drawOffThread(QByteArray background, QList<MovableBoxData> items,
-                                                  double textFactor) {
-  box_answer_pdf::Options options;
-  options.textFactor = textFactor;
-  QFuture<box_answer_pdf::Result> drawing = QtConcurrent::run(
-      [background, items, options] { return box_answer_pdf::drawAnswers(background, items, options); });
+QCoro::Task<box_answer_pdf::Result> drawOffThread(QByteArray background, QList<MovableBoxData> items) {
+  QFuture<box_answer_pdf::Result> drawing =
+      QtConcurrent::run([background, items] { return box_answer_pdf::drawAnswers(background, items); });
   box_answer_pdf::Result result = co_await drawing;
   co_return result;
 }
@@ -287,7 +284,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::exportBoxToPdf(BoxUserRespon
   // A box without items hands its background out unchanged, under its title.
   const QString base = pdfBaseName(title, items.isEmpty() ? std::nullopt : authorName(response));
   if (!items.isEmpty()) {
-    auto drawing = drawOffThread(pdf, items, 18);
+    auto drawing = drawOffThread(pdf, items);
     const box_answer_pdf::Result result = co_await drawing;
     if (!self || !state_) co_return std::nullopt;
     if (!result.ok()) {
@@ -342,7 +339,7 @@ QCoro::Task<std::optional<QStringList>> ResponseExport::drawBatch(QList<BoxUserR
     const QList<MovableBoxData> items = snapshot(state_->boxInterface().boxes);
     QByteArray pdf = background;  // nothing submitted: the background alone
     if (!items.isEmpty()) {
-      auto drawing = drawOffThread(background, items, 20);
+      auto drawing = drawOffThread(background, items);
       const box_answer_pdf::Result result = co_await drawing;
       if (!self || !state_) {
         finish();

@@ -102,13 +102,10 @@ QString documentsPath(const QString& name) {
                                       QStringLiteral(".pdf"));
 }
 
-QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> items, double textFactor,
-                                      QString path) {
+QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> items, QString path) {
   // Drawing and writing both run on the worker: the UI thread only waits.
-  QFuture<ExportOutcome> work = QtConcurrent::run([source, items, textFactor, path] {
-    box_answer_pdf::Options options;
-    options.textFactor = textFactor;
-    const box_answer_pdf::Result drawn = box_answer_pdf::drawAnswers(source, items, options);
+  QFuture<ExportOutcome> work = QtConcurrent::run([source, items, path] {
+    const box_answer_pdf::Result drawn = box_answer_pdf::drawAnswers(source, items);
     if (!drawn.ok()) return ExportOutcome{std::nullopt, drawn.error};
     if (!writeWhole(path, drawn.pdf))
       return ExportOutcome{std::nullopt, QStringLiteral("cannot write ") + path};
@@ -123,7 +120,7 @@ QCoro::Task<ExportOutcome> exportBoxToPdf(BoxMainPtr box, std::optional<dio_help
   const SourceBytes bytes = sourceBytes(source);
   if (!bytes.bytes) co_return ExportOutcome{std::nullopt, bytes.error};
   const QString path = documentsPath(boxExportName(*box));
-  auto drawing = drawToFile(*bytes.bytes, heldItems(), kBoxTextFactor, path);
+  auto drawing = drawToFile(*bytes.bytes, heldItems(), path);
   ExportOutcome outcome = co_await drawing;
   if (!outcome.error.isEmpty()) tixoDebugPrint(QStringLiteral("exportBoxToPdf: ") + outcome.error);
   if (outcome.file && !QFileInfo::exists(*outcome.file)) outcome.file.reset();
@@ -196,7 +193,7 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
   const QString name = responseExportName(displayNameOf(response->groupCode, response->userCode), title);
   const QString fileName = name + QStringLiteral(".pdf");
   const QString written = documentsPath(name);
-  auto drawing = drawToFile(source, items, kResponseTextFactor, written);
+  auto drawing = drawToFile(source, items, written);
   const ExportOutcome outcome = co_await drawing;
   if (!self) co_return std::nullopt;
   if (!outcome.file) {

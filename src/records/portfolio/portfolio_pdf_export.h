@@ -1,20 +1,19 @@
 #pragma once
 // The portfolio's PDF exports: the answers of the response loaded in the box
 // holder drawn onto the pages of the box's source PDF (box_answer_pdf's
-// drawAnswers, on a worker thread) and written into the documents folder.
+// drawAnswers, on a worker thread, texts by the answers' one layout rule)
+// and written into the documents folder.
 // They sit in the namespace of the box editor's picture PDF
 // (generateImagePdf, box/editor/box_image_pdf.h).
 //
-//   exportBoxToPdf          before the AI analysis uploads the file: texts
-//                           at fontscale x 18 x f; the name is the box title,
+//   exportBoxToPdf          before the AI analysis uploads the file; the name is the box title,
 //                           "[" + owner + "]" in front unless the type holds
 //                           "FORM_BOXMESSAGE" or the title holds it already;
 //                           the source is the download's bytes, else the
 //                           cached file. An empty item list writes the
 //                           source's pages unchanged under the name.
 //   ResponsePdfExport::exportBoxResponseToPdf
-//                           the portfolio's download: texts at
-//                           fontscale x 20 x f; the name always
+//                           the portfolio's download; the name always
 //                           "[" + responder + "]" + title; the source is the
 //                           cached file. On the desktop the save dialog
 //                           "PDF 저장하기" follows, then the file is opened
@@ -49,8 +48,6 @@
 
 namespace exportBoxToPdf {
 
-inline constexpr double kBoxTextFactor = 18;
-inline constexpr double kResponseTextFactor = 20;
 inline const QString kSourceNotAvailable = QStringLiteral("PDF_SOURCE_NOT_AVAILABLE");
 inline const QString kExportFailedText = QStringLiteral("내려받기 실패!");
 
@@ -74,8 +71,7 @@ SourceBytes sourceBytes(const std::optional<dio_helper::TixoFileData>& source);
 // The items of the box holder as values (what the export draws).
 QList<MovableBoxData> heldItems();
 // The answers drawn on a worker thread; the document's bytes, or the error.
-QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> items, double textFactor,
-                                      QString path);
+QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> items, QString path);
 // The documents-folder path of an export name (".pdf" added).
 QString documentsPath(const QString& name);
 

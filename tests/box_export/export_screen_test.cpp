@@ -12,6 +12,7 @@
 #include "box/export/box_sketch_capture.h"
 #include "foundation/folders.h"
 #include "support/screen_check.h"
+#include "support/work_in_flight.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,9 @@ class ExportScreen : public ::testing::Test {
     box->receivers.getTargetUserList();
   }
   void TearDown() override {
+    // The screens' requests and detached work end before the hooks go: a
+    // connection still being set up at the exit was reported as a leak.
+    EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
     box_export_hooks::resetHooks();
     box_check_hooks::setDownloadBackground({});
     box_check_hooks::setFetchResponses({});

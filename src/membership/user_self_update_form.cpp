@@ -200,7 +200,6 @@ QCoro::Task<> UserSelfUpdateForm::save() {
   if (!user_->userGrade.isEmpty()) grade_->setValue(user_->userGrade);
   relayout();
   if (onSaved_) onSaved_(changes);
-  // The label table has no entry for this key: it shows as written.
   showSnackBar(this, getLocalizedLabel(QStringLiteral("updated")));
 }
 

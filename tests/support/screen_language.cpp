@@ -20,6 +20,7 @@
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_schedule.h"
 #include "state/box_interface_provider.h"
+#include "state/edr_providers.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/screen_check.h"
@@ -155,12 +156,14 @@ QStringList readableTexts(const QWidget* root) {
     if (const auto* card = qobject_cast<const BoxCardWidget*>(w)) {
       if (!card->status().text.trimmed().isEmpty()) out << card->status().text;
     }
-    if (const auto* tab = qobject_cast<const tixo::admin::SheetTab*>(w)) out << tab->title();
+    if (const auto* tab = qobject_cast<const tixo::admin::SheetTab*>(w))
+      out << getLocalizedLabel(tab->title());
+    // A room row's name is the room's own; its member count is the program's.
     if (const auto* tree = qobject_cast<const tixo::admin::AdminRoomTree*>(w)) {
       for (const tixo::admin::tree::TreeRow& row : tree->rows()) {
         if (row.kind != tixo::admin::tree::RowKind::room) continue;
         const tixo::admin::AdminRoomTree::RoomTexts texts = tree->roomTexts(row.room);
-        out << texts.name + texts.count + texts.close;
+        if (!texts.count.trimmed().isEmpty()) out << texts.count + texts.close;
       }
     }
     // The items of item lists (the record list's documents).
@@ -215,6 +218,9 @@ QStringList heldDataTexts() {
       if (s->description) addHeld(held, *s->description);
     }
   }
+  // The school records' titles.
+  for (const auto& record : EDR_MAIN_INSTANCE().pool)
+    if (record) addHeld(held, record->title);
   // The boxes: their titles and descriptions.
   for (const BoxMainPtr& box : BOX_INTERFACE_INSTANCE().userBoxPool.list()) {
     if (!box) continue;

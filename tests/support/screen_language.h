@@ -30,7 +30,8 @@ QStringList readableTexts(const QWidget* root);
 
 // The texts the signed-in client holds from the service: user names and
 // status lines, group and room names and descriptions, message texts,
-// attachment file names, the user's e-mail, box titles and descriptions.
+// attachment file names, the user's e-mail, box titles and descriptions,
+// school-record titles.
 // Longest first.
 QStringList heldDataTexts();
 

@@ -38,7 +38,7 @@ QPushButton* weekButton(const QString& labelKey, const QString& objectName, QWid
   button->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2;"
-                     " border-radius: 14px; padding: 4px 12px; }"
+                     " border-radius: 14px; padding: 4px 10px; }"
                      "QPushButton:checked { color: white; background: %1; border-color: %1; }")
           .arg(QColor::fromRgba(kMainColor).name(), QColor::fromRgba(kLineColor).name()));
   button->setCheckable(true);
@@ -172,7 +172,11 @@ TimetablePage::TimetablePage(GroupMainPtr group, QWidget* parent)
   range_->setObjectName(QStringLiteral("timetable_range"));
   range_->setFont(lib_veko_ui::vekoFont(12));
   range_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
-  weekRow->addWidget(range_);
+  // A range longer than the room left (another language's month names)
+  // goes on a second line rather than widening the page.
+  range_->setWordWrap(true);
+  range_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  weekRow->addWidget(range_, 1);
   column->addLayout(weekRow);
   connect(lastWeek_, &QPushButton::clicked, this, [this] { showWeekOf(monday_.addDays(-7)); });
   connect(thisWeek_, &QPushButton::clicked, this, [this] { showWeekOf(today_); });

@@ -265,7 +265,8 @@ TEST(SchoolLifeWords, AnEnglishUserReadsTheDaysAndAllergensInEnglish) {
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
   EXPECT_EQ(mealDayLabel(QDate(2024, 3, 5)), QStringLiteral("Tue, Mar 5"));
   EXPECT_EQ(mealDayLabel(QDate(2024, 3, 10)), QStringLiteral("Sun, Mar 10"));
-  EXPECT_EQ(weekRangeText(QDate(2024, 2, 26)), QStringLiteral("Feb 26 – Mar 1"));
+  // A second line, where one is needed, starts with the end day.
+  EXPECT_EQ(weekRangeText(QDate(2024, 2, 26)), QStringLiteral("Feb\u00a026\u00a0– Mar\u00a01"));
   EXPECT_EQ(shortWeekday(QDate(2024, 3, 4)), QStringLiteral("Mon"));
   EXPECT_EQ(allergenName(1), QStringLiteral("Eggs"));
   EXPECT_EQ(allergenName(19), QStringLiteral("Pine nuts"));

@@ -253,13 +253,14 @@ bool TixoLoginScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TixoLoginScreen::invalidAddressText() {
-  return QStringLiteral("계정 입력정보를 다시 확인해주세요.\n이메일 형식에 맞지 않습니다.");
+  return getLocalizedLabel(
+      QStringLiteral("계정 입력정보를 다시 확인해주세요.\n이메일 형식에 맞지 않습니다."));
 }
 QString TixoLoginScreen::unknownAccountText() {
   return getLocalizedLabel(QStringLiteral("not_registered_account"));
 }
 QString TixoLoginScreen::wrongPasswordText() {
-  return QStringLiteral("비밀번호가 일치하지 않습니다. 다시 확인해주세요.");
+  return getLocalizedLabel(QStringLiteral("비밀번호가 일치하지 않습니다. 다시 확인해주세요."));
 }
 
 void TixoLoginScreen::alert(const QString& text) {

@@ -94,7 +94,7 @@ QWidget* verifiedView(QWidget* parent) {
   auto* column = new QVBoxLayout(box);
   column->setAlignment(Qt::AlignCenter);
   column->addWidget(new SuccessMark(box), 0, Qt::AlignHCenter);
-  auto* soon = new QLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다"), box);
+  auto* soon = new QLabel(getLocalizedLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다")), box);
   soon->setStyleSheet(QStringLiteral("color: grey;"));
   soon->setAlignment(Qt::AlignCenter);
   column->addWidget(soon);

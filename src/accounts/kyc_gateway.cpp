@@ -5,6 +5,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "foundation/settings.h"
 
 #include <QUrlQuery>
@@ -72,8 +73,8 @@ QString certificationHtml(const Json& request, const QString& merchant, const QU
              "  document.head.appendChild(s);\n"
              "})();\n"
              "</script></body></html>")
-      .arg(QString::fromUtf8(kLoadingText), scriptJson(request), scriptJson(Json(merchant.toStdString())),
-           sdkAddress);
+      .arg(getLocalizedLabel(QString::fromUtf8(kLoadingText)), scriptJson(request),
+           scriptJson(Json(merchant.toStdString())), sdkAddress);
 }
 
 std::optional<Json> resultFromReturnUrl(const QUrl& url) {

@@ -4,6 +4,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
+#include "foundation/labels.h"
 #include "platform/web_view.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
@@ -78,11 +79,11 @@ QWidget* completionView(QWidget* parent) {
   auto* column = new QVBoxLayout(box);
   column->setAlignment(Qt::AlignCenter);
   column->addWidget(new GrowingCheck(box), 0, Qt::AlignHCenter);
-  auto* done = new QLabel(QStringLiteral("인증 완료!"), box);
+  auto* done = new QLabel(getLocalizedLabel(QStringLiteral("인증 완료!")), box);
   done->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
   done->setAlignment(Qt::AlignCenter);
   column->addWidget(done);
-  auto* soon = new QLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다"), box);
+  auto* soon = new QLabel(getLocalizedLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다")), box);
   soon->setFont(lib_veko_ui::vekoFont(14));
   soon->setStyleSheet(QStringLiteral("color: grey;"));
   soon->setAlignment(Qt::AlignCenter);
@@ -138,9 +139,9 @@ void KycButton::refresh() {
 KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent) : QDialog(parent) {
   setModal(true);
   setObjectName(QStringLiteral("kyc_consents"));
-  setWindowTitle(QStringLiteral("기본 이용 동의"));
+  setWindowTitle(getLocalizedLabel(QStringLiteral("기본 이용 동의")));
   auto* outer = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("기본 이용 동의"), this);
+  auto* title = new QLabel(getLocalizedLabel(QStringLiteral("기본 이용 동의")), this);
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   outer->addWidget(title);
   auto* scroll = new QScrollArea(this);
@@ -150,10 +151,11 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
   auto* column = new QVBoxLayout(content);
   const bool values[5] = {current.agreeService, current.agreePrivacy, current.agreeLocation,
                           current.agreeMarketing, current.agreePush};
-  const QString texts[5] = {
-      QStringLiteral("[필수] 서비스 이용약관 동의"), QStringLiteral("[필수] 개인정보 처리방침 동의"),
-      QStringLiteral("[선택] 위치정보 이용 동의"), QStringLiteral("[선택] 마케팅 정보 수신 동의"),
-      QStringLiteral("[선택] 푸시/광고성 알림 수신 동의")};
+  const QString texts[5] = {getLocalizedLabel(QStringLiteral("[필수] 서비스 이용약관 동의")),
+                            getLocalizedLabel(QStringLiteral("[필수] 개인정보 처리방침 동의")),
+                            getLocalizedLabel(QStringLiteral("[선택] 위치정보 이용 동의")),
+                            getLocalizedLabel(QStringLiteral("[선택] 마케팅 정보 수신 동의")),
+                            getLocalizedLabel(QStringLiteral("[선택] 푸시/광고성 알림 수신 동의"))};
   const std::function<void()> pages[2] = {[] { shell::navigator().push(routes::TermsOfServiceArgs{}); },
                                           [] { shell::navigator().push(routes::TermsOfService2Args{}); }};
   for (int i = 0; i < 5; ++i) {
@@ -168,7 +170,7 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
     connect(boxes_[i], &QCheckBox::toggled, this, &KycConsentsDialog::refresh);
     row->addWidget(boxes_[i], 1);
     if (i < 2) {
-      auto* view = new QPushButton(QStringLiteral("보기"), content);
+      auto* view = new QPushButton(getLocalizedLabel(QStringLiteral("보기")), content);
       view->setObjectName(QStringLiteral("consent_view_%1").arg(i));
       view->setFlat(true);
       connect(view, &QPushButton::clicked, this, pages[i]);
@@ -180,8 +182,8 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
   outer->addWidget(scroll);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  cancel_ = new QPushButton(QStringLiteral("취소"), this);
-  proceed_ = new QPushButton(QStringLiteral("동의하고 진행"), this);
+  cancel_ = new QPushButton(getLocalizedLabel(QStringLiteral("취소")), this);
+  proceed_ = new QPushButton(getLocalizedLabel(QStringLiteral("동의하고 진행")), this);
   proceed_->setObjectName(QStringLiteral("consent_proceed"));
   actions->addWidget(cancel_);
   actions->addWidget(proceed_);
@@ -214,8 +216,9 @@ KycCertificationPage::KycCertificationPage(const routes::CertificationArgs& args
   setObjectName(QStringLiteral("KycCertificationPage"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new VekoNavigationBar(VekoAppBarType::setting, QStringLiteral("본인 인증"), {}, this));
-  loading_ = new QLabel(QString::fromUtf8(kyc_gateway::kLoadingText), this);
+  column->addWidget(new VekoNavigationBar(VekoAppBarType::setting,
+                                          getLocalizedLabel(QStringLiteral("본인 인증")), {}, this));
+  loading_ = new QLabel(getLocalizedLabel(QString::fromUtf8(kyc_gateway::kLoadingText)), this);
   loading_->setAlignment(Qt::AlignCenter);
   column->addWidget(loading_, 1);
   view_ = platform::createWebView(this);

@@ -106,7 +106,8 @@ StatusLine statusLine(bool codeConfirmed, const QString& email, const QList<Regi
   if (codeConfirmed) return {getLocalizedLabel(QStringLiteral("checked_reset_code")), kStatusGrey};
   if (signup_rules::isValidEmail(email) && !answer.isEmpty()) {
     if (answer.first().authkey == QStringLiteral("0")) {
-      return {QStringLiteral("입력하신 ") + email + QStringLiteral(" 은(는) 등록되지 않은 이메일입니다."),
+      return {getLocalizedLabel(QStringLiteral("unregistered_email_entered"))
+                  .replace(QStringLiteral("{mail}"), email),
               kStatusRed};
     }
     return {getLocalizedLabel(QStringLiteral("sent_reset_code")), kStatusGrey};

@@ -40,9 +40,9 @@ const QString kSnackPrefix = QStringLiteral("승인 실패: ");
 const QString kUnknownError = QStringLiteral("알 수 없는 오류가 발생했습니다.");
 
 QString infoText(const std::optional<tixo::Json>& info, const char* key) {
-  if (!info || !info->is_object() || !info->contains(key)) return kLoading;
+  if (!info || !info->is_object() || !info->contains(key)) return getLocalizedLabel(kLoading);
   const tixo::Json& value = (*info)[key];
-  if (value.is_null()) return kLoading;
+  if (value.is_null()) return getLocalizedLabel(kLoading);
   return tixo::valueText(value);
 }
 
@@ -65,7 +65,7 @@ QString getErrorMessage(const QString& code) {
       {QStringLiteral("ALREADY_PROCESSED"), QStringLiteral("이미 처리된 요청입니다.")},
       {QStringLiteral("EXPIRED"), QStringLiteral("요청이 만료되었습니다.")},
   };
-  return messages.value(code, kUnknownError);
+  return getLocalizedLabel(messages.value(code, kUnknownError));
 }
 
 QString stateMessage(const QString& stateWord) {
@@ -75,7 +75,7 @@ QString stateMessage(const QString& stateWord) {
       {QStringLiteral("CANCELLED"), QStringLiteral("이 요청은 취소되었습니다.")},
       {QStringLiteral("EXPIRED"), QStringLiteral("요청이 만료되었습니다.")},
   };
-  return messages.value(stateWord, kQuestion);
+  return getLocalizedLabel(messages.value(stateWord, kQuestion));
 }
 
 Information buildInformation(const std::optional<tixo::Json>& desktopInfo,
@@ -85,10 +85,11 @@ Information buildInformation(const std::optional<tixo::Json>& desktopInfo,
   if (errorCode) {
     out.headline = getErrorMessage(*errorCode);
   } else {
-    out.headline = stateWord ? stateMessage(*stateWord) : kQuestion;
+    out.headline = stateWord ? stateMessage(*stateWord) : getLocalizedLabel(kQuestion);
   }
-  out.details = QStringLiteral(" 장치 정보:\n • 디바이스: ") + infoText(desktopInfo, "device") +
-                QStringLiteral("\n • 사용자명: ") + infoText(desktopInfo, "username") + QStringLiteral("\n");
+  out.details = getLocalizedLabel(QStringLiteral("approve_device_details"))
+                    .replace(QStringLiteral("{device}"), infoText(desktopInfo, "device"))
+                    .replace(QStringLiteral("{user}"), infoText(desktopInfo, "username"));
   return out;
 }
 
@@ -207,7 +208,7 @@ void LoginApprovePage::buildForm() {
   options.function = [this] {
     tixo::detach(approveLogin(), QStringLiteral("LoginApprovePage.approveLogin"));
   };
-  button_ = custom_button::buildCustomButton(QStringLiteral("로그인 승인"), options, body);
+  button_ = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("로그인 승인")), options, body);
   button_->setFixedSize(256, 48);
   inner->addWidget(button_, 0, Qt::AlignHCenter);
   inner->addStretch(1);
@@ -234,11 +235,11 @@ void LoginApprovePage::buildCompletion() {
   column->addStretch(1);
   check_ = new LoginApproveCheck(done);
   column->addWidget(check_, 0, Qt::AlignHCenter);
-  auto* finished = new QLabel(QStringLiteral("로그인 승인 완료!"), done);
+  auto* finished = new QLabel(getLocalizedLabel(QStringLiteral("로그인 승인 완료!")), done);
   finished->setObjectName(QStringLiteral("approve_done_text"));
   finished->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
   column->addWidget(finished, 0, Qt::AlignHCenter);
-  auto* closing = new QLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다"), done);
+  auto* closing = new QLabel(getLocalizedLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다")), done);
   closing->setFont(lib_veko_ui::vekoFont(14));
   QPalette grey = closing->palette();
   grey.setColor(QPalette::WindowText, QColor::fromRgba(0xFF8A8A8Eu));
@@ -252,7 +253,7 @@ void LoginApprovePage::refresh() {
   const qr_approve::Information info = qr_approve::buildInformation(desktopInfo_, errorCode_, stateWord_);
   headline_->setText(info.headline);
   details_->setText(info.details);
-  button_->setText(isApproving_ ? qr_approve::kApprovingLabel : qr_approve::kApproveLabel);
+  button_->setText(getLocalizedLabel(isApproving_ ? qr_approve::kApprovingLabel : qr_approve::kApproveLabel));
   button_->setEnabled(!isApproving_);
   button_->updateGeometry();
   button_->update();
@@ -321,7 +322,7 @@ QCoro::Task<> LoginApprovePage::approveLogin() {
     errorCode_ = qr_approve::errorCodeOf(result.body);
     isApproving_ = false;
     refresh();
-    showSnack(qr_approve::kSnackPrefix + result.text());
+    showSnack(getLocalizedLabel(qr_approve::kSnackPrefix) + result.text());
   } catch (const std::exception& e) {
     // The answer broke off: report it like a refusal so the button works again.
     tixoDebugPrint(QStringLiteral("❌ QR 로그인 승인 실패: ") + QString::fromUtf8(e.what()));
@@ -329,6 +330,6 @@ QCoro::Task<> LoginApprovePage::approveLogin() {
     errorCode_ = QStringLiteral("INVALID_RESPONSE");
     isApproving_ = false;
     refresh();
-    showSnack(qr_approve::kSnackPrefix + QString::fromUtf8(e.what()));
+    showSnack(getLocalizedLabel(qr_approve::kSnackPrefix) + QString::fromUtf8(e.what()));
   }
 }

@@ -173,7 +173,7 @@ QFrame* helper_LoginGuide_widget(QWidget* parent) {
   row->addStretch(1);
   row->addWidget(new GuideFace(box));
   column->addLayout(row);
-  auto* notice = new QLabel(kGuideNotice, box);
+  auto* notice = new QLabel(getLocalizedLabel(kGuideNotice), box);
   notice->setObjectName(QStringLiteral("qr_login_notice"));
   notice->setWordWrap(true);
   notice->setFont(lib_veko_ui::vekoFont(12));
@@ -201,7 +201,7 @@ SimpleLoginQRWidget::SimpleLoginQRWidget(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
-  auto* scan = new QLabel(kScanText, content_);
+  auto* scan = new QLabel(getLocalizedLabel(kScanText), content_);
   scan->setFont(lib_veko_ui::vekoFont(16, QFont::Medium));
   scan->setAlignment(Qt::AlignCenter);
   column->addWidget(scan, 0, Qt::AlignHCenter);
@@ -302,7 +302,7 @@ void SimpleLoginQRWidget::_updateRemainingTime() {
   if (remainingUs < 0) {
     // The cancel takes the id before it is cleared below.
     tixo::detach(_cancelPendingRequestIfNeeded(), QStringLiteral("QR cancel on expiry"));
-    remainingText_ = qr_login::kExpiredText;
+    remainingText_ = getLocalizedLabel(qr_login::kExpiredText);
     requestId_.reset();
     isApproved_ = false;
   } else {

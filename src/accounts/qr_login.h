@@ -11,6 +11,7 @@
 // The poll secret of the request's answer stays in this object's memory only;
 // the login credential that the approval releases goes to the keychain.
 
+#include "foundation/labels.h"
 #include "platform/qr_code.h"
 
 #include <QPointer>
@@ -107,7 +108,7 @@ class SimpleLoginQRWidget : public QWidget {
   std::optional<QString> qrUrl_;
   bool isApproved_ = false;
   std::optional<qint64> createdAtUs_;
-  QString remainingText_ = qr_login::kWaitingText;
+  QString remainingText_ = getLocalizedLabel(qr_login::kWaitingText);
   QString pollSecret_;  // memory only: it proves this desktop to the server
 
   tixo::Timer* countdown_ = nullptr;

@@ -51,16 +51,18 @@ SignupAgeSection::SignupAgeSection(IdentityCheckState& state, std::function<void
   auto* divider = new QFrame(choices_);
   divider->setFrameShape(QFrame::HLine);
   inner->addWidget(divider);
-  auto* heading = new QLabel(QStringLiteral("연령 확인 및 본인인증"), choices_);
+  auto* heading = new QLabel(getLocalizedLabel(QStringLiteral("연령 확인 및 본인인증")), choices_);
   heading->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
   inner->addWidget(heading);
-  auto* explain = new QLabel(QStringLiteral("만 14세 이상 여부를 선택한 뒤, 본인인증을 진행해 주세요. (만 "
-                                            "14세 미만은 법정대리인 동의가 필요합니다.)"),
-                             choices_);
+  auto* explain = new QLabel(
+      getLocalizedLabel(QStringLiteral("만 14세 이상 여부를 선택한 뒤, 본인인증을 진행해 주세요. (만 "
+                                       "14세 미만은 법정대리인 동의가 필요합니다.)")),
+      choices_);
   explain->setWordWrap(true);
   inner->addWidget(explain);
-  over14_ = new QRadioButton(QStringLiteral("만 14세 이상"), choices_);
-  under14_ = new QRadioButton(QStringLiteral("만 14세 미만 (법정대리인 동의 필요)"), choices_);
+  over14_ = new QRadioButton(getLocalizedLabel(QStringLiteral("만 14세 이상")), choices_);
+  under14_ =
+      new QRadioButton(getLocalizedLabel(QStringLiteral("만 14세 미만 (법정대리인 동의 필요)")), choices_);
   over14_->setObjectName(QStringLiteral("age_over14"));
   under14_->setObjectName(QStringLiteral("age_under14"));
   auto* group = new QButtonGroup(choices_);
@@ -68,7 +70,8 @@ SignupAgeSection::SignupAgeSection(IdentityCheckState& state, std::function<void
   group->addButton(under14_);
   inner->addWidget(over14_);
   inner->addWidget(under14_);
-  consent_ = new QCheckBox(QStringLiteral("보호자(법정대리인)의 동의에 따라 가입을 진행합니다."), choices_);
+  consent_ = new QCheckBox(
+      getLocalizedLabel(QStringLiteral("보호자(법정대리인)의 동의에 따라 가입을 진행합니다.")), choices_);
   consent_->setObjectName(QStringLiteral("guardian_consent"));
   inner->addWidget(consent_);
   buttonSlot_ = new QWidget(choices_);

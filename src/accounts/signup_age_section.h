@@ -11,6 +11,7 @@
 
 #include "accounts/kyc_gateway_button.h"
 #include "accounts/signup_rules.h"
+#include "foundation/labels.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,8 +44,10 @@ class SignupAgeSection : public QWidget {
   bool showsChoices() const;
 
   // The labels of the two buttons.
-  static QString selfButtonTitle() { return QStringLiteral("본인인증 시작"); }
-  static QString guardianButtonTitle() { return QStringLiteral("보호자 동의 및 보호자인증"); }
+  static QString selfButtonTitle() { return getLocalizedLabel(QStringLiteral("본인인증 시작")); }
+  static QString guardianButtonTitle() {
+    return getLocalizedLabel(QStringLiteral("보호자 동의 및 보호자인증"));
+  }
 
  Q_SIGNALS:
   // The person changed the age choice or the consent.

@@ -114,11 +114,12 @@ void VekoMemberRegistrationPage::build() {
   pass1_ = first->edit();
   pass1_->setObjectName(QStringLiteral("pass1"));
   pw->addWidget(first);
-  auto* rule = new QLabel(QStringLiteral("<b>규칙</b> : <span style=\"color:#b00020\">길이 8~32자 "
-                                         "(영문+숫자+특수문자)포함</span>"),
+  auto* rule = new QLabel(QStringLiteral("<b>%1</b> : <span style=\"color:#b00020\">%2</span>")
+                              .arg(getLocalizedLabel(QStringLiteral("규칙")),
+                                   getLocalizedLabel(QStringLiteral("길이 8~32자 (영문+숫자+특수문자)포함"))),
                           passwords_);
   pw->addWidget(rule);
-  auto* second = new PasswordField(QStringLiteral("비밀번호 확인"), false, passwords_);
+  auto* second = new PasswordField(getLocalizedLabel(QStringLiteral("비밀번호 확인")), false, passwords_);
   second->setObjectName(QStringLiteral("pass2_field"));
   pass2_ = second->edit();
   pass2_->setObjectName(QStringLiteral("pass2"));

@@ -36,18 +36,22 @@ bool okOf(const Json& answer) {
 namespace signup_rules {
 
 QString textUnder14NeedsGuardian() {
-  return QStringLiteral("14세 미만 이용자는 보호자 동의 및 인증이 필요합니다.");
+  return getLocalizedLabel(QStringLiteral("14세 미만 이용자는 보호자 동의 및 인증이 필요합니다."));
 }
-QString textSelfDone() { return QStringLiteral("본인인증이 완료되었습니다."); }
-QString textSelfFailed() { return QStringLiteral("본인인증을 실패하였습니다."); }
-QString textGuardianDone() { return QStringLiteral("보호자 동의 확인 및 보호자 인증이 완료되었습니다."); }
-QString textGuardianFailed() { return QStringLiteral("보호자 동의 확인 및 보호자 인증을 실패하였습니다."); }
-QString guardianNoticeTitle() { return QStringLiteral("보호자 확인 안내"); }
+QString textSelfDone() { return getLocalizedLabel(QStringLiteral("본인인증이 완료되었습니다.")); }
+QString textSelfFailed() { return getLocalizedLabel(QStringLiteral("본인인증을 실패하였습니다.")); }
+QString textGuardianDone() {
+  return getLocalizedLabel(QStringLiteral("보호자 동의 확인 및 보호자 인증이 완료되었습니다."));
+}
+QString textGuardianFailed() {
+  return getLocalizedLabel(QStringLiteral("보호자 동의 확인 및 보호자 인증을 실패하였습니다."));
+}
+QString guardianNoticeTitle() { return getLocalizedLabel(QStringLiteral("보호자 확인 안내")); }
 QString guardianNoticeText() {
-  return QStringLiteral(
+  return getLocalizedLabel(QStringLiteral(
       "보호자 인증이 완료되었습니다.\n\n다만, 해당 보호자 인증된 성인이 실제 법정대리인(부모/후견인)인지 "
       "추가 "
-      "확인이 요구될 수 있습니다.\n또는 추가 서류 안내를 통해 관계 확인을 진행할 수 있습니다.");
+      "확인이 요구될 수 있습니다.\n또는 추가 서류 안내를 통해 관계 확인을 진행할 수 있습니다."));
 }
 
 bool isValidEmail(const QString& address) {
@@ -80,11 +84,13 @@ CodeRequestStep codeRequestStep(bool changeMode, const QString& entered, const Q
 }
 
 QString sameAddressDialogText() {
-  return QStringLiteral(
-      "입력된 이메일이 현재 사용 중인 주소와 같습니다.\n변경할 새 이메일 주소를 입력해주세요.");
+  return getLocalizedLabel(QStringLiteral(
+      "입력된 이메일이 현재 사용 중인 주소와 같습니다.\n변경할 새 이메일 주소를 입력해주세요."));
 }
 
-QString invalidAddressDialogText() { return QStringLiteral("이메일 형식에 맞지 않습니다."); }
+QString invalidAddressDialogText() {
+  return getLocalizedLabel(QStringLiteral("이메일 형식에 맞지 않습니다."));
+}
 
 std::optional<QString> codeRequestDialogText(const QList<Registration>& answer, bool* sent) {
   if (sent) *sent = false;
@@ -92,21 +98,23 @@ std::optional<QString> codeRequestDialogText(const QList<Registration>& answer, 
   const Registration& first = answer.first();
   if (first.result) {
     if (sent) *sent = true;
-    return QStringLiteral("인증코드가 발송되었습니다. 이메일 '") + first.mail +
-           QStringLiteral("' 을 확인해주세요.");
+    return getLocalizedLabel(QStringLiteral("code_sent_to_mail"))
+        .replace(QStringLiteral("{mail}"), first.mail);
   }
-  return QStringLiteral("인증코드 발송을 실패했습니다.\n입력된 이메일을 다시 확인해주세요.");
+  return getLocalizedLabel(
+      QStringLiteral("인증코드 발송을 실패했습니다.\n입력된 이메일을 다시 확인해주세요."));
 }
 
 std::optional<QString> registrationDialogText(const QList<Result>& answer, bool newAccount, bool* succeeded) {
   if (succeeded) *succeeded = false;
   if (answer.isEmpty()) return std::nullopt;
   if (answer.first().resultcode == QStringLiteral("1"))
-    return QStringLiteral("이미 등록된 계정 이메일입니다.");
+    return getLocalizedLabel(QStringLiteral("이미 등록된 계정 이메일입니다."));
   if (succeeded) *succeeded = true;
-  return newAccount
-             ? QStringLiteral("계정 등록이 완료되었습니다.\n등록된 계정으로 로그인을 진행해 주세요.")
-             : QStringLiteral("계정 변경을 완료하였습니다.\n변경된 계정으로 다시 로그인을 진행해 주세요.");
+  return newAccount ? getLocalizedLabel(QStringLiteral(
+                          "계정 등록이 완료되었습니다.\n등록된 계정으로 로그인을 진행해 주세요."))
+                    : getLocalizedLabel(QStringLiteral(
+                          "계정 변경을 완료하였습니다.\n변경된 계정으로 다시 로그인을 진행해 주세요."));
 }
 
 }  // namespace signup_rules
@@ -155,12 +163,13 @@ StatusLine IdentityCheckState::statusLine() const {
 
 StatusLine IdentityCheckState::signupHintLine() const {
   if (identityVerified) {
-    return {QStringLiteral("이메일 확인 후 가입을 진행해 주세요."), signup_rules::kVerifiedBlue,
-            StatusLine::Icon::none};
+    return {getLocalizedLabel(QStringLiteral("이메일 확인 후 가입을 진행해 주세요.")),
+            signup_rules::kVerifiedBlue, StatusLine::Icon::none};
   }
-  QString text = QStringLiteral("연령 확인 및 인증이 필요합니다.");
-  if (ageGroup == AgeGroup::under14) text = QStringLiteral("보호자 동의 및 인증이 필요합니다.");
-  if (ageGroup == AgeGroup::over14) text = QStringLiteral("본인 인증이 필요합니다.");
+  QString text = getLocalizedLabel(QStringLiteral("연령 확인 및 인증이 필요합니다."));
+  if (ageGroup == AgeGroup::under14)
+    text = getLocalizedLabel(QStringLiteral("보호자 동의 및 인증이 필요합니다."));
+  if (ageGroup == AgeGroup::over14) text = getLocalizedLabel(QStringLiteral("본인 인증이 필요합니다."));
   return {text, signup_rules::kWarningRed, StatusLine::Icon::warning};
 }
 

@@ -1,5 +1,6 @@
 #include "accounts/signup_widgets.h"
 
+#include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/shell_routes.h"
@@ -108,14 +109,14 @@ QWidget* policyLinks(QWidget* parent) {
     return button;
   };
   layout->addWidget(link(
-      QStringLiteral("서비스 이용약관"), [] { shell::navigator().push(routes::TermsOfServiceArgs{}); },
-      "open_terms"));
+      getLocalizedLabel(QStringLiteral("서비스 이용약관")),
+      [] { shell::navigator().push(routes::TermsOfServiceArgs{}); }, "open_terms"));
   auto* dot = new QLabel(QStringLiteral("·"), row);
   dot->setStyleSheet(QStringLiteral("color: grey;"));
   layout->addWidget(dot);
   layout->addWidget(link(
-      QStringLiteral("개인정보 처리방침"), [] { shell::navigator().push(routes::TermsOfService2Args{}); },
-      "open_privacy"));
+      getLocalizedLabel(QStringLiteral("개인정보 처리방침")),
+      [] { shell::navigator().push(routes::TermsOfService2Args{}); }, "open_privacy"));
   return row;
 }
 

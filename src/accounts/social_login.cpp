@@ -370,8 +370,7 @@ SocialLoginButtons::SocialLoginButtons(SocialLoginOptions options, QWidget* pare
   auto* round = new QPushButton(QStringLiteral("N"));
   round->setObjectName(QStringLiteral("naver_round"));
   round->setFixedSize(24, 24);
-  round->setAccessibleName(currentLangCode() == QStringLiteral("ko") ? QStringLiteral("네이버 로그인")
-                                                                     : QStringLiteral("Log in with NAVER"));
+  round->setAccessibleName(getLocalizedLabel(QStringLiteral("네이버 로그인")));
   round->setStyleSheet(
       QStringLiteral("background: #03C75A; color: white; border-radius: 12px; font-weight: bold;"));
   connect(round, &QPushButton::clicked, this, naverTap);

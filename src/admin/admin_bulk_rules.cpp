@@ -31,11 +31,18 @@ bool isIntegerText(const QString& text, qint64& value) {
   return ok;
 }
 
-QString sheetNotice(const QString& label, const QString& caption) {
-  if (caption.isEmpty())
-    return QStringLiteral("'전체") + label + QStringLiteral("' 시트에 정보가 존재하지 않습니다.");
-  return QStringLiteral("'전체") + label + QStringLiteral("' 시트에 '") + caption +
-         QStringLiteral("' 정보가 존재하지 않습니다.");
+// A label of the table with its "{name}" places filled in.
+QString filled(const char* key, std::initializer_list<std::pair<const char*, QString>> values) {
+  QString text = getLocalizedLabel(QString::fromLatin1(key));
+  for (const auto& [name, value] : values)
+    text.replace(QLatin1Char('{') + QString::fromLatin1(name) + QLatin1Char('}'), value);
+  return text;
+}
+
+// The sheet's name and the caption stay as the workbook has to hold them.
+QString sheetNotice(const QString& sheetName, const QString& caption) {
+  if (caption.isEmpty()) return filled("upload_sheet_empty", {{"sheet", sheetName}});
+  return filled("upload_sheet_lacks_caption", {{"sheet", sheetName}, {"caption", caption}});
 }
 
 // Header cells from column B: equal to the caption, or containing it.
@@ -44,16 +51,16 @@ struct Caption {
   bool contains;
 };
 
-std::optional<QString> checkSheet(const platform::XlsxSheet& sheet, const QString& label,
+std::optional<QString> checkSheet(const platform::XlsxSheet& sheet, const QString& sheetName,
                                   std::initializer_list<Caption> captions) {
-  if (sheet.rowCount() < kMinimumRows) return sheetNotice(label, QString());
+  if (sheet.rowCount() < kMinimumRows) return sheetNotice(sheetName, QString());
   int column = 1;
   for (const Caption& c : captions) {
     const QString caption = QString::fromUtf16(c.text);
     const platform::XlsxCell* cell = column < sheet.columnCount ? sheet.cell(kHeaderRow, column) : nullptr;
     const QString text = cell ? cell->text : QString();
     const bool ok = cell && (c.contains ? text.contains(caption) : text == caption);
-    if (!ok) return sheetNotice(label, caption);
+    if (!ok) return sheetNotice(sheetName, caption);
     ++column;
   }
   return std::nullopt;
@@ -253,19 +260,20 @@ void addStudentRow(const StudentRow& row, const UploadContext& context, QList<Us
   upload.append(record);
 }
 
-QString staffSheetName(const TypeLabels& labels) { return QStringLiteral("전체") + labels.primary; }
-QString studentSheetName(const TypeLabels& labels) { return QStringLiteral("전체") + labels.member; }
+QString staffSheetName(const TypeLabels& labels) {
+  return QStringLiteral("전체") + (labels.sheetPrimary.isEmpty() ? labels.primary : labels.sheetPrimary);
+}
+QString studentSheetName(const TypeLabels& labels) {
+  return QStringLiteral("전체") + (labels.sheetMember.isEmpty() ? labels.member : labels.sheetMember);
+}
 
 std::optional<QString> workbookSheetsProblem(const platform::XlsxWorkbook& book, const TypeLabels& labels) {
-  if (book.sheets.isEmpty())
-    return QStringLiteral(
-               "입력 형식에 맞지 않는 엑셀파일입니다.\n 같은 오류가 반복된다면 CSV(UTF-8) 파일로 '") +
-           staffSheetName(labels) + QStringLiteral("' 과 '") + studentSheetName(labels) +
-           QStringLiteral("' 시트를 변환해 시도해 보세요.");
+  const std::initializer_list<std::pair<const char*, QString>> names = {
+      {"staff", staffSheetName(labels)}, {"students", studentSheetName(labels)}};
+  if (book.sheets.isEmpty()) return filled("upload_workbook_unfit", names);
   for (const platform::XlsxSheet& sheet : book.sheets)
     if (sheet.name == staffSheetName(labels) || sheet.name == studentSheetName(labels)) return std::nullopt;
-  return QStringLiteral("'") + staffSheetName(labels) + QStringLiteral("' 또는 '") +
-         studentSheetName(labels) + QStringLiteral("' 시트가 존재하지 않습니다.");
+  return filled("upload_sheets_missing", names);
 }
 
 QString cellText(const platform::XlsxSheet& sheet, int row, int column) {
@@ -274,7 +282,7 @@ QString cellText(const platform::XlsxSheet& sheet, int row, int column) {
 }
 
 std::optional<QString> checkStaffSheet(const platform::XlsxSheet& sheet, const TypeLabels& labels) {
-  return checkSheet(sheet, labels.primary,
+  return checkSheet(sheet, staffSheetName(labels),
                     {{u"부서", false},
                      {u"이름", false},
                      {u"담당업무", false},
@@ -285,7 +293,7 @@ std::optional<QString> checkStaffSheet(const platform::XlsxSheet& sheet, const T
 }
 
 std::optional<QString> checkStudentSheet(const platform::XlsxSheet& sheet, const TypeLabels& labels) {
-  return checkSheet(sheet, labels.member,
+  return checkSheet(sheet, studentSheetName(labels),
                     {{u"학년", false},
                      {u"반", false},
                      {u"번호", false},
@@ -386,9 +394,11 @@ int csv_upload_studentData(CoordPos pos, int cntTypeCount, const QList<platform:
 }
 
 QString countsPart(int staff, int students, const TypeLabels& labels) {
-  const QString unit = getLocalizedLabel(QStringLiteral("people_count_unit"));
-  return labels.primary + u' ' + QString::number(staff) + u' ' + unit + QStringLiteral("), (학생 ") +
-         QString::number(students) + u' ' + unit;
+  const auto item = [](const QString& label, int n) {
+    return filled("upload_count_item", {{"label", label}, {"n", QString::number(n)}});
+  };
+  return item(labels.primary, staff) + QStringLiteral(", ") +
+         item(getLocalizedLabel(QStringLiteral("group_role_student")), students);
 }
 
 QStringList setAsideNames(const QList<UserPtr>& warning) {
@@ -402,24 +412,19 @@ ResultNotice uploadResult(int staff, int students, const TypeLabels& labels, con
   ResultNotice out;
   const QString counts = countsPart(staff, students, labels);
   if (staff < 1 && students < 1) {
-    out.text = QStringLiteral("사용자 정보를 찾지 못했어요. (") + counts +
-               QStringLiteral(") 작성하신 사용자 목록을 다시 확인해주세요.");
+    out.text = filled("upload_nobody_found", {{"counts", counts}});
     return out;
   }
   out.confirm = true;
-  const QString closing =
-      QStringLiteral(") 초기 셋업은 모든 데이터를 입력하시는 것이 좋습니다. 이대로 진행하시겠어요?");
   if (staff >= 1 && students >= 1)
-    out.text = QStringLiteral(
-                   "새로운 우리의 방이 생성되고 기존 우리의 방은 나만의 방으로 이동합니다.\n업로드 정보 (") +
-               counts + u')';
+    out.text = filled("upload_both_found", {{"counts", counts}});
   else if (staff >= 1)
-    out.text = QStringLiteral("학생 정보를 찾을 수 없어요. (") + counts + closing;
+    out.text = filled("upload_no_students_found", {{"counts", counts}});
   else
-    out.text = labels.primary + QStringLiteral(" 정보를 찾을 수 없어요. (") + counts + closing;
+    out.text = filled("upload_no_staff_found", {{"label", labels.primary}, {"counts", counts}});
   const QStringList names = setAsideNames(warning);
   if (!names.isEmpty())
-    out.text += QStringLiteral("\n\n같은 이름에 다른 정보가 있어 제외된 사용자 (%1 명): ").arg(names.size()) +
+    out.text += QStringLiteral("\n\n") + filled("upload_set_aside", {{"n", QString::number(names.size())}}) +
                 names.join(QStringLiteral(", "));
   return out;
 }

@@ -86,8 +86,10 @@ void addStudentRow(const StudentRow& row, const UploadContext& context, QList<Us
                    QList<UserPtr>& warning);
 
 // --- workbook ---
-QString staffSheetName(const TypeLabels& labels);    // "전체" + primary
-QString studentSheetName(const TypeLabels& labels);  // "전체" + member
+// "전체" + the Korean role word, whatever the user's language: the names
+// the workbook's sheets are matched by.
+QString staffSheetName(const TypeLabels& labels);
+QString studentSheetName(const TypeLabels& labels);
 
 // The notice when the workbook has neither sheet (or no sheet at all).
 std::optional<QString> workbookSheetsProblem(const platform::XlsxWorkbook& book, const TypeLabels& labels);
@@ -141,7 +143,7 @@ inline constexpr char kWorkbookUnreadable[] =
 inline constexpr char kConfirmTitle[] = "업로드 정보를 확인하였습니다.";
 inline constexpr char kFailTitle[] = "업로드 정보 확인에 실패하였습니다.";
 
-// "(교직원 12 명), (학생 0 명" without the brackets' ends.
+// "(교직원 12 명), (학생 0 명)" / "(Teacher: 12), (Student: 0)".
 QString countsPart(int staff, int students, const TypeLabels& labels);
 // The result of an upload: the confirmation's text, or (no record at all)
 // the failure notice's.

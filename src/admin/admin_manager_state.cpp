@@ -9,6 +9,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
+#include "foundation/labels_in.h"
 #include "models/group_role_mapper.h"
 #include "models/group_type.h"
 #include "models/model_room_sort.h"
@@ -106,6 +107,11 @@ void _LayoutAdminManagerViewState::initState() {
   typeLabels.primary = getGroupRoleDisplay(type, UserType::PRIMARY).label;
   typeLabels.member = getGroupRoleDisplay(type, UserType::MEMBER).label;
   typeLabels.associate = getGroupRoleDisplay(type, UserType::ASSOCIATE).label;
+  // The upload workbook's sheets are named by the Korean words.
+  typeLabels.sheetPrimary = veko_localization::getLabelIn(
+      QStringLiteral("ko"), QString::fromLatin1(group_role_mapper::roleKeys(type, UserType::PRIMARY).label));
+  typeLabels.sheetMember = veko_localization::getLabelIn(
+      QStringLiteral("ko"), QString::fromLatin1(group_role_mapper::roleKeys(type, UserType::MEMBER).label));
   userTypeSet = {typeLabels.primary, typeLabels.member, typeLabels.associate};
 
   QPointer<_LayoutAdminManagerViewState> self(this);

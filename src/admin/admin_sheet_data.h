@@ -113,11 +113,15 @@ class GridRow {
 using GridRowPtr = std::shared_ptr<GridRow>;
 using GridRows = QList<GridRowPtr>;
 
-// The display labels of user types "1", "2" and anything else.
+// The display labels of user types "1", "2" and anything else, in the
+// user's language, and the Korean words of the first two that the upload
+// workbook's sheets are named by (empty: the display labels).
 struct TypeLabels {
   QString primary = QStringLiteral("임직원");
   QString member = QStringLiteral("일반");
   QString associate = QStringLiteral("기타");
+  QString sheetPrimary;
+  QString sheetMember;
   const QString& of(const QString& usertype) const;
 };
 

@@ -46,7 +46,8 @@ class AlertLayer : public QWidget {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(20, 22, 20, 8);
     column->setSpacing(14);
-    auto* label = new QLabel(text, card);
+    // A fixed text the label table holds shows in the user's language.
+    auto* label = new QLabel(getLocalizedLabel(text), card);
     label->setObjectName(QStringLiteral("call_alert_text"));
     label->setWordWrap(true);
     label->setFont(lib_veko_ui::vekoFont(15));

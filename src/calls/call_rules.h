@@ -20,9 +20,6 @@ inline constexpr char kModeAccept[] = "accept";
 inline constexpr char kEndCallGroup[] = "phonescreen.endcall";
 inline constexpr char kCallEnded[] = "CALL_ENDED";
 
-// The reject dialog's text after the peer's user name.
-inline constexpr char kRejectSuffix[] = " 님이 전화를 받을 수 없습니다.";
-
 // The seconds modulo one hour as "mm:ss" (hours are not shown: 3600 s is
 // "00:00" again).
 QString intToTimeLeft(qint64 seconds);

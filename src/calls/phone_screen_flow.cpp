@@ -12,6 +12,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "foundation/text_helpers.h"
 #include "media/media_helpers_sound.h"
@@ -350,7 +351,8 @@ QCoro::Task<> PhoneScreen::showRejectDialog() {
   if (rejectDialogShown_) co_return;
   rejectDialogShown_ = true;
   const QString name = args_.peer ? args_.peer->userName : QString();
-  auto asking = askCallAlert(this, name + QString::fromUtf8(kRejectSuffix));
+  auto asking = askCallAlert(
+      this, getLocalizedLabel(QStringLiteral("call_not_answerable")).replace(QStringLiteral("{name}"), name));
   co_await asking;
   if (!self) co_return;
   rejectDialogShown_ = false;

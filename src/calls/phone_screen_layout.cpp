@@ -195,11 +195,11 @@ void PhoneScreen::rebuild() {
   panelVideo_->setLabel(veko_localization::getLocalizedLabel(QStringLiteral("video_call")),
                         callLabelColor(inCall_));
   panelMute_->setIconColor(switchIconColor(hasSignaling, micOn));
-  panelMute_->setLabel(QStringLiteral("음소거"), callLabelColor(inCall_));
+  panelMute_->setLabel(getLocalizedLabel(QStringLiteral("음소거")), callLabelColor(inCall_));
   panelSpeaker_->setIconColor(switchIconColor(hasSignaling, speakerOn));
-  panelSpeaker_->setLabel(QStringLiteral("스피커"), plainLabelColor());
+  panelSpeaker_->setLabel(getLocalizedLabel(QStringLiteral("스피커")), plainLabelColor());
   panelMinimise_->setIconColor(minimiseIconColor(inCall_));
-  panelMinimise_->setLabel(QStringLiteral("화면 내림"), plainLabelColor());
+  panelMinimise_->setLabel(getLocalizedLabel(QStringLiteral("화면 내림")), plainLabelColor());
   rowSpeaker_->setIconColor(switchIconColor(hasSignaling, speakerOn));
   rowVideo_->setIconColor(switchIconColor(hasSignaling, videoOn));
   rowMute_->setIconColor(switchIconColor(hasSignaling, micOn));

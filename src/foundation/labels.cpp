@@ -2,6 +2,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
+#include "foundation/labels_in.h"
 #include "foundation/labels_locale.h"
 
 #include <QFile>
@@ -78,6 +79,10 @@ QString getLocalizedLabel(const QString& key) {
   if (it == t.languages.constEnd()) it = t.languages.constFind(QString::fromLatin1(kFallbackLanguage));
   if (it == t.languages.constEnd()) return key;
   return it->texts.value(key, key);
+}
+
+QString getLabelIn(const QString& language, const QString& key) {
+  return table().languages.value(language).texts.value(key, key);
 }
 
 QString getCountedLabel(const QString& key, qint64 n) {

@@ -34,10 +34,11 @@ namespace accept_words {
 QString information(const std::optional<QString>& errorWord, const std::optional<QString>& status) {
   const std::optional<QString>& word = errorWord ? errorWord : status;
   const QString w = word.value_or(QString());
-  if (w == QLatin1String("INVALID_ID")) return QStringLiteral("유효하지 않은 요청입니다.");
-  if (w == QLatin1String("PENDING")) return QStringLiteral("보류 중인 초대장입니다. 초대자에게 확인하세요.");
-  if (w == QLatin1String("CLOSED")) return QStringLiteral("종료된 초대장입니다.");
-  if (w == QLatin1String("EXPIRED")) return QStringLiteral("유효기간이 만료되었습니다.");
+  if (w == QLatin1String("INVALID_ID")) return getLocalizedLabel(QStringLiteral("유효하지 않은 요청입니다."));
+  if (w == QLatin1String("PENDING"))
+    return getLocalizedLabel(QStringLiteral("보류 중인 초대장입니다. 초대자에게 확인하세요."));
+  if (w == QLatin1String("CLOSED")) return getLocalizedLabel(QStringLiteral("종료된 초대장입니다."));
+  if (w == QLatin1String("EXPIRED")) return getLocalizedLabel(QStringLiteral("유효기간이 만료되었습니다."));
   return getLocalizedLabel(QStringLiteral("waiting_message"));
 }
 
@@ -59,10 +60,12 @@ std::optional<QString> loadError(const QByteArray& body, bool* isSet) {
 
 QString resultText(const std::optional<QString>& word) {
   const QString w = word.value_or(QString());
-  if (w == QLatin1String("ACCEPT_INVITATION")) return QStringLiteral("초대를 수락했습니다.");
-  if (w == QLatin1String("ALREADY_EXISTED")) return QStringLiteral("이미 참여 중인 그룹/채팅방입니다.");
+  if (w == QLatin1String("ACCEPT_INVITATION"))
+    return getLocalizedLabel(QStringLiteral("초대를 수락했습니다."));
+  if (w == QLatin1String("ALREADY_EXISTED"))
+    return getLocalizedLabel(QStringLiteral("이미 참여 중인 그룹/채팅방입니다."));
   if (w == QLatin1String("INVALID_REQUEST"))
-    return QStringLiteral("앗! 잘못된 요청입니다. 초대장을 다시 요청해보세요~");
+    return getLocalizedLabel(QStringLiteral("앗! 잘못된 요청입니다. 초대장을 다시 요청해보세요~"));
   return QString();
 }
 
@@ -359,7 +362,7 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
     errorWord_ = answerWord(answer.body, "error");
     processing_ = false;
     rebuild();
-    showSnackBar(this, QStringLiteral("승인 실패: ") + answer.text());
+    showSnackBar(this, getLocalizedLabel(QStringLiteral("승인 실패: ")) + answer.text());
     co_return;
   }
   const std::optional<QString> word = answerWord(answer.body, "status");

@@ -309,10 +309,10 @@ QCoro::Task<> RoomInvitationQRWidget::generateInvitation() {
       created = readInvitation(answer);
       RoomInvitationPoolProvider::instance().addOrUpdateInvite(created);
     } else {
-      failure = QStringLiteral("서버 오류: ") + answer.text();
+      failure = getLocalizedLabel(QStringLiteral("서버 오류: ")) + answer.text();
     }
   } catch (const std::exception& e) {
-    failure = QStringLiteral("네트워크 오류: ") + QString::fromUtf8(e.what());
+    failure = getLocalizedLabel(QStringLiteral("네트워크 오류: ")) + QString::fromUtf8(e.what());
   }
   if (!self) co_return;
   if (created) {

@@ -75,14 +75,22 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 }  // namespace
 
 std::optional<StatusLook> statusLook(const QString& status) {
+  // The words in the user's language, a blank on either side as the
+  // selector and its menu show them.
+  const auto look = [](const char* action, const char* state, QRgb color) {
+    const auto padded = [](const char* key) {
+      return QLatin1Char(' ') + getLocalizedLabel(QString::fromLatin1(key)) + QLatin1Char(' ');
+    };
+    return StatusLook{padded(action), padded(state), QColor::fromRgba(color)};
+  };
   if (status == RoomInvitation::kPending)
-    return StatusLook{QStringLiteral(" 보류 "), QStringLiteral(" 보류 "), QColor::fromRgba(0xFFFF9800u)};
+    return look("invitation_action_hold", "invitation_state_held", 0xFFFF9800u);
   if (status == RoomInvitation::kOpen)
-    return StatusLook{QStringLiteral(" 열기 "), QStringLiteral(" 열림 "), QColor::fromRgba(0xFF4CAF50u)};
+    return look("invitation_action_open", "invitation_state_open", 0xFF4CAF50u);
   if (status == RoomInvitation::kClosed)
-    return StatusLook{QStringLiteral(" 닫기 "), QStringLiteral(" 닫힘 "), QColor::fromRgba(0xFF505050u)};
+    return look("invitation_action_close", "invitation_state_closed", 0xFF505050u);
   if (status == RoomInvitation::kRevoked)
-    return StatusLook{QStringLiteral(" 철회 "), QStringLiteral(" 삭제됨 "), QColor::fromRgba(0xFFF44336u)};
+    return look("invitation_action_revoke", "invitation_state_deleted", 0xFFF44336u);
   return std::nullopt;
 }
 
@@ -475,7 +483,9 @@ QCoro::Task<> RoomInvitationPage::fetchInvitations() {
     InvitationClient client;
     auto loading = client.getInvitations(groupcode, roomcode);
     const tixo::api::HttpResult answer = co_await loading;
-    if (!answer.ok()) throw std::runtime_error((QStringLiteral("서버 오류: ") + answer.text()).toStdString());
+    if (!answer.ok())
+      throw std::runtime_error(
+          (getLocalizedLabel(QStringLiteral("서버 오류: ")) + answer.text()).toStdString());
     std::optional<QList<RoomInvitationPtr>> list = readInvitationList(answer);
     if (list) RoomInvitationPoolProvider::instance().setInvitations(groupcode, roomcode, std::move(*list));
   } catch (const std::exception& e) {

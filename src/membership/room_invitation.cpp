@@ -1,6 +1,7 @@
 #include "membership/room_invitation.h"
 
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "models/record_error.h"
 
 #include <QByteArray>
@@ -93,18 +94,22 @@ RoomInvitationPtr RoomInvitation::copyWith(const QString& newStatus) const {
 QString RoomInvitation::getRemainingTimeText() const { return remainingTimeText(expiresAt, DateTime::now()); }
 
 QString RoomInvitation::remainingTimeText(const std::optional<DateTime>& expiresAt, const DateTime& now) {
-  if (!expiresAt) return QStringLiteral("만료 정보 없음");
+  if (!expiresAt) return getLocalizedLabel(QStringLiteral("no_expiry_info"));
   const qint64 us = (*expiresAt - now).count();
   // Each unit counts the whole duration; integer division cuts toward zero.
   const qint64 seconds = us / 1'000'000;
   const qint64 minutes = us / 60'000'000;
   const qint64 hours = us / 3'600'000'000LL;
   const qint64 days = us / 86'400'000'000LL;
-  if (seconds <= 0) return QStringLiteral("만료됨");
-  if (days >= 1) return QStringLiteral("%1일 %2시간 남음").arg(days).arg(hours % 24);
-  if (hours >= 1) return QStringLiteral("%1시간 남음").arg(hours);
-  if (minutes >= 1) return QStringLiteral("%1분 남음").arg(minutes);
-  return QStringLiteral("%1초 남음").arg(seconds);
+  if (seconds <= 0) return getLocalizedLabel(QStringLiteral("invitation_expired"));
+  if (days >= 1) {
+    QString text = getLocalizedLabel(QStringLiteral("days_hours_left"));
+    text.replace(QStringLiteral("{d}"), QString::number(days));
+    return text.replace(QStringLiteral("{h}"), QString::number(hours % 24));
+  }
+  if (hours >= 1) return getCountedLabel(QStringLiteral("hours_left"), hours);
+  if (minutes >= 1) return getCountedLabel(QStringLiteral("minutes_left"), minutes);
+  return getCountedLabel(QStringLiteral("seconds_left"), seconds);
 }
 
 QString RoomInvitation::createdAtText() const { return createdAt ? createdAt->toIso8601String() : QString(); }

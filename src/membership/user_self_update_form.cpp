@@ -43,8 +43,9 @@ UserSelfUpdateForm::UserSelfUpdateForm(GroupMainPtr group, UserPtr user,
 
   header_ = formHeading(group_ ? group_->groupName : QString(), body, 16);
   column->addWidget(header_);
-  notice_ =
-      new QLabel(QStringLiteral("안내: 이 그룹에서는 사용자 정보 직접 수정이 비활성화되어 있습니다."), body);
+  notice_ = new QLabel(
+      getLocalizedLabel(QStringLiteral("안내: 이 그룹에서는 사용자 정보 직접 수정이 비활성화되어 있습니다.")),
+      body);
   notice_->setObjectName(QStringLiteral("self_update_notice"));
   notice_->setWordWrap(true);
   notice_->setFont(lib_veko_ui::vekoFont(12));
@@ -185,14 +186,14 @@ QCoro::Task<> UserSelfUpdateForm::save() {
     auto sending = model_user::updateUserInformation(std::move(fields));
     const std::optional<tixo::Json> answer = co_await sending;
     // No answer is a refusal of the server (a status other than 200).
-    if (!answer) failure = QStringLiteral("서버가 변경을 받아들이지 않았습니다.");
+    if (!answer) failure = getLocalizedLabel(QStringLiteral("서버가 변경을 받아들이지 않았습니다."));
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
   if (!self) co_return;
   saving_ = false;
   if (failure) {
-    showSnackBar(this, QStringLiteral("업데이트 실패: ") + *failure);
+    showSnackBar(this, getLocalizedLabel(QStringLiteral("업데이트 실패: ")) + *failure);
     co_return;
   }
   member_form::applyChanges(*user_, changes);
@@ -200,7 +201,6 @@ QCoro::Task<> UserSelfUpdateForm::save() {
   if (!user_->userGrade.isEmpty()) grade_->setValue(user_->userGrade);
   relayout();
   if (onSaved_) onSaved_(changes);
-  // The label table has no entry for this key: it shows as written.
   showSnackBar(this, getLocalizedLabel(QStringLiteral("updated")));
 }
 

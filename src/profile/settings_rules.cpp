@@ -4,8 +4,6 @@
 #include "foundation/labels.h"
 #include "models/group_type.h"
 
-#include <ctime>
-
 namespace settings_rules {
 
 namespace {
@@ -48,7 +46,8 @@ SettingTexts settingTexts(Setting setting) {
     case Setting::dev_debug:
       break;
   }
-  return {QStringLiteral("디버그"), QStringLiteral("디버그용 리포트."), QStringLiteral("error_report")};
+  return {getLocalizedLabel(QStringLiteral("디버그")), getLocalizedLabel(QStringLiteral("디버그용 리포트.")),
+          QStringLiteral("error_report")};
 }
 
 tixo::Json settingPresence(int buildnumber, const QString& appinfo, const User& me) {
@@ -105,7 +104,8 @@ QString versionText(const QString& prefix, const QString& version, const QString
 
 QString providerLabel(const QString& provider) {
   if (provider.isEmpty()) return QString();
-  return QStringLiteral("계정 공급자(") + provider.toUpper() + QLatin1Char(')');
+  return getLocalizedLabel(QStringLiteral("account_provider_of"))
+      .replace(QStringLiteral("{provider}"), provider.toUpper());
 }
 
 bool logoutRefused(const User& me, bool isRndStaff) {
@@ -176,30 +176,13 @@ InfoLines informationLines(const GroupMain& group, const User& user) {
 }
 
 QString remainingText(const QString& invitationCode, const std::optional<tixo::DateTime>& insertDate,
-                      bool koreanZone, const tixo::DateTime& now) {
+                      const tixo::DateTime& now) {
   if (!insertDate) return invitationCode;
   const auto elapsed = std::chrono::duration_cast<std::chrono::minutes>(now.difference(*insertDate));
   const int remaining = 60 - int(elapsed.count());
-  if (koreanZone) {
-    if (remaining < 1) return QStringLiteral("사용기간 만료");
-    return invitationCode + QStringLiteral(" (") + QString::number(remaining) + QStringLiteral("분 남음)");
-  }
-  if (remaining < 1) return QStringLiteral("Expired!");
-  return invitationCode + QStringLiteral(" (") + QString::number(remaining) +
-         QStringLiteral(" min remain..)");
-}
-
-bool localZoneIsKst() {
-  // The C library's name of the zone (TZ decides it, as for every local time
-  // of the program); Qt's abbreviation may read "Korea Standard Time" on some
-  // systems, so the C library's short name is what counts.
-  tzset();
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[16] = {};
-  std::strftime(name, sizeof name, "%Z", &local);
-  return QString::fromLatin1(name) == QLatin1String("KST");
+  if (remaining < 1) return getLocalizedLabel(QStringLiteral("사용기간 만료"));
+  return invitationCode + QStringLiteral(" (") + getCountedLabel(QStringLiteral("minutes_left"), remaining) +
+         u')';
 }
 
 QString inviteName(const User& me, int pendingCount) {

@@ -63,12 +63,10 @@ InfoLines informationLines(const GroupMain& group, const User& user);
 // A piece that is blank or reads "null" shows nothing.
 bool pieceShows(const QString& piece);
 
-// The hint of a pending code: "code (45분 남음)" in the KST zone, else
-// "code (45 min remain..)"; "사용기간 만료" / "Expired!" once below one minute.
+// The hint of a pending code in the user's language: "code (45분 남음)" /
+// "code (45 min left)"; "사용기간 만료" / "Expired" once below one minute.
 QString remainingText(const QString& invitationCode, const std::optional<tixo::DateTime>& insertDate,
-                      bool koreanZone, const tixo::DateTime& now);
-// Whether the local zone is named "KST".
-bool localZoneIsKst();
+                      const tixo::DateTime& now);
 // The display name + " 의 보호자" (students), " 의 가족" (types "1" and
 // "3"), else " 의 연계사용자", followed by pendingCount + 1.
 QString inviteName(const User& me, int pendingCount);

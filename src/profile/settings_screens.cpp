@@ -577,9 +577,8 @@ QWidget* UserInformationSetting::relationRow(int index, const UserPtr& linked, c
     const QString name = tixo::valueText(copy, "invitationname");
     const std::optional<tixo::DateTime> inserted =
         tixo::DateTime::tryParse(QStringView(tixo::valueText(copy, "insertdate")));
-    const QString hint =
-        settings_rules::remainingText(tixo::valueText(copy, "invitationcode"), inserted,
-                                      settings_rules::localZoneIsKst(), tixo::DateTime::now());
+    const QString hint = settings_rules::remainingText(tixo::valueText(copy, "invitationcode"), inserted,
+                                                       tixo::DateTime::now());
     auto* cancel = textButton(getLocalizedLabel(QStringLiteral("cancel")), body_);
     connect(cancel, &QPushButton::clicked, this, [this, copy] {
       tixo::detach(cancelInvitation(copy), QStringLiteral("UserInformationSetting.cancel"));
@@ -684,10 +683,11 @@ void UserInformationSetting::openSelfUpdateForm() {
   }
   const QString text =
       group && group->isGroupAdmin
-          ? QStringLiteral(
+          ? getLocalizedLabel(QStringLiteral(
                 "이 그룹은 사용자 정보 편집을 허용하지 않습니다. 변경하려면 설정(그룹) > 그룹 설정 > 기타 "
-                "기능 으로 이동, \"사용자 정보 편집 허용\"을 켜세요.")
-          : QStringLiteral("이 그룹은 사용자 정보를 직접 관리하고 있습니다. 관리자에게 문의하세요.");
+                "기능 으로 이동, \"사용자 정보 편집 허용\"을 켜세요."))
+          : getLocalizedLabel(
+                QStringLiteral("이 그룹은 사용자 정보를 직접 관리하고 있습니다. 관리자에게 문의하세요."));
   profile_dialogs::showChoice(
       this,
       {getLocalizedLabel(QStringLiteral("notification")), text, {getLocalizedLabel(QStringLiteral("ok"))}},

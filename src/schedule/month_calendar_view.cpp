@@ -1,6 +1,7 @@
 #include "schedule/month_calendar_view.h"
 
 #include "foundation/date_format_pattern.h"
+#include "schedule/schedule_edit_rules.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QMouseEvent>
@@ -60,10 +61,6 @@ bool sameMonth(const DateTime& a, const DateTime& b) {
   const auto fb = b.fields();
   return fa.year == fb.year && fa.month == fb.month;
 }
-
-const QString kWeekdays[7] = {QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"),
-                              QStringLiteral("수"), QStringLiteral("목"), QStringLiteral("금"),
-                              QStringLiteral("토")};
 
 }  // namespace
 
@@ -193,9 +190,7 @@ QRect MonthCalendarView::nextChevronRect() const {
   return QRect(width() - 8 - kChevronSize, (kHeaderHeight - kChevronSize) / 2, kChevronSize, kChevronSize);
 }
 
-QString MonthCalendarView::headerText() const {
-  return tixo::date_pattern::format(focused_, u"yyyy년 M월 d일", u"ko").value_or(QString());
-}
+QString MonthCalendarView::headerText() const { return schedule_edit_rules::formatDate(focused_); }
 
 std::optional<DateTime> MonthCalendarView::neighbourPage(int direction) const {
   DateTime next;
@@ -318,7 +313,8 @@ void MonthCalendarView::paintEvent(QPaintEvent*) {
   for (int col = 0; col < 7; ++col) {
     const QRect r(col * width() / 7, kHeaderHeight, width() / 7, kWeekdayRowHeight);
     p.setPen(col == 0 || col == 6 ? kWeekendColor : QColor(0x70, 0x70, 0x70));
-    p.drawText(r, Qt::AlignCenter, kWeekdays[col]);
+    p.drawText(r, Qt::AlignCenter,
+               tixo::date_pattern::symbolsFor(schedule_edit_rules::shownDateLanguage()).shortWeekdays[col]);
   }
 
   // Days.

@@ -1,6 +1,7 @@
 #include "schedule/schedule_edit_rules.h"
 
 #include "foundation/date_format_pattern.h"
+#include "foundation/labels.h"
 
 namespace schedule_edit_rules {
 
@@ -64,14 +65,39 @@ void removeFromStartRow(VekoSchedule& s) {
 
 void removeFromEndRow(VekoSchedule& s) { s.end.reset(); }
 
+QString shownDateLanguage() {
+  const QString language = currentLangCode();
+  if (language == QLatin1String("ko") || language == QLatin1String("ja") || language == QLatin1String("vi"))
+    return language;
+  return QStringLiteral("en");
+}
+
 QString _formatTime(const DateTime& time) {
   const DateTime local = time.toLocal();
-  const QStringView pattern = local.minute() == 0 ? QStringView(u"a h시") : QStringView(u"a h시 m분");
-  return tixo::date_pattern::format(local, pattern, u"ko").value_or(QString());
+  const QString language = shownDateLanguage();
+  const bool onTheHour = local.minute() == 0;
+  QStringView pattern;
+  if (language == QLatin1String("ko"))
+    pattern = onTheHour ? QStringView(u"a h시") : QStringView(u"a h시 m분");
+  else if (language == QLatin1String("ja"))
+    pattern = onTheHour ? QStringView(u"ah時") : QStringView(u"ah時m分");
+  else if (language == QLatin1String("vi"))
+    pattern = u"HH:mm";
+  else
+    pattern = onTheHour ? QStringView(u"h a") : QStringView(u"h:mm a");
+  return tixo::date_pattern::format(local, pattern, language).value_or(QString());
 }
 
 QString formatDate(const DateTime& day) {
-  return tixo::date_pattern::format(day.toLocal(), u"yyyy년 M월 d일", u"ko").value_or(QString());
+  const QString language = shownDateLanguage();
+  QStringView pattern = u"MMM d, yyyy";
+  if (language == QLatin1String("ko"))
+    pattern = u"yyyy년 M월 d일";
+  else if (language == QLatin1String("ja"))
+    pattern = u"yyyy年M月d日";
+  else if (language == QLatin1String("vi"))
+    pattern = u"d/M/yyyy";
+  return tixo::date_pattern::format(day.toLocal(), pattern, language).value_or(QString());
 }
 
 }  // namespace schedule_edit_rules

@@ -32,9 +32,13 @@ void removeFromStartRow(VekoSchedule& s);
 // The end row's remove button: the end goes.
 void removeFromEndRow(VekoSchedule& s);
 
-// "오후 3시", "오전 9시 5분".
+// The language the editor's dates and times are written in: the user's for
+// ko, ja and vi, English for every other.
+QString shownDateLanguage();
+// The time and the date, each wholly in that language: "오후 3시",
+// "오전 9시 5분" / "3 PM", "9:05 AM" / "午後3時" / "15:00".
 QString _formatTime(const tixo::DateTime& time);
-// "2025년 3월 5일".
+// "2025년 3월 5일" / "Mar 5, 2025" / "2025年3月5日" / "5/3/2025".
 QString formatDate(const tixo::DateTime& day);
 
 }  // namespace schedule_edit_rules

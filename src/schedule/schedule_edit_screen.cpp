@@ -186,13 +186,13 @@ void VekooScheduleEditScreen::build() {
                                      QStringLiteral("schedule_description_field"), content);
   // Typing in the title changes the working copy without a rebuild.
   connect(title_, &QPlainTextEdit::textChanged, this, [this] { copied_->title = title_->toPlainText(); });
-  column->addWidget(heading(getLocalizedLabel(QStringLiteral("제목")), content));
+  column->addWidget(heading(getLocalizedLabel(QStringLiteral("title")), content));
   column->addWidget(title_);
   column->addSpacing(4);
   column->addWidget(heading(getLocalizedLabel(QStringLiteral("장소")), content));
   column->addWidget(location_);
   column->addSpacing(4);
-  column->addWidget(heading(getLocalizedLabel(QStringLiteral("설명")), content));
+  column->addWidget(heading(getLocalizedLabel(QStringLiteral("description")), content));
   column->addWidget(description_);
   column->addSpacing(14);
 

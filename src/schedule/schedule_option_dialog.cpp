@@ -1,5 +1,6 @@
 #include "schedule/schedule_option_dialog.h"
 
+#include "foundation/labels.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -51,7 +52,9 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
   layout->addWidget(heading);
   auto chosen = std::make_shared<int>(-1);
   for (int i = 0; i < labels.size(); ++i) {
-    QPushButton* b = row(labels[i], QStringLiteral("option_%1").arg(i), false, dialog);
+    // The callers match the answer by its index, so the fixed texts they
+    // hand over show in the user's language.
+    QPushButton* b = row(getLocalizedLabel(labels[i]), QStringLiteral("option_%1").arg(i), false, dialog);
     QObject::connect(b, &QPushButton::clicked, dialog, [d = dialog.data(), chosen, i] {
       *chosen = i;
       d->accept();
@@ -60,7 +63,7 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
   }
   if (!cancelLabel.isEmpty()) {
     layout->addSpacing(8);
-    QPushButton* cancel = row(cancelLabel, QStringLiteral("option_cancel"), true, dialog);
+    QPushButton* cancel = row(getLocalizedLabel(cancelLabel), QStringLiteral("option_cancel"), true, dialog);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     layout->addWidget(cancel);
   }

@@ -4,6 +4,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "platform/picture_picker.h"
 #include "state/emotion_interface_provider.h"
 #include "state/model_wrappers.h"
@@ -146,8 +147,9 @@ MealCard::MealCard(tixo::Json article, GroupMainPtr group, bool mealAdmin, QWidg
   name->setObjectName(QStringLiteral("meal_name"));
   name->setTextFormat(Qt::PlainText);
   const QString description = tixo::valueText(article_, "description").trimmed();
-  name->setText(description.isEmpty() || description == QLatin1String("null") ? QStringLiteral("급식")
-                                                                              : description);
+  name->setText(description.isEmpty() || description == QLatin1String("null")
+                    ? getLocalizedLabel(QStringLiteral("급식"))
+                    : description);
   name->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
   header->addWidget(name);
   header->addStretch(1);
@@ -166,17 +168,17 @@ MealCard::MealCard(tixo::Json article, GroupMainPtr group, bool mealAdmin, QWidg
 
   allergens_ = smallText(QStringLiteral("meal_allergens"), this);
   const QString legend = allergenLegend(dishes);
-  allergens_->setText(QStringLiteral("알레르기 정보: ") + legend);
+  allergens_->setText(getLocalizedLabel(QStringLiteral("알레르기 정보: ")) + legend);
   allergens_->setVisible(!legend.isEmpty());
   column->addWidget(allergens_);
   origins_ = smallText(QStringLiteral("meal_origins"), this);
   const QString origin = originText(article_.value("override_org", tixo::Json()));
-  origins_->setText(QStringLiteral("원산지: ") + origin);
+  origins_->setText(getLocalizedLabel(QStringLiteral("원산지: ")) + origin);
   origins_->setVisible(!origin.isEmpty());
   column->addWidget(origins_);
   nutrition_ = smallText(QStringLiteral("meal_nutrition"), this);
   const QString nutrients = nutritionText(article_.value("override_nut", tixo::Json()));
-  nutrition_->setText(QStringLiteral("영양 정보: ") + nutrients);
+  nutrition_->setText(getLocalizedLabel(QStringLiteral("영양 정보: ")) + nutrients);
   nutrition_->setVisible(!nutrients.isEmpty());
   column->addWidget(nutrition_);
 
@@ -200,14 +202,16 @@ MealCard::MealCard(tixo::Json article, GroupMainPtr group, bool mealAdmin, QWidg
   actions->addWidget(heart_);
   actions->addStretch(1);
   if (mealAdmin_) {
-    addPhoto_ = actionButton(QStringLiteral("schoollife_add_photo"), QStringLiteral("사진 추가"),
-                             QStringLiteral("meal_add_photo"), this);
+    addPhoto_ =
+        actionButton(QStringLiteral("schoollife_add_photo"), getLocalizedLabel(QStringLiteral("사진 추가")),
+                     QStringLiteral("meal_add_photo"), this);
     connect(addPhoto_, &QPushButton::clicked, this,
             [this] { tixo::detach(addPhoto(), QStringLiteral("meal photo")); });
     actions->addWidget(addPhoto_);
     if (!photoWidgets_.isEmpty()) {
-      removePhotos_ = actionButton(QStringLiteral("schoollife_delete"), QStringLiteral("사진 삭제"),
-                                   QStringLiteral("meal_remove_photos"), this);
+      removePhotos_ =
+          actionButton(QStringLiteral("schoollife_delete"), getLocalizedLabel(QStringLiteral("사진 삭제")),
+                       QStringLiteral("meal_remove_photos"), this);
       connect(removePhotos_, &QPushButton::clicked, this,
               [this] { tixo::detach(removePhotos(), QStringLiteral("meal photo removal")); });
       actions->addWidget(removePhotos_);
@@ -249,7 +253,7 @@ void MealCard::showHearts(const Hearts& hearts) {
       QIcon(VekoIcons::tinted(hearts.mine ? QStringLiteral("favorite") : QStringLiteral("favorite_border"),
                               QColor::fromRgba(hearts.mine ? kHeartColor : kMutedColor), QSize(22, 22))));
   heart_->setText(QString::number(hearts.count));
-  heart_->setAccessibleName(QStringLiteral("공감 %1").arg(hearts.count));
+  heart_->setAccessibleName(getLocalizedLabel(QStringLiteral("공감 %1")).arg(hearts.count));
 }
 
 QCoro::Task<> MealCard::toggleHeart() {

@@ -66,15 +66,16 @@ MealPage::MealPage(GroupMainPtr group, QWidget* parent) : QWidget(parent), group
   column->setSpacing(0);
   auto* header = new QHBoxLayout;
   header->setContentsMargins(kMargin - 6, 6, kMargin - 6, 6);
-  previous_ = iconButton(QStringLiteral("schoollife_chevron_left"), QStringLiteral("전날"),
+  previous_ = iconButton(QStringLiteral("schoollife_chevron_left"), getLocalizedLabel(QStringLiteral("전날")),
                          QStringLiteral("meal_previous_day"), this);
-  next_ = iconButton(QStringLiteral("chevron_right"), QStringLiteral("다음날"),
+  next_ = iconButton(QStringLiteral("chevron_right"), getLocalizedLabel(QStringLiteral("다음날")),
                      QStringLiteral("meal_next_day"), this);
   dayLabel_ = new QLabel(this);
   dayLabel_->setObjectName(QStringLiteral("meal_day"));
   dayLabel_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
-  calendar_ = iconButton(QStringLiteral("schoollife_calendar"), QStringLiteral("날짜 선택"),
-                         QStringLiteral("meal_calendar"), this);
+  calendar_ =
+      iconButton(QStringLiteral("schoollife_calendar"), getLocalizedLabel(QStringLiteral("날짜 선택")),
+                 QStringLiteral("meal_calendar"), this);
   header->addWidget(previous_);
   header->addWidget(dayLabel_);
   header->addWidget(next_);

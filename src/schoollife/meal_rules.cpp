@@ -1,6 +1,8 @@
 #include "schoollife/meal_rules.h"
 
+#include "foundation/date_format_pattern.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "models/model_user.h"
 
 #include <QHash>
@@ -13,9 +15,8 @@ namespace tixo::schoollife {
 
 namespace {
 
-const char16_t* const kWeekdays[] = {u"월", u"화", u"수", u"목", u"금", u"토", u"일"};
-
-// The allergens Korean school menus number (the food labelling standard).
+// The allergens Korean school menus number (the food labelling standard),
+// each the label table's key of its name.
 const char16_t* const kAllergens[] = {u"난류",   u"우유",   u"메밀",     u"땅콩", u"대두",
                                       u"밀",     u"고등어", u"게",       u"새우", u"돼지고기",
                                       u"복숭아", u"토마토", u"아황산류", u"호두", u"닭고기",
@@ -76,11 +77,29 @@ QDate schoolDayOf(const DateTime& moment) {
 
 QString mealDayText(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
 
+QString dayLanguage() {
+  const QString language = currentLangCode();
+  if (language == QLatin1String("ko") || language == QLatin1String("ja") || language == QLatin1String("vi"))
+    return language;
+  return QStringLiteral("en");
+}
+
+QString shortWeekday(const QDate& day) {
+  // The tables count from Sunday, QDate from Monday (1) to Sunday (7).
+  return tixo::date_pattern::symbolsFor(dayLanguage()).shortWeekdays[day.dayOfWeek() % 7];
+}
+
+QString withMonthAndDay(QString text, const QDate& day, const QString& suffix) {
+  text.replace(QStringLiteral("{m") + suffix + u'}', QString::number(day.month()));
+  text.replace(QStringLiteral("{d") + suffix + u'}', QString::number(day.day()));
+  text.replace(QStringLiteral("{mon") + suffix + u'}',
+               tixo::date_pattern::symbolsFor(dayLanguage()).shortMonths[day.month() - 1]);
+  return text;
+}
+
 QString mealDayLabel(const QDate& day) {
-  return QStringLiteral("%1월 %2일 (%3)")
-      .arg(day.month())
-      .arg(day.day())
-      .arg(QString::fromUtf16(kWeekdays[day.dayOfWeek() - 1]));
+  return withMonthAndDay(getLocalizedLabel(QStringLiteral("meal_day_label")), day)
+      .replace(QStringLiteral("{w}"), shortWeekday(day));
 }
 
 Dish dishOf(const QString& text) {
@@ -120,7 +139,7 @@ QList<Dish> dishesOf(const tixo::Json& menu) {
 
 QString allergenName(int number) {
   if (number < 1 || number > int(std::size(kAllergens))) return {};
-  return QString::fromUtf16(kAllergens[number - 1]);
+  return getLocalizedLabel(QString::fromUtf16(kAllergens[number - 1]));
 }
 
 QString allergenLegend(const QList<Dish>& dishes) {

@@ -29,7 +29,15 @@ inline constexpr std::chrono::seconds kSchoolZoneOffset{9 * 3600};
 QDate schoolDayOf(const DateTime& moment);
 // "yyyyMMdd", what the meal request takes for a day.
 QString mealDayText(const QDate& day);
-// "3월 5일 (화)".
+// The language the school-life pages write their days in: the user's for ko,
+// ja and vi, English for every other.
+QString dayLanguage();
+// The day's short weekday name in that language ("화" / "Tue").
+QString shortWeekday(const QDate& day);
+// A day's month and day in that language, for {m} and {d} of a label
+// ({mon}: the short month name).
+QString withMonthAndDay(QString text, const QDate& day, const QString& suffix = QString());
+// "3월 5일 (화)" / "Tue, Mar 5".
 QString mealDayLabel(const QDate& day);
 
 // A dish of the menu: its name and the allergen numbers written after it
@@ -45,7 +53,8 @@ Dish dishOf(const QString& text);
 // dishes on lines of their own ("<br/>" or line breaks).
 QList<Dish> dishesOf(const tixo::Json& menu);
 
-// The allergen of a number (1 난류 ... 19 잣), empty for an unknown one.
+// The allergen of a number in the user's language (1 난류 / Eggs ... 19 잣 /
+// Pine nuts), empty for an unknown one.
 QString allergenName(int number);
 // The allergens the dishes name, each once, by number: "5 대두 · 6 밀".
 QString allergenLegend(const QList<Dish>& dishes);

@@ -31,8 +31,6 @@ constexpr QRgb kMutedColor = 0xFF8A8F98;
 constexpr QRgb kMainColor = lib_veko_ui::kVekoMainColor;
 constexpr int kMargin = 16;
 
-const char16_t* const kDayNames[] = {u"월", u"화", u"수", u"목", u"금"};
-
 QPushButton* weekButton(const QString& labelKey, const QString& objectName, QWidget* parent) {
   auto* button = new QPushButton(getLocalizedLabel(labelKey), parent);
   button->setObjectName(objectName);
@@ -40,7 +38,7 @@ QPushButton* weekButton(const QString& labelKey, const QString& objectName, QWid
   button->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2;"
-                     " border-radius: 14px; padding: 4px 12px; }"
+                     " border-radius: 14px; padding: 4px 10px; }"
                      "QPushButton:checked { color: white; background: %1; border-color: %1; }")
           .arg(QColor::fromRgba(kMainColor).name(), QColor::fromRgba(kLineColor).name()));
   button->setCheckable(true);
@@ -101,8 +99,7 @@ void WeekGrid::paintEvent(QPaintEvent*) {
     if (day == today_) p.fillRect(column, QColor::fromRgba(kTodayFill));
     p.setPen(QColor::fromRgba(day == today_ ? kMainColor : kTextColor));
     p.setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
-    p.drawText(QRectF(column.left(), area.top() + 4, dayWidth, 20), Qt::AlignCenter,
-               QString::fromUtf16(kDayNames[d]));
+    p.drawText(QRectF(column.left(), area.top() + 4, dayWidth, 20), Qt::AlignCenter, shortWeekday(day));
     p.setPen(QColor::fromRgba(kMutedColor));
     p.setFont(lib_veko_ui::vekoFont(11));
     p.drawText(QRectF(column.left(), area.top() + 22, dayWidth, 16), Qt::AlignCenter,
@@ -114,7 +111,7 @@ void WeekGrid::paintEvent(QPaintEvent*) {
     p.setPen(QColor::fromRgba(kMutedColor));
     p.setFont(lib_veko_ui::vekoFont(12));
     p.drawText(QRectF(area.left(), top, kPeriodColumn, kRowHeight), Qt::AlignCenter,
-               QStringLiteral("%1교시").arg(r + 1));
+               getLocalizedLabel(QStringLiteral("%1교시")).arg(r + 1));
     for (int d = 0; d < kSchoolDays; ++d) {
       const QRectF cell(area.left() + kPeriodColumn + d * dayWidth, top, dayWidth, kRowHeight);
       const Cell value = d < cells_.size() && r < cells_.at(d).size() ? cells_.at(d).at(r) : Cell{};
@@ -175,7 +172,11 @@ TimetablePage::TimetablePage(GroupMainPtr group, QWidget* parent)
   range_->setObjectName(QStringLiteral("timetable_range"));
   range_->setFont(lib_veko_ui::vekoFont(12));
   range_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
-  weekRow->addWidget(range_);
+  // A range longer than the room left (another language's month names)
+  // goes on a second line rather than widening the page.
+  range_->setWordWrap(true);
+  range_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  weekRow->addWidget(range_, 1);
   column->addLayout(weekRow);
   connect(lastWeek_, &QPushButton::clicked, this, [this] { showWeekOf(monday_.addDays(-7)); });
   connect(thisWeek_, &QPushButton::clicked, this, [this] { showWeekOf(today_); });
@@ -200,7 +201,7 @@ TimetablePage::TimetablePage(GroupMainPtr group, QWidget* parent)
   classGrid_->setObjectName(QStringLiteral("timetable_class_grid"));
   contentColumn->addWidget(classGrid_);
   teacherTitle_ = sectionTitle(content);
-  teacherTitle_->setText(QStringLiteral("나의 수업"));
+  teacherTitle_->setText(getLocalizedLabel(QStringLiteral("나의 수업")));
   contentColumn->addSpacing(8);
   contentColumn->addWidget(teacherTitle_);
   teacherGrid_ = new WeekGrid(content);
@@ -337,7 +338,8 @@ void TimetablePage::present() {
   classTitle_->setVisible(hasClassWeek);
   classGrid_->setVisible(hasClassWeek);
   if (hasClassWeek) {
-    classTitle_->setText(QStringLiteral("%1학년 %2반").arg(class_->grade, class_->classNumber));
+    classTitle_->setText(
+        getLocalizedLabel(QStringLiteral("%1학년 %2반")).arg(class_->grade, class_->classNumber));
     QList<QList<WeekGrid::Cell>> cells;
     for (const QStringList& day : week_.days) {
       QList<WeekGrid::Cell> column;

@@ -2,6 +2,8 @@
 
 #include "foundation/date_time.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
+#include "schoollife/meal_rules.h"
 
 #include <algorithm>
 
@@ -188,11 +190,9 @@ void keepClassInfo(QList<tixo::Json>& buffer, const tixo::Json& entry) {
 
 QString weekRangeText(const QDate& monday) {
   const QDate friday = monday.addDays(kSchoolDays - 1);
-  return QStringLiteral("%1월 %2일 ~ %3월 %4일")
-      .arg(monday.month())
-      .arg(monday.day())
-      .arg(friday.month())
-      .arg(friday.day());
+  const QString text =
+      withMonthAndDay(getLocalizedLabel(QStringLiteral("week_range")), monday, QStringLiteral("1"));
+  return withMonthAndDay(text, friday, QStringLiteral("2"));
 }
 
 }  // namespace tixo::schoollife

@@ -1,5 +1,7 @@
 #include "sidepages/license_rules.h"
 
+#include "foundation/labels.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -48,23 +50,10 @@ bool shouldDisplayLicense(const QString& text) {
   return false;
 }
 
-QString closingText(const QList<NamedLibrary>& pdfLibraries, const QList<NamedLibrary>& leftOut) {
-  QStringList parts;
-  if (pdfLibraries.isEmpty()) {
-    parts << QStringLiteral("This program links no PDF library.");
-  } else {
-    parts << QStringLiteral(
-                 "This program reads, draws and writes PDF documents with these libraries, "
-                 "used under their licences:\n") +
-                 namedList(pdfLibraries);
-  }
-  if (!leftOut.isEmpty()) {
-    parts << QStringLiteral("It also links these libraries, whose licence texts are not listed above:\n") +
-                 namedList(leftOut);
-  }
-  parts << QStringLiteral(
-      "Each licence is the one the library's Debian package states; the full texts "
-      "come with the packages (/usr/share/doc/<package>/copyright).");
+namespace {
+
+void closingTextKorean(QStringList& parts, const QList<NamedLibrary>& pdfLibraries,
+                       const QList<NamedLibrary>& leftOut) {
   if (pdfLibraries.isEmpty()) {
     parts << QStringLiteral("이 프로그램은 PDF 라이브러리를 사용하지 않습니다.");
   } else {
@@ -80,6 +69,33 @@ QString closingText(const QList<NamedLibrary>& pdfLibraries, const QList<NamedLi
   parts << QStringLiteral(
       "각 라이선스는 그 라이브러리의 데비안 패키지가 밝힌 것이며, 전문은 패키지와 함께 "
       "제공됩니다(/usr/share/doc/<패키지>/copyright).");
+}
+
+}  // namespace
+
+QString closingText(const QList<NamedLibrary>& pdfLibraries, const QList<NamedLibrary>& leftOut) {
+  QStringList parts;
+  // Korean for a Korean user, English for every other: one language, as the
+  // rest of the page.
+  if (currentLangCode() == QLatin1String("ko")) {
+    closingTextKorean(parts, pdfLibraries, leftOut);
+    return parts.join(QStringLiteral("\n\n"));
+  }
+  if (pdfLibraries.isEmpty()) {
+    parts << QStringLiteral("This program links no PDF library.");
+  } else {
+    parts << QStringLiteral(
+                 "This program reads, draws and writes PDF documents with these libraries, "
+                 "used under their licences:\n") +
+                 namedList(pdfLibraries);
+  }
+  if (!leftOut.isEmpty()) {
+    parts << QStringLiteral("It also links these libraries, whose licence texts are not listed above:\n") +
+                 namedList(leftOut);
+  }
+  parts << QStringLiteral(
+      "Each licence is the one the library's Debian package states; the full texts "
+      "come with the packages (/usr/share/doc/<package>/copyright).");
   return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -118,7 +134,7 @@ LicenseList buildLicenseList(const QList<tixo::platform::LicenseEntry>& entries)
     if (!listedAt.contains(library.name)) out.leftOut.append(library);
   }
   if (!out.listed.isEmpty()) {
-    out.closingTitle = QString::fromLatin1(kClosingTitle);
+    out.closingTitle = getLocalizedLabel(QString::fromLatin1(kClosingTitle));
     out.closingText = closingText(out.pdfLibraries, out.leftOut);
   }
   return out;

@@ -51,11 +51,13 @@ struct LicenseList {
   QString closingText;
 };
 
-inline constexpr char kClosingTitle[] = "PDF libraries and other linked libraries";
+// The label key of the closing entry's title.
+inline constexpr char kClosingTitle[] = "linked_libraries_title";
 
 LicenseList buildLicenseList(const QList<tixo::platform::LicenseEntry>& entries);
 
-// The closing entry's text for its two lists.
+// The closing entry's text for its two lists, in Korean for a Korean user
+// and in English for every other.
 QString closingText(const QList<NamedLibrary>& pdfLibraries, const QList<NamedLibrary>& leftOut);
 
 }  // namespace tixo::sidepages::licenses

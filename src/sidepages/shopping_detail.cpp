@@ -1,5 +1,6 @@
 // The detail page (Shoes) and the buy page.
 
+#include "foundation/labels.h"
 #include "sidepages/fade_animation.h"
 #include "sidepages/shopping_catalogue.h"
 #include "sidepages/shopping_parts.h"
@@ -130,7 +131,7 @@ Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
   bar->setFixedHeight(50);
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 0, 0, 0);
-  auto* pay = new TapLabel(QStringLiteral("결재 하기"), bar);
+  auto* pay = new TapLabel(getLocalizedLabel(QStringLiteral("결재 하기")), bar);
   pay->setObjectName(QStringLiteral("pay_label"));
   pay->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
   pay->setCursor(Qt::PointingHandCursor);

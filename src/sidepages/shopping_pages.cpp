@@ -1,5 +1,6 @@
 // The shopping home, the placeholder and the catalogue pages.
 
+#include "foundation/labels.h"
 #include "sidepages/fade_animation.h"
 #include "sidepages/shopping_catalogue.h"
 #include "sidepages/shopping_parts.h"
@@ -148,12 +149,13 @@ ShoppingHomePage::ShoppingHomePage(QWidget* parent) : QWidget(parent) {
   const auto openPage = [](Catalogue catalogue) {
     return [catalogue] { open(cataloguePage(catalogue, currentBase())); };
   };
-  column->addWidget(chipStrip({{QStringLiteral("전체"), 16, true, 0.25, {}},
-                               {QStringLiteral("도서"), 14, false, 0.3, openPage(Catalogue::Sneakers)},
-                               {QStringLiteral("문구"), 14, false, 0.4, openPage(Catalogue::Football)},
-                               {QStringLiteral("강의"), 14, false, 0.5, openPage(Catalogue::Running)},
-                               {QStringLiteral("기타"), 14, false, 0.6, openPage(Catalogue::Air)}},
-                              kStripHeight, 2.0, content));
+  column->addWidget(
+      chipStrip({{getLocalizedLabel(QStringLiteral("전체")), 16, true, 0.25, {}},
+                 {getLocalizedLabel(QStringLiteral("도서")), 14, false, 0.3, openPage(Catalogue::Sneakers)},
+                 {getLocalizedLabel(QStringLiteral("문구")), 14, false, 0.4, openPage(Catalogue::Football)},
+                 {getLocalizedLabel(QStringLiteral("강의")), 14, false, 0.5, openPage(Catalogue::Running)},
+                 {getLocalizedLabel(QStringLiteral("기타")), 14, false, 0.6, openPage(Catalogue::Air)}},
+                kStripHeight, 2.0, content));
 
   // The recommended book.
   auto* card = new PictureBox(QString::fromLatin1(kBookSet), PictureBox::Fit::contain, content);
@@ -168,9 +170,9 @@ ShoppingHomePage::ShoppingHomePage(QWidget* parent) : QWidget(parent) {
   auto* inside = new QVBoxLayout(card);
   inside->setContentsMargins(kShadow + 16, kShadow + 14, kShadow + 14, kShadow + 16);
   auto* top = new QHBoxLayout;
-  top->addWidget(
-      FadeAnimation::wrap(0.1, shopLabel(QStringLiteral("도서 추천"), 24, QFont::Bold, Qt::black, card)), 0,
-      Qt::AlignTop);
+  top->addWidget(FadeAnimation::wrap(0.1, shopLabel(getLocalizedLabel(QStringLiteral("도서 추천")), 24,
+                                                    QFont::Bold, Qt::black, card)),
+                 0, Qt::AlignTop);
   top->addStretch(1);
   top->addWidget(FadeAnimation::wrap(0.2, new HeartBadge(true, card)), 0, Qt::AlignTop);
   inside->addLayout(top);

@@ -3,6 +3,7 @@
 #include "widgets/dialog_layer.h"
 
 #include "domain/display_names.h"
+#include "domain/relation_texts.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
@@ -30,8 +31,6 @@ VekoListCardModel*& installedModel() {
   return model;
 }
 
-QString countText(qsizetype n) { return QString::number(n); }
-
 }  // namespace
 
 void setDefaultCheckModel(VekoListCardModel* model) { installedModel() = model; }
@@ -46,7 +45,7 @@ CardTexts cardTexts(User& user, const User& viewer, const QList<GroupMainPtr>& g
   CardTexts out;
   const bool mine = model_user::isMe(user);
   const QString name = getUserNameFromInfomation(user);
-  out.title = mine ? QStringLiteral("(본인) ") + name : name;
+  out.title = mine ? getLocalizedLabel(QStringLiteral("(본인)")).trimmed() + QLatin1Char(' ') + name : name;
   if (!mine && user.groupCode != QLatin1String("0") && !groups.isEmpty()) {
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const GroupMainPtr& g) { return g && g->groupCode == user.groupCode; });
@@ -63,17 +62,13 @@ CardTexts cardTexts(User& user, const User& viewer, const QList<GroupMainPtr>& g
   }
   if (!students.isEmpty()) {
     const QString first = getUserNameFromInfomation(students.first());
-    out.subtitle = students.size() == 1 ? first + QStringLiteral(" 의 보호자")
-                                        : first + QStringLiteral(" 외 ") + countText(students.size() - 1) +
-                                              QStringLiteral("명 학생 의 보호자");
-    out.title += QStringLiteral(" - 보호자");
+    out.subtitle = relation_texts::guardianOfStudents(first, students.size());
+    out.title += relation_texts::guardianTitleSuffix();
     return out;
   }
   const QString first = getUserNameFromInfomation(links.first());
   const QString label = getLocalizedLabel(QStringLiteral("linked_user"));
-  out.subtitle = links.size() == 1 ? first + QStringLiteral(" 과 ") + label
-                                   : first + QStringLiteral(" 외 ") + countText(links.size() - 1) +
-                                         QStringLiteral("명 과 ") + label;
+  out.subtitle = relation_texts::linkedUserOf(first, links.size());
   out.title += QStringLiteral(" - ") + label;
   return out;
 }

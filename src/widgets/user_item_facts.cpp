@@ -1,5 +1,6 @@
 #include "widgets/user_item_facts.h"
 
+#include "domain/relation_texts.h"
 #include "foundation/labels.h"
 
 namespace tixo::widgets {
@@ -57,18 +58,12 @@ TinyUserFacts tinyUserFacts(const User& u, const QList<UserPtr>& uRelations, con
     f.nameColor = QColor::fromRgba(kTinyGuardianNameColor);
     if (!students.isEmpty()) {
       const QString first = displayName(*students.first());
-      f.description = students.size() == 1
-                          ? first + QStringLiteral(" 의 보호자")
-                          : first + QStringLiteral(" 외 ") + QString::number(students.size() - 1) +
-                                QStringLiteral("명 학생 의 보호자");
-      f.displayName += QStringLiteral(" - 보호자");
+      f.description = relation_texts::guardianOfStudents(first, students.size());
+      f.displayName += relation_texts::guardianTitleSuffix();
     } else if (!relations.isEmpty()) {
       const QString first = displayName(*relations.first());
       const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
-      f.description = relations.size() == 1
-                          ? first + QStringLiteral(" 과 ") + linked
-                          : first + QStringLiteral(" 외 ") + QString::number(relations.size() - 1) +
-                                QStringLiteral("명 과 ") + linked;
+      f.description = relation_texts::linkedUserOf(first, relations.size());
       f.displayName += QStringLiteral(" - ") + linked;
     } else {
       f.description = getLocalizedLabel(QStringLiteral("no_registered_children_or_linked_users"));

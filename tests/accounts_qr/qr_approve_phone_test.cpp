@@ -4,6 +4,7 @@
 #include "accounts/qr_approve.h"
 #include "accounts/qr_login_page.h"
 #include "foundation/json.h"
+#include "foundation/labels_locale.h"
 #include "models/model_user.h"
 #include "qr_test_support.h"
 #include "state/veko_interface_provider.h"
@@ -68,6 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Bad Gateway", "INVALID_RESPONSE", "알 수 없는 오류가 발생했습니다."},
         ErrorCase{"", "INVALID_RESPONSE", "알 수 없는 오류가 발생했습니다."},
         ErrorCase{R"({"error": "timeout"})", "timeout", "알 수 없는 오류가 발생했습니다."}));
+
+TEST(QrApproveText, AnEnglishUserReadsTheRequestInEnglish) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const qr_approve::Information loading = qr_approve::buildInformation(std::nullopt, std::nullopt);
+  EXPECT_EQ(loading.headline, QStringLiteral("Approve the login request?"));
+  EXPECT_EQ(loading.details,
+            QStringLiteral(" Device information:\n • Device: Loading...\n • User name: Loading...\n"));
+  const tixo::Json info{{"device", "windows 10"}, {"username", "kim"}};
+  EXPECT_EQ(qr_approve::buildInformation(info, QStringLiteral("EXPIRED")).headline,
+            QStringLiteral("The request has expired."));
+  EXPECT_EQ(qr_approve::buildInformation(info, QStringLiteral("timeout")).headline,
+            QStringLiteral("An unknown error occurred."));
+}
 
 TEST(QrApproveText, InformationShowsLoadingUntilTheDesktopIsKnown) {
   const qr_approve::Information loading = qr_approve::buildInformation(std::nullopt, std::nullopt);

@@ -3,6 +3,7 @@
 
 #include "admin/admin_bulk_rules.h"
 #include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
 
 #include <QFile>
 
@@ -17,7 +18,9 @@ using tixo::platform::XlsxWorkbook;
 
 namespace {
 
-TypeLabels school() { return {QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반")}; }
+TypeLabels school() {
+  return {QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반"), {}, {}};
+}
 UploadContext context() {
   return {QStringLiteral("g7"), QStringLiteral("2026년 03월 02일 오전 09시 05분"), school(), {}, {}};
 }
@@ -323,6 +326,32 @@ TEST(BulkCsv, ResultTexts) {
   EXPECT_EQ(csvHomeroomSerial(QStringLiteral("45353")), 45353);
   EXPECT_EQ(csvHomeroomSerial(QStringLiteral("366")), std::nullopt);
   EXPECT_EQ(csvHomeroomSerial(QStringLiteral("3-2")), std::nullopt);
+}
+
+// An English administrator reads the notices in English; the sheets are
+// still matched by their Korean names, which the notices quote as they stand.
+TEST(BulkRules, AnEnglishAdministratorReadsTheNoticesInEnglish) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const TypeLabels english{QStringLiteral("Teacher"), QStringLiteral("Student"), QStringLiteral("General"),
+                           QStringLiteral("교직원"), QStringLiteral("학생")};
+  UploadContext shown = context();
+  shown.labels = english;
+  XlsxSheet four = sheet("전체교직원", kStaffHeader, {});
+  QList<UserPtr> upload, warning;
+  const SheetsRead read = readWorkbookSheets(XlsxWorkbook{{four}}, shown, upload, warning);
+  ASSERT_TRUE(read.failure.has_value());
+  EXPECT_EQ(*read.failure, QStringLiteral("The '전체교직원' sheet holds no information."));
+  EXPECT_EQ(workbookSheetsProblem(XlsxWorkbook{{sheet("Staff", kStaffHeader, {})}}, english),
+            QStringLiteral("The workbook has no '전체교직원' or '전체학생' sheet."));
+  EXPECT_EQ(uploadResult(12, 0, english, {}).text,
+            QStringLiteral("No student information was found. (Teacher: 12), (Student: 0) For the first "
+                           "setup it is best to enter all the data. Go on as it is?"));
+  EXPECT_EQ(uploadResult(0, 0, english, {}).text,
+            QStringLiteral("No user information was found. (Teacher: 0), (Student: 0) Please check the user "
+                           "list you wrote."));
+  EXPECT_EQ(uploadResult(0, 1, english, {}).text,
+            QStringLiteral("No Teacher information was found. (Teacher: 0), (Student: 1) For the first "
+                           "setup it is best to enter all the data. Go on as it is?"));
 }
 
 TEST(PersonAdd, TypeCodesAndKeyOrder) {

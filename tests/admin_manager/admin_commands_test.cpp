@@ -32,7 +32,7 @@ TEST(AdminCommands, TheCellChangeTimeHasSixFractionDigitsOnlyWhenTheMicroseconds
 }
 
 TEST(AdminCommands, TheTypeColumnSendsTheCodeOfItsLabel) {
-  const TypeLabels labels{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반")};
+  const TypeLabels labels{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반"), {}, {}};
   const struct {
     const char* label;
     const char* code;

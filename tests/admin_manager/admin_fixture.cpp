@@ -49,7 +49,7 @@ Fixture school() {
   };
   f.users[0]->userInsertTime = QStringLiteral("2024-03-05T01:00:00.000Z");
   f.users[1]->userInsertTime = QStringLiteral("2024-03-20T06:30:00.000Z");
-  const TypeLabels labels{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반")};
+  const TypeLabels labels{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반"), {}, {}};
   for (const UserPtr& u : f.users) f.rows << makeMemberRow(u, labels);
   return f;
 }

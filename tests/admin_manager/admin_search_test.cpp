@@ -122,8 +122,8 @@ TEST(AdminSearch, ColumnNamesInThreeLanguagesGiveTheirKeys) {
 TEST(AdminSearch, TheHintFollowsTheKindOfGroup) {
   const QString syntax =
       QStringLiteral("검색어 or 칼럼명:검색어 / AND(띄어쓰기,탭), OR(쉼표,줄넘김), NOT(-값)");
-  const TypeLabels school{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반")};
-  const TypeLabels company{QStringLiteral("임직원"), QStringLiteral("사원"), QStringLiteral("일반")};
+  const TypeLabels school{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반"), {}, {}};
+  const TypeLabels company{QStringLiteral("임직원"), QStringLiteral("사원"), QStringLiteral("일반"), {}, {}};
   const QString schoolHint =
       QStringLiteral("예) '교직원 -담임', '2학년,3학년 담임', '보호자', '유형:학생 -1학년 3반'\n") + syntax;
   EXPECT_EQ(search::getSearchHint(GroupType::SCH_HIGH, school), schoolHint);

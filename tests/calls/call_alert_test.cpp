@@ -3,6 +3,7 @@
 
 #include "calls_support.h"
 #include "foundation/labels.h"
+#include "foundation/labels_locale.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -89,3 +90,22 @@ TEST_F(CallsTest, AFailedOfferShowsTheApologyOverTheRootWindow) {
   QTest::mouseClick(layer->findChild<QPushButton*>(QStringLiteral("call_alert_ok")), Qt::LeftButton);
   expectGone(layer);
 }
+
+namespace {
+
+TEST(CallAlert, AnEnglishUserReadsTheApologyInEnglish) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  QWidget window;
+  window.resize(390, 844);
+  window.show();
+  QPointer<QWidget> layer = tixo::calls::showCallAlert(QString::fromUtf8(tixo::calls::kCallApology));
+  ASSERT_TRUE(layer);
+  auto* text = layer->findChild<QLabel*>(QStringLiteral("call_alert_text"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(
+      text->text(),
+      QStringLiteral("Sorry, the call could not be connected. Please try again. We are working on smoother "
+                     "calls."));
+}
+
+}  // namespace

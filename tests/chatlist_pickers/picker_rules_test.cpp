@@ -124,6 +124,24 @@ TEST_F(PickerRules, RowTextsOfGuardiansForTeachersAndOthers) {
   EXPECT_EQ(plain.titleColor, QColor::fromRgba(picker_rules::kTitleColor));
 }
 
+TEST_F(PickerRules, RowTextsOfGuardiansReadInEnglishForAnEnglishUser) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  UserPtr guardian = holder().PickUserFromPool(kGroup, kGuardian1);
+  UserPtr linked =
+      schoolMember(QStringLiteral("33"), QStringLiteral("서연계"), QStringLiteral("3"), {kTeacher2});
+  holder().userPool.append(linked);
+  const auto name = [](const QString& code) {
+    return getUserNameFromInfomation(holder().PickUserFromPool(kGroup, code));
+  };
+  const picker_rules::RowTexts two = picker_rules::rowTexts(*guardian, *me_);
+  EXPECT_EQ(two.title, name(kGuardian1) + QStringLiteral(" - Guardian"));
+  EXPECT_EQ(two.description,
+            QStringLiteral("Guardian of ") + name(kStudent1) + QStringLiteral(" and 1 other student"));
+  const picker_rules::RowTexts one = picker_rules::rowTexts(*linked, *me_);
+  EXPECT_EQ(one.title, name(QStringLiteral("33")) + QStringLiteral(" - Linked User"));
+  EXPECT_EQ(one.description, QStringLiteral("Linked user of ") + name(kTeacher2));
+}
+
 TEST_F(PickerRules, SearchNeedsEveryWordAndOrderIsByUserName) {
   QList<UserPtr> members = school_;
   picker_rules::sortByUserName(members);

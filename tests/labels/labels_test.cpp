@@ -42,7 +42,7 @@ TEST_F(LabelsTest, Fallbacks) {
     QString key;
     QString expected;
   };
-  const QString absentKorean = QStringLiteral("일정 등록하기");
+  const QString absentKorean = QStringLiteral("아직 표에 없는 문구");
   const Case cases[] = {
       // The invite-code label exists in Korean only; elsewhere the key itself
       // comes back, not the Korean text.

@@ -2,6 +2,7 @@
 // list rules and the QR scan screen's reading of code texts.
 
 #include "foundation/folders.h"
+#include "foundation/labels_locale.h"
 #include "membership/invitation_api.h"
 #include "membership/invitation_card.h"
 #include "membership/invitation_page.h"
@@ -50,6 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RemainingCase{"AlmostAMinute", seconds(59), "59초 남음"},
                       RemainingCase{"HalfASecond", milliseconds(500), "만료됨"},
                       RemainingCase{"Past", -hours(5), "만료됨"}));
+
+TEST(RemainingTimeInEnglish, ReadsWhollyInEnglishWithItsSingulars) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const DateTime now = at("2024-05-01T00:00:00Z");
+  const struct {
+    std::optional<microseconds> ahead;
+    const char* text;
+  } cases[] = {
+      {std::nullopt, "No expiry information"},
+      {hours(29) + minutes(59), "1 d 5 h left"},
+      {hours(1), "1 hour left"},
+      {hours(23) + minutes(59), "23 hours left"},
+      {minutes(1), "1 minute left"},
+      {seconds(59), "59 seconds left"},
+      {seconds(1), "1 second left"},
+      {-hours(5), "Expired"},
+  };
+  for (const auto& c : cases) {
+    std::optional<DateTime> expiry;
+    if (c.ahead) expiry = now + *c.ahead;
+    EXPECT_EQ(RoomInvitation::remainingTimeText(expiry, now), QString::fromUtf8(c.text)) << c.text;
+  }
+}
 
 // --- reading and writing the record ---
 
@@ -188,6 +212,17 @@ TEST(InvitationStatusLooks, CarryBlanksAroundTheirWords) {
   EXPECT_EQ(membership::statusLook("CLOSED")->color, QColor::fromRgba(0xFF505050u));
   EXPECT_EQ(membership::statusLook("REVOKED")->state, " 삭제됨 ");
   EXPECT_FALSE(membership::statusLook("EXPIRED").has_value());
+}
+
+TEST(InvitationStatusLooks, ReadInEnglishForAnEnglishUser) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(membership::statusLook("PENDING")->action, " Hold ");
+  EXPECT_EQ(membership::statusLook("PENDING")->state, " On hold ");
+  EXPECT_EQ(membership::statusLook("OPEN")->state, " Open ");
+  EXPECT_EQ(membership::statusLook("CLOSED")->action, " Close ");
+  EXPECT_EQ(membership::statusLook("CLOSED")->state, " Closed ");
+  EXPECT_EQ(membership::statusLook("REVOKED")->action, " Revoke ");
+  EXPECT_EQ(membership::statusLook("REVOKED")->state, " Deleted ");
 }
 
 // --- the invitation texts ---

@@ -1,8 +1,9 @@
 // A newcomer's first look at the program, against the real localservice with
 // its demo data: the start screen, the e-mail login, the group list with the
-// user's card, the settings, the school's public and personal rooms, the
-// class room with its history, the room's settings, its invitations and its
-// schedules. Each case walks the same screens as a user taps through them:
+// user's card, the settings with their account and user-information pages,
+// the school's public and personal rooms, the class room with its history,
+// the room's settings, its invitations and its schedules. Each case walks the
+// same screens as a user taps through them:
 //
 // - in English, where no screen may show Korean that is not the school's own
 //   data (names, rooms, messages) or a text the label table keeps in Korean;
@@ -46,6 +47,7 @@
 #include "platform/device_info.h"
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
+#include "profile/settings_rules.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
 #include "socket/veko_socketservice_provider.h"
@@ -211,6 +213,26 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(tapBar("nav_settings"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }, kBound));
     stop(QStringLiteral("settings"));
+    // From there the account page and the user's information, by their rows.
+    const std::pair<settings_rules::Setting, const char*> settingPages[] = {
+        {settings_rules::Setting::account, "AccountSetup_Page"},
+        {settings_rules::Setting::userinfo, "UserInformationSetting"}};
+    for (const auto& entry : settingPages) {
+      const settings_rules::Setting setting = entry.first;
+      const char* const route = entry.second;
+      QWidget* row = nullptr;
+      const QString label = settings_rules::settingTexts(setting).label;
+      for (QWidget* w : nav_->currentWidget()->findChildren<QWidget*>())
+        if (w->objectName().startsWith(QLatin1String("setting_")) && w->accessibleName() == label) row = w;
+      if (!row) continue;
+      QTest::mouseClick(row, Qt::LeftButton);
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(route); }, kBound))
+          << route << ": " << nav_->stackNames().join('|').toStdString();
+      ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+      stop(QString::fromLatin1(route).toLower());
+      pressBack();
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }, kBound));
+    }
     pressBack();
 
     // The school: its public rooms, then its personal rooms.

@@ -75,16 +75,23 @@ TEST(SettingsTexts, PresenceAndVersion) {
 TEST(SettingsUserInfo, RemainingTimeAndNamesAndLines) {
   const tixo::DateTime now = *tixo::DateTime::tryParse(QStringView(u"2024-05-01 10:00:00"));
   const auto ago = [&](int seconds) { return now.subtract(std::chrono::seconds(seconds)); };
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(15 * 60), true, now),
+  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(15 * 60), now),
             QStringLiteral("AB12CD34 (45분 남음)"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), true, now),
+  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), now),
             QStringLiteral("AB12CD34 (1분 남음)"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), true, now),
+  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), now),
             QStringLiteral("사용기간 만료"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), false, now),
-            QStringLiteral("Expired!"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(20 * 60), false, now),
-            QStringLiteral("AB12CD34 (40 min remain..)"));
+  // The language decides, not the machine's zone.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), now),
+            QStringLiteral("Expired"));
+  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(20 * 60), now),
+            QStringLiteral("AB12CD34 (40 minutes left)"));
+  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), now),
+            QStringLiteral("AB12CD34 (1 minute left)"));
+  EXPECT_EQ(settings_rules::providerLabel(QStringLiteral("naver")),
+            QStringLiteral("Account provider (NAVER)"));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 
   User student;
   student.userName = QStringLiteral("하늘");

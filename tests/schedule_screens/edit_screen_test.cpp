@@ -68,9 +68,33 @@ TEST(EditRules, PickedDaysAndTimes) {
       EXPECT_EQ(s.end->toString(), c.expectedEnd->toString());
     }
   }
-  EXPECT_EQ(_formatTime(local(2025, 5, 10, 15)), QStringLiteral("오후 3시"));
-  EXPECT_EQ(_formatTime(local(2025, 5, 10, 9, 5)), QStringLiteral("오전 9시 5분"));
-  EXPECT_EQ(_formatTime(local(2025, 5, 12)), QStringLiteral("오전 12시"));
+}
+
+TEST(EditRules, TheDateAndTimeReadWhollyInTheUsersLanguage) {
+  struct Case {
+    const char* language;
+    tixo::DateTime at;
+    const char* date;
+    const char* time;
+  };
+  const Case cases[] = {
+      {"ko", local(2025, 5, 10, 15), "2025년 5월 10일", "오후 3시"},
+      {"ko", local(2025, 5, 10, 9, 5), "2025년 5월 10일", "오전 9시 5분"},
+      {"ko", local(2025, 5, 12), "2025년 5월 12일", "오전 12시"},
+      {"en", local(2025, 5, 10, 15), "May 10, 2025", "3 PM"},
+      {"en", local(2025, 5, 10, 9, 5), "May 10, 2025", "9:05 AM"},
+      {"en", local(2025, 5, 12), "May 12, 2025", "12 AM"},
+      {"ja", local(2025, 5, 10, 15, 30), "2025年5月10日", "午後3時30分"},
+      {"vi", local(2025, 5, 10, 15, 30), "10/5/2025", "15:30"},
+      // A language without a table of its own reads English.
+      {"fr", local(2025, 5, 10, 15, 30), "May 10, 2025", "3:30 PM"},
+  };
+  for (const Case& c : cases) {
+    tixo::app_locale::set(tixo::AppLocale{QString::fromLatin1(c.language), QString()});
+    EXPECT_EQ(formatDate(c.at), QString::fromUtf8(c.date)) << c.language;
+    EXPECT_EQ(_formatTime(c.at), QString::fromUtf8(c.time)) << c.language;
+  }
+  tixo::app_locale::resetForTests();
 }
 
 TEST_F(EditScreen, NewScheduleIsInsertedOnceThenTheRoomIsToldOnce) {

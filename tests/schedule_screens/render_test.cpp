@@ -14,6 +14,7 @@
 #include "support/screens.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -234,6 +235,27 @@ TEST_F(Render, MonthPickerAndDialogs) {
   sheet->reject();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return chosen->done(); }));
   EXPECT_EQ(*chosen->value, -1);
+}
+
+// The action sheet shows the fixed texts it is handed in the user's
+// language; the answer is still the index of the text chosen.
+TEST_F(Render, TheActionSheetReadsInEnglishForAnEnglishUser) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  auto window = std::make_unique<QWidget>();
+  window->resize(390, 820);
+  window->show();
+  auto chosen = tixo::api::test::start(schedule_dialogs::chooseOption(
+      window.get(), QStringLiteral("과제 질문"),
+      {QStringLiteral("장소 복사하기"), QStringLiteral("지도에서 보기")}, QStringLiteral("취소")));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  QStringList shown;
+  for (const char* name : {"option_0", "option_1", "option_cancel"})
+    shown << sheet->findChild<QPushButton*>(QString::fromLatin1(name))->text();
+  EXPECT_EQ(shown, (QStringList{"Copy Place", "Show on Map", "Cancel"}));
+  sheet->findChild<QPushButton*>(QStringLiteral("option_1"))->click();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return chosen->done(); }));
+  EXPECT_EQ(*chosen->value, 1);
 }
 
 }  // namespace

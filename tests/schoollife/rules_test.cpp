@@ -6,6 +6,7 @@
 #include "schoollife_fixture.h"
 
 #include "foundation/json_write.h"
+#include "foundation/labels_locale.h"
 #include "schoollife/meal_rules.h"
 #include "schoollife/timetable_rules.h"
 
@@ -254,6 +255,24 @@ TEST(MealRules, TheSchoolsDayAndTheKeptMeals) {
   ASSERT_TRUE(kept);
   EXPECT_EQ(tixo::valueText(kept->first(), "mealcode"), QStringLiteral("2"));
   EXPECT_FALSE(bufferedMeals(buffer, "4", QDate(2024, 3, 6)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SchoolLifeWords, AnEnglishUserReadsTheDaysAndAllergensInEnglish) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(mealDayLabel(QDate(2024, 3, 5)), QStringLiteral("Tue, Mar 5"));
+  EXPECT_EQ(mealDayLabel(QDate(2024, 3, 10)), QStringLiteral("Sun, Mar 10"));
+  // A second line, where one is needed, starts with the end day.
+  EXPECT_EQ(weekRangeText(QDate(2024, 2, 26)), QStringLiteral("Feb\u00a026\u00a0– Mar\u00a01"));
+  EXPECT_EQ(shortWeekday(QDate(2024, 3, 4)), QStringLiteral("Mon"));
+  EXPECT_EQ(allergenName(1), QStringLiteral("Eggs"));
+  EXPECT_EQ(allergenName(19), QStringLiteral("Pine nuts"));
+  EXPECT_EQ(allergenName(20), QString());
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ja"), QStringLiteral("JP")});
+  EXPECT_EQ(mealDayLabel(QDate(2024, 3, 5)), QStringLiteral("3月5日 (火)"));
 }
 
 }  // namespace

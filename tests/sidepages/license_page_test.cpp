@@ -4,6 +4,7 @@
 
 #include "sidepages_fixture.h"
 
+#include "foundation/labels_locale.h"
 #include "platform/license_registry.h"
 #include "sidepages/license_page.h"
 #include "sidepages/license_rules.h"
@@ -117,14 +118,26 @@ TEST(LicenseList, TheClosingEntryNamesThePdfLibrariesAndEveryLibraryLeftOut) {
                                                {"libz", "Zlib"},
                                                {"ld-linux-x86-64", "LGPL"},
                                                {"libmystery", ""}}));
-  EXPECT_EQ(list.closingTitle, QStringLiteral("PDF libraries and other linked libraries"));
+  EXPECT_EQ(list.closingTitle, QStringLiteral("PDF 라이브러리 및 기타 링크된 라이브러리"));
   for (const char* name :
        {"libQt6Pdf", "libpodofo", "libQt6WebEngineCore", "libz", "ld-linux-x86-64", "libmystery"}) {
-    EXPECT_EQ(list.closingText.count(QLatin1String(name)), 2) << name;  // in English and in Korean
+    EXPECT_EQ(list.closingText.count(QLatin1String(name)), 1) << name;
   }
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("libz (Zlib)")));
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("libmystery (?)")));
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("라이브러리")));
+  EXPECT_FALSE(list.closingText.contains(QStringLiteral("This program")));
+
+  // In English the same entry reads English only.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const LicenseList english = buildLicenseList({
+      entry({QStringLiteral("libQt6Pdf")},
+            {QStringLiteral("License: GNU Lesser General Public License (LGPL)")},
+            QStringLiteral("LGPL-3 or GPL-2"), {QStringLiteral("libQt6Pdf")}),
+  });
+  EXPECT_EQ(english.closingTitle, QStringLiteral("PDF libraries and other linked libraries"));
+  EXPECT_TRUE(english.closingText.contains(QStringLiteral("libQt6Pdf (LGPL-3 or GPL-2)")));
+  EXPECT_FALSE(english.closingText.contains(QStringLiteral("라이브러리")));
 }
 
 TEST(LicenseList, WithNothingListedThereIsNoClosingEntry) {
@@ -156,7 +169,7 @@ TEST_F(LicensePage, ListsTheEntriesAndOpensOneToItsText) {
   page.show();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !page.loading(); }));
   EXPECT_EQ(page.entryTitles(), (QStringList{"libQt6Core", "libQt6Gui", "libpodofo",
-                                             "PDF libraries and other linked libraries"}));
+                                             "PDF 라이브러리 및 기타 링크된 라이브러리"}));
   auto* first = page.entry(0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->body(), nullptr);  // laid out only when opened

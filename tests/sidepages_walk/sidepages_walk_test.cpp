@@ -194,7 +194,7 @@ TEST_F(SidePagesWalk, TheTeacherReadsTheLegalPagesAndLicencesSearchesTheReportAn
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !licenses->loading(); }, kBound));
   const QStringList titles = licenses->entryTitles();
   EXPECT_TRUE(titles.contains(QStringLiteral("libQt6Core")));
-  EXPECT_EQ(titles.last(), QStringLiteral("PDF libraries and other linked libraries"));
+  EXPECT_EQ(titles.last(), QStringLiteral("PDF 라이브러리 및 기타 링크된 라이브러리"));
   saveWidths(QStringLiteral("licenses"));
   QTest::mouseClick(licenses->entry(0)->header(), Qt::LeftButton);
   ASSERT_NE(licenses->entry(0)->body(), nullptr);

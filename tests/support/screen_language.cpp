@@ -1,6 +1,10 @@
 #include "support/screen_language.h"
 
 #include "admin/admin_function_bar.h"
+#include "admin/admin_room_tree.h"
+#include "admin/admin_tree_rules.h"
+#include "admin/layout_admin_manager_view.h"
+#include "box/lists/box_card_widget.h"
 #include "box/lists/box_list_parts.h"
 #include "bubble/bubble_layout.h"
 #include "chatlist/chat_list_row.h"
@@ -16,6 +20,7 @@
 #include "models/model_veko_chat_data.h"
 #include "models/model_veko_schedule.h"
 #include "state/box_interface_provider.h"
+#include "state/edr_providers.h"
 #include "state/schedule_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/screen_check.h"
@@ -25,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListView>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
@@ -145,6 +151,27 @@ QStringList readableTexts(const QWidget* root) {
     if (const auto* empty = qobject_cast<const box_list_parts::EmptyScreen*>(w)) out << empty->text();
     // The organisation page's painted function buttons.
     if (const auto* button = qobject_cast<const tixo::admin::AdminFunctionButton*>(w)) out << button->label();
+    // The painted box card's status text, the sheet tabs' titles and the
+    // room tree's room rows (name and member count).
+    if (const auto* card = qobject_cast<const BoxCardWidget*>(w)) {
+      if (!card->status().text.trimmed().isEmpty()) out << card->status().text;
+    }
+    if (const auto* tab = qobject_cast<const tixo::admin::SheetTab*>(w))
+      out << getLocalizedLabel(tab->title());
+    // A room row's name is the room's own; its member count is the program's.
+    if (const auto* tree = qobject_cast<const tixo::admin::AdminRoomTree*>(w)) {
+      for (const tixo::admin::tree::TreeRow& row : tree->rows()) {
+        if (row.kind != tixo::admin::tree::RowKind::room) continue;
+        const tixo::admin::AdminRoomTree::RoomTexts texts = tree->roomTexts(row.room);
+        if (!texts.count.trimmed().isEmpty()) out << texts.count + texts.close;
+      }
+    }
+    // The items of item lists (the record list's documents).
+    if (const auto* items = qobject_cast<const QListWidget*>(w)) {
+      for (int i = 0; i < items->count(); ++i)
+        if (!items->item(i)->isHidden() && !items->item(i)->text().trimmed().isEmpty())
+          out << items->item(i)->text();
+    }
   }
   return out;
 }
@@ -191,6 +218,9 @@ QStringList heldDataTexts() {
       if (s->description) addHeld(held, *s->description);
     }
   }
+  // The school records' titles.
+  for (const auto& record : EDR_MAIN_INSTANCE().pool)
+    if (record) addHeld(held, record->title);
   // The boxes: their titles and descriptions.
   for (const BoxMainPtr& box : BOX_INTERFACE_INSTANCE().userBoxPool.list()) {
     if (!box) continue;

@@ -23,13 +23,15 @@ namespace tixo::test {
 // lines, the chat list's rows (title, text, time), the chat room's bubbles
 // (their texts, date pills, buttons) as far as they are shown, the column
 // titles of the shown tables, the box lists' section titles and empty-list
-// texts, the organisation page's function buttons, and the tool tips of the
-// shown widgets.
+// texts, the organisation page's function buttons, its sheet tabs and the
+// room tree's room rows, the box cards' status texts, the items of item
+// lists (the record list), and the tool tips of the shown widgets.
 QStringList readableTexts(const QWidget* root);
 
 // The texts the signed-in client holds from the service: user names and
 // status lines, group and room names and descriptions, message texts,
-// attachment file names, the user's e-mail, box titles and descriptions.
+// attachment file names, the user's e-mail, box titles and descriptions,
+// school-record titles.
 // Longest first.
 QStringList heldDataTexts();
 

@@ -2,6 +2,7 @@
 // the name and description lines, and the relation mark.
 
 #include "foundation/labels.h"
+#include "foundation/labels_locale.h"
 #include "widgets/user_item_facts.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,12 @@ QString displayName(const User& u) {
   return u.userName;
 }
 
+void use(const char* language) {
+  tixo::app_locale::set(tixo::AppLocale{QString::fromLatin1(language), QString()});
+}
+
 TEST(TinyUserFacts, TeacherSeesGuardians) {
+  use("ko");
   const auto teacher = person("7", "1", "선생님");
   const auto kid1 = person("21", "2", "민수");
   const auto kid2 = person("22", "2", "지아");
@@ -94,6 +100,41 @@ TEST(TinyUserFacts, TeacherSeesGuardians) {
     if (c.mark != TinyUserMark::none) {
       EXPECT_EQ(f.markCircle, QColor::fromRgba(0xFFFF8A00u));
     }
+  }
+}
+
+TEST(TinyUserFacts, AnEnglishTeacherReadsTheGuardianLinesInEnglish) {
+  use("en");
+  const auto teacher = person("7", "1", "Teacher");
+  const auto kid1 = person("21", "2", "민수");
+  const auto kid2 = person("22", "2", "지아");
+  const auto kid3 = person("25", "2", "도윤");
+  const auto aunt = person("23", "3", "이모");
+  const auto uncle = person("24", "3", "삼촌");
+  struct Case {
+    QList<UserPtr> relations;
+    QString description;
+    QString displayName;
+  };
+  const Case cases[] = {
+      {{kid1}, QStringLiteral("Guardian of 민수 3-2"), QStringLiteral("보호자 - Guardian")},
+      {{kid1, kid2},
+       QStringLiteral("Guardian of 민수 3-2 and 1 other student"),
+       QStringLiteral("보호자 - Guardian")},
+      {{kid1, kid2, kid3},
+       QStringLiteral("Guardian of 민수 3-2 and 2 other students"),
+       QStringLiteral("보호자 - Guardian")},
+      {{aunt}, QStringLiteral("Linked user of 이모"), QStringLiteral("보호자 - Linked User")},
+      {{aunt, uncle},
+       QStringLiteral("Linked user of 이모 and 1 other"),
+       QStringLiteral("보호자 - Linked User")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description.toStdString());
+    const auto guardian = person("30", "3", "보호자", "상태");
+    const TinyUserFacts f = tinyUserFacts(*guardian, c.relations, *teacher, {}, displayName);
+    EXPECT_EQ(f.description, c.description);
+    EXPECT_EQ(f.displayName, c.displayName);
   }
 }
 

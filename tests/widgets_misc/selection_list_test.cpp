@@ -3,6 +3,7 @@
 
 #include "widgets/selection_list.h"
 #include "foundation/labels.h"
+#include "foundation/labels_locale.h"
 #include "misc_fixture.h"
 #include "models/model_user_hooks.h"
 #include "state/edr_providers.h"
@@ -52,6 +53,9 @@ QCoro::Task<> announceNothing(QString, EdrDataScope, QString) { co_return; }
 class SelectionListTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The cards' texts are checked in Korean (a case of another language
+    // sets its own).
+    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
     me_ = person("G1", "7", "김선생", "1");
     pool_ = {me_,
              person("G1", "21", "가은", "2"),
@@ -71,6 +75,7 @@ class SelectionListTest : public ::testing::Test {
     edr_data::setAnnounceEdrChange(announceNothing);
   }
   void TearDown() override {
+    tixo::app_locale::resetForTests();
     model_hooks::setLoggedInUser({});
     model_hooks::setPickUserFromPool({});
     edr_data::setRemoveEdrUserOnServer({});
@@ -152,6 +157,32 @@ TEST_F(SelectionListTest, CardTextsForEachViewer) {
     EXPECT_EQ(t.title, r.title) << r.what;
     EXPECT_EQ(t.subtitle, r.subtitle) << r.what;
     EXPECT_EQ(t.titleColor.rgba(), r.colour) << r.what;
+  }
+}
+
+TEST_F(SelectionListTest, CardTextsReadInEnglishForAnEnglishViewer) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const QList<GroupMainPtr> groups = {groupNamed("G1", "한빛중학교")};
+  struct Row {
+    UserPtr user;
+    QString title;
+    QString subtitle;
+  };
+  const Row rows[] = {
+      {me_, QStringLiteral("(Me) 김선생"), {}},
+      {person("G1", "31", "라은 아버지", "3", {"23", "21", "22"}), QStringLiteral("라은 아버지 - Guardian"),
+       QStringLiteral("Guardian of 가은 and 2 other students")},
+      {person("G1", "31", "라은 아버지", "3", {"22", "31"}), QStringLiteral("라은 아버지 - Guardian"),
+       QStringLiteral("Guardian of 나은")},
+      {person("G1", "31", "라은 아버지", "3", {"32"}), QStringLiteral("라은 아버지 - Linked User"),
+       QStringLiteral("Linked user of 마은 할머니")},
+      {person("G1", "33", "바은 이모", "3", {"32", "31"}), QStringLiteral("바은 이모 - Linked User"),
+       QStringLiteral("Linked user of 라은 아버지 and 1 other")},
+  };
+  for (const Row& r : rows) {
+    const veko_select::CardTexts t = veko_select::cardTexts(*r.user, *me_, groups);
+    EXPECT_EQ(t.title, r.title) << r.subtitle.toStdString();
+    EXPECT_EQ(t.subtitle, r.subtitle) << r.title.toStdString();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "chatlist/pickers/picker_rules.h"
 
 #include "domain/display_names.h"
+#include "domain/relation_texts.h"
 #include "domain/room_title.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
@@ -119,20 +120,14 @@ RowTexts rowTexts(User& u, const User& viewer) {
     if (r && r->userType == kStudent) students << r;
   if (!students.isEmpty()) {
     const QString first = getUserNameFromInfomation(students.first());
-    out.description = students.size() == 1
-                          ? first + QStringLiteral(" 의 보호자")
-                          : first + QStringLiteral(" 외 ") + QString::number(students.size() - 1) +
-                                QStringLiteral("명 학생 의 보호자");
-    out.title = name + QStringLiteral(" - 보호자");
+    out.description = relation_texts::guardianOfStudents(first, students.size());
+    out.title = name + relation_texts::guardianTitleSuffix();
     return out;
   }
   const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
   if (!related.isEmpty()) {
     const QString first = getUserNameFromInfomation(related.first());
-    out.description = related.size() == 1
-                          ? first + QStringLiteral(" 과 ") + linked
-                          : first + QStringLiteral(" 외 ") + QString::number(related.size() - 1) +
-                                QStringLiteral("명 과 ") + linked;
+    out.description = relation_texts::linkedUserOf(first, related.size());
     out.title = name + QStringLiteral(" - ") + linked;
     return out;
   }

@@ -1,26 +1,11 @@
 // The membership screens' texts are checked in Korean: every case of this
 // program runs with the application locale set to ko_KR.
 
-#include "foundation/labels_locale.h"
+#include "support/korean_locale_env.h"
 
 #include <QString>
-
-#include <gtest/gtest.h>
 
 #include <ostream>
 
 // Readable texts in failure messages.
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
-namespace {
-
-class KoreanLocale : public ::testing::Environment {
- public:
-  void SetUp() override {
-    tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-  }
-};
-
-[[maybe_unused]] const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new KoreanLocale);
-
-}  // namespace

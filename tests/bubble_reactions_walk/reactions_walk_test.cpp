@@ -75,7 +75,9 @@ const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kStudentName = QStringLiteral("이서준");
 const QString kThumbsUp = QStringLiteral("\U0001F44D");
 constexpr std::chrono::milliseconds kPeerBound = 90s;
-constexpr std::chrono::milliseconds kCrossingBound = 30s;
+// A reaction crossing over, and the other client's steps and end: the
+// suite's default bound (a loaded machine only makes them slower).
+constexpr std::chrono::milliseconds kCrossingBound = tixo::test::kWaitBound;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString textOf(const Json& map, const char* key) {

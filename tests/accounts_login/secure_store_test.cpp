@@ -24,7 +24,7 @@ std::optional<T> await(QCoro::Task<T> task) {
     T value = co_await t;
     *o = std::move(value);
   }(std::move(task), out);
-  tixo::test::waitUntil([&] { return out->has_value(); }, std::chrono::seconds(30));
+  tixo::test::waitUntil([&] { return out->has_value(); });
   return *out;
 }
 

@@ -89,14 +89,25 @@ inline QStringList namesOf(const GridRows& rows) {
   return out;
 }
 
-// The entry of the open context menu with that label, once the menu shows.
+// The entry of the open context menu with that label as it shows now,
+// without waiting (null when no menu shows or it has no such entry): for a
+// check that an entry is absent, once an entry it must have has shown (the
+// menu has every entry by then).
+inline tixo::widgets::PopupItemView* shownMenuEntry(const QString& label) {
+  QMenu* menu = vekoContextMenu().currentMenu();
+  if (!menu) return nullptr;
+  tixo::widgets::PopupItemView* found = nullptr;
+  for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
+    if (item->accessibleName() == label) found = item;
+  return found;
+}
+
+// The entry of the open context menu with that label, once the menu shows
+// (null when it did not come in the bound).
 inline tixo::widgets::PopupItemView* menuEntry(const QString& label) {
   tixo::widgets::PopupItemView* found = nullptr;
   tixo::test::waitUntil([&] {
-    QMenu* menu = vekoContextMenu().currentMenu();
-    if (!menu) return false;
-    for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
-      if (item->accessibleName() == label) found = item;
+    found = shownMenuEntry(label);
     return found != nullptr;
   });
   return found;

@@ -287,7 +287,9 @@ TEST_F(AdminWalk, TheTeacherMakesARoomSeatsMembersTakesOneOutSetsADepartmentAndI
   ASSERT_EQ(seated.size(), 3);
   rightClick(grid->viewport(), grid->visualRect(grid->gridModel()->index(lastRow, 0)).center());
   ASSERT_NE(menuEntry(QStringLiteral("사용자 지우기")), nullptr);
-  EXPECT_EQ(menuEntry(QStringLiteral("방 빼기")), nullptr);
+  // The menu shows with its entries: the one it must not have is looked
+  // for at once (waiting for it would only run out the bound).
+  EXPECT_EQ(shownMenuEntry(QStringLiteral("방 빼기")), nullptr);
   ASSERT_TRUE(choose(QStringLiteral("방 추가")));
   ASSERT_TRUE(choose(QStringLiteral("새 모임방")));
   // Once the server took it, the room is in her own public room list.

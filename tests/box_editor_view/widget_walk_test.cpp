@@ -127,7 +127,7 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
     EXPECT_TRUE(boxes().boxes.at(0)->bNecessity);
 
     QTest::mouseClick(editor.menuButton(QStringLiteral("save")), Qt::LeftButton);
-    ASSERT_TRUE(tixo::test::waitUntil([&] { return editor.session().isSaved(); }, 30s))
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return editor.session().isSaved(); }))
         << dialogs.snacks.join(QLatin1Char(',')).toStdString();
     savedCode = boxes().boxDocument->boxCode;
     EXPECT_TRUE(dialogs.snacks.contains(QStringLiteral("저장하기!")));
@@ -193,8 +193,7 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   EXPECT_FALSE(ADMIN_CENTRAL_INSTANCE().currentSelectionRTreeNodes.isEmpty())
       << "the pick outlives a stopped send";
   QTest::mouseClick(writer.sendButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return dialogs.snacks.contains(QStringLiteral("전송하기!")); }, 30s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return dialogs.snacks.contains(QStringLiteral("전송하기!")); }))
       << dialogs.texts().join(QLatin1Char('|')).toStdString();
   const QString sentCode = boxes().boxDocument->boxCode;
   ASSERT_FALSE(model_box_main::isTemporaryBoxCode(sentCode));

@@ -75,7 +75,9 @@ const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kStudentName = QStringLiteral("이서준");
 const QString kThumbsUp = QStringLiteral("\U0001F44D");
 constexpr std::chrono::milliseconds kPeerBound = 90s;
-constexpr std::chrono::milliseconds kCrossingBound = 30s;
+// A reaction crossing over, and the other client's steps and end: the
+// suite's default bound (a loaded machine only makes them slower).
+constexpr std::chrono::milliseconds kCrossingBound = tixo::test::kWaitBound;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString textOf(const Json& map, const char* key) {
@@ -291,7 +293,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   // A right click opens the menu; its reactions row offers all six.
   QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBubble, list->viewport()->mapToGlobal(onBubble));
   QCoreApplication::sendEvent(list->viewport(), &rightClick);
-  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() != nullptr; }, 5s));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() != nullptr; }));
   bubble::BubbleActionMenu* menu = bubble::BubbleActionMenu::current();
   EXPECT_EQ(menu->reactions().size(), 6);
   QStringList keys;
@@ -348,7 +350,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   ASSERT_NE(pill, nullptr);
   const QPoint onPill = (pill->rect.center() + QPointF(0, list->rowRect(rowOf()).top())).toPoint();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onPill);
-  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::ReactionSheet::current() != nullptr; }, 5s));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::ReactionSheet::current() != nullptr; }));
   bubble::ReactionSheet* sheet = bubble::ReactionSheet::current();
   EXPECT_EQ(sheet->sections(), (QStringList{bubble::kHeart, kThumbsUp}));
   EXPECT_EQ(sheet->cancelButton(kThumbsUp), nullptr) << "another member's line can be taken back";

@@ -3,8 +3,8 @@
 // loopback fake socket server (it records what the screen sends), the
 // local service's signaling relay with a bare signaling peer as the other
 // side, the doubles of what this machine lacks (WebRTC engine, device
-// information, keychain), the logged-in user "100" and a 390 x 960 window
-// the screen lies over.
+// information, keychain, the network monitor), the logged-in user "100"
+// and a 390 x 960 window the screen lies over.
 
 #include "calls/call_alert.h"
 #include "calls/call_controls.h"
@@ -19,6 +19,7 @@
 #include "media/media_helpers_sound.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "platform/connectivity.h"
 #include "platform/device_info.h"
 #include "platform/secure_store.h"
 #include "platform/webrtc_fake.h"
@@ -87,6 +88,9 @@ class CallScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(service_.signalingPort(), 0) << service_.errors().toStdString();
+    // Before the socket service first starts: the desktop's own monitor asks
+    // the system bus for NetworkManager and keeps a bus thread to the exit.
+    tixo::platform::setConnectivity(&connectivity_);
     qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
     qputenv("TIXO_SOCKET_PORT", QByteArray::number(tcp_.port()));
     pointSignalingAt(service_.signalingPort());
@@ -119,6 +123,7 @@ class CallScreenTest : public ::testing::Test {
     tixo::platform::setDeviceInfoPlugin(nullptr);
     socket_hooks::resetHooks();
     model_hooks::setLoggedInUser({});
+    tixo::platform::setConnectivity(nullptr);
     qunsetenv("TIXO_PLATFORM");
   }
 
@@ -210,6 +215,7 @@ class CallScreenTest : public ::testing::Test {
   tixo::test::LocalServiceProcess service_{dir_.path()};
   tixo::test::FakeTcpServer tcp_;
   tixo::platform::FakeWebRtcEngine engine_;
+  tixo::platform::FakeConnectivity connectivity_;
   tixo::platform::FakeDeviceInfo device_;
   tixo::platform::MemorySecureStore store_;
   std::unique_ptr<QWidget> window_;

@@ -37,7 +37,7 @@ namespace call_walk {
 
 namespace {
 
-constexpr std::chrono::milliseconds kStepBound = 30s;
+constexpr std::chrono::milliseconds kStepBound = tixo::test::kWaitBound;
 
 }  // namespace
 

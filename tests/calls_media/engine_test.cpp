@@ -210,9 +210,8 @@ TEST(GstEngine, TwoConnectionsTradeTonesAndAChannelMessage) {
   flushCandidates(b, a);
 
   // Each side hears the other's tone.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener && b.listener; }, 20s));
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return a.listener->tone() == 880 && b.listener->tone() == 440; }, 20s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener && b.listener; }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener->tone() == 880 && b.listener->tone() == 440; }))
       << "a heard " << a.listener->tone() << ", b heard " << b.listener->tone();
   EXPECT_FALSE(a.found.isEmpty());
   EXPECT_TRUE(a.found[0].candidate.startsWith(QStringLiteral("candidate:")));
@@ -220,15 +219,15 @@ TEST(GstEngine, TwoConnectionsTradeTonesAndAChannelMessage) {
 
   // The channel opens and carries a text.
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return (*channel)->state() == tixo::platform::RtcDataChannelState::open; }, 20s));
+      [&] { return (*channel)->state() == tixo::platform::RtcDataChannelState::open; }));
   (*channel)->send(QStringLiteral("안녕"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !heardByB.isEmpty(); }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !heardByB.isEmpty(); }));
   EXPECT_EQ(heardByB, QStringList{QStringLiteral("안녕")});
   EXPECT_EQ(atB->label(), QStringLiteral("fileTransfer"));
 
   // A muted track sends silence: b hears no tone from a any more.
   a.local->getAudioTracks()[0]->setEnabled(false);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return b.listener->tone() == 0; }, 20s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return b.listener->tone() == 0; }));
 
   for (Side* side : {&a, &b}) {
     ASSERT_TRUE(runVoid(side->connection->close()));
@@ -273,9 +272,8 @@ TEST(GstEngine, TwoConnectionsConnectOnTheCandidatesInsideTheirDescriptions) {
   EXPECT_TRUE((*gatheredAnswer)->sdp.contains(QStringLiteral("a=candidate:")));
   ASSERT_TRUE(runVoid(a.connection->setRemoteDescription(**gatheredAnswer)));
 
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener && b.listener; }, 20s));
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return a.listener->tone() == 880 && b.listener->tone() == 440; }, 20s))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener && b.listener; }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.listener->tone() == 880 && b.listener->tone() == 440; }))
       << "a heard " << a.listener->tone() << ", b heard " << b.listener->tone();
 
   for (Side* side : {&a, &b}) {

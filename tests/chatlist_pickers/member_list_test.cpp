@@ -165,7 +165,7 @@ TEST_F(RoomMemberList, ATapOnAMemberOpensTheProfile) {
   serveCodes({kMe, kStudent1});
   VekoChatMemberList* list = open({kMe, kStudent1});
   ASSERT_TRUE(fetched(list, 1));
-  settle(50ms);
+  ASSERT_TRUE(laidOut());
   QListView* rows = list->listView();
   const QRect first = rows->visualRect(list->model()->index(0));
   ASSERT_TRUE(first.isValid());
@@ -177,8 +177,7 @@ TEST_F(RoomMemberList, ATapOnAMemberOpensTheProfile) {
   EXPECT_EQ(nav_->current().args.value(QStringLiteral("user")).value<UserPtr>()->userCode, kStudent1);
   EXPECT_EQ(nav_->current().args.value(QStringLiteral("room")).value<RoomMainPtr>()->roomCode,
             QStringLiteral("700"));
-  nav_->pop();
-  settle(50ms);
+  ASSERT_TRUE(popAndWaitGone());
   // Past the last tile of the row: nobody.
   QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(8 + cell * 3, first.center().y()));

@@ -267,8 +267,7 @@ TEST_F(PickerSheets, TheInvitationControlOpensTheRoomsInvitationPage) {
   EXPECT_EQ(nav_->current().args.value(QStringLiteral("groupType")).toString(), QStringLiteral("SCH_HIGH"));
   EXPECT_EQ(nav_->current().args.value(QStringLiteral("roomcode")).toString(), QStringLiteral("300"));
   // Back on the picker, its pick is still there.
-  nav_->pop();
-  settle(50ms);
+  ASSERT_TRUE(popAndWaitGone());
   EXPECT_EQ(picker->selectedCodes(), QStringList{kStudent1});
   EXPECT_TRUE(marks().getCheckState(kStudent1));
 }

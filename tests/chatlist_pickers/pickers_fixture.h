@@ -17,11 +17,13 @@
 #include "state/veko_interface_hooks.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "support/socket_service.h"
 #include "widgets/navigator.h"
 #include "widgets/selection_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QStackedWidget>
 
 #include <memory>
@@ -53,7 +55,7 @@ inline UserPtr schoolMember(const QString& code, const QString& name, const QStr
 // test's own loop is not one that runs deferred deletions, and closed
 // screens report their closing by going away.
 inline bool until(const std::function<bool()>& done,
-                  std::chrono::milliseconds bound = std::chrono::milliseconds(10'000)) {
+                  std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   return tixo::test::waitUntil(
       [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -130,10 +132,13 @@ class PickersTest : public PoolsTest {
     holder_hooks::setMoveToCIF({});
     api_chatDrive::resetHooks();
     tixo::shell::setNavigator(nullptr);
-    VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
+    EXPECT_TRUE(tixo::test::disposeSocketService());
     nav_.reset();
     frame_.reset();
-    settle(std::chrono::milliseconds(50));
+    // What the closed screens left running (their requests, their detached
+    // follow-ups) ends before the pool hooks go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PoolsTest::TearDown();
   }
@@ -157,17 +162,41 @@ class PickersTest : public PoolsTest {
 
   static VekoListCardModel& marks() { return pickerCheckModel(); }
 
+  // Resizes the window and waits until the screen on top fills it and every
+  // layout and redraw the change posted has run; false when it did not
+  // come in the bound.
+  bool resizeAndLayOut(QSize size) {
+    frame_->resize(size);
+    return laidOut();
+  }
+  // Waits until the screen on top shows at the window's size, then runs
+  // what that size posted (layouts, the lists' delayed item layout).
+  bool laidOut() {
+    const bool sized = until([&] {
+      QWidget* top = nav_->currentWidget();
+      return top && top->isVisible() && top->size() == frame_->contentsRect().size();
+    });
+    tixo::test::processReadyEvents();
+    return sized;
+  }
+  // Pops the top screen and waits until it has gone (it is deleted after
+  // the event) and the screen under it shows again.
+  bool popAndWaitGone() {
+    QPointer<QWidget> popped = nav_->currentWidget();
+    nav_->pop();
+    const bool gone = until([&] { return popped.isNull(); });
+    return laidOut() && gone;
+  }
+
   // Saves the window at 390, 700 and 1000 pixels as pickers_<name>_<width>.png.
   void saveWidths(const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
     QDir().mkpath(dir);
     for (int width : {390, 700, 1000}) {
-      frame_->resize(width, 760);
-      settle(std::chrono::milliseconds(60));
+      EXPECT_TRUE(resizeAndLayOut(QSize(width, 760))) << width;
       frame_->grab().save(dir + QStringLiteral("pickers_%1_%2.png").arg(name).arg(width));
     }
-    frame_->resize(390, 760);
-    settle(std::chrono::milliseconds(30));
+    EXPECT_TRUE(resizeAndLayOut(QSize(390, 760)));
   }
 
   tixo::test::FakeTcpServer socket_;

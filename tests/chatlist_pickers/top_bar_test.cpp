@@ -102,7 +102,9 @@ class ChatListTopBar : public PickersTest {
          {QStringLiteral("roomType"),
           type == VEKOROOMTYPE::public_ ? QStringLiteral("public") : QStringLiteral("personal")}}));
     auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
-    settle(100ms);
+    // The list's first-frame work (its room structure and messages, the
+    // timer, the badges) has ended before the case taps anything.
+    settle();
     return list;
   }
   static QToolButton* barButton(VekoChatListView* list, const char* name) {
@@ -260,7 +262,8 @@ TEST_F(ChatListTopBar, ANewChatClosedWithoutAPickOpensNoRoom) {
   EXPECT_EQ(nav_->stackNames(), (QStringList{"root", "VekoChatListView", "VekoCreateChatView"}));
   QTest::mouseClick(picker->bar()->button(QStringLiteral("nav_close")), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return !list->state()->navigating(); }));
-  settle(50ms);
+  // A room it opened would be on the stack once the tap's work has ended.
+  settle();
   EXPECT_EQ(nav_->stackNames(), (QStringList{"root", "VekoChatListView"}));
 }
 
@@ -314,8 +317,7 @@ TEST_F(ChatListTopBar, TheInviteControlShowsForAdministratorsAndTeachersOnly) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->findChild<QToolButton*>(QStringLiteral("chatListInvite")) != nullptr, c.shown)
         << c.type << " admin " << c.admin;
-    nav_->pop();
-    settle(30ms);
+    ASSERT_TRUE(popAndWaitGone());
   }
   me_->userType = QStringLiteral("1");
   group_->isGroupAdmin = false;

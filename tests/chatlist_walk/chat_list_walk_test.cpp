@@ -92,7 +92,7 @@ VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
 
 // Runs the task on the event loop to its end.
 template <typename T>
-std::optional<T> finish(QCoro::Task<T> task, std::chrono::milliseconds bound = 30s) {
+std::optional<T> finish(QCoro::Task<T> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   auto out = std::make_shared<std::optional<T>>();
   [[maybe_unused]] auto running = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> {
     T value = co_await t;
@@ -450,7 +450,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
       if (card->settings().name == QString::fromUtf8(kSchool)) school = card;
     return school != nullptr && !groups->showsSplash();
   };
-  ASSERT_TRUE(tixo::test::waitUntil(findSchool, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil(findSchool));
 
   // At the default 390-pixel window nothing is wider than the window: the
   // profile card (her name and picture) and the section buttons are inside.
@@ -472,10 +472,10 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
                      section->expandButton()->size());
   EXPECT_TRUE(frame_->rect().contains(expand));
   saveWidths(QStringLiteral("group_list"));
-  ASSERT_TRUE(tixo::test::waitUntil(findSchool, 30s));
+  ASSERT_TRUE(tixo::test::waitUntil(findSchool));
 
   const auto openSchool = [&]() -> Veko_GroupHome* {
-    if (!tixo::test::waitUntil(findSchool, 30s)) return nullptr;
+    if (!tixo::test::waitUntil(findSchool)) return nullptr;
     QTest::mouseClick(school, Qt::LeftButton);
     if (!tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); })) return nullptr;
     return top<Veko_GroupHome>();

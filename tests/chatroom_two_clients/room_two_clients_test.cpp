@@ -49,8 +49,9 @@ const QString kTeacherPassword = QStringLiteral("demo1234");
 const QString kStudentName = QStringLiteral("이서준");
 // The student's client signs in, loads and opens within this.
 constexpr std::chrono::milliseconds kPeerBound = 90s;
-// A message, a read mark or a file crossing over: notice, fetch, store.
-constexpr std::chrono::milliseconds kCrossingBound = 30s;
+// A message, a read mark or a file crossing over: notice, fetch, store;
+// the suite's default bound.
+constexpr std::chrono::milliseconds kCrossingBound = tixo::test::kWaitBound;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString textOf(const Json& map, const char* key) {

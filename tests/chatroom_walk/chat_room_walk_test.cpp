@@ -337,7 +337,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   ASSERT_NE(ground, nullptr);
   const QPoint onBubble = (ground->rect.center() + QPointF(0, list->rowRect(askedRow).top())).toPoint();
   dragLeft(list->viewport(), onBubble, 100);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return room->replyStrip()->isVisible(); }, 5s));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return room->replyStrip()->isVisible(); }));
   EXPECT_EQ(state->replyTargetMessage(), asked);
   EXPECT_TRUE(room->replyStrip()->senderLine().endsWith(QStringLiteral(" 에게 답장하기.")));
   chatroom::ChatInputField* field = room->inputBar()->field();

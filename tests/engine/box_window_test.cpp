@@ -52,7 +52,7 @@ TEST(BoxWindow, TheChatListsCallsOpenTheWindowWithItsStartArgument) {
     }
     out->done = true;
   }(group, user, outcome);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return outcome->done; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return outcome->done; }));
   ASSERT_TRUE(outcome->error.empty()) << outcome->error;
   EXPECT_EQ(outcome->ids, (QList<qint64>{1}));
 

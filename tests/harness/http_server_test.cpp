@@ -232,7 +232,7 @@ TEST(HttpServerLayer, ConnectionsThatKeepTheServerWaitingAreClosed) {
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
     if (!c.first.isEmpty()) socket.write(c.first);
-    EXPECT_TRUE(tixo::test::waitUntil([&] { return closed; }, std::chrono::seconds(20))) << c.what;
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return closed; })) << c.what;
     received += socket.readAll();
     EXPECT_TRUE(received.startsWith(c.answered)) << c.what << ": " << received.left(80).toStdString();
     EXPECT_TRUE(tixo::test::waitUntil([&] { return echo.server.openConnections() == 0; })) << c.what;

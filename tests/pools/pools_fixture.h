@@ -210,9 +210,6 @@ class PoolsTest : public ::testing::Test {
   // Lets work started without waiting (box follow-ups, badge refreshes)
   // reach its end.
   static void settle() { EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd()); }
-  // Runs the event loop for that much real time (a layout, a closed page's
-  // deletion); never before a check that something did not happen.
-  static void settle(std::chrono::milliseconds duration) { tixo::test::runEventLoopFor(duration); }
 
   static QStringList logLines(const QString& containing) {
     QStringList out;

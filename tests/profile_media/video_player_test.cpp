@@ -66,22 +66,18 @@ TEST_F(VideoPlayer, TheDemoVideoDownloadsIntoTheDocumentsAndPlays) {
   page.resize(700, 600);
   page.show();
   EXPECT_EQ(page.senderName(), QStringLiteral("이서준"));  // the pool's name wins
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return page.player() != nullptr; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return page.player() != nullptr; }));
   const QString copy = QDir(tixo::platform::documentsDir()).filePath(QStringLiteral("체험학습.mp4"));
   EXPECT_EQ(page.localPath(), copy);
   QFile saved(copy);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.size(), video.size());
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        return page.player()->playbackState() == QMediaPlayer::PlayingState &&
-               page.frameView()->frameCount() > 3;
-      },
-      std::chrono::seconds(30)))
-      << "state " << int(page.player()->playbackState()) << " error "
-      << page.player()->errorString().toStdString() << " frames " << page.frameView()->frameCount()
-      << " position " << page.player()->position() << " status " << int(page.player()->mediaStatus())
-      << " video " << page.player()->hasVideo();
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return page.player()->playbackState() == QMediaPlayer::PlayingState && page.frameView()->frameCount() > 3;
+  })) << "state "
+      << int(page.player()->playbackState()) << " error " << page.player()->errorString().toStdString()
+      << " frames " << page.frameView()->frameCount() << " position " << page.player()->position()
+      << " status " << int(page.player()->mediaStatus()) << " video " << page.player()->hasVideo();
   EXPECT_GT(page.player()->duration(), 5000);
   EXPECT_FALSE(page.frameView()->lastFrame().isNull());
   EXPECT_TRUE(page.hasTopBar());

@@ -93,7 +93,7 @@ constexpr char kClassRoom[] = "2학년 3반";
 VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
 
 template <typename T>
-std::optional<T> finish(QCoro::Task<T> task, std::chrono::milliseconds bound = 30s) {
+std::optional<T> finish(QCoro::Task<T> task, std::chrono::milliseconds bound = tixo::test::kWaitBound) {
   auto out = std::make_shared<std::optional<T>>();
   [[maybe_unused]] auto running = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> {
     T value = co_await t;

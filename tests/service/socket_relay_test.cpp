@@ -257,9 +257,12 @@ TEST(SocketRelay, AReceiverThatNeverReadsIsDroppedAtItsQueueBound) {
   RelayClient sender(relay.port());
   ASSERT_TRUE(sender.connected);
 
-  // Notices of 100 KB each to both receivers: far more than the bound and
-  // the network's buffers together.
-  constexpr int kNotices = 300;
+  // Notices of 100 KB each to both receivers: 10 MB, twice what the bound
+  // (1 MB) and the network's buffers (the relay's send buffer to it, 4 MB at
+  // most on loopback) can hold together. More would only make the relay's
+  // work outlast the wait on a loaded machine.
+  constexpr int kNotices = 100;
+  constexpr qsizetype kHeldAtMost = 7'500'000;
   const QByteArray text(100 * 1000, 'x');
   const auto notice = [&text](int n) {
     return QByteArray(R"({"connectionCode":"mcm","usercode":"300","groupcode":"10","roomcode":"77",)") +
@@ -289,7 +292,7 @@ TEST(SocketRelay, AReceiverThatNeverReadsIsDroppedAtItsQueueBound) {
     return stalled.closed;
   })) << "read late "
       << late.size();
-  EXPECT_LT(late.size(), qsizetype(kNotices) * text.size() / 4) << late.size();
+  EXPECT_LT(late.size(), kHeldAtMost) << late.size();
   EXPECT_FALSE(late.contains(R"("msgcode":")" + QByteArray::number(kNotices - 1) + '"'));
   EXPECT_FALSE(late.contains("checkinok"));
 }

@@ -8,6 +8,7 @@
 #include "startup_fixture.h"
 #include "store/store_schema.h"
 #include "support/fake_tcp_server.h"
+#include "support/socket_service.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -195,6 +196,12 @@ TEST_F(AfterFirstScreenTest, TheMainWindowReleasesItsHeldWorkOnceTheFrameIsShown
   ASSERT_TRUE(tixo::test::waitUntil([this] { return requestsTo("getgroupuserGzip").size() == 2; }));
   run(afterFirstScreen().settled());
   delete frame;
+  // The started program's work ends before the case does: its socket
+  // service closed, then what its screens left running (the group cards'
+  // picture sampling among it), which would otherwise still be under way
+  // at the exit on a loaded machine.
+  EXPECT_TRUE(tixo::test::disposeSocketService());
+  settle();
 }
 
 }  // namespace

@@ -203,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, BadAnswerAtStart, ::testing::ValuesIn(badAnswe
 TEST_F(StartWithBadAnswers, TheLaunchPresenceReachesTheSocketServer) {
   seedCache();
   start();
-  ASSERT_TRUE(socket_.waitForReceived("APP_LAUNCHED", tixo::test::FakeTcpServer::kLatest, 20s))
-      << socket_.received().toStdString();
+  ASSERT_TRUE(socket_.waitForReceived("APP_LAUNCHED")) << socket_.received().toStdString();
   ASSERT_TRUE(tixo::test::waitUntil(
       [this] {
         QByteArray all;

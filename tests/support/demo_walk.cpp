@@ -17,6 +17,7 @@
 #include "shell/app_wiring.h"
 #include "shell/system_tray.h"
 #include "state/veko_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -25,6 +26,7 @@
 #include "widgets/shell_routes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -76,10 +78,18 @@ bool startShippedProgram(std::unique_ptr<QStackedWidget>& frame,
 
 bool logInByEmail(tixo::shell::StackNavigator& nav, const QString& email, const QString& password,
                   std::chrono::milliseconds bound) {
-  // Which step did not come, for the failure of the walk.
+  // Which step did not come, for the failure of the walk: how long the
+  // login had run, what the holder's processing form said last and what
+  // dialog shows (a refusal, the network alert).
+  QElapsedTimer running;
+  running.start();
   const auto notCome = [&](const char* step) {
-    ADD_FAILURE() << "the login by e-mail stopped at " << step
-                  << "; screens: " << nav.stackNames().join(u'|').toStdString();
+    const VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
+    ADD_FAILURE() << "the login by e-mail stopped at " << step << " after " << running.elapsed()
+                  << " ms; screens: " << nav.stackNames().join(u'|').toStdString()
+                  << "; processing: " << holder.processingLabel.toStdString()
+                  << (holder.isLoginProcess ? " (login under way)" : "")
+                  << "; dialog: " << describe(frontDialog()).text.toStdString();
     return false;
   };
   QWidget* loginButton = nullptr;

@@ -176,7 +176,7 @@ void enterText(QLineEdit* name, const QString& text) {
 // (it enables the button when the text names something it may accept).
 bool pressAccept(QFileDialog* dialog) {
   QAbstractButton* accept = fileDialogButton(dialog, true);
-  if (!accept || !waitUntil([&] { return accept->isEnabled(); }, std::chrono::seconds(10))) return false;
+  if (!accept || !waitUntil([&] { return accept->isEnabled(); })) return false;
   QTest::mouseClick(accept, Qt::LeftButton);
   return true;
 }
@@ -189,7 +189,7 @@ bool typeInto(QFileDialog* dialog, const QString& path) {
   if (!pressAccept(dialog)) return false;
   // Taken: the dialog closes (it stays open when it did not take the name,
   // a folder it moved into, say).
-  return waitUntil([&] { return !shown || !shown->isVisible(); }, std::chrono::seconds(10));
+  return waitUntil([&] { return !shown || !shown->isVisible(); });
 }
 
 bool cancel(QFileDialog* dialog) {

@@ -27,6 +27,7 @@
 //   }
 
 #include "foundation/json.h"
+#include "support/wait.h"
 
 #include <QHash>
 #include <QObject>
@@ -59,8 +60,7 @@ class SecondProcess : public QObject {
 
   // Waits (real time) for the first result of this name not yet taken and
   // takes it. Nothing when the bound passes or the process ends without it.
-  std::optional<Json> waitForResult(const QString& name,
-                                    std::chrono::milliseconds bound = std::chrono::seconds(30));
+  std::optional<Json> waitForResult(const QString& name, std::chrono::milliseconds bound = kWaitBound);
   // Every result of this name reported so far, taken or not.
   QList<Json> results(const QString& name) const;
 
@@ -68,7 +68,7 @@ class SecondProcess : public QObject {
   void tell(const QString& name, const Json& value = true);
 
   // Waits for the process to end; true when it ended in time.
-  bool waitForFinished(std::chrono::milliseconds bound = std::chrono::seconds(30));
+  bool waitForFinished(std::chrono::milliseconds bound = kWaitBound);
   // The peer case ran and passed (exit code 0 after a normal exit).
   bool passed() const;
   bool isRunning() const { return process_.state() != QProcess::NotRunning; }
@@ -108,7 +108,7 @@ QString argText(const QString& name);
 // A result line for the first process.
 void report(const QString& name, const Json& value = true);
 // Waits (real time) for a message from the first process and takes it.
-std::optional<Json> waitFor(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(30));
+std::optional<Json> waitFor(const QString& name, std::chrono::milliseconds bound = kWaitBound);
 }  // namespace peer
 
 }  // namespace tixo::test

@@ -20,8 +20,9 @@ namespace two_clients {
 namespace {
 
 const QString kProgram = QStringLiteral(TIXO_BINARY_DIR "/localservice");
-// The service loads its demo data and opens both listeners well within this.
-constexpr std::chrono::milliseconds kServiceStartBound = 30s;
+// The service loads its demo data and opens both listeners; a loaded
+// machine only makes that slower.
+constexpr std::chrono::milliseconds kServiceStartBound = tixo::test::kWaitBound;
 
 quint16 portAfter(const QString& text, const QRegularExpression& line) {
   const auto match = line.match(text);

@@ -7,6 +7,7 @@
 
 #include "foundation/json.h"
 #include "models/model_user.h"
+#include "support/wait.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,8 +33,9 @@ namespace two_clients {
 using namespace std::chrono_literals;
 
 // How long one client step (a request, a sync) may take before the test
-// gives up; the loopback service answers in milliseconds.
-inline constexpr std::chrono::milliseconds kStepBound = 20s;
+// gives up: the suite's default bound (the loopback service answers in
+// milliseconds, a loaded machine only makes it slower).
+inline constexpr std::chrono::milliseconds kStepBound = tixo::test::kWaitBound;
 
 // localservice --demo with its API and socket relay on free ports; killed
 // when it goes out of scope.

@@ -128,7 +128,7 @@ bulk::UploadContext context() {
   return bulk::withPictures(
       {QStringLiteral("9"),
        QStringLiteral("2026년 03월 02일 오전 09시 00분"),
-       TypeLabels{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반")},
+       TypeLabels{QStringLiteral("교직원"), QStringLiteral("학생"), QStringLiteral("일반"), {}, {}},
        {},
        {}});
 }

@@ -4,6 +4,7 @@
 #include "box/lists/box_list_glyphs.h"
 #include "box/lists/box_list_rules.h"
 #include "foundation/labels.h"
+#include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
@@ -391,6 +392,15 @@ QWidget* headerStrip(int height, QWidget* parent) {
   auto* strip = new QWidget(parent);
   strip->setFixedHeight(height);
   return strip;
+}
+
+TixoPopupMenuItem refreshMenuEntry(std::function<void()> refresh) {
+  return TixoPopupMenuItem(
+      [refresh = std::move(refresh)] {
+        vekoContextMenu().close();
+        refresh();
+      },
+      getLocalizedLabel(QStringLiteral("새로고침")), box_list_glyphs::menuIcon(QStringLiteral("restart")));
 }
 
 }  // namespace box_list_parts

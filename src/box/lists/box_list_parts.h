@@ -6,12 +6,15 @@
 // panel that shows the selected box's card in review mode.
 
 #include "box/model/model_box_main.h"
+#include "widgets/popup_item.h"
 
 #include <QLayout>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -202,5 +205,9 @@ class PropertiesPanel : public QWidget {
 
 // A header strip (the pages' tab row): a fixed height, white.
 QWidget* headerStrip(int height, QWidget* parent = nullptr);
+
+// --- context menu ---
+// The lists' "새로고침" entry: closes the menu, then refreshes.
+TixoPopupMenuItem refreshMenuEntry(std::function<void()> refresh);
 
 }  // namespace box_list_parts

@@ -384,13 +384,9 @@ bool LayoutBoxAllListViewMobile::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ContextMenu) {
     QPointer<LayoutBoxAllListViewMobile> self(this);
     tixo::detach(vekoContextMenu().show(this, static_cast<QContextMenuEvent*>(event)->globalPos(),
-                                        {TixoPopupMenuItem(
-                                            [self] {
-                                              vekoContextMenu().close();
-                                              if (self) self->refreshFromServer();
-                                            },
-                                            getLocalizedLabel(QStringLiteral("새로고침")),
-                                            box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
+                                        {box_list_parts::refreshMenuEntry([self] {
+                                          if (self) self->refreshFromServer();
+                                        })}),
                  QStringLiteral("all boxes menu"));
     return true;
   }

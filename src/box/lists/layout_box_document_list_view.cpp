@@ -362,13 +362,9 @@ void LayoutBoxDocumentListView::openContentMenu(int tab, QPoint global) {
                                          if (self) self->createBox();
                                        },
                                        createLabel, box_list_glyphs::menuIcon(QStringLiteral("add"))),
-                                   TixoPopupMenuItem(
-                                       [self] {
-                                         vekoContextMenu().close();
-                                         if (self) self->refreshFromServer();
-                                       },
-                                       getLocalizedLabel(QStringLiteral("새로고침")),
-                                       box_list_glyphs::menuIcon(QStringLiteral("restart")))};
+                                   box_list_parts::refreshMenuEntry([self] {
+                                     if (self) self->refreshFromServer();
+                                   })};
   tixo::detach(vekoContextMenu().show(this, global, std::move(entries)),
                QStringLiteral("box document list menu"));
 }

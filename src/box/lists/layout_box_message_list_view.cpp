@@ -363,14 +363,9 @@ void LayoutBoxMessageListView::refreshFromServer() {
 
 void LayoutBoxMessageListView::openContentMenu(QPoint global) {
   QPointer<LayoutBoxMessageListView> self(this);
-  tixo::detach(vekoContextMenu().show(this, global,
-                                      {TixoPopupMenuItem(
-                                          [self] {
-                                            vekoContextMenu().close();
-                                            if (self) self->refreshFromServer();
-                                          },
-                                          getLocalizedLabel(QStringLiteral("새로고침")),
-                                          box_list_glyphs::menuIcon(QStringLiteral("restart")))}),
+  tixo::detach(vekoContextMenu().show(this, global, {box_list_parts::refreshMenuEntry([self] {
+                                        if (self) self->refreshFromServer();
+                                      })}),
                QStringLiteral("box message list menu"));
 }
 

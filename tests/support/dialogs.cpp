@@ -160,11 +160,26 @@ QAbstractButton* fileDialogButton(QFileDialog* dialog, bool accept) {
   return nullptr;
 }
 
+// Typing goes to the window in front and to its focused field: the dialog
+// is made the active window (as the user's click on it does) and its name
+// field takes the focus, both waited for as the window system reports them.
+// A window's activation comes from the window system after it is shown, and
+// may still be on its way (or go to the window behind, shown just before)
+// when the dialog is answered. A name typed into a dialog that is not active
+// is not the dialog's choice: without the focus in its name field, the
+// dialog keeps the rows it selected for the typed name, offers those
+// instead and leaves its accept button off.
+bool focusNameField(QFileDialog* dialog, QLineEdit* name) {
+  if (!dialog->isActiveWindow()) dialog->activateWindow();
+  if (!waitUntil([&] { return dialog->isActiveWindow(); })) return false;
+  name->setFocus(Qt::OtherFocusReason);
+  return waitUntil([&] { return name->hasFocus(); });
+}
+
 // Replaces the name field's text as the input method (or a paste) hands a
 // text over: typed key by key, each "/" would already move the dialog into
 // that folder and select its rows.
 void enterText(QLineEdit* name, const QString& text) {
-  name->setFocus();
   name->selectAll();
   QTest::keyClick(name, Qt::Key_Backspace);
   QInputMethodEvent typing;
@@ -183,7 +198,7 @@ bool pressAccept(QFileDialog* dialog) {
 
 bool typeInto(QFileDialog* dialog, const QString& path) {
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  if (!name) return false;
+  if (!name || !focusNameField(dialog, name)) return false;
   enterText(name, path);
   const QPointer<QFileDialog> shown(dialog);
   if (!pressAccept(dialog)) return false;

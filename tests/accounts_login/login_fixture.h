@@ -23,6 +23,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/navigator.h"
@@ -133,7 +134,7 @@ class LoginTest : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     notifications_hooks::resetHooks();
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   // The start-up load's answers for user "7" in group "3" with one public

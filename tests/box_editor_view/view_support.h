@@ -30,6 +30,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -191,7 +192,7 @@ class BoxScreenTest : public ::testing::Test {
     api_chatDrive::resetHooks();
     socket_hooks::resetHooks();
     tixo::shell::setNavigator(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   // The stores answered with growing codes, the box writes with the code

@@ -72,6 +72,7 @@
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -342,7 +343,7 @@ TEST(BoxRoadPeer, TheStudentAnswersTheBoxFromItsCardInTheClassRoom) {
   program.stop();
   VEKO_SOCKETSERVICE_INSTANCE().dispose();
   tixo::platform::setDeviceInfoPlugin(nullptr);
-  tixo::platform::setConnectivity(nullptr);
+  tixo::test::restoreTestConnectivity();
 }
 
 // --- the teacher's client ---
@@ -374,7 +375,7 @@ class BoxRoadWalk : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   QTemporaryDir data_;

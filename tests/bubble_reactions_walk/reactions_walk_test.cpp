@@ -42,6 +42,7 @@
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -186,7 +187,7 @@ class ReactionWalk : public ::testing::Test {
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

@@ -43,6 +43,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -99,7 +100,7 @@ class BubbleWalk : public ::testing::Test {
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setFileManager(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

@@ -29,6 +29,7 @@
 #include "support/local_service_process.h"
 #include "support/signaling_peer.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -123,7 +124,7 @@ class CallScreenTest : public ::testing::Test {
     tixo::platform::setDeviceInfoPlugin(nullptr);
     socket_hooks::resetHooks();
     model_hooks::setLoggedInUser({});
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
   }
 

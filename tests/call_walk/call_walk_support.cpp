@@ -21,6 +21,7 @@
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
 #include "support/screens.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -108,7 +109,7 @@ CallWalkClient::~CallWalkClient() {
   tixo::platform::setIncomingCallFacility(nullptr);
   tixo::platform::setPermissionFacility(nullptr);
   tixo::platform::setDeviceInfoPlugin(nullptr);
-  tixo::platform::setConnectivity(nullptr);
+  tixo::test::restoreTestConnectivity();
   qunsetenv("TIXO_PLATFORM");
 }
 

@@ -25,6 +25,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_tcp_server.h"
 #include "support/socket_marker.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/navigator.h"
@@ -182,7 +183,7 @@ class ChatSendTest : public ::testing::Test {
     api_chatDrive::FailedChatSends::instance().clear();
     socket_hooks::resetHooks();
     tixo::shell::setNavigator(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   // Stores answer with the request's temporary code and the next server code.

@@ -11,6 +11,7 @@
 #include "platform/connectivity.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
+#include "support/test_connectivity.h"
 #include "widgets/navigator.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ class GroupListScreen : public ::testing::Test {
   void TearDown() override {
     group_list::resetHooks();
     tixo::shell::setNavigator(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
   }
   static QCoro::Task<bool> record(GroupListScreen* self, tixo::Json m) {

@@ -3,6 +3,7 @@
 #include "chat_list_fixture.h"
 #include "platform/connectivity.h"
 #include "state/veko_interface_hooks.h"
+#include "support/test_connectivity.h"
 
 using namespace chatlist_rooms_test;
 using tixo::platform::ConnectivityKind;
@@ -27,7 +28,7 @@ class ChatListNetwork : public ChatListRooms {
   void TearDown() override {
     holder_hooks::setUpdateChatMessagePool({});
     chat_list_hooks::setNetworkAlert({});
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
     ChatListRooms::TearDown();
   }

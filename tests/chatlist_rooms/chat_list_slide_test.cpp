@@ -6,6 +6,7 @@
 #include "chat_list_fixture.h"
 #include "platform/connectivity.h"
 #include "support/fake_clock.h"
+#include "support/test_connectivity.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -62,7 +63,7 @@ class ChatListSlideTest : public ChatListRooms {
   void TearDown() override {
     view_.reset();
     chat_list_hooks::setNetworkAlert({});
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     ChatListRooms::TearDown();
   }
 

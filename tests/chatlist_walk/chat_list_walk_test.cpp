@@ -42,6 +42,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/group_separator.h"
@@ -208,7 +209,7 @@ class ChatlistWalk : public ::testing::Test {
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

@@ -2,6 +2,7 @@
 
 #include "foundation/async.h"
 #include "models/model_group.h"
+#include "support/test_connectivity.h"
 
 #include <QDir>
 
@@ -159,7 +160,7 @@ void ChatRoomTest::TearDown() {
   chatroom::setTableEventsCalendarSheet(nullptr);
   tixo::shell::setNavigator(nullptr);
   tixo::platform::setClipboard(nullptr);
-  tixo::platform::setConnectivity(nullptr);
+  tixo::test::restoreTestConnectivity();
 }
 
 VekoChatDataPtr ChatRoomTest::makeRoom(const QString& roomcode, const QString& privateType,

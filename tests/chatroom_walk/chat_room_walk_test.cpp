@@ -43,6 +43,7 @@
 #include "support/screens.h"
 #include "support/second_process.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -178,7 +179,7 @@ class ChatRoomWalk : public ::testing::Test {
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

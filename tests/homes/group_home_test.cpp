@@ -18,6 +18,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "support/test_connectivity.h"
 #include "widgets/group_home.h"
 #include "widgets/list_card_panels.h"
 #include "widgets/notifications_provider.h"
@@ -358,7 +359,7 @@ TEST_F(GroupHomeTest, TabPresenceReachesTheSocketServerOncePerChange) {
 
   socket.dispose();
   tixo::test::spinEventLoop();
-  tixo::platform::setConnectivity(nullptr);
+  tixo::test::restoreTestConnectivity();
   qunsetenv("TIXO_SOCKET_HOST");
   qunsetenv("TIXO_SOCKET_PORT");
 }

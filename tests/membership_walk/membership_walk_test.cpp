@@ -35,6 +35,7 @@
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 #include "widgets/route_table.h"
@@ -138,7 +139,7 @@ class MembershipWalk : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setShareSheet(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   // Signs in through the one login completion, as every login screen does,

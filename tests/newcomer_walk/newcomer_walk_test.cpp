@@ -58,6 +58,7 @@
 #include "support/screen_language.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/group_home.h"
@@ -121,7 +122,7 @@ class NewcomerWalk : public ::testing::Test {
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   // The program as it starts, in the language given.

@@ -32,6 +32,7 @@
 #include "support/dialogs.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -99,7 +100,7 @@ class PortfolioWalk : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
   }
 

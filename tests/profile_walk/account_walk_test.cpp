@@ -47,6 +47,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/group_home.h"
@@ -108,7 +109,7 @@ class AccountWalk : public ::testing::Test {
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

@@ -47,6 +47,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -109,7 +110,7 @@ class RoomRoutesWalk : public ::testing::Test {
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setFileManager(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
   }
 

@@ -32,6 +32,7 @@
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
 #include "support/socket_marker.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -189,7 +190,7 @@ class ScreensTest : public ::testing::Test {
     socket_hooks::resetHooks();
     model_hooks::setLoggedInUser({});
     tixo::platform::setSystemLauncher(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
   }
 

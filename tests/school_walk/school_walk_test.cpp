@@ -40,6 +40,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/group_home.h"
@@ -101,7 +102,7 @@ class SchoolWalk : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::accounts::setAlertPresenter({});
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

@@ -20,6 +20,7 @@
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -222,7 +223,7 @@ class ShippedWiringAgainstTheService : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::shell::setNavigator(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   static QString schoolCode() {

@@ -37,6 +37,7 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/socket_service.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
@@ -94,7 +95,7 @@ class SidePagesWalk : public ::testing::Test {
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   template <typename W>

@@ -17,6 +17,7 @@
 
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 
 #include <QList>
@@ -83,7 +84,7 @@ class SocketConnTest : public ::testing::Test {
     socket_hooks::resetHooks();
     socket_conn_hooks::resetHooks();
     model_hooks::setLoggedInUser({});
-    tixo::platform::setConnectivity(nullptr);
+    tixo::test::restoreTestConnectivity();
   }
 
   static void setLoggedIn(UserPtr user) {

@@ -1,11 +1,13 @@
 // Test main: a QApplication on the offscreen platform in the Asia/Seoul zone,
-// a fresh data folder for every test case, and the real clock restored after
-// each case. The sanitizer options live here too, so that every way of
-// starting a test program (ctest, by hand, as a second client) gets them.
+// a fresh data folder and the fake network monitor for every test case, and
+// the real clock restored after each case. The sanitizer options live here
+// too, so that every way of starting a test program (ctest, by hand, as a
+// second client) gets them.
 
 #include "api/network_access.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
+#include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/profile_thumbnail_loader.h"
 
@@ -38,6 +40,8 @@ namespace {
 class DataFolderPerTest : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
+    // The fake network monitor, unless the case installs its own.
+    tixo::test::restoreTestConnectivity();
     // A second client process uses the data folder its starter made for it.
     const QByteArray peerDir = qgetenv("TIXO_PEER_DATA_DIR");
     if (!peerDir.isEmpty()) {

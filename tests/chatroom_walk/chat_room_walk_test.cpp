@@ -82,7 +82,7 @@ const QString kSchool = QStringLiteral("타익소 데모중학교");
 const QString kStudentName = QStringLiteral("이서준");
 const QString kReplyText = QStringLiteral("좋은 질문이에요. 내일 수업 시간에 같이 봐요!");
 constexpr std::chrono::milliseconds kPeerBound = 90s;
-constexpr std::chrono::milliseconds kCrossingBound = 30s;
+constexpr std::chrono::milliseconds kCrossingBound = tixo::test::kWaitBound;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString textOf(const Json& map, const char* key) {

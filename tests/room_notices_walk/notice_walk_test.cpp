@@ -45,7 +45,7 @@ const QString kTeacherPassword = QStringLiteral("demo1234");
 const QString kStudentName = QStringLiteral("이서준");
 const QString kClassRoom = QStringLiteral("2학년 3반");
 constexpr std::chrono::milliseconds kPeerBound = 90s;
-constexpr std::chrono::milliseconds kCrossingBound = 30s;
+constexpr std::chrono::milliseconds kCrossingBound = tixo::test::kWaitBound;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString textOf(const Json& map, const char* key) {

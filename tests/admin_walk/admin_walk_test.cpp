@@ -378,6 +378,11 @@ TEST_F(AdminWalk, TheTeacherMakesARoomSeatsMembersTakesOneOutSetsADepartmentAndI
   // A room with members is not deleted: the notice, the menu stays open.
   ASSERT_TRUE(choose(QStringLiteral("방 삭제")));
   EXPECT_TRUE(vekoContextMenu().isOpen());
+  // Her room changes each bring a room sync from the service, still coming
+  // in; one answered before the taking out may show the room with three
+  // members for a while, until the sync after it arrives.
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return room->members.size() == 2; }))
+      << "the room has " << room->members.size() << " members";
   const QList<UserPtr> members = room->members;
   ASSERT_EQ(members.size(), 2);
   tixo::test::spinEventLoop();

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace group_rules {
+namespace tixo::membership::group_rules {
 
 QList<GroupMainPtr> searchResults(const QList<GroupMainPtr>& answer) {
   QList<GroupMainPtr> out;
@@ -65,13 +65,13 @@ QString shareText(const GroupMain& group, const User& user, const InviteCode& co
 }
 
 QString savedCardName(const InviteCode& code) {
-  return dio_helper::safeBaseName(QStringLiteral("초대코드_") + code.invitationname + QLatin1Char('_') +
-                                  code.invitationcode + QStringLiteral(".png"));
+  return api::dio_helper::safeBaseName(QStringLiteral("초대코드_") + code.invitationname + QLatin1Char('_') +
+                                       code.invitationcode + QStringLiteral(".png"));
 }
 
 QString sharedCardName(const InviteCode& code) {
-  return dio_helper::safeBaseName(QStringLiteral("temp_InviteCode_") + code.invitationname +
-                                  QLatin1Char('_') + code.invitationcode + QStringLiteral(".png"));
+  return api::dio_helper::safeBaseName(QStringLiteral("temp_InviteCode_") + code.invitationname +
+                                       QLatin1Char('_') + code.invitationcode + QStringLiteral(".png"));
 }
 
-}  // namespace group_rules
+}  // namespace tixo::membership::group_rules

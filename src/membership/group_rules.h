@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-namespace group_rules {
+namespace tixo::membership::group_rules {
 
 // --- search ---
 // The groups of a search answer worth showing: without group "0", sorted by
@@ -42,4 +42,4 @@ QString savedCardName(const InviteCode& code);
 // "temp_InviteCode_<name>_<code>.png", made safe.
 QString sharedCardName(const InviteCode& code);
 
-}  // namespace group_rules
+}  // namespace tixo::membership::group_rules

@@ -35,7 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace invitation_texts {
 
@@ -65,8 +65,8 @@ QString sharedImagePath(const QString& requestId) {
   // The program's own temporary folder (the owner's only, emptied at logout),
   // one file per invitation: a second share writes over the first.
   const QString name =
-      dio_helper::safeBaseName(QStringLiteral("veko_invitation_") + requestId + QStringLiteral(".png"));
-  return dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') + name);
+      api::dio_helper::safeBaseName(QStringLiteral("veko_invitation_") + requestId + QStringLiteral(".png"));
+  return api::dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') + name);
 }
 
 }  // namespace invitation_texts
@@ -88,7 +88,7 @@ GroupType typeOf(const QString& name) {
 
 QLabel* centred(const QString& text, QWidget* parent, qreal size, QFont::Weight weight, bool italic = false) {
   auto* label = new QLabel(text, parent);
-  QFont font = lib_veko_ui::vekoFont(size, weight);
+  QFont font = widgets::lib_veko_ui::vekoFont(size, weight);
   font.setItalic(italic);
   label->setFont(font);
   label->setAlignment(Qt::AlignCenter);
@@ -143,7 +143,8 @@ RoomInvitationQRWidget::RoomInvitationQRWidget(Options options, QWidget* parent)
     retry.function = [this] {
       if (!busy_) tixo::detach(generateInvitation(), QStringLiteral("RoomInvitationQRWidget.retry"));
     };
-    retry_ = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("retry")), retry, errorView_);
+    retry_ = widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("retry")), retry,
+                                                       errorView_);
     retry_->setObjectName(QStringLiteral("invitation_retry"));
     retry_->setIcon(iconOf(QStringLiteral("refresh"), Qt::white, 16));
     v->addWidget(retry_, 0, Qt::AlignHCenter);
@@ -171,8 +172,8 @@ RoomInvitationQRWidget::RoomInvitationQRWidget(Options options, QWidget* parent)
     share.function = [this] {
       tixo::detach(shareInviteCode(), QStringLiteral("RoomInvitationQRWidget.share"));
     };
-    auto* shareButton =
-        custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("share")), share, buttons_);
+    auto* shareButton = widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("share")),
+                                                                  share, buttons_);
     shareButton->setObjectName(QStringLiteral("invitation_share"));
     shareButton->setIcon(iconOf(QStringLiteral("share"), Qt::white, 16));
     shareButton->setFixedHeight(40);
@@ -228,7 +229,7 @@ QString RoomInvitationQRWidget::invitationText() const {
 }
 
 bool RoomInvitationQRWidget::showsShareButtons() const {
-  return invitation_ && model_user::isMyCode(invitation_->inviterCode) &&
+  return invitation_ && models::model_user::isMyCode(invitation_->inviterCode) &&
          (invitation_->status == RoomInvitation::kOpen || invitation_->status == RoomInvitation::kPending);
 }
 
@@ -297,7 +298,7 @@ QCoro::Task<> RoomInvitationQRWidget::generateInvitation() {
   error_.reset();
   refresh();
   const Options options = options_;
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   RoomInvitationPtr created;
   std::optional<QString> failure;
   try {
@@ -380,4 +381,4 @@ QCoro::Task<> RoomInvitationQRWidget::shareInviteCode() {
   }
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

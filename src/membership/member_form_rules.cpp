@@ -3,13 +3,13 @@
 #include "foundation/labels.h"
 #include "models/group_role_mapper.h"
 
-namespace member_form {
+namespace tixo::membership::member_form {
 
 using tixo::Json;
 
 namespace {
 
-QString nameOf(GroupType type) { return group_type::nameText(type); }
+QString nameOf(GroupType type) { return models::group_type::nameText(type); }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
@@ -72,7 +72,7 @@ QString typeName(GroupType type) {
 }
 
 QString userTypeLabel(GroupType type, const QString& usertype) {
-  return getGroupRoleDisplay(type, model_user::userTypeFromText(usertype)).label;
+  return getGroupRoleDisplay(type, models::model_user::userTypeFromText(usertype)).label;
 }
 
 std::optional<QString> requiredText(const QString& text) {
@@ -175,4 +175,4 @@ void applyChanges(User& record, const Json& changes) {
   take("subject", record.userSubject);
 }
 
-}  // namespace member_form
+}  // namespace tixo::membership::member_form

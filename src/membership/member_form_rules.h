@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace member_form {
+namespace tixo::membership::member_form {
 
 inline const QString kRequiredMessage = QStringLiteral("필수 입력항목입니다.");
 
@@ -98,4 +98,4 @@ bool hasUpdates(const tixo::Json& changes);
 // Writes the changed members back into the record (the trimmed values).
 void applyChanges(User& record, const tixo::Json& changes);
 
-}  // namespace member_form
+}  // namespace tixo::membership::member_form

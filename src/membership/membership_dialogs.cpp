@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -69,7 +69,7 @@ QCoro::Task<> openPageAndWait(tixo::shell::ScreenRequest screen) {
   nav.push(screen);
   QWidget* page = nav.currentWidget();
   if (!page) co_return;
-  auto closing = notifications_hooks::untilDestroyed(page);
+  auto closing = widgets::notifications_hooks::untilDestroyed(page);
   co_await closing;
 }
 
@@ -151,4 +151,4 @@ void BottomSheet::finish(std::optional<tixo::Json> value) {
   deleteLater();
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

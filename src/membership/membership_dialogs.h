@@ -30,7 +30,7 @@
 #include <functional>
 #include <optional>
 
-namespace membership {
+namespace tixo::membership {
 
 struct ChoiceRequest {
   QString title;  // empty: no title line
@@ -92,4 +92,4 @@ class BottomSheet : public QWidget {
   OneShot<std::optional<tixo::Json>> result_;
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace schedule_notice {
+namespace tixo::schedule::schedule_notice {
 
 void show(QWidget* context, const QString& text);
 
@@ -16,4 +16,4 @@ void show(QWidget* context, const QString& text);
 const QStringList& shownTexts();
 void clearShown();
 
-}  // namespace schedule_notice
+}  // namespace tixo::schedule::schedule_notice

@@ -116,7 +116,7 @@ class NewcomerWalk : public ::testing::Test {
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
     boxWindow_.reset();
-    box_sub_window::setSubWindows(nullptr);
+    tixo::chatlist::box_sub_window::setSubWindows(nullptr);
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
@@ -214,14 +214,14 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }, kBound));
     stop(QStringLiteral("settings"));
     // From there the account page and the user's information, by their rows.
-    const std::pair<settings_rules::Setting, const char*> settingPages[] = {
-        {settings_rules::Setting::account, "AccountSetup_Page"},
-        {settings_rules::Setting::userinfo, "UserInformationSetting"}};
+    const std::pair<tixo::profile::settings_rules::Setting, const char*> settingPages[] = {
+        {tixo::profile::settings_rules::Setting::account, "AccountSetup_Page"},
+        {tixo::profile::settings_rules::Setting::userinfo, "UserInformationSetting"}};
     for (const auto& entry : settingPages) {
-      const settings_rules::Setting setting = entry.first;
+      const tixo::profile::settings_rules::Setting setting = entry.first;
       const char* const route = entry.second;
       QWidget* row = nullptr;
-      const QString label = settings_rules::settingTexts(setting).label;
+      const QString label = tixo::profile::settings_rules::settingTexts(setting).label;
       for (QWidget* w : nav_->currentWidget()->findChildren<QWidget*>())
         if (w->objectName().startsWith(QLatin1String("setting_")) && w->accessibleName() == label) row = w;
       if (!row) continue;
@@ -261,7 +261,7 @@ class NewcomerWalk : public ::testing::Test {
     const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
     ASSERT_GE(row.row, 0);
     ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
-    auto* room = top<chatroom::VekoChatInterface>();
+    auto* room = top<tixo::chatroom::VekoChatInterface>();
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(tixo::test::waitUntil(
         [&] { return room->state()->completeInitCount() > 0 && !room->state()->isWaitingCompleteInit(); },
@@ -302,7 +302,7 @@ class NewcomerWalk : public ::testing::Test {
   // process). Each page of its rail, and on the way a new box's editor and a
   // sent box's check view, is a stop.
   void walkBoxWindow(const Look& look) {
-    box_sub_window::setSubWindows(&windows_);
+    tixo::chatlist::box_sub_window::setSubWindows(&windows_);
     // Back to the group home: the bar's back arrow, else (the chat room) the
     // desktop's Escape.
     while (nav_->stackNames().size() > 2) {
@@ -324,9 +324,9 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(argument.ok());
     const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
     boxWindow_.reset(tixo::test::makeScreenNamed(
-        QString::fromLatin1(admin::kMainFrameScreen),
+        QString::fromLatin1(tixo::admin::kMainFrameScreen),
         {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
-    auto* root = qobject_cast<admin::MainFrame*>(boxWindow_.get());
+    auto* root = qobject_cast<tixo::admin::MainFrame*>(boxWindow_.get());
     ASSERT_NE(root, nullptr);
     boxWindow_->resize(kBoxWidth, kHeight);
     boxWindow_->show();
@@ -519,12 +519,12 @@ TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
   const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
   ASSERT_GE(row.row, 0);
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
-  chatroom::ChatRoomSheet* alert = nullptr;
+  tixo::chatroom::ChatRoomSheet* alert = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
-        alert = room->findChild<chatroom::ChatRoomSheet*>();
+        alert = room->findChild<tixo::chatroom::ChatRoomSheet*>();
         return alert && alert->isVisible() && tixo::test::showsText(alert, title);
       },
       kBound));
@@ -535,7 +535,7 @@ TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
 
   // A message sent now fails, and its bubble shows no unread count.
   const QString text = QStringLiteral("Is anyone there?");
-  chatroom::ChatInputField* field = room->inputBar()->field();
+  tixo::chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (const QChar ch : text) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -554,7 +554,7 @@ TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
   ASSERT_FALSE(room->state()->messages().at(failedRow)->extras().unreads.isEmpty())
       << "the failed message names nobody as unread: the check below proves nothing";
   static const QRegularExpression count(QStringLiteral("^\\d+$"));
-  for (const bubble::Element& e : room->list()->layoutOf(failedRow).elements) {
+  for (const tixo::bubble::Element& e : room->list()->layoutOf(failedRow).elements) {
     if (!e.text) continue;
     EXPECT_FALSE(count.match(e.text->shownText()).hasMatch()) << e.text->shownText().toStdString();
   }

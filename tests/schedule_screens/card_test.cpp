@@ -21,7 +21,7 @@ class Card : public ScreensTest {
                                                        QString(), false, false)};
   }
   void TearDown() override {
-    if (QDialog* d = schedule_dialogs::currentOptionDialog()) d->reject();
+    if (QDialog* d = tixo::schedule::schedule_dialogs::currentOptionDialog()) d->reject();
     holder().userGroups.clear();
     ScreensTest::TearDown();
   }
@@ -105,11 +105,12 @@ TEST_F(Card, OnTheDesktopATapDoesNothingAndARightClickOpensTheSheet) {
   QTest::mouseClick(c.get(), Qt::LeftButton, {}, QPoint(60, 30));
   tixo::test::spinEventLoop();
   EXPECT_EQ(selections, 0);
-  EXPECT_FALSE(schedule_dialogs::currentOptionDialog());
+  EXPECT_FALSE(tixo::schedule::schedule_dialogs::currentOptionDialog());
   QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(60, 30), c->mapToGlobal(QPoint(60, 30)));
   QCoreApplication::sendEvent(c.get(), &right);
-  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
-  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
   EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("option_cancel")));
   // "내용 공유하기": the share text goes to the system (the clipboard here).
   sheet->findChild<QPushButton*>(QStringLiteral("option_1"))->click();
@@ -130,7 +131,7 @@ TEST_F(Card, OnPhonesATapSelects) {
 
 TEST_F(Card, GoingToTheMessageInItsOpenRoom) {
   FakeOpenRoom openRoom(kRoom);
-  schedule_room::hooks().openRoom = [&] { return &openRoom; };
+  tixo::schedule::schedule_room::hooks().openRoom = [&] { return &openRoom; };
   int closed = 0;
   VekoScheduleItem::Options o;
   o.closeHost = [&] { ++closed; };

@@ -12,7 +12,7 @@
 namespace schedule_screens_test {
 namespace {
 
-using namespace schedule_overview;
+using namespace tixo::schedule::schedule_overview;
 
 class Overview : public ScreensTest {
  protected:

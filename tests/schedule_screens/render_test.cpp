@@ -83,7 +83,7 @@ TEST_F(Render, EditScreens) {
   for (int width : kWidths) {
     sizeTo(width);
     VekoSchedulePtr fresh = schedule(local(2025, 3, 14, 10), std::nullopt, QString(), std::nullopt);
-    tixo::detach(schedule_screens::editSchedule(fresh), QStringLiteral("edit"));
+    tixo::detach(tixo::schedule::schedule_screens::editSchedule(fresh), QStringLiteral("edit"));
     tixo::test::spinEventLoop();
     ASSERT_TRUE(top<VekooScheduleEditScreen>());
     saveScreen(window.get(), QStringLiteral("schedule_edit_new_%1").arg(width));
@@ -92,7 +92,7 @@ TEST_F(Render, EditScreens) {
     tixo::test::spinEventLoop();
 
     VekoSchedulePtr stored = sample().first();
-    tixo::detach(schedule_screens::editSchedule(stored), QStringLiteral("edit"));
+    tixo::detach(tixo::schedule::schedule_screens::editSchedule(stored), QStringLiteral("edit"));
     tixo::test::spinEventLoop();
     auto* screen = top<VekooScheduleEditScreen>();
     ASSERT_TRUE(screen);
@@ -112,7 +112,7 @@ TEST_F(Render, ListOfAMessage) {
   schedules.last()->textRange = VekoSchedule::TextRange{38, 52};
   for (int width : kWidths) {
     sizeTo(width);
-    schedule_screens::openScheduleListOfMessage(m, schedules);
+    tixo::schedule::schedule_screens::openScheduleListOfMessage(m, schedules);
     auto* screen = top<VekoScheduleListScreen>();
     ASSERT_TRUE(screen);
     screen->_toggleSelection(1);
@@ -132,7 +132,7 @@ TEST_F(Render, Overview) {
     sizeTo(width);
     QList<VekoSchedulePtr> all = sample();
     QList<VekoSchedulePtr> major = all.mid(0, 4);
-    nav->push(tixo::test::screenNamed(schedule_screens::kListAllScreen,
+    nav->push(tixo::test::screenNamed(tixo::schedule::schedule_screens::kListAllScreen,
                                       {{QStringLiteral("appBarType"), QStringLiteral("grouplist_home")},
                                        {QStringLiteral("majorSchedules"), QVariant::fromValue(major)},
                                        {QStringLiteral("allSchedules"), QVariant::fromValue(all)}}));
@@ -145,7 +145,7 @@ TEST_F(Render, Overview) {
     saveScreen(window.get(), QStringLiteral("schedule_overview_all_%1").arg(width));
     EXPECT_EQ(clippedLabels(window.get()), QStringList{});
     nav->pop();
-    nav->push(tixo::test::screenNamed(schedule_screens::kListAllScreen,
+    nav->push(tixo::test::screenNamed(tixo::schedule::schedule_screens::kListAllScreen,
                                       {{QStringLiteral("appBarType"), QStringLiteral("chat_room")},
                                        {QStringLiteral("roomcode"), QStringLiteral("77")}}));
     tixo::test::spinEventLoop();
@@ -201,15 +201,16 @@ TEST_F(Render, Cards) {
 }
 
 TEST_F(Render, MonthPickerAndDialogs) {
-  auto events = std::make_shared<calendar_utils::EventMap>();
+  auto events = std::make_shared<tixo::schedule::calendar_utils::EventMap>();
   for (int d : {3, 10, 10, 10, 14, 20, 20, 20, 20, 20})
-    (*events)[calendar_utils::EventDay(local(2025, 3, d))].append(Event(QStringLiteral("x")));
+    (*events)[tixo::schedule::calendar_utils::EventDay(local(2025, 3, d))].append(Event(QStringLiteral("x")));
   for (int width : kWidths) {
     sizeTo(width);
-    auto done = tixo::api::test::start([](QWidget* w, calendar_utils::EventMapPtr e) -> QCoro::Task<bool> {
-      co_await showTableEventsCalendar(w, local(2025, 3, 14), e, {});
-      co_return true;
-    }(window.get(), events));
+    auto done = tixo::api::test::start(
+        [](QWidget* w, tixo::schedule::calendar_utils::EventMapPtr e) -> QCoro::Task<bool> {
+          co_await showTableEventsCalendar(w, local(2025, 3, 14), e, {});
+          co_return true;
+        }(window.get(), events));
     tixo::test::spinEventLoop();
     ASSERT_TRUE(currentTableEventsCalendar());
     saveScreen(window.get(), QStringLiteral("schedule_month_picker_%1").arg(width));
@@ -223,13 +224,14 @@ TEST_F(Render, MonthPickerAndDialogs) {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return done->done(); }));
   }
   VekoSchedulePtr s = sample().first();
-  auto chosen = tixo::api::test::start(schedule_dialogs::chooseOption(
+  auto chosen = tixo::api::test::start(tixo::schedule::schedule_dialogs::chooseOption(
       window.get(), s->title,
       {QStringLiteral("일정 등록하기"), QStringLiteral("장소 복사하기"), QStringLiteral("지도에서 보기"),
        QStringLiteral("내용 공유하기"), QStringLiteral("메시지 보기")},
       QStringLiteral("취소")));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
-  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
   sheet->adjustSize();
   saveScreen(sheet, QStringLiteral("schedule_action_sheet"));
   sheet->reject();
@@ -244,11 +246,12 @@ TEST_F(Render, TheActionSheetReadsInEnglishForAnEnglishUser) {
   auto window = std::make_unique<QWidget>();
   window->resize(390, 820);
   window->show();
-  auto chosen = tixo::api::test::start(schedule_dialogs::chooseOption(
+  auto chosen = tixo::api::test::start(tixo::schedule::schedule_dialogs::chooseOption(
       window.get(), QStringLiteral("과제 질문"),
       {QStringLiteral("장소 복사하기"), QStringLiteral("지도에서 보기")}, QStringLiteral("취소")));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
-  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
   QStringList shown;
   for (const char* name : {"option_0", "option_1", "option_cancel"})
     shown << sheet->findChild<QPushButton*>(QString::fromLatin1(name))->text();

@@ -57,7 +57,7 @@ void addRoomRows(VekoChatListView* rooms, QStringList& out) {
   QListView* view = rooms->listView();
   for (int r = 0; r < rooms->model()->rowCount(); ++r) {
     if (!view->viewport()->rect().intersects(view->visualRect(rooms->model()->index(r)))) continue;
-    const chat_list_row::RowData* row = rooms->model()->rowData(r);
+    const chatlist::chat_list_row::RowData* row = rooms->model()->rowData(r);
     if (!row) continue;
     for (const QString& t : {row->title, row->description, row->time})
       if (!t.trimmed().isEmpty()) out << t;
@@ -146,9 +146,10 @@ QStringList readableTexts(const QWidget* root) {
     if (auto* rooms = qobject_cast<VekoChatListView*>(const_cast<QWidget*>(w))) addRoomRows(rooms, out);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) addHeaderTitles(view, out);
     // The box lists' painted parts: section titles and the empty-list text.
-    if (const auto* header = qobject_cast<const box_list_parts::SectionHeader*>(w)) out << header->title();
-    if (const auto* band = qobject_cast<const box_list_parts::SectionBand*>(w)) out << band->title();
-    if (const auto* empty = qobject_cast<const box_list_parts::EmptyScreen*>(w)) out << empty->text();
+    if (const auto* header = qobject_cast<const box::box_list_parts::SectionHeader*>(w))
+      out << header->title();
+    if (const auto* band = qobject_cast<const box::box_list_parts::SectionBand*>(w)) out << band->title();
+    if (const auto* empty = qobject_cast<const box::box_list_parts::EmptyScreen*>(w)) out << empty->text();
     // The organisation page's painted function buttons.
     if (const auto* button = qobject_cast<const tixo::admin::AdminFunctionButton*>(w)) out << button->label();
     // The painted box card's status text, the sheet tabs' titles and the
@@ -240,7 +241,7 @@ QStringList otherScriptTexts(const QStringList& texts, const QString& language, 
   // The table's own texts of the language that hold the other script.
   QStringList labels;
   for (const QString& key :
-       veko_localization::tableKeys(english ? QStringLiteral("en") : QStringLiteral("ko"))) {
+       foundation::veko_localization::tableKeys(english ? QStringLiteral("en") : QStringLiteral("ko"))) {
     const QString text = tixo::app_locale::get() ? getLocalizedLabel(key) : QString();
     if (text.contains(other)) labels << text;
   }

@@ -516,7 +516,7 @@ QStringList VekoScheduleListAllScreen::chipLabels() const {
 }
 
 QString VekoScheduleListAllScreen::floatingButton() const {
-  if (!registerButton_->isHidden()) return QStringLiteral("캘린더에 등록");
+  if (!registerButton_->isHidden()) return QStringLiteral("register");
   if (!focusButton_->isHidden()) return QStringLiteral("focus");
   return QString();
 }

@@ -77,7 +77,7 @@ TEST_F(Overview, FloatingButtonByRowsAndSelection) {
   auto more = make(six, six);
   EXPECT_EQ(more->floatingButton(), QStringLiteral("focus"));
   more->_toggleSelection(2);
-  EXPECT_EQ(more->floatingButton(), QStringLiteral("캘린더에 등록"));
+  EXPECT_EQ(more->floatingButton(), QStringLiteral("register"));
   QCoro::waitFor(more->_registerSelectedSchedules());
   ASSERT_EQ(launcher.openedFiles.size(), 1);
   EXPECT_TRUE(launcher.openedContents[0].contains("DTSTART:20250318T000000Z"));

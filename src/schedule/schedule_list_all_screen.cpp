@@ -217,12 +217,12 @@ QPushButton* chipButton(const QString& text, const QColor& color, bool on, bool 
     mark = on ? QStringLiteral("✕ ") : QStringLiteral("✓✓ ");
     b->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: #FCFCFE; border: none; border-radius: 15px;"
-                       " padding: 0 12px; }")
+                       " padding: 0 9px; }")
             .arg(color.name()));
   } else {
     mark = on ? QStringLiteral("✓ ") : QString();
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4;"
-                                    " border-radius: 15px; padding: 0 12px; }")
+                                    " border-radius: 15px; padding: 0 9px; }")
                          .arg(rgba(color, 25), rgba(color, on ? 200 : 75),
                               on ? QStringLiteral("0.8") : QStringLiteral("0.8"), rgba(color, on ? 50 : 25)));
   }
@@ -388,7 +388,7 @@ void VekoScheduleListAllScreen::rebuild() {
   delete chipRow_->layout();
   qDeleteAll(chipRow_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   auto* chips = new QHBoxLayout(chipRow_);
-  chips->setContentsMargins(16, 4, 16, tixo::platform::isDesktop() ? 10 : 0);
+  chips->setContentsMargins(16, 4, 8, tixo::platform::isDesktop() ? 10 : 0);
   chips->setSpacing(5);
   const auto addChip = [&](const QString& text, const QColor& color, bool on) {
     QPushButton* b = chipButton(text, color, on, false, chipRow_);
@@ -400,7 +400,7 @@ void VekoScheduleListAllScreen::rebuild() {
   if (!sections_.upcoming.isEmpty()) addChip(label("upcoming_schedule"), kUpcoming, showUpcoming_);
   chips->addStretch(1);
   const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-  const QString last = anyOn ? label("select_none") : label("select_all");
+  const QString last = anyOn ? label("schedule_chips_off") : label("schedule_chips_on");
   QPushButton* lastChip = chipButton(last, Qt::black, anyOn, true, chipRow_);
   connect(lastChip, &QPushButton::clicked, this, [this, last] { toggleChip(last); });
   chips->addWidget(lastChip);

@@ -931,6 +931,8 @@ inline constexpr std::array kLabelKeys = {
     "카카오맵",
     "네이버 지도",
     "구글지도",
+    "schedule_chips_off",
+    "schedule_chips_on",
 };
 
 }  // namespace tixo::test

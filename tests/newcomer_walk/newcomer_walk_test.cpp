@@ -23,6 +23,7 @@
 #include "two_clients_support.h"
 
 #include "admin/admin_grid_view.h"
+#include "admin/admin_room_tree.h"
 #include "admin/main_frame.h"
 #include "box/lists/box_card_widget.h"
 #include "box/lists/layout_box_document_list_view.h"
@@ -84,6 +85,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -198,6 +200,24 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(
         tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, kBound));
     stop(QStringLiteral("groups"));
+
+    // The bar's search opens the group search with its invite-code entry,
+    // and its QR button the scan screen.
+    const struct {
+      const char* button;
+      const char* route;
+      const char* stop;
+    } barPages[] = {{"nav_search", "SearchVekoScreen", "group_search"},
+                    {"nav_qr_scan", "/invite_qr_scan", "qr_scan"}};
+    for (const auto& [button, route, name] : barPages) {
+      ASSERT_TRUE(tapBar(button)) << button;
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(route); }, kBound))
+          << route << ": " << nav_->stackNames().join('|').toStdString();
+      stop(QString::fromLatin1(name));
+      pressBack();
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() == 1; }, kBound))
+          << nav_->stackNames().join('|').toStdString();
+    }
 
     // The user's own card opens the own profile.
     auto* card = groups->findChild<VekoUserProfileCard*>();
@@ -412,6 +432,24 @@ class NewcomerWalk : public ::testing::Test {
               },
               kBound));
           stop(QStringLiteral("organisation"));
+          // A room opened in the tree shows its member rows.
+          auto* tree = frame->currentPage()->findChild<tixo::admin::AdminRoomTree*>();
+          ASSERT_NE(tree, nullptr);
+          int closed = -1;
+          for (int r = 0; r < tree->rows().size() && closed < 0; ++r) {
+            const tixo::admin::tree::TreeRow& row = tree->rows().at(r);
+            if (row.kind == tixo::admin::tree::RowKind::room && row.hasChildren && !row.expanded) closed = r;
+          }
+          ASSERT_GE(closed, 0) << "no closed room with members in the tree";
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->expanderRect(closed).center());
+          ASSERT_TRUE(tixo::test::waitUntil(
+              [&] {
+                return std::any_of(tree->rows().begin(), tree->rows().end(), [](const auto& row) {
+                  return row.kind == tixo::admin::tree::RowKind::member;
+                });
+              },
+              kBound));
+          stop(QStringLiteral("organisation_room"));
           break;
         }
       }

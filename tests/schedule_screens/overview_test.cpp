@@ -1,10 +1,12 @@
 // The all-schedules screen: its sections around now, chips and buttons, the
 // focus rules, the minute redraw and the refresh.
 
+#include "foundation/labels.h"
 #include "schedule/schedule_item_card.h"
 #include "schedule/schedule_list_all_screen.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include "screens_fixture.h"
@@ -63,6 +65,29 @@ TEST_F(Overview, EmptyListsShowTheEmptyState) {
   EXPECT_FALSE(screen->headerSwitchesShown());
   screen->toggleChip(QStringLiteral("해제"));
   EXPECT_EQ(screen->chipLabels(), QStringList{"전체"});
+}
+
+// A tapped chip acts by what it is, in any language: in English the last
+// chip reads "Clear", a tap turns every section off and it then reads "All".
+TEST_F(Overview, TheChipsActByWhatTheyAreInEveryLanguage) {
+  for (const char* language : {"en", "ko"}) {
+    tixo::app_locale::set(tixo::AppLocale{QString::fromLatin1(language), QString()});
+    auto screen = make({}, {});
+    const QString off = getLocalizedLabel(QStringLiteral("schedule_chips_off"));
+    ASSERT_EQ(screen->chipLabels(), QStringList{off}) << language;
+    QPushButton* chip = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>(QStringLiteral("schedule_chip")))
+      if (b->property("chipLabel").toString() == off) chip = b;
+    ASSERT_NE(chip, nullptr) << language;
+    chip->click();
+    EXPECT_FALSE(screen->showToday() || screen->showUpcoming() || screen->showEndingSoon()) << language;
+    EXPECT_EQ(screen->chipLabels(), QStringList{getLocalizedLabel(QStringLiteral("schedule_chips_on"))})
+        << language;
+  }
+  EXPECT_EQ(getLocalizedLabel(QStringLiteral("schedule_chips_off")), QStringLiteral("해제"));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QString()});
+  EXPECT_EQ(getLocalizedLabel(QStringLiteral("schedule_chips_off")), QStringLiteral("Clear"));
+  tixo::app_locale::set(tixo::AppLocale::fromName(u"ko_KR"));
 }
 
 TEST_F(Overview, FloatingButtonByRowsAndSelection) {

@@ -49,6 +49,8 @@
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "profile/settings_rules.h"
+#include "schedule/schedule_item_card.h"
+#include "schedule/schedule_option_dialog.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
 #include "socket/veko_socketservice_provider.h"
@@ -72,6 +74,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -292,6 +296,20 @@ class NewcomerWalk : public ::testing::Test {
     if (tapBar("nav_schedule")) {
       ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoScheduleListAllScreen"); }, kBound));
       stop(QStringLiteral("room_schedules"));
+      // A card's sheet, by the right click a desktop user makes: its texts
+      // are kept for the language checks.
+      auto* scheduleCard = nav_->currentWidget()->findChild<VekoScheduleItem*>();
+      ASSERT_NE(scheduleCard, nullptr);
+      const QPoint at(40, 20);
+      QContextMenuEvent right(QContextMenuEvent::Mouse, at, scheduleCard->mapToGlobal(at));
+      QCoreApplication::sendEvent(scheduleCard, &right);
+      ASSERT_TRUE(
+          tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }, kBound));
+      QDialog* sheet = schedule_dialogs::currentOptionDialog();
+      sheetTexts_ = tixo::test::readableTexts(sheet);
+      sheet->reject();
+      ASSERT_TRUE(
+          tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() == nullptr; }, kBound));
       pressBack();
       EXPECT_EQ(frame_->width(), kWidth) << "the schedules left the window wider";
     }
@@ -487,6 +505,7 @@ class NewcomerWalk : public ::testing::Test {
   tixo::test::DialogAnswerer answerer_;
   int stops_ = 0;
   QStringList boxStops_;
+  QStringList sheetTexts_;  // the schedule card's sheet, as shown
   int versions_ = 0;
 };
 
@@ -494,6 +513,11 @@ TEST_F(NewcomerWalk, InEnglishNoScreenShowsKoreanBesideTheSchoolsOwnTexts) {
   start(QStringLiteral("en"), QStringLiteral("US"));
   walk(languageLook(QStringLiteral("en")));
   EXPECT_GE(stops_, 9);
+  EXPECT_FALSE(sheetTexts_.isEmpty()) << "the schedule card's sheet was not read";
+  const QStringList sheet =
+      tixo::test::otherScriptTexts(sheetTexts_, QStringLiteral("en"), tixo::test::heldDataTexts());
+  EXPECT_TRUE(sheet.isEmpty()) << "the schedule sheet shows:\n"
+                               << sheet.join(QLatin1Char('\n')).toStdString();
   walkBoxWindow(languageLook(QStringLiteral("en")));
   for (const char* page : {"documents", "editor", "messages", "check"})
     EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))
@@ -506,6 +530,11 @@ TEST_F(NewcomerWalk, InKoreanNoScreenShowsLatinLettersBesideTheSchoolsOwnTexts) 
   start(QStringLiteral("ko"), QStringLiteral("KR"));
   walk(languageLook(QStringLiteral("ko")));
   EXPECT_GE(stops_, 9);
+  EXPECT_FALSE(sheetTexts_.isEmpty()) << "the schedule card's sheet was not read";
+  const QStringList sheet =
+      tixo::test::otherScriptTexts(sheetTexts_, QStringLiteral("ko"), tixo::test::heldDataTexts());
+  EXPECT_TRUE(sheet.isEmpty()) << "the schedule sheet shows:\n"
+                               << sheet.join(QLatin1Char('\n')).toStdString();
   walkBoxWindow(languageLook(QStringLiteral("ko")));
   for (const char* page : {"documents", "editor", "messages", "check"})
     EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))

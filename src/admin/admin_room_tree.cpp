@@ -284,10 +284,12 @@ void AdminRoomTree::paintRoot(QPainter& p, const QRect& r, const tree::TreeRow& 
   p.setFont(treeFont(14, QFont::Bold));
   p.setPen(ink);
   const QRect text(x + 8 + 20 + kGap, r.top(), r.right() - (x + 8 + 20 + kGap) - kRightMargin, r.height());
-  p.drawText(
-      text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-      QFontMetrics(p.font()).elidedText(tree::rootText(state_.memberRows.size(), state_.adminRoomList.size()),
-                                        Qt::ElideRight, text.width()));
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             QFontMetrics(p.font()).elidedText(rootLine(), Qt::ElideRight, text.width()));
+}
+
+QString AdminRoomTree::rootLine() const {
+  return tree::rootText(state_.memberRows.size(), state_.adminRoomList.size());
 }
 
 void AdminRoomTree::paintRoom(QPainter& p, const QRect& r, const tree::TreeRow& row) {

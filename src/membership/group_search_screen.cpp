@@ -387,9 +387,7 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
       const QString name = getUserNameFromInfomation(issuers.first());
       auto alert =
           showNotice(this, QString(),
-                     name + QStringLiteral(" 님과 연계사용자 등록을 마쳤어요.\n 이제, ") + entry->groupname +
-                         QStringLiteral("로 이동하셔서 본인 프로필을 위로 올려보세요. ") + name +
-                         QStringLiteral(" 님과 대화할 수 있어요!"));
+                     getLocalizedLabel(QStringLiteral("linked_user_registered")).arg(name, entry->groupname));
       busy_ = false;
       co_await alert;
       if (self) self->closeScreen();
@@ -398,7 +396,8 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
   } else if (entry->resultcode == QLatin1String("1")) {
     ChoiceRequest caution;
     caution.title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
-    caution.text = QStringLiteral("등록된 초대코드가 아니에요! 입력한 코드가 정확한지 확인보세요!");
+    caution.text =
+        getLocalizedLabel(QStringLiteral("등록된 초대코드가 아니에요! 입력한 코드가 정확한지 확인보세요!"));
     caution.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
     busy_ = false;
     auto alert = askChoice(this, caution);
@@ -440,9 +439,9 @@ QCoro::Task<> SearchVekoScreen::welcomeMember(InviteCodePtr entry, QString crede
       tixoDebugPrint(QStringLiteral("초대코드 확인: 로그인 자격 증명이 없어 로그인하지 않습니다."));
     }
   }
-  auto alert = showNotice(self, QString(),
-                          entry->invitationname + QStringLiteral(" 님 반갑습니다.\n이제 ") +
-                              entry->groupname + QStringLiteral("의 '벤'이 열립니다."));
+  auto alert = showNotice(
+      self, QString(),
+      getLocalizedLabel(QStringLiteral("invite_code_welcome")).arg(entry->invitationname, entry->groupname));
   co_await alert;
   if (signedIn()) {
     try {

@@ -45,20 +45,26 @@ QString invitationLink(const QString& requestId) {
 
 QString buildInvitationText(const std::optional<QString>& groupName,
                             const std::optional<QString>& inviterName, const QString& requestId) {
-  QString text = QStringLiteral("[초대장] '키보라'에서 대화해요!\n");
   const bool hasGroup = groupName && !groupName->isEmpty();
-  if (inviterName && !inviterName->isEmpty()) text += *inviterName + QStringLiteral(" 님이 ");
-  if (hasGroup) text += *groupName + QLatin1Char(' ');
-  text += QStringLiteral("벤으로 초대합니다.\n");
-  text += invitationLink(requestId);
-  return text;
+  const bool hasInviter = inviterName && !inviterName->isEmpty();
+  QString line;
+  if (hasInviter && hasGroup)
+    line = getLocalizedLabel(QStringLiteral("invitation_share_by_inviter_to_group"))
+               .arg(*inviterName, *groupName);
+  else if (hasInviter)
+    line = getLocalizedLabel(QStringLiteral("invitation_share_by_inviter")).arg(*inviterName);
+  else if (hasGroup)
+    line = getLocalizedLabel(QStringLiteral("invitation_share_to_group")).arg(*groupName);
+  else
+    line = getLocalizedLabel(QStringLiteral("invitation_share_plain"));
+  return getLocalizedLabel(QStringLiteral("invitation_share_heading")) + QLatin1Char('\n') + line +
+         QLatin1Char('\n') + invitationLink(requestId);
 }
 
 QString buildInvitationSubject(const std::optional<QString>& inviterName) {
   if (inviterName && !inviterName->isEmpty())
-    return QStringLiteral("[초대장] '키보라'에서 대화해요! ") + *inviterName +
-           QStringLiteral(" 님이 초대했습니다.");
-  return QStringLiteral("[초대장] 학교공동체를 위한 메신저 플랫폼 '키보라'");
+    return getLocalizedLabel(QStringLiteral("invitation_share_subject_by_inviter")).arg(*inviterName);
+  return getLocalizedLabel(QStringLiteral("invitation_share_subject"));
 }
 
 QString sharedImagePath(const QString& requestId) {

@@ -127,8 +127,9 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
   line->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   line->setStyleSheet(QStringLiteral("color: grey;"));
   c->addWidget(line);
-  auto* footer = new QLabel(
-      QStringLiteral("학교공동체를 위한 메신저 플랫폼 '벤'\n") + tixo::settings().webBaseUrl(), card_);
+  auto* footer = new QLabel(getLocalizedLabel(QStringLiteral("invite_code_card_footer")) + QLatin1Char('\n') +
+                                tixo::settings().webBaseUrl(),
+                            card_);
   footer->setAlignment(Qt::AlignRight);
   footer->setFont(widgets::lib_veko_ui::vekoFont(10));
   footer->setStyleSheet(QStringLiteral("color: grey;"));
@@ -210,7 +211,7 @@ QCoro::Task<> InviteCode_Share::saveInviteCode() {
     } else {
       const QString stamp =
           tixo::date_pattern::format(tixo::DateTime::now(), u"yyyyMMddHHmmss", u"ko").value_or(QString());
-      auto saving = tixo::platform::shareSheet().saveToGallery(png, QStringLiteral("벤_") + stamp);
+      auto saving = tixo::platform::shareSheet().saveToGallery(png, group_rules::galleryNamePrefix() + stamp);
       const bool saved = co_await saving;
       tixoDebugPrint(QStringLiteral("초대코드 갤러리 저장: ") +
                      (saved ? QStringLiteral("true") : QStringLiteral("false")));
@@ -235,7 +236,7 @@ QCoro::Task<> InviteCode_Share::shareInviteCode() {
     tixo::platform::ShareRequest request;
     request.files = {path};
     request.mimeType = QStringLiteral("image/png");
-    request.subject = group_rules::kShareSubject;
+    request.subject = group_rules::shareSubject();
     request.text = group_rules::shareText(*group_, *user_, *code_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       request.anchor = QRect(0, 0, screen->geometry().width(), screen->geometry().height() / 2);

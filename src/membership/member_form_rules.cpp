@@ -41,7 +41,10 @@ QList<Choice> teacherGradeItems(GroupType type) {
   return out;
 }
 
-QString typeName(GroupType type) {
+namespace {
+
+// The table's key of a group type's name (its Korean name).
+QString typeNameKey(GroupType type) {
   switch (type) {
     case GroupType::SCH_ELEMENTARY:
       return QStringLiteral("초등학교");
@@ -70,6 +73,10 @@ QString typeName(GroupType type) {
   }
   return QStringLiteral("그룹");
 }
+
+}  // namespace
+
+QString typeName(GroupType type) { return getLocalizedLabel(typeNameKey(type)); }
 
 QString userTypeLabel(GroupType type, const QString& usertype) {
   return getGroupRoleDisplay(type, models::model_user::userTypeFromText(usertype)).label;

@@ -28,6 +28,11 @@ ChoicePresenter& installedPresenter() {
 void setChoicePresenter(ChoicePresenter presenter) { installedPresenter() = std::move(presenter); }
 
 QCoro::Task<int> askChoice(QWidget* context, ChoiceRequest request) {
+  // Shown in the user's language whoever shows it: a caller may hand a key
+  // or a fixed Korean text the table holds.
+  if (!request.title.isEmpty()) request.title = getLocalizedLabel(request.title);
+  request.text = getLocalizedLabel(request.text);
+  for (QString& button : request.buttons) button = getLocalizedLabel(button);
   if (const ChoicePresenter& presenter = installedPresenter()) {
     OneShot<int> choice;
     presenter(context, request, [choice](int index) { choice.settle(index); });

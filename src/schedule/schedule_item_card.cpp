@@ -512,50 +512,85 @@ bool VekoScheduleItem::hasEditButton() const { return !editButton_->isHidden(); 
 bool VekoScheduleItem::showsCheckMark() const { return !checkMark_->isHidden(); }
 bool VekoScheduleItem::isTicking() const { return ticker_ && ticker_->isRunning(); }
 
-QStringList VekoScheduleItem::actionSheetLabels() const {
-  QStringList labels;
+QList<VekoScheduleItem::SheetAction> VekoScheduleItem::actionSheetActions() const {
+  QList<SheetAction> actions;
   const bool fromMessage = schedule_->parentCode.has_value();
   const bool hasPlace = !schedule_->location.value_or(QString()).isEmpty();
-  if (fromMessage) labels << QStringLiteral("일정 등록하기");
-  if (hasPlace) labels << QStringLiteral("장소 복사하기") << QStringLiteral("지도에서 보기");
-  if (fromMessage) labels << QStringLiteral("내용 공유하기") << QStringLiteral("메시지 보기");
+  if (fromMessage) actions << SheetAction::registerSchedule;
+  if (hasPlace) actions << SheetAction::copyPlace << SheetAction::openMap;
+  if (fromMessage) actions << SheetAction::shareContent << SheetAction::openMessage;
+  return actions;
+}
+
+QString VekoScheduleItem::actionLabelKey(SheetAction action) {
+  switch (action) {
+    case SheetAction::registerSchedule:
+      return QStringLiteral("일정 등록하기");
+    case SheetAction::copyPlace:
+      return QStringLiteral("장소 복사하기");
+    case SheetAction::openMap:
+      return QStringLiteral("지도에서 보기");
+    case SheetAction::shareContent:
+      return QStringLiteral("내용 공유하기");
+    case SheetAction::openMessage:
+      break;
+  }
+  return QStringLiteral("메시지 보기");
+}
+
+QStringList VekoScheduleItem::actionSheetLabels() const {
+  QStringList labels;
+  for (SheetAction action : actionSheetActions()) labels << actionLabelKey(action);
   return labels;
 }
 
 QCoro::Task<> VekoScheduleItem::showLocationActionSheet() {
   QPointer<VekoScheduleItem> self(this);
-  const QStringList labels = actionSheetLabels();
+  const QList<SheetAction> actions = actionSheetActions();
+  QStringList labels;
+  for (SheetAction a : actions) labels << getLocalizedLabel(actionLabelKey(a));
   QWidget* context = options_.parentContext ? options_.parentContext.data() : this;
   auto choosing = tixo::schedule::schedule_dialogs::chooseOption(context, schedule_->title, labels,
-                                                                 QStringLiteral("취소"));
+                                                                 getLocalizedLabel(QStringLiteral("취소")));
   const int chosen = co_await choosing;
-  if (!self || chosen < 0 || chosen >= labels.size()) co_return;
-  const QString action = labels[chosen];
+  if (!self || chosen < 0 || chosen >= actions.size()) co_return;
   const VekoSchedulePtr s = schedule_;
-  if (action == QStringView(u"일정 등록하기")) {
-    if (!tixo::platform::isDesktop() && !options_.isSelected) {
-      options_.isSelected = true;
-      refresh();
-      const std::function<void(bool)> onSelected = options_.onSelected;
-      if (onSelected) onSelected(true);
+  switch (actions[chosen]) {
+    case SheetAction::registerSchedule:
+      if (!tixo::platform::isDesktop() && !options_.isSelected) {
+        options_.isSelected = true;
+        refresh();
+        const std::function<void(bool)> onSelected = options_.onSelected;
+        if (onSelected) onSelected(true);
+      }
+      tixo::detach(_registerSelectedSchedules(),
+                   QStringLiteral("VekoScheduleItem._registerSelectedSchedules"));
+      break;
+    case SheetAction::copyPlace: {
+      const QString place = s->location.value_or(QString());
+      if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(place);
+      tixo::schedule::schedule_notice::show(context,
+                                            getLocalizedLabel(QStringLiteral("place_copied")).arg(place));
+      break;
     }
-    tixo::detach(_registerSelectedSchedules(), QStringLiteral("VekoScheduleItem._registerSelectedSchedules"));
-  } else if (action == QStringView(u"장소 복사하기")) {
-    const QString place = s->location.value_or(QString());
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(place);
-    tixo::schedule::schedule_notice::show(context, place + QStringLiteral(" 장소를 복사했습니다."));
-  } else if (action == QStringView(u"지도에서 보기")) {
-    tixo::detach(showCalendarAppSelector(), QStringLiteral("VekoScheduleItem.showCalendarAppSelector"));
-  } else if (action == QStringView(u"내용 공유하기")) {
-    const QString text = s->toShareMessage();
-    tixoDebugSCHEDULE(text, QStringLiteral("내용 공유하기"));
-    const bool shared = tixo::platform::systemLauncher().shareText(text);
-    // The desktop has no share sheet: the text went to the clipboard.
-    if (shared && tixo::platform::isDesktop())
-      tixo::schedule::schedule_notice::show(context, QStringLiteral("일정 내용을 복사했습니다."));
-  } else if (action == QStringView(u"메시지 보기")) {
-    auto going = goToMessage();
-    co_await going;
+    case SheetAction::openMap:
+      tixo::detach(showCalendarAppSelector(), QStringLiteral("VekoScheduleItem.showCalendarAppSelector"));
+      break;
+    case SheetAction::shareContent: {
+      const QString text = s->toShareMessage();
+      tixoDebugSCHEDULE(text, QStringLiteral("내용 공유하기"));
+      const bool shared = tixo::platform::systemLauncher().shareText(text);
+      // The desktop has no share sheet: the text went to the clipboard.
+      if (shared && tixo::platform::isDesktop())
+        tixo::schedule::schedule_notice::show(context,
+                                              getLocalizedLabel(QStringLiteral("일정 내용을 복사했습니다.")));
+      break;
+    }
+    case SheetAction::openMessage: {
+      auto going = goToMessage();
+      co_await going;
+      break;
+    }
   }
 }
 
@@ -622,6 +657,6 @@ QCoro::Task<> VekoScheduleItem::goToMessage() {
   payload["pageRoute"] = "";
   payload["analytics_label"] = "";
   auto moving = NotificationsProvider::instance().moveToCIF(QString::fromStdString(tixo::jsonText(payload)),
-                                                            QStringLiteral("VekoScheduleItem.메시지 보기"));
+                                                            QStringLiteral("VekoScheduleItem.goToMessage"));
   co_await moving;
 }

@@ -103,8 +103,14 @@ class VekoScheduleItem : public QWidget {
   QCoro::Task<> _editSchedule();
   QCoro::Task<> goToMessage();
 
-  // The sheet's entries for this schedule, in order.
+  // The sheet's entries for this schedule, in order; each is chosen by what
+  // it does, never by its shown text.
+  enum class SheetAction { registerSchedule, copyPlace, openMap, shareContent, openMessage };
+  QList<SheetAction> actionSheetActions() const;
+  // The label keys of those entries (the sheet shows them in the user's
+  // language).
   QStringList actionSheetLabels() const;
+  static QString actionLabelKey(SheetAction action);
 
   // Recomputes the texts, the tag and the look.
   void refresh();

@@ -217,12 +217,12 @@ QPushButton* chipButton(const QString& text, const QColor& color, bool on, bool 
     mark = on ? QStringLiteral("✕ ") : QStringLiteral("✓✓ ");
     b->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: #FCFCFE; border: none; border-radius: 15px;"
-                       " padding: 0 12px; }")
+                       " padding: 0 9px; }")
             .arg(color.name()));
   } else {
     mark = on ? QStringLiteral("✓ ") : QString();
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4;"
-                                    " border-radius: 15px; padding: 0 12px; }")
+                                    " border-radius: 15px; padding: 0 9px; }")
                          .arg(rgba(color, 25), rgba(color, on ? 200 : 75),
                               on ? QStringLiteral("0.8") : QStringLiteral("0.8"), rgba(color, on ? 50 : 25)));
   }
@@ -388,21 +388,23 @@ void VekoScheduleListAllScreen::rebuild() {
   delete chipRow_->layout();
   qDeleteAll(chipRow_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   auto* chips = new QHBoxLayout(chipRow_);
-  chips->setContentsMargins(16, 4, 16, tixo::platform::isDesktop() ? 10 : 0);
+  chips->setContentsMargins(16, 4, 8, tixo::platform::isDesktop() ? 10 : 0);
   chips->setSpacing(5);
-  const auto addChip = [&](const QString& text, const QColor& color, bool on) {
+  const auto addChip = [&](Chip chip, const QString& text, const QColor& color, bool on) {
     QPushButton* b = chipButton(text, color, on, false, chipRow_);
-    connect(b, &QPushButton::clicked, this, [this, text] { toggleChip(text); });
+    connect(b, &QPushButton::clicked, this, [this, chip] { toggleChip(chip); });
     chips->addWidget(b);
   };
-  if (!sections_.today.isEmpty()) addChip(label("today"), kToday, showToday_);
-  if (!sections_.endingSoon.isEmpty()) addChip(label("ending_soon"), kEndingSoon, showEndingSoon_);
-  if (!sections_.upcoming.isEmpty()) addChip(label("upcoming_schedule"), kUpcoming, showUpcoming_);
+  if (!sections_.today.isEmpty()) addChip(Chip::today, label("today"), kToday, showToday_);
+  if (!sections_.endingSoon.isEmpty())
+    addChip(Chip::endingSoon, label("ending_soon"), kEndingSoon, showEndingSoon_);
+  if (!sections_.upcoming.isEmpty())
+    addChip(Chip::upcoming, label("upcoming_schedule"), kUpcoming, showUpcoming_);
   chips->addStretch(1);
   const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-  const QString last = anyOn ? label("select_none") : label("select_all");
+  const QString last = anyOn ? label("schedule_chips_off") : label("schedule_chips_on");
   QPushButton* lastChip = chipButton(last, Qt::black, anyOn, true, chipRow_);
-  connect(lastChip, &QPushButton::clicked, this, [this, last] { toggleChip(last); });
+  connect(lastChip, &QPushButton::clicked, this, [this] { toggleChip(Chip::allOrNone); });
   chips->addWidget(lastChip);
   // The strip is as high as its chips with their style applied, plus room
   // for its sideways bar. Chips made while the screen is shown are not shown
@@ -516,7 +518,7 @@ QStringList VekoScheduleListAllScreen::chipLabels() const {
 }
 
 QString VekoScheduleListAllScreen::floatingButton() const {
-  if (!registerButton_->isHidden()) return QStringLiteral("캘린더에 등록");
+  if (!registerButton_->isHidden()) return QStringLiteral("register");
   if (!focusButton_->isHidden()) return QStringLiteral("focus");
   return QString();
 }
@@ -572,14 +574,32 @@ void VekoScheduleListAllScreen::showEvent(QShowEvent* event) {
 
 void VekoScheduleListAllScreen::toggleChip(const QString& text) {
   if (text == label("today")) {
-    showToday_ = !showToday_;
+    toggleChip(Chip::today);
   } else if (text == label("ending_soon")) {
-    showEndingSoon_ = !showEndingSoon_;
+    toggleChip(Chip::endingSoon);
   } else if (text == label("upcoming_schedule")) {
-    showUpcoming_ = !showUpcoming_;
+    toggleChip(Chip::upcoming);
   } else {
-    const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-    showToday_ = showUpcoming_ = showEndingSoon_ = !anyOn;
+    toggleChip(Chip::allOrNone);
+  }
+}
+
+void VekoScheduleListAllScreen::toggleChip(Chip chip) {
+  switch (chip) {
+    case Chip::today:
+      showToday_ = !showToday_;
+      break;
+    case Chip::endingSoon:
+      showEndingSoon_ = !showEndingSoon_;
+      break;
+    case Chip::upcoming:
+      showUpcoming_ = !showUpcoming_;
+      break;
+    case Chip::allOrNone: {
+      const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
+      showToday_ = showUpcoming_ = showEndingSoon_ = !anyOn;
+      break;
+    }
   }
   selectedIndexes_.clear();
   rebuild();

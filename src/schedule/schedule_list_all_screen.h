@@ -92,7 +92,7 @@ class VekoScheduleListAllScreen : public QWidget {
   int buildCount() const { return buildCount_; }
   // The chips shown, left to right, by label.
   QStringList chipLabels() const;
-  // "캘린더에 등록", "focus" or "" (no button).
+  // "register" (the calendar button), "focus" or "" (no button).
   QString floatingButton() const;
   QString footerText() const;
   bool headerSwitchesShown() const;
@@ -100,6 +100,10 @@ class VekoScheduleListAllScreen : public QWidget {
   QList<QWidget*> rows() const;
 
   // --- operations ---
+  // The chips act by what they are, never by their shown text; a label
+  // (as shown in the user's language) names the chip it shows.
+  enum class Chip { today, endingSoon, upcoming, allOrNone };
+  void toggleChip(Chip chip);
   void toggleChip(const QString& label);
   void toggleShowPastFromLabel();
   void setShowPastFromCheckbox(bool value);

@@ -1,6 +1,7 @@
 #include "schedule/schedule_notice.h"
 
 #include "foundation/clock.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -49,7 +50,8 @@ class BarPlacer : public QObject {
 
 }  // namespace
 
-void show(QWidget* context, const QString& text) {
+void show(QWidget* context, const QString& key) {
+  const QString text = getLocalizedLabel(key);
   shown().append(text);
   if (!tixo::platform::isDesktop()) {
     widgets::lib_veko_ui::toastInfo(text, widgets::lib_veko_ui::ToastGravity::top);

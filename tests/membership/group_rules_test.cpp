@@ -3,6 +3,7 @@
 // objects, the invite-code card texts and the group page's change tracking.
 
 #include "membership/group_rules.h"
+#include "foundation/labels_locale.h"
 #include "membership/group_edit_rules.h"
 #include "membership/member_form_rules.h"
 #include "membership_fixture.h"
@@ -191,6 +192,46 @@ TEST(InviteCodeCard, TextsByUserType) {
   EXPECT_EQ(tixo::membership::group_rules::savedCardName(code), "초대코드__12345678.png");
   code.invitationname = QStringLiteral("../x");
   EXPECT_FALSE(tixo::membership::group_rules::sharedCardName(code).contains(QLatin1Char('/')));
+}
+
+// In English the card's texts are English around the names, the names put
+// in as they stand (a name holding "%1" stays as it is).
+TEST(InviteCodeCard, TextsInEnglishKeepTheNamesAsTheyStand) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const GroupMainPtr g = group("G1", "SCH_MIDDLE", "타익소중학교");
+  User u;
+  u.userName = QStringLiteral("이서준 %1");
+  struct Case {
+    const char* type;
+    QString help;
+    QString line;
+  };
+  const Case cases[] = {
+      {"1",
+       "Give this invitation code to the person you are adding as family. Once accepted, they appear on "
+       "이서준 "
+       "%1's profile.",
+       "이서준 %1 of 타익소중학교 invites you as family."},
+      {"2",
+       "Give this invitation code to the person you are adding as guardian. Once accepted, the teachers of "
+       "타익소중학교 can see them on 이서준 %1's profile.",
+       "이서준 %1 of 타익소중학교 invites you as guardian."},
+      {"9", "Give this invitation code to the person you are adding…",
+       "이서준 %1 of 타익소중학교 invites you as family."},
+  };
+  for (const Case& c : cases) {
+    u.userType = QString::fromLatin1(c.type);
+    EXPECT_EQ(tixo::membership::group_rules::helpComment(*g, u), c.help) << c.type;
+    EXPECT_EQ(tixo::membership::group_rules::cardLine(*g, u), c.line) << c.type;
+  }
+  InviteCode code;
+  code.invitationcode = QStringLiteral("12345678");
+  EXPECT_EQ(tixo::membership::group_rules::savedCardName(code), "InviteCode__12345678.png");
+  EXPECT_TRUE(tixo::membership::group_rules::shareText(*g, u, code)
+                  .contains("이서준 %1 invited you to 타익소중학교."));
+  EXPECT_EQ(tixo::membership::group_rules::boardLabel(GroupType::FAMILY), "Family");
+  EXPECT_EQ(tixo::membership::member_form::typeName(GroupType::UNDEFINED), "Group");
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 }
 
 // --- the group page's tracking ---

@@ -243,6 +243,17 @@ TEST_F(InvitationTexts, NameTheInviterAndTheGroupWhenKnown) {
   EXPECT_EQ(buildInvitationSubject(QStringLiteral("김하늘")),
             "[초대장] '키보라'에서 대화해요! 김하늘 님이 초대했습니다.");
   EXPECT_EQ(buildInvitationSubject(std::nullopt), "[초대장] 학교공동체를 위한 메신저 플랫폼 '키보라'");
+  // Every language the table holds the same way: names as they stand.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(buildInvitationText(QStringLiteral("타익소중학교"), QStringLiteral("김하늘"), "abc"),
+            "[Invitation] Let's talk on sorvani!\n김하늘 invites you to 타익소중학교.\n"
+            "https://invite.tixo.test/invitation/abc");
+  EXPECT_EQ(buildInvitationText(QStringLiteral("타익소중학교"), std::nullopt, "abc"),
+            "[Invitation] Let's talk on sorvani!\nYou are invited to 타익소중학교.\n"
+            "https://invite.tixo.test/invitation/abc");
+  EXPECT_EQ(buildInvitationSubject(QStringLiteral("김하늘")),
+            "[Invitation] Let's talk on sorvani! 김하늘 invited you.");
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
   // A request id from the server never leaves the program's own temporary
   // folder, and one invitation has one file there.
   EXPECT_TRUE(sharedImagePath("../../x").startsWith(tixo::platform::tempDir() + QLatin1Char('/')));

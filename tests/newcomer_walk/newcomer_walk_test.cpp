@@ -23,6 +23,7 @@
 #include "two_clients_support.h"
 
 #include "admin/admin_grid_view.h"
+#include "admin/admin_room_tree.h"
 #include "admin/main_frame.h"
 #include "box/lists/box_card_widget.h"
 #include "box/lists/layout_box_document_list_view.h"
@@ -48,6 +49,8 @@
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "profile/settings_rules.h"
+#include "schedule/schedule_item_card.h"
+#include "schedule/schedule_option_dialog.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
 #include "socket/veko_socketservice_provider.h"
@@ -71,6 +74,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +89,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -199,6 +205,24 @@ class NewcomerWalk : public ::testing::Test {
         tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, kBound));
     stop(QStringLiteral("groups"));
 
+    // The bar's search opens the group search with its invite-code entry,
+    // and its QR button the scan screen.
+    const struct {
+      const char* button;
+      const char* route;
+      const char* stop;
+    } barPages[] = {{"nav_search", "SearchVekoScreen", "group_search"},
+                    {"nav_qr_scan", "/invite_qr_scan", "qr_scan"}};
+    for (const auto& [button, route, name] : barPages) {
+      ASSERT_TRUE(tapBar(button)) << button;
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(route); }, kBound))
+          << route << ": " << nav_->stackNames().join('|').toStdString();
+      stop(QString::fromLatin1(name));
+      pressBack();
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() == 1; }, kBound))
+          << nav_->stackNames().join('|').toStdString();
+    }
+
     // The user's own card opens the own profile.
     auto* card = groups->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
@@ -272,6 +296,20 @@ class NewcomerWalk : public ::testing::Test {
     if (tapBar("nav_schedule")) {
       ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoScheduleListAllScreen"); }, kBound));
       stop(QStringLiteral("room_schedules"));
+      // A card's sheet, by the right click a desktop user makes: its texts
+      // are kept for the language checks.
+      auto* scheduleCard = nav_->currentWidget()->findChild<VekoScheduleItem*>();
+      ASSERT_NE(scheduleCard, nullptr);
+      const QPoint at(40, 20);
+      QContextMenuEvent right(QContextMenuEvent::Mouse, at, scheduleCard->mapToGlobal(at));
+      QCoreApplication::sendEvent(scheduleCard, &right);
+      ASSERT_TRUE(tixo::test::waitUntil(
+          [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }, kBound));
+      QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
+      sheetTexts_ = tixo::test::readableTexts(sheet);
+      sheet->reject();
+      ASSERT_TRUE(tixo::test::waitUntil(
+          [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() == nullptr; }, kBound));
       pressBack();
       EXPECT_EQ(frame_->width(), kWidth) << "the schedules left the window wider";
     }
@@ -412,6 +450,24 @@ class NewcomerWalk : public ::testing::Test {
               },
               kBound));
           stop(QStringLiteral("organisation"));
+          // A room opened in the tree shows its member rows.
+          auto* tree = frame->currentPage()->findChild<tixo::admin::AdminRoomTree*>();
+          ASSERT_NE(tree, nullptr);
+          int closed = -1;
+          for (int r = 0; r < tree->rows().size() && closed < 0; ++r) {
+            const tixo::admin::tree::TreeRow& row = tree->rows().at(r);
+            if (row.kind == tixo::admin::tree::RowKind::room && row.hasChildren && !row.expanded) closed = r;
+          }
+          ASSERT_GE(closed, 0) << "no closed room with members in the tree";
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->expanderRect(closed).center());
+          ASSERT_TRUE(tixo::test::waitUntil(
+              [&] {
+                return std::any_of(tree->rows().begin(), tree->rows().end(), [](const auto& row) {
+                  return row.kind == tixo::admin::tree::RowKind::member;
+                });
+              },
+              kBound));
+          stop(QStringLiteral("organisation_room"));
           break;
         }
       }
@@ -449,6 +505,7 @@ class NewcomerWalk : public ::testing::Test {
   tixo::test::DialogAnswerer answerer_;
   int stops_ = 0;
   QStringList boxStops_;
+  QStringList sheetTexts_;  // the schedule card's sheet, as shown
   int versions_ = 0;
 };
 
@@ -456,6 +513,11 @@ TEST_F(NewcomerWalk, InEnglishNoScreenShowsKoreanBesideTheSchoolsOwnTexts) {
   start(QStringLiteral("en"), QStringLiteral("US"));
   walk(languageLook(QStringLiteral("en")));
   EXPECT_GE(stops_, 9);
+  EXPECT_FALSE(sheetTexts_.isEmpty()) << "the schedule card's sheet was not read";
+  const QStringList sheet =
+      tixo::test::otherScriptTexts(sheetTexts_, QStringLiteral("en"), tixo::test::heldDataTexts());
+  EXPECT_TRUE(sheet.isEmpty()) << "the schedule sheet shows:\n"
+                               << sheet.join(QLatin1Char('\n')).toStdString();
   walkBoxWindow(languageLook(QStringLiteral("en")));
   for (const char* page : {"documents", "editor", "messages", "check"})
     EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))
@@ -468,6 +530,11 @@ TEST_F(NewcomerWalk, InKoreanNoScreenShowsLatinLettersBesideTheSchoolsOwnTexts) 
   start(QStringLiteral("ko"), QStringLiteral("KR"));
   walk(languageLook(QStringLiteral("ko")));
   EXPECT_GE(stops_, 9);
+  EXPECT_FALSE(sheetTexts_.isEmpty()) << "the schedule card's sheet was not read";
+  const QStringList sheet =
+      tixo::test::otherScriptTexts(sheetTexts_, QStringLiteral("ko"), tixo::test::heldDataTexts());
+  EXPECT_TRUE(sheet.isEmpty()) << "the schedule sheet shows:\n"
+                               << sheet.join(QLatin1Char('\n')).toStdString();
   walkBoxWindow(languageLook(QStringLiteral("ko")));
   for (const char* page : {"documents", "editor", "messages", "check"})
     EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))

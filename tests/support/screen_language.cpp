@@ -92,6 +92,8 @@ void addUser(QSet<QString>& out, const UserPtr& u) {
   addHeld(out, u->userName);
   addHeld(out, u->userDesc);
   addHeld(out, u->userEmail);
+  // The school's own words for the member's place: department, duty, subject.
+  for (const QString& word : {u->userDept, u->userDuty, u->userSubject}) addHeld(out, word);
   addHeld(out, getUserNameFromInfomation(u));
   addHeld(out, getUserNameFromInfomation(u, true));
 }
@@ -159,9 +161,18 @@ QStringList readableTexts(const QWidget* root) {
     }
     if (const auto* tab = qobject_cast<const tixo::admin::SheetTab*>(w))
       out << getLocalizedLabel(tab->title());
-    // A room row's name is the room's own; its member count is the program's.
+    // The room tree's rows: the root line (the membership's counts), a
+    // room's member count (its name is the room's own) and the member rows'
+    // name and sub-lines as painted.
     if (const auto* tree = qobject_cast<const tixo::admin::AdminRoomTree*>(w)) {
       for (const tixo::admin::tree::TreeRow& row : tree->rows()) {
+        if (row.kind == tixo::admin::tree::RowKind::root) out << tree->rootLine();
+        if (row.kind == tixo::admin::tree::RowKind::member && row.member) {
+          User copy = *row.member;
+          const tixo::admin::tree::MemberLines lines = tixo::admin::tree::memberLines(copy);
+          for (const QString& t : {lines.name, lines.sub})
+            if (!t.trimmed().isEmpty()) out << t;
+        }
         if (row.kind != tixo::admin::tree::RowKind::room) continue;
         const tixo::admin::AdminRoomTree::RoomTexts texts = tree->roomTexts(row.room);
         if (!texts.count.trimmed().isEmpty()) out << texts.count + texts.close;

@@ -101,6 +101,9 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
   help->setFixedWidth(280);
   help->setFont(widgets::lib_veko_ui::vekoFont(12));
   help->setStyleSheet(QStringLiteral("color: #707070;"));
+  // Centred in the column, the label gets its size hint's height, not the
+  // height its lines need at its fixed width; longer guides take more lines.
+  help->setMinimumHeight(help->heightForWidth(help->width()));
   v->addWidget(help, 0, Qt::AlignHCenter);
 
   card_ = new CodeCard(body);

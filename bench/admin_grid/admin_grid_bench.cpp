@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
   holder.setCurrentGroupInfo(group);
   const UserPtr admin = User::fromJson(Json{{"groupcode", kGroup}, {"usercode", kAdmin}, {"usertype", "1"}});
   holder.userinfo = admin;
-  model_hooks::setLoggedInUser([admin] { return admin; });
+  tixo::models::model_hooks::setLoggedInUser([admin] { return admin; });
 
   auto view = std::make_unique<tixo::admin::LayoutAdminManagerView>();
   tixo::admin::_LayoutAdminManagerViewState& state = view->state();

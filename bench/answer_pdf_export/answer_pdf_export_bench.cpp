@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
   static UserPtr me = std::make_shared<User>(User::Init{.groupCode = QStringLiteral("3"),
                                                         .userCode = QStringLiteral("21"),
                                                         .userName = QStringLiteral("김하늘")});
-  model_hooks::setLoggedInUser([] { return me; });
-  model_hooks::setPickUserFromPool([](const QString&, const QString&, bool) { return me; });
-  box_export_hooks::hooks().openFile = [](QString) -> QCoro::Task<bool> { co_return true; };
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setPickUserFromPool([](const QString&, const QString&, bool) { return me; });
+  tixo::box::box_export_hooks::hooks().openFile = [](QString) -> QCoro::Task<bool> { co_return true; };
   tixo::shell::RecordingNavigator nav;
   tixo::shell::setNavigator(&nav);
 
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   response->groupCode = QStringLiteral("3");
   response->userCode = QStringLiteral("21");
   response->setParentBox(box);
-  exportBoxToPdf::ResponsePdfExport exporter(nullptr);
-  dio_helper::TixoFileData source;
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(nullptr);
+  tixo::api::dio_helper::TixoFileData source;
   source.file = background;
   exporter.setSource(source);
 
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   clock.start();
   watch.start();
   tixo::detach(
-      [](exportBoxToPdf::ResponsePdfExport* e, BoxUserResponsePtr r, std::optional<QString>* out,
+      [](tixo::box::exportBoxToPdf::ResponsePdfExport* e, BoxUserResponsePtr r, std::optional<QString>* out,
          bool* finished) -> QCoro::Task<> {
         auto exporting = e->exportBoxResponseToPdf(r);
         *out = co_await exporting;

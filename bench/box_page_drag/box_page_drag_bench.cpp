@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   static UserPtr me = std::make_shared<User>(User::Init{
       .groupCode = QStringLiteral("3"), .userCode = QStringLiteral("7"), .userName = QStringLiteral("나")});
-  model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
 
   const int items = smoke ? kSmokeItems : kFullItems;
   const int frames = smoke ? kSmokeFrames : kFullFrames;

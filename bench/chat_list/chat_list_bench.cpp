@@ -79,15 +79,18 @@ int main(int argc, char** argv) {
   QList<VekoChatDataPtr> ordered;
   const double orderMs = msOf(
       [&] {
-        const auto base = chat_list::baseSelection(pool, QStringLiteral("3"), VEKOROOMTYPE::public_);
-        ordered = chat_list::orderRooms(base);
+        const auto base =
+            tixo::chatlist::chat_list::baseSelection(pool, QStringLiteral("3"), VEKOROOMTYPE::public_);
+        ordered = tixo::chatlist::chat_list::orderRooms(base);
       },
       repeats);
   QList<VekoChatDataPtr> found;
   const double searchMs = msOf(
       [&] {
-        const auto base = chat_list::baseSelection(pool, QStringLiteral("3"), VEKOROOMTYPE::public_);
-        found = chat_list::orderRooms(chat_list::searchRooms(base, QStringLiteral("수학 ㄱㅎ")));
+        const auto base =
+            tixo::chatlist::chat_list::baseSelection(pool, QStringLiteral("3"), VEKOROOMTYPE::public_);
+        found = tixo::chatlist::chat_list::orderRooms(
+            tixo::chatlist::chat_list::searchRooms(base, QStringLiteral("수학 ㄱㅎ")));
       },
       repeats);
   benchmark::DoNotOptimize(ordered);

@@ -129,8 +129,8 @@ QStringList activityCodes(const Size& size) {
 }
 
 QCoro::Task<> syncNotes(QStringList activities, bool* done) {
-  auto syncing =
-      model_activity_content::updateEdrActivityContentPool(std::move(activities), QStringLiteral("bench"));
+  auto syncing = tixo::state::model_activity_content::updateEdrActivityContentPool(std::move(activities),
+                                                                                   QStringLiteral("bench"));
   co_await syncing;
   *done = true;
 }
@@ -174,9 +174,9 @@ int main(int argc, char** argv) {
 
   auto me = std::make_shared<User>(
       User::Init{.groupCode = QString::fromLatin1(kGroup), .userCode = QString::fromLatin1(kMe)});
-  model_hooks::setLoggedInUser([me] { return me; });
-  edr_data::installEdrDataHolders();
-  edr_data::clearAll();
+  tixo::models::model_hooks::setLoggedInUser([me] { return me; });
+  tixo::state::edr_data::installEdrDataHolders();
+  tixo::state::edr_data::clearAll();
   QCoro::waitFor(VekoDatabaseHelper::instance().initNewTables(QStringLiteral("CHECK_ALL")));
   storeRecord(size);
 

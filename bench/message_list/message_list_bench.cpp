@@ -91,7 +91,7 @@ Resident resident() {
 // The room's own picture source with files served from a folder instead of
 // the network: what the picture cache does once it holds them (a worker
 // decodes each at the size a bubble shows it, a bounded table keeps them).
-class FolderPictures : public bubble::NetworkPictureSource {
+class FolderPictures : public tixo::bubble::NetworkPictureSource {
  public:
   explicit FolderPictures(const QString& folder) {
     for (int i = 0; i < kFiles; ++i) {
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   VekoChatInterfaceState::Args args;
   args.chatData = chat;
   args.roomType = VEKOROOMTYPE::public_;
-  auto screen = std::make_unique<chatroom::VekoChatInterface>(std::move(args));
+  auto screen = std::make_unique<tixo::chatroom::VekoChatInterface>(std::move(args));
   screen->setPictureSource(&pictures);
   screen->resize(kWidth, kHeight);
   screen->show();
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
   while ((screen->state()->messages().size() < count || screen->state()->isWaitingCompleteInit()) &&
          wait.elapsed() < 30'000)
     app.processEvents(QEventLoop::AllEvents, 5);
-  chatroom::ChatMessageListView* list = screen->list();
+  tixo::chatroom::ChatMessageListView* list = screen->list();
   const Resident rssLoaded = resident();
   const int rows = int(screen->state()->messages().size());
 

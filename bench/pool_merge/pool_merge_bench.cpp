@@ -187,7 +187,7 @@ void BM_Rooms(benchmark::State& state) {
     flushCaches();
     QElapsedTimer timer;
     timer.start();
-    RoomMainStructure fetched = model_room::mergeFetchedRooms(held, c.fetched);
+    RoomMainStructure fetched = tixo::models::model_room::mergeFetchedRooms(held, c.fetched);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     benchmark::DoNotOptimize(fetched);
     state.SetIterationTime(seconds);
@@ -207,7 +207,7 @@ void BM_Messages(benchmark::State& state) {
     flushCaches();
     QElapsedTimer timer;
     timer.start();
-    model_chat_message::messagePoolTransfer(c.fetched);
+    tixo::models::model_chat_message::messagePoolTransfer(c.fetched);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     state.SetIterationTime(seconds);
     messageFigures[which].seconds = std::min(messageFigures[which].seconds, seconds);

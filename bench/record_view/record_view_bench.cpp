@@ -126,12 +126,12 @@ int main(int argc, char** argv) {
   fill(students, activities, kNotesPer);
 
   QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  edr_editor::EditorView view;
+  tixo::records::editor::edr_editor::EditorView view;
   view.resize(kWidth, kHeight);
   QElapsedTimer opening;
   opening.start();
   view.show();
-  view.reload(kRecord, edr_editor::processHolders());
+  view.reload(kRecord, tixo::records::editor::edr_editor::processHolders());
   QCoreApplication::processEvents();
   {
     QPainter p(&frame);

@@ -55,7 +55,7 @@ QHash<QString, VekoChatDataPtr>& heldChatData() {
 void installStubPools() {
   static const UserPtr me =
       std::make_shared<User>(User::Init{.groupCode = QStringLiteral("3"), .userCode = QStringLiteral("7")});
-  model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
   for (int r = 0; r < kHeldRooms; ++r) {
     const QString code = QString::number(5000 + r);
     const tixo::JsonDocument doc = tixo::JsonDocument::parse(
@@ -63,9 +63,10 @@ void installStubPools() {
     const RoomMainPtr room = RoomMain::fromJson(doc.root());
     heldChatData().insert(code, std::make_shared<VekoChatData>(VekoChatData::Init{.roomInfo = room}));
   }
-  model_hooks::setGetChatDataByRoomCode([](const QString& code) { return heldChatData().value(code); });
+  tixo::models::model_hooks::setGetChatDataByRoomCode(
+      [](const QString& code) { return heldChatData().value(code); });
 
-  socket_hooks::Hooks& h = socket_hooks::hooks();
+  tixo::state::socket_hooks::Hooks& h = tixo::state::socket_hooks::hooks();
   h.checkAndSetupUserPool = [](QString g, QString u) -> QCoro::Task<QList<UserPtr>> {
     static QHash<QString, UserPtr> users;
     UserPtr& user = users[g + QLatin1Char('/') + u];

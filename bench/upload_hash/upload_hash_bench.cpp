@@ -78,7 +78,7 @@ void BM_Hash(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    digest = QCoro::waitFor(dio_helper::calculateFileHash(filePath));
+    digest = QCoro::waitFor(tixo::api::dio_helper::calculateFileHash(filePath));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (hashSeconds == 0 || seconds < hashSeconds) hashSeconds = seconds;
     state.SetIterationTime(seconds);
@@ -120,9 +120,9 @@ void BM_Upload(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     // The hash is given, so this measures the upload alone.
-    const auto records =
-        QCoro::waitFor(dio_helper::uploadFiles({filePath}, QStringLiteral("attachment"), tixo::Json::array(),
-                                               QStringLiteral("VIDEO"), QStringList{digest}));
+    const auto records = QCoro::waitFor(
+        tixo::api::dio_helper::uploadFiles({filePath}, QStringLiteral("attachment"), tixo::Json::array(),
+                                           QStringLiteral("VIDEO"), QStringList{digest}));
     uploadSeconds = double(timer.nsecsElapsed()) / 1e9;
     uploadOk = records.size() == 1;
     state.SetIterationTime(uploadSeconds);

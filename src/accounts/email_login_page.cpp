@@ -290,7 +290,7 @@ QCoro::Task<> TixoLoginScreen::attempt(QPointer<TixoLoginScreen> screen, QString
   }
   setStep("LOGIN");
 
-  model_user::userList().clear();
+  models::model_user::userList().clear();
   QList<UserPtr> answer;
   try {
     tixo::api::HttpHelper helper;
@@ -303,13 +303,13 @@ QCoro::Task<> TixoLoginScreen::attempt(QPointer<TixoLoginScreen> screen, QString
     answer.clear();
   }
   password.clear();
-  model_user::userList().append(answer);
+  models::model_user::userList().append(answer);
 
   const UserPtr user = answer.isEmpty() ? nullptr : answer.first();
   const QString code = user ? user->resultCode : QString();
   if (code == QLatin1String("1") || code == QLatin1String("2")) {
     if (screen) screen->alert(code == QLatin1String("1") ? unknownAccountText() : wrongPasswordText());
-    model_user::userList().clear();
+    models::model_user::userList().clear();
     setStep("END");
     if (screen) screen->setBusy(false);
     co_return;

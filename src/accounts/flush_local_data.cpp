@@ -112,7 +112,7 @@ QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset) {
   const QString versionText = holder.appNamePrefix + version + QStringLiteral(".+") + build;
   // The staff check inside reads the holder's logged-in user, which is the
   // user being logged in by now.
-  auto clearPrefs = lib_veko_data_shared_preference::clearSharedPreferences(versionText);
+  auto clearPrefs = foundation::lib_veko_data_shared_preference::clearSharedPreferences(versionText);
   co_await clearPrefs;
 
   holder.chatDataPersonal.clear();
@@ -125,7 +125,7 @@ QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset) {
   SCHEDULE_INTERFACE_INSTANCE().clear();
   // The record holders' own lists (members and tabs included, not only the
   // sorted copies they hand out).
-  edr_data::clearAll();
+  state::edr_data::clearAll();
   // Already cleared through the cache reset once the holders are installed;
   // cleared here as well so that a login never depends on that wiring.
   EMOTION_INTERFACE_INSTANCE().clear();

@@ -80,11 +80,11 @@ QWidget* completionView(QWidget* parent) {
   column->setAlignment(Qt::AlignCenter);
   column->addWidget(new GrowingCheck(box), 0, Qt::AlignHCenter);
   auto* done = new QLabel(getLocalizedLabel(QStringLiteral("인증 완료!")), box);
-  done->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
+  done->setFont(widgets::lib_veko_ui::vekoFont(20, QFont::Bold));
   done->setAlignment(Qt::AlignCenter);
   column->addWidget(done);
   auto* soon = new QLabel(getLocalizedLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다")), box);
-  soon->setFont(lib_veko_ui::vekoFont(14));
+  soon->setFont(widgets::lib_veko_ui::vekoFont(14));
   soon->setStyleSheet(QStringLiteral("color: grey;"));
   soon->setAlignment(Qt::AlignCenter);
   column->addWidget(soon);
@@ -107,7 +107,7 @@ KycButton::KycButton(bool isGuardian, QString buttonTitle, std::function<void(co
   options.function = [flow = QPointer<KycFlow>(flow_)] {
     if (flow) tixo::detach(flow->start(), QStringLiteral("KycButton tap"));
   };
-  button_ = custom_button::buildCustomButton(title_, options, this);
+  button_ = widgets::custom_button::buildCustomButton(title_, options, this);
   button_->setObjectName(QStringLiteral("kyc_button"));
   button_->setFixedSize(kWidth, kHeight);
   column->addWidget(button_, 0, Qt::AlignHCenter);
@@ -142,7 +142,7 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
   setWindowTitle(getLocalizedLabel(QStringLiteral("기본 이용 동의")));
   auto* outer = new QVBoxLayout(this);
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("기본 이용 동의")), this);
-  title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  title->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   outer->addWidget(title);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);

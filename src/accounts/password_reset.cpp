@@ -130,7 +130,7 @@ bool isValidation(const QString& email, const QString& code, const QString& pass
 
 PasswordReset::PasswordReset(std::optional<QString> prefillEmail, QWidget* parent) : QWidget(parent) {
   setObjectName(QString::fromLatin1(kPasswordResetPageName));
-  model_registration::regList().clear();
+  models::model_registration::regList().clear();
   build();
   if (prefillEmail) email_->setText(*prefillEmail);
   refresh();
@@ -193,7 +193,7 @@ void PasswordReset::build() {
   status_ = new QLabel(content);
   status_->setObjectName(QStringLiteral("status_line"));
   status_->setAlignment(Qt::AlignRight);
-  status_->setFont(lib_veko_ui::vekoFont(12));
+  status_->setFont(widgets::lib_veko_ui::vekoFont(12));
   column->addWidget(status_);
   column->addWidget(new QLabel(getLocalizedLabel(QStringLiteral("enter_reset_code")), content));
   code_ = new QLineEdit(content);
@@ -244,11 +244,11 @@ void PasswordReset::build() {
   tipColumn->setSpacing(6);
   auto* tipTitle = new QLabel(getLocalizedLabel(QStringLiteral("help_privacy_tips")), tipBox_);
   tipTitle->setObjectName(QStringLiteral("reset_tip_title"));
-  tipTitle->setFont(lib_veko_ui::vekoFont(kTipTitleSize, QFont::Bold));
+  tipTitle->setFont(widgets::lib_veko_ui::vekoFont(kTipTitleSize, QFont::Bold));
   tipColumn->addWidget(tipTitle);
   auto* tipText = new QLabel(getLocalizedLabel(QStringLiteral("help_privacy_tips_desc")), tipBox_);
   tipText->setObjectName(QStringLiteral("reset_tip_text"));
-  tipText->setFont(lib_veko_ui::vekoFont(kTipTextSize));
+  tipText->setFont(widgets::lib_veko_ui::vekoFont(kTipTextSize));
   tipText->setWordWrap(true);
   tipText->setStyleSheet(QStringLiteral("color: #555B66;"));
   tipText->setMaximumHeight(QFontMetrics(tipText->font()).lineSpacing() * kTipLines);
@@ -260,7 +260,7 @@ void PasswordReset::build() {
   confirm_ = new QPushButton(getLocalizedLabel(QStringLiteral("ok")), pageContent);
   confirm_->setObjectName(QStringLiteral("confirm"));
   confirm_->setFixedHeight(kConfirmHeight);
-  confirm_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  confirm_->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   confirm_->setStyleSheet(
       QStringLiteral("QPushButton { background: black; color: white; border: none; "
                      "border-radius: 8px; }"));
@@ -302,7 +302,7 @@ void PasswordReset::resizeEvent(QResizeEvent* event) {
 
 void PasswordReset::refresh() {
   const StatusLine line =
-      password_reset_rules::statusLine(codeConfirmed_, email_->text(), model_registration::regList());
+      password_reset_rules::statusLine(codeConfirmed_, email_->text(), models::model_registration::regList());
   status_->setText(line.text);
   status_->setStyleSheet(colorSheet(line.color));
   clearEmail_->setVisible(!email_->text().isEmpty());
@@ -327,7 +327,7 @@ void PasswordReset::refresh() {
 }
 
 void PasswordReset::onEmailChanged() {
-  if (email_->text().isEmpty() && !codeConfirmed_) model_registration::regList().clear();
+  if (email_->text().isEmpty() && !codeConfirmed_) models::model_registration::regList().clear();
   refresh();
 }
 
@@ -335,7 +335,7 @@ void PasswordReset::clearEmail() {
   email_->clear();
   code_->clear();
   codeConfirmed_ = false;
-  model_registration::regList().clear();
+  models::model_registration::regList().clear();
   refresh();
 }
 
@@ -343,7 +343,7 @@ void PasswordReset::onCodeChanged() {
   codeConfirmed_ = false;
   refresh();
   const QString code = code_->text();
-  if (!password_reset_rules::mayCheckCode(model_registration::regList(), code)) return;
+  if (!password_reset_rules::mayCheckCode(models::model_registration::regList(), code)) return;
   tixo::detach(checkCode(this, email_->text(), code), QStringLiteral("reset code check"));
 }
 
@@ -365,7 +365,7 @@ QCoro::Task<> PasswordReset::requestCode() {
     co_return;
   }
   busy_ = true;
-  model_registration::regList().clear();
+  models::model_registration::regList().clear();
   codeConfirmed_ = false;
   refresh();
   QList<Registration> answer;
@@ -376,7 +376,7 @@ QCoro::Task<> PasswordReset::requestCode() {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("sendMailCheck failed: ") + QString::fromUtf8(e.what()));
   }
-  model_registration::regList() = answer;
+  models::model_registration::regList() = answer;
   if (!self) co_return;
   busy_ = false;
   if (!answer.isEmpty()) {
@@ -389,7 +389,7 @@ QCoro::Task<> PasswordReset::requestCode() {
 
 QCoro::Task<> PasswordReset::resetPassword() {
   QPointer<PasswordReset> self(this);
-  model_result::resultList().clear();
+  models::model_result::resultList().clear();
   QList<Result> answer;
   try {
     api::HttpHelper helper;
@@ -398,7 +398,7 @@ QCoro::Task<> PasswordReset::resetPassword() {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("passReset failed: ") + QString::fromUtf8(e.what()));
   }
-  model_result::resultList() = answer;
+  models::model_result::resultList() = answer;
   if (!self) co_return;
   if (!answer.isEmpty() && answer.first().resultcode == QStringLiteral("0")) {
     showAlert(this, getLocalizedLabel(QStringLiteral("complete_reset_pw")), [self] {

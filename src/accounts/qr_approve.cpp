@@ -28,7 +28,7 @@
 
 #include <exception>
 
-namespace qr_approve {
+namespace tixo::accounts::qr_approve {
 
 namespace {
 
@@ -100,7 +100,7 @@ QString requestIdFromScan(const QString& scannedText) {
   return path.section(QLatin1Char('/'), -1);
 }
 
-}  // namespace qr_approve
+}  // namespace tixo::accounts::qr_approve
 
 // --- the completion mark -----------------------------------------------------
 
@@ -137,7 +137,7 @@ class LoginApproveCheck : public QWidget {
     const qreal disc = QEasingCurve(QEasingCurve::OutElastic).valueForProgress(qMin(1.0, t / qreal(kDiscMs)));
     const qreal radius = kSize / 2.0 * disc;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(lib_veko_ui::kVekoMainColor));
+    painter.setBrush(QColor::fromRgba(tixo::widgets::lib_veko_ui::kVekoMainColor));
     painter.drawEllipse(QPointF(kSize / 2.0, kSize / 2.0), radius, radius);
     const qreal check = qMin(1.0, t / qreal(kCheckMs));
     QPainterPath mark;
@@ -195,20 +195,21 @@ void LoginApprovePage::buildForm() {
   inner->addStretch(1);
   headline_ = new QLabel(body);
   headline_->setObjectName(QStringLiteral("approve_headline"));
-  headline_->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
+  headline_->setFont(tixo::widgets::lib_veko_ui::vekoFont(18, QFont::Bold));
   headline_->setAlignment(Qt::AlignCenter);
   headline_->setWordWrap(true);
   inner->addWidget(headline_);
   details_ = new QLabel(body);
   details_->setObjectName(QStringLiteral("approve_details"));
-  details_->setFont(lib_veko_ui::vekoFont(14));
+  details_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   details_->setWordWrap(true);
   inner->addWidget(details_, 0, Qt::AlignHCenter);
   CustomButtonOptions options;
   options.function = [this] {
     tixo::detach(approveLogin(), QStringLiteral("LoginApprovePage.approveLogin"));
   };
-  button_ = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("로그인 승인")), options, body);
+  button_ = tixo::widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("로그인 승인")),
+                                                            options, body);
   button_->setFixedSize(256, 48);
   inner->addWidget(button_, 0, Qt::AlignHCenter);
   inner->addStretch(1);
@@ -228,7 +229,7 @@ void LoginApprovePage::buildCompletion() {
   column->setSpacing(16);
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("mobile_easy_login")), done);
   title->setObjectName(QStringLiteral("approve_done_title"));
-  title->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
+  title->setFont(tixo::widgets::lib_veko_ui::vekoFont(18, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedHeight(56);
   column->addWidget(title);
@@ -237,10 +238,10 @@ void LoginApprovePage::buildCompletion() {
   column->addWidget(check_, 0, Qt::AlignHCenter);
   auto* finished = new QLabel(getLocalizedLabel(QStringLiteral("로그인 승인 완료!")), done);
   finished->setObjectName(QStringLiteral("approve_done_text"));
-  finished->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
+  finished->setFont(tixo::widgets::lib_veko_ui::vekoFont(20, QFont::Bold));
   column->addWidget(finished, 0, Qt::AlignHCenter);
   auto* closing = new QLabel(getLocalizedLabel(QStringLiteral("잠시 후 자동으로 창이 닫힙니다")), done);
-  closing->setFont(lib_veko_ui::vekoFont(14));
+  closing->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   QPalette grey = closing->palette();
   grey.setColor(QPalette::WindowText, QColor::fromRgba(0xFF8A8A8Eu));
   closing->setPalette(grey);
@@ -250,10 +251,12 @@ void LoginApprovePage::buildCompletion() {
 }
 
 void LoginApprovePage::refresh() {
-  const qr_approve::Information info = qr_approve::buildInformation(desktopInfo_, errorCode_, stateWord_);
+  const tixo::accounts::qr_approve::Information info =
+      tixo::accounts::qr_approve::buildInformation(desktopInfo_, errorCode_, stateWord_);
   headline_->setText(info.headline);
   details_->setText(info.details);
-  button_->setText(getLocalizedLabel(isApproving_ ? qr_approve::kApprovingLabel : qr_approve::kApproveLabel));
+  button_->setText(getLocalizedLabel(isApproving_ ? tixo::accounts::qr_approve::kApprovingLabel
+                                                  : tixo::accounts::qr_approve::kApproveLabel));
   button_->setEnabled(!isApproving_);
   button_->updateGeometry();
   button_->update();
@@ -269,7 +272,7 @@ bool LoginApprovePage::showsCompletion() const { return pages_->currentIndex() =
 
 void LoginApprovePage::showSnack(const QString& text) {
   lastSnack_ = text;
-  lib_veko_ui::toastInfo(text, lib_veko_ui::ToastGravity::bottom);
+  tixo::widgets::lib_veko_ui::toastInfo(text, tixo::widgets::lib_veko_ui::ToastGravity::bottom);
 }
 
 QCoro::Task<> LoginApprovePage::loadRequestInfo() {
@@ -300,11 +303,11 @@ QCoro::Task<> LoginApprovePage::approveLogin() {
   refresh();
   const QString requestId = requestId_;
   UserPtr account = VEKO_INTERFACE_PROVIDER::instance().accountUser;
-  if (!account) account = model_hooks::loggedInUser();
+  if (!account) account = tixo::models::model_hooks::loggedInUser();
   const QString usercode = account->userCode;
   const QString provider = account->accountProvider;
   try {
-    auto reading = qr_login_hooks::readLoginCredential(usercode);
+    auto reading = tixo::accounts::qr_login_hooks::readLoginCredential(usercode);
     const QString credential = co_await reading;
     if (!self) co_return;
     tixo::api::HttpSauthHelper helper;
@@ -316,13 +319,14 @@ QCoro::Task<> LoginApprovePage::approveLogin() {
       isApproving_ = false;
       refresh();
       check_->start();
-      tixo::Timer::singleShot(qr_approve::kCloseDelay, this, [] { tixo::shell::navigator().pop(); });
+      tixo::Timer::singleShot(tixo::accounts::qr_approve::kCloseDelay, this,
+                              [] { tixo::shell::navigator().pop(); });
       co_return;
     }
-    errorCode_ = qr_approve::errorCodeOf(result.body);
+    errorCode_ = tixo::accounts::qr_approve::errorCodeOf(result.body);
     isApproving_ = false;
     refresh();
-    showSnack(getLocalizedLabel(qr_approve::kSnackPrefix) + result.text());
+    showSnack(getLocalizedLabel(tixo::accounts::qr_approve::kSnackPrefix) + result.text());
   } catch (const std::exception& e) {
     // The answer broke off: report it like a refusal so the button works again.
     tixoDebugPrint(QStringLiteral("❌ QR 로그인 승인 실패: ") + QString::fromUtf8(e.what()));
@@ -330,6 +334,6 @@ QCoro::Task<> LoginApprovePage::approveLogin() {
     errorCode_ = QStringLiteral("INVALID_RESPONSE");
     isApproving_ = false;
     refresh();
-    showSnack(getLocalizedLabel(qr_approve::kSnackPrefix) + QString::fromUtf8(e.what()));
+    showSnack(getLocalizedLabel(tixo::accounts::qr_approve::kSnackPrefix) + QString::fromUtf8(e.what()));
   }
 }

@@ -24,7 +24,7 @@ class CustomButton;
 class QLabel;
 class QStackedWidget;
 
-namespace qr_approve {
+namespace tixo::accounts::qr_approve {
 
 // The error code of a refused approval's body: its "error" member when the
 // body is a JSON object with one; "UNKNOWN_JSON_ERROR" for another JSON text
@@ -56,7 +56,7 @@ QString requestIdFromScan(const QString& scannedText);
 // How long the completion view stays before the page closes itself.
 inline constexpr std::chrono::milliseconds kCloseDelay{3000};
 
-}  // namespace qr_approve
+}  // namespace tixo::accounts::qr_approve
 
 class LoginApproveCheck;
 

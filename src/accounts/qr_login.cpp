@@ -26,7 +26,7 @@
 
 #include <exception>
 
-namespace qr_login {
+namespace tixo::accounts::qr_login {
 
 namespace {}  // namespace
 
@@ -53,7 +53,7 @@ QString desktopUserName() {
 
 void moveToGroupList() { tixo::shell::navigator().resetTo(tixo::routes::GroupListArgs{}); }
 
-}  // namespace qr_login
+}  // namespace tixo::accounts::qr_login
 
 // --- the QR card ---------------------------------------------------------
 
@@ -165,7 +165,7 @@ QFrame* helper_LoginGuide_widget(QWidget* parent) {
   column->setSpacing(8);
   auto* row = new QHBoxLayout;
   auto* hello = new QLabel(getLocalizedLabel(QStringLiteral("hello")), box);
-  hello->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  hello->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   QPalette grey = hello->palette();
   grey.setColor(QPalette::WindowText, kGuideText);
   hello->setPalette(grey);
@@ -176,7 +176,7 @@ QFrame* helper_LoginGuide_widget(QWidget* parent) {
   auto* notice = new QLabel(getLocalizedLabel(kGuideNotice), box);
   notice->setObjectName(QStringLiteral("qr_login_notice"));
   notice->setWordWrap(true);
-  notice->setFont(lib_veko_ui::vekoFont(12));
+  notice->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   notice->setPalette(grey);
   column->addWidget(notice);
   return box;
@@ -202,14 +202,14 @@ SimpleLoginQRWidget::SimpleLoginQRWidget(QWidget* parent) : QWidget(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
   auto* scan = new QLabel(getLocalizedLabel(kScanText), content_);
-  scan->setFont(lib_veko_ui::vekoFont(16, QFont::Medium));
+  scan->setFont(tixo::widgets::lib_veko_ui::vekoFont(16, QFont::Medium));
   scan->setAlignment(Qt::AlignCenter);
   column->addWidget(scan, 0, Qt::AlignHCenter);
   card_ = new SimpleLoginQRCard(content_);
   column->addWidget(card_, 0, Qt::AlignHCenter);
   remainingLabel_ = new QLabel(remainingText_, content_);
   remainingLabel_->setObjectName(QStringLiteral("qr_login_remaining"));
-  remainingLabel_->setFont(lib_veko_ui::vekoFont(15));
+  remainingLabel_->setFont(tixo::widgets::lib_veko_ui::vekoFont(15));
   remainingLabel_->setAlignment(Qt::AlignCenter);
   column->addWidget(remainingLabel_, 0, Qt::AlignHCenter);
   guide_ = helper_LoginGuide_widget(content_);
@@ -266,7 +266,8 @@ QCoro::Task<> SimpleLoginQRWidget::requestLogin() {
   refresh();
   try {
     tixo::api::HttpSauthHelper helper;
-    auto task = helper.requestLogin(qr_login::getDeviceInfo(), qr_login::desktopUserName());
+    auto task = helper.requestLogin(tixo::accounts::qr_login::getDeviceInfo(),
+                                    tixo::accounts::qr_login::desktopUserName());
     const tixo::api::HttpResult result = co_await task;
     if (!self) co_return;
     if (result.ok()) {
@@ -298,15 +299,16 @@ void SimpleLoginQRWidget::_startTimer() { countdown_->start(); }
 
 void SimpleLoginQRWidget::_updateRemainingTime() {
   if (!createdAtUs_) return;
-  const qint64 remainingUs = qr_login::kRequestLifetimeMs * 1000 - (tixo::clock::nowUs() - *createdAtUs_);
+  const qint64 remainingUs =
+      tixo::accounts::qr_login::kRequestLifetimeMs * 1000 - (tixo::clock::nowUs() - *createdAtUs_);
   if (remainingUs < 0) {
     // The cancel takes the id before it is cleared below.
     tixo::detach(_cancelPendingRequestIfNeeded(), QStringLiteral("QR cancel on expiry"));
-    remainingText_ = getLocalizedLabel(qr_login::kExpiredText);
+    remainingText_ = getLocalizedLabel(tixo::accounts::qr_login::kExpiredText);
     requestId_.reset();
     isApproved_ = false;
   } else {
-    remainingText_ = qr_login::remainingTimeText(remainingUs);
+    remainingText_ = tixo::accounts::qr_login::remainingTimeText(remainingUs);
   }
   refresh();
 }
@@ -387,19 +389,19 @@ QCoro::Task<> SimpleLoginQRWidget::pollOnce(QPointer<SimpleLoginQRWidget> self, 
 QCoro::Task<> SimpleLoginQRWidget::completeLogin(QPointer<SimpleLoginQRWidget> self, QString userId,
                                                  QString credential) {
   if (!credential.isEmpty()) {
-    auto storing = qr_login_hooks::storeLoginCredential(userId, credential);
+    auto storing = tixo::accounts::qr_login_hooks::storeLoginCredential(userId, credential);
     const bool stored = co_await storing;
     if (!stored)
       tixoDebugPrint(QStringLiteral("QR 로그인: 로그인 자격 증명을 키체인에 저장하지 못했습니다."));
   }
-  model_user::userListSelect().clear();
+  tixo::models::model_user::userListSelect().clear();
   tixo::api::HttpHelper helper;
   auto fetching = helper.getUser(userId);
   const QList<UserPtr> users = co_await fetching;
   if (users.isEmpty()) co_return;
   if (!self) throw std::runtime_error("the QR view was closed before the login");
-  auto login = qr_login_hooks::loginProcessing(users.first());
+  auto login = tixo::accounts::qr_login_hooks::loginProcessing(users.first());
   co_await login;
   VEKO_LOGIN_INTERFACE().setIsSignedIn(true);
-  if (VEKO_LOGIN_INTERFACE().isSignedIn()) qr_login::moveToGroupList();
+  if (VEKO_LOGIN_INTERFACE().isSignedIn()) tixo::accounts::qr_login::moveToGroupList();
 }

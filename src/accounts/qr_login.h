@@ -29,7 +29,7 @@ namespace tixo {
 class Timer;
 }
 
-namespace qr_login {
+namespace tixo::accounts::qr_login {
 
 // How long one request is shown before it is given up.
 inline constexpr qint64 kRequestLifetimeMs = 180 * 1000;
@@ -51,7 +51,7 @@ QString desktopUserName();
 // Replaces every screen with the group list, without a way back.
 void moveToGroupList();
 
-}  // namespace qr_login
+}  // namespace tixo::accounts::qr_login
 
 class SimpleLoginQRCard;
 
@@ -108,7 +108,7 @@ class SimpleLoginQRWidget : public QWidget {
   std::optional<QString> qrUrl_;
   bool isApproved_ = false;
   std::optional<qint64> createdAtUs_;
-  QString remainingText_ = getLocalizedLabel(qr_login::kWaitingText);
+  QString remainingText_ = getLocalizedLabel(tixo::accounts::qr_login::kWaitingText);
   QString pollSecret_;  // memory only: it proves this desktop to the server
 
   tixo::Timer* countdown_ = nullptr;

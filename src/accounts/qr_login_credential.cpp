@@ -7,7 +7,7 @@
 
 #include <exception>
 
-namespace qr_login {
+namespace tixo::accounts::qr_login {
 
 QCoro::Task<bool> obtainLoginCredential(QString email, QString password) {
   try {
@@ -31,4 +31,4 @@ QCoro::Task<bool> obtainLoginCredential(QString email, QString password) {
   }
 }
 
-}  // namespace qr_login
+}  // namespace tixo::accounts::qr_login

@@ -10,11 +10,11 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace qr_login {
+namespace tixo::accounts::qr_login {
 
 // Asks the server for the account's login credential and keeps it in the
 // keychain. True when one is held afterwards; failures are logged without the
 // password or the credential.
 QCoro::Task<bool> obtainLoginCredential(QString email, QString password);
 
-}  // namespace qr_login
+}  // namespace tixo::accounts::qr_login

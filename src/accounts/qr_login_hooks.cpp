@@ -4,7 +4,7 @@
 #include "foundation/debug_channels.h"
 #include "platform/secure_store.h"
 
-namespace qr_login_hooks {
+namespace tixo::accounts::qr_login_hooks {
 
 namespace {
 
@@ -65,4 +65,4 @@ QCoro::Task<QString> readLoginCredential(QString usercode) {
 
 QString credentialKey(const QString& usercode) { return QStringLiteral("login_credential_") + usercode; }
 
-}  // namespace qr_login_hooks
+}  // namespace tixo::accounts::qr_login_hooks

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace qr_login_hooks {
+namespace tixo::accounts::qr_login_hooks {
 
 // loginProcessing(user): wipes the previous login, stores the user, loads the
 // start-up data and announces the user. Completes when the login is done.
@@ -38,4 +38,4 @@ QCoro::Task<QString> readLoginCredential(QString usercode);
 // The keychain entry that holds a user's login credential.
 QString credentialKey(const QString& usercode);
 
-}  // namespace qr_login_hooks
+}  // namespace tixo::accounts::qr_login_hooks

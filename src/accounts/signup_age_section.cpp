@@ -52,7 +52,7 @@ SignupAgeSection::SignupAgeSection(IdentityCheckState& state, std::function<void
   divider->setFrameShape(QFrame::HLine);
   inner->addWidget(divider);
   auto* heading = new QLabel(getLocalizedLabel(QStringLiteral("연령 확인 및 본인인증")), choices_);
-  heading->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  heading->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   inner->addWidget(heading);
   auto* explain = new QLabel(
       getLocalizedLabel(QStringLiteral("만 14세 이상 여부를 선택한 뒤, 본인인증을 진행해 주세요. (만 "

@@ -195,7 +195,7 @@ void VekoMemberRegistrationPage::refresh() {
   if (warning)
     hintIcon_->setPixmap(
         VekoIcons::tinted(QStringLiteral("warning"), QColor::fromRgba(hint.color), QSize(14, 14)));
-  code_->setVisible(!model_registration::regList().isEmpty() && verified);
+  code_->setVisible(!models::model_registration::regList().isEmpty() && verified);
   passwords_->setVisible(codeConfirmed_);
   const bool equal = isPassCheck();
   if (auto* second = findChild<PasswordField*>(QStringLiteral("pass2_field"))) {
@@ -248,7 +248,7 @@ QCoro::Task<> VekoMemberRegistrationPage::requestCode() {
       break;
   }
   busy_ = true;
-  model_registration::regList().clear();
+  models::model_registration::regList().clear();
   refresh();
   QList<Registration> answer;
   try {
@@ -258,7 +258,7 @@ QCoro::Task<> VekoMemberRegistrationPage::requestCode() {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("sendMail failed: ") + QString::fromUtf8(e.what()));
   }
-  model_registration::regList() = answer;
+  models::model_registration::regList() = answer;
   if (!self) co_return;
   busy_ = false;
   refresh();
@@ -276,7 +276,7 @@ void VekoMemberRegistrationPage::onCodeEdited() {
   codeConfirmed_ = false;
   refresh();
   const QString code = code_->text();
-  if (code.size() != signup_rules::kMailCodeLength || model_registration::regList().isEmpty()) return;
+  if (code.size() != signup_rules::kMailCodeLength || models::model_registration::regList().isEmpty()) return;
   tixo::detach(checkCode(this, email_->text(), code), QStringLiteral("sign-up code check"));
 }
 
@@ -296,7 +296,7 @@ QCoro::Task<> VekoMemberRegistrationPage::registerAccount() {
   const QString password = pass1_->text();
   const QString typedCode = code_->text();
   const QString usercode = usercode_;
-  model_result::resultList().clear();
+  models::model_result::resultList().clear();
   QList<Result> answer;
   try {
     api::HttpHelper helper;
@@ -305,7 +305,7 @@ QCoro::Task<> VekoMemberRegistrationPage::registerAccount() {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("regUser failed: ") + QString::fromUtf8(e.what()));
   }
-  model_result::resultList() = answer;
+  models::model_result::resultList() = answer;
   if (!self) co_return;
   bool succeeded = false;
   const std::optional<QString> text = signup_rules::registrationDialogText(answer, newAccount_, &succeeded);

@@ -103,7 +103,7 @@ QWidget* policyLinks(QWidget* parent) {
     auto* button = new QPushButton(text, row);
     button->setObjectName(QString::fromLatin1(name));
     button->setFlat(true);
-    button->setFont(lib_veko_ui::vekoFont(12));
+    button->setFont(widgets::lib_veko_ui::vekoFont(12));
     button->setStyleSheet(QStringLiteral("color: grey;"));
     QObject::connect(button, &QPushButton::clicked, button, std::move(open));
     return button;

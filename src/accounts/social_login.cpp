@@ -328,7 +328,7 @@ void SocialLoginButton::paintEvent(QPaintEvent*) {
     p.drawPixmap(QPoint(iconLeft, (height() - iconSize) / 2),
                  VekoIcons::tinted(glyph_, style_.foreground, iconBox));
   }
-  p.setFont(lib_veko_ui::vekoFont(16, QFont::Medium));
+  p.setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Medium));
   const int textLeft = iconLeft + iconSize + kRowGap;
   p.drawText(QRect(textLeft, 0, width() - textLeft - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
   constexpr int kChevron = 20;

@@ -52,12 +52,12 @@ QPushButton* bigButton(const QString& caption, const QString& small, const QStri
   column->addWidget(glyph);
   auto* text = new QLabel(caption, b);
   text->setAlignment(Qt::AlignCenter);
-  text->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  text->setFont(widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   column->addWidget(text);
   auto* line = new QLabel(small, b);
   line->setAlignment(Qt::AlignCenter);
   line->setWordWrap(true);
-  line->setFont(lib_veko_ui::vekoFont(12));
+  line->setFont(widgets::lib_veko_ui::vekoFont(12));
   line->setStyleSheet(QStringLiteral("color: #666;"));
   column->addWidget(line);
   for (QLabel* l : {glyph, text, line}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -123,7 +123,7 @@ QCoro::Task<> showResult(QPointer<_LayoutAdminManagerViewState> state, QPointer<
                          int staff, int students) {
   if (!state) co_return;
   const bulk::ResultNotice notice =
-      bulk::uploadResult(staff, students, state->typeLabels, model_user::userListWarning());
+      bulk::uploadResult(staff, students, state->typeLabels, models::model_user::userListWarning());
   if (!notice.confirm) {
     auto failing = showMessageDialogFail(widgetOf(dialog), notice.text);
     co_await failing;
@@ -144,7 +144,7 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   column->setSpacing(14);
   auto* titleRow = new QHBoxLayout;
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("일괄 등록/변경")), card());
-  title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  title->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   titleRow->addWidget(title, 1);
   auto* close = new QPushButton(card());
   close->setObjectName(QStringLiteral("admin_bulk_upload_close"));
@@ -189,7 +189,7 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   cancel_->setObjectName(QStringLiteral("admin_bulk_cancel"));
   cancel_->setAutoDefault(false);
   cancel_->setMinimumSize(90, 38);
-  cancel_->setFont(lib_veko_ui::vekoFont(14));
+  cancel_->setFont(widgets::lib_veko_ui::vekoFont(14));
   connect(cancel_, &QPushButton::clicked, this, [this] { done(0); });
   bottom->addWidget(cancel_);
   column->addLayout(bottom);
@@ -253,7 +253,7 @@ QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
     co_await failing;
     co_return;
   }
-  auto fetching = model_user::getGroupUserList(state->adminGroupCode());
+  auto fetching = models::model_user::getGroupUserList(state->adminGroupCode());
   co_await fetching;
   if (!state || !dialog) co_return;
   // The rows are read on a worker into lists of its own, which then become
@@ -271,8 +271,8 @@ QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
   });
   const Rows rows = co_await reading;
   if (!state || !dialog) co_return;
-  model_user::userListUpload() = rows.upload;
-  model_user::userListWarning() = rows.warning;
+  models::model_user::userListUpload() = rows.upload;
+  models::model_user::userListWarning() = rows.warning;
   const bulk::SheetsRead& sheets = rows.sheets;
   if (sheets.failure) {
     auto failing = showMessageDialogFail(widgetOf(dialog), *sheets.failure);
@@ -311,8 +311,8 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   const QList<platform::CsvRow>& rows = *read.csv.rows;
   const bulk::CsvTableAt table = bulk::findCsvTable(rows);
   const bulk::UploadContext context = uploadContext(*state);
-  QList<UserPtr>& upload = model_user::userListUpload();
-  QList<UserPtr>& warning = model_user::userListWarning();
+  QList<UserPtr>& upload = models::model_user::userListUpload();
+  QList<UserPtr>& warning = models::model_user::userListWarning();
   const QString csvFilter = QStringLiteral("csv (*.csv)");
 
   // The rows are read on a worker, over copies of the lists the first file
@@ -432,17 +432,17 @@ QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
     const int answer = co_await asking;
     if (!state || !dialog) co_return false;
     if (answer != 1) {
-      model_user::userListUpload().clear();
-      model_user::userListWarning().clear();
-      model_user::userListDownload().clear();
-      model_user::userListUploadDept().clear();
+      models::model_user::userListUpload().clear();
+      models::model_user::userListWarning().clear();
+      models::model_user::userListDownload().clear();
+      models::model_user::userListUploadDept().clear();
       co_return false;
     }
-    const QByteArray json = bulk::uploadJson(model_user::userListUpload());
+    const QByteArray json = bulk::uploadJson(models::model_user::userListUpload());
     bool sent = false;
     QString why;
     try {
-      auto sending = model_user::resetUserList(json);
+      auto sending = models::model_user::resetUserList(json);
       co_await sending;
       sent = true;
     } catch (const std::exception& e) {

@@ -180,8 +180,8 @@ QString staffRooms(const QString& dept, const Homeroom& homeroom) {
 }
 
 UploadContext withPictures(UploadContext context) {
-  context.imageThumb = model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"));
-  context.imageBg = model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"));
+  context.imageThumb = models::model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"));
+  context.imageBg = models::model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"));
   return context;
 }
 
@@ -191,11 +191,11 @@ UserPtr newUploadRecord(const UploadContext& context) {
   init.groupCode = context.groupcode;
   init.userCode = QStringLiteral("0");
   init.userImage = context.imageThumb.isEmpty()
-                       ? model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"))
+                       ? models::model_user::imageAddress(QStringLiteral("userthumb"), QStringLiteral("0"))
                        : context.imageThumb;
   init.userImageThumb = init.userImage;
   init.userImageBg = context.imageBg.isEmpty()
-                         ? model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"))
+                         ? models::model_user::imageAddress(QStringLiteral("user_bg"), QStringLiteral("0"))
                          : context.imageBg;
   init.userInsertTime = context.timestamp;
   init.userModifyTime = context.timestamp;

@@ -52,14 +52,14 @@ QString roomListWith(const QString& userroomour, const QString& roomcode, bool* 
   if (added) *added = !holds;
   if (holds) return userroomour;
   items << roomcode;
-  return lib_veko_data_foundation::genStringListToCommaSequence(items);
+  return foundation::lib_veko_data_foundation::genStringListToCommaSequence(items);
 }
 
 QString roomListWithout(const QString& userroomour, const QString& roomcode) {
   QStringList items = userroomour.split(u',');
   const qsizetype at = items.indexOf(roomcode);
   if (at >= 0) items.removeAt(at);
-  return lib_veko_data_foundation::genStringListToCommaSequence(items);
+  return foundation::lib_veko_data_foundation::genStringListToCommaSequence(items);
 }
 
 // --- request bodies ---
@@ -124,7 +124,7 @@ InviteCodePtr inviteCodeFor(const User& member, const QString& groupcode, const 
                             const std::optional<QString>& invitercode) {
   auto code = std::make_shared<InviteCode>();
   code->resultcode = QStringLiteral("");
-  code->istempuser = member.resultMessage == QLatin1String(model_user::kTemporaryUserMarker)
+  code->istempuser = member.resultMessage == QLatin1String(models::model_user::kTemporaryUserMarker)
                          ? QStringLiteral("1")
                          : QStringLiteral("0");
   // A null text stands for "no inviter" and is written as JSON null.

@@ -33,8 +33,8 @@ void changeRefused(_LayoutAdminManagerViewState& state, QWidget* context, const 
 void sendGroupTask(const QString& groupcode, std::optional<QStringList> codes) {
   tixo::detach(
       [](QString group, std::optional<QStringList> to) -> QCoro::Task<> {
-        auto sending = group_module::sendTaskSignal4Group(VEKO_SOCKETSERVICE_PROVIDER::instance(), group,
-                                                          GroupEditViewType::edit, to);
+        auto sending = socket::group_module::sendTaskSignal4Group(VEKO_SOCKETSERVICE_PROVIDER::instance(),
+                                                                  group, GroupEditViewType::edit, to);
         co_await sending;
       }(groupcode, std::move(codes)),
       QStringLiteral("admin manager group task"));
@@ -110,7 +110,7 @@ LineEditorLayer showLineEditor(QWidget* context, QPoint position, const QString&
       QStringLiteral("#%1 { background: #FCFCFE; border: 1px solid #E6E6E6; }").arg(box->objectName()));
   auto* field = new QLineEdit(box);
   field->setObjectName(name + QStringLiteral("_input"));
-  field->setFont(lib_veko_ui::vekoFont(14));
+  field->setFont(widgets::lib_veko_ui::vekoFont(14));
   field->setFixedHeight(TixoPopupMenuItem::kHeight);
   field->setMinimumWidth(minimumWidth);
   field->setFrame(false);

@@ -72,7 +72,7 @@ ExportTable exportTable(const _LayoutAdminManagerViewState& state, int sheetInde
                     QStringLiteral("반"),    QStringLiteral("번호"), QStringLiteral("코드"),
                     QStringLiteral("생성일")};
     table.widths = {18, 11, 5, 3, 5, 25, 25};
-    for (const InviteCodePtr& code : model_invitecode::inviteCodeListResult()) {
+    for (const InviteCodePtr& code : models::model_invitecode::inviteCodeListResult()) {
       if (!code) continue;
       table.rows.append({code->invitationname, code->subject, code->usergrade, code->userclass,
                          code->usernumber, code->invitationcode, code->insertdate});
@@ -147,13 +147,13 @@ QCoro::Task<> runExport(QPointer<_LayoutAdminManagerViewState> state, QPointer<Q
   if (asked < 0 || asked >= state->sheetTabs.size()) co_return;
   const QString title = state->sheetTabs.at(asked).title;
   auto choosing = platform::chooseSavePath(context, title + QStringLiteral(" 엑셀 파일로 저장하기"),
-                                           dio_helper::safeBaseName(title + QStringLiteral(".xlsx")));
+                                           api::dio_helper::safeBaseName(title + QStringLiteral(".xlsx")));
   const std::optional<QString> path = co_await choosing;
   if (!path || path->isEmpty() || !state) co_return;
   // The current sheet again: another may have been chosen meanwhile.
   const ExportTable table = exportTable(*state, state->currentSheetIndex);
   if (table.sheetName.isEmpty()) co_return;
-  const QString written = dio_helper::normalizeNFD2NFC(*path);
+  const QString written = api::dio_helper::normalizeNFD2NFC(*path);
   QFuture<QString> writing =
       QtConcurrent::run([written, table] { return writeExportWorkbook(written, table); });
   const QString error = co_await writing;

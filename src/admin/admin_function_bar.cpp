@@ -105,7 +105,7 @@ void AdminFunctionButton::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(1, 4, -1, -4), 6, 6);
   const QColor ink = QColor::fromRgba(hovered() ? kInkHover : kInkPlain);
   p.drawPixmap(QPointF((width() - kIcon) / 2.0, 13), adminGlyph(icon, ink, kIcon));
-  p.setFont(lib_veko_ui::vekoFont(12));
+  p.setFont(widgets::lib_veko_ui::vekoFont(12));
   p.setPen(ink);
   p.drawText(QRect(0, 33, width(), 18), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
              QFontMetrics(p.font()).elidedText(label(), Qt::ElideRight, width()));
@@ -189,7 +189,7 @@ AdminFunctionBar::AdminFunctionBar(_LayoutAdminManagerViewState& state, QWidget*
   search_ = new QPlainTextEdit(searchBox_);
   search_->setObjectName(QStringLiteral("admin_search_field"));
   search_->setFrameShape(QFrame::NoFrame);
-  search_->setFont(lib_veko_ui::vekoFont(11));
+  search_->setFont(widgets::lib_veko_ui::vekoFont(11));
   search_->setTabChangesFocus(false);
   search_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   search_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

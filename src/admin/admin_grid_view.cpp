@@ -50,13 +50,13 @@ constexpr int kLongPressSlop = 8;
 const FontAndMetrics& cellLook(const GridColumn& column) {
   // The drawn member columns use the normal weight; the invite-code columns
   // the grid's own light cells.
-  static const FontAndMetrics normal(lib_veko_ui::vekoFont(12, QFont::Normal));
-  static const FontAndMetrics light(lib_veko_ui::vekoFont(12, QFont::Light));
+  static const FontAndMetrics normal(widgets::lib_veko_ui::vekoFont(12, QFont::Normal));
+  static const FontAndMetrics light(widgets::lib_veko_ui::vekoFont(12, QFont::Light));
   return column.renderer == Renderer::plain ? light : normal;
 }
 const QFont& cellFont(const GridColumn& column) { return cellLook(column).font; }
 const FontAndMetrics& titleLook() {
-  static const FontAndMetrics title(lib_veko_ui::vekoFont(12, QFont::Bold));
+  static const FontAndMetrics title(widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   return title;
 }
 const QFont& titleFont() { return titleLook().font; }

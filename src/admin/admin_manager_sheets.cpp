@@ -162,7 +162,7 @@ GridRows _LayoutAdminManagerViewState::setGridRows(int sheetIndex, bool isInit) 
   const TapInfo& sheet = sheetTabs[sheetIndex];
   switch (sheetKindOf(sheet.title)) {
     case SheetKind::inviteCodes:
-      for (const InviteCodePtr& code : model_invitecode::inviteCodeListResult())
+      for (const InviteCodePtr& code : models::model_invitecode::inviteCodeListResult())
         if (code) out << makeInviteRow(*code);
       break;
     case SheetKind::allMembers:

@@ -108,10 +108,12 @@ void _LayoutAdminManagerViewState::initState() {
   typeLabels.member = getGroupRoleDisplay(type, UserType::MEMBER).label;
   typeLabels.associate = getGroupRoleDisplay(type, UserType::ASSOCIATE).label;
   // The upload workbook's sheets are named by the Korean words.
-  typeLabels.sheetPrimary = veko_localization::getLabelIn(
-      QStringLiteral("ko"), QString::fromLatin1(group_role_mapper::roleKeys(type, UserType::PRIMARY).label));
-  typeLabels.sheetMember = veko_localization::getLabelIn(
-      QStringLiteral("ko"), QString::fromLatin1(group_role_mapper::roleKeys(type, UserType::MEMBER).label));
+  typeLabels.sheetPrimary = foundation::veko_localization::getLabelIn(
+      QStringLiteral("ko"),
+      QString::fromLatin1(models::group_role_mapper::roleKeys(type, UserType::PRIMARY).label));
+  typeLabels.sheetMember = foundation::veko_localization::getLabelIn(
+      QStringLiteral("ko"),
+      QString::fromLatin1(models::group_role_mapper::roleKeys(type, UserType::MEMBER).label));
   userTypeSet = {typeLabels.primary, typeLabels.member, typeLabels.associate};
 
   QPointer<_LayoutAdminManagerViewState> self(this);
@@ -127,7 +129,7 @@ void _LayoutAdminManagerViewState::initState() {
 
   // This screen answers the other windows from now on (in place of the
   // window's root).
-  windowMessenger_ = ::admin::windowMessenger();
+  windowMessenger_ = ::tixo::admin::windowMessenger();
   const tixo::engine::multi_window::MultiWindowClient client(windowMessenger_);
   client.setMethodHandler([self](const tixo::engine::MethodCall& call, std::int64_t from,
                                  std::unique_ptr<tixo::engine::MethodResult> result) {
@@ -188,16 +190,16 @@ QCoro::Task<bool> _LayoutAdminManagerViewState::infomation_update() {
   QList<UserPtr> entries;
   QString failure;
   try {
-    auto fetchingMembers = model_user::getGroupUserList2(group);
+    auto fetchingMembers = models::model_user::getGroupUserList2(group);
     members = co_await fetchingMembers;
     if (!self) co_return false;
-    auto fetchingTemps = model_user::getGroupUserListTemp2(group);
+    auto fetchingTemps = models::model_user::getGroupUserListTemp2(group);
     temps = co_await fetchingTemps;
     if (!self) co_return false;
-    auto fetchingRooms = model_room::admin_getRoomInfomationForGroup(group);
+    auto fetchingRooms = models::model_room::admin_getRoomInfomationForGroup(group);
     rooms = co_await fetchingRooms;
     if (!self) co_return false;
-    auto fetchingEntries = model_user::getUserListRoomAllGroupByRoomType(group);
+    auto fetchingEntries = models::model_user::getUserListRoomAllGroupByRoomType(group);
     entries = co_await fetchingEntries;
     if (!self) co_return false;
     // The administrator is a member of his own group: no member at all is
@@ -264,7 +266,7 @@ void _LayoutAdminManagerViewState::applyLoad(QList<UserPtr> members, QList<UserP
       if (tempRooms[i].contains(room->roomCode)) room->memberCodes << tempUserList[i]->userCode;
     memberSetupCompletion(room);
     room->members =
-        model_room::sortListByUser(room->members, [](const UserPtr& u) -> const User& { return *u; });
+        models::model_room::sortListByUser(room->members, [](const UserPtr& u) -> const User& { return *u; });
   }
   ++roomsVersion;
 
@@ -279,7 +281,7 @@ void _LayoutAdminManagerViewState::applyLoad(QList<UserPtr> members, QList<UserP
   userTypeList = sorted(userTypeSet);
   subjectList = sorted(subjectSet);
 
-  adminUserList = model_room::sortUsersByType(adminUserList);
+  adminUserList = models::model_room::sortUsersByType(adminUserList);
   reindex();
   memberRows = setGridRows(-1, /*isInit=*/true);
   reindex();
@@ -330,7 +332,7 @@ GridRowPtr _LayoutAdminManagerViewState::memberRowByCode(const QString& usercode
 }
 
 bool _LayoutAdminManagerViewState::isSchoolGroup() const {
-  return thisGroup && group_type::nameText(thisGroup->type).contains(QLatin1String("SCH"));
+  return thisGroup && models::group_type::nameText(thisGroup->type).contains(QLatin1String("SCH"));
 }
 
 // --- full reload ---
@@ -344,10 +346,10 @@ QCoro::Task<> _LayoutAdminManagerViewState::REFRESH_ALL() {
   // The library-level lists first; an answer that does not read leaves them
   // as the fetch left them and the reload goes on.
   try {
-    auto rooms = model_room::getroomListOurGroup(group);
+    auto rooms = models::model_room::getroomListOurGroup(group);
     co_await rooms;
     if (!self) co_return;
-    auto temps = model_user::getGroupUserListTemp(group);
+    auto temps = models::model_user::getGroupUserListTemp(group);
     co_await temps;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("REFRESH_ALL(): ") + QString::fromUtf8(e.what()));

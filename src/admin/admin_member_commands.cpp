@@ -53,8 +53,9 @@ QStringList codesOfMembers(const QList<UserPtr>& members) {
 // --- the single cell change ---
 
 QCoro::Task<> saveCell(StatePtr state, GridRowPtr row, QString usercode, tixo::Json body) {
-  model_user::FormFields form{{QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(body))}};
-  auto saving = model_user::updateUserInformation(std::move(form));
+  models::model_user::FormFields form{
+      {QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(body))}};
+  auto saving = models::model_user::updateUserInformation(std::move(form));
   const std::optional<tixo::Json> answer = co_await saving;
   if (!state) co_return;
   if (!memberChangeTaken(answer)) {
@@ -73,7 +74,7 @@ QCoro::Task<> saveCell(StatePtr state, GridRowPtr row, QString usercode, tixo::J
 // --- the field editor ---
 
 QCoro::Task<> sendFieldChanges(StatePtr state, ContextPtr context, tixo::Json list, QStringList codes) {
-  auto sending = model_user::admin_updateUserInfomations(bodyOf(list));
+  auto sending = models::model_user::admin_updateUserInfomations(bodyOf(list));
   const std::optional<tixo::Json> answer = co_await sending;
   if (!state) co_return;
   if (!memberChangeTaken(answer)) {
@@ -87,20 +88,20 @@ QCoro::Task<> sendFieldChanges(StatePtr state, ContextPtr context, tixo::Json li
 
 QCoro::Task<> issueInvites(StatePtr state, ContextPtr context, QList<UserPtr> members, QString groupcode,
                            std::optional<QString> inviter, bool withSnack) {
-  QList<InviteCodePtr>& gen = model_invitecode::inviteCodeListGen();
+  QList<InviteCodePtr>& gen = models::model_invitecode::inviteCodeListGen();
   gen.clear();
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   for (const UserPtr& member : std::as_const(members))
     gen << inviteCodeFor(*member, groupcode, group.get(), inviter);
   const QString request = QString::fromUtf8(inviteCodeRequest(gen));
-  auto issuing = model_invitecode::setInviteCodeList2(request);
+  auto issuing = models::model_invitecode::setInviteCodeList2(request);
   const QList<InviteCodePtr> codes = co_await issuing;
   if (!state) co_return;
   if (codes.isEmpty()) {
     changeRefused(*state, context, QStringLiteral("초대코드 생성"));
     co_return;
   }
-  model_invitecode::inviteCodeListResult() = codes;
+  models::model_invitecode::inviteCodeListResult() = codes;
   state->openNewInviteCodesSheet();
   if (withSnack) showCommandSnack(context, invitesIssuedText(namesText(members), members.size()));
 }
@@ -108,7 +109,7 @@ QCoro::Task<> issueInvites(StatePtr state, ContextPtr context, QList<UserPtr> me
 // --- deletion ---
 
 QCoro::Task<> sendDeletions(StatePtr state, ContextPtr context, tixo::Json list, QStringList codes) {
-  auto sending = model_user::admin_updateUserInfomations(bodyOf(list));
+  auto sending = models::model_user::admin_updateUserInfomations(bodyOf(list));
   const std::optional<tixo::Json> answer = co_await sending;
   if (!state) co_return;
   if (!memberChangeTaken(answer)) {
@@ -333,7 +334,7 @@ void deleteMembersNow(_LayoutAdminManagerViewState& state, QWidget* context, int
     rows.removeIf(
         [&](const GridRowPtr& r) { return r && r->member() && r->member()->userCode == member->userCode; });
     gone.insert(member->userCode);
-    if (!model_user::isMyCode(member->userCode)) {
+    if (!models::model_user::isMyCode(member->userCode)) {
       list.push_back(memberDeletionElement(editor, groupcode, *member));
       sentCodes << member->userCode;
     }

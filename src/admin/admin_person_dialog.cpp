@@ -36,7 +36,7 @@ QPushButton* iconButton(const QString& text, const QString& icon, QWidget* paren
   b->setIconSize(QSize(20, 20));
   b->setCursor(Qt::PointingHandCursor);
   b->setAutoDefault(false);
-  b->setFont(lib_veko_ui::vekoFont(14, strong ? QFont::Bold : QFont::Normal));
+  b->setFont(widgets::lib_veko_ui::vekoFont(14, strong ? QFont::Bold : QFont::Normal));
   b->setMinimumHeight(40);
   b->setStyleSheet(strong ? QStringLiteral("QPushButton { background: #3D5AFE; color: white; border: none; "
                                            "border-radius: 8px; padding: 0 14px; }")
@@ -74,7 +74,7 @@ VekoSeletableInputFieldWidget::VekoSeletableInputFieldWidget(TextController& con
   field_ = new QLineEdit(this);
   field_->setFrame(false);
   field_->setPlaceholderText(hint);
-  field_->setFont(lib_veko_ui::vekoFont(13));
+  field_->setFont(widgets::lib_veko_ui::vekoFont(13));
   field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   QPalette palette = field_->palette();
   palette.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0xA2));
@@ -136,7 +136,7 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
   column->setSpacing(10);
   auto* titleRow = new QHBoxLayout;
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("사용자 추가")), card());
-  title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  title->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   titleRow->addWidget(title, 1);
   close_ = new QPushButton(card());
   close_->setObjectName(QStringLiteral("admin_person_add_close"));
@@ -187,7 +187,7 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
     auto* label = new QLabel(r.label, card());
-    label->setFont(lib_veko_ui::vekoFont(14));
+    label->setFont(widgets::lib_veko_ui::vekoFont(14));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFixedWidth(kLabelWidth);
     line->addWidget(label);
@@ -261,12 +261,12 @@ QCoro::Task<> PersonAddDialog::createPerson(QPointer<_LayoutAdminManagerViewStat
                                   s.personDeptController.text(),    s.personDutyController.text(),
                                   s.personSubjectController.text(), s.personGradeController.text(),
                                   s.personClassController.text(),   s.personNumberController.text()};
-  QList<UserPtr>& upload = model_user::userListUpload();
+  QList<UserPtr>& upload = models::model_user::userListUpload();
   upload.clear();
   upload.append(bulk::personAddRecord(fields, s.typeLabels, s.adminGroupCode(), bulk::uploadTimestamp()));
   const QByteArray json = bulk::uploadJson(upload);
   try {
-    auto sending = model_user::record_Temporary_Users(json);
+    auto sending = models::model_user::record_Temporary_Users(json);
     co_await sending;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("showPersonAddDialog: recordtemporaryusers failed: ") +

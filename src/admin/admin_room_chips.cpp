@@ -35,7 +35,7 @@ QColor accent() { return QColor::fromRgba(kAccentBlue); }
 
 }  // namespace
 
-QFont roomChipFont() { return lib_veko_ui::vekoFont(12); }
+QFont roomChipFont() { return widgets::lib_veko_ui::vekoFont(12); }
 
 RoomCellLayout layoutRoomCell(const QStringList& codes,
                               const std::function<std::optional<QString>(const QString&)>& nameOf,

@@ -52,7 +52,7 @@ bool roomChangeTaken(const std::optional<tixo::Json>& answer) {
 
 QCoro::Task<> createRoom(StatePtr state, ContextPtr context, QPointer<QWidget> editor, QString groupcode,
                          QString name) {
-  auto making = model_room::makeChatRoom2(groupcode, name, tixo::Json::array());
+  auto making = models::model_room::makeChatRoom2(groupcode, name, tixo::Json::array());
   const QList<tixo::Json> made = co_await making;
   if (editor) editor->close();
   if (!state) co_return;
@@ -64,7 +64,7 @@ QCoro::Task<> createRoom(StatePtr state, ContextPtr context, QPointer<QWidget> e
 }
 
 QCoro::Task<> renameRoom(StatePtr state, ContextPtr context, QString roomcode, tixo::Json record) {
-  auto changing = model_room::updateRoomInformation(roomForm(record), nullptr);
+  auto changing = models::model_room::updateRoomInformation(roomForm(record), nullptr);
   const std::optional<tixo::Json> answer = co_await changing;
   if (!state) co_return;
   if (!roomChangeTaken(answer)) {
@@ -97,8 +97,8 @@ QCoro::Task<> changePicture(StatePtr state, ContextPtr context, RoomMainPtr room
   }
   const tixo::Json description =
       roomPictureDescription(path, QFileInfo(path).size(), uploadTimeText(tixo::DateTime::now()));
-  auto uploading = dio_helper::uploadFiles({path}, QStringLiteral("room"), tixo::Json::array({description}),
-                                           QStringLiteral("IMAGE"));
+  auto uploading = api::dio_helper::uploadFiles({path}, QStringLiteral("room"),
+                                                tixo::Json::array({description}), QStringLiteral("IMAGE"));
   const std::vector<tixo::Json> stored = co_await uploading;
   if (!state) co_return;
   const QString filename = stored.empty() || !stored.front().is_object()
@@ -110,16 +110,16 @@ QCoro::Task<> changePicture(StatePtr state, ContextPtr context, RoomMainPtr room
   }
   const tixo::Json record = roomChangeRecord(RoomChange::picture, editor, groupcode, room->roomCode, filename,
                                              roomModifyTime(tixo::DateTime::now()));
-  auto changing = model_room::updateRoomInformation(roomForm(record), nullptr);
+  auto changing = models::model_room::updateRoomInformation(roomForm(record), nullptr);
   const std::optional<tixo::Json> answer = co_await changing;
   if (!state) co_return;
   if (!roomChangeTaken(answer)) {
     changeRefused(*state, context, QStringLiteral("방 이미지 변경"));
     co_return;
   }
-  model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
-  room->roomImage = model_room::roomImageAddress(filename);
-  room->roomImageThumb = model_room::roomThumbAddress(filename);
+  state::model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
+  room->roomImage = models::model_room::roomImageAddress(filename);
+  room->roomImageThumb = models::model_room::roomThumbAddress(filename);
   state->reindex();
   state->rebuild();
 }
@@ -127,7 +127,7 @@ QCoro::Task<> changePicture(StatePtr state, ContextPtr context, RoomMainPtr room
 // --- the deletion ---
 
 QCoro::Task<> sendDeletion(StatePtr state, ContextPtr context, RoomMainPtr room, tixo::Json record) {
-  auto deleting = model_room::updateRoomInformation(roomForm(record), nullptr);
+  auto deleting = models::model_room::updateRoomInformation(roomForm(record), nullptr);
   const std::optional<tixo::Json> answer = co_await deleting;
   if (!state) co_return;
   if (!roomChangeTaken(answer)) {

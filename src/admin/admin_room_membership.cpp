@@ -53,14 +53,14 @@ QList<UserPtr> stillThere(const _LayoutAdminManagerViewState& state, const QList
 // members hear of it and the administrator's lists follow.
 QCoro::Task<> sendAdditions(StatePtr state, ContextPtr context, tixo::Json list, RoomMainPtr room,
                             QString what) {
-  auto sending = model_room::updateUserRoomInformation(bodyOf(list), nullptr);
+  auto sending = models::model_room::updateUserRoomInformation(bodyOf(list), nullptr);
   const std::optional<QString> answer = co_await sending;
   if (!state) co_return;
   if (!answer) {
     changeRefused(*state, context, what);
     co_return;
   }
-  model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
+  state::model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
   addMember(list, room);
 }
 
@@ -83,14 +83,14 @@ void unseat(_LayoutAdminManagerViewState& state, const RoomMainPtr& room, const 
 // lists follow and the group task goes to them.
 QCoro::Task<> sendRemovals(StatePtr state, ContextPtr context, tixo::Json list, RoomMainPtr room,
                            bool unseatAfter, QString what) {
-  auto sending = model_room::updateUserRoomInformation(bodyOf(list), nullptr);
+  auto sending = models::model_room::updateUserRoomInformation(bodyOf(list), nullptr);
   const std::optional<QString> answer = co_await sending;
   if (!state) co_return;
   if (!answer) {
     changeRefused(*state, context, what);
     co_return;
   }
-  model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
+  state::model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
   if (unseatAfter) {
     unseat(*state, room, codesOf(list));
     state->rebuild();
@@ -129,7 +129,7 @@ void addMember(const tixo::Json& changeList, const RoomMainPtr& room) {
   for (const tixo::Json& entry : changeList) {
     const QString code = textOf(entry, "usercode");
     const QString roomcode = textOf(entry, "roomcode");
-    if (model_user::isMyCode(code) && roomcode == room->roomCode) {
+    if (models::model_user::isMyCode(code) && roomcode == room->roomCode) {
       if (!app.chatDataPublicForBox.find(roomcode)) app.chatDataPublicForBox.append(chatEntryFor(room));
       if (!app.chatDataPublic.find(roomcode)) app.addChatDataInPublic(chatEntryFor(room), true);
       continue;
@@ -150,7 +150,7 @@ void removeMember(const tixo::Json& changeList) {
   for (const tixo::Json& entry : changeList) {
     const QString code = textOf(entry, "usercode");
     const QString roomcode = textOf(entry, "roomcode");
-    if (model_user::isMyCode(code)) {
+    if (models::model_user::isMyCode(code)) {
       const auto ofRoom = [&roomcode](const VekoChatDataPtr& chat) {
         return chat && ChatDataList::roomCodeOf(*chat) == roomcode;
       };
@@ -284,7 +284,7 @@ void removeMemberFromRoomChip(_LayoutAdminManagerViewState& state, QWidget* cont
   }
   QStringList codes = roomCodesOf(row->text(Field::room));
   codes.removeAll(roomcode);
-  member->userRoomOur = lib_veko_data_foundation::genStringListToCommaSequence(codes);
+  member->userRoomOur = foundation::lib_veko_data_foundation::genStringListToCommaSequence(codes);
   if (const GridRowPtr base = state.memberRowByCode(member->userCode)) {
     base->setText(Field::room, member->userRoomOur);
     base->setMember(member);

@@ -43,7 +43,7 @@ const QFont& treeFont(int px, QFont::Weight weight, bool italic = false) {
   const int key = px << 16 | int(weight) << 1 | int(italic);
   auto it = made.constFind(key);
   if (it == made.cend()) {
-    QFont f = lib_veko_ui::vekoFont(px, weight);
+    QFont f = widgets::lib_veko_ui::vekoFont(px, weight);
     f.setItalic(italic);
     it = made.insert(key, f);
   }
@@ -197,7 +197,7 @@ QRect AdminRoomTree::expanderRect(int row) const {
 }
 
 bool AdminRoomTree::countsAsTemporary(const User& user) const {
-  if (user.resultMessage.contains(QLatin1String(model_user::kTemporaryUserMarker))) return true;
+  if (user.resultMessage.contains(QLatin1String(models::model_user::kTemporaryUserMarker))) return true;
   for (const UserPtr& temp : std::as_const(state_.tempUserList))
     if (temp && temp->userCode == user.userCode) return true;
   return false;
@@ -284,10 +284,12 @@ void AdminRoomTree::paintRoot(QPainter& p, const QRect& r, const tree::TreeRow& 
   p.setFont(treeFont(14, QFont::Bold));
   p.setPen(ink);
   const QRect text(x + 8 + 20 + kGap, r.top(), r.right() - (x + 8 + 20 + kGap) - kRightMargin, r.height());
-  p.drawText(
-      text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-      QFontMetrics(p.font()).elidedText(tree::rootText(state_.memberRows.size(), state_.adminRoomList.size()),
-                                        Qt::ElideRight, text.width()));
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             QFontMetrics(p.font()).elidedText(rootLine(), Qt::ElideRight, text.width()));
+}
+
+QString AdminRoomTree::rootLine() const {
+  return tree::rootText(state_.memberRows.size(), state_.adminRoomList.size());
 }
 
 void AdminRoomTree::paintRoom(QPainter& p, const QRect& r, const tree::TreeRow& row) {

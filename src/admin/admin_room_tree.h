@@ -60,6 +60,8 @@ class AdminRoomTree : public QAbstractScrollArea {
     bool empty = false;
   };
   RoomTexts roomTexts(const RoomMainPtr& room) const;
+  // The root row's text: the whole membership and the number of rooms.
+  QString rootLine() const;
   // The temporary test of the participation rate.
   bool countsAsTemporary(const User& user) const;
 

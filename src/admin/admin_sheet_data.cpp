@@ -68,7 +68,7 @@ void GridRow::setInviteInfo(tixo::Json map) {
 }
 
 bool GridRow::isTemporary() const {
-  return member_ && member_->resultMessage == QLatin1String(model_user::kTemporaryUserMarker);
+  return member_ && member_->resultMessage == QLatin1String(models::model_user::kTemporaryUserMarker);
 }
 
 const QString& TypeLabels::of(const QString& usertype) const {

@@ -14,7 +14,7 @@ constexpr qsizetype kSubLineLimit = 20;
 QString gradeClassNumber(const User& u) { return u.userGrade + u'-' + u.userClass + u'-' + u.userNumber; }
 
 bool isTemporaryMessage(const User& u) {
-  return u.resultMessage == QLatin1String(model_user::kTemporaryUserMarker);
+  return u.resultMessage == QLatin1String(models::model_user::kTemporaryUserMarker);
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ QString relationLabel(User& member) {
     if (related->userType == QLatin1String("1")) staff << getUserNameFromInfomation(related);
   }
   QString label;
-  if (!students.isEmpty()) label = relation_texts::guardianOf(students.join(u','));
-  if (!staff.isEmpty()) label = relation_texts::familyOf(staff.join(u','));
+  if (!students.isEmpty()) label = domain::relation_texts::guardianOf(students.join(u','));
+  if (!staff.isEmpty()) label = domain::relation_texts::familyOf(staff.join(u','));
   return label;
 }
 

@@ -39,7 +39,7 @@ constexpr QRgb kFailureRed = 0xFFD93025u;
 // The room dialog opens up and to the left of the pointer.
 const QPoint kDialogOffset(-100, -100);
 
-QFont tabFont() { return lib_veko_ui::vekoFont(13, QFont::DemiBold); }
+QFont tabFont() { return widgets::lib_veko_ui::vekoFont(13, QFont::DemiBold); }
 
 // The panel's one tab ("우리의 방").
 class TreeTab : public QWidget {
@@ -87,7 +87,7 @@ class OurRoomButton : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const QString text = getLocalizedLabel(QStringLiteral("우리의 방 만들기"));
-    p.setFont(lib_veko_ui::vekoFont(13));
+    p.setFont(widgets::lib_veko_ui::vekoFont(13));
     const int textWidth = QFontMetrics(p.font()).horizontalAdvance(text);
     const int x = (width() - 18 - 6 - textWidth) / 2;
     p.drawPixmap(QPoint(x, (height() - 18) / 2),
@@ -262,7 +262,7 @@ QWidget* LayoutAdminManagerView::makeSheetArea() {
   groupName_ = new QLabel(pages_);
   groupName_->setObjectName(QStringLiteral("admin_group_name"));
   groupName_->setAlignment(Qt::AlignCenter);
-  groupName_->setFont(lib_veko_ui::vekoFont(24));
+  groupName_->setFont(widgets::lib_veko_ui::vekoFont(24));
   groupName_->setStyleSheet(QStringLiteral("QLabel { background: white; color: #%1; }")
                                 .arg(QString::number(kPaleGrey & 0xFFFFFFu, 16)));
   pages_->addWidget(groupName_);
@@ -276,12 +276,12 @@ QWidget* LayoutAdminManagerView::makeSheetArea() {
   status_ = new QLabel(statusRow);
   status_->setObjectName(QStringLiteral("admin_status_bar"));
   status_->setAlignment(Qt::AlignCenter);
-  status_->setFont(lib_veko_ui::vekoFont(13, QFont::Light));
+  status_->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Light));
   failure_ = new QLabel(
       getLocalizedLabel(QStringLiteral("구성원 정보를 불러오지 못했습니다. 새로고침으로 다시 불러오세요.")),
       statusRow);
   failure_->setObjectName(QStringLiteral("admin_load_failure"));
-  failure_->setFont(lib_veko_ui::vekoFont(12));
+  failure_->setFont(widgets::lib_veko_ui::vekoFont(12));
   failure_->setStyleSheet(
       QStringLiteral("QLabel { color: #%1; }").arg(QString::number(kFailureRed & 0xFFFFFFu, 16)));
   failure_->hide();

@@ -24,7 +24,7 @@
 
 #include <exception>
 
-namespace admin {
+namespace tixo::admin {
 
 namespace {
 
@@ -223,4 +223,4 @@ void installAdminScreens() {
   });
 }
 
-}  // namespace admin
+}  // namespace tixo::admin

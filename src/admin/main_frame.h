@@ -27,7 +27,7 @@
 
 class QStackedWidget;
 
-namespace admin {
+namespace tixo::admin {
 
 class MainFrame : public QWidget {
   Q_OBJECT
@@ -83,4 +83,4 @@ inline constexpr const char* kMainFrameScreen = tixo::routes::MainFrameArgs::kSc
 // ("LayoutAdminManagerView"). Calling it again changes nothing.
 void installAdminScreens();
 
-}  // namespace admin
+}  // namespace tixo::admin

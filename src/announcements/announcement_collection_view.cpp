@@ -55,7 +55,7 @@ Announcement_Collection_View::Announcement_Collection_View(GroupMainPtr group, Q
   QStringList labels;
   for (Board board : kBoards) labels << getLocalizedLabel(tixo::announcements::boardLabelKey(board));
   tabs_ = new VekoTabController(int(labels.size()), 0, this);
-  tabBar_ = custom_tab::buildCustomTabBar(labels, tabs_, kTabFontSize, std::nullopt, this);
+  tabBar_ = tixo::widgets::custom_tab::buildCustomTabBar(labels, tabs_, kTabFontSize, std::nullopt, this);
   tabBar_->setObjectName(QStringLiteral("announcement_tabs"));
   auto* tabRow = new QHBoxLayout;
   tabRow->setContentsMargins(8, 4, 8, 0);

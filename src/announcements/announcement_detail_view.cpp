@@ -49,7 +49,7 @@ QString extensionOfPath(const QString& path) {
   return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
-bool isPdf(const dio_helper::DownloadResponse& response, const QString& name) {
+bool isPdf(const api::dio_helper::DownloadResponse& response, const QString& name) {
   return response.data.startsWith("%PDF-") ||
          extensionOfPath(name).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
@@ -57,10 +57,10 @@ bool isPdf(const dio_helper::DownloadResponse& response, const QString& name) {
 }  // namespace
 
 QString attachmentSaveName(const Attachment& attachment) {
-  QString name = dio_helper::safeBaseName(attachment.name);
+  QString name = api::dio_helper::safeBaseName(attachment.name);
   if (extensionOfPath(name).isEmpty()) {
     const QString ext = extensionOfPath(QUrl(attachment.link).path(QUrl::FullyDecoded));
-    if (!ext.isEmpty()) name = dio_helper::safeBaseName(name + QLatin1Char('.') + ext);
+    if (!ext.isEmpty()) name = api::dio_helper::safeBaseName(name + QLatin1Char('.') + ext);
   }
   return name;
 }
@@ -98,13 +98,13 @@ AnnouncementDetailView::AnnouncementDetailView(BoardRow row, DetailSelectors sel
   title_->setObjectName(QStringLiteral("announcement_title"));
   title_->setWordWrap(true);
   title_->setTextFormat(Qt::PlainText);
-  title_->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
+  title_->setFont(widgets::lib_veko_ui::vekoFont(18, QFont::Bold));
   title_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kTitleColor).name()));
   contentColumn->addWidget(title_);
   meta_ = new QLabel(content);
   meta_->setObjectName(QStringLiteral("announcement_meta"));
   meta_->setTextFormat(Qt::PlainText);
-  meta_->setFont(lib_veko_ui::vekoFont(12));
+  meta_->setFont(widgets::lib_veko_ui::vekoFont(12));
   meta_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMetaColor).name()));
   contentColumn->addWidget(meta_);
   auto* line = new QFrame(content);
@@ -115,7 +115,7 @@ AnnouncementDetailView::AnnouncementDetailView(BoardRow row, DetailSelectors sel
   contentColumn->addSpacing(6);
   body_ = new tixo::widgets::SafeHtmlView(content);
   body_->setObjectName(QStringLiteral("announcement_body"));
-  body_->setBaseTextStyle(QColor::fromRgba(kTitleColor), lib_veko_ui::vekoFont(14));
+  body_->setBaseTextStyle(QColor::fromRgba(kTitleColor), widgets::lib_veko_ui::vekoFont(14));
   body_->setGrowsWithContent(true);
   contentColumn->addWidget(body_);
 
@@ -125,7 +125,7 @@ AnnouncementDetailView::AnnouncementDetailView(BoardRow row, DetailSelectors sel
   attachmentsColumn_->setContentsMargins(0, 10, 0, 0);
   attachmentsColumn_->setSpacing(6);
   auto* heading = new QLabel(QStringLiteral("첨부파일"), attachmentsBox_);
-  heading->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+  heading->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   attachmentsColumn_->addWidget(heading);
   attachmentsBox_->hide();
   contentColumn->addWidget(attachmentsBox_);
@@ -139,7 +139,7 @@ AnnouncementDetailView::AnnouncementDetailView(BoardRow row, DetailSelectors sel
   failedColumn->addStretch(1);
   auto* words = new QLabel(getLocalizedLabel(QStringLiteral("no_info_message")), failed);
   words->setAlignment(Qt::AlignCenter);
-  words->setFont(lib_veko_ui::vekoFont(14));
+  words->setFont(widgets::lib_veko_ui::vekoFont(14));
   words->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMetaColor).name()));
   failedColumn->addWidget(words);
   retry_ = new QPushButton(getLocalizedLabel(QStringLiteral("retry")), failed);
@@ -204,7 +204,7 @@ void AnnouncementDetailView::present() {
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(QIcon(
         VekoIcons::tinted(QStringLiteral("announce_attach"), QColor::fromRgba(kMetaColor), QSize(18, 18))));
-    button->setFont(lib_veko_ui::vekoFont(13));
+    button->setFont(widgets::lib_veko_ui::vekoFont(13));
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; border: none;"
                                          " border-radius: 8px; background: %1; color: %2; }")
                               .arg(QColor::fromRgba(kFileFill).name(), QColor::fromRgba(kTitleColor).name()));
@@ -223,15 +223,15 @@ QCoro::Task<> AnnouncementDetailView::openAttachment(int index) {
   const Attachment attachment = page_.attachments.at(index);
   const QString name = attachmentSaveName(attachment);
   opening_ = true;
-  dio_helper::DownloadResponse response;
+  api::dio_helper::DownloadResponse response;
   try {
-    auto downloading = dio_helper::downloadAndSaveFile_with_Caching(attachment.link, name);
+    auto downloading = api::dio_helper::downloadAndSaveFile_with_Caching(attachment.link, name);
     response = co_await downloading;
   } catch (const std::exception& e) {
     tixoDebugDIO(QStringLiteral("school post attachment not fetched: ") + QString::fromUtf8(e.what()));
     if (self) {
       opening_ = false;
-      lib_veko_ui::toastInfo(QStringLiteral("내려받기 실패!"));
+      widgets::lib_veko_ui::toastInfo(QStringLiteral("내려받기 실패!"));
     }
     co_return;
   }

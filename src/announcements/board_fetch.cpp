@@ -38,10 +38,10 @@ QString charsetFor(const QByteArray& contentType, const QByteArray& body) {
   tixo::api::HeaderList headers;
   if (!contentType.isNull()) headers.append({QByteArrayLiteral("content-type"), contentType});
   if (!tixo::api::charsetOf(contentType).trimmed().isEmpty())
-    return normalisedCharset(lib_veko_data_web::getCharset(headers));
+    return normalisedCharset(foundation::lib_veko_data_web::getCharset(headers));
   const QString declared = declaredCharset(body);
   if (!declared.isEmpty()) return normalisedCharset(declared);
-  return normalisedCharset(lib_veko_data_web::getCharset(headers));
+  return normalisedCharset(foundation::lib_veko_data_web::getCharset(headers));
 }
 
 QCoro::Task<std::optional<FetchedPage>> fetchPage(QUrl url) {

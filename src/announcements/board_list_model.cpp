@@ -112,10 +112,10 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->setPen(QColor::fromRgba(kLineColor));
   painter->drawLine(r.left() + kSideMargin, r.bottom(), r.right() - kSideMargin, r.bottom());
 
-  const QFont title = lib_veko_ui::vekoFont(kTitleSize, QFont::Medium);
-  const QFont meta = lib_veko_ui::vekoFont(kMetaSize);
+  const QFont title = widgets::lib_veko_ui::vekoFont(kTitleSize, QFont::Medium);
+  const QFont meta = widgets::lib_veko_ui::vekoFont(kMetaSize);
   if (style_ == Style::calendarDay) {
-    painter->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+    painter->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
     painter->setPen(QColor::fromRgba(kDayColor));
     const QRectF day(r.left() + kSideMargin, r.top(), kDayColumn, r.height());
     painter->drawText(day, Qt::AlignLeft | Qt::AlignVCenter, calendarDayText(row));

@@ -83,9 +83,9 @@ QString linkOf(const QString& reference, const QUrl& pageUrl) {
   if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) return {};
   QString resolved;
   try {
-    resolved = lib_veko_data_web::formatURL(
-        text, lib_veko_data_web::FormatUrlOptions::against(pageUrl.toString(QUrl::FullyEncoded)));
-  } catch (const lib_veko_data_web::UrlParseError&) {
+    resolved = foundation::lib_veko_data_web::formatURL(
+        text, foundation::lib_veko_data_web::FormatUrlOptions::against(pageUrl.toString(QUrl::FullyEncoded)));
+  } catch (const foundation::lib_veko_data_web::UrlParseError&) {
     return {};
   }
   if (!isWebAddress(resolved)) return {};
@@ -130,7 +130,7 @@ QList<BoardRow> readBoardRows(const QString& html, const QUrl& pageUrl, const Ro
 
 QList<BoardRow> parseBoardPage(const QByteArray& body, const QString& charset, const QUrl& pageUrl,
                                const RowSelectors& selectors) {
-  return readBoardRows(lib_veko_data_web::decodeBody(body, charset), pageUrl, selectors);
+  return readBoardRows(foundation::lib_veko_data_web::decodeBody(body, charset), pageUrl, selectors);
 }
 
 DetailPage readDetailPage(const QString& html, const QUrl& pageUrl, const DetailSelectors& selectors) {
@@ -159,7 +159,7 @@ DetailPage readDetailPage(const QString& html, const QUrl& pageUrl, const Detail
 
 DetailPage parseDetailPage(const QByteArray& body, const QString& charset, const QUrl& pageUrl,
                            const DetailSelectors& selectors) {
-  return readDetailPage(lib_veko_data_web::decodeBody(body, charset), pageUrl, selectors);
+  return readDetailPage(foundation::lib_veko_data_web::decodeBody(body, charset), pageUrl, selectors);
 }
 
 std::optional<QDate> leadingDate(const QString& text) {

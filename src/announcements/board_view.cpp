@@ -24,7 +24,7 @@ namespace {
 
 constexpr QRgb kNoInfoColor = 0xFF8A8F98u;
 constexpr QRgb kStripColor = 0xFFF6F7F9u;
-constexpr QRgb kRetryColor = lib_veko_ui::kVekoMainColor;
+constexpr QRgb kRetryColor = widgets::lib_veko_ui::kVekoMainColor;
 constexpr int kMonthIconSize = 22;
 
 QString noInfoText() { return getLocalizedLabel(QStringLiteral("no_info_message")); }
@@ -33,7 +33,7 @@ QPushButton* retryButtonOf(QWidget* parent) {
   auto* button = new QPushButton(getLocalizedLabel(QStringLiteral("retry")), parent);
   button->setObjectName(QStringLiteral("board_retry"));
   button->setCursor(Qt::PointingHandCursor);
-  button->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
+  button->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Medium));
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                      " border-radius: 14px; padding: 4px 16px; }")
@@ -87,7 +87,7 @@ BoardView::BoardView(Board board, std::optional<QUrl> address, const SiteFamily*
     monthLabel_ = new QLabel(this);
     monthLabel_->setObjectName(QStringLiteral("calendar_month"));
     monthLabel_->setAlignment(Qt::AlignCenter);
-    monthLabel_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+    monthLabel_->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
     header->addWidget(previousMonth_);
     header->addWidget(monthLabel_, 1);
     header->addWidget(nextMonth_);
@@ -130,7 +130,7 @@ BoardView::BoardView(Board board, std::optional<QUrl> address, const SiteFamily*
   auto* stripRow = new QHBoxLayout(strip_);
   stripRow->setContentsMargins(BoardRowDelegate::kSideMargin, 8, BoardRowDelegate::kSideMargin, 8);
   auto* stripText = new QLabel(noInfoText(), strip_);
-  stripText->setFont(lib_veko_ui::vekoFont(13));
+  stripText->setFont(widgets::lib_veko_ui::vekoFont(13));
   stripText->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kNoInfoColor).name()));
   stripRetry_ = retryButtonOf(strip_);
   stripRow->addWidget(stripText, 1);
@@ -154,7 +154,7 @@ QWidget* BoardView::buildNoInfo(QPushButton** retry, QLabel** text) {
   column->addStretch(1);
   *text = new QLabel(noInfoText(), page);
   (*text)->setAlignment(Qt::AlignCenter);
-  (*text)->setFont(lib_veko_ui::vekoFont(14));
+  (*text)->setFont(widgets::lib_veko_ui::vekoFont(14));
   (*text)->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kNoInfoColor).name()));
   column->addWidget(*text);
   column->addSpacing(12);

@@ -102,7 +102,7 @@ const QList<SiteFamily>& siteFamilies() {
 
 bool isWebAddress(const QString& text) {
   const QString trimmed = text.trimmed();
-  if (!lib_veko_data_web::isCompletedUrl(trimmed)) return false;
+  if (!foundation::lib_veko_data_web::isCompletedUrl(trimmed)) return false;
   const QUrl url(trimmed, QUrl::StrictMode);
   return url.isValid() && !url.host().isEmpty();
 }

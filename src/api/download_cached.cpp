@@ -21,7 +21,7 @@
 
 #include <memory>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 using tixo::api::FileCache;
 using tixo::api::FileCacheEvent;
@@ -161,7 +161,7 @@ QCoro::Task<DownloadResponse> downloadAndSaveFile_with_Caching(QString address, 
   run->progress = tixo::api::makeTransferProgress(getLocalizedLabel(QStringLiteral("downloading")));
   FileCacheStreamPtr stream = FileCache::general().getFileStream(address, true);
   transfer_snack::show(run->progress.get());
-  auto settling = lib_veko_data_foundation::sleep(kSnackSettle);
+  auto settling = foundation::lib_veko_data_foundation::sleep(kSnackSettle);
   co_await settling;
   auto waiting = awaitRun(run, std::move(stream));
   DownloadResponse response = co_await waiting;
@@ -191,7 +191,7 @@ QCoro::Task<std::optional<DownloadResponse>> desktopCached(std::optional<QString
   FileCacheStreamPtr stream = FileCache::general().getFileStream(address, true);
   run->progress = tixo::api::makeTransferProgress(getLocalizedLabel(QStringLiteral("downloading")));
   transfer_snack::show(run->progress.get());
-  auto settling = lib_veko_data_foundation::sleep(kSnackSettle);
+  auto settling = foundation::lib_veko_data_foundation::sleep(kSnackSettle);
   co_await settling;
   auto waiting = awaitRun(run, std::move(stream));
   DownloadResponse response = co_await waiting;
@@ -306,4 +306,4 @@ QCoro::Task<std::optional<QString>> getCachedFileFromUrl(QString address) {
   co_return std::nullopt;
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

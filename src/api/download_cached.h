@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // The document read's result: the synthetic response (bytes of the file, path
 // of the saved copy) and the cached file itself, in this order.
@@ -51,4 +51,4 @@ QCoro::Task<bool> SaveFile(QByteArray bytes, QString fileName);
 // nothing.
 QCoro::Task<std::optional<QString>> getCachedFileFromUrl(QString address);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

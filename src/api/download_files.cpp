@@ -22,7 +22,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 namespace transfer_snack = tixo::api::transfer_snack;
 
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> downloadAndSaveFile(QString address, QString
   const QString folder = tixo::platform::documentsDir();
   auto progress = tixo::api::makeTransferProgress(getLocalizedLabel(QStringLiteral("downloading")));
   transfer_snack::show(progress.get());
-  auto settling = lib_veko_data_foundation::sleep(kSnackSettle);
+  auto settling = foundation::lib_veko_data_foundation::sleep(kSnackSettle);
   co_await settling;
 
   QPointer<tixo::api::TransferProgress> holder = progress.get();
@@ -171,4 +171,4 @@ QCoro::Task<std::optional<QString>> downloadAndSaveFile(QString address, QString
   co_return saved;
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

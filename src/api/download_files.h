@@ -13,7 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // What the cached downloads hand their callers: status 200, "OK", the file's
 // bytes, and the path of the saved copy.
@@ -64,4 +64,4 @@ QCoro::Task<bool> copyFileReplacing(QString from, QString to, QString* error);
 // Reads a whole file off the UI thread; nothing on failure.
 QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 namespace {
 
 // Clashes beyond this many copies are not numbered further: the move fails.
@@ -93,4 +93,4 @@ QString commitDownloadedFile(const QString& temporaryPath, const QString& folder
   return {};
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

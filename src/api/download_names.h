@@ -8,7 +8,7 @@
 
 class QFile;
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // The last path component with control characters and the characters that
 // Windows refuses (< > : " | ? * and both slashes) replaced by "_", leading
@@ -36,4 +36,4 @@ QString uniqueSavedPath(const QString& folder, const QString& name);
 QString commitDownloadedFile(const QString& temporaryPath, const QString& folder, const QString& name,
                              QString* error);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

@@ -415,6 +415,8 @@ QCoro::Task<> emptyGeneralCache() {
 }
 }  // namespace
 
-void installGeneralCacheClearer() { lib_veko_data_foundation::setAppCacheClearer(emptyGeneralCache); }
+void installGeneralCacheClearer() {
+  foundation::lib_veko_data_foundation::setAppCacheClearer(emptyGeneralCache);
+}
 
 }  // namespace tixo::api

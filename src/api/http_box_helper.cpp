@@ -31,7 +31,7 @@ const QString kPlainBoxMessageType = QStringLiteral("BOXMESSAGE");
 // The one member of a change entry of the two change calls.
 constexpr char kChangeEntryKey[] = "res";
 
-QString signedInUserCode() { return model_hooks::loggedInUser()->userCode; }
+QString signedInUserCode() { return models::model_hooks::loggedInUser()->userCode; }
 
 QString text(const Json& value) { return QString::fromStdString(jsonText(value)); }
 
@@ -112,7 +112,7 @@ QCoro::Task<QList<BoxMainPtr>> readBoxList(HttpApiClient& client, QString path, 
   for (const BoxMainPtr& box : std::as_const(boxes)) {
     if (box->type == kPlainBoxMessageType) box->getResponsesFromPool();
   }
-  auto recording = model_box_main::recordBox(boxes);
+  auto recording = box::model::model_box_main::recordBox(boxes);
   co_await recording;
   co_return boxes;
 }
@@ -129,7 +129,7 @@ QCoro::Task<QList<BoxUserResponsePtr>> readResponseList(HttpApiClient& client, Q
   const JsonDocument doc = co_await decoding;
   QList<BoxUserResponsePtr> responses = responsesOf(requireList(doc, name), name);
   if (recordEmpty || !responses.isEmpty()) {
-    auto recording = model_box_main::recordBoxResponse(responses);
+    auto recording = box::model::model_box_main::recordBoxResponse(responses);
     co_await recording;
   }
   co_return responses;
@@ -138,9 +138,12 @@ QCoro::Task<QList<BoxUserResponsePtr>> readResponseList(HttpApiClient& client, Q
 // The form fields every box write shares, up to and including "desc".
 FormFields boxHead(const BoxMain& box, const QString& type) {
   return FormFields{
-      {QStringLiteral("boxcode"), box.boxCode},   {QStringLiteral("groupcode"), box.groupCode},
-      {QStringLiteral("usercode"), box.userCode}, {QStringLiteral("type"), type},
-      {QStringLiteral("title"), box.title},       {QStringLiteral("tags"), text(box_json::json(box.tags))},
+      {QStringLiteral("boxcode"), box.boxCode},
+      {QStringLiteral("groupcode"), box.groupCode},
+      {QStringLiteral("usercode"), box.userCode},
+      {QStringLiteral("type"), type},
+      {QStringLiteral("title"), box.title},
+      {QStringLiteral("tags"), text(box::model::box_json::json(box.tags))},
       {QStringLiteral("desc"), box.desc},
   };
 }
@@ -198,7 +201,7 @@ QCoro::Task<QList<BoxMainPtr>> getBoxByCode(HttpApiClient& client, QString boxco
 
   // Every box, one after the other; only message boxes find answers.
   for (const BoxMainPtr& box : std::as_const(boxes)) box->getResponsesFromPool();
-  auto recording = model_box_main::recordBox(boxes);
+  auto recording = box::model::model_box_main::recordBox(boxes);
   co_await recording;
   co_return boxes;
 }
@@ -264,8 +267,8 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBox(BoxMainPtr box) {
   const QString name = QStringLiteral("saveBox");
   if (!box) co_return std::nullopt;
   FormFields fields = boxHead(*box, box->type);
-  fields << qMakePair(QStringLiteral("contents"), text(box_json::json(box->contents)))
-         << qMakePair(QStringLiteral("options"), text(box_json::json(box->options)))
+  fields << qMakePair(QStringLiteral("contents"), text(box::model::box_json::json(box->contents)))
+         << qMakePair(QStringLiteral("options"), text(box::model::box_json::json(box->options)))
          << qMakePair(QStringLiteral("canvas"), canvasText(*box))
          << qMakePair(QStringLiteral("status"), box->status.value_or(QString()))
          << qMakePair(QStringLiteral("insertdate"), utcText(box->insertDate))
@@ -284,14 +287,14 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::setBoxMessage(BoxMainPtr box,
   if (!box) co_return std::nullopt;
   FormFields fields = boxHead(*box, formItems ? box->type : kPlainBoxMessageType);
   fields << qMakePair(QStringLiteral("properties"), QString::fromStdString(box->propertiesText()))
-         << qMakePair(QStringLiteral("contents"), text(box_json::json(box->contents)))
-         << qMakePair(QStringLiteral("options"), text(box_json::json(box->options)))
+         << qMakePair(QStringLiteral("contents"), text(box::model::box_json::json(box->contents)))
+         << qMakePair(QStringLiteral("options"), text(box::model::box_json::json(box->options)))
          << qMakePair(QStringLiteral("canvas"), canvasText(*box))
          << qMakePair(QStringLiteral("status"), box->status.value_or(QString()))
          << qMakePair(QStringLiteral("del_yn"), box->delYn)
          << qMakePair(QStringLiteral("receivers"), text(receiverCodes(*box)))
          << qMakePair(QStringLiteral("formboxresponse"),
-                      formItems ? text(box_json::json(*formItems)) : QString());
+                      formItems ? text(box::model::box_json::json(*formItems)) : QString());
   const QString requestText = requestBodyText(fields);
   auto sending = postForm(QString::fromLatin1(Path::setboxmessage), fields);
   HttpResult result = co_await sending;
@@ -332,7 +335,7 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBoxResponse(BoxUserResponseP
       {QStringLiteral("boxcode"), response->boxCode},
       {QStringLiteral("groupcode"), response->groupCode},
       {QStringLiteral("usercode"), response->userCode},
-      {QStringLiteral("response"), text(box_json::json(response->response))},
+      {QStringLiteral("response"), text(box::model::box_json::json(response->response))},
       {QStringLiteral("tcomment"), response->tComment},
       {QStringLiteral("status"), response->status},
       {QStringLiteral("del_yn"), response->delYn},

@@ -165,10 +165,10 @@ QCoro::Task<ChatMessageList> HttpChatHelper::readChat(HttpResult result, QString
   }
 
   if (storeflag && (isLoginTime || isLaunchTime)) {
-    model_chat_message::RecordMessegeOptions options;
+    models::model_chat_message::RecordMessegeOptions options;
     options.isLoginTime = isLoginTime;
-    auto recording =
-        model_chat_message::recordMessege(messages, QStringLiteral("getChat()"), enable_update, options);
+    auto recording = models::model_chat_message::recordMessege(messages, QStringLiteral("getChat()"),
+                                                               enable_update, options);
     co_await recording;
   }
   co_return messages;
@@ -231,7 +231,7 @@ QString HttpChatHelper::articleSinceText(const QString& since) {
 
 QCoro::Task<QList<Json>> HttpChatHelper::getArticles(QString roomcode, QString since) {
   const QString modifydate = articleSinceText(since);
-  const FormFields fields{{QStringLiteral("sendercode"), model_hooks::loggedInUser()->userCode},
+  const FormFields fields{{QStringLiteral("sendercode"), models::model_hooks::loggedInUser()->userCode},
                           {QStringLiteral("roomcode"), roomcode},
                           {QStringLiteral("modifydate"), modifydate}};
   auto sending = postForm(QString::fromLatin1(Path::getarticles), fields);

@@ -24,7 +24,7 @@ QList<UserPtr> usersOf(JsonView list, const QString& name) {
   return recordsOf<UserPtr>(list, name, [](JsonView m) { return User::fromJson(m); });
 }
 
-QString signedInUserCode() { return model_hooks::loggedInUser()->userCode; }
+QString signedInUserCode() { return models::model_hooks::loggedInUser()->userCode; }
 
 // The account calls: form style, the body-less failure line (the fields hold
 // an address or a password), and a list of records on 200.
@@ -77,7 +77,7 @@ QCoro::Task<QList<UserPtr>> fetchGroupUsers(QString groupCode, QString descripti
 
 }  // namespace
 
-void installAccountsHooks() { model_hooks::setGetGroupUsers(&fetchGroupUsers); }
+void installAccountsHooks() { models::model_hooks::setGetGroupUsers(&fetchGroupUsers); }
 
 // Each operation awaits named tasks only (never a temporary inside a larger
 // expression) and reads its answer after the last suspension.

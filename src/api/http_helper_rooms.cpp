@@ -46,7 +46,7 @@ QList<RoomMainPtr> roomsOf(JsonView list, const QString& name) {
   return out;
 }
 
-QString signedInUserCode() { return model_hooks::loggedInUser()->userCode; }
+QString signedInUserCode() { return models::model_hooks::loggedInUser()->userCode; }
 
 }  // namespace
 
@@ -76,7 +76,8 @@ QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoom3(QString usercode, std:
 
   const QString description = QStringLiteral("getRoom3()recordRoomInformations: ") +
                               QString::number(rooms.size()) + QStringLiteral("개의 업데이트된 방 저장");
-  auto recording = model_room::recordRoomInfo(rooms, description, enable_update, isLaunchTime, isLoginTime);
+  auto recording =
+      models::model_room::recordRoomInfo(rooms, description, enable_update, isLaunchTime, isLoginTime);
   co_await recording;
   co_return rooms;
 }

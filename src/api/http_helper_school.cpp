@@ -39,7 +39,7 @@ constexpr char kTimeoutErrorKind[] = "TimeoutException";
 // The status of the frame's synthetic answer to a request that timed out.
 constexpr int kPdfTimeoutStatus = 408;
 
-QString signedInCode() { return model_hooks::loggedInUser()->userCode; }
+QString signedInCode() { return models::model_hooks::loggedInUser()->userCode; }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 

@@ -15,7 +15,7 @@ constexpr char kChatParentType[] = "CHAT";
 // The server's answer for "no schedules" on the room read.
 constexpr int kNoContent = 204;
 
-QString signedInCode() { return model_hooks::loggedInUser()->userCode; }
+QString signedInCode() { return models::model_hooks::loggedInUser()->userCode; }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 

@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 using tixo::api::BodyStreamOutcome;
 using tixo::api::HttpClientWithTimeout;
@@ -117,4 +117,4 @@ QCoro::Task<ImageProbeResult> getImageSizeAndEdgeColor(QString address) {
   co_return result;
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

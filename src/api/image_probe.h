@@ -12,7 +12,7 @@
 
 #include <stdexcept>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 struct ImageProbeResult {
   int width = 100;
@@ -58,4 +58,4 @@ ImageProbeResult edgeColorOf(const QImage& image);
 // picture or announce too many pixels.
 QImage decodeProbeImage(const QByteArray& bytes);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

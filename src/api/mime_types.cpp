@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 namespace {
 
 QString hwpType() {
@@ -81,4 +81,4 @@ bool isImage(const QString& extension) {
          extension == QLatin1String("tga") || extension == QLatin1String("gif");
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

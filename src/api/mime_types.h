@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // Which of the three names of the HWP word-processor type the fallback table
 // gives: 1 "application/vnd.hancom.hwp", 2 "application/haansofthwp", any
@@ -23,4 +23,4 @@ QString fallbackMimeType(const QString& extension);
 // without dot; "jpeg" is not among them).
 bool isImage(const QString& extension);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

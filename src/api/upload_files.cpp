@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 using tixo::api::HttpClientWithTimeout;
 using tixo::api::HttpRequest;
@@ -155,7 +155,7 @@ QCoro::Task<QString> uploadFile(QString path, QString type) {
   TransferProgressPtr progress =
       tixo::api::makeTransferProgress(getLocalizedLabel(QStringLiteral("uploading")));
   transfer_snack::show(progress.get());
-  auto settling = lib_veko_data_foundation::sleep(kSnackSettle);
+  auto settling = foundation::lib_veko_data_foundation::sleep(kSnackSettle);
   co_await settling;
 
   auto body = std::make_shared<MultipartBody>();
@@ -192,4 +192,4 @@ QCoro::Task<QString> uploadFile(QString path, QString type) {
   co_return QString();
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

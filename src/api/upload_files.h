@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // The media type of a multiple upload's file part: "image/" and the
 // lower-cased extension without its dot for content kind "IMAGE" and a
@@ -41,4 +41,4 @@ QCoro::Task<std::vector<tixo::Json>> uploadFiles(QStringList paths, QString type
 // (the reply's "filename"), or an empty text on any upload failure.
 QCoro::Task<QString> uploadFile(QString path, QString type);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 namespace {
 
 // Large enough that reading costs little beside SHA-256 (a few system calls
@@ -111,4 +111,4 @@ QCoro::Task<QString> calculateFileHash(QString path) {
   co_return digest;
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

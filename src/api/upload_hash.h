@@ -10,7 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // The one failure of the uploads that reaches their callers.
 class FileHashError : public std::runtime_error {
@@ -39,4 +39,4 @@ QCoro::Task<QString> calculateResolvedFileHash(QString resolvedPath, QString cal
 // be read; what the worker runs (and the benchmark measures).
 QString sha256OfFile(const QString& path, QString* error = nullptr);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 QString fileExtension(const QString& path) {
   const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -32,4 +32,4 @@ QString resolveUploadPath(const QString& path) {
   return text;
 }
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

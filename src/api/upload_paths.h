@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 
 // The part of the path's last segment from its last "." to the end, dot
 // included (".jpg"); empty when the last segment has no dot. Both "/" and
@@ -27,4 +27,4 @@ bool isDesktopPlatform();
 // always taken from the same file.
 QString resolveUploadPath(const QString& path);
 
-}  // namespace dio_helper
+}  // namespace tixo::api::dio_helper

@@ -39,14 +39,14 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
-using model_chat_message::kContentArchive;
-using model_chat_message::kContentDocument;
-using model_chat_message::kContentSound;
-using model_chat_message::kContentVideo;
+using models::model_chat_message::kContentArchive;
+using models::model_chat_message::kContentDocument;
+using models::model_chat_message::kContentSound;
+using models::model_chat_message::kContentVideo;
 
 const QString kWaitingText = QStringLiteral("일정 정보를 찾고있습니다. 잠시만 기다려주세요.");
 constexpr tixo::Millis kWaitingSnackTime{1000};
@@ -170,7 +170,7 @@ class EntryRow : public Tappable {
     p.setRenderHint(QPainter::Antialiasing);
     const int line = BubbleActionMenu::kRowHeight;
     if (shaded()) p.fillRect(QRect(0, 0, width(), line), QColor(0, 0, 0, 10));
-    p.setFont(lib_veko_ui::vekoFont(14));
+    p.setFont(widgets::lib_veko_ui::vekoFont(14));
     p.setPen(Qt::black);
     const QRect textBox(kSidePad, 5, width() - 2 * kSidePad - kIconSide - 8, line - 10);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
@@ -197,7 +197,7 @@ QWidgetAction* widgetAction(QMenu* menu, QWidget* widget) {
 void tellWaiting(QWidget* anchor) {
   notices() << kWaitingText;
   if (!tixo::platform::isDesktop()) {
-    lib_veko_ui::toastInfo(kWaitingText, lib_veko_ui::ToastGravity::top);
+    widgets::lib_veko_ui::toastInfo(kWaitingText, widgets::lib_veko_ui::ToastGravity::top);
     return;
   }
   QWidget* window = anchor ? anchor->window() : nullptr;
@@ -206,7 +206,7 @@ void tellWaiting(QWidget* anchor) {
   bar->setObjectName(QStringLiteral("bubble_waiting_snack_bar"));
   bar->setTextFormat(Qt::PlainText);
   bar->setWordWrap(true);
-  bar->setFont(lib_veko_ui::vekoFont(14));
+  bar->setFont(widgets::lib_veko_ui::vekoFont(14));
   bar->setStyleSheet(QStringLiteral(
       "QLabel { background: #323232; color: white; border-radius: 6px; padding: 12px 16px; }"));
   bar->setFixedWidth(std::max(0, window->width() - 40));
@@ -221,7 +221,7 @@ QCoro::Task<> runSchedule(ActionMenuContext c) {
   ChatMessagePtr m = c.message;
   QList<VekoSchedulePtr> schedules;
   try {
-    schedules = model_chat_message::getSchedulesFromPool(*m);
+    schedules = models::model_chat_message::getSchedulesFromPool(*m);
   } catch (const std::exception& e) {
     tixoDebugCIF(QStringLiteral("getSchedulesFromPool: ") + QString::fromUtf8(e.what()));
   }
@@ -231,10 +231,11 @@ QCoro::Task<> runSchedule(ActionMenuContext c) {
   }
   // A message with schedules opens their list; one without starts the
   // extraction (both are the extraction's first steps).
-  schedule_extraction::BubbleLink link;
+  schedule::schedule_extraction::BubbleLink link;
   link.bubble = c.anchor;
   link.rebuild = c.rebuild;
-  auto extracting = schedule_extraction::extractSchedules(m, schedule_extraction::Trigger::menu, link);
+  auto extracting =
+      schedule::schedule_extraction::extractSchedules(m, schedule::schedule_extraction::Trigger::menu, link);
   co_await extracting;
 }
 
@@ -247,7 +248,7 @@ QCoro::Task<> copyToClipboard(ActionMenuContext c) {
   }
   const QString address = jsonText(images.front(), "file");
   QPointer<QWidget> anchor = c.anchor;
-  auto caching = dio_helper::getCachedFileFromUrl(address);
+  auto caching = api::dio_helper::getCachedFileFromUrl(address);
   const std::optional<QString> file = co_await caching;
   if (!file || file->isEmpty()) co_return;
   if (tixo::platform::isDesktop()) {
@@ -269,7 +270,7 @@ QCoro::Task<> copyToClipboard(ActionMenuContext c) {
     box = QSizeF(300, 300);
   }
   const QString label = getLocalizedLabel(QStringLiteral("copy_action"));
-  tixo::detach(lib_veko_ui::showVekoCommonTextSnack(
+  tixo::detach(widgets::lib_veko_ui::showVekoCommonTextSnack(
                    anchor, label, box, QPointF(screen.width() * 0.5 - 50, screen.height() * 0.5)),
                QStringLiteral("bubble: copied"));
 }
@@ -287,7 +288,7 @@ QCoro::Task<> shareTextToSheet(QString text) {
 
 QCoro::Task<> saveOne(QString address, QString name) {
   try {
-    auto saving = dio_helper::downloadAndSaveFile_with_Caching(std::move(address), std::move(name));
+    auto saving = api::dio_helper::downloadAndSaveFile_with_Caching(std::move(address), std::move(name));
     co_await saving;
   } catch (const std::exception& e) {
     // The download reports its own failure to the user.
@@ -298,7 +299,7 @@ QCoro::Task<> saveOne(QString address, QString name) {
 QCoro::Task<> runShare(ActionMenuContext c) {
   const ChatMessagePtr m = c.message;
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
-  auto sharing = api_chatDrive::shareTofriend(c.anchor.data(), me, std::nullopt, m);
+  auto sharing = socket::api_chatDrive::shareTofriend(c.anchor.data(), me, std::nullopt, m);
   const std::optional<bool> answer = co_await sharing;
   // Only "another application" (phones) goes on; a send inside the system
   // or a closed page ends here.
@@ -358,7 +359,7 @@ QList<ActionMenuEntry> actionMenuEntries(ChatMessage& message, const QString& my
 SharePlan sharePlanOf(const ChatMessage& message, const QString& imageFile) {
   if (!imageFile.isEmpty()) return {ShareFollowUp::saveImage, {}};
   for (const QString& kind : {kContentArchive, kContentDocument, kContentSound, kContentVideo,
-                              model_chat_message::kContentUndefined}) {
+                              models::model_chat_message::kContentUndefined}) {
     if (!message.attachmentsOfKind(kind).empty()) return {ShareFollowUp::saveAttachments, kind};
   }
   if (!message.extras().linkdatas.empty()) return {ShareFollowUp::shareLinks, {}};
@@ -369,7 +370,7 @@ QString savedPictureName(const QString& senderName, const QString& time) {
   const QString name = senderName.isEmpty() ? QStringLiteral("Veko_[") + time + QStringLiteral("].png")
                                             : QStringLiteral("Veko_") + senderName + QStringLiteral("_[") +
                                                   time + QStringLiteral("].png");
-  return dio_helper::normalizeNFD2NFC(name);
+  return api::dio_helper::normalizeNFD2NFC(name);
 }
 
 // --- the menu ---
@@ -494,4 +495,4 @@ QCoro::Task<> runBubbleAction(QString key, ActionMenuContext c) {
 const QStringList& shownActionNotices() { return notices(); }
 void clearShownActionNotices() { notices().clear(); }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -31,7 +31,7 @@
 #include <functional>
 #include <optional>
 
-namespace bubble {
+namespace tixo::bubble {
 
 // --- the entries ---
 inline const QString kActionSchedule = QStringLiteral("schedule");
@@ -136,4 +136,4 @@ class BubbleActionMenu : public QMenu {
 const QStringList& shownActionNotices();
 void clearShownActionNotices();
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -30,18 +30,18 @@
 #include <cmath>
 #include <mutex>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
-namespace prefs = lib_veko_data_shared_preference;
-using model_chat_message::kContentArchive;
-using model_chat_message::kContentDocument;
-using model_chat_message::kContentExecutable;
-using model_chat_message::kContentImage;
-using model_chat_message::kContentSound;
-using model_chat_message::kContentUndefined;
-using model_chat_message::kContentVideo;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
+using models::model_chat_message::kContentArchive;
+using models::model_chat_message::kContentDocument;
+using models::model_chat_message::kContentExecutable;
+using models::model_chat_message::kContentImage;
+using models::model_chat_message::kContentSound;
+using models::model_chat_message::kContentUndefined;
+using models::model_chat_message::kContentVideo;
 
 const QString kFileCachePref = QStringLiteral("chat_FileCache");
 
@@ -201,7 +201,7 @@ QCoro::Task<> showFailure(QPointer<QWidget> anchor, QString label) {
   if (!anchor) co_return;
   QWidget* window = anchor->window();
   const QSize screen = window && window->width() > 0 ? window->size() : QSize(300, 300);
-  auto showing = lib_veko_ui::showVekoCommonTextSnack(
+  auto showing = widgets::lib_veko_ui::showVekoCommonTextSnack(
       window, label, QSizeF(100, 100), QPointF(screen.width() / 2.0 - 50, screen.height() / 2.0));
   co_await showing;
 }
@@ -216,12 +216,14 @@ QCoro::Task<std::optional<QString>> saveDesktop(ChatMessagePtr message, tixo::Js
   std::optional<QString> target;
   if (!askWhere) {
     const QString folder = tixo::platform::downloadsDir();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) target = dio_helper::uniqueSavedPath(folder, name);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+      target = api::dio_helper::uniqueSavedPath(folder, name);
   }
-  std::optional<dio_helper::DownloadResponse> saved;
+  std::optional<api::dio_helper::DownloadResponse> saved;
   try {
     // Opened here, not by the download: a program kind is only shown.
-    auto downloading = dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address, name, false);
+    auto downloading =
+        api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address, name, false);
     saved = co_await downloading;
   } catch (const std::exception& e) {
     tixoDebugPrint(QString::fromUtf8(e.what()), QStringLiteral("attachment save"));
@@ -306,7 +308,7 @@ QString attachmentThumbnailAddress(const tixo::Json& entry) {
 }
 
 bool attachmentIsLaunchable(const QString& path, const QString& contentKind) {
-  return !dio_helper::isLaunchRefused(path, contentKind) && !tixo::platform::isExecutableKind(path);
+  return !api::dio_helper::isLaunchRefused(path, contentKind) && !tixo::platform::isExecutableKind(path);
 }
 
 // --- where the message's file was saved ---
@@ -332,7 +334,7 @@ SavedFileState savedFileState(ChatMessage& m, const tixo::Json& entry) {
   }
   const QString folder = tixo::platform::downloadsDir();
   if (!folder.isEmpty())
-    state.path = QDir(folder).filePath(dio_helper::safeBaseName(attachmentFileName(entry)));
+    state.path = QDir(folder).filePath(api::dio_helper::safeBaseName(attachmentFileName(entry)));
   return state;
 }
 
@@ -528,15 +530,15 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
     try {
       if (kind == kContentDocument && attachmentExtension(entry) == QLatin1String("PDF")) {
         auto downloading =
-            dio_helper::downloadAndSaveFile_with_Caching(text(entry, "file"), attachmentFileName(entry));
-        const dio_helper::DownloadResponse response = co_await downloading;
+            api::dio_helper::downloadAndSaveFile_with_Caching(text(entry, "file"), attachmentFileName(entry));
+        const api::dio_helper::DownloadResponse response = co_await downloading;
         setDownloading(*message, false);
         relayout();
         recordCachedAttachmentfile(*message, response.requestPath);
         tixo::shell::navigator().push(pdfViewerArgs(response, attachmentFileName(entry)));
         co_return;
       }
-      auto processing = dio_helper::CachedDownloadProcessor(entry);
+      auto processing = api::dio_helper::CachedDownloadProcessor(entry);
       co_await processing;
     } catch (const std::exception& e) {
       tixoDebugPrint(QString::fromUtf8(e.what()), QStringLiteral("attachment download"));
@@ -588,4 +590,4 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
   }
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

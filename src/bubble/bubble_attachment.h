@@ -35,7 +35,7 @@
 
 class QWidget;
 
-namespace bubble {
+namespace tixo::bubble {
 
 // --- what a card shows ---
 // The size text: Mb, Kb or b with one decimal (no decimal for b), halves
@@ -116,4 +116,4 @@ QCoro::Task<bool> openSavedAttachment(ChatMessagePtr message, QString path, QStr
 // the anchor) when that failed.
 QCoro::Task<bool> revealSavedAttachment(QString path, QPointer<QWidget> anchor);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -24,7 +24,7 @@
 
 #include <mutex>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -35,11 +35,11 @@ constexpr quint64 kOffScreenFrames = 240;
 constexpr qsizetype kPruneLinksAt = 2048;
 
 QString myCode() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   return me ? me->userCode : QString();
 }
 QString myGroup() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   return me ? me->groupCode : QString();
 }
 
@@ -61,7 +61,7 @@ QSet<BoxCardHost*>& hosts() {
 void linkChanged(const ChatMessage* message);
 
 QString thumbnailOf(const BoxMainPtr& box) {
-  return box ? box_list_rules::thumbnailOf(*box).value_or(QString()) : QString();
+  return box ? box::box_list_rules::thumbnailOf(*box).value_or(QString()) : QString();
 }
 
 bool isMessageType(const QString& type) {
@@ -207,7 +207,7 @@ std::function<void()> closeActionFor(const ChatMessagePtr& message) {
     if (const ChatMessagePtr m = weak.lock()) m->isProcessing = false;
     tixo::detach(
         [](std::weak_ptr<ChatMessage> shown, QString group, QString me) -> QCoro::Task<> {
-          auto syncing = box_list_hooks::updateBoxPool(group, me);
+          auto syncing = box::box_list_hooks::updateBoxPool(group, me);
           const QList<BoxMainPtr> fetched = co_await syncing;
           const ChatMessagePtr m = shown.lock();
           if (!m) co_return;
@@ -395,8 +395,8 @@ void openCheckScreen(const ChatMessagePtr& message, OpenedBy by) {
   else
     tixoDebugPrint(QStringLiteral("currentBox!.type ") + link->displayType);
   resetBoxHolder();
-  tixo::shell::navigator().push(
-      box_list_screens::checkScreen(closeActionFor(message), link->currentBox, tabs, link->canViewResponses));
+  tixo::shell::navigator().push(box::box_list_screens::checkScreen(closeActionFor(message), link->currentBox,
+                                                                   tabs, link->canViewResponses));
 }
 
 }  // namespace
@@ -410,7 +410,7 @@ void openBoxFillInScreen(const ChatMessagePtr& message) {
   tixoDebugPrint(QStringLiteral("currentBoxUserResponse 2/  currentBox!.type ") + link->displayType);
   resetBoxHolder();
   tixo::shell::navigator().push(
-      box_list_screens::fillInScreen(closeActionFor(message), link->currentBoxUserResponse));
+      box::box_list_screens::fillInScreen(closeActionFor(message), link->currentBoxUserResponse));
 }
 
 void openBoxOfMessage(const ChatMessagePtr& message) {
@@ -536,4 +536,4 @@ QList<QWidget*> BoxCardHost::cards() const {
   return out;
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

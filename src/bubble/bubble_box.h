@@ -37,7 +37,7 @@
 
 class QWidget;
 
-namespace bubble {
+namespace tixo::bubble {
 
 inline const QString kDeletedBoxNote =
     QStringLiteral("삭제된 박스메시지입니다.\n연결된 박스가 존재하지 않습니다.");
@@ -147,4 +147,4 @@ class BoxCardHost : public QObject {
   quint64 frame_ = 0;
 };
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
-using model_chat_message::kContentArchive;
-using model_chat_message::kContentDocument;
-using model_chat_message::kContentExecutable;
-using model_chat_message::kContentSound;
-using model_chat_message::kContentUndefined;
-using model_chat_message::kContentVideo;
+using models::model_chat_message::kContentArchive;
+using models::model_chat_message::kContentDocument;
+using models::model_chat_message::kContentExecutable;
+using models::model_chat_message::kContentSound;
+using models::model_chat_message::kContentUndefined;
+using models::model_chat_message::kContentVideo;
 
 // The order the attachment blocks stand in.
 const QStringList& blockOrder() {
@@ -67,7 +67,7 @@ ContentKind contentKindOf(const ChatMessage& message, const QString& imageFile) 
   return ContentKind::text;
 }
 
-bool isOnlyEmoji(const QString& text) { return lib_veko_data_foundation::isOnlyEmoji2(text); }
+bool isOnlyEmoji(const QString& text) { return foundation::lib_veko_data_foundation::isOnlyEmoji2(text); }
 
 bool showsOtherTail(const VekoChatBubble& b, bool emojiOnly) {
   if (b.isMine || !b.imageFile.isEmpty() || emojiOnly) return false;
@@ -94,13 +94,13 @@ bool showsShareButton(const VekoChatBubble& b) {
 }
 
 QString datePillText(const ChatMessage& message, const std::optional<tixo::DateTime>& previousDateTime) {
-  const tixo::DateTime t = lib_veko_data_foundation::GetDateTimeFromString(message.utctime());
+  const tixo::DateTime t = foundation::lib_veko_data_foundation::GetDateTimeFromString(message.utctime());
   if (previousDateTime) {
     const tixo::DateTime::Fields a = t.fields();
     const tixo::DateTime::Fields b = previousDateTime->fields();
     if (a.year == b.year && a.month == b.month && a.day == b.day) return {};
   }
-  return lib_veko_data_foundation::vekoChatDateFormat(t);
+  return foundation::lib_veko_data_foundation::vekoChatDateFormat(t);
 }
 
 QString linkPictureKind(const tixo::Json& link) {
@@ -130,7 +130,7 @@ QColor linkPictureGround(const std::optional<QColor>& edge) {
 
 QString linkPictureAddress(const tixo::Json& link) {
   const QString thumb = jsonText(link, "thumbimage");
-  return lib_veko_data_web::isValidUrl(thumb) ? thumb : QString();
+  return foundation::lib_veko_data_web::isValidUrl(thumb) ? thumb : QString();
 }
 
 QString linkFooterText(const tixo::Json& link) {
@@ -172,7 +172,7 @@ bool gifPlayTimeFlagOf(const ChatMessage& message) {
   const QString time = message.utctime();
   if (time.isEmpty()) return false;
   try {
-    const tixo::DateTime sent = lib_veko_data_foundation::parseToUtc(time);
+    const tixo::DateTime sent = foundation::lib_veko_data_foundation::parseToUtc(time);
     return sent.add(std::chrono::seconds(20)).isAfter(tixo::DateTime::now());
   } catch (const tixo::DateTimeParseError&) {
     return false;  // a time that does not read is not a recent one
@@ -187,7 +187,7 @@ QString parentPictureAddress(const ChatMessage& parent) {
 QString replyTitleText(const ChatMessage& parent) {
   const tixo::Json* link = firstOf(parent.extras().linkdatas);
   const QString title = link ? jsonText(*link, "title") : QString();
-  return lib_veko_data_foundation::removeNewLines(title.isEmpty() ? parent.message : title);
+  return foundation::lib_veko_data_foundation::removeNewLines(title.isEmpty() ? parent.message : title);
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-namespace bubble {
+namespace tixo::bubble {
 
 // The room's answers, in the order the room hands them on. Each takes the
 // bubble's own message, except onScrollToParent, which takes the answered
@@ -153,4 +153,4 @@ QString replyTitleText(const ChatMessage& parent);
 // The text of a JSON member, "" when absent or not text.
 QString jsonText(const tixo::Json& map, const char* key);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -85,8 +85,8 @@ Content replyPreview(const ChatMessage& parent, const UserPtr& sender, bool isMi
   const QColor titleInk = withImage || isMine ? QColor(Qt::white) : QColor(Qt::black);
   const QColor nameInk = isMine ? QColor(Qt::white) : QColor::fromRgba(kReplyOtherName);
   auto title = textBlock(replyTitleText(parent), 13, titleInk, textWidth, 2, true);
-  auto name =
-      textBlock(lib_veko_data_foundation::getUserNameFromInfomation(sender), 11, nameInk, textWidth, 1, true);
+  auto name = textBlock(foundation::lib_veko_data_foundation::getUserNameFromInfomation(sender), 11, nameInk,
+                        textWidth, 1, true);
   const qreal textsHeight = title->size().height() + name->size().height();
   // The picture with its margins, or the two lines with theirs.
   const qreal panelHeight = std::max<qreal>(8 + kReplyPictureSide + 8, textsHeight + 12);
@@ -154,7 +154,8 @@ Content textBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal W, qreal
   if (markdown) {
     *exceed = isExceedMaxLines(body, W);
     QString shown = body;
-    if (*exceed && shown.size() > veko_markdown::kCollapsedChars) shown = veko_markdown::collapsedText(shown);
+    if (*exceed && shown.size() > widgets::veko_markdown::kCollapsedChars)
+      shown = widgets::veko_markdown::collapsedText(shown);
     md = std::make_shared<MarkdownBlock>(shown, b.isMine, textWidth, bubbleFont(kBodyTextSize));
     textSize2 = md->size();
   } else {
@@ -559,9 +560,9 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
     avatar.rect = QRectF(left, rowTop, kAvatarSide, kAvatarSide);
     avatar.address = b.senderThumbUrl;
     layout.elements.push_back(avatar);
-    auto name = textBlock(lib_veko_data_foundation::getUserNameFromInfomation(b.senderUser), kSenderNameSize,
-                          QColor::fromRgba(kSenderNameColor), std::max<qreal>(40, right - contentLeftOther),
-                          1, true, QFont::Medium);
+    auto name = textBlock(foundation::lib_veko_data_foundation::getUserNameFromInfomation(b.senderUser),
+                          kSenderNameSize, QColor::fromRgba(kSenderNameColor),
+                          std::max<qreal>(40, right - contentLeftOther), 1, true, QFont::Medium);
     layout.elements.push_back(textElement(name, QPointF(contentLeftOther, rowTop)));
     contentTop = rowTop + name->size().height() + 3;
   }
@@ -695,4 +696,4 @@ BubbleLayout layoutBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal r
   return layout;
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

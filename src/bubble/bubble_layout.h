@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-namespace bubble {
+namespace tixo::bubble {
 
 class PictureSource;
 
@@ -155,4 +155,4 @@ BubbleLayout layoutBubble(const VekoChatBubble& bubble, const BubbleEnv& env, qr
 // width of contentWidth - 10.
 bool isExceedMaxLines(const QString& text, double contentWidth);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

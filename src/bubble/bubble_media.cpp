@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -252,12 +252,12 @@ void NetworkPictureSource::resolveCachedFile(const ChatMessagePtr& message, cons
 
 QCoro::Task<> NetworkPictureSource::resolve(QPointer<NetworkPictureSource> self, ChatMessagePtr message,
                                             QString imageFile) {
-  namespace prefs = lib_veko_data_shared_preference;
+  namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
   const QString stored = prefs::getVekoPreferString(imageCacheKey(), message->roomcode, message->code);
   if (!stored.isEmpty()) message->editExtras().cachedFilePath = stored;
   const std::optional<QString> held = message->extras().cachedFilePath;
   if (!held || held->isEmpty()) {
-    auto fetching = dio_helper::getCachedFileFromUrl(imageFile);
+    auto fetching = api::dio_helper::getCachedFileFromUrl(imageFile);
     const std::optional<QString> path = co_await fetching;
     if (!path) co_return;
     message->editExtras().cachedFilePath = *path;
@@ -270,4 +270,4 @@ QCoro::Task<> NetworkPictureSource::resolve(QPointer<NetworkPictureSource> self,
   if (self) Q_EMIT self->changed(imageFile);
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -28,7 +28,7 @@
 #include <memory>
 #include <optional>
 
-namespace bubble {
+namespace tixo::bubble {
 
 class PictureSource : public QObject {
   Q_OBJECT
@@ -125,4 +125,4 @@ QImage decodeScaled(const QString& path, int maxWidth, int maxHeight);
 // bytes are not a drawing. Safe on a worker thread.
 QImage renderSvg(const QByteArray& bytes, int side);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -483,4 +483,4 @@ void paintBubble(QPainter& painter, const BubbleLayout& layout, const PaintConte
   painter.restore();
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

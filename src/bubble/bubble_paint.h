@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace bubble {
+namespace tixo::bubble {
 
 class PictureSource;
 
@@ -43,4 +43,4 @@ QColor selectionColor(bool mine);
 // A 270-degree ring turning with the angle, for pictures still loading.
 void paintRing(QPainter& painter, const QRectF& box, const QColor& color, qreal stroke, int angle = 0);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

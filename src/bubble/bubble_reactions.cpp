@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -234,7 +234,7 @@ QString ownReactionCode(const ChatMessage& message, const QString& expression, c
   for (const EmotionPtr& e : EMOTION_INTERFACE_INSTANCE().getList(message.roomcode, message.code)) {
     if (e->usercode != myCode) continue;
     for (const EmotionInfoEntry& entry : std::as_const(e->emotioninfo))
-      if (model_emotion::infoValue(entry, key) == expression) return e->emotioncode;
+      if (models::model_emotion::infoValue(entry, key) == expression) return e->emotioncode;
   }
   return {};
 }
@@ -281,4 +281,4 @@ QCoro::Task<bool> takeBackReaction(ChatMessagePtr message, QString expression) {
   co_return true;
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

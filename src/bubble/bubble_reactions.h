@@ -24,7 +24,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace bubble {
+namespace tixo::bubble {
 
 struct ReactionChoice {
   QString expression;  // the characters
@@ -79,4 +79,4 @@ QCoro::Task<bool> addReaction(ChatMessagePtr message, QString expression);
 // nothing sent) when the user has no such live reaction.
 QCoro::Task<bool> takeBackReaction(ChatMessagePtr message, QString expression);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

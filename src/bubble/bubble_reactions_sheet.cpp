@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -169,7 +169,7 @@ void ReactionSheet::build(const QList<EmotionGroup>& groups) {
     }
     if (g.usercodes.size() > 1) {
       auto* count = new QLabel(getCountedLabel(QStringLiteral("people_count"), g.usercodes.size()), title);
-      count->setFont(lib_veko_ui::vekoFont(14));
+      count->setFont(widgets::lib_veko_ui::vekoFont(14));
       count->setStyleSheet(QStringLiteral("color: #8A8A8A;"));
       titleRow->addWidget(count);
     }
@@ -188,17 +188,17 @@ void ReactionSheet::build(const QList<EmotionGroup>& groups) {
       auto* row = new QHBoxLayout(line);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(5);
-      row->addWidget(lib_veko_ui::commonProfileThumbImageWidget(user ? user->userImageThumb : QString(), 1,
-                                                                std::nullopt, {}, 1, 34, line));
-      auto* name = new QLabel(lib_veko_data_foundation::getUserNameFromInfomation(user), line);
-      name->setFont(lib_veko_ui::vekoFont(14));
+      row->addWidget(widgets::lib_veko_ui::commonProfileThumbImageWidget(
+          user ? user->userImageThumb : QString(), 1, std::nullopt, {}, 1, 34, line));
+      auto* name = new QLabel(foundation::lib_veko_data_foundation::getUserNameFromInfomation(user), line);
+      name->setFont(widgets::lib_veko_ui::vekoFont(14));
       name->setTextFormat(Qt::PlainText);
       row->addWidget(name, 1);
       if (code == me) {
         auto* cancel = new QPushButton(getLocalizedLabel(QStringLiteral("cancel")), line);
         cancel->setObjectName(QStringLiteral("reactionCancel"));
         cancel->setCursor(Qt::PointingHandCursor);
-        cancel->setFont(lib_veko_ui::vekoFont(13));
+        cancel->setFont(widgets::lib_veko_ui::vekoFont(13));
         cancel->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid #D0D0D0; border-radius: 12px; padding: 3px 12px; "
                            "background: white; color: #505050; } QPushButton:pressed { background: #EEE; }"));
@@ -338,4 +338,4 @@ void ReactionSheet::close() {
   deleteLater();
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -23,7 +23,7 @@
 class QPushButton;
 class QScrollArea;
 
-namespace bubble {
+namespace tixo::bubble {
 
 class ReactionSheet : public QWidget {
   Q_OBJECT
@@ -84,4 +84,4 @@ class ReactionSheet : public QWidget {
   bool closing_ = false;
 };
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr qreal kOwnRowTrail = 8;
 
 void paintMarker(QPainter& p, const Element& e, const BubbleLayout&, const PaintContext& context) {
   // The processing ring's turn (0..359) as the spinner's twelve steps.
-  schedule_marker::paint(p, e.rect.topLeft(), scheduleFaceOf(e), (context.spinnerAngle / 30) % 12);
+  schedule::schedule_marker::paint(p, e.rect.topLeft(), scheduleFaceOf(e), (context.spinnerAngle / 30) % 12);
 }
 
 void installPainter() {
@@ -35,26 +35,26 @@ void installPainter() {
 
 Element markerElement(const ChatMessage& message, QPointF topLeft) {
   installPainter();
-  const schedule_marker::Face face = schedule_marker::faceOf(message);
+  const schedule::schedule_marker::Face face = schedule::schedule_marker::faceOf(message);
   Element e;
   e.kind = ElementKind::scheduleMarker;
   e.action = Action::schedule;
-  e.rect = QRectF(topLeft, QSizeF(schedule_marker::sizeOf(face)));
+  e.rect = QRectF(topLeft, QSizeF(schedule::schedule_marker::sizeOf(face)));
   e.tag = face.count;
-  e.label = face.kind == schedule_marker::FaceKind::processing ? kProcessing
-            : face.kind == schedule_marker::FaceKind::count    ? kCount
-                                                               : kNone;
+  e.label = face.kind == schedule::schedule_marker::FaceKind::processing ? kProcessing
+            : face.kind == schedule::schedule_marker::FaceKind::count    ? kCount
+                                                                         : kNone;
   if (face.past) e.address = kPast;
   return e;
 }
 
 }  // namespace
 
-schedule_marker::Face scheduleFaceOf(const Element& element) {
-  schedule_marker::Face face;
-  face.kind = element.label == kProcessing ? schedule_marker::FaceKind::processing
-              : element.label == kCount    ? schedule_marker::FaceKind::count
-                                           : schedule_marker::FaceKind::none;
+schedule::schedule_marker::Face scheduleFaceOf(const Element& element) {
+  schedule::schedule_marker::Face face;
+  face.kind = element.label == kProcessing ? schedule::schedule_marker::FaceKind::processing
+              : element.label == kCount    ? schedule::schedule_marker::FaceKind::count
+                                           : schedule::schedule_marker::FaceKind::none;
   face.count = element.tag;
   face.past = element.address == kPast;
   return face;
@@ -62,9 +62,10 @@ schedule_marker::Face scheduleFaceOf(const Element& element) {
 
 void placeScheduleHint(BubbleLayout& layout, const VekoChatBubble& b, const QRectF& content) {
   if (!b.chatMessage) return;
-  const schedule_marker::Placement place = schedule_marker::placementOf(*b.chatMessage, b.isMine, false);
+  const schedule::schedule_marker::Placement place =
+      schedule::schedule_marker::placementOf(*b.chatMessage, b.isMine, false);
   if (!place.hintMarker) return;
-  const QSizeF size(schedule_marker::sizeOf(schedule_marker::faceOf(*b.chatMessage)));
+  const QSizeF size(schedule::schedule_marker::sizeOf(schedule::schedule_marker::faceOf(*b.chatMessage)));
   // The own side's distance counts from the row's edge, 8 beyond the
   // bubble: inside the bubble the marker stays in the text's right padding.
   const qreal right = b.isMine ? std::max<qreal>(0, place.hintRight - kOwnRowTrail) : place.hintRight;
@@ -79,10 +80,10 @@ void placeScheduleHint(BubbleLayout& layout, const VekoChatBubble& b, const QRec
 qreal placeScheduleCount(BubbleLayout& layout, const VekoChatBubble& b, bool hasLinkPreview, qreal top,
                          qreal& contentLeft, qreal& contentRight) {
   if (!b.chatMessage) return top;
-  const schedule_marker::Placement place =
-      schedule_marker::placementOf(*b.chatMessage, b.isMine, hasLinkPreview);
+  const schedule::schedule_marker::Placement place =
+      schedule::schedule_marker::placementOf(*b.chatMessage, b.isMine, hasLinkPreview);
   if (!place.countMarker) return top;
-  const QSizeF size(schedule_marker::sizeOf(schedule_marker::faceOf(*b.chatMessage)));
+  const QSizeF size(schedule::schedule_marker::sizeOf(schedule::schedule_marker::faceOf(*b.chatMessage)));
   const qreal y = top + place.countTopGap;
   if (b.isMine) {
     const qreal x = contentRight - place.countTrailingSpace - size.width();
@@ -97,10 +98,10 @@ qreal placeScheduleCount(BubbleLayout& layout, const VekoChatBubble& b, bool has
 }
 
 QString scheduleSignature(const ChatMessage& message) {
-  const schedule_marker::Face face = schedule_marker::faceOf(message);
+  const schedule::schedule_marker::Face face = schedule::schedule_marker::faceOf(message);
   const std::optional<bool>& hint = message.hasSchedule;
   return QString::number(int(face.kind)) + u':' + QString::number(face.count) + u':' +
          QString::number(int(face.past)) + u':' + QString::number(hint ? (*hint ? 1 : 0) : -1);
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

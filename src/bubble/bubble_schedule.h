@@ -11,10 +11,10 @@
 #include "bubble/bubble_layout.h"
 #include "schedule/schedule_marker.h"
 
-namespace bubble {
+namespace tixo::bubble {
 
 // The face an element carries.
-schedule_marker::Face scheduleFaceOf(const Element& element);
+schedule::schedule_marker::Face scheduleFaceOf(const Element& element);
 
 // The hint marker over the content's bottom-right corner, when the message
 // shows one.
@@ -30,4 +30,4 @@ qreal placeScheduleCount(BubbleLayout& layout, const VekoChatBubble& b, bool has
 // What the marks of a message depend on, for the layout cache.
 QString scheduleSignature(const ChatMessage& message);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -32,7 +32,7 @@ QHash<QString, QImage>& iconCache() {
 
 QFont bubbleFont(qreal pixelSize, QFont::Weight weight) {
   QFont f;
-  f.setFamilies({lib_veko_ui::vekoFontFamily(), QStringLiteral("Noto Color Emoji")});
+  f.setFamilies({widgets::lib_veko_ui::vekoFontFamily(), QStringLiteral("Noto Color Emoji")});
   f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
   f.setWeight(weight);
   return f;
@@ -66,4 +66,4 @@ QPixmap bubbleIcon(const QString& name, const QColor& color, qreal side) {
   return pixmap;
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace bubble {
+namespace tixo::bubble {
 
 // --- the bubble ---
 inline constexpr QRgb kOwnBubble = 0xFF6EA9E6;
@@ -86,4 +86,4 @@ QFont bubbleFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 QPixmap bubbleIcon(const QString& name, const QColor& color, qreal side);
 QImage bubbleIconImage(const QString& name, const QColor& color, int pixels);
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 // The swipe's diagnostics: what a deliberate swipe looks like.
@@ -120,4 +120,4 @@ void VekoSwipeDetector::logDiagnostics() const {
   }
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

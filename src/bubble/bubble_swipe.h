@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-namespace bubble {
+namespace tixo::bubble {
 
 class VekoSwipeDetector : public QObject {
   Q_OBJECT
@@ -73,4 +73,4 @@ class VekoSwipeDetector : public QObject {
   bool returning_ = false;
 };
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bubble {
+namespace tixo::bubble {
 
 namespace {
 
@@ -145,7 +145,7 @@ MarkdownBlock::MarkdownBlock(const QString& text, bool isMine, qreal width, cons
     : document_(std::make_unique<QTextDocument>()) {
   document_->setDefaultFont(font);
   document_->setDocumentMargin(0);
-  veko_markdown::renderMarkdown(
+  widgets::veko_markdown::renderMarkdown(
       *document_, text,
       (isMine ? VekoMarkdownTheme::userSide() : VekoMarkdownTheme::otherSide()).styleSheet());
   document_->setTextWidth(width);
@@ -166,4 +166,4 @@ void MarkdownBlock::draw(QPainter& painter, const QPointF& at) const {
   painter.restore();
 }
 
-}  // namespace bubble
+}  // namespace tixo::bubble

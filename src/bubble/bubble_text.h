@@ -17,7 +17,7 @@
 class QPainter;
 class QTextDocument;
 
-namespace bubble {
+namespace tixo::bubble {
 
 class TextBlock {
  public:
@@ -81,4 +81,4 @@ class MarkdownBlock {
   std::unique_ptr<QTextDocument> document_;
 };
 
-}  // namespace bubble
+}  // namespace tixo::bubble

@@ -50,11 +50,11 @@ class AlertLayer : public QWidget {
     auto* label = new QLabel(getLocalizedLabel(text), card);
     label->setObjectName(QStringLiteral("call_alert_text"));
     label->setWordWrap(true);
-    label->setFont(lib_veko_ui::vekoFont(15));
+    label->setFont(widgets::lib_veko_ui::vekoFont(15));
     column->addWidget(label);
-    auto* ok = new QPushButton(veko_localization::getLocalizedLabel(QStringLiteral("ok")), card);
+    auto* ok = new QPushButton(foundation::veko_localization::getLocalizedLabel(QStringLiteral("ok")), card);
     ok->setObjectName(QStringLiteral("call_alert_ok"));
-    ok->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+    ok->setFont(widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
     ok->setCursor(Qt::PointingHandCursor);
     column->addWidget(ok, 0, Qt::AlignRight);
     QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);

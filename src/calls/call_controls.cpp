@@ -67,7 +67,7 @@ void CallControl::setLabel(const QString& text, const QColor& color) {
 QSize CallControl::naturalSize() const {
   if (label_.isEmpty()) return QSize(iconSize_, iconSize_);
   // 75 wide, or as wide as a longer label needs (a translated one).
-  const int text = QFontMetrics(lib_veko_ui::vekoFont(kLabelFontSize)).horizontalAdvance(label_) + 4;
+  const int text = QFontMetrics(widgets::lib_veko_ui::vekoFont(kLabelFontSize)).horizontalAdvance(label_) + 4;
   return QSize(std::max({iconSize_, kLabelWidth, text}), iconSize_ + kLabelGap + kLabelHeight);
 }
 
@@ -100,7 +100,7 @@ void CallControl::paintEvent(QPaintEvent*) {
   }
   p.drawPixmap(QRect(QPoint((width() - side) / 2, 0), iconSize), cached_);
   if (label_.isEmpty() || kLabelFontSize * scale_ < 1) return;
-  QFont font = lib_veko_ui::vekoFont(kLabelFontSize * scale_);
+  QFont font = widgets::lib_veko_ui::vekoFont(kLabelFontSize * scale_);
   p.setFont(font);
   p.setPen(labelColor_);
   const QRectF text(0, (iconSize_ + kLabelGap) * scale_, width(), kLabelHeight * scale_);

@@ -75,7 +75,7 @@ PhoneScreen::PhoneScreen(QWidget* window, tixo::routes::PhoneScreenArgs args, st
   }
   // 3. The logged-in user's group becomes the current group.
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
-  if (const UserPtr me = model_hooks::loggedInUser()) {
+  if (const UserPtr me = models::model_hooks::loggedInUser()) {
     const QList<GroupMainPtr> groups = holder.getUserGroup(me->groupCode);
     if (!groups.isEmpty() && groups.first()) holder.setCurrentGroupInfo(groups.first());
   }
@@ -89,7 +89,7 @@ PhoneScreen::PhoneScreen(QWidget* window, tixo::routes::PhoneScreenArgs args, st
   // 5. The socket service's notifications, the entrance and the lifecycle.
   socketConnection_ =
       connect(&socket, &VEKO_SOCKETSERVICE_PROVIDER::changed, this, [this] { processingCallSignal(); });
-  ringback_ = new lib_veko_sound::LoopingSound(this);
+  ringback_ = new media::lib_veko_sound::LoopingSound(this);
   localRenderer_ = new VideoRenderer(this);
   remoteRenderer_ = new VideoRenderer(this);
   callTimer_.setInterval(tixo::Millis(1000));

@@ -54,7 +54,7 @@
 
 enum class AppLifecycleState;
 
-namespace lib_veko_sound {
+namespace tixo::media::lib_veko_sound {
 class LoopingSound;
 }
 
@@ -104,7 +104,7 @@ class PhoneScreen : public QWidget {
   double entrance() const { return entrance_; }
   // The call screen has ended (its onClose has run).
   bool hasClosed() const { return closed_; }
-  lib_veko_sound::LoopingSound* ringbackPlayer() const { return ringback_; }
+  media::lib_veko_sound::LoopingSound* ringbackPlayer() const { return ringback_; }
   VideoRenderer* localRenderer() const { return localRenderer_; }
   VideoRenderer* remoteRenderer() const { return remoteRenderer_; }
 
@@ -199,7 +199,7 @@ class PhoneScreen : public QWidget {
   // waiting for the caller to be among them.
   QStringList listedPeers_;
   bool invitePending_ = false;
-  lib_veko_sound::LoopingSound* ringback_ = nullptr;
+  media::lib_veko_sound::LoopingSound* ringback_ = nullptr;
   VideoRenderer* localRenderer_ = nullptr;
   VideoRenderer* remoteRenderer_ = nullptr;
   bool inCall_ = false;

@@ -44,7 +44,7 @@ QCoro::Task<> PhoneScreen::afterFirstFrame() {
   auto asking = requestPermission();
   co_await asking;
   if (!self || closed_) co_return;
-  auto hiding = lib_veko_data_foundation::hideKeyboard();
+  auto hiding = foundation::lib_veko_data_foundation::hideKeyboard();
   co_await hiding;
   if (!self || closed_) co_return;
   if (isCaller()) {
@@ -85,7 +85,7 @@ QCoro::Task<> PhoneScreen::requestPermission() {
 QCoro::Task<> PhoneScreen::outGoingCall() {
   QPointer<PhoneScreen> self(this);
   // 1. The ring-back (a device that cannot play it plays nothing).
-  ringback_->play(QString::fromLatin1(lib_veko_sound::kRingbackAsset), 0.7);
+  ringback_->play(QString::fromLatin1(media::lib_veko_sound::kRingbackAsset), 0.7);
   // 2. A fresh call: no call messages, no media.
   VEKO_SOCKETSERVICE_PROVIDER& socket = socketService();
   socket.callSignals.clear();
@@ -93,8 +93,8 @@ QCoro::Task<> PhoneScreen::outGoingCall() {
   socket.setIsTalking(false);
   // 3. The request to the callee.
   CallControlFacts facts{args_.callType, args_.sessionId,
-                         args_.callId,   model_hooks::loggedInUser(),
-                         args_.peer,     socket_hooks::buildNumber()};
+                         args_.callId,   models::model_hooks::loggedInUser(),
+                         args_.peer,     state::socket_hooks::buildNumber()};
   auto sending = sendCallControl(requestMessage(facts));
   co_await sending;
   if (!self || closed_) co_return;
@@ -119,7 +119,7 @@ QCoro::Task<> PhoneScreen::connectSignaling() {
   QPointer<PhoneScreen> self(this);
   screenSize_ = QSizeF(size());
   if (window_ && !window_->size().isEmpty()) screenSize_ = QSizeF(window_->size());
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   auto* signaling = new Signaling(
       me, args_.callType, args_.callId, screenSize_,
       [self](QString text) {
@@ -197,8 +197,8 @@ QCoro::Task<> PhoneScreen::afterOpened() {
   if (!self) co_return;
   // 2. The caller learns that the call was taken.
   CallControlFacts facts{args_.callType, args_.sessionId,
-                         args_.callId,   model_hooks::loggedInUser(),
-                         args_.peer,     socket_hooks::buildNumber()};
+                         args_.callId,   models::model_hooks::loggedInUser(),
+                         args_.peer,     state::socket_hooks::buildNumber()};
   auto sending = sendCallControl(acceptedMessage(facts));
   co_await sending;
   if (!self || closed_) co_return;
@@ -371,8 +371,8 @@ QCoro::Task<> PhoneScreen::endCall() {
     if (!socket.isTalking) {
       socket.callSignals.clear();
       CallControlFacts facts{args_.callType, args_.sessionId,
-                             args_.callId,   model_hooks::loggedInUser(),
-                             args_.peer,     socket_hooks::buildNumber()};
+                             args_.callId,   models::model_hooks::loggedInUser(),
+                             args_.peer,     state::socket_hooks::buildNumber()};
       auto sending = sendCallControl(cancelMessage(facts));
       co_await sending;
       if (!self) co_return;
@@ -435,7 +435,8 @@ QCoro::Task<> PhoneScreen::afterClosed() {
   VEKO_SOCKETSERVICE_PROVIDER& socket = socketService();
   socket.callSignals.clear();
   // 2. The end-of-call presence.
-  tixo::Json presence = endCallPresence(model_hooks::loggedInUser(), socket_hooks::buildNumber());
+  tixo::Json presence =
+      endCallPresence(models::model_hooks::loggedInUser(), state::socket_hooks::buildNumber());
   // 3. The phone's incoming-call interface first.
   auto telling = endPlatformCall();
   co_await telling;

@@ -88,7 +88,7 @@ class ClockChip : public QWidget {
 QLabel* whiteLabel(QWidget* parent, const char* name, int size, QColor color) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setFont(lib_veko_ui::vekoFont(size));
+  label->setFont(widgets::lib_veko_ui::vekoFont(size));
   label->setAlignment(Qt::AlignCenter);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
@@ -159,7 +159,7 @@ void PhoneScreen::buildControls() {
   clockCaption_ = whiteLabel(this, "call_clock_caption", 12, videoCaptionColor());
 
   auto* chip = new ClockChip(this);
-  QFont chipFont = lib_veko_ui::vekoFont(13, QFont::Black);
+  QFont chipFont = widgets::lib_veko_ui::vekoFont(13, QFont::Black);
   chip->setFont(chipFont);
   chip->onTap = [this] {
     if (isMinimized_) toggleMinimized();
@@ -192,7 +192,7 @@ void PhoneScreen::rebuild() {
   static_cast<QLabel*>(nameCaption_)->setText(getUserNameFromInfomation(args_.peer));
 
   panelVideo_->setIconColor(switchIconColor(hasSignaling, videoOn));
-  panelVideo_->setLabel(veko_localization::getLocalizedLabel(QStringLiteral("video_call")),
+  panelVideo_->setLabel(foundation::veko_localization::getLocalizedLabel(QStringLiteral("video_call")),
                         callLabelColor(inCall_));
   panelMute_->setIconColor(switchIconColor(hasSignaling, micOn));
   panelMute_->setLabel(getLocalizedLabel(QStringLiteral("음소거")), callLabelColor(inCall_));

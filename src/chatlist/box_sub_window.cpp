@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace box_sub_window {
+namespace tixo::chatlist::box_sub_window {
 
 namespace {
 
@@ -293,4 +293,4 @@ QCoro::Task<> closeAllSubWindows() {
   }
 }
 
-}  // namespace box_sub_window
+}  // namespace tixo::chatlist::box_sub_window

@@ -25,7 +25,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace box_sub_window {
+namespace tixo::chatlist::box_sub_window {
 
 inline constexpr QRect kFrame{0, 0, 1440, 1024};
 inline constexpr QSize kMinimumSize{960, 512};
@@ -74,4 +74,4 @@ void forgetOpenedWindows();
 // before the data go. A window that does not answer is logged and left.
 QCoro::Task<> closeAllSubWindows();
 
-}  // namespace box_sub_window
+}  // namespace tixo::chatlist::box_sub_window

@@ -25,7 +25,7 @@
 
 using tixo::platform::ConnectivityKind;
 
-namespace chat_list_hooks {
+namespace tixo::chatlist::chat_list_hooks {
 
 namespace {
 SendPresenceFn& presenceHook() {
@@ -76,9 +76,9 @@ void showNetworkAlert(QWidget* context, std::function<void()> closed) {
   tixo::detach(networkAlert(context, std::move(closed)), QStringLiteral("network alert"));
 }
 
-}  // namespace chat_list_hooks
+}  // namespace tixo::chatlist::chat_list_hooks
 
-namespace chat_list {
+namespace tixo::chatlist::chat_list {
 
 bool isConnected(const QList<ConnectivityKind>& kinds) {
   return !kinds.isEmpty() && kinds.first() != ConnectivityKind::none;
@@ -106,11 +106,11 @@ std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state) {
   return std::nullopt;
 }
 
-}  // namespace chat_list
+}  // namespace tixo::chatlist::chat_list
 
 namespace {
 const tixo::Json& presence() { return *VEKO_SOCKETSERVICE_INSTANCE().presenceMap; }
-bool onChatList() { return chat_list::isOnChatList(presence()); }
+bool onChatList() { return tixo::chatlist::chat_list::isOnChatList(presence()); }
 QString presenceRoom() {
   const auto it = presence().find("roomcode");
   return it != presence().end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -137,7 +137,7 @@ void ChatListState::start() {
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     subscriptions_ << connect(
         gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-          if (const auto mapped = chat_list::lifecycleOf(s))
+          if (const auto mapped = tixo::chatlist::chat_list::lifecycleOf(s))
             tixo::detach(didChangeAppLifecycleState(*mapped), QStringLiteral("chat list lifecycle"));
         });
   }
@@ -185,7 +185,7 @@ QCoro::Task<> ChatListState::update_roominfomation_from_yora() {
   auto& holder = VEKO_INTERFACE_INSTANCE();
   const QString myCode = holder.userinfo ? holder.userinfo->userCode : QStringLiteral("0");
   try {
-    auto fetching = model_room::getRoomStructure(myCode, {.groupCode = group_->groupCode});
+    auto fetching = tixo::models::model_room::getRoomStructure(myCode, {.groupCode = group_->groupCode});
     co_await fetching;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("update_roominfomation_from_yora: ") + QString::fromUtf8(e.what()));
@@ -279,7 +279,7 @@ QCoro::Task<> ChatListState::comebackLater(QPointer<ChatListState> self) {
   co_await aligning;
   if (!self) co_return;
   VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()["roomcode"] =
-      chat_list::presenceRoomCode(self->roomType_).toStdString();
+      tixo::chatlist::chat_list::presenceRoomCode(self->roomType_).toStdString();
   auto sending = self->_sendInitialSignalToServer();
   co_await sending;
   if (!self) co_return;
@@ -332,13 +332,13 @@ QCoro::Task<> ChatListState::_sendInitialSignalToServer(QString description) {
   map["usercode"] = me ? me->userCode.toStdString() : std::string("0");
   map["username"] = me ? me->userName.toStdString() : std::string();
   map["groupcode"] = group_->groupCode.toStdString();
-  map["roomcode"] = chat_list::presenceRoomCode(roomType_).toStdString();
+  map["roomcode"] = tixo::chatlist::chat_list::presenceRoomCode(roomType_).toStdString();
   map["msgcode"] = "";
   map["receivers"] = tixo::Json::array();
   map["description"] = description.toStdString();
   map["state"] = "online";
   VEKO_SOCKETSERVICE_INSTANCE().replacePresence(map);
-  auto sending = chat_list_hooks::sendPresence(std::move(map));
+  auto sending = tixo::chatlist::chat_list_hooks::sendPresence(std::move(map));
   co_await sending;
 }
 
@@ -431,7 +431,7 @@ QCoro::Task<> ChatListState::afterIncoming(QPointer<ChatListState> self) {
 
 QCoro::Task<> ChatListState::updateConnectionStatus(QList<ConnectivityKind> kinds) {
   QPointer<ChatListState> self(this);
-  if (!onChatList() || !chat_list::fetchesOnChange(kinds)) co_return;
+  if (!onChatList() || !tixo::chatlist::chat_list::fetchesOnChange(kinds)) co_return;
   auto fetching = messageUpdate();
   co_await fetching;
   if (!self) co_return;
@@ -449,11 +449,11 @@ QCoro::Task<> ChatListState::chectNetworkState() {
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
   // A service that does not answer leaves the list on its cache just as a
   // missing network does: the user is told the same way.
-  if (chat_list::isConnected(kinds) && !tixo::api::serviceUnreachable()) co_return;
+  if (tixo::chatlist::chat_list::isConnected(kinds) && !tixo::api::serviceUnreachable()) co_return;
   networkDialogShown_ = true;
   QPointer<ChatListState> self(this);
   QWidget* over = context ? context.data() : qobject_cast<QWidget*>(NotificationsProvider::getContext());
-  chat_list_hooks::showNetworkAlert(over, [self] {
+  tixo::chatlist::chat_list_hooks::showNetworkAlert(over, [self] {
     if (self) self->networkDialogShown_ = false;
   });
 }
@@ -461,7 +461,7 @@ QCoro::Task<> ChatListState::chectNetworkState() {
 QCoro::Task<> ChatListState::didChangeAppLifecycleState(AppLifecycleState state) {
   QPointer<ChatListState> self(this);
   if (state != AppLifecycleState::resumed) co_return;
-  if (!chat_list::isConnected(tixo::platform::connectivity().checkConnectivity())) co_return;
+  if (!tixo::chatlist::chat_list::isConnected(tixo::platform::connectivity().checkConnectivity())) co_return;
   rebuild();
   auto fetching = messageUpdate();
   const ChatMessageList fetched = co_await fetching;

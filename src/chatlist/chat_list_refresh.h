@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace chat_list {
+namespace tixo::chatlist::chat_list {
 // A connection: the first kind counts and is not none.
 bool isConnected(const QList<tixo::platform::ConnectivityKind>& kinds);
 // A change after which missed messages are fetched: any connected medium on
@@ -19,9 +19,9 @@ bool isConnected(const QList<tixo::platform::ConnectivityKind>& kinds);
 bool fetchesOnChange(const QList<tixo::platform::ConnectivityKind>& kinds);
 // Qt's application state as a lifecycle state.
 std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state);
-}  // namespace chat_list
+}  // namespace tixo::chatlist::chat_list
 
-namespace chat_list_hooks {
+namespace tixo::chatlist::chat_list_hooks {
 // The network alert (or the test's stand-in); closed runs when it closes.
 void showNetworkAlert(QWidget* context, std::function<void()> closed);
-}  // namespace chat_list_hooks
+}  // namespace tixo::chatlist::chat_list_hooks

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace chat_list_row {
+namespace tixo::chatlist::chat_list_row {
 
 namespace {
 
@@ -247,8 +247,8 @@ void paintRow(QPainter& p, const QRectF& rect, const RowData& row, bool hovered,
   }
 
   // The title with its marks, and the description under it.
-  const QFont titleFont = lib_veko_ui::vekoFont(kTitleSize, QFont::Medium);
-  const QFont descriptionFont = lib_veko_ui::vekoFont(kDescriptionSize);
+  const QFont titleFont = widgets::lib_veko_ui::vekoFont(kTitleSize, QFont::Medium);
+  const QFont descriptionFont = widgets::lib_veko_ui::vekoFont(kDescriptionSize);
   const QList<std::pair<bool, tixo::widgets::Glyph>> marks = {
       {row.pinned, tixo::widgets::Glyph::pushPin},
       {row.favorite, tixo::widgets::Glyph::star},
@@ -288,13 +288,13 @@ void paintRow(QPainter& p, const QRectF& rect, const RowData& row, bool hovered,
     p.setBrush(QColor::fromRgba(kMemberBoxFill));
     p.drawPath(roundRect(g.memberBox.adjusted(0.5, 0.5, -0.5, -0.5), kMemberBoxRadius));
     p.setPen(Qt::white);
-    p.setFont(lib_veko_ui::vekoFont(kMemberCountSize));
+    p.setFont(widgets::lib_veko_ui::vekoFont(kMemberCountSize));
     p.drawText(g.memberBox, Qt::AlignCenter, QString::number(row.memberCount));
   }
 
   // Time and badge.
   if (!g.timeText.isEmpty() && !row.time.isEmpty()) {
-    const QFont timeFont = lib_veko_ui::vekoFont(kTimeSize);
+    const QFont timeFont = widgets::lib_veko_ui::vekoFont(kTimeSize);
     p.setFont(timeFont);
     p.setPen(Qt::black);
     p.drawText(g.timeText, Qt::AlignCenter,
@@ -309,4 +309,4 @@ void paintRow(QPainter& p, const QRectF& rect, const RowData& row, bool hovered,
   p.restore();
 }
 
-}  // namespace chat_list_row
+}  // namespace tixo::chatlist::chat_list_row

@@ -28,7 +28,7 @@
 class QPainter;
 class QWidget;
 
-namespace chat_list_row {
+namespace tixo::chatlist::chat_list_row {
 
 // Everything one row shows, read once per model rebuild.
 struct RowData {
@@ -91,4 +91,4 @@ class ChatRowPictures : public QObject {
 void paintRow(QPainter& painter, const QRectF& rect, const RowData& row, bool hovered,
               ChatRowPictures* pictures);
 
-}  // namespace chat_list_row
+}  // namespace tixo::chatlist::chat_list_row

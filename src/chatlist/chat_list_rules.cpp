@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace chat_list {
+namespace tixo::chatlist::chat_list {
 
 QString presenceRoomCode(VEKOROOMTYPE type) {
   return type == VEKOROOMTYPE::public_ ? QString::fromUtf16(kPublicChatListPresence)
@@ -68,7 +68,8 @@ QList<VekoChatDataPtr> orderRooms(const QList<VekoChatDataPtr>& rooms) {
   for (const VekoChatDataPtr& chat : rooms) {
     if (!chat || !chat->storedRoomInfo() || chat->storedRoomInfo()->isDeleted) continue;
     Keyed k{chat, !chat->messages.isEmpty(), {}};
-    if (k.hasMessages) k.newest = lib_veko_data_foundation::GetDateTimeFromString(chat->recentMessageTime());
+    if (k.hasMessages)
+      k.newest = foundation::lib_veko_data_foundation::GetDateTimeFromString(chat->recentMessageTime());
     (chat->storedRoomInfo()->pined ? pinned : unpinned).push_back(std::move(k));
   }
   orderPart(pinned);
@@ -140,4 +141,4 @@ QList<VekoChatDataPtr> searchRooms(const QList<VekoChatDataPtr>& base, const QSt
   return out;
 }
 
-}  // namespace chat_list
+}  // namespace tixo::chatlist::chat_list

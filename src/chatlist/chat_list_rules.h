@@ -17,7 +17,7 @@
 #include <QList>
 #include <QString>
 
-namespace chat_list {
+namespace tixo::chatlist::chat_list {
 
 // Room codes of the presence map while a chat list shows.
 inline constexpr char16_t kPublicChatListPresence[] = u"public_chatlist";
@@ -48,4 +48,4 @@ QString roomSearchText(const RoomMain& room);
 // dropped. An empty text answers base as it is.
 QList<VekoChatDataPtr> searchRooms(const QList<VekoChatDataPtr>& base, const QString& text);
 
-}  // namespace chat_list
+}  // namespace tixo::chatlist::chat_list

@@ -35,11 +35,11 @@ ChatListSlide::ChatListSlide(QListView* list, ChatListModel* model, Callbacks ca
   });
 }
 
-slidable_row::Rules ChatListSlide::rulesForRow(int row) const {
+tixo::widgets::slidable_row::Rules ChatListSlide::rulesForRow(int row) const {
   const VekoChatDataPtr chat = model_->roomAt(row);
   if (!chat || !chat->storedRoomInfo()) return {};
   const RoomMain& room = *chat->storedRoomInfo();
-  return slidable_row::rulesFor(room, kindOf(room));
+  return tixo::widgets::slidable_row::rulesFor(room, kindOf(room));
 }
 
 qreal ChatListSlide::paneExtent(int row) const {
@@ -103,11 +103,11 @@ void ChatListSlide::followRoom() {
   if (found != wasOpen && callbacks_.onOpened) callbacks_.onOpened(found);
 }
 
-QList<std::pair<slidable_row::Action, QRect>> ChatListSlide::actionRects(int row) const {
-  QList<std::pair<slidable_row::Action, QRect>> out;
+QList<std::pair<tixo::widgets::slidable_row::Action, QRect>> ChatListSlide::actionRects(int row) const {
+  QList<std::pair<tixo::widgets::slidable_row::Action, QRect>> out;
   if (row < 0 || row != openRow()) return out;
   const QRect rowRect = list_->visualRect(model_->index(row));
-  const slidable_row::Rules rules = rulesForRow(row);
+  const tixo::widgets::slidable_row::Rules rules = rulesForRow(row);
   const qreal extent = paneExtent(row);
   const auto n = rules.actions.size();
   // The pane moves in with the row: its left edge follows the row's right end.
@@ -121,7 +121,7 @@ QList<std::pair<slidable_row::Action, QRect>> ChatListSlide::actionRects(int row
   return out;
 }
 
-std::optional<slidable_row::Action> ChatListSlide::actionAt(const QPoint& at) const {
+std::optional<tixo::widgets::slidable_row::Action> ChatListSlide::actionAt(const QPoint& at) const {
   for (const auto& [action, rect] : actionRects(openRow()))
     if (rect.contains(at)) return action;
   return std::nullopt;
@@ -129,13 +129,14 @@ std::optional<slidable_row::Action> ChatListSlide::actionAt(const QPoint& at) co
 
 void ChatListSlide::paintPane(QPainter* p, const QRect& rowRect, int row) const {
   if (row != openRow()) return;
-  const slidable_row::Rules rules = rulesForRow(row);
-  const QList<std::pair<slidable_row::Action, QRect>> rects = actionRects(row);
+  const tixo::widgets::slidable_row::Rules rules = rulesForRow(row);
+  const QList<std::pair<tixo::widgets::slidable_row::Action, QRect>> rects = actionRects(row);
   p->save();
   p->setClipRect(rowRect);
   for (const auto& [action, rect] : rects) {
-    const auto look = std::find_if(rules.actions.begin(), rules.actions.end(),
-                                   [a = action](const slidable_row::ActionLook& l) { return l.action == a; });
+    const auto look = std::find_if(
+        rules.actions.begin(), rules.actions.end(),
+        [a = action](const tixo::widgets::slidable_row::ActionLook& l) { return l.action == a; });
     if (look == rules.actions.end()) continue;
     // The button rects are viewport coordinates, as is rowRect here.
     p->fillRect(rect, look->background);
@@ -188,7 +189,7 @@ bool ChatListSlide::moved(const QPoint& at) {
 
 bool ChatListSlide::released(const QPoint& at) {
   if (pressedAction_) {
-    const slidable_row::Action action = *pressedAction_;
+    const tixo::widgets::slidable_row::Action action = *pressedAction_;
     pressedAction_.reset();
     if (actionAt(at) != action) return true;  // pressed on one action, let go elsewhere
     const VekoChatDataPtr chat = model_->roomAt(row_);
@@ -201,7 +202,8 @@ bool ChatListSlide::released(const QPoint& at) {
   if (dragging_) {
     dragging_ = false;
     const qreal extent = paneExtent(pressRow_);
-    if (slidable_row::settlesOpen(fromOpen_, offsetFor(pressRow_), extent, rulesForRow(pressRow_)))
+    if (tixo::widgets::slidable_row::settlesOpen(fromOpen_, offsetFor(pressRow_), extent,
+                                                 rulesForRow(pressRow_)))
       open(pressRow_);
     else
       close();

@@ -51,7 +51,7 @@ class ChatListSlide : public QObject {
 
   struct Callbacks {
     std::function<void(int row)> onOpened;
-    std::function<void(slidable_row::Action action, const VekoChatDataPtr& chat)> onAction;
+    std::function<void(tixo::widgets::slidable_row::Action action, const VekoChatDataPtr& chat)> onAction;
     std::function<void(int row, const QPoint& at)> onClicked;
   };
 
@@ -64,15 +64,15 @@ class ChatListSlide : public QObject {
   qreal offsetFor(int row) const { return row == row_ ? offset_ : 0; }
   // The full width of the pane for the row at the viewport's width.
   qreal paneExtent(int row) const;
-  slidable_row::Rules rulesForRow(int row) const;
+  tixo::widgets::slidable_row::Rules rulesForRow(int row) const;
 
   void open(int row);
   void close();
 
   // The row's action buttons in viewport coordinates, in order (empty while
   // its pane is closed).
-  QList<std::pair<slidable_row::Action, QRect>> actionRects(int row) const;
-  std::optional<slidable_row::Action> actionAt(const QPoint& at) const;
+  QList<std::pair<tixo::widgets::slidable_row::Action, QRect>> actionRects(int row) const;
+  std::optional<tixo::widgets::slidable_row::Action> actionAt(const QPoint& at) const;
 
   // Paints the uncovered part of the pane of a row drawn in rowRect.
   void paintPane(QPainter* painter, const QRect& rowRect, int row) const;
@@ -104,5 +104,5 @@ class ChatListSlide : public QObject {
   int pressRow_ = -1;
   QPoint pressAt_;
   qreal offsetAtPress_ = 0;
-  std::optional<slidable_row::Action> pressedAction_;
+  std::optional<tixo::widgets::slidable_row::Action> pressedAction_;
 };

@@ -39,16 +39,18 @@ ChatDataList& ChatListState::pool() const {
 void ChatListState::setSearchText(const QString& text) {
   if (text == searchText_) return;
   searchText_ = text;
-  if (chat_list::isOnChatList(*VEKO_SOCKETSERVICE_INSTANCE().presenceMap))
+  if (tixo::chatlist::chat_list::isOnChatList(*VEKO_SOCKETSERVICE_INSTANCE().presenceMap))
     updateSearched_chatDrivers(QStringLiteral("_handleTextChanged()"));
 }
 
 void ChatListState::updateSearched_chatDrivers(const QString& caller) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  if (!chat_list::isOnChatList(*VEKO_SOCKETSERVICE_INSTANCE().presenceMap) && !holder.auto_navigation_flag())
+  if (!tixo::chatlist::chat_list::isOnChatList(*VEKO_SOCKETSERVICE_INSTANCE().presenceMap) &&
+      !holder.auto_navigation_flag())
     return;
-  const QList<VekoChatDataPtr> base = chat_list::baseSelection(pool(), group_->groupCode, roomType_);
-  shownRooms_ = chat_list::searchRooms(base, searchText_);
+  const QList<VekoChatDataPtr> base =
+      tixo::chatlist::chat_list::baseSelection(pool(), group_->groupCode, roomType_);
+  shownRooms_ = tixo::chatlist::chat_list::searchRooms(base, searchText_);
   if (!holder.isLoginState()) return;
   QElapsedTimer took;
   took.start();
@@ -58,7 +60,7 @@ void ChatListState::updateSearched_chatDrivers(const QString& caller) {
   for (const VekoChatDataPtr& chat : shownRooms_)
     if (chat && chat->storedRoomInfo() && !chat->storedRoomInfo()->isDeleted)
       chat->storedRoomInfo()->memberSetupCompletion();
-  orderedRooms_ = chat_list::orderRooms(shownRooms_);
+  orderedRooms_ = tixo::chatlist::chat_list::orderRooms(shownRooms_);
   rebuild();
   const QString line = QStringLiteral("chatList_widgetSetup() duration: ") + QString::number(took.elapsed()) +
                        QStringLiteral("ms");
@@ -103,7 +105,7 @@ void ChatListState::closeGroup() {
   leavingGroup_ = true;
   tixoDebugPrint(QStringLiteral("VekoChatListViewState.VekoNavigationBar.onCloseEvent()"));
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  holder.setCurrentGroupInfo(group_list::makeEmptyGroup());
+  holder.setCurrentGroupInfo(tixo::chatlist::group_list::makeEmptyGroup());
   tixo::detach(holder.updateLoginUserInfo(holder.fnCurrentGroupInfo(), holder.userinfo),
                QStringLiteral("chat list close updateLoginUserInfo"));
   leavingGroup_ = false;
@@ -125,18 +127,18 @@ void ChatListState::pushedScreenClosed() {
 }
 
 void ChatListState::pinRoom(const VekoChatDataPtr& chat) {
-  room_slide::pinAction(chat);
+  tixo::chatlist::room_slide::pinAction(chat);
   updateSearched_chatDrivers(QStringLiteral("pin"));
 }
 
 void ChatListState::muteRoom(const VekoChatDataPtr& chat) {
-  room_slide::muteAction(chat);
+  tixo::chatlist::room_slide::muteAction(chat);
   updateSearched_chatDrivers(QStringLiteral("mute"));
 }
 
 QCoro::Task<> ChatListState::leaveRoom(VekoChatDataPtr chat) {
   QPointer<ChatListState> self(this);
-  auto leaving = room_slide::leaveAction(std::move(chat), context, {});
+  auto leaving = tixo::chatlist::room_slide::leaveAction(std::move(chat), context, {});
   co_await leaving;
   if (self && self->shown()) self->refresh();
 }

@@ -35,7 +35,7 @@
 
 enum class AppLifecycleState;
 
-namespace chat_list_hooks {
+namespace tixo::chatlist::chat_list_hooks {
 // Sends the presence map through the socket service; tests record it. An
 // empty function restores the socket service's sendSignal.
 using SendPresenceFn = std::function<QCoro::Task<bool>(tixo::Json map)>;
@@ -44,7 +44,7 @@ QCoro::Task<bool> sendPresence(tixo::Json map);
 // The network alert at start; tests count it. Empty restores the dialog.
 using NetworkAlertFn = std::function<void(QWidget* context, std::function<void()> closed)>;
 void setNetworkAlert(NetworkAlertFn fn);
-}  // namespace chat_list_hooks
+}  // namespace tixo::chatlist::chat_list_hooks
 
 class ChatListState : public QObject, public VekoChatListViewStateApi {
   Q_OBJECT

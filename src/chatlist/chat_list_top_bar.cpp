@@ -29,7 +29,7 @@ namespace {
 // The box window opens after the tap's own feedback has played.
 constexpr tixo::Millis kBoxWindowDelay{500};
 
-QString typeName(const GroupMain& group) { return group_type::nameText(group.type); }
+QString typeName(const GroupMain& group) { return tixo::models::group_type::nameText(group.type); }
 
 bool isSchoolKind(const QString& name) {
   return name.contains(QLatin1String("SCH")) || name.contains(QLatin1String("EDU"));
@@ -70,7 +70,8 @@ QCoro::Task<> ChatListState::onBoxEvent() {
     if (!self) co_return;
     auto& holder = VEKO_INTERFACE_INSTANCE();
     try {
-      auto opening = box_sub_window::openBoxWorkspace(holder.fnCurrentGroupInfo(), holder.userinfo);
+      auto opening =
+          tixo::chatlist::box_sub_window::openBoxWorkspace(holder.fnCurrentGroupInfo(), holder.userinfo);
       QList<qint64> ids = co_await opening;
       if (!self) co_return;
       subWindowIds_ = ids;
@@ -102,7 +103,7 @@ QCoro::Task<> ChatListState::onMakeChatEvent() {
   ownOpening_ = true;
   newChat_.reset();
   QPointer<ChatListState> self(this);
-  auto picking = chat_pickers::showNewChatPicker(
+  auto picking = tixo::widgets::chat_pickers::showNewChatPicker(
       VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo(),
       [self](VekoChatDataPtr chat) { return keepNewChat(self, std::move(chat)); });
   co_await picking;
@@ -111,7 +112,7 @@ QCoro::Task<> ChatListState::onMakeChatEvent() {
   navigating_ = false;
   VekoChatDataPtr chosen = std::exchange(newChat_, nullptr);
   if (!chosen) co_return;
-  lib_veko_ui::selectionHaptic();
+  tixo::widgets::lib_veko_ui::selectionHaptic();
   // A room only the client knows yet: its first message creates it.
   push(tixo::shell::screen(tixo::routes::ChatRoomArgs{
       .chatData = chosen, .roomType = QStringLiteral("personal"), .isNew = true, .isPrivate = false}));
@@ -119,7 +120,7 @@ QCoro::Task<> ChatListState::onMakeChatEvent() {
 
 bool ChatListState::showsInviteControl() const {
   const UserPtr& me = VEKO_INTERFACE_INSTANCE().userinfo;
-  return group_->isGroupAdmin || (me && model_user::isTeacher(*me));
+  return group_->isGroupAdmin || (me && tixo::models::model_user::isTeacher(*me));
 }
 
 void ChatListState::openGroupInvitation() {
@@ -146,7 +147,7 @@ QString ChatListState::attendanceTooltip(const GroupMain& group) {
 }
 
 void ChatListState::openAttendance() {
-  lib_veko_ui::selectionHaptic();
+  tixo::widgets::lib_veko_ui::selectionHaptic();
   stopTimer();
   QPointer<ChatListState> self(this);
   pushWatched(tixo::shell::screen(tixo::routes::AttendanceArgs{}), [self] {

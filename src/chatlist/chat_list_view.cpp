@@ -50,14 +50,14 @@ void ChatListModel::setRooms(QList<VekoChatDataPtr> rooms) {
   for (VekoChatDataPtr& chat : rooms) {
     Row row;
     const RoomMainPtr room = chat->roomInfo();
-    const auto title = get_roomtitle_helper::getAndsetRoomTitle(room);
-    chat_list_row::RowData& d = row.data;
-    d.title = get_roomtitle_helper::getRoomTitle(*room, title);
+    const auto title = tixo::domain::get_roomtitle_helper::getAndsetRoomTitle(room);
+    tixo::chatlist::chat_list_row::RowData& d = row.data;
+    d.title = tixo::domain::get_roomtitle_helper::getRoomTitle(*room, title);
     d.description = chat->recentMessageString();
     const QString time = chat->recentMessageTime();
     d.time = time.isEmpty() ? QString()
-                            : lib_veko_data_foundation::vekoChatListTimeFormat(
-                                  lib_veko_data_foundation::GetDateTimeFromString(time));
+                            : tixo::foundation::lib_veko_data_foundation::vekoChatListTimeFormat(
+                                  tixo::foundation::lib_veko_data_foundation::GetDateTimeFromString(time));
     d.badge = chat->getUnReadCount();
     d.memberCount = int(room->memberCodes.size());
     d.roomType = room->roomType;
@@ -69,7 +69,7 @@ void ChatListModel::setRooms(QList<VekoChatDataPtr> rooms) {
     d.thumbImage = title.thumbImage;
     d.overrideImage = room->overrideRoomImage;
     // The collage needs the members only when the row shows one.
-    if (tixo::widgets::listCardLayout(chat_list_row::factsFor(d, 0)).collage) {
+    if (tixo::widgets::listCardLayout(tixo::chatlist::chat_list_row::factsFor(d, 0)).collage) {
       d.collage = tixo::widgets::multipleProfileMembers(
           room->groupCode.isEmpty() ? QStringLiteral("0") : room->groupCode, room->memberCodes);
     }
@@ -131,9 +131,10 @@ void ChatListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 void ChatListDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const auto* model = qobject_cast<const ChatListModel*>(index.model());
-  const chat_list_row::RowData* row = model ? model->rowData(index.row()) : nullptr;
+  const tixo::chatlist::chat_list_row::RowData* row = model ? model->rowData(index.row()) : nullptr;
   if (!row) return;
-  chat_list_row::paintRow(*p, QRectF(option.rect), *row, option.state & QStyle::State_MouseOver, pictures_);
+  tixo::chatlist::chat_list_row::paintRow(*p, QRectF(option.rect), *row,
+                                          option.state & QStyle::State_MouseOver, pictures_);
 }
 
 // --- view ---
@@ -155,15 +156,16 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   const UserPtr me = holder.userinfo;
   QPointer<ChatListState> state(state_);
   auto* card = new VekoUserProfileCard(
-      lib_veko_data_foundation::getUserNameFromInfomation(me), me ? me->userDesc : QString(),
-      me ? me->userImage : QString(),
+      tixo::foundation::lib_veko_data_foundation::getUserNameFromInfomation(me),
+      me ? me->userDesc : QString(), me ? me->userImage : QString(),
       [state] {
         if (state) state->openOwnProfile();
       },
       this);
   column->addWidget(card);
   addAttendanceButton(card);
-  column->addWidget(lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(state_->group()->type, this));
+  column->addWidget(
+      tixo::widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(state_->group()->type, this));
 
   searchBar_ = new QWidget(this);
   auto* searchRow = new QHBoxLayout(searchBar_);
@@ -192,7 +194,7 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   model_ = new ChatListModel(list_);
   list_->setModel(model_);
   auto* delegate = new ChatListDelegate(list_);
-  delegate->setPictures(new chat_list_row::ChatRowPictures(list_->viewport()));
+  delegate->setPictures(new tixo::chatlist::chat_list_row::ChatRowPictures(list_->viewport()));
   list_->setItemDelegate(delegate);
   list_->setUniformItemSizes(true);
   list_->setMouseTracking(true);
@@ -203,7 +205,7 @@ VekoChatListView::VekoChatListView(GroupMainPtr group, VEKOROOMTYPE roomType, bo
   // keyboard keeps the list's own menu key and Enter.
   ChatListSlide::Callbacks slideCalls;
   slideCalls.onOpened = [this](int row) { state_->handleSlideActionChanged(row); };
-  slideCalls.onAction = [this](slidable_row::Action action, const VekoChatDataPtr& chat) {
+  slideCalls.onAction = [this](tixo::widgets::slidable_row::Action action, const VekoChatDataPtr& chat) {
     runAction(action, chat);
   };
   slideCalls.onClicked = [this](int row, const QPoint& at) { onRowClicked(row, at); };
@@ -351,7 +353,7 @@ void VekoChatListView::addAttendanceButton(QWidget* card) {
   button->setObjectName(QStringLiteral("chatListAttendance"));
   button->setToolTip(ChatListState::attendanceTooltip(group));
   button->setToolTipDuration(kTooltipShownMs);
-  button->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  button->setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   button->setStyleSheet(
       QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none; "
                      "border-radius: 10px; padding: 2px 10px; }"));
@@ -366,25 +368,25 @@ void VekoChatListView::addAttendanceButton(QWidget* card) {
 
 void VekoChatListView::onRowClicked(int row, const QPoint& at) {
   const VekoChatDataPtr chat = model_->roomAt(row);
-  const chat_list_row::RowData* data = model_->rowData(row);
+  const tixo::chatlist::chat_list_row::RowData* data = model_->rowData(row);
   if (!chat || !data) return;
   const QRect rect = list_->visualRect(model_->index(row));
-  const QRectF box = chat_list_row::geometryFor(*data, QRectF(rect)).memberBox;
+  const QRectF box = tixo::chatlist::chat_list_row::geometryFor(*data, QRectF(rect)).memberBox;
   if (!box.isEmpty() && box.contains(at))
     state_->openMemberList(chat);
   else
     state_->openRoom(chat);
 }
 
-void VekoChatListView::runAction(slidable_row::Action action, const VekoChatDataPtr& chat) {
+void VekoChatListView::runAction(tixo::widgets::slidable_row::Action action, const VekoChatDataPtr& chat) {
   switch (action) {
-    case slidable_row::Action::mute:
+    case tixo::widgets::slidable_row::Action::mute:
       state_->muteRoom(chat);
       break;
-    case slidable_row::Action::pin:
+    case tixo::widgets::slidable_row::Action::pin:
       state_->pinRoom(chat);
       break;
-    case slidable_row::Action::remove:
+    case tixo::widgets::slidable_row::Action::remove:
       tixo::detach(state_->leaveRoom(chat), QStringLiteral("leave room"));
       break;
   }
@@ -402,20 +404,21 @@ void VekoChatListView::showRowMenu(const QPoint& at) {
       room->roomType == QLatin1String("1") ? VEKOROOMTYPE::public_ : VEKOROOMTYPE::personal;
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("chatListRowMenu"));
-  for (const slidable_row::ActionLook& look : slidable_row::rulesFor(*room, kind).actions) {
+  for (const tixo::widgets::slidable_row::ActionLook& look :
+       tixo::widgets::slidable_row::rulesFor(*room, kind).actions) {
     QString text;
     switch (look.action) {
-      case slidable_row::Action::mute:
+      case tixo::widgets::slidable_row::Action::mute:
         text = room->mute ? QStringLiteral("알림 켜기") : QStringLiteral("알림 끄기");
         break;
-      case slidable_row::Action::pin:
+      case tixo::widgets::slidable_row::Action::pin:
         text = room->pined ? QStringLiteral("고정 해제") : QStringLiteral("고정");
         break;
-      case slidable_row::Action::remove:
+      case tixo::widgets::slidable_row::Action::remove:
         text = QStringLiteral("나가기");
         break;
     }
-    const slidable_row::Action action = look.action;
+    const tixo::widgets::slidable_row::Action action = look.action;
     menu.addAction(text, this, [this, action, chat] { runAction(action, chat); });
   }
   const QRect rect = list_->visualRect(index);
@@ -424,6 +427,6 @@ void VekoChatListView::showRowMenu(const QPoint& at) {
 
 void installChatListScreens() {
   tixo::shell::registerScreen<tixo::routes::ChatListArgs>(&VekoChatListView::fromArgs);
-  chat_pickers::installPickerScreens();
+  tixo::widgets::chat_pickers::installPickerScreens();
   installMemberListScreen();
 }

@@ -58,7 +58,7 @@ class ChatListModel : public QAbstractListModel {
   }
   QVariant data(const QModelIndex& index, int role) const override;
   // What the row paints (null past the end).
-  const chat_list_row::RowData* rowData(int row) const {
+  const tixo::chatlist::chat_list_row::RowData* rowData(int row) const {
     return row >= 0 && row < rows_.size() ? &rows_.at(row).data : nullptr;
   }
 
@@ -66,7 +66,7 @@ class ChatListModel : public QAbstractListModel {
   // What a row shows, computed once per rebuild instead of on every paint.
   struct Row {
     VekoChatDataPtr chat;
-    chat_list_row::RowData data;
+    tixo::chatlist::chat_list_row::RowData data;
   };
   QList<Row> rows_;
 };
@@ -77,18 +77,18 @@ class ChatListModel : public QAbstractListModel {
 class ChatListDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
-  static constexpr int kRowHeight = chat_list_row::kRowHeight;
+  static constexpr int kRowHeight = tixo::chatlist::chat_list_row::kRowHeight;
   using QStyledItemDelegate::QStyledItemDelegate;
   void setSlide(const ChatListSlide* slide) { slide_ = slide; }
   // Where the rows' pictures come from (owned by the list's viewport).
-  void setPictures(chat_list_row::ChatRowPictures* pictures) { pictures_ = pictures; }
+  void setPictures(tixo::chatlist::chat_list_row::ChatRowPictures* pictures) { pictures_ = pictures; }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
   void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   const ChatListSlide* slide_ = nullptr;
-  chat_list_row::ChatRowPictures* pictures_ = nullptr;
+  tixo::chatlist::chat_list_row::ChatRowPictures* pictures_ = nullptr;
 };
 
 class VekoChatListView : public QWidget {
@@ -131,7 +131,7 @@ class VekoChatListView : public QWidget {
   // The keyboard's menu of the current row's actions.
   void showRowMenu(const QPoint& at);
   void onRowClicked(int row, const QPoint& at);
-  void runAction(slidable_row::Action action, const VekoChatDataPtr& chat);
+  void runAction(tixo::widgets::slidable_row::Action action, const VekoChatDataPtr& chat);
 
   ChatListState* state_ = nullptr;
   ChatListModel* model_ = nullptr;

@@ -42,7 +42,7 @@ std::optional<QColor> colourOf(const tixo::Json& value) {
 class UnreadMark : public QWidget {
  public:
   explicit UnreadMark(QWidget* parent) : QWidget(parent) {
-    setFixedSize(2 * group_card::kMarkRadius, 2 * group_card::kMarkRadius);
+    setFixedSize(2 * tixo::chatlist::group_card::kMarkRadius, 2 * tixo::chatlist::group_card::kMarkRadius);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("unreadMark"));
   }
@@ -52,7 +52,7 @@ class UnreadMark : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(group_card::kMarkBackground));
+    p.setBrush(QColor::fromRgba(tixo::chatlist::group_card::kMarkBackground));
     p.drawEllipse(rect());
     const qreal s = kBubbleIconSize;
     const QRectF box((width() - s) / 2, (height() - s) / 2, s, s * 0.8);
@@ -63,7 +63,7 @@ class UnreadMark : public QWidget {
     tail.lineTo(box.left() + s * 0.2, box.bottom() + s * 0.2);
     tail.lineTo(box.left() + s * 0.5, box.bottom() - 1);
     tail.closeSubpath();
-    p.setBrush(QColor::fromRgba(group_card::kMarkIcon));
+    p.setBrush(QColor::fromRgba(tixo::chatlist::group_card::kMarkIcon));
     p.drawPath(bubble.united(tail));
   }
 };
@@ -117,7 +117,7 @@ void SplitGradientPainter::paint(QPainter& painter, const QSizeF& size) const {
   painter.restore();
 }
 
-namespace group_card {
+namespace tixo::chatlist::group_card {
 
 tixo::Json cornerMapOf(const QMap<QString, QColor>& corners) {
   tixo::Json out = tixo::Json::object();
@@ -130,7 +130,7 @@ tixo::Json cornerMapOf(const QMap<QString, QColor>& corners) {
 
 namespace {
 QCoro::Task<QMap<QString, QColor>> defaultSampler(QString address) {
-  auto corners = co_await lib_veko_data_foundation::getPixelColorFromImage(address);
+  auto corners = co_await foundation::lib_veko_data_foundation::getPixelColorFromImage(address);
   co_return corners;
 }
 }  // namespace
@@ -147,7 +147,7 @@ QString pictureAddress(const QString& image, const QString& thumb, bool onWifi) 
   return thumb;
 }
 
-}  // namespace group_card
+}  // namespace tixo::chatlist::group_card
 
 VekoGroupCardWidget2::VekoGroupCardWidget2(Settings settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)) {
@@ -165,8 +165,8 @@ VekoGroupCardWidget2::VekoGroupCardWidget2(Settings settings, QWidget* parent)
   if (isAddGroupCard()) {
     picture_->setFixedImage(addGroupImage());
   } else {
-    loadedAddress_ = group_card::pictureAddress(settings_.imageAddress, settings_.thumbAddress,
-                                                VEKO_SOCKETSERVICE_INSTANCE().isWifi);
+    loadedAddress_ = tixo::chatlist::group_card::pictureAddress(
+        settings_.imageAddress, settings_.thumbAddress, VEKO_SOCKETSERVICE_INSTANCE().isWifi);
     picture_->setObjectName(QStringLiteral("CNI_") + settings_.groupCode + u'_' + settings_.imageAddress);
     picture_->setAddress(loadedAddress_);
     if (showsUnreadMark()) new UnreadMark(this);
@@ -227,8 +227,8 @@ QCoro::Task<std::optional<tixo::Json>> VekoGroupCardWidget2::getimagedata(
   }
   const QString address = self->settings_.imageAddress;
   try {
-    const QMap<QString, QColor> corners = co_await group_card::cornerSampler()(address);
-    const tixo::Json map = group_card::cornerMapOf(corners);
+    const QMap<QString, QColor> corners = co_await tixo::chatlist::group_card::cornerSampler()(address);
+    const tixo::Json map = tixo::chatlist::group_card::cornerMapOf(corners);
     if (!SplitGradientPainter::fromCornerMap(map)) co_return std::nullopt;
     if (record) record->groupImageData = map;
     if (self) {
@@ -245,20 +245,21 @@ QCoro::Task<std::optional<tixo::Json>> VekoGroupCardWidget2::getimagedata(
 
 QSize VekoGroupCardWidget2::sizeHint() const {
   const int texts = QFontMetrics(name_->font()).height() + QFontMetrics(desc_->font()).height();
-  return {int(settings_.width), group_card::kPictureHeight + 2 * kTextGap + texts};
+  return {int(settings_.width), tixo::chatlist::group_card::kPictureHeight + 2 * kTextGap + texts};
 }
 
 void VekoGroupCardWidget2::resizeEvent(QResizeEvent*) { layoutChildren(); }
 
 void VekoGroupCardWidget2::layoutChildren() {
   const int w = width();
-  const int h = group_card::kPictureHeight;
+  const int h = tixo::chatlist::group_card::kPictureHeight;
   picture_->setGeometry(1, 1, w - 2, h - 2);
   if (auto* mark = findChild<QWidget*>(QStringLiteral("unreadMark"))) {
-    mark->move(w - group_card::kMarkInset - mark->width(), group_card::kMarkInset);
+    mark->move(w - tixo::chatlist::group_card::kMarkInset - mark->width(),
+               tixo::chatlist::group_card::kMarkInset);
     mark->raise();
   }
-  const int textWidth = int(w * group_card::kTextShare);
+  const int textWidth = int(w * tixo::chatlist::group_card::kTextShare);
   int y = h + kTextGap;
   for (QLabel* label : {name_, desc_}) {
     const QFontMetrics fm(label->font());
@@ -271,7 +272,7 @@ void VekoGroupCardWidget2::layoutChildren() {
 void VekoGroupCardWidget2::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(0.5, 0.5, width() - 1, group_card::kPictureHeight - 1);
+  const QRectF box(0.5, 0.5, width() - 1, tixo::chatlist::group_card::kPictureHeight - 1);
   if (isAddGroupCard()) {
     p.setPen(QPen(Qt::white, 1));
     p.setBrush(QColor(0, 0, 0, kAddBoxAlpha));
@@ -286,7 +287,7 @@ void VekoGroupCardWidget2::paintEvent(QPaintEvent*) {
     painter->paint(p, box.size());
     p.restore();
   }
-  p.setPen(QPen(QColor::fromRgba(group_card::kPictureBorder), 1));
+  p.setPen(QPen(QColor::fromRgba(tixo::chatlist::group_card::kPictureBorder), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(box, kBorderRadius, kBorderRadius);
 }

@@ -42,7 +42,7 @@ class SplitGradientPainter {
   QColor topLeft, topRight, bottomLeft, bottomRight;
 };
 
-namespace group_card {
+namespace tixo::chatlist::group_card {
 
 // Sizes of the card.
 inline constexpr int kPictureHeight = 100;
@@ -67,7 +67,7 @@ void resetCornerSampler();
 // thumbnail when it has one.
 QString pictureAddress(const QString& image, const QString& thumb, bool onWifi);
 
-}  // namespace group_card
+}  // namespace tixo::chatlist::group_card
 
 class VekoGroupCardWidget2 : public QWidget {
   Q_OBJECT

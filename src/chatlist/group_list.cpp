@@ -43,7 +43,7 @@
 
 using tixo::platform::ConnectivityKind;
 
-namespace group_list {
+namespace tixo::chatlist::group_list {
 namespace {
 
 QCoro::Task<bool> defaultSendPresence(tixo::Json presence) {
@@ -66,7 +66,7 @@ QCoro::Task<> defaultReloadUser() {
 }
 
 QCoro::Task<QList<GroupMainPtr>> defaultFetchGroups(QString userCode) {
-  QList<GroupMainPtr> groups = co_await model_user::getGroup(userCode);
+  QList<GroupMainPtr> groups = co_await models::model_user::getGroup(userCode);
   co_return groups;
 }
 
@@ -156,9 +156,9 @@ QCoro::Task<> callPendingNavigation() {
 }
 void resetHooks() { table() = Hooks{}; }
 
-}  // namespace group_list
+}  // namespace tixo::chatlist::group_list
 
-using namespace group_list;
+using namespace tixo::chatlist::group_list;
 
 void installGroupListScreens() {
   tixo::shell::registerScreen<tixo::routes::GroupListArgs>(
@@ -206,7 +206,7 @@ VekoGroupListView::VekoGroupListView(QWidget* parent) : QWidget(parent) {
   VekoNavigationBarOptions bar;
   bar.onRefresh = [this] { tixo::detach(refreshList(), QStringLiteral("VekoGroupListView.refreshList")); };
   bar.onSearchEvent = [this] {
-    lib_veko_ui::selectionHaptic();
+    tixo::widgets::lib_veko_ui::selectionHaptic();
     pushCovering(tixo::shell::screen(tixo::routes::GroupSearchArgs{}));
   };
   if (!SCHEDULE_INTERFACE_PROVIDER::instance().schedulePool().isEmpty()) {
@@ -220,7 +220,7 @@ VekoGroupListView::VekoGroupListView(QWidget* parent) : QWidget(parent) {
     };
   }
   bar.onSettingEvent = [this] {
-    lib_veko_ui::selectionHaptic();
+    tixo::widgets::lib_veko_ui::selectionHaptic();
     pushCovering(
         tixo::shell::screen(tixo::routes::SettingScreenArgs{.caller = QStringLiteral("group_list")}));
   };
@@ -253,8 +253,8 @@ VekoGroupListView::VekoGroupListView(QWidget* parent) : QWidget(parent) {
   tixo::detach(sendInitialSignalToServer(QStringLiteral("group list init")),
                QStringLiteral("VekoGroupListView.sendInitialSignalToServer"));
   if (tixo::platform::isMobile()) {
-    intake_ = new group_list_intake::GroupListIntake(this, this);
-    connect(intake_, &group_list_intake::GroupListIntake::sharedFilesChanged, this,
+    intake_ = new tixo::chatlist::group_list_intake::GroupListIntake(this, this);
+    connect(intake_, &tixo::chatlist::group_list_intake::GroupListIntake::sharedFilesChanged, this,
             &VekoGroupListView::build);
     tixo::detach(intake_->start(), QStringLiteral("VekoGroupListView shared media"));
   }
@@ -406,7 +406,7 @@ QWidget* VekoGroupListView::makeGroupCard(int, const GroupMainPtr& g, qreal widt
   QPointer<VekoGroupListView> self(this);
   s.onTap = [self, g] {
     if (!self) return;
-    lib_veko_ui::selectionHaptic();
+    tixo::widgets::lib_veko_ui::selectionHaptic();
     tixo::detach(runMoveToGroup(self, g, nullptr, true), QStringLiteral("VekoGroupListView.moveToGroup"));
   };
   return new VekoGroupCardWidget2(std::move(s));
@@ -493,7 +493,7 @@ QCoro::Task<> VekoGroupListView::runMoveToGroup(QPointer<VekoGroupListView> self
     const QList<GroupMainPtr> found = holder.getUserGroup(group->groupCode);
     if (found.isEmpty()) {
       if (group->groupCode == QLatin1String(kAddGroupCode)) {
-        lib_veko_ui::selectionHaptic();
+        tixo::widgets::lib_veko_ui::selectionHaptic();
         self->pushCovering(tixo::shell::screen(tixo::routes::GroupSearchArgs{}));
       }
     } else {
@@ -501,7 +501,7 @@ QCoro::Task<> VekoGroupListView::runMoveToGroup(QPointer<VekoGroupListView> self
       holder.setCurrentGroupInfo(target);
       co_await holder.updateLoginUserInfo(target, holder.userinfo);
       if (!self) co_return;
-      lib_veko_ui::selectionHaptic();
+      tixo::widgets::lib_veko_ui::selectionHaptic();
       int tab = 0;
       if (chatDriver && !fromCard && chatDriver->roomType != QLatin1String("1")) {
         const QString code = loggedInUser()->groupCode;
@@ -511,7 +511,7 @@ QCoro::Task<> VekoGroupListView::runMoveToGroup(QPointer<VekoGroupListView> self
             break;
           }
       }
-      self->pushCovering(tixo::shell::screen(group_home::groupHomeArgs(target, tab, true)));
+      self->pushCovering(tixo::shell::screen(tixo::widgets::group_home::groupHomeArgs(target, tab, true)));
     }
   } catch (const std::exception& e) {
     tixoDebugPrint(
@@ -703,7 +703,7 @@ QCoro::Task<> VekoGroupListView::runRefreshList(QPointer<VekoGroupListView> self
     if (kept.size() != members.size()) holder.userPool.assign(kept);
   }
   if (!returned.isEmpty()) co_await callMergeGroups(returned);
-  if (tixo::platform::isMobile()) lib_veko_ui::heavyHaptic();
+  if (tixo::platform::isMobile()) tixo::widgets::lib_veko_ui::heavyHaptic();
   if (!self) co_return;
   self->refresh();
   // A refresh the service did not answer says so instead of showing the

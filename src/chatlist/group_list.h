@@ -40,7 +40,7 @@ class QScrollArea;
 class QStackedLayout;
 class QLabel;
 
-namespace group_list {
+namespace tixo::chatlist::group_list {
 
 // The refresh period of the shown list.
 inline constexpr tixo::Millis kRefreshPeriod{60'000};
@@ -81,13 +81,13 @@ struct Hooks {
 Hooks& hooks();
 void resetHooks();
 
-}  // namespace group_list
+}  // namespace tixo::chatlist::group_list
 
 // Registers "VekoGroupListView" with the navigator's screen table.
 void installGroupListScreens();
 
 class VekoGroupCardWidget2;
-namespace group_list_intake {
+namespace tixo::chatlist::group_list_intake {
 class GroupListIntake;
 }
 
@@ -139,7 +139,7 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   QList<VekoGroupCardWidget2*> cards() const;
   QWidget* page() const { return page_; }
   // The phone intakes; null on desktop platforms.
-  group_list_intake::GroupListIntake* intake() const { return intake_; }
+  tixo::chatlist::group_list_intake::GroupListIntake* intake() const { return intake_; }
   // Taps the splash: shows the list at once even while loading.
   void tapSplash();
 
@@ -184,7 +184,7 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   bool firstShown_ = false;
   int computeCount_ = 0;
   QPointer<tixo::Timer> refreshTimer_;
-  group_list_intake::GroupListIntake* intake_ = nullptr;
+  tixo::chatlist::group_list_intake::GroupListIntake* intake_ = nullptr;
 
   QStackedLayout* stack_ = nullptr;
   QWidget* splash_ = nullptr;

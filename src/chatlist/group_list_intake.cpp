@@ -10,7 +10,7 @@
 
 #include <exception>
 
-namespace group_list_intake {
+namespace tixo::chatlist::group_list_intake {
 
 namespace {
 Hooks& table() {
@@ -31,7 +31,8 @@ QCoro::Task<> callShareToFriend(QWidget* context, QList<tixo::Json> maps) {
     co_await sharing;
     co_return;
   }
-  auto sharing = api_chatDrive::shareTofriend(context, VEKO_INTERFACE_INSTANCE().userinfo, std::move(maps));
+  auto sharing =
+      socket::api_chatDrive::shareTofriend(context, VEKO_INTERFACE_INSTANCE().userinfo, std::move(maps));
   const std::optional<bool> answer = co_await sharing;
   Q_UNUSED(answer);
 }
@@ -218,4 +219,4 @@ QCoro::Task<> GroupListIntake::handleCallEvent(CallEventKind kind, std::optional
   }
 }
 
-}  // namespace group_list_intake
+}  // namespace tixo::chatlist::group_list_intake

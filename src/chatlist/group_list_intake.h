@@ -22,7 +22,7 @@
 #include <functional>
 #include <optional>
 
-namespace group_list_intake {
+namespace tixo::chatlist::group_list_intake {
 
 struct SharedItem {
   QString path;  // a file path, or the text or link itself
@@ -121,4 +121,4 @@ class GroupListIntake : public QObject {
   Unsubscribe callEventSubscription_;
 };
 
-}  // namespace group_list_intake
+}  // namespace tixo::chatlist::group_list_intake

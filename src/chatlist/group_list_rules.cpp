@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace group_list {
+namespace tixo::chatlist::group_list {
 
 namespace {
 
@@ -84,7 +84,7 @@ GroupMainPtr makeAddGroupCard() {
   return std::make_shared<GroupMain>(
       QString::fromLatin1(kAddGroupCode), getLocalizedLabel(QStringLiteral("add_veko_and_invite_code")),
       getLocalizedLabel(QStringLiteral("veko_copy")),
-      model_user::imageAddress(QStringLiteral("user"), QStringLiteral("default")), false, false);
+      models::model_user::imageAddress(QStringLiteral("user"), QStringLiteral("default")), false, false);
 }
 
-}  // namespace group_list
+}  // namespace tixo::chatlist::group_list

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-namespace group_list {
+namespace tixo::chatlist::group_list {
 
 // The code of the pseudo group behind the add-group card.
 inline constexpr char kAddGroupCode[] = "add_group";
@@ -38,4 +38,4 @@ GroupMainPtr makeEmptyGroup();
 // the default picture of the API server.
 GroupMainPtr makeAddGroupCard();
 
-}  // namespace group_list
+}  // namespace tixo::chatlist::group_list

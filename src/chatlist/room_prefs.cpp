@@ -7,9 +7,9 @@
 
 #include <QStringList>
 
-namespace room_prefs {
+namespace tixo::chatlist::room_prefs {
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
 QCoro::Task<> storePinned(QString groupCode, QString roomCode, bool value) {
   co_await prefs::setVekoPreferBool(QString::fromUtf16(kPinnedName), groupCode, roomCode, value);
@@ -68,7 +68,7 @@ QByteArray leaveRequestBody(const QString& myCode, const QString& roomCode, cons
 QString userRoomOurWithout(const QString& userRoomOur, const QString& roomCode) {
   QStringList codes = userRoomOur.split(QLatin1Char(','));
   codes.removeOne(roomCode);
-  return lib_veko_data_foundation::genStringListToCommaSequence(codes);
+  return foundation::lib_veko_data_foundation::genStringListToCommaSequence(codes);
 }
 
-}  // namespace room_prefs
+}  // namespace tixo::chatlist::room_prefs

@@ -14,7 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace room_prefs {
+namespace tixo::chatlist::room_prefs {
 
 inline constexpr char16_t kPinnedName[] = u"notification_pined";
 inline constexpr char16_t kMutedName[] = u"notification_mute";
@@ -39,4 +39,4 @@ QByteArray leaveRequestBody(const QString& myCode, const QString& roomCode, cons
 // list without it comes back unchanged, an empty list stays empty.
 QString userRoomOurWithout(const QString& userRoomOur, const QString& roomCode);
 
-}  // namespace room_prefs
+}  // namespace tixo::chatlist::room_prefs

@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace room_slide {
+namespace tixo::chatlist::room_slide {
 
 namespace {
 
@@ -36,7 +36,7 @@ QString myCode() {
 
 QCoro::Task<> sendPreference(QByteArray body, RoomMainPtr room) {
   try {
-    auto sending = model_room::updateUserRoomInformation(std::move(body), std::move(room));
+    auto sending = models::model_room::updateUserRoomInformation(std::move(body), std::move(room));
     co_await sending;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("updataUserRoomPreference failed: ") + QString::fromUtf8(e.what()));
@@ -82,11 +82,11 @@ QCoro::Task<bool> confirmLeave(QWidget* over) {
   column->setSpacing(10);
   auto* heading = new QLabel(title, card);
   heading->setObjectName(QStringLiteral("dialog_title"));
-  heading->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  heading->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   column->addWidget(heading);
   auto* text = new QLabel(getLocalizedLabel(QString::fromUtf8(kLeaveQuestion)), card);
-  text->setFont(lib_veko_ui::vekoFont(14));
+  text->setFont(widgets::lib_veko_ui::vekoFont(14));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   column->addWidget(text);
@@ -97,7 +97,7 @@ QCoro::Task<bool> confirmLeave(QWidget* over) {
   auto* leave = new QPushButton(getLocalizedLabel(QStringLiteral("나갈래요")), card);
   leave->setObjectName(QStringLiteral("leave_yes"));
   for (QPushButton* button : {no, leave}) {
-    button->setFont(lib_veko_ui::vekoFont(15));
+    button->setFont(widgets::lib_veko_ui::vekoFont(15));
     button->setMinimumHeight(36);
     button->setAutoDefault(false);
     row->addWidget(button, 1);
@@ -136,7 +136,7 @@ QCoro::Task<> leaveRoom(VekoChatDataPtr chat) {
   }
   QByteArray body = room_prefs::leaveRequestBody(myCode(), roomCode, userRoomOur, myGroup);
   try {
-    auto sending = model_room::updateUserRoomInformation(std::move(body), room);
+    auto sending = models::model_room::updateUserRoomInformation(std::move(body), room);
     co_await sending;
   } catch (const std::exception& e) {
     // The room leaves this device whatever the server made of the request.
@@ -160,4 +160,4 @@ QCoro::Task<> leaveRoom(VekoChatDataPtr chat) {
   holder.getAllChatData();
 }
 
-}  // namespace room_slide
+}  // namespace tixo::chatlist::room_slide

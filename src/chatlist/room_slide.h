@@ -18,7 +18,7 @@
 
 #include <functional>
 
-namespace room_slide {
+namespace tixo::chatlist::room_slide {
 
 // Invert the flag, store its preference (not waited for), send the flags.
 void pinAction(const VekoChatDataPtr& chat);
@@ -45,4 +45,4 @@ QCoro::Task<> leaveAction(VekoChatDataPtr chat, QPointer<QWidget> over, std::fun
 // removal from the personal pool, the room structure and the all-rooms list.
 QCoro::Task<> leaveRoom(VekoChatDataPtr chat);
 
-}  // namespace room_slide
+}  // namespace tixo::chatlist::room_slide

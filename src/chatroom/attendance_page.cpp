@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 void installAttendanceScreen() {
   tixo::shell::registerScreen<tixo::routes::AttendanceArgs>(
@@ -35,7 +35,7 @@ QString attendanceTitleFor(const QString& groupTypeName) {
   return getLocalizedLabel(school ? QStringLiteral("출석 인증") : QStringLiteral("근퇴기록 인증"));
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom
 
 namespace {
 
@@ -148,7 +148,7 @@ QCoro::Task<> scanDevices(std::shared_ptr<BleScreen::Session> session) {
 }  // namespace
 
 BleScreen::BleScreen(QWidget* parent) : QWidget(parent), session_(std::make_shared<Session>()) {
-  setObjectName(chatroom::kAttendanceScreen);
+  setObjectName(tixo::chatroom::kAttendanceScreen);
   session_->page = this;
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -196,7 +196,8 @@ int BleScreen::scanAttempts() const { return session_->attempts; }
 
 QString BleScreen::titleText() const {
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-  return chatroom::attendanceTitleFor(group ? group_type::nameText(group->type) : QString());
+  return tixo::chatroom::attendanceTitleFor(group ? tixo::models::group_type::nameText(group->type)
+                                                  : QString());
 }
 
 QString BleScreen::stateText() const { return session_->isScanning ? kScanningText : kIdleText; }
@@ -218,8 +219,8 @@ void BleScreen::rebuild() {
     panel_->hide();
     panel_->deleteLater();
   }
-  auto* panel = lib_veko_ui::vekoEmptyInformationWidget(stateText(), std::nullopt, session_->isScanning,
-                                                        std::nullopt, std::nullopt, scroll_->widget());
+  auto* panel = tixo::widgets::lib_veko_ui::vekoEmptyInformationWidget(
+      stateText(), std::nullopt, session_->isScanning, std::nullopt, std::nullopt, scroll_->widget());
   panel->setObjectName(QStringLiteral("attendance_state"));
   const int height = int((window() ? window()->height() : this->height()) * 0.8);
   panel->setFixedHeight(std::max(height, 240));

@@ -34,7 +34,7 @@ class QScrollArea;
 class QVBoxLayout;
 class VekoNavigationBar;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 inline const QString kAttendanceScreen = tixo::shell::screenName<tixo::routes::AttendanceArgs>();
 
@@ -45,7 +45,7 @@ void installAttendanceScreen();
 // academy types (the name holds "SCH" or "EDU"), else "근퇴기록 인증".
 QString attendanceTitleFor(const QString& groupTypeName);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom
 
 class BleScreen : public QWidget {
   Q_OBJECT

@@ -24,7 +24,7 @@
 
 #include <utility>
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 using tixo::platform::PickedFile;
 
 namespace {
@@ -37,12 +37,12 @@ std::string js(const QString& text) { return text.toStdString(); }
 // The file record of an existing path: the path as given first, then
 // percent-decoded; none when neither exists.
 std::optional<PickedFile> existingFile(const QString& path) {
-  for (const QString& candidate : chatroom::pathCandidates(path)) {
+  for (const QString& candidate : tixo::chatroom::pathCandidates(path)) {
     const QFileInfo info(candidate);
     if (!info.exists() || !info.isFile()) continue;
     PickedFile file;
     file.path = candidate;
-    file.name = api_chatDrive::fileNameOfPath(candidate);
+    file.name = tixo::socket::api_chatDrive::fileNameOfPath(candidate);
     file.size = info.size();
     file.identifier = kPickedIdentifier;
     return file;
@@ -51,7 +51,7 @@ std::optional<PickedFile> existingFile(const QString& path) {
 }
 
 QCoro::Task<std::optional<QSizeF>> pixelSizeOf(QString path) {
-  auto reading = lib_veko_data_foundation::getImageFileSize(std::move(path));
+  auto reading = tixo::foundation::lib_veko_data_foundation::getImageFileSize(std::move(path));
   std::optional<QSizeF> size = co_await reading;
   co_return size;
 }
@@ -61,7 +61,7 @@ QCoro::Task<std::optional<QSizeF>> pixelSizeOf(QString path) {
 QCoro::Task<> VekoChatInterfaceState::_showFilePreviewAndSend(QList<PickedFile> files, QString description) {
   tixoDebugCIF(description);
   QPointer<VekoChatInterfaceState> self(this);
-  auto asking = screen_->confirmFileSend(chatroom::previewTitle(files.size()), files);
+  auto asking = screen_->confirmFileSend(tixo::chatroom::previewTitle(files.size()), files);
   const bool send = co_await asking;
   if (!self || !send) co_return;
   auto setting = _attachment_setup(std::move(files));
@@ -81,26 +81,26 @@ QCoro::Task<> VekoChatInterfaceState::_attachment_setup(QList<PickedFile> files)
   isAttachmentBusy_ = false;
   rebuild();
 
-  QList<QList<PickedFile>> byKind(api_chatDrive::contentKindsInSendOrder().size());
+  QList<QList<PickedFile>> byKind(tixo::socket::api_chatDrive::contentKindsInSendOrder().size());
   if (pendingAttachmentFiles_) {
     double total = 0;
     for (const PickedFile& f : std::as_const(*pendingAttachmentFiles_)) total += double(f.size);
     tixoDebugCIF(QStringLiteral("_attachment_setup() total size: ") + QString::number(total, 'f', 0));
-    if (const auto alert = chatroom::fileLimitAlert(pendingAttachmentFiles_->size(), total)) {
+    if (const auto alert = tixo::chatroom::fileLimitAlert(pendingAttachmentFiles_->size(), total)) {
       // Nothing of the batch goes; the user picks again.
       auto alerting = screen_->showAlert(*alert);
       co_await alerting;
       if (!self) co_return;
     } else {
       for (const PickedFile& f : std::as_const(*pendingAttachmentFiles_)) {
-        const QString kind = api_chatDrive::contentKindOfFileName(f.name);
-        byKind[api_chatDrive::contentKindsInSendOrder().indexOf(kind)].append(f);
+        const QString kind = tixo::socket::api_chatDrive::contentKindOfFileName(f.name);
+        byKind[tixo::socket::api_chatDrive::contentKindsInSendOrder().indexOf(kind)].append(f);
       }
     }
   }
   for (qsizetype k = 0; k < byKind.size(); ++k) {
     if (byKind[k].isEmpty()) continue;
-    auto sending = sendContentFiles(byKind[k], api_chatDrive::contentKindsInSendOrder().at(k));
+    auto sending = sendContentFiles(byKind[k], tixo::socket::api_chatDrive::contentKindsInSendOrder().at(k));
     co_await sending;
     if (!self) co_return;
   }
@@ -117,7 +117,7 @@ QCoro::Task<> VekoChatInterfaceState::sendContentFiles(QList<PickedFile> files, 
       size = co_await reading;
       if (!self) co_return;
     }
-    information.append(api_chatDrive::contentInformation(f, kind, size));
+    information.append(tixo::socket::api_chatDrive::contentInformation(f, kind, size));
   }
   const UserPtr me = mCURRENT_USER;
   for (qsizetype i = 0; i < files.size(); ++i) {
@@ -133,7 +133,7 @@ QCoro::Task<> VekoChatInterfaceState::sendContentFiles(QList<PickedFile> files, 
     record["thumb_w128"] = "";
     record["thumb_w256"] = "";
     record["infomation"] = information[i];
-    record["time"] = js(api_chatDrive::localNowText());
+    record["time"] = js(tixo::socket::api_chatDrive::localNowText());
     if (kind != mcm::kContentImage) media.append(record);
     SendArgs args;
     args.attachedContentFiles = std::vector<tixo::Json>{record};
@@ -148,8 +148,8 @@ QCoro::Task<> VekoChatInterfaceState::_sendIMAGEs(QStringList paths) {
   double total = 0;
   for (const QString& path : std::as_const(paths)) {
     const qint64 size = QFileInfo(path).size();
-    const QString name = api_chatDrive::fileNameOfPath(path);
-    const QString extension = api_chatDrive::extensionOfFileName(name);
+    const QString name = tixo::socket::api_chatDrive::fileNameOfPath(path);
+    const QString extension = tixo::socket::api_chatDrive::extensionOfFileName(name);
     std::optional<QSizeF> pixels;
     if (extension.toLower() != QLatin1String("svg")) {
       auto reading = pixelSizeOf(path);
@@ -168,7 +168,7 @@ QCoro::Task<> VekoChatInterfaceState::_sendIMAGEs(QStringList paths) {
     total += double(size);
   }
   tixoDebugCIF(QStringLiteral("_sendIMAGEs() total size: ") + QString::number(total, 'f', 0));
-  if (const auto alert = chatroom::fileLimitAlert(paths.size(), total)) {
+  if (const auto alert = tixo::chatroom::fileLimitAlert(paths.size(), total)) {
     auto alerting = screen_->showAlert(*alert);
     co_await alerting;
     co_return;
@@ -186,7 +186,7 @@ QCoro::Task<> VekoChatInterfaceState::_sendIMAGEs(QStringList paths) {
     record["thumb_w128"] = "";
     record["thumb_w256"] = "";
     record["infomation"] = information[i];
-    record["time"] = js(api_chatDrive::localNowText());
+    record["time"] = js(tixo::socket::api_chatDrive::localNowText());
     SendArgs args;
     args.attachmentImageFiles = std::vector<tixo::Json>{record};
     args.content_type = mcm::kContentImage;
@@ -204,11 +204,12 @@ QCoro::Task<> VekoChatInterfaceState::_showImagePreviewAndSend(QByteArray bytes,
 }
 
 QCoro::Task<bool> VekoChatInterfaceState::sentImageByBytedata(QByteArray bytes, QString folder) {
-  const std::optional<QString> format = clipboard::detectImageFormat(bytes);
+  const std::optional<QString> format = tixo::media::clipboard::detectImageFormat(bytes);
   if (!format) co_return false;
   QDir().mkpath(folder);
   // One file for every paste: the previous paste's picture is replaced.
-  const QString path = dio_helper::normalizeNFD2NFC(folder + QStringLiteral("/pasteimage.") + *format);
+  const QString path =
+      tixo::api::dio_helper::normalizeNFD2NFC(folder + QStringLiteral("/pasteimage.") + *format);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     tixoDebugCIF(QStringLiteral("sentImageByBytedata() cannot write ") + path);
@@ -241,7 +242,7 @@ QCoro::Task<> VekoChatInterfaceState::pasteFileData() {
     if (!self) co_return;
     if (!paths.isEmpty()) {
       QList<PickedFile> records;
-      for (const QString& path : paths.mid(0, chatroom::kPastedFilesRead)) {
+      for (const QString& path : paths.mid(0, tixo::chatroom::kPastedFilesRead)) {
         if (const auto file = existingFile(path)) records.append(*file);
       }
       if (records.isEmpty()) co_return;
@@ -254,7 +255,7 @@ QCoro::Task<> VekoChatInterfaceState::pasteFileData() {
   std::optional<QByteArray> image = co_await reading;
   if (!self) co_return;
   if (!image) {
-    tixo::detach(screen_->showAlert(chatroom::kUnsupportedPasteText),
+    tixo::detach(screen_->showAlert(tixo::chatroom::kUnsupportedPasteText),
                  QStringLiteral("chat room: paste alert"));
     co_return;
   }

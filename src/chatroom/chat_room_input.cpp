@@ -10,7 +10,7 @@
 #include "foundation/text_helpers.h"
 #include "state/veko_interface_provider.h"
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
 namespace {
 const QString kRecentInput = QStringLiteral("recent_input");
@@ -24,7 +24,8 @@ void VekoChatInterfaceState::setInputText(const QString& text, std::optional<int
   composingEnd_ = -1;
   // The large emoji size holds only while the field holds emoji alone: an
   // Enter that sends them empties it back to the normal size.
-  if (inputFontSize_ && !lib_veko_data_foundation::isOnlyEmoji2(text)) inputFontSize_.reset();
+  if (inputFontSize_ && !tixo::foundation::lib_veko_data_foundation::isOnlyEmoji2(text))
+    inputFontSize_.reset();
   Q_EMIT inputReplaced();
 }
 
@@ -53,9 +54,9 @@ void VekoChatInterfaceState::onInputEdited(const QString& text, int caret) {
       rebuild();
     }
   }
-  if (lib_veko_data_foundation::isOnlyEmoji2(text)) {
+  if (tixo::foundation::lib_veko_data_foundation::isOnlyEmoji2(text)) {
     inputFontSize_ = kEmojiInputFontSize;
-    const QString compact = chatroom::withoutBlanks(text);
+    const QString compact = tixo::chatroom::withoutBlanks(text);
     if (compact != text) {
       setInputText(compact);
     } else {
@@ -95,30 +96,30 @@ void VekoChatInterfaceState::setShowAttachButtons(bool show) {
   rebuild();
 }
 
-bool VekoChatInterfaceState::handleEnterKey(const chatroom::EnterKeyInput& key) {
-  chatroom::EnterKeyInput in = key;
+bool VekoChatInterfaceState::handleEnterKey(const tixo::chatroom::EnterKeyInput& key) {
+  tixo::chatroom::EnterKeyInput in = key;
   in.composing = key.composing || isComposing();
   in.lastEnterHadModifier = lastEnterHadModifier_;
   in.isAttachmentBusy = isAttachmentBusy_;
-  const chatroom::EnterDecision decision = chatroom::decideEnter(in);
+  const tixo::chatroom::EnterDecision decision = tixo::chatroom::decideEnter(in);
   if (decision.lastEnterHadModifier) lastEnterHadModifier_ = *decision.lastEnterHadModifier;
 
   switch (decision.action) {
-    case chatroom::EnterAction::ignore:
+    case tixo::chatroom::EnterAction::ignore:
       return false;
-    case chatroom::EnterAction::sendComposing:
+    case tixo::chatroom::EnterAction::sendComposing:
       // The text holds the syllable being composed: it goes with the rest.
       tixo::detach(tixoSendMessage(), QStringLiteral("chat room: enter"));
       setInputText(QString());
       return true;
-    case chatroom::EnterAction::insertNewline: {
+    case tixo::chatroom::EnterAction::insertNewline: {
       const int at = std::clamp(inputCaret_, 0, int(inputText_.size()));
       const QString text = inputText_.left(at) + QLatin1Char('\n') + inputText_.mid(at);
       setInputText(text, at + 1);
       rememberDraft();
       return true;
     }
-    case chatroom::EnterAction::send:
+    case tixo::chatroom::EnterAction::send:
       if (inputText_.endsWith(QLatin1Char('\n'))) inputText_.chop(1);
       // The send reads the input before its first wait; the field empties at once.
       tixo::detach(tixoSendMessage(), QStringLiteral("chat room: enter"));

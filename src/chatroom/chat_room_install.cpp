@@ -15,7 +15,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -36,7 +36,7 @@ void pushRoom(const VekoChatDataPtr& chatData, VEKOROOMTYPE roomType, bool isNew
 }  // namespace
 
 void installChatRoomHooks() {
-  socket_hooks::Hooks& socket = socket_hooks::hooks();
+  state::socket_hooks::Hooks& socket = state::socket_hooks::hooks();
   socket.openChatRoomCode = []() -> std::optional<QString> {
     VekoChatInterfaceStateApi* room = openRoom();
     if (!room || !room->chatData()) return std::nullopt;
@@ -49,7 +49,7 @@ void installChatRoomHooks() {
     pushRoom(chatData, VEKOROOMTYPE::personal, true, false);
   };
 
-  socket_conn_hooks::Hooks& conn = socket_conn_hooks::hooks();
+  state::socket_conn_hooks::Hooks& conn = state::socket_conn_hooks::hooks();
   conn.setInactiveCif = [] {
     VekoChatInterfaceStateApi* room = openRoom();
     if (!room) return false;
@@ -63,11 +63,11 @@ void installChatRoomHooks() {
     return true;
   };
 
-  holder_hooks::setPushVekoChatInterface(
+  state::holder_hooks::setPushVekoChatInterface(
       [](QObject* context, VekoChatDataPtr chatData, VEKOROOMTYPE roomType, bool isNew, bool isPrivate) {
         Q_UNUSED(context);
         pushRoom(chatData, roomType, isNew, isPrivate);
       });
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

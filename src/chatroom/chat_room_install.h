@@ -5,8 +5,8 @@
 // holder open a room screen. The shipped wiring calls installChatRoomHooks()
 // once at start-up.
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 void installChatRoomHooks();
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -4,7 +4,7 @@
 #include "foundation/date_format.h"
 #include "foundation/labels.h"
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -13,7 +13,7 @@ const QString kPolite = QStringLiteral(
     "있습니다. 여러분도 동참해 주시기를 부탁드립니다. 감사합니다.");
 
 std::optional<tixo::DateTime> labelTime(const ChatMessage& m) {
-  return lib_veko_data_foundation::GetDateTimeFromString(m.utctime());
+  return foundation::lib_veko_data_foundation::GetDateTimeFromString(m.utctime());
 }
 
 QString firstImageFile(const ChatMessage& m) {
@@ -36,7 +36,7 @@ std::shared_ptr<bubble::TextBlock> welcomeBlock(const QString& text, const QColo
 
 }  // namespace
 
-bool isOwnMessage(const ChatMessage& message) { return model_user::isMyCode(message.usercode); }
+bool isOwnMessage(const ChatMessage& message) { return models::model_user::isMyCode(message.usercode); }
 
 ChatMessagePtr getParentMessage(const ChatMessageList& messages, const QString& parentCode) {
   if (parentCode.isEmpty()) return nullptr;
@@ -70,7 +70,7 @@ bubble::VekoChatBubble builder_MSGI(const ChatMessageList& messages, int index, 
   std::optional<tixo::DateTime> neighbour;
   if (index > 0 && isOwnMessage(*messages.at(index - 1)) == b.isMine)
     neighbour = labelTime(*messages.at(index - 1));
-  b.timeLabel = lib_veko_data_foundation::vekoChatTimeFormat(*labelTime(*m), neighbour);
+  b.timeLabel = foundation::lib_veko_data_foundation::vekoChatTimeFormat(*labelTime(*m), neighbour);
   b.isLastRead = !context.lastReadCode.isEmpty() && context.lastReadCode == m->code;
   b.gifplayTimeFlag = bubble::gifPlayTimeFlagOf(*m);
   b.isSearchedItem = context.searchHits.contains(m->code);
@@ -146,4 +146,4 @@ bubble::BubbleLayout layoutWelcome(const WelcomeFacts& f, qreal rowWidth) {
   return layout;
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

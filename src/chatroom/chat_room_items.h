@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 struct ItemContext {
   double screenWidth = 0;
@@ -55,4 +55,4 @@ QString welcomeText(const WelcomeFacts& facts);
 // gaps; only the last gap for a kind without a greeting.
 bubble::BubbleLayout layoutWelcome(const WelcomeFacts& facts, qreal rowWidth);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

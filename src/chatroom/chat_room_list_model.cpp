@@ -40,7 +40,7 @@ QVariant ChatRoomListModel::data(const QModelIndex& index, int role) const {
     case FailedRole:
       return m->isFailed;
     case MineRole:
-      return model_user::isMyCode(m->usercode);
+      return tixo::models::model_user::isMyCode(m->usercode);
     default:
       return QVariant();
   }

@@ -11,7 +11,7 @@
 #include "state/model_chat_message_pool.h"
 #include "state/schedule_interface_provider.h"
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -20,7 +20,8 @@ constexpr tixo::Millis kSpinnerTick{80};
 // The pre-check of an own PDF's saved copy; the list lays the row out again
 // once the answer is the message's hint.
 QCoro::Task<> preCheck(ChatMessagePtr message, QPointer<ChatMessageListView> list) {
-  auto checking = schedule_extraction::runPdfPreCheck(message, schedule_extraction::sharedParser());
+  auto checking =
+      schedule::schedule_extraction::runPdfPreCheck(message, schedule::schedule_extraction::sharedParser());
   co_await checking;
   if (list) list->invalidateMessage(message.get());
 }
@@ -45,12 +46,13 @@ void ChatMessageListView::startSchedules(const bubble::VekoChatBubble& b) {
     started = m;
     // The bubble's start: the pooled schedules (the hint follows them) and,
     // for an own text, the dates the parser finds in it.
-    schedule_extraction::startState(*m, *schedule_extraction::sharedParser(), !b.imageFile.isEmpty());
+    schedule::schedule_extraction::startState(*m, *schedule::schedule_extraction::sharedParser(),
+                                              !b.imageFile.isEmpty());
     preChecked_.erase(m.get());
   }
   // An own PDF's saved copy, found at the start or once the card saved it:
   // read on a worker, each copy once.
-  if (const std::optional<QString> pdf = schedule_extraction::pdfForPreCheck(*m)) {
+  if (const std::optional<QString> pdf = schedule::schedule_extraction::pdfForPreCheck(*m)) {
     QString& checked = preChecked_[m.get()];
     if (checked != *pdf) {
       checked = *pdf;
@@ -61,16 +63,16 @@ void ChatMessageListView::startSchedules(const bubble::VekoChatBubble& b) {
 
 void ChatMessageListView::runScheduleMarker(const ChatMessagePtr& m) {
   if (!m || m->isProcessing) return;
-  schedule_extraction::BubbleLink link;
+  schedule::schedule_extraction::BubbleLink link;
   link.bubble = viewport();
   QPointer<ChatMessageListView> self(this);
   const ChatMessage* raw = m.get();
   link.rebuild = [self, raw] {
     if (self) self->invalidateMessage(raw);
   };
-  tixo::detach(
-      schedule_extraction::extractSchedules(m, schedule_extraction::Trigger::marker, std::move(link)),
-      QStringLiteral("bubble: schedule marker"));
+  tixo::detach(schedule::schedule_extraction::extractSchedules(
+                   m, schedule::schedule_extraction::Trigger::marker, std::move(link)),
+               QStringLiteral("bubble: schedule marker"));
   invalidateMessage(raw);
 }
 
@@ -92,7 +94,7 @@ void ChatMessageListView::schedulesChanged() {
       const ChatMessagePtr m = weak.lock();
       if (!m) continue;
       try {
-        model_chat_message::getSchedulesFromPool(*m);
+        models::model_chat_message::getSchedulesFromPool(*m);
       } catch (const std::exception& e) {
         tixoDebugSCHEDULE(QStringLiteral("bubble schedules: ") + QString::fromUtf8(e.what()));
       }
@@ -101,4 +103,4 @@ void ChatMessageListView::schedulesChanged() {
   });
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -28,7 +28,7 @@
 #include <cmath>
 #include <vector>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -504,7 +504,7 @@ void ChatMessageListView::paintEvent(QPaintEvent*) {
       context.spinnerAngle = spinnerAngle_;
       for (const bubble::Element& e : layout.elements) {
         if (e.kind == bubble::ElementKind::scheduleMarker &&
-            bubble::scheduleFaceOf(e).kind == schedule_marker::FaceKind::processing)
+            bubble::scheduleFaceOf(e).kind == schedule::schedule_marker::FaceKind::processing)
           processing = true;
       }
       context.pressedIndex = pressRow_ == r ? pressedIndex_ : -1;
@@ -891,4 +891,4 @@ void ChatMessageListView::runAction(int row, const bubble::Element& element, con
   }
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -40,7 +40,7 @@ namespace tixo {
 class Timer;
 }
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class ChatMessageListView : public QAbstractScrollArea {
   Q_OBJECT
@@ -218,4 +218,4 @@ class ChatMessageListView : public QAbstractScrollArea {
   int selectionCursor_ = -1;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -32,8 +32,8 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace prefs = lib_veko_data_shared_preference;
-namespace mcm = model_chat_message;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 
@@ -47,9 +47,9 @@ void storeNoticePrefs(const QString& group, const QString& room, bool enabled, b
                       const QString& code) {
   tixo::PreferencesStore* store = prefs::currentPreferenceStore();
   if (!store) return;
-  store->setBool(prefs::setPreferenceCode(chatroom::kNoticeEnabledPref, group, room), enabled);
-  store->setBool(prefs::setPreferenceCode(chatroom::kNoticeVisiblePref, group, room), visible);
-  store->setString(prefs::setPreferenceCode(chatroom::kNoticeArticleCodePref, group, room), code);
+  store->setBool(prefs::setPreferenceCode(tixo::chatroom::kNoticeEnabledPref, group, room), enabled);
+  store->setBool(prefs::setPreferenceCode(tixo::chatroom::kNoticeVisiblePref, group, room), visible);
+  store->setString(prefs::setPreferenceCode(tixo::chatroom::kNoticeArticleCodePref, group, room), code);
 }
 
 // A text field inside the room's widget has the keyboard focus.
@@ -95,7 +95,7 @@ QCoro::Task<QList<RoomNotice>> VekoChatInterfaceState::updateChatRoomNotices(QSt
 
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   const QString group = info->groupCode;
-  *noticeList_ = chatroom::roomNoticeList(
+  *noticeList_ = tixo::chatroom::roomNoticeList(
       notices,
       [this](const QString& code) -> ChatMessagePtr {
         const int at = indexOfCode(code);
@@ -103,12 +103,12 @@ QCoro::Task<QList<RoomNotice>> VekoChatInterfaceState::updateChatRoomNotices(QSt
       },
       [&holder, &group](const QString& usercode) { return holder.PickUserFromPool(group, usercode, true); });
 
-  const int pinned = chatroom::pinnedIndex(*noticeList_);
+  const int pinned = tixo::chatroom::pinnedIndex(*noticeList_);
   if (pinned < 0) {
     removeBanner();
     co_return notices;
   }
-  const chatroom::NoticeEntry& entry = noticeList_->at(pinned);
+  const tixo::chatroom::NoticeEntry& entry = noticeList_->at(pinned);
   // A newly pinned notice shows again from the next opening on, unfolded.
   if (entry.articlecode != noticeArticleCode_)
     storeNoticePrefs(chatData_->groupCode, info->roomCode, true, false, entry.articlecode);
@@ -129,7 +129,7 @@ QCoro::Task<> VekoChatInterfaceState::_setNoticeMessage(QString method, QString 
   const QList<tixo::Json> answer = co_await writing;
   if (answer.isEmpty()) co_return;  // refused or failed: nothing changes
 
-  const QString taskcode = socket_protocol::articleTaskCode(state);
+  const QString taskcode = tixo::socket::socket_protocol::articleTaskCode(state);
   tixo::detach(
       [](VekoChatDataPtr chat, tixo::Json data, QString code) -> QCoro::Task<> {
         auto sending = VEKO_SOCKETSERVICE_INSTANCE().kestilSignal_About_Article(
@@ -152,7 +152,8 @@ void VekoChatInterfaceState::onNoticeHide() {
   const RoomMainPtr info = room();
   if (tixo::PreferencesStore* store = prefs::currentPreferenceStore())
     store->setBool(
-        prefs::setPreferenceCode(chatroom::kNoticeEnabledPref, chatData_->groupCode, info->roomCode), false);
+        prefs::setPreferenceCode(tixo::chatroom::kNoticeEnabledPref, chatData_->groupCode, info->roomCode),
+        false);
   isNoticeEnabled_ = false;
   rebuild();
 }
@@ -174,7 +175,7 @@ QCoro::Task<> VekoChatInterfaceState::onNoticeOpenList() {
   if (QPointer<QWidget> page = nav.currentWidget()) {
     // Through a waiter of its own: a signal of the object itself never
     // arrives once the object is gone.
-    auto closing = notifications_hooks::untilDestroyed(page.data());
+    auto closing = tixo::widgets::notifications_hooks::untilDestroyed(page.data());
     co_await closing;
     if (!self) co_return;
   }
@@ -190,7 +191,7 @@ void VekoChatInterfaceState::onNoticeLink() {
   if (!noticeBanner_ || noticeBanner_->link.isEmpty()) return;
   QString address;
   try {
-    address = lib_veko_data_web::formatURL(noticeBanner_->link);
+    address = tixo::foundation::lib_veko_data_web::formatURL(noticeBanner_->link);
   } catch (const std::exception& e) {
     tixoDebugCIF(QStringLiteral("notice link: ") + QString::fromUtf8(e.what()));
     return;
@@ -203,7 +204,7 @@ void VekoChatInterfaceState::onNoticeLink() {
 
 void VekoChatInterfaceState::onNoticeImage() {
   if (!noticeBanner_ || noticeBanner_->image.isEmpty()) return;
-  const chatroom::NoticeEntry& entry = *noticeBanner_;
+  const tixo::chatroom::NoticeEntry& entry = *noticeBanner_;
   std::optional<QString> cached;
   for (const ChatMessagePtr& m : std::as_const(VEKO_INTERFACE_INSTANCE().messagePool)) {
     if (m && m->code == entry.msgcode) {
@@ -213,6 +214,6 @@ void VekoChatInterfaceState::onNoticeImage() {
   }
   screen_->unfocusInput();
   auto items =
-      std::make_shared<QList<tixo::Json>>(QList<tixo::Json>{chatroom::noticeMediaItem(entry, cached)});
-  chatroom::openMediaViewer(items, 0, entry.msgcode);
+      std::make_shared<QList<tixo::Json>>(QList<tixo::Json>{tixo::chatroom::noticeMediaItem(entry, cached)});
+  tixo::chatroom::openMediaViewer(items, 0, entry.msgcode);
 }

@@ -17,7 +17,7 @@ QCoro::Task<> VekoChatInterfaceState::sendKestilSignal(QString description,
                                ? *override_roomcode + QLatin1Char('_') + info->roomCode
                                : info->roomCode;
   const UserPtr me = mCURRENT_USER ? mCURRENT_USER : VEKO_INTERFACE_INSTANCE().userinfo;
-  tixo::Json presence = chatroom::roomPresence(
+  tixo::Json presence = tixo::chatroom::roomPresence(
       VEKO_INTERFACE_INSTANCE().buildnumber, info->groupCode, roomcode,
       me ? me->userCode : QStringLiteral("0"),
       mCURRENT_USER ? mCURRENT_USERNAME : (me ? me->userName : QString()), description);
@@ -43,7 +43,7 @@ QCoro::Task<> VekoChatInterfaceState::sendTask(QString taskcode) {
   const RoomMainPtr info = room();
   const UserPtr me = mCURRENT_USER ? mCURRENT_USER : VEKO_INTERFACE_INSTANCE().userinfo;
   QStringList receivers;
-  tixo::Json data = chatroom::roomTaskData(taskcode, info->groupCode, info->roomCode, me->userCode);
+  tixo::Json data = tixo::chatroom::roomTaskData(taskcode, info->groupCode, info->roomCode, me->userCode);
   auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendTaskSignal(me, receivers, std::move(data), taskcode,
                                                               QStringList{info->roomCode});
   co_await sending;

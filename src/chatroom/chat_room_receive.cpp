@@ -21,8 +21,8 @@
 #include <exception>
 #include <utility>
 
-namespace mcm = model_chat_message;
-using lib_veko_data_foundation::isTemporaryCode;
+namespace mcm = tixo::models::model_chat_message;
+using tixo::foundation::lib_veko_data_foundation::isTemporaryCode;
 
 namespace {
 
@@ -200,8 +200,8 @@ QCoro::Task<> VekoChatInterfaceState::batchHandling(ChatMessageList batch, bool 
     if (boxMissing) {
       const QString group = holder.userinfo ? holder.userinfo->groupCode : QString();
       try {
-        auto syncing =
-            model_box_main::updateBoxPool(group, me, QStringLiteral("CIF.update_recent_chatmessages"));
+        auto syncing = tixo::box::model::model_box_main::updateBoxPool(
+            group, me, QStringLiteral("CIF.update_recent_chatmessages"));
         co_await syncing;
       } catch (const std::exception& e) {
         tixoDebugCIF(QStringLiteral("update_recent_chatmessages() box pool: ") + QString::fromUtf8(e.what()));
@@ -304,7 +304,7 @@ QCoro::Task<> VekoChatInterfaceState::readCountStep(ChatMessagePtr anchor, ChatM
     const QList<ReadMark> marks = readMarksOf(readInfo);
     for (const ChatMessagePtr& h : std::as_const(_MESSAGEPOOL)) {
       if (isTemporaryCode(h->code)) continue;
-      const qint64 c = chatroom::messageNumber(h->code);
+      const qint64 c = tixo::chatroom::messageNumber(h->code);
       if (c < 0) continue;
       QStringList unreads;
       for (const ReadMark& mark : marks) {
@@ -360,7 +360,7 @@ QCoro::Task<> VekoChatInterfaceState::setup_unreadCount_For_chatItems2() {
   bool anyChanged = false;
   for (const ChatMessagePtr& m : std::as_const(_MESSAGEPOOL)) {
     if (isTemporaryCode(m->code)) continue;
-    const qint64 n = chatroom::messageNumber(m->code);
+    const qint64 n = tixo::chatroom::messageNumber(m->code);
     if (n < 0) continue;
     QStringList unreads;
     for (const ReadMark& mark : marks) {
@@ -412,7 +412,7 @@ void VekoChatInterfaceState::_onDataReceived() {
     } else if (word == QLatin1String("TASK_UPDATEBOXPOOL")) {
       const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
       auto syncing = [](QString group, QString user) -> QCoro::Task<> {
-        auto updating = model_box_main::updateBoxPool(std::move(group), std::move(user));
+        auto updating = tixo::box::model::model_box_main::updateBoxPool(std::move(group), std::move(user));
         co_await updating;
       };
       tixo::detach(syncing(me ? me->groupCode : QString(), me ? me->userCode : QString()),

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -169,7 +169,7 @@ QColor panelColor(const QColor& room, int index, double ratio) {
 tixo::Json roomPresence(int buildnumber, const QString& groupcode, const QString& roomcode,
                         const QString& usercode, const QString& username, const QString& description) {
   tixo::Json m = tixo::Json::object();
-  m["connectionCode"] = socket_protocol::kPresence;
+  m["connectionCode"] = socket::socket_protocol::kPresence;
   m["buildnumber"] = buildnumber;
   m["groupcode"] = js(groupcode);
   m["roomcode"] = js(roomcode);
@@ -186,7 +186,7 @@ tixo::Json roomChatNotice(int buildnumber, const QString& usercode, const QStrin
                           const QString& groupcode, const QString& roomcode, const QString& msgcode,
                           const QString& text, const std::optional<QString>& date) {
   tixo::Json m = tixo::Json::object();
-  m["connectionCode"] = socket_protocol::kChatMessage;
+  m["connectionCode"] = socket::socket_protocol::kChatMessage;
   m["buildnumber"] = buildnumber;
   m["usercode"] = js(usercode);
   m["username"] = js(username);
@@ -194,7 +194,7 @@ tixo::Json roomChatNotice(int buildnumber, const QString& usercode, const QStrin
   m["roomcode"] = js(roomcode);
   m["msgcode"] = js(msgcode);
   m["receivers"] = tixo::Json::array();
-  m["text"] = js(socket_protocol::cutUtf16(text, socket_protocol::kChatNoticeTextUnits));
+  m["text"] = js(socket::socket_protocol::cutUtf16(text, socket::socket_protocol::kChatNoticeTextUnits));
   if (date) m["date"] = js(*date);
   m["state"] = "online";
   return m;
@@ -254,4 +254,4 @@ bool isOffline(const QList<tixo::platform::ConnectivityKind>& kinds) {
   return kinds.isEmpty() || kinds.first() == tixo::platform::ConnectivityKind::none;
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -17,7 +17,7 @@
 
 class QKeyEvent;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // --- one send of files ---
 // At most this many files and bytes go in one send (a pick, a paste, a drop).
@@ -133,4 +133,4 @@ bool reloadsOnConnectivity(const QList<tixo::platform::ConnectivityKind>& kinds,
 // Whether the kinds say there is no network at all.
 bool isOffline(const QList<tixo::platform::ConnectivityKind>& kinds);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

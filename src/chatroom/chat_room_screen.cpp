@@ -2,7 +2,7 @@
 
 #include "foundation/debug_channels.h"
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 QCoro::Task<> ChatRoomScreen::scrollToIndex(int index, double alignment, tixo::Millis duration) {
   Q_UNUSED(alignment);
@@ -47,4 +47,4 @@ TableEventsCalendarSheet*& installedSheet() {
 TableEventsCalendarSheet* tableEventsCalendarSheet() { return installedSheet(); }
 void setTableEventsCalendarSheet(TableEventsCalendarSheet* sheet) { installedSheet() = sheet; }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -25,7 +25,7 @@
 
 #include <functional>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class ChatRoomScreen {
  public:
@@ -94,4 +94,4 @@ TableEventsCalendarSheet* tableEventsCalendarSheet();
 // Installs the sheet; nullptr removes it. The caller keeps ownership.
 void setTableEventsCalendarSheet(TableEventsCalendarSheet* sheet);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -109,7 +109,7 @@ void VekoChatInterfaceState::setSearchedListOfkEvents4Cal(const ChatMessagePtr& 
   const auto parsed = tixo::DateTime::tryParse(QStringView(text));
   if (!parsed) return;
   const QDate day = dayOf(parsed->toLocal());
-  searchedEventsByDay_[day].append(chatroom::CalendarEvent{message->code});
+  searchedEventsByDay_[day].append(tixo::chatroom::CalendarEvent{message->code});
 }
 
 QCoro::Task<> VekoChatInterfaceState::onScrollToWidget(std::optional<QString> msgcode, double alignedPosition,
@@ -120,7 +120,7 @@ QCoro::Task<> VekoChatInterfaceState::onScrollToWidget(std::optional<QString> ms
   const int index = indexOfCode(*msgcode);
   if (index < kNewestNotScrolled) co_return;
   QPointer<VekoChatInterfaceState> self(this);
-  chatroom::ChatRoomScreen* screen = screen_;
+  tixo::chatroom::ChatRoomScreen* screen = screen_;
   // A list that is not laid out yet cannot scroll; the tap still follows.
   if (animate) {
     try {
@@ -173,7 +173,7 @@ QCoro::Task<> VekoChatInterfaceState::openResultsCalendar() {
     if (written.isValid()) initial = written;
   }
   rebuild();
-  chatroom::TableEventsCalendarSheet* sheet = chatroom::tableEventsCalendarSheet();
+  tixo::chatroom::TableEventsCalendarSheet* sheet = tixo::chatroom::tableEventsCalendarSheet();
   if (!sheet) {
     tixoDebugCIF(QStringLiteral("TableEventsCalendar is not installed"));
     co_return;
@@ -196,7 +196,7 @@ QCoro::Task<> VekoChatInterfaceState::openWholeRoomCalendar() {
   }
   rebuild();
   QPointer<VekoChatInterfaceState> self(this);
-  if (chatroom::TableEventsCalendarSheet* sheet = chatroom::tableEventsCalendarSheet()) {
+  if (tixo::chatroom::TableEventsCalendarSheet* sheet = tixo::chatroom::tableEventsCalendarSheet()) {
     auto showing = sheet->show(screen_->context(), dayOf(tixo::DateTime::now()), searchedEventsByDay_,
                                [self](QDate day) {
                                  if (self) self->_updateDate(day);
@@ -217,7 +217,7 @@ void VekoChatInterfaceState::_updateDate(QDate day) {
   const auto entry = searchedEventsByDay_.constFind(day);
   if (entry == searchedEventsByDay_.cend() || entry->isEmpty()) return;
   int found = -1;
-  for (const chatroom::CalendarEvent& event : *entry) {
+  for (const tixo::chatroom::CalendarEvent& event : *entry) {
     for (int i = 0; i < searchedMessages_.size(); ++i) {
       if (searchedMessages_[i]->code == event.title) {
         found = i;

@@ -29,10 +29,10 @@
 #include <stdexcept>
 #include <utility>
 
-namespace mcm = model_chat_message;
-namespace prefs = lib_veko_data_shared_preference;
-using api_chatDrive::RecordAnswer;
-using lib_veko_data_foundation::isTemporaryCode;
+namespace mcm = tixo::models::model_chat_message;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
+using tixo::foundation::lib_veko_data_foundation::isTemporaryCode;
+using tixo::socket::api_chatDrive::RecordAnswer;
 
 namespace {
 
@@ -57,13 +57,13 @@ ChatMessagePtr findIn(const ChatMessageList& list, const QString& code) {
 // documents their stored name, the resend videos only.
 void setAddresses(tixo::Json& record, const QString& kind, const QString& stored, bool resend) {
   if (kind == mcm::kContentImage) {
-    record["file"] = js(api_chatDrive::chatImageAddress(stored));
-    record["thumb_w128"] = js(api_chatDrive::chatImageThumbAddress(stored, 128));
-    record["thumb_w256"] = js(api_chatDrive::chatImageThumbAddress(stored, 256));
+    record["file"] = js(tixo::socket::api_chatDrive::chatImageAddress(stored));
+    record["thumb_w128"] = js(tixo::socket::api_chatDrive::chatImageThumbAddress(stored, 128));
+    record["thumb_w256"] = js(tixo::socket::api_chatDrive::chatImageThumbAddress(stored, 256));
     if (!resend) record["filename"] = js(stored);
     return;
   }
-  record["file"] = js(api_chatDrive::chatFileAddress(kind, stored));
+  record["file"] = js(tixo::socket::api_chatDrive::chatFileAddress(kind, stored));
   if (kind == mcm::kContentVideo || (!resend && kind == mcm::kContentDocument))
     record["filename"] = js(stored);
 }
@@ -100,8 +100,8 @@ QCoro::Task<RecordAnswer> VekoChatInterfaceState::chatmessage_record(QPointer<Ve
   };
   RecordAnswer answer;
   try {
-    auto recording = api_chatDrive::apiChatMessage_Record(job->context.data(), job->sender, job->chatData,
-                                                          job->message, false, std::move(late));
+    auto recording = tixo::socket::api_chatDrive::apiChatMessage_Record(
+        job->context.data(), job->sender, job->chatData, job->message, false, std::move(late));
     answer = co_await recording;
   } catch (const std::exception& e) {
     tixoDebugCIF(QStringLiteral("chatmessage_record() ") + QString::fromUtf8(e.what()));
@@ -164,11 +164,11 @@ QCoro::Task<> VekoChatInterfaceState::sendCompletion(QPointer<VekoChatInterfaceS
       self->rebuild();
     }
     m->setUtctime(stored->utctime);
-    api_chatDrive::releaseTemporaryCode(held);
-    api_chatDrive::releaseTemporaryCode(stored->tempcode);
+    tixo::socket::api_chatDrive::releaseTemporaryCode(held);
+    tixo::socket::api_chatDrive::releaseTemporaryCode(stored->tempcode);
 
     const std::optional<QString>& kind = answer.contentType;
-    const bool known = kind && api_chatDrive::contentKindsInSendOrder().contains(*kind);
+    const bool known = kind && tixo::socket::api_chatDrive::contentKindsInSendOrder().contains(*kind);
     ChatMessage::EntryList& records = known ? m->attachmentsOfKind(*kind) : m->editExtras().attachedUndefined;
     const std::vector<tixo::Json>& uploaded =
         kind == mcm::kContentImage ? answer.uploadedImages : answer.uploadedFiles;
@@ -204,7 +204,7 @@ QCoro::Task<> VekoChatInterfaceState::sendCompletion(QPointer<VekoChatInterfaceS
 
     try {
       const RoomMainPtr info = job->chatData->roomInfo();
-      tixo::Json notice = chatroom::roomChatNotice(
+      tixo::Json notice = tixo::chatroom::roomChatNotice(
           holder.buildnumber, m->usercode, job->senderName, info->groupCode, m->roomcode, m->code, m->message,
           job->resend ? std::optional<QString>(m->utctime()) : std::nullopt);
       auto announcing = VEKO_SOCKETSERVICE_INSTANCE().sendSignal(std::move(notice));
@@ -240,33 +240,34 @@ QCoro::Task<> VekoChatInterfaceState::sendCompletion(QPointer<VekoChatInterfaceS
 // --- the send ---
 
 void VekoChatInterfaceState::applyPromptCommand() {
-  const chatroom::PromptCommand command = chatroom::promptCommandOf(inputText_);
+  const tixo::chatroom::PromptCommand command = tixo::chatroom::promptCommandOf(inputText_);
   if (!command.isPromptText) return;
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   switch (command.effect) {
-    case chatroom::PromptEffect::commercialOn:
+    case tixo::chatroom::PromptEffect::commercialOn:
       holder.setIsOnCommercial(true);
       break;
-    case chatroom::PromptEffect::commercialOff:
+    case tixo::chatroom::PromptEffect::commercialOff:
       holder.setIsOnCommercial(false);
       break;
-    case chatroom::PromptEffect::clearCache:
-      tixo::detach(lib_veko_data_foundation::clearAppCacheAll(), QStringLiteral("prompt: cache"));
+    case tixo::chatroom::PromptEffect::clearCache:
+      tixo::detach(tixo::foundation::lib_veko_data_foundation::clearAppCacheAll(),
+                   QStringLiteral("prompt: cache"));
       break;
-    case chatroom::PromptEffect::debugOn:
-    case chatroom::PromptEffect::debugOff: {
-      const bool on = command.effect == chatroom::PromptEffect::debugOn;
+    case tixo::chatroom::PromptEffect::debugOn:
+    case tixo::chatroom::PromptEffect::debugOff: {
+      const bool on = command.effect == tixo::chatroom::PromptEffect::debugOn;
       BOX_INTERFACE_INSTANCE().setBoxDebugMode(on);
       DEBUGFLAG = on;
       break;
     }
-    case chatroom::PromptEffect::gameOn:
+    case tixo::chatroom::PromptEffect::gameOn:
       holder.setIsGame(true);
       break;
-    case chatroom::PromptEffect::gameOff:
+    case tixo::chatroom::PromptEffect::gameOff:
       holder.setIsGame(false);
       break;
-    case chatroom::PromptEffect::none:
+    case tixo::chatroom::PromptEffect::none:
       break;
   }
   if (command.line) setInputText(inputText_ + QLatin1Char('\n') + *command.line);
@@ -313,7 +314,8 @@ QCoro::Task<> VekoChatInterfaceState::tixoSendMessage(SendArgs args) {
     return list && !list->empty();
   };
   if (given(args.attachmentImageFiles)) text = QStringLiteral("사진");
-  if (given(args.attachedContentFiles)) text = api_chatDrive::labelOfContentKind(args.content_type);
+  if (given(args.attachedContentFiles))
+    text = tixo::socket::api_chatDrive::labelOfContentKind(args.content_type);
   if (text.isEmpty()) co_return;
   text = text.trimmed();
   if (mounted_) {
@@ -321,7 +323,7 @@ QCoro::Task<> VekoChatInterfaceState::tixoSendMessage(SendArgs args) {
     rebuild();
   }
 
-  auto previewing = api_chatDrive::linkPreviewsOf(text);
+  auto previewing = tixo::socket::api_chatDrive::linkPreviewsOf(text);
   ChatMessage::EntryList previews = co_await previewing;
   if (!self) co_return;
 
@@ -335,8 +337,8 @@ QCoro::Task<> VekoChatInterfaceState::tixoSendMessage(SendArgs args) {
   }
   const QString filtered = profanityFilter_.filterMessage(text);
   const QString parent = isReplyMode_ && replyTargetMessage_ ? replyTargetMessage_->code : QString();
-  const QString code = api_chatDrive::newTemporaryCode();
-  api_chatDrive::holdTemporaryCode(code);
+  const QString code = tixo::socket::api_chatDrive::newTemporaryCode();
+  tixo::socket::api_chatDrive::holdTemporaryCode(code);
 
   ChatMessage::Init init{.code = code,
                          .parent = parent,
@@ -346,7 +348,7 @@ QCoro::Task<> VekoChatInterfaceState::tixoSendMessage(SendArgs args) {
                          .username = mCURRENT_USERNAME,
                          .userimage = me->userImageThumb,
                          .message = filtered,
-                         .utctime = api_chatDrive::utcNowText(),
+                         .utctime = tixo::socket::api_chatDrive::utcNowText(),
                          .type = mcm::kKindInstant,
                          .linkdatas = std::move(previews),
                          .isFailed = false,
@@ -396,7 +398,7 @@ QCoro::Task<> VekoChatInterfaceState::tixoSendMessage(SendArgs args) {
     isReplyMode_ = false;
     replyTargetMessage_.reset();
     const bool withoutAttachment = (!args.content_type || args.content_type->isEmpty()) &&
-                                   !api_chatDrive::contentKindOfMessage(*message);
+                                   !tixo::socket::api_chatDrive::contentKindOfMessage(*message);
     if (withoutAttachment) {
       // Only the text this send took: what was typed meanwhile stays.
       if (inputText_ == takenInput) setInputText(QString());
@@ -435,7 +437,7 @@ void VekoChatInterfaceState::onTapDeleteFunction(const ChatMessagePtr& message) 
   VEKO_INTERFACE_INSTANCE().messagePool.removeIf(
       [&](const ChatMessagePtr& m) { return m && m->code == code; });
   removeCode(code);
-  api_chatDrive::releaseTemporaryCode(code);
+  tixo::socket::api_chatDrive::releaseTemporaryCode(code);
   rebuild();
 }
 
@@ -496,15 +498,16 @@ QCoro::Task<> VekoChatInterfaceState::createNewRoom() {
   if (!isNew_) co_return;
   QPointer<VekoChatInterfaceState> self(this);
   const VekoChatDataPtr chat = chatData_;
-  auto creating = api_chatDrive::apiCreateNewRoom(screen_->context(), chat);
-  const api_chatDrive::RoomCreation creation = co_await creating;
-  if (creation == api_chatDrive::RoomCreation::refused) co_return;  // stays new; its alert has shown
+  auto creating = tixo::socket::api_chatDrive::apiCreateNewRoom(screen_->context(), chat);
+  const tixo::socket::api_chatDrive::RoomCreation creation = co_await creating;
+  if (creation == tixo::socket::api_chatDrive::RoomCreation::refused)
+    co_return;  // stays new; its alert has shown
   if (self) isNew_ = false;
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
   auto structure = [](QString usercode, QString groupcode) -> QCoro::Task<> {
-    model_room::GetRoomStructureOptions options;
+    tixo::models::model_room::GetRoomStructureOptions options;
     options.groupCode = groupcode;
-    auto fetching = model_room::getRoomStructure(std::move(usercode), options);
+    auto fetching = tixo::models::model_room::getRoomStructure(std::move(usercode), options);
     co_await fetching;
     tixoDebugCIF(QStringLiteral("createNewRoom() room structure refreshed"));
   };
@@ -574,8 +577,8 @@ QCoro::Task<> VekoChatInterfaceState::onInvitePersons(QStringList codes) {
     records.push_back(std::move(r));
   }
   if (!records.empty()) {
-    auto updating =
-        model_room::updateUserRoomInformation(QByteArray::fromStdString(tixo::jsonText(records)), info);
+    auto updating = tixo::models::model_room::updateUserRoomInformation(
+        QByteArray::fromStdString(tixo::jsonText(records)), info);
     co_await updating;
     if (!self) co_return;
   }

@@ -29,9 +29,9 @@
 #include <exception>
 #include <utility>
 
-namespace prefs = lib_veko_data_shared_preference;
-namespace mcm = model_chat_message;
-using lib_veko_data_foundation::isTemporaryCode;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
+namespace mcm = tixo::models::model_chat_message;
+using tixo::foundation::lib_veko_data_foundation::isTemporaryCode;
 using tixo::platform::ConnectivityKind;
 
 namespace {
@@ -92,8 +92,8 @@ QCoro::Task<> loadRoomSchedules(qint64 roomcode) {
 }
 
 QCoro::Task<> syncBoxes(QString groupcode, QString usercode, QString description) {
-  auto syncing =
-      model_box_main::updateBoxPool(std::move(groupcode), std::move(usercode), std::move(description));
+  auto syncing = tixo::box::model::model_box_main::updateBoxPool(std::move(groupcode), std::move(usercode),
+                                                                 std::move(description));
   co_await syncing;
 }
 
@@ -132,15 +132,15 @@ VekoChatInterfaceState::VekoChatInterfaceState(Args args, QObject* parent)
     : QObject(parent), args_(std::move(args)) {
   chatData_ = args_.chatData ? args_.chatData : std::make_shared<VekoChatData>();
   isNew_ = args_.isNew;
-  screen_ = &chatroom::headlessScreen();
+  screen_ = &tixo::chatroom::headlessScreen();
 }
 
 VekoChatInterfaceState::~VekoChatInterfaceState() {
   if (mounted_) dispose();
 }
 
-void VekoChatInterfaceState::setScreen(chatroom::ChatRoomScreen* screen) {
-  screen_ = screen ? screen : &chatroom::headlessScreen();
+void VekoChatInterfaceState::setScreen(tixo::chatroom::ChatRoomScreen* screen) {
+  screen_ = screen ? screen : &tixo::chatroom::headlessScreen();
 }
 
 RoomMainPtr VekoChatInterfaceState::room() const { return chatData_->roomInfo(); }
@@ -640,7 +640,7 @@ void VekoChatInterfaceState::messageChanged(const ChatMessagePtr& message) {
 
 void VekoChatInterfaceState::repairMessageOrder() {
   if (_MESSAGEPOOL.isEmpty() || !_MESSAGEPOOL.first() ||
-      lib_veko_data_foundation::isTemporaryCode(_MESSAGEPOOL.first()->code))
+      tixo::foundation::lib_veko_data_foundation::isTemporaryCode(_MESSAGEPOOL.first()->code))
     return;
   bool readOk = false;
   bool codeOk = false;
@@ -728,7 +728,7 @@ void VekoChatInterfaceState::handleConnectivityChange(const QList<ConnectivityKi
   for (ConnectivityKind k : kinds) names << tixo::platform::connectivityKindName(k);
   tixoDebugCIF(QStringLiteral("CIF.updateConnectionStatus() ") + names.join(QStringLiteral(", ")));
   if (kinds.isEmpty()) return;
-  if (chatroom::reloadsOnConnectivity(kinds, tixo::platform::isDesktop())) {
+  if (tixo::chatroom::reloadsOnConnectivity(kinds, tixo::platform::isDesktop())) {
     VEKO_SOCKETSERVICE_INSTANCE().setHeartbeatInterval(kActiveHeartbeatSeconds);
     isInactive_ = false;
     const QString kind = tixo::platform::connectivityKindName(kinds.first());
@@ -767,7 +767,7 @@ QCoro::Task<> VekoChatInterfaceState::chectNetworkState() {
   const QList<ConnectivityKind> kinds = tixo::platform::connectivity().checkConnectivity();
   // A service that does not answer leaves the room on its cache just as a
   // missing network does: the user is told the same way.
-  if (!chatroom::isOffline(kinds) && !tixo::api::serviceUnreachable()) co_return;
+  if (!tixo::chatroom::isOffline(kinds) && !tixo::api::serviceUnreachable()) co_return;
   networkDialogShown_ = true;
   QPointer<VekoChatInterfaceState> self(this);
   screen_->showNetworkAlert([self] {
@@ -799,13 +799,13 @@ void VekoChatInterfaceState::updateBgColor(bool init) {
   if (init || !mounted_) {
     const RoomMainPtr info = room();
     backgroundColorIndex_ = prefs::getVekoPreferInt(info->groupCode, info->roomCode);
-    if (const auto colour = chatroom::paletteColor(backgroundColorIndex_)) {
+    if (const auto colour = tixo::chatroom::paletteColor(backgroundColorIndex_)) {
       backgroundColor_ = *colour;
       backgroundMixRatio_ = 0.5;
     }
     return;
   }
-  if (const auto colour = chatroom::paletteColor(backgroundColorIndex_)) {
+  if (const auto colour = tixo::chatroom::paletteColor(backgroundColorIndex_)) {
     backgroundColor_ = *colour;
     backgroundMixRatio_ = 0.5;
   }
@@ -815,5 +815,5 @@ void VekoChatInterfaceState::updateBgColor(bool init) {
 void VekoChatInterfaceState::setBackgroundColorIndex(int index) { backgroundColorIndex_ = index; }
 
 QColor VekoChatInterfaceState::panelColor() const {
-  return chatroom::panelColor(backgroundColor_, backgroundColorIndex_, backgroundMixRatio_);
+  return tixo::chatroom::panelColor(backgroundColor_, backgroundColorIndex_, backgroundMixRatio_);
 }

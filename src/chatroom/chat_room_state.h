@@ -65,7 +65,7 @@
 #include <optional>
 #include <vector>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 struct RecordAnswer;
 }
 enum class AppLifecycleState;
@@ -118,7 +118,7 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   ~VekoChatInterfaceState() override;
 
   // The screen that shows this state (not owned); null for none.
-  void setScreen(chatroom::ChatRoomScreen* screen);
+  void setScreen(tixo::chatroom::ChatRoomScreen* screen);
 
   // --- start and end (the screen's initState and dispose) ---
   // Attaches to chatInterfaceKey, subscribes to the socket, box,
@@ -231,11 +231,11 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   // --- room notices and the pinned banner (chat_room_notices.cpp) ---
   // The notice entries in display order; the notice list screen refills
   // this very list.
-  const chatroom::NoticeListPtr& noticeList() const { return noticeList_; }
+  const tixo::chatroom::NoticeListPtr& noticeList() const { return noticeList_; }
   // The pinned entry the banner shows; none when the room has no banner.
   // The serial changes with every banner built (a new banner's folded and
   // expanded flags start afresh); the change comes with changed().
-  const std::optional<chatroom::NoticeEntry>& noticeBanner() const { return noticeBanner_; }
+  const std::optional<tixo::chatroom::NoticeEntry>& noticeBanner() const { return noticeBanner_; }
   quint64 noticeBannerSerial() const { return noticeBannerSerial_; }
   // The layout shows the banner: enabled, a banner, the window not wider
   // than tall and the search bar closed.
@@ -275,7 +275,7 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   void setSearchedListOfkEvents4Cal(const ChatMessagePtr& message);
   const ChatMessageList& searchedMessages() const { return searchedMessages_; }
   int searchedIndex() const { return searchedIndex_; }
-  const chatroom::EventsByDay& searchedEventsByDay() const { return searchedEventsByDay_; }
+  const tixo::chatroom::EventsByDay& searchedEventsByDay() const { return searchedEventsByDay_; }
   bool highlightSearchHits() const { return highlightSearchHits_; }
   QCoro::Task<> onScrollToWidget(std::optional<QString> msgcode, double alignedPosition = 0.01,
                                  bool animate = true, std::optional<tixo::Millis> duration = std::nullopt);
@@ -311,7 +311,7 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   void onPromptButton();
   // The Enter key of the message input (_handleKeyPress); true when
   // handled (the field must not see the key).
-  bool handleEnterKey(const chatroom::EnterKeyInput& key);
+  bool handleEnterKey(const tixo::chatroom::EnterKeyInput& key);
   bool lastEnterHadModifier() const { return lastEnterHadModifier_; }
   bool isEmoticonPanelOpen() const { return isEmoticonPanelOpen_; }
   void setEmoticonPanelOpen(bool open);
@@ -428,9 +428,9 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   // --- sending ---
   struct SendJob;
   static QCoro::Task<> sendCompletion(QPointer<VekoChatInterfaceState> self, std::shared_ptr<SendJob> job,
-                                      api_chatDrive::RecordAnswer answer);
-  static QCoro::Task<api_chatDrive::RecordAnswer> chatmessage_record(QPointer<VekoChatInterfaceState> self,
-                                                                     std::shared_ptr<SendJob> job);
+                                      tixo::socket::api_chatDrive::RecordAnswer answer);
+  static QCoro::Task<tixo::socket::api_chatDrive::RecordAnswer> chatmessage_record(
+      QPointer<VekoChatInterfaceState> self, std::shared_ptr<SendJob> job);
   void applyPromptCommand();
   void rememberDraft();
 
@@ -441,7 +441,7 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   Args args_;
   VekoChatDataPtr chatData_;
   bool isNew_ = false;
-  chatroom::ChatRoomScreen* screen_ = nullptr;
+  tixo::chatroom::ChatRoomScreen* screen_ = nullptr;
   bool initStarted_ = false;
   bool firstFrameDone_ = false;
   bool mounted_ = false;
@@ -481,14 +481,14 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   // --- screen flags ---
   bool isScrolledToBottom_ = true;
   bool networkDialogShown_ = false;
-  QColor backgroundColor_{QColor::fromRgba(chatroom::kDefaultRoomBackground)};
+  QColor backgroundColor_{QColor::fromRgba(tixo::chatroom::kDefaultRoomBackground)};
   int backgroundColorIndex_ = 0;
   double backgroundMixRatio_ = 0.0;
   bool isNoticeEnabled_ = true;
   bool isNoticeVisible_ = false;
   QString noticeArticleCode_;
-  chatroom::NoticeListPtr noticeList_ = std::make_shared<chatroom::NoticeList>();
-  std::optional<chatroom::NoticeEntry> noticeBanner_;
+  tixo::chatroom::NoticeListPtr noticeList_ = std::make_shared<tixo::chatroom::NoticeList>();
+  std::optional<tixo::chatroom::NoticeEntry> noticeBanner_;
   quint64 noticeBannerSerial_ = 0;
   QString recentInput_;
 
@@ -497,7 +497,7 @@ class VekoChatInterfaceState : public QObject, public VekoChatInterfaceStateApi,
   bool isSearchMode_ = false;
   ChatMessageList searchedMessages_;
   int searchedIndex_ = -1;
-  chatroom::EventsByDay searchedEventsByDay_;
+  tixo::chatroom::EventsByDay searchedEventsByDay_;
   bool highlightSearchHits_ = true;
 
   // --- input ---

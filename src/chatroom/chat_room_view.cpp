@@ -47,7 +47,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -186,10 +186,10 @@ void VekoChatInterface::build() {
     // Only web addresses open with the system; the home page once when the
     // link itself does not open.
     try {
-      const QString url = lib_veko_data_web::formatURL(bubble::jsonText(link, "url"));
-      if (!url.isEmpty() && veko_markdown::openMarkdownLink(QUrl(url))) return;
-      const QString home = lib_veko_data_web::formatURL(bubble::jsonText(link, "homepage"));
-      if (!home.isEmpty()) veko_markdown::openMarkdownLink(QUrl(home));
+      const QString url = foundation::lib_veko_data_web::formatURL(bubble::jsonText(link, "url"));
+      if (!url.isEmpty() && widgets::veko_markdown::openMarkdownLink(QUrl(url))) return;
+      const QString home = foundation::lib_veko_data_web::formatURL(bubble::jsonText(link, "homepage"));
+      if (!home.isEmpty()) widgets::veko_markdown::openMarkdownLink(QUrl(home));
     } catch (const std::exception& e) {
       tixoDebugCIF(QStringLiteral("onOpenLink() failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
@@ -197,7 +197,7 @@ void VekoChatInterface::build() {
     }
   };
   list_->onShare = [this](const ChatMessagePtr& m) {
-    tixo::detach(api_chatDrive::shareTofriend(this, state_->currentUser(), std::nullopt, m),
+    tixo::detach(socket::api_chatDrive::shareTofriend(this, state_->currentUser(), std::nullopt, m),
                  QStringLiteral("chat room: share"));
   };
   list_->onActionMenu = [this](const ChatMessagePtr& m, const QPoint& at) {
@@ -354,7 +354,7 @@ VekoChatInterface::HeaderFacts VekoChatInterface::headerFacts() const {
   const UserPtr& me = state_->currentUser();
   const GroupMainPtr& group = state_->currentGroup();
   f.invites = room && showsInviteButton(room->privateType, room->roomType, group && group->isGroupAdmin,
-                                        me && model_user::isTeacher(*me));
+                                        me && models::model_user::isTeacher(*me));
   return f;
 }
 
@@ -363,7 +363,7 @@ void VekoChatInterface::buildHeader() {
   const HeaderFacts& f = shownHeader_;
   VekoNavigationBarOptions o;
   o.chatroom_bg_default = QColor::fromRgba(f.ground);
-  o.appbarTitleStyle = VekoTextStyle{lib_veko_ui::vekoFont(20, QFont::Bold), Qt::black};
+  o.appbarTitleStyle = VekoTextStyle{widgets::lib_veko_ui::vekoFont(20, QFont::Bold), Qt::black};
   o.label_number = f.memberCount;
   o.visible_memberCount = f.memberCountShown;
   o.addtional_unread_count = f.unread;
@@ -404,16 +404,17 @@ QString VekoChatInterface::headerTitle() const {
   const RoomMainPtr room = state_->room();
   if (!room) return {};
   TitleFacts f;
-  f.title = get_roomtitle_helper::getRoomTitle(*room, get_roomtitle_helper::getAndsetRoomTitle(room));
+  f.title = domain::get_roomtitle_helper::getRoomTitle(
+      *room, domain::get_roomtitle_helper::getAndsetRoomTitle(room));
   f.privateType = room->privateType;
   f.roomGroupCode = room->groupCode;
   const UserPtr& me = state_->currentUser();
   f.userGroupCode = me ? me->groupCode : QString();
   f.userCode = me ? me->userCode : QString();
-  f.userName = lib_veko_data_foundation::getUserNameFromInfomation(me);
+  f.userName = foundation::lib_veko_data_foundation::getUserNameFromInfomation(me);
   f.memberCodes = room->memberCodes;
   return roomHeaderTitle(f, [this](const QString& code) {
-    return lib_veko_data_foundation::getUserNameFromInfomation(poolUser(code));
+    return foundation::lib_veko_data_foundation::getUserNameFromInfomation(poolUser(code));
   });
 }
 
@@ -458,7 +459,7 @@ void VekoChatInterface::rebuild() {
 
   // The bottom area by who the user is and whether members may write.
   const UserPtr& me = state_->currentUser();
-  const bool teacher = me && model_user::isTeacher(*me);
+  const bool teacher = me && models::model_user::isTeacher(*me);
   const BottomArea area = bottomAreaFor(teacher, !room || room->allowChat);
   const GroupMainPtr& group = state_->currentGroup();
   const QString comment = getNotiCommentString(group ? group->type : GroupType::UNDEFINED, teacher);
@@ -487,7 +488,7 @@ void VekoChatInterface::rebuild() {
     const bool own = me && m->usercode == me->userCode;
     const UserPtr sender = poolUser(m->usercode);
     const QString senderLine =
-        replyBarSenderLine(own, lib_veko_data_foundation::getUserNameFromInfomation(sender));
+        replyBarSenderLine(own, foundation::lib_veko_data_foundation::getUserNameFromInfomation(sender));
     const ChatMessage::EntryList& images = m->extras().attachedImages;
     const QString thumb = images.empty() ? QString() : bubble::jsonText(images.front(), "thumb_w128");
     reply_->setReply(m, senderLine, thumb.isEmpty() && sender ? sender->userImageThumb : thumb,
@@ -513,7 +514,7 @@ void VekoChatInterface::rebuild() {
   WelcomeFacts facts;
   facts.privateType = room ? room->privateType : QString();
   facts.roomType = room ? room->roomType : QString();
-  facts.userDesc = lib_veko_data_foundation::getUserNameFromInfomation(me);
+  facts.userDesc = foundation::lib_veko_data_foundation::getUserNameFromInfomation(me);
   facts.userName = me ? me->userName : QString();
   facts.groupName = group ? group->groupName : QString();
   list_->setWelcome(facts);
@@ -854,7 +855,7 @@ QCoro::Task<> VekoChatInterface::showInvitePicker() {
   QPointer<VekoChatInterface> self(this);
   const RoomMainPtr info = state_->room();
   QPointer<VekoChatInterfaceState> state(state_.get());
-  auto picking = chat_pickers::showInvitePicker(
+  auto picking = widgets::chat_pickers::showInvitePicker(
       state_->currentGroup(), state_->chatData(), info ? info->memberCodes : QStringList(),
       [state](QStringList codes) { return inviteIntoRoom(state, std::move(codes)); });
   co_await picking;
@@ -926,4 +927,4 @@ void installChatRoomScreens() {
   tixo::shell::registerScreen<tixo::routes::ChatRoomArgs>(&VekoChatInterface::fromArgs);
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

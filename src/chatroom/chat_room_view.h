@@ -36,12 +36,12 @@ class QToolButton;
 class VekoNavigationBar;
 class ChatRoomListModel;
 
-namespace bubble {
+namespace tixo::bubble {
 class PictureSource;
 struct VekoChatBubbleCallbacks;
-}  // namespace bubble
+}  // namespace tixo::bubble
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class ChatMessageListView;
 class ChatInputBar;
@@ -197,4 +197,4 @@ class VekoChatInterface : public QWidget, public ChatRoomScreen {
 // Registers "VekoChatInterface" with the navigator.
 void installChatRoomScreens();
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

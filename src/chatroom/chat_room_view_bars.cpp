@@ -30,7 +30,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -179,8 +179,8 @@ ChatInputBar::ChatInputBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("messageInputWidget"));
   const bool desktop = tixo::platform::isDesktop();
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(lib_veko_ui::sideDynamicMarginWidth(true), 6,
-                          lib_veko_ui::sideDynamicMarginWidth(true), 6);
+  row->setContentsMargins(widgets::lib_veko_ui::sideDynamicMarginWidth(true), 6,
+                          widgets::lib_veko_ui::sideDynamicMarginWidth(true), 6);
   row->setSpacing(6);
   attach_ = iconButton(QStringLiteral("attachButton"), QStringLiteral("attach"), QColor::fromRgba(kIconGrey),
                        24, 36, getLocalizedLabel(QStringLiteral("파일 첨부")), this);
@@ -431,7 +431,7 @@ ChatSearchNavigation::ChatSearchNavigation(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("searcheMessageNavigationWidget"));
   const bool desktop = tixo::platform::isDesktop();
   auto* row = new QHBoxLayout(this);
-  const int margin = lib_veko_ui::sideDynamicMarginWidth(true);
+  const int margin = widgets::lib_veko_ui::sideDynamicMarginWidth(true);
   row->setContentsMargins(margin, desktop ? 16 : 4, margin, desktop ? 16 : 4);
   row->setSpacing(0);
   position_ = textButton(QStringLiteral("searchPosition"), this);
@@ -519,4 +519,4 @@ void ChatNoticeStrip::paintEvent(QPaintEvent*) {
   text.draw(p, QPointF(x, cy - text.size().height() / 2));
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

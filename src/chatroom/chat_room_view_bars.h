@@ -17,12 +17,12 @@
 class QLineEdit;
 class QToolButton;
 
-namespace bubble {
+namespace tixo::bubble {
 class PictureSource;
 class TextBlock;
-}  // namespace bubble
+}  // namespace tixo::bubble
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // The message field: 3 to 6 lines on the desktop (1 to 6 on phones), the
 // hint "바른 말, 고운 말", Enter and the input method handed to the room.
@@ -198,4 +198,4 @@ class ChatNoticeStrip : public QWidget {
   QColor ground_;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -4,7 +4,7 @@
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 QString getNotiCommentString(GroupType groupType, bool isTeacher) {
   if (!isTeacher) return getLocalizedLabel(QStringLiteral("공지 전용방: 이 방은 메시지를 보낼 수 없습니다."));
@@ -59,7 +59,7 @@ QString replyBarSenderLine(bool ownMessage, const QString& senderName) {
 QString replyBarText(const ChatMessage& message) {
   const ChatMessage::EntryList& links = message.extras().linkdatas;
   const QString title = links.empty() ? QString() : bubble::jsonText(links.front(), "title");
-  return lib_veko_data_foundation::removeNewLines(title.isEmpty() ? message.message : title);
+  return foundation::lib_veko_data_foundation::removeNewLines(title.isEmpty() ? message.message : title);
 }
 
 int scrollButtonBottomOffset(bool replyMode, int bottomInset, bool desktop) {
@@ -71,4 +71,4 @@ int promptButtonBottomOffset(bool replyMode, int bottomInset, bool desktop) {
   return 48 + (replyMode ? bottomInset + 50 : 0) + (desktop ? 50 : 8);
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

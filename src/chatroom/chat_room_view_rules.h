@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // The notice-only comment for the user in a group of that type.
 QString getNotiCommentString(GroupType groupType, bool isTeacher);
@@ -59,4 +59,4 @@ int scrollButtonBottomOffset(bool replyMode, int bottomInset, bool desktop);
 // The " prompt" button's distance from the bottom.
 int promptButtonBottomOffset(bool replyMode, int bottomInset, bool desktop);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

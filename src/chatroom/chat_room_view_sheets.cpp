@@ -20,7 +20,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -212,15 +212,15 @@ QCoro::Task<bool> ChatRoomSheet::result() {
   // Through a latch of the waiting code's own: the sheet deletes itself once
   // chosen, or goes with its screen, and a signal queued to it would then
   // never arrive.
-  auto latch = std::make_shared<lib_veko_ui::VekoSnackCompleter>();
+  auto latch = std::make_shared<widgets::lib_veko_ui::VekoSnackCompleter>();
   auto answer = std::make_shared<bool>(false);
   connect(this, &ChatRoomSheet::finished, latch.get(), [latch, answer](bool accepted) {
     *answer = accepted;
     latch->complete();
   });
-  auto closing = qCoro(latch.get(), &lib_veko_ui::VekoSnackCompleter::completed);
+  auto closing = qCoro(latch.get(), &widgets::lib_veko_ui::VekoSnackCompleter::completed);
   co_await closing;
   co_return *answer;
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -16,7 +16,7 @@
 
 class QPushButton;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class ChatRoomSheet : public QWidget {
   Q_OBJECT
@@ -60,4 +60,4 @@ class ChatRoomSheet : public QWidget {
   bool accepted_ = false;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -3,7 +3,7 @@
 #include "profile/profile_routes.h"
 #include "widgets/navigator.h"
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 void openMediaViewer(const MediaItems& items, int index, const QString& msgcode) {
   ::openMediaViewer(nullptr, items, index, msgcode);
@@ -13,4 +13,4 @@ void openVideoPlayer(const tixo::Json& item, bool showTopBar) {
   tixo::shell::navigator().push(tixo::routes::VideoPlayerArgs{.item = item, .showTopBar = showTopBar});
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // The media viewer's items: the list it reads and writes back into.
 using MediaItems = tixo::routes::RoomMediaItems;
@@ -24,4 +24,4 @@ void openMediaViewer(const MediaItems& items, int index = 0,
 // Pushes the video player page for one item.
 void openVideoPlayer(const tixo::Json& item, bool showTopBar = true);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -304,7 +304,7 @@ void MediaStrip::paintDocument(QPainter& p, int index, const QRectF& tile) {
     p.setBrush(tint);
     p.drawRoundedRect(card, 5, 5);
   }
-  const QFont nameFont = lib_veko_ui::vekoFont(11);
+  const QFont nameFont = widgets::lib_veko_ui::vekoFont(11);
   const QRectF inner = card.adjusted(8, 8, -8, -8);
   const qreal lineHeight = QFontMetricsF(nameFont).height();
   const int maxLines = std::clamp(int((inner.height() - 34) / lineHeight), 1, 10);
@@ -317,10 +317,11 @@ void MediaStrip::paintDocument(QPainter& p, int index, const QRectF& tile) {
 
   // Bottom right: the link, then the extension and the time.
   const qreal right = card.right() - (args_.desktop ? 24 : 12) + 8;
-  const QFont small = lib_veko_ui::vekoFont(10);
+  const QFont small = widgets::lib_veko_ui::vekoFont(10);
   const QFontMetricsF sm(small);
-  const tixo::DateTime when = lib_veko_data_foundation::GetDateTimeFromString(textOf(item, "time"));
-  const QString time = lib_veko_data_foundation::vekoChatListTimeFormat(when).trimmed();
+  const tixo::DateTime when =
+      foundation::lib_veko_data_foundation::GetDateTimeFromString(textOf(item, "time"));
+  const QString time = foundation::lib_veko_data_foundation::vekoChatListTimeFormat(when).trimmed();
   const QString ext = infoText(item, "extension");
   const qreal baseY = card.bottom() - 5 - sm.height();
   p.setFont(small);
@@ -332,7 +333,7 @@ void MediaStrip::paintDocument(QPainter& p, int index, const QRectF& tile) {
   p.drawText(QRectF(right - timeWidth - 5 - extWidth, baseY, extWidth, sm.height()),
              Qt::AlignRight | Qt::AlignVCenter, ext);
   if (showsFileLocation(index)) {
-    const QFont link = lib_veko_ui::vekoFont(12);
+    const QFont link = widgets::lib_veko_ui::vekoFont(12);
     const QFontMetricsF lm(link);
     p.setFont(link);
     p.setPen(QColor::fromRgba(0xFF1E88E5u));
@@ -344,4 +345,4 @@ void MediaStrip::paintDocument(QPainter& p, int index, const QRectF& tile) {
   p.restore();
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -17,7 +17,7 @@ namespace tixo::widgets {
 class NetworkPicture;
 }
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 enum class StripKind { images, videos, documents };
 
@@ -72,4 +72,4 @@ class MediaStrip : public QScrollArea {
   tixo::Timer* frame_;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -18,9 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -39,8 +39,8 @@ constexpr qreal kRowMinHeight = 48;
 const QColor kGrey(0x9E, 0x9E, 0x9E);
 const QColor kGrey700(0x61, 0x61, 0x61);
 
-QFont textFont() { return lib_veko_ui::vekoFont(kTextPixels); }
-QFont ownerFont() { return lib_veko_ui::vekoFont(kOwnerPixels); }
+QFont textFont() { return widgets::lib_veko_ui::vekoFont(kTextPixels); }
+QFont ownerFont() { return widgets::lib_veko_ui::vekoFont(kOwnerPixels); }
 
 }  // namespace
 
@@ -283,7 +283,7 @@ void VekoNoticeArticleItem::paintEvent(QPaintEvent*) {
 
   if (expanded_) {
     p.fillRect(l.divider, QColor(0, 0, 0, 31));
-    p.setFont(lib_veko_ui::vekoFont(12));
+    p.setFont(widgets::lib_veko_ui::vekoFont(12));
     p.setPen(QColor(0x42, 0x42, 0x42));
     p.drawText(l.hideButton, Qt::AlignCenter, getLocalizedLabel(QStringLiteral("do_not_open_again")));
     p.drawText(l.foldButton, Qt::AlignCenter, getLocalizedLabel(QStringLiteral("fold")));
@@ -333,4 +333,4 @@ void VekoNoticeArticleItem::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

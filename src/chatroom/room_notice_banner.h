@@ -36,7 +36,7 @@
 
 class VekoChatInterfaceState;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class NoticeLocalCopy;
 class NoticePicture;
@@ -134,4 +134,4 @@ class VekoNoticeArticleItem : public QWidget {
   tixo::widgets::TapGesture tap_;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -46,9 +46,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -71,7 +71,7 @@ QCoro::Task<> showSheet(QWidget* page, bool isExitDragDown = true) {
   }
   // Through a waiter of its own: a signal of the object itself never
   // arrives once the object is gone.
-  auto closing = notifications_hooks::untilDestroyed(sheet.data());
+  auto closing = widgets::notifications_hooks::untilDestroyed(sheet.data());
   co_await closing;
 }
 
@@ -83,7 +83,7 @@ QWidget* authorStrip(const UserPtr& author, const QString& time, bool posted,
   h->setContentsMargins(12, 10, 6, 10);
   h->setSpacing(10);
   QString address = author ? author->userImageThumb : QString();
-  if (address.isEmpty()) address = lib_veko_data_foundation::errorImageAlterUrl();
+  if (address.isEmpty()) address = foundation::lib_veko_data_foundation::errorImageAlterUrl();
   auto* picture = new NoticePicture(address, nullptr, false, 18, 20, strip);
   picture->setFixedSize(36, 36);
   h->addWidget(picture, 0, Qt::AlignTop);
@@ -93,11 +93,11 @@ QWidget* authorStrip(const UserPtr& author, const QString& time, bool posted,
   name->setWordWrap(true);
   name->setMaximumHeight(40);
   texts->addWidget(name);
-  QString when = lib_veko_data_foundation::getLocalTimeFormatString(time).toHtmlEscaped();
+  QString when = foundation::lib_veko_data_foundation::getLocalTimeFormatString(time).toHtmlEscaped();
   if (posted) when += QStringLiteral(" <b>[공지]</b>");
   auto* timeLabel = new QLabel(when, strip);
   timeLabel->setTextFormat(Qt::RichText);
-  timeLabel->setFont(lib_veko_ui::vekoFont(12));
+  timeLabel->setFont(widgets::lib_veko_ui::vekoFont(12));
   timeLabel->setStyleSheet(QStringLiteral("color:#757575;"));
   texts->addWidget(timeLabel);
   h->addLayout(texts, 1);
@@ -150,8 +150,8 @@ namespace article_actions {
 
 QCoro::Task<QList<tixo::Json>> setChatNotify(QString roomcode, QString msgcode, QString articlecode,
                                              QString state) {
-  auto writing = model_chat_message::setChatArticle(QStringLiteral("modify"), roomcode, myCode(), msgcode,
-                                                    QString(), state, articlecode);
+  auto writing = models::model_chat_message::setChatArticle(QStringLiteral("modify"), roomcode, myCode(),
+                                                            msgcode, QString(), state, articlecode);
   QList<tixo::Json> answer = co_await writing;
   co_return answer;
 }
@@ -163,7 +163,7 @@ void announce(const VekoChatDataPtr& chatData, const QList<tixo::Json>& answer, 
         auto sending = VEKO_SOCKETSERVICE_INSTANCE().kestilSignal_About_Article(
             std::move(chat), std::move(data), std::move(code));
         co_await sending;
-      }(chatData, answer.first(), socket_protocol::articleTaskCode(state)),
+      }(chatData, answer.first(), socket::socket_protocol::articleTaskCode(state)),
       QStringLiteral("article: announcement"));
 }
 
@@ -181,11 +181,11 @@ QCoro::Task<> share(QString text, QString image, QString authorName) {
   tixoDebugPrint(QStringLiteral("_shareImage() url:") + image + QStringLiteral(" owner:") + authorName +
                  QStringLiteral(" desc:") + text);
   // Only a picture the cache really fetched is shared, never an error page.
-  auto fetching = dio_helper::getCachedFileFromUrl(image);
+  auto fetching = api::dio_helper::getCachedFileFromUrl(image);
   const std::optional<QString> cached = co_await fetching;
   if (!cached || QImageReader(*cached).format().isEmpty()) co_return;
-  const QString timeText =
-      lib_veko_data_foundation::getLocalTimeFormatString(tixo::DateTime::now().toLocal().toString());
+  const QString timeText = foundation::lib_veko_data_foundation::getLocalTimeFormatString(
+      tixo::DateTime::now().toLocal().toString());
   const QString target = QDir(tixo::platform::tempDir()).filePath(sharedPictureName(authorName, timeText));
   QFile::remove(target);
   if (!QFile::copy(*cached, target)) co_return;
@@ -281,8 +281,8 @@ void VekoArticleListView::rebuildRows() {
     delete item;
   }
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-  rows_->addWidget(
-      lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(group ? group->type : GroupType::UNDEFINED, this));
+  rows_->addWidget(widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(
+      group ? group->type : GroupType::UNDEFINED, this));
   for (const NoticeEntry& entry : std::as_const(*noticeList_)) {
     if (entry.contents.state == kNoticeDeleted) continue;
     rows_->addWidget(new VekoArticleItem(entry, this));
@@ -409,7 +409,7 @@ void VekoArticleItem::tapImage(qreal windowX) {
     return;
   }
   try {
-    const QUrl url(lib_veko_data_web::formatURL(entry_.link));
+    const QUrl url(foundation::lib_veko_data_web::formatURL(entry_.link));
     if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
       tixo::platform::systemLauncher().launchExternal(url);
   } catch (const std::exception& e) {
@@ -466,7 +466,7 @@ VekoArticleView::VekoArticleView(Args args, QWidget* parent)
   text->setObjectName(QStringLiteral("article_text"));
   text->setFrameShape(QFrame::NoFrame);
   text->setOpenLinks(false);
-  text->setFont(lib_veko_ui::vekoFont(15));
+  text->setFont(widgets::lib_veko_ui::vekoFont(15));
   if (markdown_) {
     text->setMarkdown(args_.text);
   } else {
@@ -491,8 +491,8 @@ VekoArticleView::VekoArticleView(Args args, QWidget* parent)
   scroll->setWidget(body);
   column->addWidget(scroll, 1);
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-  column->addWidget(
-      lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(group ? group->type : GroupType::UNDEFINED, this));
+  column->addWidget(widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(
+      group ? group->type : GroupType::UNDEFINED, this));
 }
 
 QWidget* VekoArticleView::fromArgs(const tixo::routes::ArticleDetailArgs& args) {
@@ -541,4 +541,4 @@ void openArticleView(VekoArticleView::Args args, bool isExitDragDown) {
                QStringLiteral("article: sheet"));
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -26,7 +26,7 @@
 
 class QVBoxLayout;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class NoticeLocalCopy;
 
@@ -122,4 +122,4 @@ class VekoArticleView : public QWidget {
 // a bottom sheet that a downward drag closes only when isExitDragDown.
 void openArticleView(VekoArticleView::Args args, bool isExitDragDown = true);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

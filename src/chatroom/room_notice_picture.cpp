@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // --- the local copy ---
 
@@ -32,7 +32,7 @@ void NoticeLocalCopy::start(const QString& address) {
 QCoro::Task<> NoticeLocalCopy::run(QPointer<NoticeLocalCopy> self, QString address) {
   std::optional<QString> path;
   try {
-    auto fetching = dio_helper::getCachedFileFromUrl(address);
+    auto fetching = api::dio_helper::getCachedFileFromUrl(address);
     path = co_await fetching;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("notice picture: ") + QString::fromUtf8(e.what()));
@@ -45,7 +45,7 @@ QCoro::Task<> NoticeLocalCopy::run(QPointer<NoticeLocalCopy> self, QString addre
     // did not.
     if (!self->isGif_) {
       self->isGif_ =
-          isGifAddress(*path) || dio_helper::getMimeType(*path).toUpper().contains(QLatin1String("GIF"));
+          isGifAddress(*path) || api::dio_helper::getMimeType(*path).toUpper().contains(QLatin1String("GIF"));
     }
   } else {
     self->state_ = State::failed;
@@ -197,4 +197,4 @@ void NoticePicture::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

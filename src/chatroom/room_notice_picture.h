@@ -28,7 +28,7 @@
 
 class QMovie;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class NoticeLocalCopy : public QObject {
   Q_OBJECT
@@ -98,4 +98,4 @@ class NoticePicture : public QWidget {
   tixo::widgets::TapGesture tap_;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

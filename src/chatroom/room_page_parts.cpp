@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 QStringList textLines(const QString& text, const QFont& font, qreal width, int maxLines) {
   QStringList lines;
@@ -51,7 +51,7 @@ QStringList textLines(const QString& text, const QFont& font, qreal width, int m
 
 QLabel* roomLabel(const QString& text, qreal pixelSize, QFont::Weight weight, QColor color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setFont(lib_veko_ui::vekoFont(pixelSize, weight));
+  label->setFont(widgets::lib_veko_ui::vekoFont(pixelSize, weight));
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, color);
   label->setPalette(pal);
@@ -103,13 +103,13 @@ void showRoomDialog(QWidget* context, const RoomDialog& dialog, std::function<vo
 QCoro::Task<int> askRoomDialog(QWidget* context, RoomDialog dialog) {
   if (presenter()) {
     auto slot = std::make_shared<int>(-2);
-    auto notifier = std::make_shared<lib_veko_ui::VekoSnackCompleter>();
+    auto notifier = std::make_shared<widgets::lib_veko_ui::VekoSnackCompleter>();
     presenter()(context, dialog, [slot, notifier](int index) {
       *slot = index;
       notifier->complete();
     });
     if (!notifier->isCompleted()) {
-      auto answered = qCoro(notifier.get(), &lib_veko_ui::VekoSnackCompleter::completed);
+      auto answered = qCoro(notifier.get(), &widgets::lib_veko_ui::VekoSnackCompleter::completed);
       co_await answered;
     }
     co_return *slot;
@@ -125,7 +125,8 @@ void showRoomCheckMark(QWidget* context) {
   if (!window) return;
   const QSizeF box(100, 100);
   const QPointF at(window->width() / 2.0 - 50, window->height() / 2.0);
-  tixo::detach(lib_veko_ui::showVekoCommonSnack(window, box, at), QStringLiteral("room: check mark"));
+  tixo::detach(widgets::lib_veko_ui::showVekoCommonSnack(window, box, at),
+               QStringLiteral("room: check mark"));
 }
 
 void showRoomShortText(QWidget* context, const QString& text) {
@@ -133,8 +134,8 @@ void showRoomShortText(QWidget* context, const QString& text) {
   if (!window) return;
   const QSizeF box(100, 100);
   const QPointF at(window->width() / 2.0 - 50, window->height() / 2.0);
-  tixo::detach(lib_veko_ui::showVekoCommonTextSnack(window, text, box, at),
+  tixo::detach(widgets::lib_veko_ui::showVekoCommonTextSnack(window, text, box, at),
                QStringLiteral("room: short text"));
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

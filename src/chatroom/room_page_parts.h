@@ -18,7 +18,7 @@
 class QLabel;
 class QWidget;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // The text laid out in lines of at most `width`, at most maxLines of them,
 // the last one ending in "…" when the text goes on.
@@ -49,4 +49,4 @@ void showRoomCheckMark(QWidget* context);
 // A short text in the same box (a failure the user should know of).
 void showRoomShortText(QWidget* context, const QString& text);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

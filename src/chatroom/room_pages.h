@@ -12,7 +12,7 @@
 
 class VekoChatInterfaceState;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 void installRoomPages();
 
@@ -21,4 +21,4 @@ void installRoomPages();
 // again.
 QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

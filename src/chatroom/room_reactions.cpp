@@ -2,7 +2,7 @@
 
 #include "state/emotion_interface_provider.h"
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 RoomReactions::RoomReactions(QObject* parent) : QObject(parent) {
   connect(&EMOTION_INTERFACE_INSTANCE(), &EMOTION_INTERFACE_PROVIDER::changed, this, [this] {
@@ -19,4 +19,4 @@ const QList<EmotionGroup>& RoomReactions::summaryOf(const QString& roomcode, con
   return *it;
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

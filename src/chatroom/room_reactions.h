@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 class RoomReactions : public QObject {
   Q_OBJECT
@@ -31,4 +31,4 @@ class RoomReactions : public QObject {
   QHash<QString, QList<EmotionGroup>> summaries_;  // key: room + "/" + message
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

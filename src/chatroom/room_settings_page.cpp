@@ -49,7 +49,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace st = chatroom::settings;
 
@@ -72,7 +72,7 @@ UserPtr me() { return VEKO_INTERFACE_INSTANCE().userinfo; }
 
 bool meIsTeacher() {
   const UserPtr u = me();
-  return u && model_user::isTeacher(*u);
+  return u && models::model_user::isTeacher(*u);
 }
 
 tixo::api::FormFields roomInfoForm(const tixo::Json& map) {
@@ -145,7 +145,7 @@ QWidget* sectionRow(const QString& title, const QString& subtitle, QWidget* trai
 
 QPushButton* textButton(const QString& text, bool filled, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
-  b->setFont(lib_veko_ui::vekoFont(13, QFont::DemiBold));
+  b->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::DemiBold));
   b->setCursor(Qt::PointingHandCursor);
   b->setFlat(true);
   b->setStyleSheet(
@@ -224,7 +224,7 @@ ChatInterfaceSettingPage::ChatInterfaceSettingPage(SettingsPageArgs args, QWidge
   const GroupMainPtr group = holder.fnCurrentGroupInfo();
   isGroupAdmin_ = group && group->isGroupAdmin;
   const RoomMainPtr info = room();
-  const VEKOROOMTYPE type = model_veko_chat_data::parseRoomType(info->roomType);
+  const VEKOROOMTYPE type = models::model_veko_chat_data::parseRoomType(info->roomType);
   isPublicRoom_ = type == VEKOROOMTYPE::public_;
   isPersonalRoom_ = type == VEKOROOMTYPE::personal;
   canEditRoom_ = st::canEditRoom({.isGroupAdmin = isGroupAdmin_,
@@ -233,7 +233,8 @@ ChatInterfaceSettingPage::ChatInterfaceSettingPage(SettingsPageArgs args, QWidge
                                   .isPersonalRoom = isPersonalRoom_,
                                   .memberCount = info->memberCodes.size()});
   isNoticeOnly_ = !info->allowChat;
-  titleText_ = get_roomtitle_helper::getRoomTitle(*info, get_roomtitle_helper::getAndsetRoomTitle(info));
+  titleText_ = domain::get_roomtitle_helper::getRoomTitle(
+      *info, domain::get_roomtitle_helper::getAndsetRoomTitle(info));
   rebuild();
 }
 
@@ -398,7 +399,7 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
       const GroupMainPtr g = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
       tixo::shell::navigator().push(tixo::routes::RoomInvitationArgs{
           .groupcode = r->groupCode,
-          .groupType = group_type::nameText(g ? g->type : GroupType::UNDEFINED),
+          .groupType = models::group_type::nameText(g ? g->type : GroupType::UNDEFINED),
           .roomcode = r->roomCode});
     });
     v->addWidget(row);
@@ -491,7 +492,7 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
       [self](int index) {
         if (self) self->selectColor(index);
       },
-      veko_color_picker::roomBackgroundPalette(), args_.chatData, content);
+      widgets::veko_color_picker::roomBackgroundPalette(), args_.chatData, content);
   picker->setObjectName(QStringLiteral("color_picker"));
   v->addWidget(picker);
 
@@ -583,7 +584,7 @@ QWidget* ChatInterfaceSettingPage::buildImageAndTitle() {
     titleField_->setObjectName(QStringLiteral("title_field"));
     titleField_->setFixedWidth(300);
     titleField_->setAlignment(Qt::AlignCenter);
-    titleField_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+    titleField_->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
     titleField_->setPlaceholderText(info->displayRoomName);
     titleField_->setStyleSheet(QStringLiteral("QLineEdit{border:none;border-bottom:1px solid #BABABA;}"));
     connect(titleField_, &QLineEdit::textEdited, this, [self](const QString& text) {
@@ -631,7 +632,7 @@ QWidget* ChatInterfaceSettingPage::buildBottomBar() {
   leave->setIcon(QIcon(VekoIcons::tinted(QStringLiteral("logout"), ink, QSize(24, 24))));
   leave->setIconSize(QSize(24, 24));
   leave->setText(label("leave"));
-  leave->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  leave->setFont(widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   leave->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;}")
                            .arg(ink.name(QColor::HexArgb)));
   QPointer<ChatInterfaceSettingPage> self(this);
@@ -640,7 +641,7 @@ QWidget* ChatInterfaceSettingPage::buildBottomBar() {
   });
   h->addWidget(leave);
   h->addStretch(1);
-  h->addWidget(lib_veko_ui::appVersionWidget(bar));
+  h->addWidget(widgets::lib_veko_ui::appVersionWidget(bar));
   return bar;
 }
 
@@ -655,7 +656,7 @@ QCoro::Task<> ChatInterfaceSettingPage::setAnnouncementRoom(bool on) {
   isNoticeOnly_ = on;
   rebuild();
   auto sending =
-      model_room::updateRoomInformation(roomInfoForm(st::announcementRoomInfo(*u, *info, on)), info);
+      models::model_room::updateRoomInformation(roomInfoForm(st::announcementRoomInfo(*u, *info, on)), info);
   const std::optional<tixo::Json> answer = co_await sending;
   tixoDebugCIF(QStringLiteral("setAnnouncementRoom to ROON_MAIN respond: ") +
                (answer ? QString::fromStdString(tixo::jsonText(*answer)) : QStringLiteral("null")));
@@ -676,7 +677,8 @@ QCoro::Task<> ChatInterfaceSettingPage::setPublicRoomType(bool on) {
   const RoomMainPtr info = room();
   const UserPtr u = me();
   if (!u) co_return;
-  auto sending = model_room::updateRoomInformation(roomInfoForm(st::publicRoomTypeInfo(*u, *info, on)), info);
+  auto sending =
+      models::model_room::updateRoomInformation(roomInfoForm(st::publicRoomTypeInfo(*u, *info, on)), info);
   const std::optional<tixo::Json> answer = co_await sending;
   tixoDebugCIF(QStringLiteral("setRoomType to ROON_MAIN respond: ") +
                (answer ? QString::fromStdString(tixo::jsonText(*answer)) : QStringLiteral("null")));
@@ -753,7 +755,7 @@ QCoro::Task<> ChatInterfaceSettingPage::setRoomInfomation() {
 
   std::optional<QString> uploaded;
   if (roomImageBuffer_) {
-    auto uploading = dio_helper::uploadFile(*roomImageBuffer_, QStringLiteral("room"));
+    auto uploading = api::dio_helper::uploadFile(*roomImageBuffer_, QStringLiteral("room"));
     const QString name = co_await uploading;
     if (!self) co_return;
     // A failed upload must not replace a working picture: nothing is sent.
@@ -775,8 +777,8 @@ QCoro::Task<> ChatInterfaceSettingPage::setRoomInfomation() {
   const auto apply = [info, uploaded, title, publicRoom] {
     if (uploaded) {
       const QString code = st::uploadedImageCode(*uploaded);
-      info->overrideRoomImage = model_room::roomImageAddress(code);
-      info->roomImageThumb = model_room::roomThumbAddress(code);
+      info->overrideRoomImage = models::model_room::roomImageAddress(code);
+      info->roomImageThumb = models::model_room::roomThumbAddress(code);
     }
     if (title) {
       info->displayRoomName = *title;
@@ -786,29 +788,29 @@ QCoro::Task<> ChatInterfaceSettingPage::setRoomInfomation() {
   };
   bool done = false;
   if (isPublicRoom_) {
-    auto first = model_room::updateRoomInformation(roomInfoForm(map), info);
+    auto first = models::model_room::updateRoomInformation(roomInfoForm(map), info);
     const std::optional<tixo::Json> answer = co_await first;
     tixoDebugPrint(QStringLiteral("updateRoomInformation for ROON_MAIN respond: ") +
                    (answer ? QString::fromStdString(tixo::jsonText(*answer)) : QStringLiteral("null")));
     if (answer) {
       apply();
       map["roomname"] = "";
-      auto second = model_room::updateUserRoomInformation(
+      auto second = models::model_room::updateUserRoomInformation(
           QByteArray::fromStdString(tixo::jsonText(tixo::Json::array({map}))), info);
       if (self) showRoomCheckMark(self);
       co_await second;
-      get_roomtitle_helper::getAndsetRoomTitle(info);
+      domain::get_roomtitle_helper::getAndsetRoomTitle(info);
       done = true;
     }
   } else if (isPersonalRoom_) {
-    auto sending = model_room::updateUserRoomInformation(
+    auto sending = models::model_room::updateUserRoomInformation(
         QByteArray::fromStdString(tixo::jsonText(tixo::Json::array({map}))), info);
     const std::optional<QString> answer = co_await sending;
     tixoDebugPrint(QStringLiteral("updateUserRoomInformation for USER_ROOM respond: ") +
                    answer.value_or("null"));
     if (answer) {
       apply();
-      get_roomtitle_helper::getAndsetRoomTitle(info);
+      domain::get_roomtitle_helper::getAndsetRoomTitle(info);
       if (self) showRoomCheckMark(self);
       done = true;
     }
@@ -818,13 +820,13 @@ QCoro::Task<> ChatInterfaceSettingPage::setRoomInfomation() {
   }
   if (!self) co_return;
   if (done) {
-    self->titleText_ =
-        get_roomtitle_helper::getRoomTitle(*info, get_roomtitle_helper::getAndsetRoomTitle(info));
+    self->titleText_ = domain::get_roomtitle_helper::getRoomTitle(
+        *info, domain::get_roomtitle_helper::getAndsetRoomTitle(info));
   } else {
     // Put the fields back as the room has them.
     self->pickedImage_.reset();
-    self->titleText_ =
-        get_roomtitle_helper::getRoomTitle(*info, get_roomtitle_helper::getAndsetRoomTitle(info));
+    self->titleText_ = domain::get_roomtitle_helper::getRoomTitle(
+        *info, domain::get_roomtitle_helper::getAndsetRoomTitle(info));
     showRoomShortText(self, kFailed);
   }
   self->rebuild();
@@ -862,7 +864,8 @@ QCoro::Task<> ChatInterfaceSettingPage::leaveChatRoom() {
   const QString after = st::userRoomsWithout(before, info->roomCode);
   u->userRoomOur = after;
   const tixo::Json body = st::leaveRequest(*u, after, info->roomCode, args_.chatData->groupCode);
-  auto sending = model_room::updateUserRoomInformation(QByteArray::fromStdString(tixo::jsonText(body)), info);
+  auto sending =
+      models::model_room::updateUserRoomInformation(QByteArray::fromStdString(tixo::jsonText(body)), info);
   const std::optional<QString> done = co_await sending;
   if (!done) {
     // The server still has the member: the room stays, and so do its data.
@@ -944,9 +947,9 @@ QCoro::Task<> ChatInterfaceSettingPage::openAttachmentData(tixo::Json item) {
   isOpeningAttachment_ = false;  // the download below clears nothing of the page
   if (documentOrVideo && desktop) {
     tixoDebugPrint(QStringLiteral("저장"));
-    std::optional<dio_helper::DownloadResponse> response;
+    std::optional<api::dio_helper::DownloadResponse> response;
     try {
-      auto saving = dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address, name, true);
+      auto saving = api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address, name, true);
       response = co_await saving;
     } catch (const std::exception& e) {
       tixoDebugPrint(QStringLiteral("openAttachmentData: ") + QString::fromUtf8(e.what()));
@@ -954,8 +957,8 @@ QCoro::Task<> ChatInterfaceSettingPage::openAttachmentData(tixo::Json item) {
     if (response && message && QFileInfo::exists(response->requestPath)) {
       message->editExtras().cachedFilePath = response->requestPath;
       ChatMessageList rows{message};
-      auto recording = model_chat_message::recordMessege(rows, QStringLiteral("recordCachedAttachmentfile()"),
-                                                         true, {.isFroce = true});
+      auto recording = models::model_chat_message::recordMessege(
+          rows, QStringLiteral("recordCachedAttachmentfile()"), true, {.isFroce = true});
       co_await recording;
     }
     co_return;
@@ -966,7 +969,7 @@ QCoro::Task<> ChatInterfaceSettingPage::openAttachmentData(tixo::Json item) {
                                    QStringLiteral("VIDEO")};
   if (!kCached.contains(kind)) co_return;
   try {
-    auto downloading = dio_helper::CachedDownloadProcessor(item);
+    auto downloading = api::dio_helper::CachedDownloadProcessor(item);
     co_await downloading;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("openAttachmentData: ") + QString::fromUtf8(e.what()));
@@ -988,7 +991,7 @@ QCoro::Task<> openRoomSettings(VekoChatInterfaceState& room) {
   if (QPointer<QWidget> page = nav.currentWidget()) {
     // Through a waiter of its own: a signal of the object itself never
     // arrives once the object is gone.
-    auto closing = notifications_hooks::untilDestroyed(page.data());
+    auto closing = widgets::notifications_hooks::untilDestroyed(page.data());
     co_await closing;
   }
   if (!state) co_return;
@@ -1016,4 +1019,4 @@ void installRoomPages() {
       });
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

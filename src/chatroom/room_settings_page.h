@@ -31,7 +31,7 @@ class QScrollArea;
 class QVBoxLayout;
 class VekoChatInterfaceState;
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 struct SettingsPageArgs {
   VekoChatDataPtr chatData;
@@ -126,4 +126,4 @@ class ChatInterfaceSettingPage : public QWidget {
   int builtWidth_ = 0;
 };
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

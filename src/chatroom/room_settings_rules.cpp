@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace chatroom::settings {
+namespace tixo::chatroom::settings {
 
 namespace {
 
@@ -197,4 +197,4 @@ QString videoThumbnailAddress(tixo::Json& item) {
   return address;
 }
 
-}  // namespace chatroom::settings
+}  // namespace tixo::chatroom::settings

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-namespace chatroom::settings {
+namespace tixo::chatroom::settings {
 
 struct EditRight {
   bool isGroupAdmin = false;
@@ -76,4 +76,4 @@ QString uploadedImageCode(const QString& uploadedName);
 // "thumb_w64" (videos) into the item, as the strip keeps them.
 QString videoThumbnailAddress(tixo::Json& item);
 
-}  // namespace chatroom::settings
+}  // namespace tixo::chatroom::settings

@@ -5,7 +5,7 @@
 #include "models/model_group.h"
 #include "models/model_group_hooks.h"
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 namespace {
 
@@ -76,11 +76,11 @@ QString getUserTypeENGCodeName(const User& user) {
 QString getUserNameFromInfomation(const User* user, bool isTinyWidget) {
   if (!user) return getLocalizedLabel(QStringLiteral("unknown_user"));
   const QString sep = isTinyWidget ? QStringLiteral("\n") : QStringLiteral(" ");
-  const GroupMainPtr group = model_hooks::fnCurrentGroupInfo();
+  const GroupMainPtr group = models::model_hooks::fnCurrentGroupInfo();
   const GroupType kind = group ? group->type : GroupType::UNDEFINED;
 
   QString name;
-  if (group_type::isSchoolOrAcademy(kind)) {
+  if (models::group_type::isSchoolOrAcademy(kind)) {
     name = schoolName(*user, sep);
   } else if (kind == GroupType::FAMILY) {
     name = user->userName;
@@ -90,4 +90,4 @@ QString getUserNameFromInfomation(const User* user, bool isTinyWidget) {
   return name.trimmed();
 }
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 // The code word of a member's userType: "1" teacher, "2" student,
 // "3" default, "relation" relation, "0" bot, anything else unknown.
@@ -28,8 +28,8 @@ inline QString getUserNameFromInfomation(const User& user, bool isTinyWidget = f
   return getUserNameFromInfomation(&user, isTinyWidget);
 }
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation
 
 // Screens call these unqualified.
-using lib_veko_data_foundation::getUserNameFromInfomation;
-using lib_veko_data_foundation::getUserTypeENGCodeName;
+using tixo::foundation::lib_veko_data_foundation::getUserNameFromInfomation;
+using tixo::foundation::lib_veko_data_foundation::getUserTypeENGCodeName;

@@ -2,7 +2,7 @@
 
 #include "foundation/labels.h"
 
-namespace relation_texts {
+namespace tixo::domain::relation_texts {
 
 namespace {
 
@@ -38,4 +38,4 @@ QString guardianTitleSuffix() {
   return QStringLiteral(" - ") + getLocalizedLabel(QStringLiteral("guardian"));
 }
 
-}  // namespace relation_texts
+}  // namespace tixo::domain::relation_texts

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace relation_texts {
+namespace tixo::domain::relation_texts {
 
 // The guardian of the named student(s); the family of the named staff.
 QString guardianOf(const QString& names);
@@ -22,4 +22,4 @@ QString linkedUserOf(const QString& first, qsizetype count);
 // What follows a guardian's name in a title: " - 보호자" / " - Guardian".
 QString guardianTitleSuffix();
 
-}  // namespace relation_texts
+}  // namespace tixo::domain::relation_texts

@@ -9,7 +9,7 @@
 
 #include <QUrlQuery>
 
-namespace get_roomtitle_helper {
+namespace tixo::domain::get_roomtitle_helper {
 namespace {
 
 const QLatin1StringView kRoomTypePublic("1");
@@ -94,17 +94,17 @@ struct Personal {
 
 RoomTitle personalRoomTitle(RoomMain& room, const UserPtr& placeholder) {
   if (room.members.isEmpty()) room.memberSetupCompletion();
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   const QString myCode = me->userCode;
   Personal p{room, placeholder, {}, {}, {}};
 
   if (room.privateType == QLatin1StringView("1")) {
     // The pool's record of the signed-in user (the account record for a room
     // of no group), retired members included, as for every party.
-    const UserPtr self = model_hooks::pickUserFromPool(room.groupCode, myCode, true);
+    const UserPtr self = models::model_hooks::pickUserFromPool(room.groupCode, myCode, true);
     p.take(self, kSelfRoomPrefix + self->userName);
   } else if (room.privateType == QLatin1StringView("2")) {
-    const UserPtr support = model_hooks::pickUserFromPool(room.groupCode, kSupportUserCode, true);
+    const UserPtr support = models::model_hooks::pickUserFromPool(room.groupCode, kSupportUserCode, true);
     if (myCode == kSupportUserCode) {
       QString otherCode;
       for (const QString& code : std::as_const(room.memberCodes)) {
@@ -118,7 +118,7 @@ RoomTitle personalRoomTitle(RoomMain& room, const UserPtr& placeholder) {
       } else {
         // The support desk sees the name of the member who asked; the room
         // keeps its own name and pictures.
-        p.title = displayName(model_hooks::pickUserFromPool(room.groupCode, otherCode, true));
+        p.title = displayName(models::model_hooks::pickUserFromPool(room.groupCode, otherCode, true));
       }
     } else {
       p.take(support, displayName(support));
@@ -128,7 +128,7 @@ RoomTitle personalRoomTitle(RoomMain& room, const UserPtr& placeholder) {
     const auto it = room.privateInformation.is_object() ? room.privateInformation.find("usercode2")
                                                         : room.privateInformation.end();
     if (it != room.privateInformation.end() && it->is_string()) {
-      other = model_hooks::pickUserFromPool(room.groupCode, tixo::valueText(*it), true);
+      other = models::model_hooks::pickUserFromPool(room.groupCode, tixo::valueText(*it), true);
     } else {
       other = firstOtherMember(room, myCode);
     }
@@ -168,7 +168,7 @@ RoomTitle personalRoomTitle(RoomMain& room, const UserPtr& placeholder) {
 }
 
 RoomTitle publicRoomTitle(RoomMain& room) {
-  const QString myCode = model_hooks::loggedInUser()->userCode;
+  const QString myCode = models::model_hooks::loggedInUser()->userCode;
   const qsizetype n = room.members.size();
   QString title;
   if (n < 2) {
@@ -272,4 +272,4 @@ QString getRoomTitle(const RoomMain& room, const tixo::Json& titleMap) {
   return getRoomTitle(room, RoomTitle::fromJson(titleMap));
 }
 
-}  // namespace get_roomtitle_helper
+}  // namespace tixo::domain::get_roomtitle_helper

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace get_roomtitle_helper {
+namespace tixo::domain::get_roomtitle_helper {
 
 // Where the shown title comes from, in declaration order.
 enum class TitleSource { override, main, indexed };
@@ -57,4 +57,4 @@ QString getRoomTitle(const RoomMain& room, const tixo::Json& titleMap);
 TitleSource _chooseTitleSource(const QString& computed, const QString& mainTitle, const QString& overrideName,
                                const QString& roomType);
 
-}  // namespace get_roomtitle_helper
+}  // namespace tixo::domain::get_roomtitle_helper

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 namespace {
 
@@ -24,7 +24,7 @@ bool& staffDialogOpen() {
 // The staff dialog's title, as the staff know it.
 constexpr char16_t kStaffDialogTitle[] = u"다솜빛 용사들에게...";
 
-QString signedInCode() { return model_hooks::loggedInUser()->userCode; }
+QString signedInCode() { return models::model_hooks::loggedInUser()->userCode; }
 
 void showStaffDialog(const QString& text) {
   // Over the window in front (the current screen); a free window when none.
@@ -83,4 +83,4 @@ void CORVEX_CREWMESSAGE(const QString& text) {
 
 bool isStaffDialogOpen() { return staffDialogOpen(); }
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 // True when userCode, or the signed-in member's code when userCode is
 // empty, is in the staff list.
@@ -24,8 +24,8 @@ void CORVEX_CREWMESSAGE(const QString& text);
 // it).
 bool isStaffDialogOpen();
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation
 
-using lib_veko_data_foundation::CORVEX_CREWMESSAGE;
-using lib_veko_data_foundation::isCORVEX_CREW;
-using lib_veko_data_foundation::isCORVEX_CREW_RND;
+using tixo::foundation::lib_veko_data_foundation::CORVEX_CREWMESSAGE;
+using tixo::foundation::lib_veko_data_foundation::isCORVEX_CREW;
+using tixo::foundation::lib_veko_data_foundation::isCORVEX_CREW_RND;

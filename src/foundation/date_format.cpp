@@ -11,7 +11,7 @@
 #include <chrono>
 #include <exception>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 namespace {
 
 using tixo::DateTime;
@@ -259,4 +259,4 @@ int expiredRemainTime_Detail(const DateTime& start) {
   return kInvitationValidityMinutes - int(elapsed.count());
 }
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 // The text every general formatter gives for an absent or unreadable date.
 inline constexpr QStringView kInvalidDateFormat = u"Invalid date format";
@@ -99,13 +99,13 @@ QString getLocalTimeFormatStringForAdmin(const QString& text);
 // negative.
 int expiredRemainTime_Detail(const tixo::DateTime& start);
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation
 
 // Screens call the display forms unqualified.
-using lib_veko_data_foundation::expiredRemainTime_Detail;
-using lib_veko_data_foundation::GetDateTimeFromString;
-using lib_veko_data_foundation::getLocalTimeFormatString;
-using lib_veko_data_foundation::getLocalTimeFormatStringForAdmin;
-using lib_veko_data_foundation::vekoChatDateFormat;
-using lib_veko_data_foundation::vekoChatListTimeFormat;
-using lib_veko_data_foundation::vekoChatTimeFormat;
+using tixo::foundation::lib_veko_data_foundation::expiredRemainTime_Detail;
+using tixo::foundation::lib_veko_data_foundation::GetDateTimeFromString;
+using tixo::foundation::lib_veko_data_foundation::getLocalTimeFormatString;
+using tixo::foundation::lib_veko_data_foundation::getLocalTimeFormatStringForAdmin;
+using tixo::foundation::lib_veko_data_foundation::vekoChatDateFormat;
+using tixo::foundation::lib_veko_data_foundation::vekoChatListTimeFormat;
+using tixo::foundation::lib_veko_data_foundation::vekoChatTimeFormat;

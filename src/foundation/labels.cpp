@@ -10,7 +10,7 @@
 
 #include <exception>
 
-namespace veko_localization {
+namespace tixo::foundation::veko_localization {
 namespace {
 
 // The table's languages, in table order; English is the fallback language.
@@ -112,4 +112,4 @@ QStringList tableLanguages() {
 
 QStringList tableKeys(const QString& language) { return table().languages.value(language).keys; }
 
-}  // namespace veko_localization
+}  // namespace tixo::foundation::veko_localization

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace veko_localization {
+namespace tixo::foundation::veko_localization {
 
 // The text of `key` in the application locale's language. Fills an empty
 // application locale from the current screen context first; with no screen
@@ -34,9 +34,9 @@ QString currentLangCode();
 QStringList tableLanguages();
 QStringList tableKeys(const QString& language);
 
-}  // namespace veko_localization
+}  // namespace tixo::foundation::veko_localization
 
 // Screens call both functions unqualified.
-using veko_localization::currentLangCode;
-using veko_localization::getCountedLabel;
-using veko_localization::getLocalizedLabel;
+using tixo::foundation::veko_localization::currentLangCode;
+using tixo::foundation::veko_localization::getCountedLabel;
+using tixo::foundation::veko_localization::getLocalizedLabel;

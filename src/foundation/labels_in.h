@@ -5,11 +5,11 @@
 
 #include <QString>
 
-namespace veko_localization {
+namespace tixo::foundation::veko_localization {
 
 // The text of `key` in the table's `language` (ko, ja, en, vi); the key
 // itself where that language lacks it or the table does not hold the
 // language.
 QString getLabelIn(const QString& language, const QString& key);
 
-}  // namespace veko_localization
+}  // namespace tixo::foundation::veko_localization

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace random_word_kor {
+namespace tixo::foundation::random_word_kor {
 
 RandomIndex systemRandom() {
   return [](qsizetype size) { return qsizetype(QRandomGenerator::system()->bounded(qint64(size))); };
@@ -52,15 +52,16 @@ PhraseGen& phraseGenerator() {
   return generator;
 }
 
-}  // namespace random_word_kor
+}  // namespace tixo::foundation::random_word_kor
 
-PhraseGen::PhraseGen(QStringList nouns, QStringList adjectives, random_word_kor::RandomIndex random)
+PhraseGen::PhraseGen(QStringList nouns, QStringList adjectives,
+                     tixo::foundation::random_word_kor::RandomIndex random)
     : nouns_(std::move(nouns)), adjectives_(std::move(adjectives)), random_(std::move(random)) {
-  if (!random_) random_ = random_word_kor::systemRandom();
+  if (!random_) random_ = tixo::foundation::random_word_kor::systemRandom();
 }
 
 QString PhraseGen::generatePhraseRandom() const {
-  using namespace random_word_kor;
+  using namespace tixo::foundation::random_word_kor;
   // One draw per statement, so the draws happen in this order whatever the source.
   const QString firstAdjective = getRandElem(adjectives_, random_);
   const QString firstSuffix = getRandElem(firstAdjSuffixes(), random_);

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace random_word_kor {
+namespace tixo::foundation::random_word_kor {
 
 // Draws an index uniformly from [0, size); size is at least 1.
 using RandomIndex = std::function<qsizetype(qsizetype size)>;
@@ -25,13 +25,14 @@ const QStringList& secondAdjSuffixes();  // 5 endings that make the second adjec
 // One element of `list` drawn uniformly with `random`; the empty text for an empty list.
 QString getRandElem(const QStringList& list, const RandomIndex& random = systemRandom());
 
-}  // namespace random_word_kor
+}  // namespace tixo::foundation::random_word_kor
 
 class PhraseGen {
  public:
-  explicit PhraseGen(QStringList nouns = random_word_kor::nouns(),
-                     QStringList adjectives = random_word_kor::adjectives(),
-                     random_word_kor::RandomIndex random = random_word_kor::systemRandom());
+  explicit PhraseGen(QStringList nouns = tixo::foundation::random_word_kor::nouns(),
+                     QStringList adjectives = tixo::foundation::random_word_kor::adjectives(),
+                     tixo::foundation::random_word_kor::RandomIndex random =
+                         tixo::foundation::random_word_kor::systemRandom());
 
   // adjective + first suffix, blank, adjective + second suffix, blank, noun; the
   // two adjectives are drawn independently and may be equal.
@@ -45,12 +46,12 @@ class PhraseGen {
   QStringList nouns_;
   QStringList adjectives_;
   QString separator_ = QStringLiteral(" ");
-  random_word_kor::RandomIndex random_;
+  tixo::foundation::random_word_kor::RandomIndex random_;
 };
 
-namespace random_word_kor {
+namespace tixo::foundation::random_word_kor {
 
 // The process-wide generator, created at first use.
 PhraseGen& phraseGenerator();
 
-}  // namespace random_word_kor
+}  // namespace tixo::foundation::random_word_kor

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace lib_veko_data_shared_preference {
+namespace tixo::foundation::lib_veko_data_shared_preference {
 namespace {
 
 using tixo::PreferencesStore;
@@ -126,4 +126,4 @@ QCoro::Task<> clearSharedPreferences(QString versionText) {
   co_await keeping;
 }
 
-}  // namespace lib_veko_data_shared_preference
+}  // namespace tixo::foundation::lib_veko_data_shared_preference

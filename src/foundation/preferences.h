@@ -28,7 +28,7 @@
 #include <functional>
 #include <optional>
 
-namespace lib_veko_data_shared_preference {
+namespace tixo::foundation::lib_veko_data_shared_preference {
 
 using PrefPart = std::optional<QString>;
 
@@ -81,4 +81,4 @@ void removeVekoPreferByPrefix(const QStringList& items);
 // was absent) and completes when that is on disk.
 QCoro::Task<> clearSharedPreferences(QString versionText);
 
-}  // namespace lib_veko_data_shared_preference
+}  // namespace tixo::foundation::lib_veko_data_shared_preference

@@ -5,8 +5,8 @@
 namespace tixo::prefs {
 namespace {
 
-using lib_veko_data_shared_preference::currentPreferenceStore;
-using lib_veko_data_shared_preference::setPreferenceCode;
+using foundation::lib_veko_data_shared_preference::currentPreferenceStore;
+using foundation::lib_veko_data_shared_preference::setPreferenceCode;
 
 constexpr std::array<const PreferenceKey*, 27> kInventory = {
     &kIsLoginState,

@@ -22,7 +22,7 @@
 
 namespace tixo::prefs {
 
-using PrefPart = lib_veko_data_shared_preference::PrefPart;
+using PrefPart = foundation::lib_veko_data_shared_preference::PrefPart;
 
 enum class KeyParts {
   Exact,        // the bare name

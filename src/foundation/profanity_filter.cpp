@@ -2,7 +2,7 @@
 
 #include "foundation/wordlists.h"
 
-namespace profanity_lists {
+namespace tixo::foundation::profanity_lists {
 
 // Each list is read from the embedded resources once and shared by every
 // filter built afterwards (the chat room builds one each time it opens).
@@ -26,7 +26,7 @@ const QStringList& japanese() {
   return list;
 }
 
-}  // namespace profanity_lists
+}  // namespace tixo::foundation::profanity_lists
 
 ProfanityFilter::ProfanityFilter(const QStringList& words) {
   for (const QString& word : words) insert(word);
@@ -48,13 +48,17 @@ QString ProfanityFilter::filterMessage(const QString& message) const {
   return text;
 }
 
-KoreanProfanityFilter::KoreanProfanityFilter() : ProfanityFilter(profanity_lists::korean()) {}
+KoreanProfanityFilter::KoreanProfanityFilter()
+    : ProfanityFilter(tixo::foundation::profanity_lists::korean()) {}
 
-EnglishProfanityFilter::EnglishProfanityFilter() : ProfanityFilter(profanity_lists::english()) {}
+EnglishProfanityFilter::EnglishProfanityFilter()
+    : ProfanityFilter(tixo::foundation::profanity_lists::english()) {}
 
-VietnameseProfanityFilter::VietnameseProfanityFilter() : ProfanityFilter(profanity_lists::vietnamese()) {}
+VietnameseProfanityFilter::VietnameseProfanityFilter()
+    : ProfanityFilter(tixo::foundation::profanity_lists::vietnamese()) {}
 
-JapaneseProfanityFilter::JapaneseProfanityFilter() : ProfanityFilter(profanity_lists::japanese()) {}
+JapaneseProfanityFilter::JapaneseProfanityFilter()
+    : ProfanityFilter(tixo::foundation::profanity_lists::japanese()) {}
 
 MultiLanguageProfanityFilter::MultiLanguageProfanityFilter() {
   const ProfanityFilter parts[] = {KoreanProfanityFilter(), EnglishProfanityFilter(),

@@ -68,7 +68,7 @@ class MultiLanguageProfanityFilter : public ProfanityFilter {
   MultiLanguageProfanityFilter();
 };
 
-namespace profanity_lists {
+namespace tixo::foundation::profanity_lists {
 
 // The raw list of each language as stored, in file order with its repeats.
 const QStringList& korean();
@@ -76,4 +76,4 @@ const QStringList& english();
 const QStringList& vietnamese();
 const QStringList& japanese();
 
-}  // namespace profanity_lists
+}  // namespace tixo::foundation::profanity_lists

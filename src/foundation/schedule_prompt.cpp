@@ -1,6 +1,6 @@
 #include "foundation/schedule_prompt.h"
 
-namespace schedule_prompt {
+namespace tixo::foundation::schedule_prompt {
 
 namespace {
 
@@ -71,4 +71,4 @@ QString buildSchedulePrompt(const QString& writingTime, const QString& body, con
   return prompt;
 }
 
-}  // namespace schedule_prompt
+}  // namespace tixo::foundation::schedule_prompt

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-namespace schedule_prompt {
+namespace tixo::foundation::schedule_prompt {
 
 // The system message sent before the prompt.
 inline constexpr char kSystemText[] = "You are a helpful schedule-extracting assistant.";
@@ -21,4 +21,4 @@ inline constexpr char kSystemText[] = "You are a helpful schedule-extracting ass
 // repeating the writing time, and the closing constraints.
 QString buildSchedulePrompt(const QString& writingTime, const QString& body, const QString& contexts);
 
-}  // namespace schedule_prompt
+}  // namespace tixo::foundation::schedule_prompt

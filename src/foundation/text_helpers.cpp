@@ -14,7 +14,7 @@
 #include <cmath>
 #include <mutex>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 namespace {
 
 constexpr int kRandomCodeSpan = kRandomCodeMax - kRandomCodeMin + 1;
@@ -196,4 +196,4 @@ const QString& errorImageAlterUrl() {
   return url;
 }
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

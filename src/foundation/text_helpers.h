@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 // Codes the client makes before the server has stored the thing:
 // kTemporaryCodePrefix followed by the decimal text of generateRandomCode().
@@ -86,4 +86,4 @@ bool isiPadOS();
 // image. Built at its first use; never changes afterwards.
 const QString& errorImageAlterUrl();
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

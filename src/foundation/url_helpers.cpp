@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::optional<QString> decodeFull(const QString& text) {
   return out;
 }
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

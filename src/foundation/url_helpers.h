@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 struct FormatUrlOptions {
   // Resolve the text as a reference against this address (RFC 3986).
@@ -86,4 +86,4 @@ QString extractMainHomepage(const QString& address);
 // Nothing when an escape is not two hex digits or the bytes are not UTF-8.
 std::optional<QString> decodeFull(const QString& text);
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

@@ -92,7 +92,7 @@ QColor VekoColors::adjustBrightness(const QColor& color, double factor) {
   return opaque(scale(qRed(rgb)), scale(qGreen(rgb)), scale(qBlue(rgb)));
 }
 
-namespace lib_veko_colors {
+namespace tixo::foundation::lib_veko_colors {
 
 QColor mixColors(const QColor& a, const QColor& b, double t) {
   const QRgb x = a.rgba();
@@ -102,4 +102,4 @@ QColor mixColors(const QColor& a, const QColor& b, double t) {
       qRgba(mix(qRed(x), qRed(y)), mix(qGreen(x), qGreen(y)), mix(qBlue(x), qBlue(y)), 0xFF));
 }
 
-}  // namespace lib_veko_colors
+}  // namespace tixo::foundation::lib_veko_colors

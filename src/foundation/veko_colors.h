@@ -45,11 +45,11 @@ class VekoColors {
   static QColor adjustBrightness(const QColor& color, double factor);
 };
 
-namespace lib_veko_colors {
+namespace tixo::foundation::lib_veko_colors {
 
 // Opaque mix of a and b: each channel round(a * t + b * (1 - t)), halves away
 // from zero. A t outside 0..1 extrapolates; a channel outside 0..255 keeps
 // only its low 8 bits.
 QColor mixColors(const QColor& a, const QColor& b, double t);
 
-}  // namespace lib_veko_colors
+}  // namespace tixo::foundation::lib_veko_colors

@@ -19,7 +19,7 @@
 #include <exception>
 #include <stdexcept>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 namespace {
 
@@ -177,10 +177,11 @@ QCoro::Task<tixo::Json> scrapeOGTags(QString text) {
     }
   }
 
-  std::optional<dio_helper::ImageProbeResult> image;
+  std::optional<api::dio_helper::ImageProbeResult> image;
   if (!work.picture.isEmpty()) {
     try {
-      auto probing = dio_helper::getImageSizeAndEdgeColor(lib_veko_data_foundation::checkUrl(work.picture));
+      auto probing =
+          api::dio_helper::getImageSizeAndEdgeColor(lib_veko_data_foundation::checkUrl(work.picture));
       image = co_await probing;
     } catch (const std::exception& e) {
       tixoDebugPrint(QStringLiteral("getImageSizeAndEdgeColor failed: ") + QString::fromUtf8(e.what()));
@@ -229,9 +230,9 @@ QCoro::Task<QList<tixo::Json>> setlinkData(QStringList addresses) {
 
 QCoro::Task<std::optional<QString>> extractReadableSummary(QString address) {
   tixo::api::HttpHelper helper;
-  auto extracting = helper.webPageExtract(address, model_hooks::loggedInUser()->userCode);
+  auto extracting = helper.webPageExtract(address, models::model_hooks::loggedInUser()->userCode);
   std::optional<QString> summary = co_await extracting;
   co_return summary;
 }
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

@@ -23,7 +23,7 @@
 
 #include <optional>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 // The link-data record of the address (normalised with formatURL first).
 // Throws when one of the extra requests fails, when a page cannot be read or
@@ -39,4 +39,4 @@ QCoro::Task<QList<tixo::Json>> setlinkData(QStringList addresses);
 // when the server gives none.
 QCoro::Task<std::optional<QString>> extractReadableSummary(QString address);
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 namespace {
 
@@ -41,4 +41,4 @@ QString decodeBody(const QByteArray& body, const QString& charset) {
   return QString::fromUtf8(body);
 }
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

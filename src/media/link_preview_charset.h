@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 // The charset an answer declares in its "content-type" header, lower case and
 // trimmed. Without one the application locale decides: Korean (Korea) gives
@@ -22,4 +22,4 @@ QString getCharset(const tixo::api::HeaderList& headers);
 // replaced by U+FFFD. Never fails; safe on any thread.
 QString decodeBody(const QByteArray& body, const QString& charset);
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

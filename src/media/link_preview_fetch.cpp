@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 namespace {
 
@@ -228,4 +228,4 @@ QCoro::Task<PreviewAnswer> fetchPreviewPage(QString address, PreviewHeaderSet se
   }
 }
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

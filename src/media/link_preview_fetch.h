@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 // A page that does not answer in this time is given up (each request of a
 // preview on its own).
@@ -73,4 +73,4 @@ QCoro::Task<PreviewAnswer> fetchPreviewPage(QString address, PreviewHeaderSet se
 QByteArray undoContentEncoding(const QByteArray& body, const QByteArray& encoding, qsizetype limit,
                                bool* truncated);
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

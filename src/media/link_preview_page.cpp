@@ -6,7 +6,7 @@
 
 #include <exception>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 namespace {
 
@@ -93,4 +93,4 @@ PageReadOutcome decodeAndReadPage(PreviewWork work, const QByteArray& body, cons
   return outcome;
 }
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace lib_veko_data_web {
+namespace tixo::foundation::lib_veko_data_web {
 
 // What a preview shows when the page describes itself nowhere.
 inline const QString kDefaultLinkDescription = QStringLiteral("여기를 눌러 링크를 확인하세요!");
@@ -46,4 +46,4 @@ struct PageReadOutcome {
 // decodeBody in the charset, then readPage; never throws.
 PageReadOutcome decodeAndReadPage(PreviewWork work, const QByteArray& body, const QString& charset);
 
-}  // namespace lib_veko_data_web
+}  // namespace tixo::foundation::lib_veko_data_web

@@ -12,7 +12,7 @@
 
 #include <array>
 
-namespace clipboard {
+namespace tixo::media::clipboard {
 
 namespace {
 
@@ -46,9 +46,9 @@ std::optional<QString> detectImageFormat(const QByteArray& bytes) {
   return std::nullopt;
 }
 
-}  // namespace clipboard
+}  // namespace tixo::media::clipboard
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 namespace {
 
@@ -72,7 +72,7 @@ QCoro::Task<QImage> loadNetworkImage(QString address) {
   }
   QByteArray body;
   const auto keep = [&body](const QByteArray& piece) {
-    if (body.size() + piece.size() > dio_helper::kImageProbeMaxBytes) return false;
+    if (body.size() + piece.size() > api::dio_helper::kImageProbeMaxBytes) return false;
     body += piece;
     return true;
   };
@@ -83,7 +83,7 @@ QCoro::Task<QImage> loadNetworkImage(QString address) {
                          (outcome.error.isEmpty() ? std::string("too large") : outcome.error.toStdString()));
   }
   auto decoding =
-      QtConcurrent::run([bytes = std::move(body)] { return dio_helper::decodeProbeImage(bytes); });
+      QtConcurrent::run([bytes = std::move(body)] { return api::dio_helper::decodeProbeImage(bytes); });
   QImage image = co_await decoding;
   if (image.isNull()) throw PixelReadError("the picture could not be decoded: " + address.toStdString());
   co_return image;
@@ -144,4 +144,4 @@ QCoro::Task<QMap<QString, QColor>> getPixelColorFromImage(QString address) {
   co_return corners;
 }
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

@@ -15,16 +15,16 @@
 #include <optional>
 #include <stdexcept>
 
-namespace clipboard {
+namespace tixo::media::clipboard {
 
 // "png", "jpg", "gif", "bmp", "ico" or "tiff" by the leading bytes; nothing
 // for anything else and for fewer than four bytes. The chat room writes
 // pasted bytes to "pasteimage." plus the kind.
 std::optional<QString> detectImageFormat(const QByteArray& bytes);
 
-}  // namespace clipboard
+}  // namespace tixo::media::clipboard
 
-namespace lib_veko_data_foundation {
+namespace tixo::foundation::lib_veko_data_foundation {
 
 // The pixel size of the first frame of a local picture file; nothing when it
 // cannot be read or decoded. Decodes on a worker; never throws.
@@ -50,4 +50,4 @@ QCoro::Task<QMap<QString, QColor>> getPixelColorFromImage(QString address);
 // for callers that hold the picture already).
 QColor pixelOf(const QImage& image, int x, int y);
 
-}  // namespace lib_veko_data_foundation
+}  // namespace tixo::foundation::lib_veko_data_foundation

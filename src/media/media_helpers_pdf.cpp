@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace parser_pdf {
+namespace tixo::media::parser_pdf {
 
 QString fileCodeOf(const QString& address) {
   static const QString marker = QStringLiteral("code=");
@@ -15,9 +15,9 @@ QString fileCodeOf(const QString& address) {
 
 QCoro::Task<QString> extractPdfTextFromYora(QString address) {
   tixo::api::HttpHelper helper;
-  auto extracting = helper.pdfPageExtract(fileCodeOf(address), model_hooks::loggedInUser()->userCode);
+  auto extracting = helper.pdfPageExtract(fileCodeOf(address), models::model_hooks::loggedInUser()->userCode);
   const std::optional<QString> text = co_await extracting;
   co_return text ? text->trimmed() : QString();
 }
 
-}  // namespace parser_pdf
+}  // namespace tixo::media::parser_pdf

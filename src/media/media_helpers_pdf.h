@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace parser_pdf {
+namespace tixo::media::parser_pdf {
 
 // The file code of a stored file's download address: the text after its last
 // "code=", or the whole address when it has none.
@@ -17,4 +17,4 @@ QString fileCodeOf(const QString& address);
 // request failed. Never throws.
 QCoro::Task<QString> extractPdfTextFromYora(QString address);
 
-}  // namespace parser_pdf
+}  // namespace tixo::media::parser_pdf

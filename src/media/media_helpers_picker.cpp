@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace lib_desktop_imagepicker {
+namespace tixo::media::lib_desktop_imagepicker {
 
 QCoro::Task<std::optional<QString>> desktop_imagePicker() {
   try {
@@ -21,4 +21,4 @@ QCoro::Task<std::optional<QString>> desktop_imagePicker() {
   co_return std::nullopt;
 }
 
-}  // namespace lib_desktop_imagepicker
+}  // namespace tixo::media::lib_desktop_imagepicker

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace lib_desktop_imagepicker {
+namespace tixo::media::lib_desktop_imagepicker {
 
 // Opens the platform's file-open dialog for one picture file (through
 // tixo::platform::picturePicker()). The chosen file, or nothing when the
@@ -16,4 +16,4 @@ namespace lib_desktop_imagepicker {
 // failure as "desktop_imagePicker() ..."; both give nothing. Never throws.
 QCoro::Task<std::optional<QString>> desktop_imagePicker();
 
-}  // namespace lib_desktop_imagepicker
+}  // namespace tixo::media::lib_desktop_imagepicker

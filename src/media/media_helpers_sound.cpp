@@ -11,7 +11,7 @@
 #include <coroutine>
 #include <memory>
 
-namespace lib_veko_sound {
+namespace tixo::media::lib_veko_sound {
 
 namespace {
 
@@ -162,4 +162,4 @@ QCoro::Task<> LoopingSound::stop() {
   co_return;
 }
 
-}  // namespace lib_veko_sound
+}  // namespace tixo::media::lib_veko_sound

@@ -17,7 +17,7 @@
 
 class QSoundEffect;
 
-namespace lib_veko_sound {
+namespace tixo::media::lib_veko_sound {
 
 enum class VekoSoundType {
   defaultKnock,  // an incoming message
@@ -77,4 +77,4 @@ class LoopingSound : public QObject {
   QString asset_;
 };
 
-}  // namespace lib_veko_sound
+}  // namespace tixo::media::lib_veko_sound

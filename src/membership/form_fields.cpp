@@ -13,7 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -23,7 +23,7 @@ const QString kBoxStyle = QStringLiteral(
 
 QLabel* makeLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(getLocalizedLabel(text), parent);
-  label->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
+  label->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold));
   label->setStyleSheet(QStringLiteral("color: #5F6368;"));
   return label;
 }
@@ -31,7 +31,7 @@ QLabel* makeLabel(const QString& text, QWidget* parent) {
 QLabel* makeError(QWidget* parent) {
   auto* error = new QLabel(parent);
   error->setObjectName(QStringLiteral("field_error"));
-  error->setFont(lib_veko_ui::vekoFont(12));
+  error->setFont(widgets::lib_veko_ui::vekoFont(12));
   error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
   error->hide();
   return error;
@@ -179,7 +179,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
   p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? QColor::fromRgba(lib_veko_ui::kVekoMainColor) : QColor(0xC8, 0xCC, 0xD2));
+  p.setBrush(isChecked() ? QColor::fromRgba(widgets::lib_veko_ui::kVekoMainColor) : QColor(0xC8, 0xCC, 0xD2));
   if (!isEnabled()) p.setOpacity(0.5);
   p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
   const qreal d = height() - 4;
@@ -195,12 +195,12 @@ QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name = new QLabel(getLocalizedLabel(label), row);
-  name->setFont(lib_veko_ui::vekoFont(14));
+  name->setFont(widgets::lib_veko_ui::vekoFont(14));
   texts->addWidget(name);
   if (!caption.isEmpty()) {
     auto* small = new QLabel(getLocalizedLabel(caption), row);
     small->setWordWrap(true);
-    small->setFont(lib_veko_ui::vekoFont(11));
+    small->setFont(widgets::lib_veko_ui::vekoFont(11));
     small->setStyleSheet(QStringLiteral("color: #808080;"));
     texts->addWidget(small);
   }
@@ -212,9 +212,9 @@ QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, 
 
 QLabel* formHeading(const QString& text, QWidget* parent, int pixelSize) {
   auto* label = new QLabel(getLocalizedLabel(text), parent);
-  label->setFont(lib_veko_ui::vekoFont(pixelSize, QFont::Bold));
+  label->setFont(widgets::lib_veko_ui::vekoFont(pixelSize, QFont::Bold));
   label->setWordWrap(true);
   return label;
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -22,7 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace membership {
+namespace tixo::membership {
 
 class FormTextField : public QWidget {
   Q_OBJECT
@@ -94,4 +94,4 @@ QWidget* switchRow(const QString& label, ToggleSwitch* toggle, QWidget* parent, 
 // The bold section heading of the forms.
 QLabel* formHeading(const QString& text, QWidget* parent, int pixelSize = 16);
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -47,11 +47,11 @@ QWidget* addTile(std::function<void()> onTap, QWidget* parent) {
   v->addWidget(icon);
   v->addStretch();
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("그룹 만들기")), tile);
-  title->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
+  title->setFont(widgets::lib_veko_ui::vekoFont(18, QFont::Bold));
   v->addWidget(title);
   auto* subtitle = new QLabel(getLocalizedLabel(QStringLiteral("학교, 기업, 단체 등을 빠르게 생성")), tile);
   subtitle->setWordWrap(true);
-  subtitle->setFont(lib_veko_ui::vekoFont(12));
+  subtitle->setFont(widgets::lib_veko_ui::vekoFont(12));
   subtitle->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
   v->addWidget(subtitle);
   return tile;
@@ -60,7 +60,7 @@ QWidget* addTile(std::function<void()> onTap, QWidget* parent) {
 QWidget* typeChip(GroupType type, const QString& icon, std::function<void()> onTap, QWidget* parent) {
   auto* chip = new ClickTile(std::move(onTap), parent);
   chip->setObjectName(QStringLiteral("board_chip"));
-  chip->setProperty("groupType", group_type::nameText(type));
+  chip->setProperty("groupType", models::group_type::nameText(type));
   chip->setStyleSheet(
       QStringLiteral("#board_chip { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
   auto* row = new QHBoxLayout(chip);
@@ -71,7 +71,7 @@ QWidget* typeChip(GroupType type, const QString& icon, std::function<void()> onT
   row->addWidget(mark);
   auto* label = new QLabel(group_rules::boardLabel(type), chip);
   label->setObjectName(QStringLiteral("board_chip_label"));
-  label->setFont(lib_veko_ui::vekoFont(14, QFont::DemiBold));
+  label->setFont(widgets::lib_veko_ui::vekoFont(14, QFont::DemiBold));
   label->setStyleSheet(QStringLiteral("color: #424242;"));
   row->addWidget(label, 1);
   return chip;
@@ -183,8 +183,8 @@ VekoGroupCardWidget::VekoGroupCardWidget(Options options, QWidget* parent)
     add->setAlignment(Qt::AlignCenter);
     add->setGeometry(0, 0, w, 100);
   } else {
-    QWidget* picture = lib_veko_ui::veko_buildImageContainer(options_.imageAddress, options_.thumbnailAddress,
-                                                             w, 100, 20, Qt::white, frame);
+    QWidget* picture = widgets::lib_veko_ui::veko_buildImageContainer(
+        options_.imageAddress, options_.thumbnailAddress, w, 100, 20, Qt::white, frame);
     picture->setGeometry(0, 0, w, 100);
     if (showsBadge()) {
       auto* badge = new QLabel(frame);
@@ -192,8 +192,8 @@ VekoGroupCardWidget::VekoGroupCardWidget(Options options, QWidget* parent)
       badge->setFixedSize(24, 24);
       badge->setAlignment(Qt::AlignCenter);
       badge->setStyleSheet(QStringLiteral("QLabel { background: #EEEEEE; border-radius: 12px; }"));
-      badge->setPixmap(
-          tintedIcon(QStringLiteral("chat_bubble"), QColor::fromRgba(lib_veko_ui::kVekoMainColor), 14));
+      badge->setPixmap(tintedIcon(QStringLiteral("chat_bubble"),
+                                  QColor::fromRgba(widgets::lib_veko_ui::kVekoMainColor), 14));
       badge->move(int(w - 7.5 - 24), 7);
     }
   }
@@ -206,7 +206,7 @@ VekoGroupCardWidget::VekoGroupCardWidget(Options options, QWidget* parent)
   const auto line = [&](const QString& text, int size, QFont::Weight weight, const char* name) {
     auto* label = new QLabel(texts);
     label->setObjectName(QString::fromLatin1(name));
-    QFont font = lib_veko_ui::vekoFont(size, weight);
+    QFont font = widgets::lib_veko_ui::vekoFont(size, weight);
     label->setFont(font);
     label->setFixedWidth(textWidth);
     label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, textWidth));
@@ -228,4 +228,4 @@ void VekoGroupCardWidget::mouseReleaseEvent(QMouseEvent* event) {
     options_.onTap();
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

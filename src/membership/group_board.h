@@ -18,7 +18,7 @@
 
 #include <functional>
 
-namespace membership {
+namespace tixo::membership {
 
 class GroupPinterestBoard : public QWidget {
   Q_OBJECT
@@ -81,4 +81,4 @@ class VekoGroupCardWidget : public QWidget {
   Options options_;
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -35,7 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -46,7 +46,7 @@ const QColor kChangedText = QColor::fromRgba(0xFF1E88E5u);
 const QString kFieldStyle = QStringLiteral(
     "background: #F1F3F5; border: none; border-radius: 8px; padding: 8px 10px; font-size: 15px; color: %1;");
 
-QString me() { return model_hooks::loggedInUser()->userCode; }
+QString me() { return models::model_hooks::loggedInUser()->userCode; }
 
 // Children laid out left to right, wrapping, 5 apart.
 class FlowBox final : public QWidget {
@@ -90,12 +90,12 @@ QWidget* roleChip(const UserPtr& user, std::function<void()> onDelete, QWidget* 
   auto* h = new QHBoxLayout(chip);
   h->setContentsMargins(4, 2, 8, 2);
   h->setSpacing(6);
-  h->addWidget(lib_veko_ui::getProfileWidget(*user, 1, {}, 24, chip));
+  h->addWidget(widgets::lib_veko_ui::getProfileWidget(*user, 1, {}, 24, chip));
   QString name = getUserNameFromInfomation(user);
   if (isCORVEX_CREW_RND()) name += QLatin1Char(':') + user->userCode;
   auto* label = new QLabel(chip);
   label->setObjectName(QStringLiteral("role_chip_name"));
-  QFont font = lib_veko_ui::vekoFont(12, QFont::Bold);
+  QFont font = widgets::lib_veko_ui::vekoFont(12, QFont::Bold);
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: #707070;"));
   label->setText(QFontMetrics(font).elidedText(name, Qt::ElideRight, 160));
@@ -140,7 +140,7 @@ class RoleSection final : public QWidget {
     for (QWidget* c : chips_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) retireWidget(c);
     for (const UserPtr& u : users) {
       std::function<void()> remove;
-      if (!model_user::isMyCode(u->userCode)) remove = [onDelete, u] { onDelete(u); };
+      if (!models::model_user::isMyCode(u->userCode)) remove = [onDelete, u] { onDelete(u); };
       auto* chip = roleChip(u, remove, chips_);
       chip->show();
     }
@@ -166,8 +166,8 @@ GroupMainPtr GroupEditPage::blankGroup(GroupType type) {
   o.enable_schedule = true;
   o.enable_edr = true;
   return std::make_shared<GroupMain>(QStringLiteral("0"), QString(), QString(),
-                                     model_group::groupImageAddress(QStringLiteral("default")), false, false,
-                                     o);
+                                     models::model_group::groupImageAddress(QStringLiteral("default")), false,
+                                     false, o);
 }
 
 QWidget* GroupEditPage::fromArgs(const tixo::routes::GroupEditArgs& args) {
@@ -317,8 +317,8 @@ bool GroupEditPage::typeListEnabled() const { return mode_ == GroupEditViewType:
 bool GroupEditPage::showsRoleSections() const { return mode_ == GroupEditViewType::edit; }
 
 bool GroupEditPage::showsMealAdminSection() const {
-  return showsRoleSections() &&
-         (group_type::nameText(group_->type).contains(QLatin1String("SCH")) || !mealAdmins_.isEmpty());
+  return showsRoleSections() && (models::group_type::nameText(group_->type).contains(QLatin1String("SCH")) ||
+                                 !mealAdmins_.isEmpty());
 }
 
 void GroupEditPage::rebuildBar() {
@@ -327,7 +327,7 @@ void GroupEditPage::rebuildBar() {
   if (!changed_.isEmpty()) {
     CustomButtonOptions save;
     save.function = [this] { tixo::detach(submit(), QStringLiteral("GroupEditPage.submit")); };
-    auto* button = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("save")), save);
+    auto* button = widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("save")), save);
     button->setObjectName(QStringLiteral("group_save"));
     if (tixo::platform::isMobile()) button->setContentsMargins(0, 0, 16, 0);
     options.customButtonWidget = button;
@@ -376,8 +376,8 @@ void GroupEditPage::rebuildPicture() {
     label->setStyleSheet(QStringLiteral("border-radius: 8px;"));
     shown = label;
   } else if (!values_.imageText.isEmpty()) {
-    shown = lib_veko_ui::veko_buildImageContainer(values_.imageText, QString(), w, h, 16, Qt::white,
-                                                  pictureArea_);
+    shown = widgets::lib_veko_ui::veko_buildImageContainer(values_.imageText, QString(), w, h, 16, Qt::white,
+                                                           pictureArea_);
   } else {
     auto* empty = new QToolButton(pictureArea_);
     empty->setObjectName(QStringLiteral("group_picture_empty"));
@@ -422,7 +422,7 @@ void GroupEditPage::rebuild() {
   // record switch and the meal admins follow the saved group.
   noticeBlock_->setVisible(group_edit::isSchoolCode(values_.typeCode));
   if (schoolRecordRow_)
-    schoolRecordRow_->setVisible(group_type::nameText(group_->type).contains(QLatin1String("SCH")));
+    schoolRecordRow_->setVisible(models::group_type::nameText(group_->type).contains(QLatin1String("SCH")));
   adminSection_->setVisible(showsRoleSections());
   mealSection_->setVisible(showsMealAdminSection());
   const auto removeAdmin = [this](UserPtr u) {
@@ -521,8 +521,8 @@ QCoro::Task<QString> GroupEditPage::uploadGroupImage() {
   uploading_ = false;
   // A failed upload answers no name: the group keeps its picture.
   if (name.isEmpty()) co_return QString();
-  group_->groupImage = model_group::groupImageAddress(name);
-  group_->groupImageThumb = model_group::groupThumbAddress(name);
+  group_->groupImage = models::model_group::groupImageAddress(name);
+  group_->groupImageThumb = models::model_group::groupThumbAddress(name);
   pickedPicture_.clear();
   values_.imageText = group_->groupImage;
   co_return name;
@@ -582,7 +582,7 @@ QCoro::Task<bool> GroupEditPage::submit() {
       }
       values_.imageText = name;
     }
-    const UserPtr admin = model_hooks::loggedInUser();
+    const UserPtr admin = models::model_hooks::loggedInUser();
     const tixo::Json body = group_edit::requestBody(values_, createMode, admin->userName, admin->userCode);
     const tixo::Json fields = group_edit::updatedFields(body, snapshot_, createMode);
     InvitationClient client;
@@ -751,4 +751,4 @@ void installGroupEditPage() {
   tixo::shell::registerScreen<tixo::routes::GroupEditArgs>(&GroupEditPage::fromArgs);
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -37,7 +37,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
 
-namespace membership {
+namespace tixo::membership {
 
 class ToggleSwitch;
 class RoleSection;
@@ -135,4 +135,4 @@ class GroupEditPage : public QWidget {
 
 void installGroupEditPage();
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace group_edit {
+namespace tixo::membership::group_edit {
 
 using tixo::Json;
 
@@ -63,7 +63,7 @@ QString typeLabel(const QString& code) {
 
 EditValues initialValues(const GroupMain& group) {
   EditValues v;
-  v.typeCode = group_type::nameText(group.type);
+  v.typeCode = models::group_type::nameText(group.type);
   v.name = group.groupName;
   v.description = group.groupDesc;
   v.imageText = group.groupImage;
@@ -201,7 +201,7 @@ QImage preparedPicture(const QImage& image) {
 
 QString preparedPicturePath(const QString& pickedPath) {
   const QString base = QFileInfo(pickedPath).completeBaseName();
-  return QDir::temp().filePath(dio_helper::safeBaseName(base + QStringLiteral("_resized.jpg")));
+  return QDir::temp().filePath(api::dio_helper::safeBaseName(base + QStringLiteral("_resized.jpg")));
 }
 
 QString prepareGroupPicture(const QString& pickedPath) {
@@ -215,4 +215,4 @@ QString prepareGroupPicture(const QString& pickedPath) {
   return target;
 }
 
-}  // namespace group_edit
+}  // namespace tixo::membership::group_edit

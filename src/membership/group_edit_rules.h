@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace group_edit {
+namespace tixo::membership::group_edit {
 
 struct TypeEntry {
   QString code;
@@ -93,4 +93,4 @@ QString preparedPicturePath(const QString& pickedPath);
 // and on a failed write.
 QString prepareGroupPicture(const QString& pickedPath);
 
-}  // namespace group_edit
+}  // namespace tixo::membership::group_edit

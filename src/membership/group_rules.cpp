@@ -1,12 +1,13 @@
 #include "membership/group_rules.h"
 
 #include "api/download_names.h"
+#include "foundation/labels.h"
 #include "foundation/settings.h"
 #include "membership/member_form_rules.h"
 
 #include <algorithm>
 
-namespace group_rules {
+namespace tixo::membership::group_rules {
 
 QList<GroupMainPtr> searchResults(const QList<GroupMainPtr>& answer) {
   QList<GroupMainPtr> out;
@@ -35,43 +36,42 @@ QString boardLabel(GroupType type) {
 
 QString helpComment(const GroupMain& group, const User& user) {
   if (user.userType == QLatin1String("1"))
-    return QStringLiteral("가족으로 등록할 사용자에게 초대코드를 전달해주세요. 수락하면 ") + user.userName +
-           QStringLiteral(" 님의 프로필에 표시됩니다.");
+    return getLocalizedLabel(QStringLiteral("invite_help_family_self")).arg(user.userName);
   if (user.userType == QLatin1String("2"))
-    return QStringLiteral("보호자로 등록할 사용자에게 초대코드를 전달해주세요. 수락하면 ") + group.groupName +
-           QStringLiteral(" 선생님이 ") + user.userName +
-           QStringLiteral(" 님의 프로필을 올려보기로 확인할 수 있습니다.");
+    return getLocalizedLabel(QStringLiteral("invite_help_guardian")).arg(group.groupName, user.userName);
   if (user.userType == QLatin1String("3"))
-    return QStringLiteral("가족으로 등록할 사용자에게 초대코드를 전달해주세요. 수락하면 ") + group.groupName +
-           QStringLiteral(" 선생님이 ") + user.userName +
-           QStringLiteral(" 님의 프로필을 올려보기로 확인할 수 있습니다.");
-  return QStringLiteral("등록할 사용자에게 초대코드를 전달해주세요...");
+    return getLocalizedLabel(QStringLiteral("invite_help_family")).arg(group.groupName, user.userName);
+  return getLocalizedLabel(QStringLiteral("등록할 사용자에게 초대코드를 전달해주세요..."));
 }
 
 QString cardLine(const GroupMain& group, const User& user) {
-  const QString lead = group.groupName + QStringLiteral("에서 ") + user.userName;
-  if (user.userType == QLatin1String("1")) return lead + QStringLiteral(" 님이 가족로 초대했습니다.");
-  if (user.userType == QLatin1String("2")) return lead + QStringLiteral(" 님이 보호자로 초대했습니다.");
-  return lead + QStringLiteral(" 님이 가족으로 초대했습니다.");
+  QString key = QStringLiteral("invite_card_line_family");
+  if (user.userType == QLatin1String("1")) key = QStringLiteral("invite_card_line_family_self");
+  if (user.userType == QLatin1String("2")) key = QStringLiteral("invite_card_line_guardian");
+  // One pass over the text: a name holding "%2" stays as it is.
+  return getLocalizedLabel(key).arg(group.groupName, user.userName);
 }
 
 QString shareText(const GroupMain& group, const User& user, const InviteCode& code) {
   const tixo::Settings& s = tixo::settings();
-  return QStringLiteral("학교 공동체를 위한 메신저 플랫폼 '키보라'\n") + user.userName +
-         QStringLiteral(" 님이 ") + group.groupName + QStringLiteral("에 초대하였습니다.\n 초대코드:") +
-         code.invitationcode + QStringLiteral("\n홈페이지: ") + s.webBaseUrl() + QStringLiteral(" 또는 ") +
-         s.value(QStringLiteral("companyWebUrl"), s.webBaseUrl()) +
-         QStringLiteral(" 을 이용주세요.\n감사합니다.");
+  return getLocalizedLabel(QStringLiteral("invite_code_share_text"))
+      .arg(user.userName, group.groupName, code.invitationcode, s.webBaseUrl(),
+           s.value(QStringLiteral("companyWebUrl"), s.webBaseUrl()));
 }
 
+QString shareSubject() { return getLocalizedLabel(QStringLiteral("invite_code_share_subject")); }
+
+QString galleryNamePrefix() { return getLocalizedLabel(QStringLiteral("invite_code_gallery_prefix")); }
+
 QString savedCardName(const InviteCode& code) {
-  return dio_helper::safeBaseName(QStringLiteral("초대코드_") + code.invitationname + QLatin1Char('_') +
-                                  code.invitationcode + QStringLiteral(".png"));
+  return api::dio_helper::safeBaseName(getLocalizedLabel(QStringLiteral("invite_code_file_prefix")) +
+                                       code.invitationname + QLatin1Char('_') + code.invitationcode +
+                                       QStringLiteral(".png"));
 }
 
 QString sharedCardName(const InviteCode& code) {
-  return dio_helper::safeBaseName(QStringLiteral("temp_InviteCode_") + code.invitationname +
-                                  QLatin1Char('_') + code.invitationcode + QStringLiteral(".png"));
+  return api::dio_helper::safeBaseName(QStringLiteral("temp_InviteCode_") + code.invitationname +
+                                       QLatin1Char('_') + code.invitationcode + QStringLiteral(".png"));
 }
 
-}  // namespace group_rules
+}  // namespace tixo::membership::group_rules

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-namespace group_rules {
+namespace tixo::membership::group_rules {
 
 // --- search ---
 // The groups of a search answer worth showing: without group "0", sorted by
@@ -33,13 +33,17 @@ inline constexpr int kAddTileHeight = 152;
 QString boardLabel(GroupType type);
 
 // --- the invite-code share card ---
+// Its texts are in the user's language (the label table).
 QString helpComment(const GroupMain& group, const User& user);
 QString cardLine(const GroupMain& group, const User& user);
 QString shareText(const GroupMain& group, const User& user, const InviteCode& code);
-inline const QString kShareSubject = QStringLiteral("[벤 초대장]");
-// "초대코드_<name>_<code>.png", made safe for the file system.
+QString shareSubject();
+// The gallery picture's name before its time stamp ("벤_" in Korean).
+QString galleryNamePrefix();
+// "초대코드_<name>_<code>.png" (the prefix in the user's language), made
+// safe for the file system.
 QString savedCardName(const InviteCode& code);
 // "temp_InviteCode_<name>_<code>.png", made safe.
 QString sharedCardName(const InviteCode& code);
 
-}  // namespace group_rules
+}  // namespace tixo::membership::group_rules

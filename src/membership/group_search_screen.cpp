@@ -39,7 +39,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -55,7 +55,7 @@ QFrame* divider(QWidget* parent) {
 }
 
 bool signedIn() {
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   return !me.isEmpty() && me != kNobody;
 }
 
@@ -97,9 +97,9 @@ SearchVekoScreen::SearchVekoScreen(QWidget* parent) : QWidget(parent) {
   column->addWidget(scroll, 1);
 }
 
-SearchVekoScreen::~SearchVekoScreen() { model_group::groupListSearch().clear(); }
+SearchVekoScreen::~SearchVekoScreen() { models::model_group::groupListSearch().clear(); }
 
-bool SearchVekoScreen::showsResults() const { return !model_group::groupListSearch().isEmpty(); }
+bool SearchVekoScreen::showsResults() const { return !models::model_group::groupListSearch().isEmpty(); }
 
 QList<VekoGroupCardWidget*> SearchVekoScreen::resultCards() const {
   return header_ ? header_->findChildren<VekoGroupCardWidget*>() : QList<VekoGroupCardWidget*>{};
@@ -163,7 +163,7 @@ void SearchVekoScreen::buildResults(QVBoxLayout* into) {
   row->addWidget(expand);
   into->addLayout(row);
   into->addWidget(divider(header_));
-  const QList<GroupMainPtr>& results = model_group::groupListSearch();
+  const QList<GroupMainPtr>& results = models::model_group::groupListSearch();
   resultRows_ = expanded_ ? int((results.size() + 1) / 2) : 0;
   auto& holder = VEKO_INTERFACE_INSTANCE();
   for (int r = 0; r < resultRows_; ++r) {
@@ -201,7 +201,7 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   g->setSpacing(4);
   auto* top = new QHBoxLayout;
   auto* have = new QLabel(getLocalizedLabel(QStringLiteral("have_invite_code")), guide);
-  have->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  have->setFont(widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   top->addWidget(have, 1);
   auto* faces = new QLabel(guide);
   faces->setPixmap(originalIcon(QStringLiteral("faces"), 36, 36));
@@ -209,13 +209,13 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   g->addLayout(top);
   auto* prompt = new QLabel(getLocalizedLabel(QStringLiteral("enter_invite_code_prompt")), guide);
   prompt->setWordWrap(true);
-  prompt->setFont(lib_veko_ui::vekoFont(12));
+  prompt->setFont(widgets::lib_veko_ui::vekoFont(12));
   prompt->setMaximumHeight(prompt->fontMetrics().lineSpacing() * 2 + 2);
   g->addWidget(prompt);
   into->addWidget(guide);
 
   auto* label = new QLabel(getLocalizedLabel(QStringLiteral("enter_invite_code")), header_);
-  label->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
+  label->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold));
   label->setStyleSheet(QStringLiteral("color: #5F6368;"));
   into->addWidget(label);
   auto* codeRow = new QHBoxLayout;
@@ -223,7 +223,7 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   code_->setObjectName(QStringLiteral("invite_code_field"));
   code_->setPlaceholderText(getLocalizedLabel(QStringLiteral("enter_invite_code_hint")));
   code_->setInputMethodHints(Qt::ImhDigitsOnly);
-  QFont big = lib_veko_ui::vekoFont(24, QFont::Bold);
+  QFont big = widgets::lib_veko_ui::vekoFont(24, QFont::Bold);
   big.setLetterSpacing(QFont::AbsoluteSpacing, 12.5);
   code_->setFont(big);
   code_->setMinimumHeight(56);
@@ -233,7 +233,7 @@ void SearchVekoScreen::buildInviteSection(QVBoxLayout* into) {
   codeOk_ = new QPushButton(getLocalizedLabel(QStringLiteral("ok")), header_);
   codeOk_->setObjectName(QStringLiteral("invite_code_ok"));
   codeOk_->setFlat(true);
-  codeOk_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  codeOk_->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   connect(codeOk_, &QPushButton::clicked, this,
           [this] { tixo::detach(checkInviteCode(), QStringLiteral("SearchVekoScreen.checkInviteCode")); });
   codeRow->addWidget(codeOk_);
@@ -270,7 +270,7 @@ void SearchVekoScreen::refreshCodeButton() {
 
 void SearchVekoScreen::clearSearch() {
   keyword_->clear();
-  model_group::groupListSearch().clear();
+  models::model_group::groupListSearch().clear();
   lastKeyword_.clear();
   rebuild();
 }
@@ -284,7 +284,7 @@ QCoro::Task<> SearchVekoScreen::searchGroups() {
   QPointer<SearchVekoScreen> self(this);
   const QString keyword = keyword_->text();
   if (keyword.isEmpty()) {
-    model_group::groupListSearch().clear();
+    models::model_group::groupListSearch().clear();
     lastKeyword_.clear();
   } else if (keyword != lastKeyword_) {
     lastKeyword_ = keyword;
@@ -296,8 +296,8 @@ QCoro::Task<> SearchVekoScreen::searchGroups() {
     } catch (const std::exception& e) {
       tixoDebugPrint(QStringLiteral("searchGroup 실패: ") + QString::fromUtf8(e.what()));
     }
-    model_group::groupListSearchTemp() = answer;
-    model_group::groupListSearch() = group_rules::searchResults(answer);
+    models::model_group::groupListSearchTemp() = answer;
+    models::model_group::groupListSearch() = group_rules::searchResults(answer);
   }
   if (self) self->rebuild();
 }
@@ -306,7 +306,7 @@ QCoro::Task<> SearchVekoScreen::openGroup(QString groupcode) {
   if (busy_) co_return;
   QPointer<SearchVekoScreen> self(this);
   busy_ = true;
-  lib_veko_ui::selectionHaptic();
+  widgets::lib_veko_ui::selectionHaptic();
   try {
     auto& holder = VEKO_INTERFACE_INSTANCE();
     const QList<GroupMainPtr> mine = holder.getUserGroup(groupcode);
@@ -316,8 +316,9 @@ QCoro::Task<> SearchVekoScreen::openGroup(QString groupcode) {
       auto updating = holder.updateLoginUserInfo(target, holder.userinfo);
       co_await updating;
       if (self) {
-        lib_veko_ui::selectionHaptic();
-        auto opening = openPageAndWait(tixo::shell::screen(group_home::groupHomeArgs(target, 0, true)));
+        widgets::lib_veko_ui::selectionHaptic();
+        auto opening =
+            openPageAndWait(tixo::shell::screen(widgets::group_home::groupHomeArgs(target, 0, true)));
         co_await opening;
       }
     }
@@ -328,8 +329,8 @@ QCoro::Task<> SearchVekoScreen::openGroup(QString groupcode) {
 }
 
 void SearchVekoScreen::openCreateView(GroupType type) {
-  tixo::shell::navigator().push(
-      tixo::routes::GroupEditArgs{.mode = QStringLiteral("create"), .grouptype = group_type::nameText(type)});
+  tixo::shell::navigator().push(tixo::routes::GroupEditArgs{.mode = QStringLiteral("create"),
+                                                            .grouptype = models::group_type::nameText(type)});
 }
 
 void SearchVekoScreen::closeScreen() {
@@ -346,7 +347,7 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
     busy_ = false;
     co_return;
   }
-  const QString me = signedIn() ? model_hooks::loggedInUser()->userCode : QString();
+  const QString me = signedIn() ? models::model_hooks::loggedInUser()->userCode : QString();
   InviteCodeCheck check;
   try {
     InvitationClient client;
@@ -357,7 +358,7 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
   }
   if (!self) co_return;
   const QList<InviteCodePtr>& answer = check.entries;
-  model_invitecode::inviteCodeList() = answer;
+  models::model_invitecode::inviteCodeList() = answer;
   tixoDebugPrint(QStringLiteral("ckInviteCode: %1 entries").arg(answer.size()));
   if (answer.isEmpty() || !answer.first()) {
     busy_ = false;
@@ -376,8 +377,8 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
             auto& h = VEKO_INTERFACE_INSTANCE();
             auto updating = h.updateLoginUserInfo(group, h.userinfo, true);
             co_await updating;
-            auto registering = socket_conn_hooks::saveFMCToken(h.userinfo ? h.userinfo->userCode : QString(),
-                                                               h.deviceId.value_or(QString()));
+            auto registering = state::socket_conn_hooks::saveFMCToken(
+                h.userinfo ? h.userinfo->userCode : QString(), h.deviceId.value_or(QString()));
             co_await registering;
           }(held.first()),
           QStringLiteral("SearchVekoScreen.linkedUser"));
@@ -386,9 +387,7 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
       const QString name = getUserNameFromInfomation(issuers.first());
       auto alert =
           showNotice(this, QString(),
-                     name + QStringLiteral(" 님과 연계사용자 등록을 마쳤어요.\n 이제, ") + entry->groupname +
-                         QStringLiteral("로 이동하셔서 본인 프로필을 위로 올려보세요. ") + name +
-                         QStringLiteral(" 님과 대화할 수 있어요!"));
+                     getLocalizedLabel(QStringLiteral("linked_user_registered")).arg(name, entry->groupname));
       busy_ = false;
       co_await alert;
       if (self) self->closeScreen();
@@ -397,7 +396,8 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
   } else if (entry->resultcode == QLatin1String("1")) {
     ChoiceRequest caution;
     caution.title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
-    caution.text = QStringLiteral("등록된 초대코드가 아니에요! 입력한 코드가 정확한지 확인보세요!");
+    caution.text =
+        getLocalizedLabel(QStringLiteral("등록된 초대코드가 아니에요! 입력한 코드가 정확한지 확인보세요!"));
     caution.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
     busy_ = false;
     auto alert = askChoice(this, caution);
@@ -419,16 +419,16 @@ QCoro::Task<> SearchVekoScreen::welcomeMember(InviteCodePtr entry, QString crede
   if (!signedIn() && entry->usercode != kNobody && !entry->usercode.isEmpty()) {
     if (!credential.isEmpty()) {
       try {
-        auto storing = qr_login_hooks::storeLoginCredential(entry->usercode, credential);
+        auto storing = accounts::qr_login_hooks::storeLoginCredential(entry->usercode, credential);
         co_await storing;
         tixo::api::HttpHelper helper;
         auto fetching = helper.getUser(entry->usercode);
         const QList<UserPtr> users = co_await fetching;
         if (!users.isEmpty() && users.first()) {
-          auto login = qr_login_hooks::loginProcessing(users.first());
+          auto login = accounts::qr_login_hooks::loginProcessing(users.first());
           co_await login;
           VEKO_LOGIN_INTERFACE().setIsSignedIn(true);
-          tixo::detach(socket_conn_hooks::saveFMCToken(
+          tixo::detach(state::socket_conn_hooks::saveFMCToken(
                            entry->usercode, VEKO_INTERFACE_INSTANCE().deviceId.value_or(QString())),
                        QStringLiteral("SearchVekoScreen.saveFMCToken"));
         }
@@ -439,14 +439,14 @@ QCoro::Task<> SearchVekoScreen::welcomeMember(InviteCodePtr entry, QString crede
       tixoDebugPrint(QStringLiteral("초대코드 확인: 로그인 자격 증명이 없어 로그인하지 않습니다."));
     }
   }
-  auto alert = showNotice(self, QString(),
-                          entry->invitationname + QStringLiteral(" 님 반갑습니다.\n이제 ") +
-                              entry->groupname + QStringLiteral("의 '벤'이 열립니다."));
+  auto alert = showNotice(
+      self, QString(),
+      getLocalizedLabel(QStringLiteral("invite_code_welcome")).arg(entry->invitationname, entry->groupname));
   co_await alert;
   if (signedIn()) {
     try {
       auto& holder = VEKO_INTERFACE_INSTANCE();
-      auto fetching = model_user::getGroup(model_hooks::loggedInUser()->userCode);
+      auto fetching = models::model_user::getGroup(models::model_hooks::loggedInUser()->userCode);
       const QList<GroupMainPtr> groups = co_await fetching;
       auto installing = holder.set_UserGroups_And_Update_UserPool(groups, true, false, true);
       co_await installing;
@@ -484,7 +484,7 @@ void SearchVekoScreen::announcePresence() {
   presenceSent_ = true;
   auto& holder = VEKO_INTERFACE_INSTANCE();
   NotificationsProvider::setContext(this);
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   tixo::Json presence = tixo::Json::object();
   presence["connectionCode"] = "msc";
   presence["buildnumber"] = holder.buildnumber;
@@ -517,4 +517,4 @@ void installGroupSearchScreen() {
       [](const tixo::routes::GroupSearchArgs&) -> QWidget* { return new SearchVekoScreen(); });
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

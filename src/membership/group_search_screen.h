@@ -29,7 +29,7 @@ class QToolButton;
 class QVBoxLayout;
 class QPushButton;
 
-namespace membership {
+namespace tixo::membership {
 
 class VekoGroupCardWidget;
 
@@ -92,4 +92,4 @@ class SearchVekoScreen : public QWidget {
 
 void installGroupSearchScreen();
 
-}  // namespace membership
+}  // namespace tixo::membership

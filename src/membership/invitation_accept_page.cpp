@@ -27,7 +27,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace accept_words {
 
@@ -101,7 +101,7 @@ class AcceptBadge final : public QWidget {
     const qreal radius = 24 + 40 * elastic.valueForProgress(qMin(1.0, t / 1500.0));
     const QPointF c(kSide / 2.0, kSide / 2.0);
     p.setPen(Qt::NoPen);
-    p.setBrush(accepted_ ? QColor::fromRgba(lib_veko_ui::kVekoMainColor) : QColor(0x9E, 0x9E, 0x9E));
+    p.setBrush(accepted_ ? QColor::fromRgba(widgets::lib_veko_ui::kVekoMainColor) : QColor(0x9E, 0x9E, 0x9E));
     p.drawEllipse(c, radius, radius);
     if (accepted_) {
       const int mark = int(8 + 72 * elastic.valueForProgress(qMin(1.0, t / 3000.0)));
@@ -138,7 +138,7 @@ RoomInvitationAcceptPage::RoomInvitationAcceptPage(QString requestId, QWidget* p
   r->addWidget(badge_, 0, Qt::AlignHCenter);
   resultMain_ = new QLabel(resultView_);
   resultMain_->setObjectName(QStringLiteral("accept_result"));
-  resultMain_->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
+  resultMain_->setFont(widgets::lib_veko_ui::vekoFont(20, QFont::Bold));
   resultMain_->setAlignment(Qt::AlignCenter);
   resultMain_->setWordWrap(true);
   r->addWidget(resultMain_);
@@ -184,13 +184,13 @@ void RoomInvitationAcceptPage::buildCard(QVBoxLayout* into) {
   v->addWidget(new QrCodeBox(invitation_->qrUrl, 200, card), 0, Qt::AlignHCenter);
   auto* name = new QLabel(group_ ? group_->groupName : QString(), card);
   name->setObjectName(QStringLiteral("accept_group_name"));
-  name->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  name->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   name->setAlignment(Qt::AlignCenter);
   name->setWordWrap(true);
   v->addWidget(name);
   if (invitation_->description && !invitation_->description->trimmed().isEmpty()) {
     auto* description = new QLabel(QLatin1Char('"') + *invitation_->description + QLatin1Char('"'), card);
-    QFont f = lib_veko_ui::vekoFont(14, QFont::Bold);
+    QFont f = widgets::lib_veko_ui::vekoFont(14, QFont::Bold);
     f.setItalic(true);
     description->setFont(f);
     description->setAlignment(Qt::AlignCenter);
@@ -199,7 +199,7 @@ void RoomInvitationAcceptPage::buildCard(QVBoxLayout* into) {
   }
   auto* validity = new QLabel(validityLine(invitation_->expiresAt), card);
   validity->setAlignment(Qt::AlignCenter);
-  validity->setFont(lib_veko_ui::vekoFont(13));
+  validity->setFont(widgets::lib_veko_ui::vekoFont(13));
   v->addWidget(validity);
   into->addWidget(card, 0, Qt::AlignHCenter);
 }
@@ -237,7 +237,7 @@ void RoomInvitationAcceptPage::rebuild() {
   if (invitation_) buildCard(v);
   information_ = new QLabel(informationText(), body);
   information_->setObjectName(QStringLiteral("accept_information"));
-  information_->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  information_->setFont(widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   information_->setStyleSheet(QStringLiteral("color: #505050;"));
   information_->setAlignment(Qt::AlignCenter);
   information_->setWordWrap(true);
@@ -251,7 +251,7 @@ void RoomInvitationAcceptPage::rebuild() {
       tixo::detach(acceptInvitationProcess(), QStringLiteral("RoomInvitationAcceptPage.accept"));
     };
   if (tixo::platform::isMobile()) options.padding = QMargins(15, 0, 15, 0);
-  button_ = custom_button::buildCustomButton(buttonText(), options, body);
+  button_ = widgets::custom_button::buildCustomButton(buttonText(), options, body);
   button_->setObjectName(QStringLiteral("accept_button"));
   button_->setFixedSize(256, 48);
   button_->setVisible(showsButton());
@@ -318,7 +318,7 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
     rebuild();
     co_return;
   }
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   if (me.isEmpty() || me == QLatin1String("0")) {
     // An acceptance names the signed-in member; nobody is signed in yet.
     auto notice = showNotice(this, getLocalizedLabel(QStringLiteral("alert")),
@@ -369,7 +369,7 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
   if (word && *word == QLatin1String("ACCEPT_INVITATION")) {
     try {
       auto& holder = VEKO_INTERFACE_INSTANCE();
-      auto fetching = model_user::getGroup(me);
+      auto fetching = models::model_user::getGroup(me);
       const QList<GroupMainPtr> groups = co_await fetching;
       if (!groups.isEmpty()) {
         auto rebuilding = holder.set_UserGroups_And_Update_UserPool(holder.userGroups, true, true);
@@ -380,9 +380,9 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
     }
     tixo::detach(
         [](QString usercode) -> QCoro::Task<> {
-          auto structure = model_room::getRoomStructure(usercode);
+          auto structure = models::model_room::getRoomStructure(usercode);
           co_await structure;
-          auto post = model_room::postProcessRoomStructure();
+          auto post = models::model_room::postProcessRoomStructure();
           co_await post;
         }(me),
         QStringLiteral("RoomInvitationAcceptPage.rooms"));
@@ -400,7 +400,7 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
   auto waiting = tixo::sleepFor(kCloseDelay);
   co_await waiting;
   if (!self) co_return;
-  lib_veko_ui::heavyHaptic();
+  widgets::lib_veko_ui::heavyHaptic();
   tixo::shell::Navigator& nav = tixo::shell::navigator();
   if (nav.currentWidget() == self.data() ||
       (!nav.currentWidget() && nav.current().name == QLatin1String("RoomInvitationAcceptPage")))
@@ -414,4 +414,4 @@ void installAcceptPage() {
       });
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -33,7 +33,7 @@ class QStackedWidget;
 class QVBoxLayout;
 class CustomButton;
 
-namespace membership {
+namespace tixo::membership {
 
 class AcceptBadge;
 
@@ -109,4 +109,4 @@ class RoomInvitationAcceptPage : public QWidget {
 
 void installAcceptPage();
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace membership {
+namespace tixo::membership {
 
 using tixo::Json;
 using tixo::api::HttpResult;
@@ -161,4 +161,4 @@ QCoro::Task<HttpResult> InvitationClient::updateGroup(QString groupcode, Json bo
   co_return result;
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

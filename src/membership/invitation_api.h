@@ -29,7 +29,7 @@
 
 #include <optional>
 
-namespace membership {
+namespace tixo::membership {
 
 struct InvitationPaths {
   static constexpr char getInvitations[] = "/api/invitation/getinvitations";
@@ -95,4 +95,4 @@ class InvitationClient : public tixo::api::HttpApiClient {
   QCoro::Task<tixo::api::HttpResult> updateGroup(QString groupcode, tixo::Json body);
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -35,7 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace invitation_texts {
 
@@ -45,28 +45,34 @@ QString invitationLink(const QString& requestId) {
 
 QString buildInvitationText(const std::optional<QString>& groupName,
                             const std::optional<QString>& inviterName, const QString& requestId) {
-  QString text = QStringLiteral("[초대장] '키보라'에서 대화해요!\n");
   const bool hasGroup = groupName && !groupName->isEmpty();
-  if (inviterName && !inviterName->isEmpty()) text += *inviterName + QStringLiteral(" 님이 ");
-  if (hasGroup) text += *groupName + QLatin1Char(' ');
-  text += QStringLiteral("벤으로 초대합니다.\n");
-  text += invitationLink(requestId);
-  return text;
+  const bool hasInviter = inviterName && !inviterName->isEmpty();
+  QString line;
+  if (hasInviter && hasGroup)
+    line = getLocalizedLabel(QStringLiteral("invitation_share_by_inviter_to_group"))
+               .arg(*inviterName, *groupName);
+  else if (hasInviter)
+    line = getLocalizedLabel(QStringLiteral("invitation_share_by_inviter")).arg(*inviterName);
+  else if (hasGroup)
+    line = getLocalizedLabel(QStringLiteral("invitation_share_to_group")).arg(*groupName);
+  else
+    line = getLocalizedLabel(QStringLiteral("invitation_share_plain"));
+  return getLocalizedLabel(QStringLiteral("invitation_share_heading")) + QLatin1Char('\n') + line +
+         QLatin1Char('\n') + invitationLink(requestId);
 }
 
 QString buildInvitationSubject(const std::optional<QString>& inviterName) {
   if (inviterName && !inviterName->isEmpty())
-    return QStringLiteral("[초대장] '키보라'에서 대화해요! ") + *inviterName +
-           QStringLiteral(" 님이 초대했습니다.");
-  return QStringLiteral("[초대장] 학교공동체를 위한 메신저 플랫폼 '키보라'");
+    return getLocalizedLabel(QStringLiteral("invitation_share_subject_by_inviter")).arg(*inviterName);
+  return getLocalizedLabel(QStringLiteral("invitation_share_subject"));
 }
 
 QString sharedImagePath(const QString& requestId) {
   // The program's own temporary folder (the owner's only, emptied at logout),
   // one file per invitation: a second share writes over the first.
   const QString name =
-      dio_helper::safeBaseName(QStringLiteral("veko_invitation_") + requestId + QStringLiteral(".png"));
-  return dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') + name);
+      api::dio_helper::safeBaseName(QStringLiteral("veko_invitation_") + requestId + QStringLiteral(".png"));
+  return api::dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') + name);
 }
 
 }  // namespace invitation_texts
@@ -88,7 +94,7 @@ GroupType typeOf(const QString& name) {
 
 QLabel* centred(const QString& text, QWidget* parent, qreal size, QFont::Weight weight, bool italic = false) {
   auto* label = new QLabel(text, parent);
-  QFont font = lib_veko_ui::vekoFont(size, weight);
+  QFont font = widgets::lib_veko_ui::vekoFont(size, weight);
   font.setItalic(italic);
   label->setFont(font);
   label->setAlignment(Qt::AlignCenter);
@@ -143,7 +149,8 @@ RoomInvitationQRWidget::RoomInvitationQRWidget(Options options, QWidget* parent)
     retry.function = [this] {
       if (!busy_) tixo::detach(generateInvitation(), QStringLiteral("RoomInvitationQRWidget.retry"));
     };
-    retry_ = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("retry")), retry, errorView_);
+    retry_ = widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("retry")), retry,
+                                                       errorView_);
     retry_->setObjectName(QStringLiteral("invitation_retry"));
     retry_->setIcon(iconOf(QStringLiteral("refresh"), Qt::white, 16));
     v->addWidget(retry_, 0, Qt::AlignHCenter);
@@ -171,8 +178,8 @@ RoomInvitationQRWidget::RoomInvitationQRWidget(Options options, QWidget* parent)
     share.function = [this] {
       tixo::detach(shareInviteCode(), QStringLiteral("RoomInvitationQRWidget.share"));
     };
-    auto* shareButton =
-        custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("share")), share, buttons_);
+    auto* shareButton = widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("share")),
+                                                                  share, buttons_);
     shareButton->setObjectName(QStringLiteral("invitation_share"));
     shareButton->setIcon(iconOf(QStringLiteral("share"), Qt::white, 16));
     shareButton->setFixedHeight(40);
@@ -228,7 +235,7 @@ QString RoomInvitationQRWidget::invitationText() const {
 }
 
 bool RoomInvitationQRWidget::showsShareButtons() const {
-  return invitation_ && model_user::isMyCode(invitation_->inviterCode) &&
+  return invitation_ && models::model_user::isMyCode(invitation_->inviterCode) &&
          (invitation_->status == RoomInvitation::kOpen || invitation_->status == RoomInvitation::kPending);
 }
 
@@ -297,7 +304,7 @@ QCoro::Task<> RoomInvitationQRWidget::generateInvitation() {
   error_.reset();
   refresh();
   const Options options = options_;
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   RoomInvitationPtr created;
   std::optional<QString> failure;
   try {
@@ -380,4 +387,4 @@ QCoro::Task<> RoomInvitationQRWidget::shareInviteCode() {
   }
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -28,7 +28,7 @@ class QStackedLayout;
 class QVBoxLayout;
 class CustomButton;
 
-namespace membership {
+namespace tixo::membership {
 
 class InvitationBackdrop;
 
@@ -108,4 +108,4 @@ class RoomInvitationQRWidget : public QWidget {
   QWidget* buttons_ = nullptr;
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 InvitationInputForm::InvitationInputForm(GroupMainPtr group, const QString& usertype,
                                          std::function<void(tixo::Json)> onSubmit, QWidget* parent)
@@ -61,7 +61,8 @@ InvitationInputForm::InvitationInputForm(GroupMainPtr group, const QString& user
   CustomButtonOptions options;
   options.buttonColor = Qt::black;
   options.function = [this] { submit(); };
-  auto* ok = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("ok")), options, body);
+  auto* ok =
+      widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("ok")), options, body);
   ok->setObjectName(QStringLiteral("invitation_form_submit"));
   ok->setFixedHeight(44);
   column->addSpacing(8);
@@ -128,4 +129,4 @@ bool InvitationInputForm::submit() {
   return true;
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

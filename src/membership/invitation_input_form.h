@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace membership {
+namespace tixo::membership {
 
 class InvitationInputForm : public QWidget {
   Q_OBJECT
@@ -61,4 +61,4 @@ class InvitationInputForm : public QWidget {
   FormTextField* subject_ = nullptr;
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

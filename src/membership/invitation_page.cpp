@@ -39,7 +39,7 @@
 
 #include <algorithm>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -57,7 +57,7 @@ GroupType typeOf(const QString& name) {
 
 QLabel* smallLine(const QString& text, QWidget* parent, const QColor& color = QColor::fromRgba(0xFF505050u)) {
   auto* label = new QLabel(text, parent);
-  label->setFont(lib_veko_ui::vekoFont(12));
+  label->setFont(widgets::lib_veko_ui::vekoFont(12));
   label->setWordWrap(true);
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, color);
@@ -68,7 +68,7 @@ QLabel* smallLine(const QString& text, QWidget* parent, const QColor& color = QC
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QStringLiteral("invitation_section_title"));
-  label->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  label->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   return label;
 }
 
@@ -133,7 +133,7 @@ HelperGuideWidget::HelperGuideWidget(QString title, QString text, QWidget* paren
   header->setSpacing(10);
   auto* titleLabel = new QLabel(title, this);
   titleLabel->setWordWrap(true);
-  titleLabel->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  titleLabel->setFont(widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   titleLabel->setStyleSheet(QStringLiteral("color: #707070;"));
   titleLabel->setMaximumHeight(titleLabel->fontMetrics().lineSpacing() * 3);
   header->addWidget(titleLabel, 1);
@@ -147,7 +147,7 @@ HelperGuideWidget::HelperGuideWidget(QString title, QString text, QWidget* paren
   text_ = new QLabel(text, this);
   text_->setObjectName(QStringLiteral("invitation_guide_text"));
   text_->setWordWrap(true);
-  text_->setFont(lib_veko_ui::vekoFont(12, QFont::Light));
+  text_->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Light));
   text_->setMaximumHeight(0);
   text_->hide();
   column->addWidget(text_);
@@ -199,7 +199,7 @@ InvitationRow::InvitationRow(RoomInvitationPtr invitation, QString groupTypeName
   auto* titleRow = new QHBoxLayout;
   title_ = new QLabel(member_form::userTypeLabel(typeOf(groupTypeName), invitation_->userType), this);
   title_->setObjectName(QStringLiteral("invitation_row_title"));
-  title_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  title_->setFont(widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   QPalette pal = title_->palette();
   pal.setColor(QPalette::WindowText, color);
   title_->setPalette(pal);
@@ -242,16 +242,17 @@ InvitationRow::InvitationRow(RoomInvitationPtr invitation, QString groupTypeName
     column->addWidget(line);
   };
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  if (!model_user::isMyCode(invitation_->inviterCode)) {
+  if (!models::model_user::isMyCode(invitation_->inviterCode)) {
     addLine(
         getLocalizedLabel(QStringLiteral("creator")) + QStringLiteral(": ") +
         getUserNameFromInfomation(holder.PickUserFromPool(invitation_->groupCode, invitation_->inviterCode)));
   }
-  addLine(getLocalizedLabel(QStringLiteral("creation_date")) + QStringLiteral(": ") +
-          // The day stays even for today's: a card is read days later too.
-          getLocalTimeFormatString(
-              invitation_->createdAt ? invitation_->createdAt->toStoredString() : QString(),
-              lib_veko_data_foundation::kDefaultLocalTimeFormat, lib_veko_data_foundation::NearDate::year));
+  addLine(
+      getLocalizedLabel(QStringLiteral("creation_date")) + QStringLiteral(": ") +
+      // The day stays even for today's: a card is read days later too.
+      getLocalTimeFormatString(invitation_->createdAt ? invitation_->createdAt->toStoredString() : QString(),
+                               foundation::lib_veko_data_foundation::kDefaultLocalTimeFormat,
+                               foundation::lib_veko_data_foundation::NearDate::year));
   addLine(getLocalizedLabel(QStringLiteral("expiration_label")) + QStringLiteral(": ") +
               invitation_->getRemainingTimeText(),
           invitation_->status.contains(RoomInvitation::kExpired) ? QColor::fromRgba(0xFFFF0000u)
@@ -327,7 +328,7 @@ RoomInvitationPage::RoomInvitationPage(QString groupcode, QString groupTypeName,
   roleDescription_ = new QLabel(panel);
   roleDescription_->setObjectName(QStringLiteral("invitation_role_description"));
   roleDescription_->setWordWrap(true);
-  roleDescription_->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+  roleDescription_->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   roleRow->addWidget(roleDescription_, 1);
   roleSelector_ = new QComboBox(panel);
   roleSelector_->setObjectName(QStringLiteral("invitation_role"));
@@ -366,15 +367,16 @@ RoomInvitationPage::RoomInvitationPage(QString groupcode, QString groupTypeName,
   personAdd->setPixmap(tintedIcon(QStringLiteral("person_add"), QColor::fromRgba(0xFF505050u), 18));
   instruction->addWidget(personAdd);
   // One line, scaled down where the panel is narrow.
-  auto* instructionText = new tixo::widgets::FitTextLabel(
-      getLocalizedLabel(QStringLiteral("invitation_instruction")), lib_veko_ui::vekoFont(12), 8, panel);
+  auto* instructionText =
+      new tixo::widgets::FitTextLabel(getLocalizedLabel(QStringLiteral("invitation_instruction")),
+                                      widgets::lib_veko_ui::vekoFont(12), 8, panel);
   instructionText->setObjectName(QStringLiteral("invitation_instruction"));
   instruction->addWidget(instructionText, 1);
   p->addLayout(instruction);
   CustomButtonOptions create;
   create.buttonColor = Qt::black;
   create.function = [this] { openCreation(); };
-  auto* createButton = custom_button::buildCustomButton(
+  auto* createButton = widgets::custom_button::buildCustomButton(
       getLocalizedLabel(QStringLiteral("invitation_creation")), create, panel);
   createButton->setObjectName(QStringLiteral("invitation_create"));
   createButton->setFixedHeight(44);
@@ -421,7 +423,7 @@ void RoomInvitationPage::selectRole(const QString& role) {
     roleSelector_->setCurrentIndex(index);
   }
   roleDescription_->setText(
-      getGroupRoleDisplay(typeOf(groupTypeName_), model_user::userTypeFromText(role)).description);
+      getGroupRoleDisplay(typeOf(groupTypeName_), models::model_user::userTypeFromText(role)).description);
 }
 
 QString RoomInvitationPage::roleDescription() const { return roleDescription_->text(); }
@@ -444,7 +446,7 @@ void RoomInvitationPage::rebuildLists() {
     if (QWidget* w = item->widget()) retireWidget(w);
     delete item;
   }
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   const InvitationSections sections =
       sectionsOf(RoomInvitationPoolProvider::instance().getInvitesByRoom(groupcode_, roomcode_), me,
                  tixo::DateTime::now());
@@ -531,7 +533,7 @@ void RoomInvitationPage::openCreation() {
 
 void RoomInvitationPage::openInvitation(const RoomInvitationPtr& invitation) {
   if (!invitation) return;
-  if (model_user::isMyCode(invitation->inviterCode)) {
+  if (models::model_user::isMyCode(invitation->inviterCode)) {
     tixo::shell::navigator().push(tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
                                                                    .groupcode = groupcode_,
                                                                    .groupType = groupTypeName_,
@@ -598,4 +600,4 @@ void installInvitationPages() {
   tixo::shell::registerScreen<tixo::routes::InvitationCardArgs>(
       [](const tixo::routes::InvitationCardArgs& args) -> QWidget* { return new InvitationCardPage(args); });
 }
-}  // namespace membership
+}  // namespace tixo::membership

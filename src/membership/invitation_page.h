@@ -40,7 +40,7 @@ namespace tixo::accounts {
 class ProcessingOverlay;
 }
 
-namespace membership {
+namespace tixo::membership {
 
 class RoomInvitationQRWidget;
 
@@ -178,4 +178,4 @@ class InvitationCardPage : public QWidget {
 // Registers both pages with the navigator.
 void installInvitationPages();
 
-}  // namespace membership
+}  // namespace tixo::membership

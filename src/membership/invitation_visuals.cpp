@@ -13,7 +13,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace membership {
+namespace tixo::membership {
 
 QPainterPath fancyWavePath(const QSizeF& size) {
   const qreal w = size.width();
@@ -43,9 +43,9 @@ QString validityLine(const std::optional<tixo::DateTime>& expiresAt) {
     const tixo::DateTime korean = expiresAt->toUtc().atFixedOffset(std::chrono::hours(9));
     when = tixo::date_pattern::format(korean, u"yyyy년 MM월 dd일 HH시 mm분", u"ko").value_or(when);
   } else if (expiresAt) {
-    when = lib_veko_data_foundation::getLocalTimeFormatString(
-        expiresAt->toUtc().toStoredString(), lib_veko_data_foundation::kDefaultLocalTimeFormat,
-        lib_veko_data_foundation::NearDate::year);
+    when = foundation::lib_veko_data_foundation::getLocalTimeFormatString(
+        expiresAt->toUtc().toStoredString(), foundation::lib_veko_data_foundation::kDefaultLocalTimeFormat,
+        foundation::lib_veko_data_foundation::NearDate::year);
   }
   return getLocalizedLabel(QStringLiteral("expiration_label")) + QStringLiteral(": ") + when;
 }
@@ -116,7 +116,7 @@ QWidget* brandHeader(const QColor& textColor, QWidget* parent) {
   text->setObjectName(QStringLiteral("brand_text"));
   text->setFixedWidth(240);
   text->setWordWrap(true);
-  text->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  text->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   QPalette pal = text->palette();
   pal.setColor(QPalette::WindowText, textColor);
   text->setPalette(pal);
@@ -125,4 +125,4 @@ QWidget* brandHeader(const QColor& textColor, QWidget* parent) {
   return row;
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

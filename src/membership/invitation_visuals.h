@@ -15,7 +15,7 @@
 
 class QPainter;
 
-namespace membership {
+namespace tixo::membership {
 
 // The wave: (0, 0) to (w, 0) to (w, 0.75 h), a cubic curve through
 // (0.75 w, 1.05 h) and (0.25 w, 0.85 h) to (0, h), closed.
@@ -79,4 +79,4 @@ class InvitationBackdrop : public QWidget {
 // break and the web-site address, bold, in textColor.
 QWidget* brandHeader(const QColor& textColor, QWidget* parent);
 
-}  // namespace membership
+}  // namespace tixo::membership

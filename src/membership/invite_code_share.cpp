@@ -33,7 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -99,8 +99,11 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
   help->setObjectName(QStringLiteral("invite_code_help"));
   help->setWordWrap(true);
   help->setFixedWidth(280);
-  help->setFont(lib_veko_ui::vekoFont(12));
+  help->setFont(widgets::lib_veko_ui::vekoFont(12));
   help->setStyleSheet(QStringLiteral("color: #707070;"));
+  // Centred in the column, the label gets its size hint's height, not the
+  // height its lines need at its fixed width; longer guides take more lines.
+  help->setMinimumHeight(help->heightForWidth(help->width()));
   v->addWidget(help, 0, Qt::AlignHCenter);
 
   card_ = new CodeCard(body);
@@ -115,7 +118,7 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
   c->addWidget(picture, 0, Qt::AlignHCenter);
   auto* codeText = new QLabel(code_->invitationcode, card_);
   codeText->setObjectName(QStringLiteral("invite_code_text"));
-  QFont big = lib_veko_ui::vekoFont(30, QFont::Bold);
+  QFont big = widgets::lib_veko_ui::vekoFont(30, QFont::Bold);
   big.setLetterSpacing(QFont::AbsoluteSpacing, 15);
   codeText->setFont(big);
   codeText->setAlignment(Qt::AlignCenter);
@@ -124,13 +127,14 @@ InviteCode_Share::InviteCode_Share(GroupMainPtr group, InviteCodePtr code, UserP
   line->setObjectName(QStringLiteral("invite_code_card_line"));
   line->setWordWrap(true);
   line->setAlignment(Qt::AlignRight);
-  line->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  line->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   line->setStyleSheet(QStringLiteral("color: grey;"));
   c->addWidget(line);
-  auto* footer = new QLabel(
-      QStringLiteral("학교공동체를 위한 메신저 플랫폼 '벤'\n") + tixo::settings().webBaseUrl(), card_);
+  auto* footer = new QLabel(getLocalizedLabel(QStringLiteral("invite_code_card_footer")) + QLatin1Char('\n') +
+                                tixo::settings().webBaseUrl(),
+                            card_);
   footer->setAlignment(Qt::AlignRight);
-  footer->setFont(lib_veko_ui::vekoFont(10));
+  footer->setFont(widgets::lib_veko_ui::vekoFont(10));
   footer->setStyleSheet(QStringLiteral("color: grey;"));
   c->addWidget(footer);
   v->addWidget(card_, 0, Qt::AlignHCenter);
@@ -201,16 +205,16 @@ QCoro::Task<> InviteCode_Share::saveInviteCode() {
   const QByteArray png = pngOf(capture(1));
   try {
     if (tixo::platform::isDesktop()) {
-      auto asking = dio_helper::downloadPlatform().saveFileDialog(
+      auto asking = api::dio_helper::downloadPlatform().saveFileDialog(
           QStringLiteral("Please select an output file:"), group_rules::savedCardName(*code_));
       const std::optional<QString> path = co_await asking;
       // The user chose this path in the dialog, so it may replace a file there.
-      if (path && !path->isEmpty() && !writeFile(dio_helper::normalizeNFD2NFC(*path), png))
+      if (path && !path->isEmpty() && !writeFile(api::dio_helper::normalizeNFD2NFC(*path), png))
         tixoDebugPrint(QStringLiteral("초대코드 저장 실패: ") + *path);
     } else {
       const QString stamp =
           tixo::date_pattern::format(tixo::DateTime::now(), u"yyyyMMddHHmmss", u"ko").value_or(QString());
-      auto saving = tixo::platform::shareSheet().saveToGallery(png, QStringLiteral("벤_") + stamp);
+      auto saving = tixo::platform::shareSheet().saveToGallery(png, group_rules::galleryNamePrefix() + stamp);
       const bool saved = co_await saving;
       tixoDebugPrint(QStringLiteral("초대코드 갤러리 저장: ") +
                      (saved ? QStringLiteral("true") : QStringLiteral("false")));
@@ -228,14 +232,14 @@ QCoro::Task<> InviteCode_Share::shareInviteCode() {
   const QByteArray png = pngOf(capture(4));
   // Named after the code record in the program's own temporary folder (the
   // owner's only, emptied at logout); a second share writes over the first.
-  const QString path = dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') +
-                                                    group_rules::sharedCardName(*code_));
+  const QString path = api::dio_helper::normalizeNFD2NFC(tixo::platform::tempDir() + QLatin1Char('/') +
+                                                         group_rules::sharedCardName(*code_));
   try {
     if (!writeFile(path, png)) throw std::runtime_error("the card could not be written");
     tixo::platform::ShareRequest request;
     request.files = {path};
     request.mimeType = QStringLiteral("image/png");
-    request.subject = group_rules::kShareSubject;
+    request.subject = group_rules::shareSubject();
     request.text = group_rules::shareText(*group_, *user_, *code_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       request.anchor = QRect(0, 0, screen->geometry().width(), screen->geometry().height() / 2);
@@ -251,4 +255,4 @@ void installInviteCodeShare() {
   tixo::shell::registerScreen<tixo::routes::InviteCodeShareArgs>(&InviteCode_Share::fromArgs);
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

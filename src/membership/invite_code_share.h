@@ -19,7 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace membership {
+namespace tixo::membership {
 
 class InviteCode_Share : public QWidget {
   Q_OBJECT
@@ -51,4 +51,4 @@ class InviteCode_Share : public QWidget {
 
 void installInviteCodeShare();
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -27,7 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -55,7 +55,7 @@ class PickTile final : public QWidget {
     p.drawPixmap(int(width() * 0.06), int(height() * 0.06),
                  tintedIcon(QStringLiteral("image_outline"), QColor(0, 0, 0, 12), big));
     const QString label = getLocalizedLabel(QStringLiteral("QR 이미지 불러오기"));
-    QFont font = lib_veko_ui::vekoFont(15, QFont::DemiBold);
+    QFont font = widgets::lib_veko_ui::vekoFont(15, QFont::DemiBold);
     p.setFont(font);
     const int textWidth = p.fontMetrics().horizontalAdvance(label);
     const int icon = 24;
@@ -296,4 +296,4 @@ void installQrScanScreen() {
       [](const tixo::routes::InviteQrScanArgs&) -> QWidget* { return new InviteQrScanView(); });
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

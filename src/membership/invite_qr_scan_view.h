@@ -23,7 +23,7 @@
 
 class QLabel;
 
-namespace membership {
+namespace tixo::membership {
 
 class InviteQrScanView : public QWidget {
   Q_OBJECT
@@ -70,4 +70,4 @@ class InviteQrScanView : public QWidget {
 
 void installQrScanScreen();
 
-}  // namespace membership
+}  // namespace tixo::membership

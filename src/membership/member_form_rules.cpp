@@ -3,13 +3,13 @@
 #include "foundation/labels.h"
 #include "models/group_role_mapper.h"
 
-namespace member_form {
+namespace tixo::membership::member_form {
 
 using tixo::Json;
 
 namespace {
 
-QString nameOf(GroupType type) { return group_type::nameText(type); }
+QString nameOf(GroupType type) { return models::group_type::nameText(type); }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
@@ -41,7 +41,10 @@ QList<Choice> teacherGradeItems(GroupType type) {
   return out;
 }
 
-QString typeName(GroupType type) {
+namespace {
+
+// The table's key of a group type's name (its Korean name).
+QString typeNameKey(GroupType type) {
   switch (type) {
     case GroupType::SCH_ELEMENTARY:
       return QStringLiteral("초등학교");
@@ -71,8 +74,12 @@ QString typeName(GroupType type) {
   return QStringLiteral("그룹");
 }
 
+}  // namespace
+
+QString typeName(GroupType type) { return getLocalizedLabel(typeNameKey(type)); }
+
 QString userTypeLabel(GroupType type, const QString& usertype) {
-  return getGroupRoleDisplay(type, model_user::userTypeFromText(usertype)).label;
+  return getGroupRoleDisplay(type, models::model_user::userTypeFromText(usertype)).label;
 }
 
 std::optional<QString> requiredText(const QString& text) {
@@ -175,4 +182,4 @@ void applyChanges(User& record, const Json& changes) {
   take("subject", record.userSubject);
 }
 
-}  // namespace member_form
+}  // namespace tixo::membership::member_form

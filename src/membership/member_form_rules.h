@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace member_form {
+namespace tixo::membership::member_form {
 
 inline const QString kRequiredMessage = QStringLiteral("필수 입력항목입니다.");
 
@@ -35,8 +35,8 @@ QList<Choice> gradeItems(GroupType type);
 // class of their own.
 QList<Choice> teacherGradeItems(GroupType type);
 
-// The Korean name of a group kind ("중학교"); UNDEFINED has none, and reads
-// "그룹".
+// The name of a group kind in the user's language ("중학교" in Korean);
+// UNDEFINED has none, and reads "그룹" ("Group").
 QString typeName(GroupType type);
 // The role word of user type "1", "2" or any other ("3") in the group kind.
 QString userTypeLabel(GroupType type, const QString& usertype);
@@ -98,4 +98,4 @@ bool hasUpdates(const tixo::Json& changes);
 // Writes the changed members back into the record (the trimmed values).
 void applyChanges(User& record, const tixo::Json& changes);
 
-}  // namespace member_form
+}  // namespace tixo::membership::member_form

@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -28,6 +28,11 @@ ChoicePresenter& installedPresenter() {
 void setChoicePresenter(ChoicePresenter presenter) { installedPresenter() = std::move(presenter); }
 
 QCoro::Task<int> askChoice(QWidget* context, ChoiceRequest request) {
+  // Shown in the user's language whoever shows it: a caller may hand a key
+  // or a fixed Korean text the table holds.
+  if (!request.title.isEmpty()) request.title = getLocalizedLabel(request.title);
+  request.text = getLocalizedLabel(request.text);
+  for (QString& button : request.buttons) button = getLocalizedLabel(button);
   if (const ChoicePresenter& presenter = installedPresenter()) {
     OneShot<int> choice;
     presenter(context, request, [choice](int index) { choice.settle(index); });
@@ -69,7 +74,7 @@ QCoro::Task<> openPageAndWait(tixo::shell::ScreenRequest screen) {
   nav.push(screen);
   QWidget* page = nav.currentWidget();
   if (!page) co_return;
-  auto closing = notifications_hooks::untilDestroyed(page);
+  auto closing = widgets::notifications_hooks::untilDestroyed(page);
   co_await closing;
 }
 
@@ -151,4 +156,4 @@ void BottomSheet::finish(std::optional<tixo::Json> value) {
   deleteLater();
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -30,7 +30,7 @@
 #include <functional>
 #include <optional>
 
-namespace membership {
+namespace tixo::membership {
 
 struct ChoiceRequest {
   QString title;  // empty: no title line
@@ -46,6 +46,9 @@ using ChoicePresenter =
 // An empty presenter restores the dialog.
 void setChoicePresenter(ChoicePresenter presenter);
 
+// The title, text and buttons are looked up in the label table (a key or a
+// fixed Korean text), so the presenter and the dialog get them in the user's
+// language.
 QCoro::Task<int> askChoice(QWidget* context, ChoiceRequest request);
 // One "확인" button; completes when it is closed.
 QCoro::Task<> showNotice(QWidget* context, QString title, QString text);
@@ -92,4 +95,4 @@ class BottomSheet : public QWidget {
   OneShot<std::optional<tixo::Json>> result_;
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -5,18 +5,18 @@
 #include "membership/membership_dialogs.h"
 #include "socket/veko_socketservice_provider.h"
 
-namespace membership_hooks {
+namespace tixo::membership::membership_hooks {
 
 namespace {
 
 QCoro::Task<> defaultSendGroupTask(QString groupcode, GroupEditViewType mode, QStringList optionalUserCodes) {
-  auto sending = group_module::sendTaskSignal4Group(VEKO_SOCKETSERVICE_PROVIDER::instance(), groupcode, mode,
-                                                    optionalUserCodes);
+  auto sending = socket::group_module::sendTaskSignal4Group(VEKO_SOCKETSERVICE_PROVIDER::instance(),
+                                                            groupcode, mode, optionalUserCodes);
   co_await sending;
 }
 
 QCoro::Task<QString> defaultUpload(QString path) {
-  auto uploading = dio_helper::uploadFile(path, QStringLiteral("group"));
+  auto uploading = api::dio_helper::uploadFile(path, QStringLiteral("group"));
   const QString name = co_await uploading;
   co_return name;
 }
@@ -79,4 +79,4 @@ QCoro::Task<QString> uploadGroupImage(QString path) {
   return defaultUpload(std::move(path));
 }
 
-}  // namespace membership_hooks
+}  // namespace tixo::membership::membership_hooks

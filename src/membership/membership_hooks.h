@@ -21,7 +21,7 @@
 
 class QWidget;
 
-namespace membership_hooks {
+namespace tixo::membership::membership_hooks {
 
 using SendGroupTaskFn =
     std::function<QCoro::Task<>(QString groupcode, GroupEditViewType mode, QStringList optionalUserCodes)>;
@@ -38,4 +38,4 @@ QCoro::Task<QList<UserPtr>> pickMembers(QWidget* context, GroupMainPtr group, QS
                                         QStringList excludedTypes);
 QCoro::Task<QString> uploadGroupImage(QString path);
 
-}  // namespace membership_hooks
+}  // namespace tixo::membership::membership_hooks

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace membership {
+namespace tixo::membership {
 
 namespace {
 
@@ -54,4 +54,4 @@ QIcon iconOf(const QString& name, const QColor& color, int size) {
   return QIcon(tintedIcon(name, color, size));
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

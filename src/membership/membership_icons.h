@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace membership {
+namespace tixo::membership {
 
 // The drawing `size` logical pixels square with every drawn pixel in color.
 QPixmap tintedIcon(const QString& name, const QColor& color, int size);
@@ -16,4 +16,4 @@ QPixmap tintedIcon(const QString& name, const QColor& color, int size);
 QPixmap originalIcon(const QString& name, int width, int height);
 QIcon iconOf(const QString& name, const QColor& color, int size = 24);
 
-}  // namespace membership
+}  // namespace tixo::membership

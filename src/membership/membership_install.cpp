@@ -8,7 +8,7 @@
 #include "membership/invite_qr_scan_view.h"
 #include "membership/user_self_update_form.h"
 
-namespace membership {
+namespace tixo::membership {
 
 void installMembershipScreens() {
   installInvitationPages();
@@ -20,4 +20,4 @@ void installMembershipScreens() {
   installUserSelfUpdateScreen();
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

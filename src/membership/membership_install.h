@@ -11,8 +11,8 @@
 // The member self-update form opens in a sheet (openUserSelfUpdateSheet in
 // user_self_update_form.h). The start-up calls this once.
 
-namespace membership {
+namespace tixo::membership {
 
 void installMembershipScreens();
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace membership {
+namespace tixo::membership {
 
 template <typename T>
 class OneShot {
@@ -55,4 +55,4 @@ class OneShot {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace membership
+}  // namespace tixo::membership

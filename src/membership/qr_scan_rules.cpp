@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-namespace qr_scan {
+namespace tixo::membership::qr_scan {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::optional<ScanTarget> readCode(const QString& text) {
   return ScanTarget{kind, id};
 }
 
-}  // namespace qr_scan
+}  // namespace tixo::membership::qr_scan

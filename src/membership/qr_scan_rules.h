@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace qr_scan {
+namespace tixo::membership::qr_scan {
 
 enum class CodeKind { none, invitation, login, signature };
 
@@ -33,4 +33,4 @@ std::optional<ScanTarget> readCode(const QString& text);
 // invitation web address or the API server (port 443 when a link names none).
 bool isServiceLink(const QString& text);
 
-}  // namespace qr_scan
+}  // namespace tixo::membership::qr_scan

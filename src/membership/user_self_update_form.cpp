@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace membership {
+namespace tixo::membership {
 
 UserSelfUpdateForm::UserSelfUpdateForm(GroupMainPtr group, UserPtr user,
                                        std::function<void(tixo::Json)> onSaved, QWidget* parent)
@@ -48,7 +48,7 @@ UserSelfUpdateForm::UserSelfUpdateForm(GroupMainPtr group, UserPtr user,
       body);
   notice_->setObjectName(QStringLiteral("self_update_notice"));
   notice_->setWordWrap(true);
-  notice_->setFont(lib_veko_ui::vekoFont(12));
+  notice_->setFont(widgets::lib_veko_ui::vekoFont(12));
   notice_->setStyleSheet(QStringLiteral("color: #E53935;"));
   column->addWidget(notice_);
 
@@ -79,7 +79,8 @@ UserSelfUpdateForm::UserSelfUpdateForm(GroupMainPtr group, UserPtr user,
   CustomButtonOptions options;
   options.function = [this] { tixo::detach(save(), QStringLiteral("UserSelfUpdateForm.save")); };
   if (tixo::platform::isMobile()) options.padding = QMargins(15, 0, 15, 0);
-  button_ = custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("save")), options, body);
+  button_ =
+      widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("save")), options, body);
   button_->setObjectName(QStringLiteral("self_update_save"));
   button_->setFixedHeight(44);
   column->addSpacing(8);
@@ -98,7 +99,7 @@ UserSelfUpdateForm::UserSelfUpdateForm(GroupMainPtr group, UserPtr user,
 bool UserSelfUpdateForm::canEdit() const { return group_ && group_->isCanEditUserInfo; }
 
 bool UserSelfUpdateForm::showsHeader() const {
-  return group_ && group_->groupCode != model_hooks::loggedInUser()->groupCode;
+  return group_ && group_->groupCode != models::model_hooks::loggedInUser()->groupCode;
 }
 
 bool UserSelfUpdateForm::showsNotice() const { return !canEdit(); }
@@ -181,9 +182,9 @@ QCoro::Task<> UserSelfUpdateForm::save() {
   }
   std::optional<QString> failure;
   try {
-    model_user::FormFields fields{
+    models::model_user::FormFields fields{
         {QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(changes))}};
-    auto sending = model_user::updateUserInformation(std::move(fields));
+    auto sending = models::model_user::updateUserInformation(std::move(fields));
     const std::optional<tixo::Json> answer = co_await sending;
     // No answer is a refusal of the server (a status other than 200).
     if (!answer) failure = getLocalizedLabel(QStringLiteral("서버가 변경을 받아들이지 않았습니다."));
@@ -271,4 +272,4 @@ void installUserSelfUpdateScreen() {
   tixo::shell::registerScreen<tixo::routes::UserSelfUpdateArgs>(&UserSelfUpdatePage::fromArgs);
 }
 
-}  // namespace membership
+}  // namespace tixo::membership

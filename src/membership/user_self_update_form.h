@@ -29,7 +29,7 @@
 
 class CustomButton;
 
-namespace membership {
+namespace tixo::membership {
 
 class UserSelfUpdateForm : public QWidget {
   Q_OBJECT
@@ -108,4 +108,4 @@ class UserSelfUpdatePage : public QWidget {
 
 void installUserSelfUpdateScreen();
 
-}  // namespace membership
+}  // namespace tixo::membership

@@ -2,7 +2,7 @@
 
 #include "foundation/labels.h"
 
-namespace group_role_mapper {
+namespace tixo::models::group_role_mapper {
 
 namespace {
 
@@ -74,4 +74,4 @@ GroupUserRoleDisplay getGroupRoleDisplay(GroupType groupType, UserType userType)
           getLocalizedLabel(QString::fromLatin1(keys.description))};
 }
 
-}  // namespace group_role_mapper
+}  // namespace tixo::models::group_role_mapper

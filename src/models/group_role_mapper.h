@@ -14,7 +14,7 @@ struct GroupUserRoleDisplay {
   QString description;  // its explanation
 };
 
-namespace group_role_mapper {
+namespace tixo::models::group_role_mapper {
 
 // The label-table keys of a role's word and explanation.
 struct RoleKeys {
@@ -26,6 +26,6 @@ RoleKeys roleKeys(GroupType groupType, UserType userType);
 // The localized word and explanation of a role class in a group kind.
 GroupUserRoleDisplay getGroupRoleDisplay(GroupType groupType, UserType userType);
 
-}  // namespace group_role_mapper
+}  // namespace tixo::models::group_role_mapper
 
-using group_role_mapper::getGroupRoleDisplay;
+using tixo::models::group_role_mapper::getGroupRoleDisplay;

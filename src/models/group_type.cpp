@@ -36,7 +36,7 @@ const TypeRow& rowOf(GroupType type) {
 
 }  // namespace
 
-namespace group_type {
+namespace tixo::models::group_type {
 
 std::string_view name(GroupType type) { return rowOf(type).name; }
 
@@ -67,7 +67,7 @@ bool isSchoolOrAcademy(GroupType type) {
   return false;
 }
 
-}  // namespace group_type
+}  // namespace tixo::models::group_type
 
 std::array<std::string_view, 2> GroupTypeConverter::serverCodes(GroupType type) {
   const TypeRow& row = rowOf(type);

@@ -23,7 +23,7 @@ enum class GroupType {
   UNDEFINED = 11,
 };
 
-namespace group_type {
+namespace tixo::models::group_type {
 
 // Every value, in declaration order.
 inline constexpr std::array<GroupType, 12> kAll = {
@@ -43,7 +43,7 @@ QString toString(GroupType type);
 // EDU_ACADEMY), whose members are teachers, students and guardians.
 bool isSchoolOrAcademy(GroupType type);
 
-}  // namespace group_type
+}  // namespace tixo::models::group_type
 
 class GroupTypeConverter {
  public:

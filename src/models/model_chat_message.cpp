@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 
@@ -60,7 +60,7 @@ QString kindWords(const QString& kind) {
 // that have attachments (most have none, and the start-up load reads many).
 struct EntryContext {
   EntryContext(tixo::JsonView map, const ChatMessage::ReadContext& rc)
-      : me(rc.resolved ? rc.me : model_hooks::loggedInUser()->userCode),
+      : me(rc.resolved ? rc.me : tixo::models::model_hooks::loggedInUser()->userCode),
         getimageBase(rc.resolved ? rc.getimageBase
                                  : tixo::api::apiUrl(QStringLiteral("getimage")).toString()),
         getfileBase(rc.resolved ? rc.getfileBase : tixo::api::apiUrl(QStringLiteral("getfile")).toString()),
@@ -128,7 +128,7 @@ tixo::Json attachmentEntry(const EntryContext& ctx, tixo::Json kind, tixo::Json 
 
 // --- helpers ---
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 QString kindDigit(const QString& kindWord) {
   if (kindWord == kKindBoxMessage) return QStringLiteral("1");
@@ -166,7 +166,7 @@ qint64 numericCode(const QString& code) {
   return ok ? n : 0;
 }
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message
 
 // --- construction ---
 
@@ -492,7 +492,7 @@ QList<VekoSchedulePtr> schedulesOf(tixo::JsonView v) {
 ChatMessage::ReadContext ChatMessage::ReadContext::current() {
   ReadContext ctx;
   ctx.resolved = true;
-  ctx.me = model_hooks::loggedInUser()->userCode;
+  ctx.me = tixo::models::model_hooks::loggedInUser()->userCode;
   ctx.getimageBase = tixo::api::apiUrl(QStringLiteral("getimage")).toString();
   ctx.getfileBase = tixo::api::apiUrl(QStringLiteral("getfile")).toString();
   ctx.now = tixo::DateTime::now();
@@ -581,7 +581,7 @@ ChatMessagePtr ChatMessage::fromJson(tixo::JsonView map, const ReadContext& rc) 
     }
   }
   if (!f.cachedfile.isNullOrAbsent()) x.cachedFilePath = f.cachedfile.text();
-  m->isMine = rc.resolved ? m->usercode == rc.me : model_user::isMyCode(m->usercode);
+  m->isMine = rc.resolved ? m->usercode == rc.me : tixo::models::model_user::isMyCode(m->usercode);
   m->isNoti = booleanValue(f.isnoti, "isnoti");
   x.vekoSchedule = schedulesOf(f.schedule);
   m->isFailed = false;

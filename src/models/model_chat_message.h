@@ -228,7 +228,7 @@ class ChatMessage {
   explicit ChatMessage(NoDefaults) {}
 };
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 // Kind words and their digits on the wire.
 inline const QString kKindInstant = QStringLiteral("instant");
@@ -264,4 +264,4 @@ QString fileAttachmentAddress(const QString& kind, const QString& name);
 // The whole number a code stands for; a code that is not one counts as 0.
 qint64 numericCode(const QString& code);
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

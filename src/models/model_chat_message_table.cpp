@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 namespace {
 
@@ -281,4 +281,4 @@ QCoro::Task<ChatMessageList> parseStoredMessageTexts(std::shared_ptr<const tixo:
   co_return out;
 }
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 // The messages read from veko_messagepool at the last launch; empty at
 // process start. The launch run of the message pool sets it; the writer asks
@@ -108,4 +108,4 @@ struct MessageRows {
 };
 MessageRows messageRowsOf(const ChatMessageList& messages);
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

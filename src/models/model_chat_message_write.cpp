@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 

@@ -118,7 +118,7 @@ tixo::Json EmotionGroup::toJson() const {
   return j;
 }
 
-namespace model_emotion {
+namespace tixo::models::model_emotion {
 
 QString infoValue(const EmotionInfoEntry& entry, const QString& key) {
   for (const auto& [k, v] : entry) {
@@ -127,4 +127,4 @@ QString infoValue(const EmotionInfoEntry& entry, const QString& key) {
   return QString();
 }
 
-}  // namespace model_emotion
+}  // namespace tixo::models::model_emotion

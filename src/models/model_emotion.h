@@ -66,7 +66,7 @@ class EmotionGroup {
   QStringList usercodes;
 };
 
-namespace model_emotion {
+namespace tixo::models::model_emotion {
 // The value of key in one emotioninfo entry; empty when the entry has none.
 QString infoValue(const EmotionInfoEntry& entry, const QString& key);
-}  // namespace model_emotion
+}  // namespace tixo::models::model_emotion

@@ -92,7 +92,7 @@ tixo::Json textOrNullJson(const std::optional<QString>& text) {
 
 }  // namespace
 
-namespace model_group {
+namespace tixo::models::model_group {
 
 QString groupImageAddress(const QString& imageCode) {
   return model_user::imageAddress(QStringLiteral("group"), imageCode);
@@ -102,7 +102,7 @@ QString groupThumbAddress(const QString& imageCode) {
   return model_user::imageAddress(QStringLiteral("groupthumb"), imageCode);
 }
 
-}  // namespace model_group
+}  // namespace tixo::models::model_group
 
 GroupMain::GroupMain(QString groupCode_, QString groupName_, QString groupDesc_, QString groupImage_,
                      bool isGroupAdmin_, bool isMealAdmin_, Options o)
@@ -160,7 +160,7 @@ GroupMainPtr GroupMain::fromJson(tixo::JsonView map) {
   o.modifyDate = modifyDateValue(map["modifydate"]);
 
   const QString imageCode = imageCodeValue(map);
-  o.groupImageThumb = model_group::groupThumbAddress(imageCode);
+  o.groupImageThumb = tixo::models::model_group::groupThumbAddress(imageCode);
 
   const tixo::JsonView pixelInfo = map["groupimage_pixelinfo"];
   if (!pixelInfo.isNullOrAbsent()) {
@@ -175,10 +175,10 @@ GroupMainPtr GroupMain::fromJson(tixo::JsonView map) {
     }
   }
 
-  return std::make_shared<GroupMain>(map.text("groupcode"), plainText(map["groupname"]),
-                                     plainText(map["groupdesc"]), model_group::groupImageAddress(imageCode),
-                                     adminFlag(map["isgroupadmin"]), adminFlag(map["ismealadmin"]),
-                                     std::move(o));
+  return std::make_shared<GroupMain>(
+      map.text("groupcode"), plainText(map["groupname"]), plainText(map["groupdesc"]),
+      tixo::models::model_group::groupImageAddress(imageCode), adminFlag(map["isgroupadmin"]),
+      adminFlag(map["ismealadmin"]), std::move(o));
 }
 
 GroupMainPtr GroupMain::fromJson(const tixo::Json& map) {
@@ -207,11 +207,11 @@ tixo::Json GroupMain::toJson() const {
   tixo::Json j = tixo::Json::object();
   j["isgroupadmin"] = isGroupAdmin ? 1 : 0;
   j["ismealadmin"] = isMealAdmin ? 1 : 0;
-  j["grouptype"] = std::string(group_type::name(type));
+  j["grouptype"] = std::string(tixo::models::group_type::name(type));
   j["groupcode"] = toJson(groupCode);
   j["groupname"] = toJson(groupName);
   j["groupdesc"] = toJson(groupDesc);
-  const QString imageCode = model_user::imageCodeOf(groupImage);
+  const QString imageCode = tixo::models::model_user::imageCodeOf(groupImage);
   j["groupimage"] = toJson(imageCode.trimmed().isEmpty() ? defaultImageCode() : imageCode);
   j["homepage"] = textOrNullJson(groupHomePage);
   j["groupnoticeurl"] = textOrNullJson(groupNoticeUrl);

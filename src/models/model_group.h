@@ -130,10 +130,10 @@ class GroupMain : public std::enable_shared_from_this<GroupMain> {
   std::optional<tixo::Json> groupImageData;                   // an object when present
 };
 
-namespace model_group {
+namespace tixo::models::model_group {
 
 // "https://<api>/getimage?type=group&code=<code>" and the "groupthumb" form.
 QString groupImageAddress(const QString& imageCode);
 QString groupThumbAddress(const QString& imageCode);
 
-}  // namespace model_group
+}  // namespace tixo::models::model_group

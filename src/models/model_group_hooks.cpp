@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 namespace {
 
@@ -93,4 +93,4 @@ QStringList unsetGroupHooks() {
   return names;
 }
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

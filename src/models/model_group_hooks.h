@@ -20,7 +20,7 @@
 class GroupMain;
 using GroupMainPtr = std::shared_ptr<GroupMain>;
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 // The user pool of VEKO_INTERFACE_PROVIDER, in pool order (a cheap shared
 // copy of the list; the records are the pooled instances).
@@ -60,4 +60,4 @@ QCoro::Task<QList<UserPtr>> getGroupUsers(QString groupCode, QString description
 // Never null: without a holder, the "no group" record (code "0", UNDEFINED).
 GroupMainPtr fnCurrentGroupInfo();
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

@@ -22,7 +22,7 @@ bool isNobodyCode(const QString& code) { return code == QLatin1StringView("0"); 
 }  // namespace
 
 QList<UserPtr> GroupMain::getGroupMembers() {
-  const QList<UserPtr> pool = model_hooks::userPool();
+  const QList<UserPtr> pool = tixo::models::model_hooks::userPool();
   QList<UserPtr> members;
   for (const UserPtr& u : pool) {
     if (!u || u->groupCode != groupCode) continue;
@@ -34,8 +34,8 @@ QList<UserPtr> GroupMain::getGroupMembers() {
 }
 
 UserPtr GroupMain::getMostRecentlyUpdatedMember(const QString& groupCode) {
-  return model_user::newestModified(model_hooks::userPool(),
-                                    [&](const User& u) { return u.groupCode == groupCode; });
+  return tixo::models::model_user::newestModified(tixo::models::model_hooks::userPool(),
+                                                  [&](const User& u) { return u.groupCode == groupCode; });
 }
 
 QCoro::Task<QList<UserPtr>> GroupMain::getGroupMemberList(QString description) {
@@ -46,7 +46,7 @@ QCoro::Task<QList<UserPtr>> GroupMain::getGroupMemberList(QString description) {
   const QString since = newest ? newest->userModifyTime : QString();
   const QString code = groupCode;
 
-  QList<UserPtr> answer = co_await model_hooks::getGroupUsers(
+  QList<UserPtr> answer = co_await tixo::models::model_hooks::getGroupUsers(
       code, QStringLiteral("getGroupMemberList(") + description + u')', since);
 
   if (!answer.isEmpty()) {
@@ -59,12 +59,12 @@ QCoro::Task<QList<UserPtr>> GroupMain::getGroupMemberList(QString description) {
 
   for (const UserPtr& record : answer) {
     if (!record || isNobodyCode(record->userCode)) continue;
-    tixo::detach(model_hooks::recordToUserPool(record),
+    tixo::detach(tixo::models::model_hooks::recordToUserPool(record),
                  QStringLiteral("GroupMain.getGroupMemberList recordToUserPool"));
-    if (UserPtr held = model_hooks::findInUserPool(record->groupCode, record->userCode)) {
+    if (UserPtr held = tixo::models::model_hooks::findInUserPool(record->groupCode, record->userCode)) {
       if (held != record) held->setUserData(*record);
     } else {
-      model_hooks::appendToUserPool(record);
+      tixo::models::model_hooks::appendToUserPool(record);
     }
   }
 

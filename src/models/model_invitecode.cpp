@@ -66,7 +66,7 @@ tixo::Json InviteCode::toJson() const {
   return j;
 }
 
-namespace model_invitecode {
+namespace tixo::models::model_invitecode {
 
 QList<InviteCodePtr>& inviteCodeList() {
   static QList<InviteCodePtr> list;
@@ -83,4 +83,4 @@ QList<InviteCodePtr>& inviteCodeListResult() {
   return list;
 }
 
-}  // namespace model_invitecode
+}  // namespace tixo::models::model_invitecode

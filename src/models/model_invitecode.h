@@ -46,7 +46,7 @@ class InviteCode {
   QString use_yn;
 };
 
-namespace model_invitecode {
+namespace tixo::models::model_invitecode {
 
 // The answer of the code check (the invite-code entry).
 QList<InviteCodePtr>& inviteCodeList();
@@ -55,4 +55,4 @@ QList<InviteCodePtr>& inviteCodeListGen();
 // The codes the server created for the admin window.
 QList<InviteCodePtr>& inviteCodeListResult();
 
-}  // namespace model_invitecode
+}  // namespace tixo::models::model_invitecode

@@ -21,9 +21,9 @@ Registration Registration::fromJson(const tixo::Json& map) {
   return fromJson(doc.root());
 }
 
-namespace model_registration {
+namespace tixo::models::model_registration {
 QList<Registration>& regList() {
   static QList<Registration> list;
   return list;
 }
-}  // namespace model_registration
+}  // namespace tixo::models::model_registration

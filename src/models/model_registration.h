@@ -21,6 +21,6 @@ class Registration {
   QString authkey;
 };
 
-namespace model_registration {
+namespace tixo::models::model_registration {
 QList<Registration>& regList();
-}  // namespace model_registration
+}  // namespace tixo::models::model_registration

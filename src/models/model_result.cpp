@@ -16,9 +16,9 @@ Result Result::fromJson(const tixo::Json& map) {
   return fromJson(doc.root());
 }
 
-namespace model_result {
+namespace tixo::models::model_result {
 QList<Result>& resultList() {
   static QList<Result> list;
   return list;
 }
-}  // namespace model_result
+}  // namespace tixo::models::model_result

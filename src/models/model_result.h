@@ -18,6 +18,6 @@ class Result {
   QString resultcode;  // the text of the value ("null" when absent)
 };
 
-namespace model_result {
+namespace tixo::models::model_result {
 QList<Result>& resultList();
-}  // namespace model_result
+}  // namespace tixo::models::model_result

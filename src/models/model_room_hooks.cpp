@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 namespace {
 
@@ -46,4 +46,4 @@ QStringList unsetRoomHooks() {
   return names;
 }
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

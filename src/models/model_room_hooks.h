@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 // VEKO_INTERFACE_PROVIDER.setChatLastRead(roomcode, msgcode): stores the
 // read position on the server and answers the members' read state (a list
@@ -36,4 +36,4 @@ QStringList unsetRoomHooks();
 QCoro::Task<QList<tixo::Json>> setChatLastRead(QString roomcode, QString msgcode);
 QCoro::Task<tixo::Json> getArticles(QString roomcode, QString modifydate);
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

@@ -273,7 +273,7 @@ void RoomMain::pickMembers() {
   // Every code gives one entry, repeats and users the pool lacks included;
   // memberSetupCompletion makes the list distinct.
   for (const QString& code : std::as_const(memberCodes))
-    members.push_back(model_hooks::pickUserFromPool(groupCode, code, false));
+    members.push_back(tixo::models::model_hooks::pickUserFromPool(groupCode, code, false));
 }
 
 RoomMainPtr RoomMain::fromJson(tixo::JsonView map, const ReadContext& context) {
@@ -352,9 +352,9 @@ tixo::Json RoomMain::toJson() const {
   j["allowchat"] = allowChat ? 1 : 0;
   j["private"] = jsonOf(privateType);
   j["private_information"] = privateInformation.is_object() ? privateInformation : tixo::Json::object();
-  j["roomimage"] = jsonOf(model_room::roomImageCodeOf(roomImage));
-  j["overrideroomimage"] = jsonOf(model_room::roomImageCodeOf(overrideRoomImage));
-  j["roomimagethumb"] = jsonOf(model_room::roomImageCodeOf(roomImageThumb));
+  j["roomimage"] = jsonOf(tixo::models::model_room::roomImageCodeOf(roomImage));
+  j["overrideroomimage"] = jsonOf(tixo::models::model_room::roomImageCodeOf(overrideRoomImage));
+  j["roomimagethumb"] = jsonOf(tixo::models::model_room::roomImageCodeOf(roomImageThumb));
   j["lastread"] = jsonOf(lastRead);
   j["notification"] = jsonOf(notification);
   tixo::Json notices = tixo::Json::array();
@@ -438,11 +438,13 @@ void RoomMain::setFromMap(tixo::JsonView map) {
     } else if (key == "private_information") {
       if (value.isMap()) privateInformation = value.toJson();
     } else if (key == "roomimage") {
-      roomImage = imageCode.isEmpty() ? QString() : model_room::roomImageAddress(imageCode);
+      roomImage = imageCode.isEmpty() ? QString() : tixo::models::model_room::roomImageAddress(imageCode);
     } else if (key == "overrideroomimage") {
-      overrideRoomImage = overrideCode.isEmpty() ? QString() : model_room::roomImageAddress(overrideCode);
+      overrideRoomImage =
+          overrideCode.isEmpty() ? QString() : tixo::models::model_room::roomImageAddress(overrideCode);
     } else if (key == "roomimagethumb") {
-      roomImageThumb = model_room::roomThumbAddress(overrideCode.isEmpty() ? imageCode : overrideCode);
+      roomImageThumb =
+          tixo::models::model_room::roomThumbAddress(overrideCode.isEmpty() ? imageCode : overrideCode);
     } else if (key == "membercodes") {
       if (!value.isList()) continue;
       QStringList codes;
@@ -471,7 +473,7 @@ const QList<UserPtr>& RoomMain::memberSetupCompletion() {
   QSet<QString> seen;
   seen.reserve(memberCodes.size());
   for (const QString& code : std::as_const(memberCodes)) {
-    UserPtr user = model_hooks::pickUserFromPool(groupCode, code, false);
+    UserPtr user = tixo::models::model_hooks::pickUserFromPool(groupCode, code, false);
     if (!user || user->userCode == QLatin1StringView("0")) continue;
     if (seen.contains(user->userCode)) continue;
     seen.insert(user->userCode);
@@ -482,13 +484,14 @@ const QList<UserPtr>& RoomMain::memberSetupCompletion() {
 
 void RoomMain::memberSort(bool isDoSetup) {
   if (isDoSetup) memberSetupCompletion();
-  members = model_room::sortListByUser(members, [](const UserPtr& u) -> const UserPtr& { return u; });
+  members =
+      tixo::models::model_room::sortListByUser(members, [](const UserPtr& u) -> const UserPtr& { return u; });
 }
 
 const QList<UserPtr>& RoomMain::setMemberByUserList(const QList<UserPtr>& users) {
   if (privateType == QLatin1StringView("3")) {
-    memberCodes =
-        QStringList{model_hooks::loggedInUser()->userCode, tixo::valueText(privateInformation, "usercode2")};
+    memberCodes = QStringList{tixo::models::model_hooks::loggedInUser()->userCode,
+                              tixo::valueText(privateInformation, "usercode2")};
   } else {
     QStringList codes;
     QSet<QString> seen;
@@ -510,7 +513,7 @@ std::shared_ptr<RoomMain> RoomMain::selfForAsync() {
 
 // --- file-level functions ---
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 QString toString(VEKOROOMTYPE type) {
   switch (type) {
@@ -541,4 +544,4 @@ QString roomImageCodeOf(const QString& address) {
   return address.mid(at + kMarker.size());
 }
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

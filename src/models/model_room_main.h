@@ -41,7 +41,7 @@ enum class VEKOROOMTYPE {
 };
 
 // The room type texts of the two lists.
-namespace room_types {
+namespace tixo::models::room_types {
 inline const QString& publicType() {
   static const QString t = QStringLiteral("1");
   return t;
@@ -50,7 +50,7 @@ inline const QString& personalType() {
   static const QString t = QStringLiteral("2");
   return t;
 }
-}  // namespace room_types
+}  // namespace tixo::models::room_types
 
 // One room notice (article): it points at a chat message of the room and may
 // override its text, images, files and links. Matched by equal articlecode
@@ -185,7 +185,7 @@ class RoomMain : public std::enable_shared_from_this<RoomMain> {
   std::shared_ptr<RoomMain> selfForAsync();
 };
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 // "VEKOROOMTYPE." followed by the value's name.
 QString toString(VEKOROOMTYPE type);
@@ -202,4 +202,4 @@ QString roomImageCodeOf(const QString& address);
 // those changed since that local time); empty when the server failed.
 QCoro::Task<QList<RoomNotice>> getRoomArticles(QString roomcode, QString modifydate = QString());
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

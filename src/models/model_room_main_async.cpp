@@ -44,7 +44,7 @@ void takeOwnReadMark(RoomMain& room) {
   if (!first.is_object()) return;
   const auto members = first.find("members");
   if (members == first.end() || !members->is_array() || members->empty()) return;
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = tixo::models::model_hooks::loggedInUser()->userCode;
   for (const tixo::Json& member : *members) {
     if (!member.is_object() || tixo::valueText(member, "usercode") != me) continue;
     room.lastRead = tixo::valueText(member, "lastread");
@@ -55,8 +55,8 @@ void takeOwnReadMark(RoomMain& room) {
 QCoro::Task<QList<tixo::Json>> getAndSetChatLastReadFor(std::shared_ptr<RoomMain> room, QString msgcode) {
   QList<tixo::Json> info;
   // A message the server has not stored yet has no read mark to store.
-  if (!lib_veko_data_foundation::isTemporaryCode(msgcode)) {
-    auto asking = model_hooks::setChatLastRead(room->roomCode, std::move(msgcode));
+  if (!tixo::foundation::lib_veko_data_foundation::isTemporaryCode(msgcode)) {
+    auto asking = tixo::models::model_hooks::setChatLastRead(room->roomCode, std::move(msgcode));
     info = co_await asking;
   }
   room->lastReadInfo = std::move(info);
@@ -77,7 +77,7 @@ bool isDeletedNotice(const RoomNotice& n) { return n.state == QLatin1StringView(
 
 QCoro::Task<QList<RoomNotice>> updateArticlesFor(std::shared_ptr<RoomMain> room) {
   if (room->notifications.isEmpty()) {
-    auto fetching = model_room::getRoomArticles(room->roomCode);
+    auto fetching = tixo::models::model_room::getRoomArticles(room->roomCode);
     QList<RoomNotice> all = co_await fetching;
     room->notifications = std::move(all);
     co_return copyOf(room->notifications);
@@ -88,7 +88,7 @@ QCoro::Task<QList<RoomNotice>> updateArticlesFor(std::shared_ptr<RoomMain> room)
   try {
     const tixo::DateTime latest = RoomMain::getLatestModifyDate(room->notifications);
     const QString since = latest.toLocal().toString();  // local wall-clock time, no zone
-    auto fetching = model_room::getRoomArticles(room->roomCode, since);
+    auto fetching = tixo::models::model_room::getRoomArticles(room->roomCode, since);
     fetched = co_await fetching;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("RoomMain.updateArticles() incremental fetch failed: ") +
@@ -97,7 +97,7 @@ QCoro::Task<QList<RoomNotice>> updateArticlesFor(std::shared_ptr<RoomMain> room)
   }
 
   if (incrementalFailed) {
-    auto fetching = model_room::getRoomArticles(room->roomCode);
+    auto fetching = tixo::models::model_room::getRoomArticles(room->roomCode);
     fetched = co_await fetching;
     QSet<QString> answered;
     QSet<QString> deleted;
@@ -148,7 +148,7 @@ tixo::DateTime RoomMain::getLatestModifyDate(QList<RoomNotice>& notices) {
   return parsed->toLocal();
 }
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 QCoro::Task<QList<RoomNotice>> getRoomArticles(QString roomcode, QString modifydate) {
   auto asking = model_hooks::getArticles(std::move(roomcode), std::move(modifydate));
@@ -166,4 +166,4 @@ QCoro::Task<QList<RoomNotice>> getRoomArticles(QString roomcode, QString modifyd
   co_return notices;
 }
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

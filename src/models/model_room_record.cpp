@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 QList<RoomMainPtr>& STORED_ROOMINFO_LIST() {
   static QList<RoomMainPtr> list;
@@ -58,4 +58,4 @@ QCoro::Task<> recordRoomInfo(QList<RoomMainPtr> rooms, QString description, bool
   }
 }
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

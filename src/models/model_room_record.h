@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 // The rooms read from veko_room at the last launch or login load, oldest
 // modifyDate first. The local load replaces it at every launch or login;
@@ -27,4 +27,4 @@ QList<RoomMainPtr>& STORED_ROOMINFO_LIST();
 QCoro::Task<> recordRoomInfo(QList<RoomMainPtr> rooms, QString description, bool enableUpdate,
                              bool isLaunchTime, bool isLoginTime);
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 QString toString(UserSortType type) {
   switch (type) {
@@ -92,4 +92,4 @@ QList<UserPtr> sortUsersByType(const QList<UserPtr>& users, UserSortType type) {
   return out;
 }
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

@@ -25,7 +25,7 @@
 // The kinds of member sort.
 enum class UserSortType { defaultType, name };
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 // "UserSortType." followed by the value name.
 QString toString(UserSortType type);
@@ -106,4 +106,4 @@ QList<T> sortListByUser(const QList<T>& list, GetUser&& getUser) {
 // name alone.
 QList<UserPtr> sortUsersByType(const QList<UserPtr>& users, UserSortType type = UserSortType::defaultType);
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

@@ -6,8 +6,8 @@
 
 namespace {
 
-using room_types::personalType;
-using room_types::publicType;
+using tixo::models::room_types::personalType;
+using tixo::models::room_types::publicType;
 
 RoomListPtr orNew(RoomListPtr list) { return list ? std::move(list) : std::make_shared<RoomList>(); }
 
@@ -197,7 +197,7 @@ RoomMainPtr RoomMainStructure::findRoom(const QString& roomCode) const {
 
 // --- the app state's structure ---
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 namespace {
 
@@ -222,4 +222,4 @@ QStringList unsetRoomStructureHooks() {
   return names;
 }
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

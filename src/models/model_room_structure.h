@@ -101,7 +101,7 @@ class RoomMainStructure {
   RoomListPtr personalRooms;
 };
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 // The app state's room structure (VEKO_INTERFACE_PROVIDER's), which chat
 // data reads and writes its rooms through. Until the interface holder
@@ -112,4 +112,4 @@ void setRoomStructure(RoomStructureFn fn);  // an empty function restores the de
 QStringList unsetRoomStructureHooks();
 RoomMainStructure& roomStructure();
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

@@ -16,9 +16,9 @@ Token Token::fromJson(const tixo::Json& map) {
   return fromJson(doc.root());
 }
 
-namespace model_token {
+namespace tixo::models::model_token {
 QList<Token>& tokenList() {
   static QList<Token> list;
   return list;
 }
-}  // namespace model_token
+}  // namespace tixo::models::model_token

@@ -18,7 +18,7 @@ class Token {
   QString usercode;  // the text of the value ("null" when absent)
 };
 
-namespace model_token {
+namespace tixo::models::model_token {
 // Device registration answers (process-wide, empty at first use).
 QList<Token>& tokenList();
-}  // namespace model_token
+}  // namespace tixo::models::model_token

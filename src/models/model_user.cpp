@@ -196,8 +196,8 @@ tixo::Json User::toJson() const {
   j["usergrade"] = toJson(userGrade);
   j["userclass"] = toJson(userClass);
   j["usernumber"] = toJson(userNumber);
-  j["userimage"] = toJson(model_user::imageCodeOf(userImage));
-  j["userimagebg"] = toJson(model_user::imageCodeOf(userImageBg));
+  j["userimage"] = toJson(tixo::models::model_user::imageCodeOf(userImage));
+  j["userimagebg"] = toJson(tixo::models::model_user::imageCodeOf(userImageBg));
   j["usertype"] = toJson(userType);
   j["userdept"] = toJson(userDept);
   j["userduty"] = toJson(userDuty);
@@ -339,7 +339,7 @@ QList<UserPtr> User::userRelations() {
   // A copy: a pool double may touch this record while we look members up.
   const QStringList codes = relationUserCodes;
   for (const QString& code : codes) {
-    UserPtr found = model_hooks::pickUserFromPool(groupCode, code);
+    UserPtr found = tixo::models::model_hooks::pickUserFromPool(groupCode, code);
     if (!found || found->userCode == QLatin1StringView("0")) continue;
     out.push_back(std::move(found));
   }
@@ -348,11 +348,11 @@ QList<UserPtr> User::userRelations() {
   return out;
 }
 
-UserType User::userTypeClass() const { return model_user::userTypeFromText(userType); }
+UserType User::userTypeClass() const { return tixo::models::model_user::userTypeFromText(userType); }
 
 // --- file-level functions ---
 
-namespace model_user {
+namespace tixo::models::model_user {
 
 QString toString(UserType type) {
   switch (type) {
@@ -406,4 +406,4 @@ bool isFamilyUserCode(const QString& code) {
   return model_hooks::loggedInUser()->relationUserCodes.contains(code);
 }
 
-}  // namespace model_user
+}  // namespace tixo::models::model_user

@@ -155,7 +155,7 @@ class User {
   explicit User(NoDefaults) {}
 };
 
-namespace model_user {
+namespace tixo::models::model_user {
 
 // "UserType." followed by the value name.
 QString toString(UserType type);
@@ -203,4 +203,4 @@ UserPtr newestModified(const Users& users, Keep keep) {
   return newest;
 }
 
-}  // namespace model_user
+}  // namespace tixo::models::model_user

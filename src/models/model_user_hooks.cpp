@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 namespace {
 
@@ -62,4 +62,4 @@ QStringList unsetUserHooks() {
   return names;
 }
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 // VEKO_INTERFACE_PROVIDER.PickUserFromPool(groupcode, usercode, withretired):
 // never null, never throws.
@@ -35,4 +35,4 @@ UserPtr loggedInUser();
 // record on every call; it is not added to any pool.
 UserPtr placeholderUser(const QString& groupcode, const QString& usercode);
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

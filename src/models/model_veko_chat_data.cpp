@@ -14,8 +14,8 @@
 
 namespace {
 
-using room_types::personalType;
-using room_types::publicType;
+using tixo::models::room_types::personalType;
+using tixo::models::room_types::publicType;
 
 // The user's room with himself: nothing in it is ever unread.
 const QString& selfRoomPrivateType() {
@@ -31,7 +31,7 @@ bool isWholeNumber(const QString& code) {
 
 }  // namespace
 
-namespace model_veko_chat_data {
+namespace tixo::models::model_veko_chat_data {
 
 VEKOROOMTYPE parseRoomType(const QString& text) {
   if (text == publicType()) return VEKOROOMTYPE::public_;
@@ -66,18 +66,19 @@ RoomMainPtr placeholderRoom() {
   return RoomMain::fromJson(map);
 }
 
-}  // namespace model_veko_chat_data
+}  // namespace tixo::models::model_veko_chat_data
 
-VekoChatData::VekoChatData() : roomInfo_(model_veko_chat_data::placeholderRoom()) {}
+VekoChatData::VekoChatData() : roomInfo_(tixo::models::model_veko_chat_data::placeholderRoom()) {}
 
 VekoChatData::VekoChatData(Init init)
     : roomType(init.roomType.value_or(publicType())),
       messages(std::move(init.messages)),
       groupCode(init.groupCode.value_or(QStringLiteral("0"))),
-      roomInfo_(init.roomInfo ? std::move(init.roomInfo) : model_veko_chat_data::placeholderRoom()) {}
+      roomInfo_(init.roomInfo ? std::move(init.roomInfo)
+                              : tixo::models::model_veko_chat_data::placeholderRoom()) {}
 
 RoomMainPtr VekoChatData::roomInfo() {
-  const RoomMainStructure& structure = model_hooks::roomStructure();
+  const RoomMainStructure& structure = tixo::models::model_hooks::roomStructure();
   RoomListPtr list;
   if (roomInfo_->roomType == publicType()) {
     list = structure.publicRooms;
@@ -92,7 +93,7 @@ RoomMainPtr VekoChatData::roomInfo() {
 
 void VekoChatData::setRoomInfo(const RoomMainPtr& r) {
   if (!r) return;
-  const RoomMainStructure& structure = model_hooks::roomStructure();
+  const RoomMainStructure& structure = tixo::models::model_hooks::roomStructure();
   RoomListPtr list;
   if (r->roomType == publicType()) {
     list = structure.publicRooms;
@@ -119,21 +120,21 @@ int VekoChatData::getUnReadCount(const QString& desc) {
   const QString& lastRead = room.lastRead;
   const qsizetype n = messages.size();
   const ChatMessagePtr last = n > 0 ? messages.back() : nullptr;
-  if (!last || model_user::isMyCode(last->usercode) || last->code == lastRead) {
+  if (!last || tixo::models::model_user::isMyCode(last->usercode) || last->code == lastRead) {
     unreadCount = 0;
     return unreadCount;
   }
 
-  if (lib_veko_data_foundation::isTemporaryCode(lastRead)) {
+  if (tixo::foundation::lib_veko_data_foundation::isTemporaryCode(lastRead)) {
     // The read mark was set on a message still being sent: move it to a
     // server code when a later one is held.
     QString candidate;
     for (qsizetype i = n - 1; i >= 0 && candidate.isNull(); --i) {
-      if (messages[i] && lib_veko_data_foundation::isTemporaryCode(messages[i]->code))
+      if (messages[i] && tixo::foundation::lib_veko_data_foundation::isTemporaryCode(messages[i]->code))
         candidate = messages[i]->code;
     }
     if (candidate.isNull()) candidate = n >= 2 && messages[n - 2] ? messages[n - 2]->code : lastRead;
-    if (!lib_veko_data_foundation::isTemporaryCode(candidate) && candidate != lastRead &&
+    if (!tixo::foundation::lib_veko_data_foundation::isTemporaryCode(candidate) && candidate != lastRead &&
         safeParse(lastRead) < safeParse(candidate)) {
       tixo::detach(roomInfo_->getAndSetChatLastRead(candidate),
                    QStringLiteral("VekoChatData.getUnReadCount"));

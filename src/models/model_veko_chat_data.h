@@ -101,7 +101,7 @@ class VekoChatData {
   RoomMainPtr roomInfo_;
 };
 
-namespace model_veko_chat_data {
+namespace tixo::models::model_veko_chat_data {
 
 // "1" public, "2" personal, any other text undefined.
 VEKOROOMTYPE parseRoomType(const QString& text);
@@ -110,4 +110,4 @@ VEKOROOMTYPE parseRoomType(const QString& text);
 // "personalchat", no members, no room type.
 RoomMainPtr placeholderRoom();
 
-}  // namespace model_veko_chat_data
+}  // namespace tixo::models::model_veko_chat_data

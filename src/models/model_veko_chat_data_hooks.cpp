@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 namespace {
 GetChatDataByRoomCodeFn& chatDataByRoomCodeFn() {
@@ -26,4 +26,4 @@ QStringList unsetChatDataHooks() {
   return names;
 }
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

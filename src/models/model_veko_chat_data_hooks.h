@@ -14,7 +14,7 @@
 class VekoChatData;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 // VEKO_INTERFACE_PROVIDER.getChatDataByRoomCode(roomcode): the held chat data
 // of that room, or null (the default).
@@ -27,4 +27,4 @@ QStringList unsetChatDataHooks();
 
 VekoChatDataPtr getChatDataByRoomCode(const QString& roomcode);
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-namespace model_veko_list_card_model {
+namespace tixo::models::model_veko_list_card_model {
 
 QString toString(VekoListCardType type) {
   switch (type) {
@@ -23,7 +23,7 @@ QString toString(VekoListCardType type) {
   return QStringLiteral("VekoListCardType.groupitem");
 }
 
-}  // namespace model_veko_list_card_model
+}  // namespace tixo::models::model_veko_list_card_model
 
 VekoListCardModel::VekoListCardModel(QObject* parent) : QObject(parent) {}
 

@@ -22,10 +22,10 @@ enum class VekoListCardType {
   selectitem,     // a checkable member or room in a picker
 };
 
-namespace model_veko_list_card_model {
+namespace tixo::models::model_veko_list_card_model {
 // "VekoListCardType." followed by the value name.
 QString toString(VekoListCardType type);
-}  // namespace model_veko_list_card_model
+}  // namespace tixo::models::model_veko_list_card_model
 
 class VekoListCardModel : public QObject {
   Q_OBJECT

@@ -140,7 +140,7 @@ tixo::Json dateOrNull(const std::optional<tixo::DateTime>& v) {
 
 }  // namespace
 
-namespace model_veko_schedule {
+namespace tixo::models::model_veko_schedule {
 
 tixo::DateTime normaliseEnd(const tixo::DateTime& start, const tixo::DateTime& end) {
   const auto s = start.toLocal().fields();
@@ -160,7 +160,7 @@ tixo::DateTime normaliseEnd(const tixo::DateTime& start, const tixo::DateTime& e
   return end;
 }
 
-}  // namespace model_veko_schedule
+}  // namespace tixo::models::model_veko_schedule
 
 VekoSchedule::VekoSchedule() : start(tixo::DateTime::now()) {}
 
@@ -177,7 +177,7 @@ VekoSchedulePtr VekoSchedule::fromJson(tixo::JsonView map) {
 
   if (const auto endText = optionalText(map, "end")) {
     if (const auto parsed = tixo::DateTime::tryParse(QStringView(*endText)))
-      s->end = model_veko_schedule::normaliseEnd(s->start, parsed->toLocal());
+      s->end = tixo::models::model_veko_schedule::normaliseEnd(s->start, parsed->toLocal());
   }
   s->textRange = readTextRange(map);
   s->id = integerField(map["id"]);
@@ -312,8 +312,8 @@ bool VekoSchedule::isSameDay(const tixo::DateTime& a, const tixo::DateTime& b) {
 }
 
 VekoChatDataPtr VekoSchedule::_getChatDriver() const {
-  if (parentType != model_veko_schedule::kParentTypeChat || !originCode) return nullptr;
-  return model_hooks::getChatDataByRoomCode(QString::number(*originCode));
+  if (parentType != tixo::models::model_veko_schedule::kParentTypeChat || !originCode) return nullptr;
+  return tixo::models::model_hooks::getChatDataByRoomCode(QString::number(*originCode));
 }
 
 tixo::platform::CalendarEventRequest VekoSchedule::toEvent() const {
@@ -337,7 +337,7 @@ QString VekoSchedule::toShareMessage() const {
   QString text;
   if (!title.isEmpty()) text += title + QStringLiteral("\n\n");
   text += (end ? QStringLiteral("기간: ") : QStringLiteral("날짜: ")) +
-          schedule_tags::formatScheduleSubtitle(*this) + QLatin1Char('\n');
+          tixo::models::schedule_tags::formatScheduleSubtitle(*this) + QLatin1Char('\n');
   if (location && !location->isEmpty()) text += QStringLiteral("장소: ") + *location + QLatin1Char('\n');
   if (description && !description->isEmpty())
     text += QStringLiteral("설명: ") + *description + QLatin1Char('\n');

@@ -125,7 +125,7 @@ class VekoSchedule {
   bool pastMemo_ = false;
 };
 
-namespace model_veko_schedule {
+namespace tixo::models::model_veko_schedule {
 
 // The parent type of schedules taken from chat messages.
 inline const QString kParentTypeChat = QStringLiteral("CHAT");
@@ -137,4 +137,4 @@ inline const QString kParentTypeChat = QStringLiteral("CHAT");
 // 23:59 of the start's (the end's) day.
 tixo::DateTime normaliseEnd(const tixo::DateTime& start, const tixo::DateTime& end);
 
-}  // namespace model_veko_schedule
+}  // namespace tixo::models::model_veko_schedule

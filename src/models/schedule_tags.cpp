@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace schedule_tags {
+namespace tixo::models::schedule_tags {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::optional<ScheduleTag> buildScheduleTag(VekoSchedule& schedule) {
   return tag(QStringLiteral("D-") + QString::number(*days), *days == 2 ? kPinkAccent : kBlue);
 }
 
-}  // namespace schedule_tags
+}  // namespace tixo::models::schedule_tags

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <optional>
 
-namespace schedule_tags {
+namespace tixo::models::schedule_tags {
 
 // The tag colours.
 inline constexpr QRgb kGrey = 0xFF616161u;        // ended
@@ -48,4 +48,4 @@ QString formatRelativeDuration(std::chrono::microseconds elapsed);
 // side only when it is not the current one.
 QString formatScheduleSubtitle(const VekoSchedule& schedule);
 
-}  // namespace schedule_tags
+}  // namespace tixo::models::schedule_tags

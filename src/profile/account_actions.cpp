@@ -20,7 +20,7 @@
 
 #include <exception>
 
-namespace account_actions {
+namespace tixo::profile::account_actions {
 
 namespace {
 
@@ -47,8 +47,8 @@ QCoro::Task<> leaveDevice(bool forDeletion, bool writeNoAccount) {
   hub.accountUser = settings_rules::defaultUser(forDeletion);
   hub.userinfo = settings_rules::defaultUser(forDeletion);
   if (writeNoAccount) {
-    auto writing = lib_veko_data_shared_preference::setVekoPreferBool(QStringLiteral("use_now_no_account"),
-                                                                      QString(), QString(), false);
+    auto writing = foundation::lib_veko_data_shared_preference::setVekoPreferBool(
+        QStringLiteral("use_now_no_account"), QString(), QString(), false);
     co_await writing;
   }
   VekoAuthProvider::instance().setIsSignedIn(false);
@@ -125,4 +125,4 @@ QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail) {
   co_return true;
 }
 
-}  // namespace account_actions
+}  // namespace tixo::profile::account_actions

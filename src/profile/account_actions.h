@@ -14,7 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace account_actions {
+namespace tixo::profile::account_actions {
 
 // The no-account dialog's text (a user without e-mail and provider).
 inline constexpr char16_t kNoAccountText[] =
@@ -40,4 +40,4 @@ QString signedInEmail();
 // phone one.
 void resetToShell();
 
-}  // namespace account_actions
+}  // namespace tixo::profile::account_actions

@@ -16,7 +16,7 @@ QCoro::Task<> showVekoBottomSheet(QObject* context, QWidget* page, bool isExitDr
   if (!sheet) co_return;
   // Through a waiter of its own: a signal of the object itself never
   // arrives once the object is gone.
-  auto closing = notifications_hooks::untilDestroyed(sheet.data());
+  auto closing = tixo::widgets::notifications_hooks::untilDestroyed(sheet.data());
   co_await closing;
 }
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-namespace media_assets {
+namespace tixo::profile::media_assets {
 
 const QImage& sampleBackground() {
   static const QImage image = [] {
@@ -40,4 +40,4 @@ QImage assetImage(const QString& path) {
   return VekoDefault::profile_default();
 }
 
-}  // namespace media_assets
+}  // namespace tixo::profile::media_assets

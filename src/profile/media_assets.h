@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-namespace media_assets {
+namespace tixo::profile::media_assets {
 
 inline constexpr char kDefaultProfile[] = "assets/default_profile.jpg";
 inline constexpr char kSampleBackground[] = "assets/sample_background2.jpg";
@@ -18,4 +18,4 @@ const QImage& sampleBackground();
 // picture.
 QImage assetImage(const QString& path);
 
-}  // namespace media_assets
+}  // namespace tixo::profile::media_assets

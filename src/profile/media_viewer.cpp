@@ -37,7 +37,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-using media_viewer_rules::itemText;
+using tixo::profile::media_viewer_rules::itemText;
 
 namespace {
 
@@ -96,11 +96,12 @@ const QImage& videoCellPicture() {
 
 }  // namespace
 
-void openMediaViewer(QObject* context, media_viewer_rules::MediaItems items, int index, QString msgcode) {
+void openMediaViewer(QObject* context, tixo::profile::media_viewer_rules::MediaItems items, int index,
+                     QString msgcode) {
   Q_UNUSED(context);
   if (!items || items->isEmpty()) return;
-  media_viewer_rules::sortByMessageCode(*items);
-  const int start = media_viewer_rules::startPosition(*items, index, msgcode);
+  tixo::profile::media_viewer_rules::sortByMessageCode(*items);
+  const int start = tixo::profile::media_viewer_rules::startPosition(*items, index, msgcode);
   tixo::shell::navigator().push(tixo::routes::MediaViewerArgs{.items = std::move(items), .start = start});
 }
 
@@ -109,7 +110,7 @@ QWidget* MediaViewer::fromArgs(const tixo::routes::MediaViewerArgs& args) {
   return new MediaViewer(args.items, args.start);
 }
 
-MediaViewer::MediaViewer(media_viewer_rules::MediaItems items, int start, QWidget* parent)
+MediaViewer::MediaViewer(tixo::profile::media_viewer_rules::MediaItems items, int start, QWidget* parent)
     : QWidget(parent), items_(std::move(items)), start_(start) {
   setObjectName(QStringLiteral("MediaViewer"));
   setAutoFillBackground(true);
@@ -118,7 +119,7 @@ MediaViewer::MediaViewer(media_viewer_rules::MediaItems items, int start, QWidge
   setPalette(pal);
   setFocusPolicy(Qt::StrongFocus);
   for (qsizetype i = 0; i < items_->size(); ++i) localGifs_ << QString();
-  current_ = media_viewer_rules::currentIndexFor(start_, int(items_->size()));
+  current_ = tixo::profile::media_viewer_rules::currentIndexFor(start_, int(items_->size()));
   chatMode_ = (*items_)[current_].is_object() && (*items_)[current_].contains("msgcode");
   pageHolder_ = new QWidget(this);
   buildPage();
@@ -150,8 +151,8 @@ void MediaViewer::buildPage() {
   image_ = nullptr;
   video_ = nullptr;
   tixo::Json& item = (*items_)[current_];
-  media_viewer_rules::settleItem(item);
-  if (media_viewer_rules::isVideo(item)) {
+  tixo::profile::media_viewer_rules::settleItem(item);
+  if (tixo::profile::media_viewer_rules::isVideo(item)) {
     // The video plays in the viewer on every layout: an image page could
     // never show it.
     tixo::Json attachment = tixo::Json::object();
@@ -174,7 +175,7 @@ void MediaViewer::buildPage() {
     image_->onPanEnd = [this] {
       tixo::Timer::singleShot(kDesktopMenuCheck, this, [this] { checkMenuState(); });
     };
-    if (media_viewer_rules::isGif(item)) {
+    if (tixo::profile::media_viewer_rules::isGif(item)) {
       if (!localGifs_[current_].isEmpty()) {
         image_->playGif(localGifs_[current_]);
       } else {
@@ -208,7 +209,7 @@ void MediaViewer::buildChrome() {
     options.onCloseEvent = [this] { close(); };
     if (item.contains("userinfomation")) options.appbarSubtitle = itemText(item, "userinfomation");
     if (item.contains("time")) options.appbarSubtitle_desc = getLocalTimeFormatString(itemText(item, "time"));
-    options.appbarTitleStyle = VekoTextStyle{lib_veko_ui::vekoFont(14), Qt::white};
+    options.appbarTitleStyle = VekoTextStyle{tixo::widgets::lib_veko_ui::vekoFont(14), Qt::white};
     options.appbarTitleColor = Qt::white;
     options.appbarSubtitleColor = Qt::white;
     options.icon_color = Qt::white;
@@ -218,7 +219,8 @@ void MediaViewer::buildChrome() {
     bar_ = new VekoNavigationBar(VekoAppBarType::exit, counterText(), std::move(options), this);
     bar_->show();
     if (chatMode_) {
-      menuButton_ = profile_widgets::labelledIconButton(QStringLiteral("more_vert"), QString(), this);
+      menuButton_ =
+          tixo::widgets::profile_widgets::labelledIconButton(QStringLiteral("more_vert"), QString(), this);
       menuButton_->setObjectName(QStringLiteral("viewer_menu"));
       menuButton_->setAccessibleName(QStringLiteral("메뉴"));
       menuButton_->setFixedSize(40, 40);
@@ -263,7 +265,8 @@ void MediaViewer::buildStrip() {
   layout->setSpacing(0);
   for (int i = 0; i < items_->size(); ++i) {
     auto* cell = new QWidget(row);
-    cell->setFixedSize(int(media_viewer_rules::kStripCell), int(media_viewer_rules::kStripCell));
+    cell->setFixedSize(int(tixo::profile::media_viewer_rules::kStripCell),
+                       int(tixo::profile::media_viewer_rules::kStripCell));
     cell->setAutoFillBackground(true);
     QPalette pal = cell->palette();
     pal.setColor(QPalette::Window, i == current_ ? QColor::fromRgba(kCurrentCell) : QColor(Qt::transparent));
@@ -272,12 +275,12 @@ void MediaViewer::buildStrip() {
     look.fit = tixo::widgets::PictureFit::cover;
     look.fill = QColor(30, 30, 30);
     // A video without its small picture shows the play sign.
-    if (media_viewer_rules::isVideo((*items_)[i])) look.errorImage = videoCellPicture();
+    if (tixo::profile::media_viewer_rules::isVideo((*items_)[i])) look.errorImage = videoCellPicture();
     auto* thumb = new tixo::widgets::NetworkPictureWidget(look, cell);
     thumb->setGeometry(5, 5, 30, 30);
-    const QString address = media_viewer_rules::settleItem((*items_)[i]);
+    const QString address = tixo::profile::media_viewer_rules::settleItem((*items_)[i]);
     if (address.startsWith(QLatin1String("assets/"))) {
-      thumb->setFixedImage(media_assets::assetImage(address));
+      thumb->setFixedImage(tixo::profile::media_assets::assetImage(address));
     } else if (!isNetworkAddress(address)) {
       thumb->setFixedImage(QImage(address));
     } else {
@@ -355,9 +358,9 @@ void MediaViewer::onThumbnailTap(int index) {
 void MediaViewer::scrollToCenter(int index) {
   if (!showsStrip() || !strip_) return;
   const double w = width();
-  stripTarget_ = media_viewer_rules::stripOffset(index, int(items_->size()), w);
+  stripTarget_ = tixo::profile::media_viewer_rules::stripOffset(index, int(items_->size()), w);
   QScrollBar* bar = strip_->horizontalScrollBar();
-  if (media_viewer_rules::stripJumps(stripTarget_, bar->value(), int(items_->size()), w))
+  if (tixo::profile::media_viewer_rules::stripJumps(stripTarget_, bar->value(), int(items_->size()), w))
     bar->setValue(int(std::lround(std::max(0.0, stripTarget_))));
 }
 
@@ -390,7 +393,7 @@ QCoro::Task<> MediaViewer::initializeCache(int index) {
   QString local = itemText(item, "cachedfile");
   if (!local.isEmpty() && !QFileInfo::exists(local)) local.clear();
   if (local.isEmpty()) {
-    auto fetching = dio_helper::getCachedFileFromUrl(address);
+    auto fetching = tixo::api::dio_helper::getCachedFileFromUrl(address);
     const std::optional<QString> file = co_await fetching;
     if (!self || !file) co_return;
     local = *file;
@@ -406,9 +409,9 @@ QCoro::Task<> MediaViewer::initializeCache(int index) {
       if (!m || m->code != code) continue;
       m->editExtras().cachedFilePath = local;
       ChatMessageList one{m};
-      tixo::detach(model_chat_message::recordMessege(
+      tixo::detach(tixo::models::model_chat_message::recordMessege(
                        one, QStringLiteral("_MediaViewerState._initializeCache(#1)"), true,
-                       model_chat_message::RecordMessegeOptions{.whenRecored = true}),
+                       tixo::models::model_chat_message::RecordMessegeOptions{.whenRecored = true}),
                    QStringLiteral("_MediaViewerState._initializeCache"));
       break;
     }
@@ -420,7 +423,7 @@ QCoro::Task<> MediaViewer::initializeCache(int index) {
 
 QCoro::Task<> MediaViewer::openActionSheet() {
   const QPointer<MediaViewer> self(this);
-  auto asking = profile_dialogs::askSheet(
+  auto asking = tixo::profile::profile_dialogs::askSheet(
       this, {{getLocalizedLabel(QStringLiteral("save")), getLocalizedLabel(QStringLiteral("share"))},
              getLocalizedLabel(QStringLiteral("cancel"))});
   const int chosen = co_await asking;
@@ -461,7 +464,7 @@ QCoro::Task<bool> MediaViewer::saveCurrent() {
     temporary =
         QDir(folder).filePath(QStringLiteral(".viewer-save-") + QString::number(tixo::clock::nowMs()));
     if (address.startsWith(QLatin1String("assets/"))) {
-      ok = media_assets::assetImage(address).save(temporary, "PNG");
+      ok = tixo::profile::media_assets::assetImage(address).save(temporary, "PNG");
       contentType = QStringLiteral("image/png");
     } else {
       ok = QFile::copy(address, temporary);
@@ -474,9 +477,9 @@ QCoro::Task<bool> MediaViewer::saveCurrent() {
   bool saved = false;
   if (ok) {
     const QString time = getLocalTimeFormatString(tixo::DateTime::nowUtc().toString());
-    const QString name = media_viewer_rules::proposedSaveName(
-        sender, time, media_viewer_rules::savedExtension(item, contentType));
-    auto choosing = dio_helper::downloadPlatform().saveFileDialog(
+    const QString name = tixo::profile::media_viewer_rules::proposedSaveName(
+        sender, time, tixo::profile::media_viewer_rules::savedExtension(item, contentType));
+    auto choosing = tixo::api::dio_helper::downloadPlatform().saveFileDialog(
         QStringLiteral("Please select an output file:"), QDir(tixo::platform::downloadsDir()).filePath(name));
     const std::optional<QString> chosen = co_await choosing;
     if (chosen && !chosen->isEmpty()) {
@@ -493,11 +496,12 @@ QCoro::Task<bool> MediaViewer::saveCurrent() {
   if (saved) {
     QWidget* context = window();
     tixo::detach(
-        lib_veko_ui::showVekoCommonSnack(context, QSizeF(100, 100),
-                                         QPointF(context->width() / 2.0 - 50, context->height() / 2.0)),
+        tixo::widgets::lib_veko_ui::showVekoCommonSnack(
+            context, QSizeF(100, 100), QPointF(context->width() / 2.0 - 50, context->height() / 2.0)),
         QStringLiteral("MediaViewer.showVekoSnack"));
   } else if (!ok) {
-    profile_dialogs::showNotice(this, QStringLiteral("사진을 저장하지 못했어요. 잠시 후 다시 시도해주세요."));
+    tixo::profile::profile_dialogs::showNotice(
+        this, QStringLiteral("사진을 저장하지 못했어요. 잠시 후 다시 시도해주세요."));
   }
   co_return saved;
 }
@@ -508,15 +512,15 @@ QCoro::Task<> MediaViewer::shareCurrent() {
   const QPointer<MediaViewer> self(this);
   const tixo::Json item = (*items_)[current_];
   const QString address = itemText(item, "file");
-  const QString name = media_viewer_rules::shareFileName(item);
-  auto downloading = dio_helper::downloadAndSaveFile(address, name);
+  const QString name = tixo::profile::media_viewer_rules::shareFileName(item);
+  auto downloading = tixo::api::dio_helper::downloadAndSaveFile(address, name);
   const std::optional<QString> path = co_await downloading;
   if (!path) {
     tixoDebugPrint(QStringLiteral("getCachedFile() fileinfo: is null"));
     if (self) {
       busy_ = false;
-      profile_dialogs::showNotice(this,
-                                  QStringLiteral("사진을 공유하지 못했어요. 잠시 후 다시 시도해주세요."));
+      tixo::profile::profile_dialogs::showNotice(
+          this, QStringLiteral("사진을 공유하지 못했어요. 잠시 후 다시 시도해주세요."));
     }
     co_return;
   }
@@ -529,8 +533,8 @@ QCoro::Task<> MediaViewer::shareCurrent() {
   shared["mimeType"] = ("image/" + extension).toStdString();
   shared["message"] = "사진";
   if (self) NotificationsProvider::setContext(this);
-  auto sharing = api_chatDrive::shareTofriend(self.data(), VEKO_INTERFACE_INSTANCE().userinfo,
-                                              QList<tixo::Json>{shared});
+  auto sharing = tixo::socket::api_chatDrive::shareTofriend(self.data(), VEKO_INTERFACE_INSTANCE().userinfo,
+                                                            QList<tixo::Json>{shared});
   co_await sharing;
   if (self) busy_ = false;
 }

@@ -31,13 +31,13 @@ class VideoPlayerScreen;
 class MediaViewer : public QWidget {
   Q_OBJECT
  public:
-  MediaViewer(media_viewer_rules::MediaItems items, int start, QWidget* parent = nullptr);
+  MediaViewer(tixo::profile::media_viewer_rules::MediaItems items, int start, QWidget* parent = nullptr);
   ~MediaViewer() override;
 
   // The screen factory; no screen for an empty list.
   static QWidget* fromArgs(const tixo::routes::MediaViewerArgs& args);
 
-  const media_viewer_rules::MediaItems& items() const { return items_; }
+  const tixo::profile::media_viewer_rules::MediaItems& items() const { return items_; }
   int currentIndex() const { return current_; }
   bool chatMode() const { return chatMode_; }
   bool menuVisible() const { return menuVisible_; }
@@ -75,7 +75,7 @@ class MediaViewer : public QWidget {
   void checkMenuState();
   QCoro::Task<> initializeCache(int index);
 
-  media_viewer_rules::MediaItems items_;
+  tixo::profile::media_viewer_rules::MediaItems items_;
   int start_ = 0;
   int current_ = 0;
   bool chatMode_ = false;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace media_viewer_rules {
+namespace tixo::profile::media_viewer_rules {
 
 namespace {
 
@@ -162,12 +162,12 @@ QString proposedSaveName(const QString& sender, const QString& timeText, const Q
   if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
   // A sender's name is a name, not a path: its slashes stay in the name.
   name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-  return dio_helper::safeBaseName(name);
+  return api::dio_helper::safeBaseName(name);
 }
 
 QString shareFileName(const tixo::Json& item) {
   const QString given = itemText(item, "filename");
-  return dio_helper::safeBaseName(given.isEmpty() ? afterLastEquals(itemText(item, "file")) : given);
+  return api::dio_helper::safeBaseName(given.isEmpty() ? afterLastEquals(itemText(item, "file")) : given);
 }
 
-}  // namespace media_viewer_rules
+}  // namespace tixo::profile::media_viewer_rules

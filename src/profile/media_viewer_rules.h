@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace media_viewer_rules {
+namespace tixo::profile::media_viewer_rules {
 
 // The caller's items; the viewer reads them and writes a few keys back.
 using MediaItems = std::shared_ptr<QList<tixo::Json>>;
@@ -85,4 +85,4 @@ QString proposedSaveName(const QString& sender, const QString& timeText, const Q
 // when present, else the text after the last "=" of "file" (safe form).
 QString shareFileName(const tixo::Json& item);
 
-}  // namespace media_viewer_rules
+}  // namespace tixo::profile::media_viewer_rules

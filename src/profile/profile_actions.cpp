@@ -20,7 +20,7 @@
 
 #include <exception>
 
-namespace profile_actions {
+namespace tixo::profile::profile_actions {
 
 namespace {
 
@@ -40,7 +40,8 @@ QString prefixOf(Origin origin) {
 // before a room opens; a room the server does not hold has no mark to store
 // (and must leave no row of room "0" in the local room table).
 QCoro::Task<> prepareRoom(RoomMainPtr room) {
-  auto syncing = holder_hooks::updateChatMessagePool(myCode(), QStringLiteral("CIF.pre Navigator.push()"));
+  auto syncing =
+      state::holder_hooks::updateChatMessagePool(myCode(), QStringLiteral("CIF.pre Navigator.push()"));
   co_await syncing;
   if (room->roomCode != QLatin1String("0")) {
     auto marking = room->getAndSetChatLastRead(room->lastRead);
@@ -61,7 +62,7 @@ QCoro::Task<> pushCallScreen(QObject* context, tixo::routes::PhoneScreenArgs arg
   if (!screen) co_return;
   // Through a waiter of its own: a signal of the object itself never
   // arrives once the object is gone.
-  auto closing = notifications_hooks::untilDestroyed(screen.data());
+  auto closing = widgets::notifications_hooks::untilDestroyed(screen.data());
   co_await closing;
 }
 
@@ -82,7 +83,7 @@ QCoro::Task<> onTapConversation(QObject* context, UserPtr person, ProfileItemWid
   const QPointer<QObject> screen(context);
   try {
     tixoDebugPrint(QStringLiteral("onTapConversation() 내 방으로 이동"));
-    auto asking = holder_hooks::getPrivateRoom(me, QString(), QString());
+    auto asking = state::holder_hooks::getPrivateRoom(me, QString(), QString());
     const QList<RoomMainPtr> rooms = co_await asking;
     if (rooms.isEmpty() || !rooms.first()) co_return;
     const RoomMainPtr answered = rooms.first();
@@ -96,11 +97,11 @@ QCoro::Task<> onTapConversation(QObject* context, UserPtr person, ProfileItemWid
                                                                         .roomInfo = answered,
                                                                         .roomType = QStringLiteral("2")});
       chatData->setRoomMember({self});
-      get_roomtitle_helper::getAndsetRoomTitle(answered);
+      domain::get_roomtitle_helper::getAndsetRoomTitle(answered);
       auto preparing = prepareRoom(answered);
       co_await preparing;
       if (context && !screen) co_return;
-      holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, true, true);
+      state::holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, true, true);
       co_return;
     }
     if (profileType == ProfileItemWidgetType::home_userprofile) {
@@ -112,7 +113,7 @@ QCoro::Task<> onTapConversation(QObject* context, UserPtr person, ProfileItemWid
       if (popPage) popPage();
       auto preparing = prepareRoom(chatData->storedRoomInfo());
       co_await preparing;
-      holder_hooks::pushVekoChatInterface(nullptr, chatData, VEKOROOMTYPE::personal, false, true);
+      state::holder_hooks::pushVekoChatInterface(nullptr, chatData, VEKOROOMTYPE::personal, false, true);
       co_return;
     }
     if (popPage) popPage();
@@ -131,7 +132,7 @@ QCoro::Task<> setupPrivateConversation(QObject* context, UserPtr person, QString
   const QPointer<QObject> screen(context);
   try {
     const QString me = myCode();
-    auto asking = holder_hooks::getPrivateRoom(me, groupCode, person->userCode);
+    auto asking = state::holder_hooks::getPrivateRoom(me, groupCode, person->userCode);
     const QList<RoomMainPtr> rooms = co_await asking;
     if (rooms.isEmpty() || !rooms.first()) co_return;
     const RoomMainPtr room = rooms.first();
@@ -158,11 +159,11 @@ QCoro::Task<> setupPrivateConversation(QObject* context, UserPtr person, QString
       if (hub().userinfo) members << hub().userinfo;
       chatData->setRoomMember(members);
     }
-    get_roomtitle_helper::getAndsetRoomTitle(room);
+    domain::get_roomtitle_helper::getAndsetRoomTitle(room);
     auto preparing = prepareRoom(room);
     co_await preparing;
     if (context && !screen) co_return;
-    holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, true, false);
+    state::holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, true, false);
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("setupPrivateConversation() failed: ") + QString::fromUtf8(e.what()));
   }
@@ -172,7 +173,7 @@ QCoro::Task<> startCall(QObject* context, UserPtr person, bool video, QString gr
   if (!person) co_return;
   auto& socket = VEKO_SOCKETSERVICE_INSTANCE();
   if (socket.isCalling) {
-    lib_veko_ui::heavyHaptic();
+    widgets::lib_veko_ui::heavyHaptic();
     co_return;
   }
   // The desktop asks for no device permission before a call: the call
@@ -200,8 +201,8 @@ QCoro::Task<bool> changeBlock(QWidget* context, UserPtr member, bool block) {
   const UserPtr me = hub().userinfo;
   const QString mine = myCode();
   const QString other = member->userCode;
-  auto asking = model_user::setUserBlock(block ? QStringLiteral("insert") : QStringLiteral("remove"),
-                                         me ? me->groupCode : QStringLiteral("0"), mine, other);
+  auto asking = models::model_user::setUserBlock(block ? QStringLiteral("insert") : QStringLiteral("remove"),
+                                                 me ? me->groupCode : QStringLiteral("0"), mine, other);
   const QList<tixo::Json> answer = co_await asking;
   if (answer.isEmpty()) {
     tixoDebugPrint(QStringLiteral("setuserblock refused: ") + other);
@@ -223,4 +224,4 @@ QCoro::Task<bool> changeBlock(QWidget* context, UserPtr member, bool block) {
   co_return true;
 }
 
-}  // namespace profile_actions
+}  // namespace tixo::profile::profile_actions

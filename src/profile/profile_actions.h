@@ -22,7 +22,7 @@
 
 #include <functional>
 
-namespace profile_actions {
+namespace tixo::profile::profile_actions {
 
 // The page's or a relation row's version of an operation.
 enum class Origin { page, row };
@@ -57,4 +57,4 @@ void setShowCallScreen(ShowCallScreenFn fn);
 // tells the user. Answers whether the server accepted.
 QCoro::Task<bool> changeBlock(QWidget* context, UserPtr member, bool block);
 
-}  // namespace profile_actions
+}  // namespace tixo::profile::profile_actions

@@ -14,7 +14,7 @@
 
 #include <utility>
 
-namespace profile_dialogs {
+namespace tixo::profile::profile_dialogs {
 
 namespace {
 
@@ -43,7 +43,7 @@ class PopupLayer final : public tixo::widgets::DialogLayer {
   QPushButton* addButton(QLayout* row, const QString& text, int index, bool strong = false) {
     auto* b = new QPushButton(getLocalizedLabel(text), card());
     b->setObjectName(QStringLiteral("popup_button_%1").arg(index));
-    b->setFont(lib_veko_ui::vekoFont(15, strong ? QFont::Bold : QFont::Normal));
+    b->setFont(widgets::lib_veko_ui::vekoFont(15, strong ? QFont::Bold : QFont::Normal));
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     row->addWidget(b);
@@ -57,7 +57,7 @@ QLabel* textLabel(const QString& text, QWidget* parent, int size, QFont::Weight 
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignCenter);
   l->setTextFormat(Qt::PlainText);
-  l->setFont(lib_veko_ui::vekoFont(size, weight));
+  l->setFont(widgets::lib_veko_ui::vekoFont(size, weight));
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, QColor::fromRgba(colour));
   l->setPalette(pal);
@@ -126,7 +126,7 @@ void showNotice(QWidget* context, const QString& text) {
     return;
   }
   if (!tixo::widgets::dialogWindowFor(context)) return;
-  lib_veko_ui::toastInfo(text, lib_veko_ui::ToastGravity::center);
+  widgets::lib_veko_ui::toastInfo(text, widgets::lib_veko_ui::ToastGravity::center);
 }
 
 QCoro::Task<int> askChoice(QWidget* context, Choice choice) {
@@ -141,4 +141,4 @@ QCoro::Task<int> askSheet(QWidget* context, ActionSheet sheet) {
   co_return index;
 }
 
-}  // namespace profile_dialogs
+}  // namespace tixo::profile::profile_dialogs

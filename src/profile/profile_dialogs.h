@@ -19,7 +19,7 @@
 
 #include <functional>
 
-namespace profile_dialogs {
+namespace tixo::profile::profile_dialogs {
 
 // A dialog closed only through its buttons.
 struct Choice {
@@ -50,4 +50,4 @@ void showNotice(QWidget* context, const QString& text);
 QCoro::Task<int> askChoice(QWidget* context, Choice choice);
 QCoro::Task<int> askSheet(QWidget* context, ActionSheet sheet);
 
-}  // namespace profile_dialogs
+}  // namespace tixo::profile::profile_dialogs

@@ -26,7 +26,7 @@ void installProfileScreens() {
   registerScreen<MediaViewerArgs>(&MediaViewer::fromArgs);
   registerScreen<VideoPlayerArgs>(&VideoPlayerScreen::fromArgs);
   registerScreen<BottomSheetArgs>(&VekoBottomSheet::fromArgs);
-  registerScreen<api_chatDrive::SharePageArgs>(&VekoReceiveSharingIntentView::fromArgs);
+  registerScreen<socket::api_chatDrive::SharePageArgs>(&VekoReceiveSharingIntentView::fromArgs);
   registerScreen<SettingScreenArgs>(
       [](const SettingScreenArgs& args) -> QWidget* { return new SettingScreen(args.caller); });
   registerScreen<AccountSetupArgs>([](const AccountSetupArgs&) -> QWidget* { return new AccountSetup_Page; });
@@ -35,7 +35,7 @@ void installProfileScreens() {
   });
 
   // Member tiles open the member's profile page.
-  user_item_hooks::setOpenUserProfile(
+  widgets::user_item_hooks::setOpenUserProfile(
       [](QObject* context, GroupMainPtr group, RoomMainPtr room, UserPtr user) -> QCoro::Task<> {
         openUserProfile(context, std::move(group), std::move(room), std::move(user));
         co_return;

@@ -54,7 +54,7 @@ const char* kFieldStyle =
 QLabel* whiteLabel(const QString& text, int size, QWidget* parent, int alpha = 255) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
-  l->setFont(lib_veko_ui::vekoFont(size));
+  l->setFont(tixo::widgets::lib_veko_ui::vekoFont(size));
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, QColor(255, 255, 255, alpha));
   l->setPalette(pal);
@@ -63,7 +63,7 @@ QLabel* whiteLabel(const QString& text, int size, QWidget* parent, int alpha = 2
 
 }  // namespace
 
-namespace profile_page {
+namespace tixo::profile::profile_page {
 
 tixo::Json pictureItem(const User& user, bool background) {
   tixo::Json item = tixo::Json::object();
@@ -76,12 +76,12 @@ tixo::Json pictureItem(const User& user, bool background) {
   return item;
 }
 
-}  // namespace profile_page
+}  // namespace tixo::profile::profile_page
 
 void openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, UserPtr user,
                      ProfileItemWidgetType profileType) {
   Q_UNUSED(context);
-  lib_veko_ui::selectionHaptic();
+  tixo::widgets::lib_veko_ui::selectionHaptic();
   tixoDebugPrint(QStringLiteral("DEBUG_openUserProfile:: ") + (group ? group->groupCode : QString()) +
                  QLatin1Char(' ') + (user ? user->userCode : QString()));
   tixo::shell::navigator().push(tixo::routes::ProfileViewArgs{.user = std::move(user),
@@ -111,7 +111,7 @@ VekoProfileView::VekoProfileView(UserPtr user, GroupMainPtr group, RoomMainPtr r
   tixo::widgets::PictureLook look;
   look.fill = Qt::black;
   look.fit = tixo::widgets::PictureFit::cover;
-  look.errorImage = media_assets::sampleBackground();
+  look.errorImage = tixo::profile::media_assets::sampleBackground();
   background_ = new NetworkPictureWidget(look, this);
   background_->setAttribute(Qt::WA_TransparentForMouseEvents);
   dim_ = new QWidget(this);
@@ -143,7 +143,7 @@ void VekoProfileView::refreshBackground() {
   if (editMode_ && !pickedBackgroundImage_.isEmpty()) {
     background_->setFixedImage(QImage(pickedBackgroundImage_));
   } else if (user_->userImageBg.isEmpty()) {
-    background_->setFixedImage(media_assets::sampleBackground());
+    background_->setFixedImage(tixo::profile::media_assets::sampleBackground());
   } else {
     background_->setAddress(user_->userImageBg);
   }
@@ -163,7 +163,7 @@ void VekoProfileView::build() {
   descriptionField_ = nullptr;
   nameNotice_ = nullptr;
 
-  relations_ = profile_rules::relationRows(user_, hub().userinfo);
+  relations_ = tixo::profile::profile_rules::relationRows(user_, hub().userinfo);
   refreshBackground();
 
   VekoNavigationBarOptions options;
@@ -183,7 +183,8 @@ void VekoProfileView::build() {
 
   item_ = buildProfileItem();
   if (editMode_) {
-    backgroundButton_ = profile_widgets::labelledIconButton(QStringLiteral("photo_camera"), QString(), this);
+    backgroundButton_ =
+        tixo::widgets::profile_widgets::labelledIconButton(QStringLiteral("photo_camera"), QString(), this);
     backgroundButton_->setObjectName(QStringLiteral("profile_pick_background"));
     backgroundButton_->setAccessibleName(QStringLiteral("배경 사진 바꾸기"));
     backgroundButton_->setFixedSize(44, 44);
@@ -217,7 +218,7 @@ QWidget* VekoProfileView::buildProfileItem() {
 
   auto* pictureRow = new QWidget(box);
   pictureRow->setFixedSize(100, 100);
-  NetworkPictureWidget* picture = profile_widgets::profilePicture(pictureRow);
+  NetworkPictureWidget* picture = tixo::widgets::profile_widgets::profilePicture(pictureRow);
   picture->setObjectName(QStringLiteral("profile_picture"));
   if (editMode_ && !pickedProfileImage_.isEmpty()) {
     picture->setFixedImage(QImage(pickedProfileImage_));
@@ -234,7 +235,8 @@ QWidget* VekoProfileView::buildProfileItem() {
     }
   });
   if (editMode_) {
-    auto* edit = profile_widgets::labelledIconButton(QStringLiteral("photo_camera"), QString(), pictureRow);
+    auto* edit = tixo::widgets::profile_widgets::labelledIconButton(QStringLiteral("photo_camera"), QString(),
+                                                                    pictureRow);
     edit->setObjectName(QStringLiteral("profile_pick_picture"));
     edit->setAccessibleName(QStringLiteral("프로필 사진 바꾸기"));
     edit->setFixedSize(32, 32);
@@ -250,11 +252,11 @@ QWidget* VekoProfileView::buildProfileItem() {
   column->addWidget(pictureRow, 0, Qt::AlignHCenter);
   column->addSpacing(5 + 16 + 16);
 
-  const bool editableName = profile_rules::nameIsEditable(*user_, *group_, profileType_);
+  const bool editableName = tixo::profile::profile_rules::nameIsEditable(*user_, *group_, profileType_);
   if (!editMode_) {
-    auto* name =
-        new tixo::widgets::TextLines(shownName(), lib_veko_ui::vekoFont(17, QFont::Bold), Qt::white, 1,
-                                     Qt::AlignHCenter, tixo::widgets::TextLines::Overflow::ellipsis, box);
+    auto* name = new tixo::widgets::TextLines(
+        shownName(), tixo::widgets::lib_veko_ui::vekoFont(17, QFont::Bold), Qt::white, 1, Qt::AlignHCenter,
+        tixo::widgets::TextLines::Overflow::ellipsis, box);
     name->setObjectName(QStringLiteral("profile_name"));
     name->setFixedWidth(300);
     column->addWidget(name, 0, Qt::AlignHCenter);
@@ -267,7 +269,7 @@ QWidget* VekoProfileView::buildProfileItem() {
     nameField_->setAlignment(Qt::AlignCenter);
     nameField_->setMaxLength(kNameLimit);
     nameField_->setPlaceholderText(getLocalizedLabel(QStringLiteral("이름 입력...")));
-    nameField_->setFont(lib_veko_ui::vekoFont(17));
+    nameField_->setFont(tixo::widgets::lib_veko_ui::vekoFont(17));
     nameField_->setStyleSheet(QString::fromLatin1(kFieldStyle));
     nameField_->setText(editedName_.value_or(user_->userName));
     auto* counter =
@@ -302,7 +304,7 @@ QWidget* VekoProfileView::buildProfileItem() {
     descriptionField_->setFixedWidth(300);
     descriptionField_->setFixedHeight(96);
     descriptionField_->setPlaceholderText(getLocalizedLabel(QStringLiteral("상태 정보")));
-    descriptionField_->setFont(lib_veko_ui::vekoFont(14));
+    descriptionField_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
     descriptionField_->setStyleSheet(QString::fromLatin1(kFieldStyle));
     descriptionField_->setPlainText(editedDescription_.value_or(user_->userDesc));
     auto* counter = whiteLabel(
@@ -322,9 +324,9 @@ QWidget* VekoProfileView::buildProfileItem() {
     column->addWidget(descriptionField_, 0, Qt::AlignHCenter);
     column->addWidget(counter, 0, Qt::AlignRight);
   } else {
-    auto* description =
-        new tixo::widgets::TextLines(user_->userDesc, lib_veko_ui::vekoFont(14), QColor(255, 255, 255, 0xEE),
-                                     5, Qt::AlignHCenter, tixo::widgets::TextLines::Overflow::ellipsis, box);
+    auto* description = new tixo::widgets::TextLines(
+        user_->userDesc, tixo::widgets::lib_veko_ui::vekoFont(14), QColor(255, 255, 255, 0xEE), 5,
+        Qt::AlignHCenter, tixo::widgets::TextLines::Overflow::ellipsis, box);
     description->setObjectName(QStringLiteral("profile_description"));
     description->setFixedWidth(300);
     column->addWidget(description, 0, Qt::AlignHCenter);
@@ -355,28 +357,29 @@ QWidget* VekoProfileView::buildPanel() {
   handlers.onTapLocker = [] { tixoDebugPrint(QStringLiteral("onTapLocker()")); };
   const QPointer<VekoProfileView> self(this);
   handlers.onTapConversation = [this, self] {
-    tixo::detach(profile_actions::onTapConversation(this, user_, profileType_, profile_actions::Origin::page,
-                                                    [self] {
-                                                      if (self) self->close();
-                                                    }),
+    tixo::detach(tixo::profile::profile_actions::onTapConversation(
+                     this, user_, profileType_, tixo::profile::profile_actions::Origin::page,
+                     [self] {
+                       if (self) self->close();
+                     }),
                  QStringLiteral("_VekoProfileViewState.onTapConversation"));
   };
   handlers.onTapTeethTalk = [this] {
-    tixo::detach(
-        profile_actions::startCall(this, user_, false, user_->groupCode, profile_actions::Origin::page),
-        QStringLiteral("_VekoProfileViewState.onTapTeethTalk"));
+    tixo::detach(tixo::profile::profile_actions::startCall(this, user_, false, user_->groupCode,
+                                                           tixo::profile::profile_actions::Origin::page),
+                 QStringLiteral("_VekoProfileViewState.onTapTeethTalk"));
   };
   handlers.onTapFaceTalk = [this] {
-    tixo::detach(
-        profile_actions::startCall(this, user_, true, user_->groupCode, profile_actions::Origin::page),
-        QStringLiteral("_VekoProfileViewState.onTapFaceTalk"));
+    tixo::detach(tixo::profile::profile_actions::startCall(this, user_, true, user_->groupCode,
+                                                           tixo::profile::profile_actions::Origin::page),
+                 QStringLiteral("_VekoProfileViewState.onTapFaceTalk"));
   };
   const bool inPersonalRoom = room_ && room_->privateType != QLatin1String("0");
   actions_ = new ProfileFunctionsWidget(user_, profileType_, inPersonalRoom, std::move(handlers), panel);
   column->addWidget(actions_);
   column->addSpacing(96 - 8);
   column->addWidget(VekoDivider::divider_h1white50());
-  for (const profile_rules::RelationRow& row : relations_)
+  for (const tixo::profile::profile_rules::RelationRow& row : relations_)
     column->addWidget(new UserRelationProfileWidget(row, profileType_, panel));
   column->addStretch(1);
   return panel;
@@ -386,11 +389,11 @@ void VekoProfileView::layoutParts() {
   const QRect r = rect();
   background_->setGeometry(r);
   dim_->setGeometry(r);
-  bottomReserve_ = profile_rules::kBottomReserveBase;
-  dragScale_ = std::max(r.width(), r.height()) / profile_rules::kDragReferenceSide;
-  profile_rules::placePanel(panel_, r.height(), bottomReserve_);
+  bottomReserve_ = tixo::profile::profile_rules::kBottomReserveBase;
+  dragScale_ = std::max(r.width(), r.height()) / tixo::profile::profile_rules::kDragReferenceSide;
+  tixo::profile::profile_rules::placePanel(panel_, r.height(), bottomReserve_);
   if (panel_.restTop == r.height() && r.height() > 0)
-    profile_rules::placePanel(panel_, r.height(), bottomReserve_);
+    tixo::profile::profile_rules::placePanel(panel_, r.height(), bottomReserve_);
   if (bar_) {
     bar_->setGeometry(0, 0, r.width(), bar_->sizeHint().height());
     bar_->raise();
@@ -428,7 +431,7 @@ void VekoProfileView::dragBy(double dy, double primaryDelta) {
   const UserPtr& me = hub().userinfo;
   QList<UserPtr> myRelations = me ? me->userRelations() : QList<UserPtr>{};
   const QList<UserPtr> memberRelations = user_->userRelations();
-  profile_rules::DragDirectionFacts facts;
+  tixo::profile::profile_rules::DragDirectionFacts facts;
   facts.homeProfile = profileType_ == ProfileItemWidgetType::home_userprofile;
   facts.memberHasRelations = !memberRelations.isEmpty();
   facts.memberRelationCount = int(memberRelations.size());
@@ -439,9 +442,9 @@ void VekoProfileView::dragBy(double dy, double primaryDelta) {
   facts.memberAmongMyRelations =
       std::any_of(myRelations.cbegin(), myRelations.cend(),
                   [&member](const UserPtr& u) { return u->userCode == member.userCode; });
-  const profile_rules::DragStep step = profile_rules::panelDrag(
-      panel_.top, panel_.restTop, profile_rules::kRelationRowHeight * relations_.size(), dy, primaryDelta,
-      profile_rules::panelMovesDownOnly(facts), dragScale_);
+  const tixo::profile::profile_rules::DragStep step = tixo::profile::profile_rules::panelDrag(
+      panel_.top, panel_.restTop, tixo::profile::profile_rules::kRelationRowHeight * relations_.size(), dy,
+      primaryDelta, tixo::profile::profile_rules::panelMovesDownOnly(facts), dragScale_);
   panel_.top = step.top;
   layoutParts();
   // The panel darkens as it is pulled up over the picture.
@@ -493,14 +496,14 @@ void VekoProfileView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void VekoProfileView::onTapProfileImage() {
-  auto items =
-      std::make_shared<QList<tixo::Json>>(QList<tixo::Json>{profile_page::pictureItem(*user_, false)});
+  auto items = std::make_shared<QList<tixo::Json>>(
+      QList<tixo::Json>{tixo::profile::profile_page::pictureItem(*user_, false)});
   openMediaViewer(this, items, 0);
 }
 
 void VekoProfileView::onTapBackgroundImage() {
-  auto items =
-      std::make_shared<QList<tixo::Json>>(QList<tixo::Json>{profile_page::pictureItem(*user_, true)});
+  auto items = std::make_shared<QList<tixo::Json>>(
+      QList<tixo::Json>{tixo::profile::profile_page::pictureItem(*user_, true)});
   openMediaViewer(this, items, 0);
 }
 
@@ -517,7 +520,7 @@ void VekoProfileView::openImage(bool background) {
   if (!picked.isEmpty()) {
     item["file"] = picked.toStdString();
   } else {
-    item = profile_page::pictureItem(*user_, background);
+    item = tixo::profile::profile_page::pictureItem(*user_, background);
     item.erase("thumb");
   }
   item["cachedfile"] = nullptr;
@@ -528,7 +531,7 @@ void VekoProfileView::onTapEdit() {
   tixoDebugPrint(QStringLiteral("onTapEdit()"));
   const UserPtr& me = hub().userinfo;
   if (!me || me->userCode == QLatin1String("0")) {
-    profile_dialogs::showChoice(
+    tixo::profile::profile_dialogs::showChoice(
         this,
         {getLocalizedLabel(QStringLiteral("caution_wait_label")),
          QStringLiteral("프로필 편집은 단체 입장 후 변경할 수 있어요. 자녀 (단체 내 프로필 설정>사용자 정보> "
@@ -545,7 +548,7 @@ QCoro::Task<> VekoProfileView::pick(bool background) {
   busy_ = false;  // the chooser itself is not guarded
   if (!editMode_) co_return;
   const QPointer<VekoProfileView> self(this);
-  auto choosing = lib_desktop_imagepicker::desktop_imagePicker();
+  auto choosing = tixo::media::lib_desktop_imagepicker::desktop_imagePicker();
   const std::optional<QString> path = co_await choosing;
   if (!self || !path) co_return;
   if (background) {
@@ -578,40 +581,43 @@ QCoro::Task<bool> VekoProfileView::save() {
     return ok;
   };
   if (editedName_ && editedName_->trimmed().isEmpty()) {
-    profile_dialogs::showChoice(this,
-                                {getLocalizedLabel(QStringLiteral("caution_wait_label")),
-                                 QStringLiteral("이름은 한 자 이상 입력해 주세요."),
-                                 {getLocalizedLabel(QStringLiteral("ok"))}},
-                                [](int) {});
+    tixo::profile::profile_dialogs::showChoice(this,
+                                               {getLocalizedLabel(QStringLiteral("caution_wait_label")),
+                                                QStringLiteral("이름은 한 자 이상 입력해 주세요."),
+                                                {getLocalizedLabel(QStringLiteral("ok"))}},
+                                               [](int) {});
     co_return done(false);
   }
-  profile_rules::ProfileEdit edit;
+  tixo::profile::profile_rules::ProfileEdit edit;
   edit.name = editedName_;
   edit.description = editedDescription_;
-  const QString modifyTime = profile_rules::modifyTimeText();
+  const QString modifyTime = tixo::profile::profile_rules::modifyTimeText();
   // The pictures go up first, one after the other; a picture that does not
   // arrive stops the save (no empty picture name reaches the record).
   for (const bool background : {false, true}) {
     const QString path = background ? pickedBackgroundImage_ : pickedProfileImage_;
     if (path.isEmpty()) continue;
-    auto uploading =
-        dio_helper::uploadFile(path, background ? QStringLiteral("user_bg") : QStringLiteral("user"));
+    auto uploading = tixo::api::dio_helper::uploadFile(
+        path, background ? QStringLiteral("user_bg") : QStringLiteral("user"));
     const QString stored = co_await uploading;
     if (!self) co_return false;
     if (stored.isEmpty()) {
-      profile_dialogs::showNotice(this, QStringLiteral("사진을 올리지 못했어요. 잠시 후 다시 시도해주세요."));
+      tixo::profile::profile_dialogs::showNotice(
+          this, QStringLiteral("사진을 올리지 못했어요. 잠시 후 다시 시도해주세요."));
       co_return done(false);
     }
     (background ? edit.uploadedBackground : edit.uploadedImage) = stored;
   }
-  const tixo::Json record = profile_rules::profileUpdateRecord(*user_, *group_, edit, modifyTime);
+  const tixo::Json record =
+      tixo::profile::profile_rules::profileUpdateRecord(*user_, *group_, edit, modifyTime);
   if (!isMe()) {
     editMode_ = false;
     build();
     co_return done(true);
   }
-  model_user::FormFields fields{{QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(record))}};
-  auto sending = model_user::updateUserInformation(fields);
+  tixo::models::model_user::FormFields fields{
+      {QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(record))}};
+  auto sending = tixo::models::model_user::updateUserInformation(fields);
   std::optional<tixo::Json> answer;
   try {
     answer = co_await sending;
@@ -621,11 +627,11 @@ QCoro::Task<bool> VekoProfileView::save() {
   if (!self) co_return answer.has_value();
   if (!answer) {
     // The server kept the old values: so does the page, still in edit mode.
-    profile_dialogs::showNotice(this,
-                                QStringLiteral("프로필을 저장하지 못했어요. 잠시 후 다시 시도해주세요."));
+    tixo::profile::profile_dialogs::showNotice(
+        this, QStringLiteral("프로필을 저장하지 못했어요. 잠시 후 다시 시도해주세요."));
     co_return done(false);
   }
-  profile_rules::applyProfileUpdate(*user_, record);
+  tixo::profile::profile_rules::applyProfileUpdate(*user_, record);
   pickedProfileImage_.clear();
   pickedBackgroundImage_.clear();
   editedName_.reset();
@@ -647,14 +653,15 @@ QCoro::Task<bool> VekoProfileView::save() {
 }
 
 QCoro::Task<> VekoProfileView::openBlockMenu() {
-  const bool blocked = profile_rules::isBlockedByMe(hub().getMyInfomationFromUserPool(), user_->userCode);
+  const bool blocked =
+      tixo::profile::profile_rules::isBlockedByMe(hub().getMyInfomationFromUserPool(), user_->userCode);
   const QPointer<VekoProfileView> self(this);
-  auto asking = profile_dialogs::askSheet(
+  auto asking = tixo::profile::profile_dialogs::askSheet(
       this, {{getLocalizedLabel(blocked ? QStringLiteral("unblock") : QStringLiteral("block"))},
              getLocalizedLabel(QStringLiteral("cancel"))});
   const int chosen = co_await asking;
   if (!self || chosen != 0) co_return;
-  auto changing = profile_actions::changeBlock(this, user_, !blocked);
+  auto changing = tixo::profile::profile_actions::changeBlock(this, user_, !blocked);
   co_await changing;
 }
 

@@ -57,9 +57,9 @@ class VekoProfileView : public QWidget {
   bool isMe() const;
   bool isEditMode() const { return editMode_; }
   bool isBusy() const { return busy_; }
-  const profile_rules::PanelState& panel() const { return panel_; }
+  const tixo::profile::profile_rules::PanelState& panel() const { return panel_; }
   double bottomReserve() const { return bottomReserve_; }
-  const QList<profile_rules::RelationRow>& relationRows() const { return relations_; }
+  const QList<tixo::profile::profile_rules::RelationRow>& relationRows() const { return relations_; }
   QWidget* panelWidget() const { return panelWidget_; }
   ProfileFunctionsWidget* actionRow() const { return actions_; }
   VekoNavigationBar* topBar() const { return bar_; }
@@ -115,10 +115,10 @@ class VekoProfileView : public QWidget {
   std::optional<QString> editedDescription_;
   QString pickedProfileImage_;
   QString pickedBackgroundImage_;
-  profile_rules::PanelState panel_;
-  double bottomReserve_ = profile_rules::kBottomReserveBase;
+  tixo::profile::profile_rules::PanelState panel_;
+  double bottomReserve_ = tixo::profile::profile_rules::kBottomReserveBase;
   double dragScale_ = 1;
-  QList<profile_rules::RelationRow> relations_;
+  QList<tixo::profile::profile_rules::RelationRow> relations_;
 
   tixo::widgets::NetworkPictureWidget* background_ = nullptr;
   QWidget* dim_ = nullptr;
@@ -136,10 +136,10 @@ class VekoProfileView : public QWidget {
   bool dragged_ = false;
 };
 
-namespace profile_page {
+namespace tixo::profile::profile_page {
 
 // The media items the profile's pictures open in the viewer: the picture's
 // address (the default asset when empty) and the member's thumbnail.
 tixo::Json pictureItem(const User& user, bool background);
 
-}  // namespace profile_page
+}  // namespace tixo::profile::profile_page

@@ -43,8 +43,8 @@ struct ProfileViewArgs {
 
 struct MediaViewerArgs {
   static constexpr char kScreen[] = "MediaViewer";
-  media_viewer_rules::MediaItems items{};  // the caller's list, read and written back
-  int start = 0;                           // negative: the last item
+  profile::media_viewer_rules::MediaItems items{};  // the caller's list, read and written back
+  int start = 0;                                    // negative: the last item
   static constexpr auto fields() {
     return std::tuple{requiredArg("items", &MediaViewerArgs::items), arg("start", &MediaViewerArgs::start)};
   }
@@ -97,5 +97,5 @@ void openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, Use
 // Sorts chat items (those with "msgcode") by message code, finds the start
 // item (msgcode, when not "undefined", else index) and opens the media
 // viewer over the very list; nothing for no items.
-void openMediaViewer(QObject* context, media_viewer_rules::MediaItems items, int index = 0,
+void openMediaViewer(QObject* context, tixo::profile::media_viewer_rules::MediaItems items, int index = 0,
                      QString msgcode = QStringLiteral("undefined"));

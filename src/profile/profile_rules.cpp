@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace profile_rules {
+namespace tixo::profile::profile_rules {
 
 QString toString(ProfileItemWidgetType type) {
   switch (type) {
@@ -181,12 +181,12 @@ void applyProfileUpdate(User& member, const tixo::Json& record) {
   if (record.contains("userdesc")) member.userDesc = textOf(record, "userdesc");
   if (record.contains("userimage")) {
     const QString code = codeOfStoredName(textOf(record, "userimage"));
-    member.userImage = model_user::imageAddress(QStringLiteral("user"), code);
-    member.userImageThumb = model_user::imageAddress(QStringLiteral("userthumb"), code);
+    member.userImage = models::model_user::imageAddress(QStringLiteral("user"), code);
+    member.userImageThumb = models::model_user::imageAddress(QStringLiteral("userthumb"), code);
   }
   if (record.contains("userimagebg")) {
-    member.userImageBg =
-        model_user::imageAddress(QStringLiteral("user_bg"), codeOfStoredName(textOf(record, "userimagebg")));
+    member.userImageBg = models::model_user::imageAddress(QStringLiteral("user_bg"),
+                                                          codeOfStoredName(textOf(record, "userimagebg")));
   }
 }
 
@@ -232,4 +232,4 @@ QString navigationPayload(const QString& groupCode, const QString& roomCode) {
   return QString::fromStdString(tixo::jsonText(p));
 }
 
-}  // namespace profile_rules
+}  // namespace tixo::profile::profile_rules

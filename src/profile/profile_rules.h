@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace profile_rules {
+namespace tixo::profile::profile_rules {
 
 // "ProfileItemWidgetType." followed by the value name.
 QString toString(ProfileItemWidgetType type);
@@ -144,4 +144,4 @@ void applyBlock(bool block, const UserPtr& loggedIn, const QList<UserPtr>& pool,
 // analytics_label, in this order.
 QString navigationPayload(const QString& groupCode, const QString& roomCode);
 
-}  // namespace profile_rules
+}  // namespace tixo::profile::profile_rules

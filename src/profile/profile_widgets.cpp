@@ -22,7 +22,7 @@
 using tixo::widgets::NetworkPictureWidget;
 using tixo::widgets::TextLines;
 
-namespace profile_widgets {
+namespace tixo::widgets::profile_widgets {
 
 QToolButton* labelledIconButton(const QString& icon, const QString& label, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -41,7 +41,7 @@ QToolButton* labelledIconButton(const QString& icon, const QString& label, QWidg
   return b;
 }
 
-}  // namespace profile_widgets
+}  // namespace tixo::widgets::profile_widgets
 
 namespace {
 
@@ -69,35 +69,35 @@ ProfileFunctionsWidget::ProfileFunctionsWidget(UserPtr user, ProfileItemWidgetTy
   setObjectName(QStringLiteral("ProfileFunctionsWidget"));
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   const bool me = user && isMe(*user);
-  entries_ = profile_rules::actionEntries(profile_rules::ActionRowFacts{
+  entries_ = tixo::profile::profile_rules::actionEntries(tixo::profile::profile_rules::ActionRowFacts{
       me, inPersonalRoom, profileType, group && group->enable_teethTalk, group && group->enable_faceTalk});
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 0, 16, 0);
   row->setSpacing(0);
   int n = 0;
-  for (profile_rules::ActionEntry e : entries_) {
+  for (tixo::profile::profile_rules::ActionEntry e : entries_) {
     QString icon;
     std::function<void()> action;
     switch (e) {
-      case profile_rules::ActionEntry::chat:
+      case tixo::profile::profile_rules::ActionEntry::chat:
         icon = QStringLiteral("chat_bubble");
         action = handlers_.onTapConversation;
         break;
-      case profile_rules::ActionEntry::edit:
+      case tixo::profile::profile_rules::ActionEntry::edit:
         icon = QStringLiteral("edit");
         action = handlers_.onTapEdit;
         break;
-      case profile_rules::ActionEntry::voiceCall:
+      case tixo::profile::profile_rules::ActionEntry::voiceCall:
         icon = QStringLiteral("phone");
         action = handlers_.onTapTeethTalk;
         break;
-      case profile_rules::ActionEntry::videoCall:
+      case tixo::profile::profile_rules::ActionEntry::videoCall:
         icon = QStringLiteral("videocam");
         action = handlers_.onTapFaceTalk;
         break;
     }
-    auto* b = profile_widgets::labelledIconButton(
-        icon, getLocalizedLabel(profile_rules::actionLabelKey(e, me)), this);
+    auto* b = tixo::widgets::profile_widgets::labelledIconButton(
+        icon, getLocalizedLabel(tixo::profile::profile_rules::actionLabelKey(e, me)), this);
     b->setObjectName(QStringLiteral("profile_action_%1").arg(n++));
     b->setMinimumHeight(64);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -115,26 +115,26 @@ ProfileFunctionsWidget::ProfileFunctionsWidget(UserPtr user, ProfileItemWidgetTy
   refreshCalling();
 }
 
-QToolButton* ProfileFunctionsWidget::button(profile_rules::ActionEntry entry) const {
+QToolButton* ProfileFunctionsWidget::button(tixo::profile::profile_rules::ActionEntry entry) const {
   const qsizetype i = entries_.indexOf(entry);
   return i < 0 ? nullptr : buttons_.value(i);
 }
 
 void ProfileFunctionsWidget::refreshCalling() {
   for (qsizetype i = 0; i < entries_.size(); ++i) {
-    if (entries_[i] == profile_rules::ActionEntry::voiceCall ||
-        entries_[i] == profile_rules::ActionEntry::videoCall)
+    if (entries_[i] == tixo::profile::profile_rules::ActionEntry::voiceCall ||
+        entries_[i] == tixo::profile::profile_rules::ActionEntry::videoCall)
       dimWhileCalling(buttons_[i]);
   }
 }
 
 // --- relation row ---
 
-UserRelationProfileWidget::UserRelationProfileWidget(profile_rules::RelationRow row,
+UserRelationProfileWidget::UserRelationProfileWidget(tixo::profile::profile_rules::RelationRow row,
                                                      ProfileItemWidgetType profileType, QWidget* parent)
     : QWidget(parent), row_(std::move(row)), profileType_(profileType) {
   setObjectName(QStringLiteral("UserRelationProfileWidget"));
-  setFixedHeight(int(profile_rules::kRelationRowHeight));
+  setFixedHeight(int(tixo::profile::profile_rules::kRelationRowHeight));
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(16, 0, 16, 0);
   line->setSpacing(0);
@@ -153,19 +153,21 @@ UserRelationProfileWidget::UserRelationProfileWidget(profile_rules::RelationRow 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(5);
   texts->addStretch(1);
-  texts->addWidget(new TextLines(getUserNameFromInfomation(row_.user), lib_veko_ui::vekoFont(14, QFont::Bold),
-                                 Qt::white, 1, Qt::AlignLeft, TextLines::Overflow::ellipsis, this));
-  texts->addWidget(new TextLines(row_.subtitle, lib_veko_ui::vekoFont(12), QColor(255, 255, 255, 191), 1,
+  texts->addWidget(new TextLines(getUserNameFromInfomation(row_.user),
+                                 tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold), Qt::white, 1,
                                  Qt::AlignLeft, TextLines::Overflow::ellipsis, this));
+  texts->addWidget(new TextLines(row_.subtitle, tixo::widgets::lib_veko_ui::vekoFont(12),
+                                 QColor(255, 255, 255, 191), 1, Qt::AlignLeft, TextLines::Overflow::ellipsis,
+                                 this));
   texts->addStretch(1);
   line->addLayout(texts, 1);
 
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   const QPointer<UserRelationProfileWidget> self(this);
   const auto add = [&](const QString& name, const QString& icon, std::function<void()> action, bool call) {
-    auto* b = profile_widgets::labelledIconButton(icon, QString(), this);
+    auto* b = tixo::widgets::profile_widgets::labelledIconButton(icon, QString(), this);
     b->setObjectName(name);
-    b->setFixedSize(44, int(profile_rules::kRelationRowHeight));
+    b->setFixedSize(44, int(tixo::profile::profile_rules::kRelationRowHeight));
     connect(b, &QToolButton::clicked, this, std::move(action));
     if (call) {
       dimWhileCalling(b);
@@ -181,9 +183,9 @@ UserRelationProfileWidget::UserRelationProfileWidget(profile_rules::RelationRow 
   add(
       QStringLiteral("relation_message"), QStringLiteral("chat_bubble"),
       [this, person] {
-        tixo::detach(
-            profile_actions::onTapConversation(this, person, profileType_, profile_actions::Origin::row, {}),
-            QStringLiteral("UserRelationProfileWidget.onTapConversation"));
+        tixo::detach(tixo::profile::profile_actions::onTapConversation(
+                         this, person, profileType_, tixo::profile::profile_actions::Origin::row, {}),
+                     QStringLiteral("UserRelationProfileWidget.onTapConversation"));
       },
       false);
   const QString myGroup = VEKO_INTERFACE_INSTANCE().userinfo ? VEKO_INTERFACE_INSTANCE().userinfo->groupCode
@@ -192,7 +194,8 @@ UserRelationProfileWidget::UserRelationProfileWidget(profile_rules::RelationRow 
     add(
         QStringLiteral("relation_voice"), QStringLiteral("phone"),
         [this, person, myGroup] {
-          tixo::detach(profile_actions::startCall(this, person, false, myGroup, profile_actions::Origin::row),
+          tixo::detach(tixo::profile::profile_actions::startCall(this, person, false, myGroup,
+                                                                 tixo::profile::profile_actions::Origin::row),
                        QStringLiteral("UserRelationProfileWidget.onTapTeethTalk"));
         },
         true);
@@ -201,7 +204,8 @@ UserRelationProfileWidget::UserRelationProfileWidget(profile_rules::RelationRow 
     add(
         QStringLiteral("relation_video"), QStringLiteral("videocam"),
         [this, person, myGroup] {
-          tixo::detach(profile_actions::startCall(this, person, true, myGroup, profile_actions::Origin::row),
+          tixo::detach(tixo::profile::profile_actions::startCall(this, person, true, myGroup,
+                                                                 tixo::profile::profile_actions::Origin::row),
                        QStringLiteral("UserRelationProfileWidget.onTapFaceTalk"));
         },
         true);

@@ -44,13 +44,13 @@ class ProfileFunctionsWidget : public QWidget {
   ProfileFunctionsWidget(UserPtr user, ProfileItemWidgetType profileType, bool inPersonalRoom,
                          Handlers handlers, QWidget* parent = nullptr);
 
-  const QList<profile_rules::ActionEntry>& entries() const { return entries_; }
+  const QList<tixo::profile::profile_rules::ActionEntry>& entries() const { return entries_; }
   // The entry's button (object name "profile_action_<n>"), or null.
-  QToolButton* button(profile_rules::ActionEntry entry) const;
+  QToolButton* button(tixo::profile::profile_rules::ActionEntry entry) const;
 
  private:
   void refreshCalling();
-  QList<profile_rules::ActionEntry> entries_;
+  QList<tixo::profile::profile_rules::ActionEntry> entries_;
   QList<QToolButton*> buttons_;
   Handlers handlers_;
 };
@@ -58,10 +58,10 @@ class ProfileFunctionsWidget : public QWidget {
 class UserRelationProfileWidget : public QWidget {
   Q_OBJECT
  public:
-  UserRelationProfileWidget(profile_rules::RelationRow row, ProfileItemWidgetType profileType,
+  UserRelationProfileWidget(tixo::profile::profile_rules::RelationRow row, ProfileItemWidgetType profileType,
                             QWidget* parent = nullptr);
 
-  const profile_rules::RelationRow& row() const { return row_; }
+  const tixo::profile::profile_rules::RelationRow& row() const { return row_; }
   bool hasStar() const { return row_.isHomeroomTeacher; }
   // The buttons: message always, the calls as the current group allows.
   QStringList buttonNames() const;
@@ -71,15 +71,15 @@ class UserRelationProfileWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  profile_rules::RelationRow row_;
+  tixo::profile::profile_rules::RelationRow row_;
   ProfileItemWidgetType profileType_;
   tixo::widgets::NetworkPictureWidget* avatar_ = nullptr;
   QList<QToolButton*> buttons_;
 };
 
-namespace profile_widgets {
+namespace tixo::widgets::profile_widgets {
 
 // A white icon button with a label under it (the action row's entries).
 QToolButton* labelledIconButton(const QString& icon, const QString& label, QWidget* parent);
 
-}  // namespace profile_widgets
+}  // namespace tixo::widgets::profile_widgets

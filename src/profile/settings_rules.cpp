@@ -4,7 +4,7 @@
 #include "foundation/labels.h"
 #include "models/group_type.h"
 
-namespace settings_rules {
+namespace tixo::profile::settings_rules {
 
 namespace {
 
@@ -121,7 +121,7 @@ bool pieceShows(const QString& piece) {
 
 InfoLines informationLines(const GroupMain& group, const User& user) {
   InfoLines out;
-  const bool school = group_type::nameText(group.type).contains(QLatin1String("SCH"));
+  const bool school = models::group_type::nameText(group.type).contains(QLatin1String("SCH"));
   const bool teacher = user.userType == QLatin1String("1");
   const bool student = user.userType == QLatin1String("2");
   const bool guest = user.userType == QLatin1String("3");
@@ -221,4 +221,4 @@ InviteCode inviteRequest(const User& me, const GroupMain& group, const QString& 
 
 bool showsAddRow(int linkedCount, int pendingCount) { return linkedCount + pendingCount < 3; }
 
-}  // namespace settings_rules
+}  // namespace tixo::profile::settings_rules

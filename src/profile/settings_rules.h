@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace settings_rules {
+namespace tixo::profile::settings_rules {
 
 // The kinds of entries, in their declared order.
 enum class Setting { group, account, terms, terms2, opensource, userinfo, dev_debug };
@@ -77,4 +77,4 @@ InviteCode inviteRequest(const User& me, const GroupMain& group, const QString& 
 // pending codes together, then the add row while fewer than three.
 bool showsAddRow(int linkedCount, int pendingCount);
 
-}  // namespace settings_rules
+}  // namespace tixo::profile::settings_rules

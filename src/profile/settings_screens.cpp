@@ -52,7 +52,7 @@ QLabel* label(const QString& text, int size, QRgb colour, QWidget* parent,
               QFont::Weight weight = QFont::Normal) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
-  l->setFont(lib_veko_ui::vekoFont(size, weight));
+  l->setFont(tixo::widgets::lib_veko_ui::vekoFont(size, weight));
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, QColor::fromRgba(colour));
   l->setPalette(pal);
@@ -70,7 +70,7 @@ QPushButton* textButton(const QString& text, QWidget* parent, QRgb colour = kAcc
   auto* b = new QPushButton(text, parent);
   b->setFlat(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(lib_veko_ui::vekoFont(14, QFont::DemiBold));
+  b->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::DemiBold));
   b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 6px 10px; color: %1; }"
                                   "QPushButton:hover { background: #F1F3F5; border-radius: 6px; }")
                        .arg(QColor::fromRgba(colour).name()));
@@ -115,13 +115,14 @@ QWidget* fieldRow(QWidget* leading, const QString& floating, QRgb floatingColour
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   if (!floating.isEmpty()) {
-    auto* f = new TextLines(floating, lib_veko_ui::vekoFont(12), QColor::fromRgba(floatingColour), 1,
-                            Qt::AlignLeft, TextLines::Overflow::ellipsis, row);
+    auto* f =
+        new TextLines(floating, tixo::widgets::lib_veko_ui::vekoFont(12), QColor::fromRgba(floatingColour), 1,
+                      Qt::AlignLeft, TextLines::Overflow::ellipsis, row);
     f->setObjectName(QStringLiteral("field_label"));
     texts->addWidget(f);
   }
-  auto* h = new TextLines(hint, lib_veko_ui::vekoFont(15), QColor::fromRgba(hintColour), 1, Qt::AlignLeft,
-                          TextLines::Overflow::ellipsis, row);
+  auto* h = new TextLines(hint, tixo::widgets::lib_veko_ui::vekoFont(15), QColor::fromRgba(hintColour), 1,
+                          Qt::AlignLeft, TextLines::Overflow::ellipsis, row);
   h->setObjectName(QStringLiteral("field_hint"));
   texts->addWidget(h);
   line->addLayout(texts, 1);
@@ -161,7 +162,8 @@ void pushPage(const A& args) {
 SettingScreen::SettingScreen(QString caller, QWidget* parent) : QWidget(parent), caller_(std::move(caller)) {
   setObjectName(QStringLiteral("SettingScreen"));
   whiteGround(this);
-  entries_ = settings_rules::settingEntries(caller_, isCORVEX_CREW_RND(), model_user::isGroupAdmin());
+  entries_ = tixo::profile::settings_rules::settingEntries(caller_, isCORVEX_CREW_RND(),
+                                                           tixo::models::model_user::isGroupAdmin());
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -176,8 +178,9 @@ SettingScreen::SettingScreen(QString caller, QWidget* parent) : QWidget(parent),
   rows->setContentsMargins(0, 8, 0, 0);
   rows->setSpacing(0);
   for (int i = 0; i < entries_.size(); ++i) {
-    const settings_rules::Setting entry = entries_[i];
-    const settings_rules::SettingTexts texts = settings_rules::settingTexts(entry);
+    const tixo::profile::settings_rules::Setting entry = entries_[i];
+    const tixo::profile::settings_rules::SettingTexts texts =
+        tixo::profile::settings_rules::settingTexts(entry);
     auto* row =
         new TapRow([this, entry] { tixo::detach(open(entry), QStringLiteral("SettingScreen.open")); }, list);
     row->setObjectName(QStringLiteral("setting_%1").arg(i));
@@ -188,10 +191,11 @@ SettingScreen::SettingScreen(QString caller, QWidget* parent) : QWidget(parent),
     line->addWidget(iconLabel(texts.icon, 0xFF444444u, 26, row), 0, Qt::AlignVCenter);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
-    text->addWidget(new TextLines(texts.label, lib_veko_ui::vekoFont(16, QFont::DemiBold), Qt::black, 1,
-                                  Qt::AlignLeft, TextLines::Overflow::ellipsis, row));
-    text->addWidget(new TextLines(texts.description, lib_veko_ui::vekoFont(13), QColor::fromRgba(kGreyText),
-                                  1, Qt::AlignLeft, TextLines::Overflow::ellipsis, row));
+    text->addWidget(new TextLines(texts.label, tixo::widgets::lib_veko_ui::vekoFont(16, QFont::DemiBold),
+                                  Qt::black, 1, Qt::AlignLeft, TextLines::Overflow::ellipsis, row));
+    text->addWidget(new TextLines(texts.description, tixo::widgets::lib_veko_ui::vekoFont(13),
+                                  QColor::fromRgba(kGreyText), 1, Qt::AlignLeft,
+                                  TextLines::Overflow::ellipsis, row));
     line->addLayout(text, 1);
     line->addWidget(iconLabel(QStringLiteral("chevron_right"), 0xFFBBBBBBu, 20, row), 0, Qt::AlignVCenter);
     rows->addWidget(row);
@@ -199,7 +203,7 @@ SettingScreen::SettingScreen(QString caller, QWidget* parent) : QWidget(parent),
     if (i + 1 < entries_.size()) rows->addWidget(VekoDivider::divider_h1wgrey25());
   }
   rows->addSpacing(12);
-  rows->addWidget(lib_veko_ui::appVersionWidget(list));
+  rows->addWidget(tixo::widgets::lib_veko_ui::appVersionWidget(list));
   rows->addSpacing(16);
   rows->addStretch(1);
   scroll->setWidget(list);
@@ -214,16 +218,17 @@ void SettingScreen::showEvent(QShowEvent* event) {
   auto& socket = VEKO_SOCKETSERVICE_INSTANCE();
   const UserPtr me = hub().userinfo;
   if (!me) return;
-  *socket.presenceMap = settings_rules::settingPresence(hub().buildnumber, hub().appinfo, *me);
+  *socket.presenceMap = tixo::profile::settings_rules::settingPresence(hub().buildnumber, hub().appinfo, *me);
   tixo::detach(socket.sendSignal(socket.presenceMap), QStringLiteral("SettingScreen presence"));
 }
 
-QCoro::Task<> SettingScreen::open(settings_rules::Setting setting) {
-  const settings_rules::SettingTexts texts = settings_rules::settingTexts(setting);
+QCoro::Task<> SettingScreen::open(tixo::profile::settings_rules::Setting setting) {
+  const tixo::profile::settings_rules::SettingTexts texts =
+      tixo::profile::settings_rules::settingTexts(setting);
   tixoDebugPrint(QStringLiteral("Index : ") + texts.label);
   const QPointer<SettingScreen> self(this);
   switch (setting) {
-    case settings_rules::Setting::group: {
+    case tixo::profile::settings_rules::Setting::group: {
       const UserPtr me = hub().userinfo;
       if (!me || me->groupCode == QLatin1String("0")) co_return;
       const QList<GroupMainPtr> groups = hub().getUserGroup(me->groupCode);
@@ -231,26 +236,26 @@ QCoro::Task<> SettingScreen::open(settings_rules::Setting setting) {
       pushPage(tixo::routes::GroupEditArgs{.mode = QStringLiteral("edit"), .group = groups.first()});
       co_return;
     }
-    case settings_rules::Setting::userinfo: {
+    case tixo::profile::settings_rules::Setting::userinfo: {
       auto refreshing = hub().updateLoginUserInfo(hub().fnCurrentGroupInfo(), hub().userinfo);
       co_await refreshing;
       if (!self) co_return;
       pushPage(tixo::routes::UserInformationSettingArgs{.number = 3});
       co_return;
     }
-    case settings_rules::Setting::account:
+    case tixo::profile::settings_rules::Setting::account:
       pushPage(tixo::routes::AccountSetupArgs{});
       co_return;
-    case settings_rules::Setting::terms:
+    case tixo::profile::settings_rules::Setting::terms:
       pushPage(tixo::routes::TermsOfServiceArgs{});
       co_return;
-    case settings_rules::Setting::terms2:
+    case tixo::profile::settings_rules::Setting::terms2:
       pushPage(tixo::routes::TermsOfService2Args{});
       co_return;
-    case settings_rules::Setting::opensource:
+    case tixo::profile::settings_rules::Setting::opensource:
       pushPage(tixo::routes::OpenSourceUsageArgs{});
       co_return;
-    case settings_rules::Setting::dev_debug:
+    case tixo::profile::settings_rules::Setting::dev_debug:
       pushPage(tixo::routes::DebugReportArgs{});
       co_return;
   }
@@ -337,8 +342,9 @@ QWidget* AccountSetup_Page::accountRows() {
   const UserPtr me = hub().userinfo;
   const UserPtr account = hub().accountUser;
   const bool loggedOut = !me || me->userCode == QLatin1String("0");
-  const QString email = me ? account_actions::signedInEmail() : QString();
-  providerLabel_ = settings_rules::providerLabel(account ? account->accountProvider : QString());
+  const QString email = me ? tixo::profile::account_actions::signedInEmail() : QString();
+  providerLabel_ =
+      tixo::profile::settings_rules::providerLabel(account ? account->accountProvider : QString());
   emailHint_ = loggedOut || email.isEmpty() ? getLocalizedLabel(QStringLiteral("email_unregistered")) : email;
   QPushButton* emailButton = nullptr;
   if (!tixo::platform::isDesktop()) {
@@ -422,16 +428,16 @@ QCoro::Task<bool> AccountSetup_Page::pressLogout() {
   if (busy_) co_return false;
   busy_ = true;
   const QPointer<AccountSetup_Page> self(this);
-  auto leaving = account_actions::logout(this);
+  auto leaving = tixo::profile::account_actions::logout(this);
   const bool done = co_await leaving;
   if (self) busy_ = false;
   co_return done;
 }
 
 QCoro::Task<bool> AccountSetup_Page::pressDeletion() {
-  const bool withEmail = !account_actions::signedInEmail().isEmpty();
+  const bool withEmail = !tixo::profile::account_actions::signedInEmail().isEmpty();
   const QPointer<AccountSetup_Page> self(this);
-  profile_dialogs::Choice choice;
+  tixo::profile::profile_dialogs::Choice choice;
   choice.title = getLocalizedLabel(QStringLiteral("caution_wait_label"));
   if (withEmail) {
     choice.text = getLocalizedLabel(
@@ -442,11 +448,11 @@ QCoro::Task<bool> AccountSetup_Page::pressDeletion() {
         "회원탈퇴를 하시겠어요?\n 확인을 누르시면 연결된 계정 정보는 삭제되고 모든 벤이 닫힙니다."));
     choice.buttons = {getLocalizedLabel(QStringLiteral("cancel")), getLocalizedLabel(QStringLiteral("ok"))};
   }
-  auto asking = profile_dialogs::askChoice(this, choice);
+  auto asking = tixo::profile::profile_dialogs::askChoice(this, choice);
   const int answer = co_await asking;
   if (!self || answer != 1 || busy_) co_return false;
   busy_ = true;
-  auto deleting = account_actions::deleteAccount(this, withEmail);
+  auto deleting = tixo::profile::account_actions::deleteAccount(this, withEmail);
   const bool deleted = co_await deleting;
   if (self) busy_ = false;
   co_return deleted;
@@ -493,7 +499,7 @@ QCoro::Task<> UserInformationSetting::update() {
   if (!self) co_return;
   const UserPtr me = hub().userinfo;
   if (!me) co_return;
-  auto reading = model_invitecode::getInvitationsForUser(me->groupCode, me->userCode);
+  auto reading = tixo::models::model_invitecode::getInvitationsForUser(me->groupCode, me->userCode);
   QList<tixo::Json> pending;
   try {
     pending = co_await reading;
@@ -524,17 +530,20 @@ void UserInformationSetting::build() {
   auto* line = new QHBoxLayout(card);
   line->setContentsMargins(14, 14, 14, 14);
   line->setSpacing(12);
-  if (me) line->addWidget(lib_veko_ui::getProfileWidget(*me, 1, {}, 52, card), 0, Qt::AlignVCenter);
+  if (me)
+    line->addWidget(tixo::widgets::lib_veko_ui::getProfileWidget(*me, 1, {}, 52, card), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   if (me && group) {
-    const settings_rules::InfoLines lines = settings_rules::informationLines(*group, *me);
+    const tixo::profile::settings_rules::InfoLines lines =
+        tixo::profile::settings_rules::informationLines(*group, *me);
     if (!lines.first.isEmpty())
-      texts->addWidget(new TextLines(lines.first, lib_veko_ui::vekoFont(16, QFont::Bold), Qt::white, 1,
-                                     Qt::AlignLeft, TextLines::Overflow::ellipsis, card));
+      texts->addWidget(new TextLines(lines.first, tixo::widgets::lib_veko_ui::vekoFont(16, QFont::Bold),
+                                     Qt::white, 1, Qt::AlignLeft, TextLines::Overflow::ellipsis, card));
     for (const QString& further : lines.further)
-      texts->addWidget(new TextLines(further, lib_veko_ui::vekoFont(12), QColor(0xC8, 0xC8, 0xC8), 1,
-                                     Qt::AlignLeft, TextLines::Overflow::ellipsis, card));
+      texts->addWidget(new TextLines(further, tixo::widgets::lib_veko_ui::vekoFont(12),
+                                     QColor(0xC8, 0xC8, 0xC8), 1, Qt::AlignLeft,
+                                     TextLines::Overflow::ellipsis, card));
   }
   line->addLayout(texts, 1);
   line->addWidget(
@@ -554,7 +563,7 @@ void UserInformationSetting::build() {
     list_->addWidget(inset(relationRow(-1, nullptr, &invitation), body_));
     rowKinds_ << QStringLiteral("pending");
   }
-  if (settings_rules::showsAddRow(int(linked.size()), int(invitations_.size()))) {
+  if (tixo::profile::settings_rules::showsAddRow(int(linked.size()), int(invitations_.size()))) {
     list_->addWidget(inset(relationRow(-1, nullptr, nullptr), body_));
     rowKinds_ << QStringLiteral("add");
   }
@@ -567,7 +576,7 @@ QWidget* UserInformationSetting::relationRow(int index, const UserPtr& linked, c
     connect(release, &QPushButton::clicked, this, [this, linked] {
       tixo::detach(this->release(linked), QStringLiteral("UserInformationSetting.release"));
     });
-    return fieldRow(lib_veko_ui::getProfileWidget(*linked, 1, {}, 34, body_),
+    return fieldRow(tixo::widgets::lib_veko_ui::getProfileWidget(*linked, 1, {}, 34, body_),
                     getUserNameFromInfomation(linked), 0xFF333333u,
                     getLocalizedLabel(QStringLiteral("registered_account_user")), kAccentBlue, release,
                     body_);
@@ -577,8 +586,8 @@ QWidget* UserInformationSetting::relationRow(int index, const UserPtr& linked, c
     const QString name = tixo::valueText(copy, "invitationname");
     const std::optional<tixo::DateTime> inserted =
         tixo::DateTime::tryParse(QStringView(tixo::valueText(copy, "insertdate")));
-    const QString hint = settings_rules::remainingText(tixo::valueText(copy, "invitationcode"), inserted,
-                                                       tixo::DateTime::now());
+    const QString hint = tixo::profile::settings_rules::remainingText(tixo::valueText(copy, "invitationcode"),
+                                                                      inserted, tixo::DateTime::now());
     auto* cancel = textButton(getLocalizedLabel(QStringLiteral("cancel")), body_);
     connect(cancel, &QPushButton::clicked, this, [this, copy] {
       tixo::detach(cancelInvitation(copy), QStringLiteral("UserInformationSetting.cancel"));
@@ -605,20 +614,20 @@ QCoro::Task<> UserInformationSetting::invite() {
   const GroupMainPtr group = hub().fnCurrentGroupInfo();
   QList<InviteCodePtr> answer;
   try {
-    model_invitecode::inviteCodeListGen().clear();
-    model_invitecode::inviteCodeListResult().clear();
-    auto request = std::make_shared<InviteCode>(settings_rules::inviteRequest(
-        *me, *group, settings_rules::inviteName(*me, int(invitations_.size())), std::nullopt));
-    model_invitecode::inviteCodeListGen() << request;
+    tixo::models::model_invitecode::inviteCodeListGen().clear();
+    tixo::models::model_invitecode::inviteCodeListResult().clear();
+    auto request = std::make_shared<InviteCode>(tixo::profile::settings_rules::inviteRequest(
+        *me, *group, tixo::profile::settings_rules::inviteName(*me, int(invitations_.size())), std::nullopt));
+    tixo::models::model_invitecode::inviteCodeListGen() << request;
     tixo::Json list = tixo::Json::array();
-    for (const InviteCodePtr& c : model_invitecode::inviteCodeListGen()) {
+    for (const InviteCodePtr& c : tixo::models::model_invitecode::inviteCodeListGen()) {
       list.push_back(c->toJson());
       list.back()["use_yn"] = nullptr;  // a new code has no state yet
     }
-    auto sending =
-        model_invitecode::setInviteCodeForRelationUser(QString::fromStdString(tixo::jsonText(list)));
+    auto sending = tixo::models::model_invitecode::setInviteCodeForRelationUser(
+        QString::fromStdString(tixo::jsonText(list)));
     answer = co_await sending;
-    model_invitecode::inviteCodeListResult() = answer;
+    tixo::models::model_invitecode::inviteCodeListResult() = answer;
     if (self) {
       auto refreshing = update();
       co_await refreshing;
@@ -640,15 +649,17 @@ QCoro::Task<> UserInformationSetting::cancelInvitation(tixo::Json invitation) {
   const QPointer<UserInformationSetting> self(this);
   const UserPtr me = hub().userinfo;
   const GroupMainPtr group = hub().fnCurrentGroupInfo();
-  model_invitecode::inviteCodeListGen().clear();
-  model_invitecode::inviteCodeListResult().clear();
-  model_invitecode::inviteCodeListGen() << std::make_shared<InviteCode>(settings_rules::inviteRequest(
-      *me, *group, tixo::valueText(invitation, "invitationname"), QStringLiteral("N")));
+  tixo::models::model_invitecode::inviteCodeListGen().clear();
+  tixo::models::model_invitecode::inviteCodeListResult().clear();
+  tixo::models::model_invitecode::inviteCodeListGen()
+      << std::make_shared<InviteCode>(tixo::profile::settings_rules::inviteRequest(
+             *me, *group, tixo::valueText(invitation, "invitationname"), QStringLiteral("N")));
   tixo::Json list = tixo::Json::array();
-  for (const InviteCodePtr& c : model_invitecode::inviteCodeListGen()) list.push_back(c->toJson());
+  for (const InviteCodePtr& c : tixo::models::model_invitecode::inviteCodeListGen())
+    list.push_back(c->toJson());
   try {
-    auto sending =
-        model_invitecode::setInviteCodeForRelationUser(QString::fromStdString(tixo::jsonText(list)));
+    auto sending = tixo::models::model_invitecode::setInviteCodeForRelationUser(
+        QString::fromStdString(tixo::jsonText(list)));
     const QList<InviteCodePtr> answer = co_await sending;
     tixoDebugPrint(QStringLiteral("cancel invitation answered ") + QString::number(answer.size()));
   } catch (const std::exception& e) {
@@ -664,7 +675,8 @@ QCoro::Task<> UserInformationSetting::release(UserPtr linked) {
   const UserPtr me = hub().userinfo;
   if (!me || !linked) co_return;
   try {
-    auto releasing = model_user::updateRelationUsers(me->groupCode, me->userCode, linked->userCode);
+    auto releasing =
+        tixo::models::model_user::updateRelationUsers(me->groupCode, me->userCode, linked->userCode);
     const QList<tixo::Json> answer = co_await releasing;
     tixoDebugPrint(QStringLiteral("updateRelationUsers answered ") + QString::number(answer.size()));
   } catch (const std::exception& e) {
@@ -688,7 +700,7 @@ void UserInformationSetting::openSelfUpdateForm() {
                 "기능 으로 이동, \"사용자 정보 편집 허용\"을 켜세요."))
           : getLocalizedLabel(
                 QStringLiteral("이 그룹은 사용자 정보를 직접 관리하고 있습니다. 관리자에게 문의하세요."));
-  profile_dialogs::showChoice(
+  tixo::profile::profile_dialogs::showChoice(
       this,
       {getLocalizedLabel(QStringLiteral("notification")), text, {getLocalizedLabel(QStringLiteral("ok"))}},
       [](int) {});

@@ -35,18 +35,18 @@ class SettingScreen : public QWidget {
   explicit SettingScreen(QString caller, QWidget* parent = nullptr);
 
   const QString& caller() const { return caller_; }
-  const QList<settings_rules::Setting>& entries() const { return entries_; }
+  const QList<tixo::profile::settings_rules::Setting>& entries() const { return entries_; }
   // The row of an entry (object name "setting_<index>").
   QWidget* row(int index) const { return rows_.value(index); }
   // What a tap on the entry does.
-  QCoro::Task<> open(settings_rules::Setting setting);
+  QCoro::Task<> open(tixo::profile::settings_rules::Setting setting);
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   QString caller_;
-  QList<settings_rules::Setting> entries_;
+  QList<tixo::profile::settings_rules::Setting> entries_;
   QList<QWidget*> rows_;
   bool announced_ = false;
 };

@@ -15,7 +15,7 @@
 #include <functional>
 #include <limits>
 
-namespace share_lists {
+namespace tixo::profile::share_lists {
 
 namespace {
 
@@ -126,10 +126,10 @@ QList<VekoChatDataPtr> searchRooms(const QList<VekoChatDataPtr>& whole, const QS
 
 RoomCard roomCard(VekoChatData& room) {
   const RoomMainPtr r = room.getRoomInfo();
-  const get_roomtitle_helper::RoomTitle title = get_roomtitle_helper::getAndsetRoomTitle(r);
+  const domain::get_roomtitle_helper::RoomTitle title = domain::get_roomtitle_helper::getAndsetRoomTitle(r);
   r->memberSort();
   RoomCard card;
-  card.title = get_roomtitle_helper::getRoomTitle(*r, title);
+  card.title = domain::get_roomtitle_helper::getRoomTitle(*r, title);
   card.description = groupNameOf(room.groupCode);
   card.image = title.thumbImage;
   if (r->roomType == QLatin1String("2") && !r->overrideRoomImage.isEmpty()) card.image = r->overrideRoomImage;
@@ -237,12 +237,12 @@ FriendCard friendCard(const User& user, const User& me) {
         if (r && r->userType == QLatin1String("2")) students << r;
       if (!students.isEmpty()) {
         const QString first = getUserNameFromInfomation(students.first());
-        card.description = relation_texts::guardianOfStudents(first, students.size());
-        card.title += relation_texts::guardianTitleSuffix();
+        card.description = domain::relation_texts::guardianOfStudents(first, students.size());
+        card.title += domain::relation_texts::guardianTitleSuffix();
       } else {
         const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
         const QString first = getUserNameFromInfomation(related.first());
-        card.description = relation_texts::linkedUserOf(first, related.size());
+        card.description = domain::relation_texts::linkedUserOf(first, related.size());
         card.title += QStringLiteral(" - ") + linked;
       }
     }
@@ -278,4 +278,4 @@ QList<VekoChatDataPtr> roomsOfKeys(const QStringList& keys) {
   return out;
 }
 
-}  // namespace share_lists
+}  // namespace tixo::profile::share_lists

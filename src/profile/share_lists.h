@@ -15,7 +15,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace share_lists {
+namespace tixo::profile::share_lists {
 
 // --- keys ---
 QString userKey(const User& user);
@@ -75,4 +75,4 @@ QList<UserPtr> usersOfKeys(const QStringList& keys);
 // left out.
 QList<VekoChatDataPtr> roomsOfKeys(const QStringList& keys);
 
-}  // namespace share_lists
+}  // namespace tixo::profile::share_lists

@@ -32,7 +32,7 @@ constexpr int kSearchHeight = 36;
 
 VekoListCardModel* checkModel() {
   if (auto* registered = tixo::shell::lookupHolder<VekoListCardModel>()) return registered;
-  return &veko_select::defaultCheckModel();
+  return &tixo::widgets::veko_select::defaultCheckModel();
 }
 
 const char* kTabStyle =
@@ -69,7 +69,7 @@ ShareTabView::ShareTabView(Kind kind, bool isOnlyCurrentGroup, QString forwarded
   toggle_->setObjectName(QStringLiteral("share_select_all"));
   toggle_->setFlat(true);
   toggle_->setCursor(Qt::PointingHandCursor);
-  toggle_->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  toggle_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   toggle_->setStyleSheet(QStringLiteral("QPushButton { border: none; color: rgba(0,0,0,128); }"));
   connect(toggle_, &QPushButton::clicked, this, &ShareTabView::pressSelectAll);
   row->addWidget(toggle_);
@@ -77,7 +77,7 @@ ShareTabView::ShareTabView(Kind kind, bool isOnlyCurrentGroup, QString forwarded
   search_->setObjectName(QStringLiteral("share_search"));
   search_->setFixedHeight(kSearchHeight);
   search_->setClearButtonEnabled(true);
-  search_->setFont(lib_veko_ui::vekoFont(14));
+  search_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   search_->setPlaceholderText(kind == Kind::friends
                                   ? getLocalizedLabel(QStringLiteral(
                                         "이름, 사용자 정보 (ex: 국어 선생님, 학생이름 보호자 또는 학부모)"))
@@ -107,15 +107,15 @@ ShareTabView::ShareTabView(Kind kind, bool isOnlyCurrentGroup, QString forwarded
   column->addWidget(scroll, 1);
 
   if (kind_ == Kind::friends) {
-    wholeUsers_ = share_lists::friendWholeList(onlyCurrentGroup_);
+    wholeUsers_ = tixo::profile::share_lists::friendWholeList(onlyCurrentGroup_);
   } else {
-    wholeRooms_ = share_lists::roomWholeList(onlyCurrentGroup_, forwardedRoomCode_);
+    wholeRooms_ = tixo::profile::share_lists::roomWholeList(onlyCurrentGroup_, forwardedRoomCode_);
   }
   recomputeShown();
   // Checks left by other pickers in the shared model are cleared first.
   for (int i = 0; i < (kind_ == Kind::friends ? wholeUsers_.size() : wholeRooms_.size()); ++i) {
-    model_->initCheckState(kind_ == Kind::friends ? share_lists::userKey(*wholeUsers_[i])
-                                                  : share_lists::roomKey(*wholeRooms_[i]));
+    model_->initCheckState(kind_ == Kind::friends ? tixo::profile::share_lists::userKey(*wholeUsers_[i])
+                                                  : tixo::profile::share_lists::roomKey(*wholeRooms_[i]));
   }
   rebuildCards();
   reset_selection();
@@ -124,15 +124,16 @@ ShareTabView::ShareTabView(Kind kind, bool isOnlyCurrentGroup, QString forwarded
 ShareTabView::~ShareTabView() {
   if (!model_) return;
   if (kind_ == Kind::friends) {
-    for (const UserPtr& u : wholeUsers_) model_->initCheckState(share_lists::userKey(*u));
+    for (const UserPtr& u : wholeUsers_) model_->initCheckState(tixo::profile::share_lists::userKey(*u));
   } else {
-    for (const VekoChatDataPtr& c : wholeRooms_) model_->initCheckState(share_lists::roomKey(*c));
+    for (const VekoChatDataPtr& c : wholeRooms_)
+      model_->initCheckState(tixo::profile::share_lists::roomKey(*c));
   }
 }
 
 QString ShareTabView::keyAt(int i) const {
-  return kind_ == Kind::friends ? share_lists::userKey(*shownUsers_[i])
-                                : share_lists::roomKey(*shownRooms_[i]);
+  return kind_ == Kind::friends ? tixo::profile::share_lists::userKey(*shownUsers_[i])
+                                : tixo::profile::share_lists::roomKey(*shownRooms_[i]);
 }
 
 QStringList ShareTabView::shownKeys() const {
@@ -146,9 +147,9 @@ QStringList ShareTabView::shownTitles() const {
   QStringList out;
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
   if (kind_ == Kind::friends) {
-    for (const UserPtr& u : shownUsers_) out << share_lists::friendCard(*u, *me).title;
+    for (const UserPtr& u : shownUsers_) out << tixo::profile::share_lists::friendCard(*u, *me).title;
   } else {
-    for (const VekoChatDataPtr& c : shownRooms_) out << share_lists::roomCard(*c).title;
+    for (const VekoChatDataPtr& c : shownRooms_) out << tixo::profile::share_lists::roomCard(*c).title;
   }
   return out;
 }
@@ -156,17 +157,17 @@ QStringList ShareTabView::shownTitles() const {
 void ShareTabView::recomputeShown() {
   const QString text = search_ ? search_->text() : QString();
   if (kind_ == Kind::friends) {
-    shownUsers_ = share_lists::searchFriends(wholeUsers_, text);
+    shownUsers_ = tixo::profile::share_lists::searchFriends(wholeUsers_, text);
     return;
   }
   if (text.isEmpty()) {
-    share_lists::sortByRecency(wholeRooms_);
+    tixo::profile::share_lists::sortByRecency(wholeRooms_);
     shownRooms_ = wholeRooms_;
     lastSearch_.clear();
     return;
   }
   if (text == lastSearch_) return;
-  shownRooms_ = share_lists::searchRooms(wholeRooms_, text);
+  shownRooms_ = tixo::profile::share_lists::searchRooms(wholeRooms_, text);
   lastSearch_ = text;
 }
 
@@ -179,7 +180,7 @@ void ShareTabView::rebuildCards() {
   }
   toggle_->setText(
       getLocalizedLabel(selectAll_ ? QStringLiteral("select_all") : QStringLiteral("select_none")));
-  if (kind_ == Kind::rooms && !shownRooms_.isEmpty()) share_lists::sortByRecency(shownRooms_);
+  if (kind_ == Kind::rooms && !shownRooms_.isEmpty()) tixo::profile::share_lists::sortByRecency(shownRooms_);
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
   const int n = int(kind_ == Kind::friends ? shownUsers_.size() : shownRooms_.size());
   if (n == 0 || (kind_ == Kind::friends && n == 1 && shownUsers_.first()->userCode == QLatin1String("0"))) {
@@ -199,7 +200,7 @@ void ShareTabView::rebuildCards() {
     QString image;
     if (kind_ == Kind::friends) {
       const UserPtr& u = shownUsers_[i];
-      const share_lists::FriendCard card = share_lists::friendCard(*u, *me);
+      const tixo::profile::share_lists::FriendCard card = tixo::profile::share_lists::friendCard(*u, *me);
       title = card.title;
       description = card.description;
       image = u->userImageThumb;
@@ -208,7 +209,7 @@ void ShareTabView::rebuildCards() {
       if (i == 0 && u->userCode == me->userCode)
         listLayout_->addWidget(VekoDivider::divider_h1wgrey25_forever());
     } else {
-      const share_lists::RoomCard card = share_lists::roomCard(*shownRooms_[i]);
+      const tixo::profile::share_lists::RoomCard card = tixo::profile::share_lists::roomCard(*shownRooms_[i]);
       title = card.title;
       description = card.description;
       image = card.image;
@@ -292,7 +293,7 @@ void ShareTabView::setSearchText(const QString& text) { search_->setText(text); 
 
 // --- the page ---
 
-QWidget* VekoReceiveSharingIntentView::fromArgs(const api_chatDrive::SharePageArgs& args) {
+QWidget* VekoReceiveSharingIntentView::fromArgs(const tixo::socket::api_chatDrive::SharePageArgs& args) {
   const bool hasMessage = args.hasMessage;
   ChatMessagePtr message;
   const QString& text = args.chatMessage;
@@ -339,7 +340,7 @@ VekoReceiveSharingIntentView::VekoReceiveSharingIntentView(bool forwardsMessage,
     auto* b = new QPushButton(labels[i], tabs);
     b->setObjectName(QStringLiteral("share_tab_%1").arg(i));
     b->setCheckable(true);
-    b->setFont(lib_veko_ui::vekoFont(15));
+    b->setFont(tixo::widgets::lib_veko_ui::vekoFont(15));
     b->setStyleSheet(QString::fromLatin1(kTabStyle));
     b->setCursor(Qt::PointingHandCursor);
     connect(b, &QPushButton::clicked, this, [this, i] { setTab(i); });
@@ -368,12 +369,12 @@ VekoReceiveSharingIntentView::VekoReceiveSharingIntentView(bool forwardsMessage,
 
 VekoReceiveSharingIntentView::~VekoReceiveSharingIntentView() {
   // Closed by the system's back action: no choice, as the close button.
-  if (!answered_) api_chatDrive::finishShareSelection(shareRequest_, std::nullopt);
+  if (!answered_) tixo::socket::api_chatDrive::finishShareSelection(shareRequest_, std::nullopt);
 }
 
 void VekoReceiveSharingIntentView::buildBar() {
   VekoNavigationBarOptions options;
-  options.appbarTitleStyle = VekoTextStyle{lib_veko_ui::vekoFont(20, QFont::Bold), Qt::black};
+  options.appbarTitleStyle = VekoTextStyle{tixo::widgets::lib_veko_ui::vekoFont(20, QFont::Bold), Qt::black};
   options.visible_complete = true;
   options.label_number = count_;
   options.disable_complete = completeDisabled_;
@@ -415,9 +416,11 @@ void VekoReceiveSharingIntentView::setTab(int index) {
 
 void VekoReceiveSharingIntentView::onCompleteEvent(const QVariantMap& selection) {
   if (selection.contains(QStringLiteral("usercodes")))
-    users_ = share_lists::usersOfKeys(selection.value(QStringLiteral("usercodes")).toStringList());
+    users_ =
+        tixo::profile::share_lists::usersOfKeys(selection.value(QStringLiteral("usercodes")).toStringList());
   if (selection.contains(QStringLiteral("chatdriver"))) {
-    rooms_ = share_lists::roomsOfKeys(selection.value(QStringLiteral("chatdriver")).toStringList());
+    rooms_ =
+        tixo::profile::share_lists::roomsOfKeys(selection.value(QStringLiteral("chatdriver")).toStringList());
     for (const VekoChatDataPtr& c : rooms_)
       tixoDebugPrint(QStringLiteral("share room: ") + c->storedRoomInfo()->roomCode);
   }
@@ -436,16 +439,16 @@ bool VekoReceiveSharingIntentView::onChangedCheckSateCount(int count) {
 void VekoReceiveSharingIntentView::finish(std::optional<bool> exturn, bool withChoice) {
   if (answered_) return;
   answered_ = true;
-  api_chatDrive::ShareSelection selection;
+  tixo::socket::api_chatDrive::ShareSelection selection;
   if (withChoice) {
     selection.users = users_;
     selection.chatdrivers = rooms_;
   }
   selection.exturn = exturn;
-  api_chatDrive::finishShareSelection(shareRequest_, selection);
+  tixo::socket::api_chatDrive::finishShareSelection(shareRequest_, selection);
   auto& nav = tixo::shell::navigator();
-  const bool onTop =
-      nav.currentWidget() ? nav.currentWidget() == this : nav.current().name == api_chatDrive::kSharePageName;
+  const bool onTop = nav.currentWidget() ? nav.currentWidget() == this
+                                         : nav.current().name == tixo::socket::api_chatDrive::kSharePageName;
   if (onTop) nav.pop();
 }
 

@@ -97,7 +97,7 @@ class VekoReceiveSharingIntentView : public QWidget {
                                QWidget* parent = nullptr);
   ~VekoReceiveSharingIntentView() override;
 
-  static QWidget* fromArgs(const api_chatDrive::SharePageArgs& args);
+  static QWidget* fromArgs(const tixo::socket::api_chatDrive::SharePageArgs& args);
 
   bool isOnlyCurrentGroup() const { return onlyCurrentGroup_; }
   int tabIndex() const { return tab_; }

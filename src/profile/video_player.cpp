@@ -31,21 +31,22 @@
 #include <algorithm>
 #include <cmath>
 
-namespace profile_media {
+namespace tixo::profile::profile_media {
 
 void chooseMediaBackend() {
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
 QString videoCopyPath(const QString& documentsFolder, const QString& fileName, qint64 cachedSize) {
-  const QString safe = dio_helper::safeBaseName(fileName.isEmpty() ? QStringLiteral("video.mp4") : fileName);
+  const QString safe =
+      api::dio_helper::safeBaseName(fileName.isEmpty() ? QStringLiteral("video.mp4") : fileName);
   const QString plain = QDir(documentsFolder).filePath(safe);
   const QFileInfo held(plain);
   if (held.exists() && held.isFile() && held.size() == cachedSize) return plain;
-  return dio_helper::uniqueSavedPath(documentsFolder, safe);
+  return api::dio_helper::uniqueSavedPath(documentsFolder, safe);
 }
 
-}  // namespace profile_media
+}  // namespace tixo::profile::profile_media
 
 namespace {
 
@@ -105,10 +106,11 @@ VideoPlayerScreen::VideoPlayerScreen(tixo::Json item, bool showTopBar, QWidget* 
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
 
-  senderName_ = media_viewer_rules::itemText(item_, "userinfomation");
+  senderName_ = tixo::profile::media_viewer_rules::itemText(item_, "userinfomation");
   auto& hub = VEKO_INTERFACE_INSTANCE();
   const QString group = hub.userinfo ? hub.userinfo->groupCode : QStringLiteral("0");
-  if (const UserPtr sender = hub.userPool.pick(group, media_viewer_rules::itemText(item_, "usercode"), true);
+  if (const UserPtr sender =
+          hub.userPool.pick(group, tixo::profile::media_viewer_rules::itemText(item_, "usercode"), true);
       sender && sender->userCode != QLatin1String("0")) {
     senderName_ = getUserNameFromInfomation(sender);
   }
@@ -125,10 +127,10 @@ QString VideoPlayerScreen::progressText() const {
 
 QCoro::Task<> VideoPlayerScreen::prepare() {
   const QPointer<VideoPlayerScreen> self(this);
-  const QString address = media_viewer_rules::itemText(item_, "file");
+  const QString address = tixo::profile::media_viewer_rules::itemText(item_, "file");
   QString fileName;
   if (item_.contains("infomation") && item_["infomation"].is_object())
-    fileName = media_viewer_rules::itemText(item_["infomation"], "filename");
+    fileName = tixo::profile::media_viewer_rules::itemText(item_["infomation"], "filename");
   tixo::api::FileCacheStreamPtr stream = tixo::api::FileCache::general().getFileStream(address, true);
   for (;;) {
     auto next = stream->next();
@@ -146,12 +148,12 @@ QCoro::Task<> VideoPlayerScreen::prepare() {
         co_return;
       case tixo::api::FileCacheEvent::Kind::File: {
         const QString cached = event->file.file;
-        const QString target =
-            profile_media::videoCopyPath(tixo::platform::documentsDir(), fileName, QFileInfo(cached).size());
+        const QString target = tixo::profile::profile_media::videoCopyPath(
+            tixo::platform::documentsDir(), fileName, QFileInfo(cached).size());
         if (target != cached &&
             !(QFileInfo::exists(target) && QFileInfo(target).size() == QFileInfo(cached).size())) {
           QString error;
-          auto copying = dio_helper::copyFileReplacing(cached, target, &error);
+          auto copying = tixo::api::dio_helper::copyFileReplacing(cached, target, &error);
           const bool copied = co_await copying;
           if (!copied) {
             tixoDebugPrint(QStringLiteral("파일 저장 중 오류 발생: ") + error);
@@ -186,8 +188,10 @@ void VideoPlayerScreen::startPlayer(const QString& path) {
     VekoNavigationBarOptions options;
     options.appbarSubtitle = senderName_;
     if (item_.contains("utctime") && !item_["utctime"].is_null())
-      options.appbarSubtitle_desc = getLocalTimeFormatString(media_viewer_rules::itemText(item_, "utctime"));
-    options.appbarTitleStyle = VekoTextStyle{lib_veko_ui::vekoFont(14), QColor::fromRgba(0xDDFFFFFFu)};
+      options.appbarSubtitle_desc =
+          getLocalTimeFormatString(tixo::profile::media_viewer_rules::itemText(item_, "utctime"));
+    options.appbarTitleStyle =
+        VekoTextStyle{tixo::widgets::lib_veko_ui::vekoFont(14), QColor::fromRgba(0xDDFFFFFFu)};
     options.appbarTitleColor = Qt::white;
     options.appbarSubtitleColor = Qt::white;
     options.icon_color = Qt::white;
@@ -200,7 +204,8 @@ void VideoPlayerScreen::startPlayer(const QString& path) {
   controls_->setObjectName(QStringLiteral("video_controls"));
   auto* row = new QHBoxLayout(controls_);
   row->setContentsMargins(12, 0, 12, 0);
-  playButton_ = profile_widgets::labelledIconButton(QStringLiteral("pause"), QString(), controls_);
+  playButton_ =
+      tixo::widgets::profile_widgets::labelledIconButton(QStringLiteral("pause"), QString(), controls_);
   playButton_->setObjectName(QStringLiteral("video_play"));
   playButton_->setFixedSize(40, 40);
   connect(playButton_, &QToolButton::clicked, this, [this] {
@@ -218,7 +223,7 @@ void VideoPlayerScreen::startPlayer(const QString& path) {
     player_->setPosition(position_->value());
   });
   time_ = new QLabel(controls_);
-  time_->setFont(lib_veko_ui::vekoFont(12));
+  time_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   QPalette pal = time_->palette();
   pal.setColor(QPalette::WindowText, Qt::white);
   time_->setPalette(pal);
@@ -281,7 +286,7 @@ void VideoPlayerScreen::paintEvent(QPaintEvent* event) {
         QPen(ready ? QColor(120, 140, 200) : QColor::fromRgba(kRingColor), 5, Qt::SolidLine, Qt::FlatCap));
     p.drawArc(box, 90 * 16, -int(downloadProgress_ * 360 * 16));
     p.setPen(ready ? QColor(Qt::white) : QColor::fromRgba(kRingText));
-    p.setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+    p.setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
     p.drawText(box, Qt::AlignCenter, progressText());
     return;
   }

@@ -27,7 +27,7 @@ class QToolButton;
 class QVideoFrame;
 class QVideoSink;
 
-namespace profile_media {
+namespace tixo::profile::profile_media {
 
 // Chooses Qt Multimedia's FFmpeg backend unless the user named one in
 // QT_MEDIA_BACKEND. Must run before Qt Multimedia is first used (the
@@ -39,7 +39,7 @@ void chooseMediaBackend();
 // already made, any other gets a numbered name instead of being replaced.
 QString videoCopyPath(const QString& documentsFolder, const QString& fileName, qint64 cachedSize);
 
-}  // namespace profile_media
+}  // namespace tixo::profile::profile_media
 
 // Paints the newest frame of a video sink, letterboxed on black.
 class VideoFrameView : public QWidget {

@@ -44,7 +44,7 @@ ZoomImageView::~ZoomImageView() = default;
 void ZoomImageView::setSource(const QString& file) {
   if (movie_) movie_->deleteLater();
   if (file.startsWith(QLatin1String("assets/"))) {
-    setImage(media_assets::assetImage(file));
+    setImage(tixo::profile::media_assets::assetImage(file));
     return;
   }
   if (!isNetworkAddress(file)) {
@@ -105,7 +105,8 @@ void ZoomImageView::setImage(const QImage& image) {
 }
 
 void ZoomImageView::setScale(double scale) {
-  scale_ = std::clamp(scale, media_viewer_rules::kMinZoom, media_viewer_rules::kMaxZoom);
+  scale_ = std::clamp(scale, tixo::profile::media_viewer_rules::kMinZoom,
+                      tixo::profile::media_viewer_rules::kMaxZoom);
   state_ = std::abs(scale_ - 1.0) < 1e-9 ? ScaleState::initial
                                          : (scale_ > 1.0 ? ScaleState::zoomedIn : ScaleState::covering);
   clampOffset();
@@ -122,7 +123,7 @@ bool ZoomImageView::isMoved() const { return std::hypot(offset_.x(), offset_.y()
 
 void ZoomImageView::doubleTap() {
   if (state_ == ScaleState::initial) {
-    setScale(media_viewer_rules::doubleTapZoom(scale_));
+    setScale(tixo::profile::media_viewer_rules::doubleTapZoom(scale_));
   } else {
     resetZoom();
   }
@@ -130,7 +131,7 @@ void ZoomImageView::doubleTap() {
 }
 
 void ZoomImageView::wheelBy(double dy) {
-  setScale(media_viewer_rules::wheelZoom(scale_, dy));
+  setScale(tixo::profile::media_viewer_rules::wheelZoom(scale_, dy));
   if (onPanEnd) onPanEnd();
 }
 

@@ -1,6 +1,6 @@
 #include "schedule/calendar_utils.h"
 
-namespace calendar_utils {
+namespace tixo::schedule::calendar_utils {
 
 EventDay::EventDay(const tixo::DateTime& day) {
   const auto f = day.fields();
@@ -39,4 +39,4 @@ tixo::DateTime localMidnightOf(const tixo::DateTime& day) {
   return tixo::DateTime::local(f.year, f.month, f.day).value_or(day);
 }
 
-}  // namespace calendar_utils
+}  // namespace tixo::schedule::calendar_utils

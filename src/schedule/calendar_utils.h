@@ -30,7 +30,7 @@ class Event {
   QString title_;
 };
 
-namespace calendar_utils {
+namespace tixo::schedule::calendar_utils {
 
 // A calendar day as a map key (see the header comment).
 class EventDay {
@@ -76,4 +76,4 @@ tixo::DateTime utcMidnightOf(const tixo::DateTime& day);
 // 00:00 local of the value's calendar day (read in its own zone).
 tixo::DateTime localMidnightOf(const tixo::DateTime& day);
 
-}  // namespace calendar_utils
+}  // namespace tixo::schedule::calendar_utils

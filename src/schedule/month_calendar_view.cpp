@@ -70,40 +70,40 @@ MonthCalendarView::MonthCalendarView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(false);
   longPressTimer_.setSingleShot(true);
   connect(&longPressTimer_, &tixo::Timer::timeout, this, &MonthCalendarView::longPressFired);
-  first_ = calendar_utils::kFirstDay();
-  last_ = calendar_utils::kLastDay();
-  today_ = calendar_utils::localMidnightOf(DateTime::now());
+  first_ = tixo::schedule::calendar_utils::kFirstDay();
+  last_ = tixo::schedule::calendar_utils::kLastDay();
+  today_ = tixo::schedule::calendar_utils::localMidnightOf(DateTime::now());
   focused_ = today_;
 }
 
 void MonthCalendarView::setSpan(const DateTime& firstDay, const DateTime& lastDay) {
-  first_ = calendar_utils::localMidnightOf(firstDay);
-  last_ = calendar_utils::localMidnightOf(lastDay);
+  first_ = tixo::schedule::calendar_utils::localMidnightOf(firstDay);
+  last_ = tixo::schedule::calendar_utils::localMidnightOf(lastDay);
   update();
 }
 
 void MonthCalendarView::setToday(const DateTime& today) {
-  today_ = calendar_utils::localMidnightOf(today);
+  today_ = tixo::schedule::calendar_utils::localMidnightOf(today);
   update();
 }
 
 void MonthCalendarView::setFocusedDay(const DateTime& day) {
-  focused_ = calendar_utils::localMidnightOf(day);
+  focused_ = tixo::schedule::calendar_utils::localMidnightOf(day);
   update();
 }
 
 void MonthCalendarView::setSelectedDay(std::optional<DateTime> day) {
-  selected_ = day ? std::optional(calendar_utils::localMidnightOf(*day)) : std::nullopt;
+  selected_ = day ? std::optional(tixo::schedule::calendar_utils::localMidnightOf(*day)) : std::nullopt;
   update();
 }
 
 void MonthCalendarView::setRange(std::optional<DateTime> start, std::optional<DateTime> end) {
-  rangeStart_ = start ? std::optional(calendar_utils::localMidnightOf(*start)) : std::nullopt;
-  rangeEnd_ = end ? std::optional(calendar_utils::localMidnightOf(*end)) : std::nullopt;
+  rangeStart_ = start ? std::optional(tixo::schedule::calendar_utils::localMidnightOf(*start)) : std::nullopt;
+  rangeEnd_ = end ? std::optional(tixo::schedule::calendar_utils::localMidnightOf(*end)) : std::nullopt;
   update();
 }
 
-void MonthCalendarView::setEvents(const calendar_utils::EventMap* events) {
+void MonthCalendarView::setEvents(const tixo::schedule::calendar_utils::EventMap* events) {
   events_ = events;
   update();
 }
@@ -116,7 +116,7 @@ void MonthCalendarView::setFormat(Format format) {
 }
 
 bool MonthCalendarView::isEnabledDay(const DateTime& day) const {
-  const DateTime d = calendar_utils::localMidnightOf(day);
+  const DateTime d = tixo::schedule::calendar_utils::localMidnightOf(day);
   return !d.isBefore(first_) && !d.isAfter(last_);
 }
 
@@ -161,7 +161,7 @@ QRect MonthCalendarView::dayRect(const DateTime& day) const {
   const QRect grid = gridRect();
   const int rowHeight = grid.height() / std::max(1, rowCount());
   for (std::size_t i = 0; i < days.size(); ++i) {
-    if (!days[i] || !calendar_utils::isSameDay(*days[i], day)) continue;
+    if (!days[i] || !tixo::schedule::calendar_utils::isSameDay(*days[i], day)) continue;
     const int row = int(i) / 7;
     const int col = int(i) % 7;
     const int x0 = col * width() / 7;
@@ -179,7 +179,7 @@ std::optional<DateTime> MonthCalendarView::dayAt(QPoint point) const {
 }
 
 int MonthCalendarView::markerCount(const DateTime& day) const {
-  return std::min<int>(kMaxMarkers, int(calendar_utils::eventsOf(events_, day).size()));
+  return std::min<int>(kMaxMarkers, int(tixo::schedule::calendar_utils::eventsOf(events_, day).size()));
 }
 
 QRect MonthCalendarView::previousChevronRect() const {
@@ -190,7 +190,9 @@ QRect MonthCalendarView::nextChevronRect() const {
   return QRect(width() - 8 - kChevronSize, (kHeaderHeight - kChevronSize) / 2, kChevronSize, kChevronSize);
 }
 
-QString MonthCalendarView::headerText() const { return schedule_edit_rules::formatDate(focused_); }
+QString MonthCalendarView::headerText() const {
+  return tixo::schedule::schedule_edit_rules::formatDate(focused_);
+}
 
 std::optional<DateTime> MonthCalendarView::neighbourPage(int direction) const {
   DateTime next;
@@ -304,22 +306,23 @@ void MonthCalendarView::paintEvent(QPaintEvent*) {
   chevron(previousChevronRect(), true, neighbourPage(-1).has_value());
   chevron(nextChevronRect(), false, neighbourPage(1).has_value());
   p.setPen(kTextColor);
-  p.setFont(lib_veko_ui::vekoFont(17, QFont::DemiBold));
+  p.setFont(tixo::widgets::lib_veko_ui::vekoFont(17, QFont::DemiBold));
   p.drawText(QRect(kChevronSize + 16, 0, width() - 2 * (kChevronSize + 16), kHeaderHeight), Qt::AlignCenter,
              headerText());
 
   // Weekday row, Sunday first.
-  p.setFont(lib_veko_ui::vekoFont(13));
+  p.setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   for (int col = 0; col < 7; ++col) {
     const QRect r(col * width() / 7, kHeaderHeight, width() / 7, kWeekdayRowHeight);
     p.setPen(col == 0 || col == 6 ? kWeekendColor : QColor(0x70, 0x70, 0x70));
     p.drawText(r, Qt::AlignCenter,
-               tixo::date_pattern::symbolsFor(schedule_edit_rules::shownDateLanguage()).shortWeekdays[col]);
+               tixo::date_pattern::symbolsFor(tixo::schedule::schedule_edit_rules::shownDateLanguage())
+                   .shortWeekdays[col]);
   }
 
   // Days.
-  const QFont dayFont = lib_veko_ui::vekoFont(15);
-  const QFont boldFont = lib_veko_ui::vekoFont(15, QFont::Bold);
+  const QFont dayFont = tixo::widgets::lib_veko_ui::vekoFont(15);
+  const QFont boldFont = tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold);
   for (const auto& shown : shownDays()) {
     if (!shown) continue;
     const DateTime day = *shown;
@@ -327,11 +330,11 @@ void MonthCalendarView::paintEvent(QPaintEvent*) {
     const qreal diameter = std::max(12.0, std::min(cell.width() - 8.0, cell.height() - 20.0));
     const QRectF circle(QRectF(cell).center().x() - diameter / 2, cell.top() + 4, diameter, diameter);
     const bool enabled = isEnabledDay(day);
-    const bool isStart = rangeStart_ && calendar_utils::isSameDay(*rangeStart_, day);
-    const bool isEnd = rangeEnd_ && calendar_utils::isSameDay(*rangeEnd_, day);
+    const bool isStart = rangeStart_ && tixo::schedule::calendar_utils::isSameDay(*rangeStart_, day);
+    const bool isEnd = rangeEnd_ && tixo::schedule::calendar_utils::isSameDay(*rangeEnd_, day);
     const bool between = rangeStart_ && rangeEnd_ && day.isAfter(*rangeStart_) && day.isBefore(*rangeEnd_);
-    const bool selected = selected_ && calendar_utils::isSameDay(*selected_, day);
-    const bool today = calendar_utils::isSameDay(today_, day);
+    const bool selected = selected_ && tixo::schedule::calendar_utils::isSameDay(*selected_, day);
+    const bool today = tixo::schedule::calendar_utils::isSameDay(today_, day);
 
     if (between || (rangeEnd_ && (isStart || isEnd))) {
       QRectF band(cell.left(), circle.top(), cell.width(), circle.height());

@@ -42,7 +42,7 @@ class MonthCalendarView : public QWidget {
   std::optional<tixo::DateTime> selectedDay() const { return selected_; }
   void setRange(std::optional<tixo::DateTime> start, std::optional<tixo::DateTime> end);
   // The caller keeps the map alive while it is shown (null: no markers).
-  void setEvents(const calendar_utils::EventMap* events);
+  void setEvents(const tixo::schedule::calendar_utils::EventMap* events);
   void setFormat(Format format);
   Format format() const { return format_; }
 
@@ -101,7 +101,7 @@ class MonthCalendarView : public QWidget {
   std::optional<tixo::DateTime> selected_;
   std::optional<tixo::DateTime> rangeStart_;
   std::optional<tixo::DateTime> rangeEnd_;
-  const calendar_utils::EventMap* events_ = nullptr;
+  const tixo::schedule::calendar_utils::EventMap* events_ = nullptr;
   Format format_ = Format::month;
 
   // The gesture in progress.

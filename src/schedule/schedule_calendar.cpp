@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace schedule_calendar {
+namespace tixo::schedule::schedule_calendar {
 
 namespace {
 
@@ -105,9 +105,9 @@ QString _safeFileName(const QString& title) {
   return kept;
 }
 
-}  // namespace schedule_calendar
+}  // namespace tixo::schedule::schedule_calendar
 
-using namespace schedule_calendar;
+using namespace tixo::schedule::schedule_calendar;
 
 namespace {
 

@@ -33,7 +33,7 @@
 
 class QWidget;
 
-namespace schedule_calendar {
+namespace tixo::schedule::schedule_calendar {
 
 QString applicationId();
 QString webCalendarHost();
@@ -52,7 +52,7 @@ QByteArray foldIcsLine(const QByteArray& line);
 // device names (CON, NUL, COM1, ...) get a "schedule_" prefix.
 QString _safeFileName(const QString& title);
 
-}  // namespace schedule_calendar
+}  // namespace tixo::schedule::schedule_calendar
 
 class VekoScheduleCalendarService {
  public:

@@ -63,7 +63,7 @@ QCoro::Task<> openMap(QUrl address) {
 QCoro::Task<> runChoice(QWidget* context, QString title, std::vector<Option> options) {
   QStringList labels;
   for (const Option& o : options) labels << o.label;
-  auto choosing = schedule_dialogs::chooseOption(context, title, labels);
+  auto choosing = tixo::schedule::schedule_dialogs::chooseOption(context, title, labels);
   const int chosen = co_await choosing;
   if (chosen < 0 || chosen >= int(options.size())) co_return;
   auto acting = options[std::size_t(chosen)].action();

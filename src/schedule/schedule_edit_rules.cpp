@@ -3,7 +3,7 @@
 #include "foundation/date_format_pattern.h"
 #include "foundation/labels.h"
 
-namespace schedule_edit_rules {
+namespace tixo::schedule::schedule_edit_rules {
 
 namespace {
 
@@ -100,4 +100,4 @@ QString formatDate(const DateTime& day) {
   return tixo::date_pattern::format(day.toLocal(), pattern, language).value_or(QString());
 }
 
-}  // namespace schedule_edit_rules
+}  // namespace tixo::schedule::schedule_edit_rules

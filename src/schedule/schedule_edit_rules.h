@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace schedule_edit_rules {
+namespace tixo::schedule::schedule_edit_rules {
 
 // The start becomes the picked day at the start's hour and minute; the end
 // stays, even when it now lies before the start.
@@ -41,4 +41,4 @@ QString _formatTime(const tixo::DateTime& time);
 // "2025년 3월 5일" / "Mar 5, 2025" / "2025年3月5日" / "5/3/2025".
 QString formatDate(const tixo::DateTime& day);
 
-}  // namespace schedule_edit_rules
+}  // namespace tixo::schedule::schedule_edit_rules

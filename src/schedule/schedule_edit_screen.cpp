@@ -30,7 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace schedule_edit {
+namespace tixo::schedule::schedule_edit {
 
 Pickers& pickers() {
   static Pickers p;
@@ -42,11 +42,11 @@ void resetPickers() { pickers() = Pickers{}; }
 tixo::DateTime firstPickableDay() { return tixo::DateTime::local(2000, 1, 1).value_or(tixo::DateTime()); }
 tixo::DateTime lastPickableDay() { return tixo::DateTime::local(2100, 1, 1).value_or(tixo::DateTime()); }
 
-}  // namespace schedule_edit
+}  // namespace tixo::schedule::schedule_edit
 
 namespace {
 
-using namespace schedule_edit_rules;
+using namespace tixo::schedule::schedule_edit_rules;
 
 const QString kFailureText = QStringLiteral("일정을 저장하지 못했습니다. 잠시 후 다시 시도해 주세요.");
 
@@ -56,7 +56,7 @@ class GrowingTextEdit : public QPlainTextEdit {
   GrowingTextEdit(const QString& text, const QString& objectName, QWidget* parent)
       : QPlainTextEdit(text, parent) {
     setObjectName(objectName);
-    setFont(lib_veko_ui::vekoFont(15));
+    setFont(tixo::widgets::lib_veko_ui::vekoFont(15));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
@@ -87,7 +87,7 @@ QPushButton* chip(const QString& objectName, QWidget* parent) {
   auto* b = new QPushButton(parent);
   b->setObjectName(objectName);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(lib_veko_ui::vekoFont(14));
+  b->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   b->setMinimumHeight(34);
   b->setStyleSheet(
       QStringLiteral("QPushButton { background: #F1F4F9; border: 1px solid #DDE3EC;"
@@ -123,7 +123,7 @@ class RemoveButton : public QToolButton {
 
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
-  l->setFont(lib_veko_ui::vekoFont(13, QFont::DemiBold));
+  l->setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::DemiBold));
   l->setStyleSheet(QStringLiteral("color: #606060;"));
   return l;
 }
@@ -140,7 +140,8 @@ VekooScheduleEditScreen::VekooScheduleEditScreen(VekoSchedulePtr schedule, quint
 
 VekooScheduleEditScreen::~VekooScheduleEditScreen() {
   // Closed any other way (the system back, the window): no result.
-  if (!finished_ && resultSlot_) schedule_screens::result_slot::settle(resultSlot_, std::nullopt);
+  if (!finished_ && resultSlot_)
+    tixo::schedule::schedule_screens::result_slot::settle(resultSlot_, std::nullopt);
 }
 
 void VekooScheduleEditScreen::build() {
@@ -200,7 +201,7 @@ void VekooScheduleEditScreen::build() {
   startRow->setSpacing(8);
   startLabel_ = new QLabel(content);
   startLabel_->setObjectName(QStringLiteral("schedule_start_label"));
-  startLabel_->setFont(lib_veko_ui::vekoFont(15, QFont::DemiBold));
+  startLabel_->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::DemiBold));
   startLabel_->setMinimumWidth(48);
   startDate_ = chip(QStringLiteral("schedule_start_date"), content);
   startTime_ = chip(QStringLiteral("schedule_start_time"), content);
@@ -215,7 +216,7 @@ void VekooScheduleEditScreen::build() {
   auto* endRow = new QHBoxLayout();
   endRow->setSpacing(8);
   auto* endLabel = new QLabel(getLocalizedLabel(QStringLiteral("종료: ")), content);
-  endLabel->setFont(lib_veko_ui::vekoFont(15, QFont::DemiBold));
+  endLabel->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::DemiBold));
   endLabel->setMinimumWidth(48);
   endDate_ = chip(QStringLiteral("schedule_end_date"), content);
   endTime_ = chip(QStringLiteral("schedule_end_time"), content);
@@ -230,7 +231,7 @@ void VekooScheduleEditScreen::build() {
   failure_ = new QLabel(content);
   failure_->setObjectName(QStringLiteral("schedule_save_failure"));
   failure_->setWordWrap(true);
-  failure_->setFont(lib_veko_ui::vekoFont(13));
+  failure_->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   failure_->setStyleSheet(QStringLiteral("color: #D32F2F;"));
   failure_->hide();
   column->addSpacing(8);
@@ -245,7 +246,7 @@ void VekooScheduleEditScreen::build() {
   save_ = new QPushButton(this);
   save_->setObjectName(QStringLiteral("schedule_save"));
   save_->setCursor(Qt::PointingHandCursor);
-  save_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  save_->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   save_->setMinimumHeight(48);
   save_->setStyleSheet(
       QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none;"
@@ -310,11 +311,11 @@ bool VekooScheduleEditScreen::removeButtonsShown() const { return !startRemove_-
 QCoro::Task<> VekooScheduleEditScreen::_pickDate(bool isStart) {
   QPointer<VekooScheduleEditScreen> self(this);
   const tixo::DateTime initial = isStart ? copied_->start : copied_->end.value_or(copied_->start);
-  auto& pick = schedule_edit::pickers().pickDate;
-  auto picking =
-      pick
-          ? pick(this, initial, schedule_edit::firstPickableDay(), schedule_edit::lastPickableDay())
-          : showDayPicker(this, initial, schedule_edit::firstPickableDay(), schedule_edit::lastPickableDay());
+  auto& pick = tixo::schedule::schedule_edit::pickers().pickDate;
+  auto picking = pick ? pick(this, initial, tixo::schedule::schedule_edit::firstPickableDay(),
+                             tixo::schedule::schedule_edit::lastPickableDay())
+                      : showDayPicker(this, initial, tixo::schedule::schedule_edit::firstPickableDay(),
+                                      tixo::schedule::schedule_edit::lastPickableDay());
   const std::optional<tixo::DateTime> day = co_await picking;
   if (!self || !day) co_return;
   if (isStart) {
@@ -328,7 +329,7 @@ QCoro::Task<> VekooScheduleEditScreen::_pickDate(bool isStart) {
 QCoro::Task<> VekooScheduleEditScreen::_pickTime(bool isStart) {
   QPointer<VekooScheduleEditScreen> self(this);
   const tixo::DateTime initial = (isStart ? copied_->start : copied_->end.value_or(copied_->start)).toLocal();
-  auto& pick = schedule_edit::pickers().pickTime;
+  auto& pick = tixo::schedule::schedule_edit::pickers().pickTime;
   auto picking = pick ? pick(this, initial.hour(), initial.minute())
                       : showTimePicker(this, initial.hour(), initial.minute());
   const std::optional<std::pair<int, int>> time = co_await picking;
@@ -343,13 +344,13 @@ QCoro::Task<> VekooScheduleEditScreen::_pickTime(bool isStart) {
 
 void VekooScheduleEditScreen::removeFromStartRow() {
   if (!copied_->end) return;
-  schedule_edit_rules::removeFromStartRow(*copied_);
+  tixo::schedule::schedule_edit_rules::removeFromStartRow(*copied_);
   showValues();
 }
 
 void VekooScheduleEditScreen::removeFromEndRow() {
   if (!copied_->end) return;
-  schedule_edit_rules::removeFromEndRow(*copied_);
+  tixo::schedule::schedule_edit_rules::removeFromEndRow(*copied_);
   showValues();
 }
 
@@ -405,7 +406,8 @@ QCoro::Task<> VekooScheduleEditScreen::_submit() {
   // The holder told its lists of the change before the given object took the
   // new values: they rebuild once more, now showing them.
   Q_EMIT holder.changed();
-  tixo::detach(schedule_room::announceScheduleChange(given), QStringLiteral("announceScheduleChange"));
+  tixo::detach(tixo::schedule::schedule_room::announceScheduleChange(given),
+               QStringLiteral("announceScheduleChange"));
   if (!self) co_return;
   saving_ = false;
   finish(given);
@@ -416,8 +418,8 @@ void VekooScheduleEditScreen::closeUnchanged() { finish(schedule_); }
 void VekooScheduleEditScreen::finish(std::optional<VekoSchedulePtr> result) {
   if (finished_) return;
   finished_ = true;
-  if (resultSlot_) schedule_screens::result_slot::settle(resultSlot_, std::move(result));
-  schedule_screens::closeScreen(this);
+  if (resultSlot_) tixo::schedule::schedule_screens::result_slot::settle(resultSlot_, std::move(result));
+  tixo::schedule::schedule_screens::closeScreen(this);
 }
 
 // --- pickers ---
@@ -441,7 +443,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(20, 18, 20, 14);
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("시간 선택")), dialog);
-  title->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  title->setFont(tixo::widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   column->addWidget(title);
   auto* row = new QHBoxLayout();
   auto* am = new QPushButton(getLocalizedLabel(QStringLiteral("am")), dialog);
@@ -450,7 +452,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
     b->setCheckable(true);
     b->setAutoExclusive(true);
     b->setMinimumHeight(40);
-    b->setFont(lib_veko_ui::vekoFont(15));
+    b->setFont(tixo::widgets::lib_veko_ui::vekoFont(15));
     b->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid #D0D0D0; border-radius: 8px; padding: 0 12px; }"
                        "QPushButton:checked { background: #6EA9E6; color: white; border-color: #6EA9E6; }"));
@@ -467,7 +469,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> showTimePicker(QWidget* context,
   minutes->setValue(minute);
   minutes->setSuffix(getLocalizedLabel(QStringLiteral("minute_suffix")));
   for (QSpinBox* s : {hours, minutes}) {
-    s->setFont(lib_veko_ui::vekoFont(16));
+    s->setFont(tixo::widgets::lib_veko_ui::vekoFont(16));
     s->setMinimumHeight(40);
   }
   row->addWidget(am);
@@ -501,9 +503,9 @@ QCoro::Task<std::optional<tixo::DateTime>> showDayPicker(QWidget* context, tixo:
   auto* picker = new TableEventsCalendar(initial, nullptr,
                                          [picked](tixo::DateTime day) { return keepPickedDay(picked, day); });
   picker->setSpan(first, last);
-  auto showing =
-      schedule_sheet::showSheet(context, picker, TableEventsCalendar::kSheetHeight,
-                                [picker](std::function<void()> close) { picker->setOnClose(close); });
+  auto showing = tixo::schedule::schedule_sheet::showSheet(
+      context, picker, TableEventsCalendar::kSheetHeight,
+      [picker](std::function<void()> close) { picker->setOnClose(close); });
   co_await showing;
   co_return *picked;
 }

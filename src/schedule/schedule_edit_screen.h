@@ -29,7 +29,7 @@ class QPushButton;
 class QToolButton;
 class VekoNavigationBar;
 
-namespace schedule_edit {
+namespace tixo::schedule::schedule_edit {
 
 // The pickers the editor opens; tests install their own.
 struct Pickers {
@@ -48,7 +48,7 @@ void resetPickers();
 tixo::DateTime firstPickableDay();  // 1 January 2000
 tixo::DateTime lastPickableDay();   // 1 January 2100
 
-}  // namespace schedule_edit
+}  // namespace tixo::schedule::schedule_edit
 
 class VekooScheduleEditScreen : public QWidget {
   Q_OBJECT

@@ -35,7 +35,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace schedule_extraction {
+namespace tixo::schedule::schedule_extraction {
 
 namespace {
 
@@ -123,7 +123,7 @@ void showNoScheduleDialog(QWidget* context) {
   auto* layout = new QVBoxLayout(dialog);
   layout->setContentsMargins(20, 18, 20, 12);
   auto* heading = new QLabel(title, dialog);
-  heading->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  heading->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   layout->addWidget(heading);
   auto* text = new QLabel(QString::fromUtf16(kNoScheduleText), dialog);
@@ -131,7 +131,7 @@ void showNoScheduleDialog(QWidget* context) {
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignCenter);
-  text->setFont(lib_veko_ui::vekoFont(14));
+  text->setFont(widgets::lib_veko_ui::vekoFont(14));
   layout->addWidget(text);
   auto* buttons = new QDialogButtonBox(dialog);
   QPushButton* ok = buttons->addButton(getLocalizedLabel(QStringLiteral("ok")), QDialogButtonBox::AcceptRole);
@@ -150,7 +150,7 @@ class TopSnackBar : public QLabel {
     setObjectName(QStringLiteral("schedule_top_snack_bar"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setFont(lib_veko_ui::vekoFont(14));
+    setFont(widgets::lib_veko_ui::vekoFont(14));
     setStyleSheet(
         QStringLiteral("QLabel { background: #323232; color: white; border-radius: 6px;"
                        " padding: 12px 16px; }"));
@@ -297,7 +297,7 @@ std::optional<QList<Json>> eventsOfAnswer(const QString& answer, Trigger trigger
 std::optional<QList<VekoSchedulePtr>> schedulesOfEvents(const QList<Json>& events, const ChatMessage& message,
                                                         const QString& text) {
   QList<VekoSchedulePtr> out;
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   bool codeIsNumber = false;
   const qint64 parentCode = message.code.toLongLong(&codeIsNumber);
   bool roomIsNumber = false;
@@ -312,7 +312,7 @@ std::optional<QList<VekoSchedulePtr>> schedulesOfEvents(const QList<Json>& event
     map["message"] = text.toStdString();
     try {
       VekoSchedulePtr s = VekoSchedule::fromJson(map);
-      s->parentType = model_veko_schedule::kParentTypeChat;
+      s->parentType = models::model_veko_schedule::kParentTypeChat;
       s->parentCode = codeIsNumber ? std::optional<qint64>(parentCode) : std::nullopt;
       s->originCode = roomIsNumber ? std::optional<qint64>(roomCode) : std::nullopt;
       s->userCode = me;
@@ -336,7 +336,7 @@ void pop_ne_schedule_events(QWidget* roomContext) {
   const QString text = QString::fromUtf16(kNoScheduleText);
   if (!tixo::platform::isDesktop()) {
     notices() << text;
-    lib_veko_ui::toastInfo(text, lib_veko_ui::ToastGravity::top);
+    widgets::lib_veko_ui::toastInfo(text, widgets::lib_veko_ui::ToastGravity::top);
     return;
   }
   QWidget* window = roomContext ? roomContext->window() : nullptr;
@@ -366,7 +366,7 @@ QCoro::Task<> extractSchedules(ChatMessagePtr message, Trigger trigger, BubbleLi
 
   QList<VekoSchedulePtr> known;
   try {
-    known = model_chat_message::getSchedulesFromPool(*message);
+    known = models::model_chat_message::getSchedulesFromPool(*message);
   } catch (const std::exception& e) {
     // A damaged record of unsaved schedules: the stored ones still count.
     tixoDebugSCHEDULE(QStringLiteral("getSchedulesFromPool: ") + QString::fromUtf8(e.what()));
@@ -407,7 +407,7 @@ QCoro::Task<> extractSchedules(ChatMessagePtr message, Trigger trigger, BubbleLi
     const QString file = tixo::valueText(*pdf, "file");
     QString pdfText;
     try {
-      auto serverReading = parser_pdf::extractPdfTextFromYora(file);
+      auto serverReading = media::parser_pdf::extractPdfTextFromYora(file);
       pdfText = co_await serverReading;
       text = pdfText;
       source = pdfText;
@@ -490,7 +490,7 @@ StartState startState(ChatMessage& message, const ScheduleParser& parser, bool h
   state.messageDateTime = messageDateTime(message);
   QList<VekoSchedulePtr> schedules;
   try {
-    schedules = model_chat_message::getSchedulesFromPool(message);
+    schedules = models::model_chat_message::getSchedulesFromPool(message);
   } catch (const std::exception& e) {
     tixoDebugSCHEDULE(QStringLiteral("getSchedulesFromPool: ") + QString::fromUtf8(e.what()));
   }
@@ -498,7 +498,7 @@ StartState startState(ChatMessage& message, const ScheduleParser& parser, bool h
     message.hasSchedule = true;
     state.isPastSchedule = isPastSchedule(schedules);
   }
-  if (!message.hasSchedule && schedules.isEmpty() && model_user::isMyCode(message.usercode)) {
+  if (!message.hasSchedule && schedules.isEmpty() && models::model_user::isMyCode(message.usercode)) {
     const bool filterQuestions = !hasImageFile && message.extras().attachedDocuments.empty();
     state.foundSchedules = parser.parse(message.message, state.messageDateTime, filterQuestions);
     if (!state.foundSchedules.isEmpty()) message.hasSchedule = true;
@@ -508,7 +508,7 @@ StartState startState(ChatMessage& message, const ScheduleParser& parser, bool h
 
 std::optional<QString> pdfForPreCheck(const ChatMessage& message) {
   if (message.hasSchedule || message.extras().attachedDocuments.empty() ||
-      !model_user::isMyCode(message.usercode)) {
+      !models::model_user::isMyCode(message.usercode)) {
     return std::nullopt;
   }
   QStringList candidates;
@@ -541,4 +541,4 @@ QCoro::Task<> runPdfPreCheck(ChatMessagePtr message, std::shared_ptr<const Sched
   if (answer) message->hasSchedule = *answer;
 }
 
-}  // namespace schedule_extraction
+}  // namespace tixo::schedule::schedule_extraction

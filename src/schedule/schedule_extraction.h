@@ -43,7 +43,7 @@
 #include <memory>
 #include <optional>
 
-namespace schedule_extraction {
+namespace tixo::schedule::schedule_extraction {
 
 // What started the extraction: the bubble's menu entry or the marker's tap.
 enum class Trigger { menu, marker };
@@ -135,4 +135,4 @@ std::optional<QString> pdfForPreCheck(const ChatMessage& message);
 // Runs the PDF pre-check on that copy and stores its answer as the hint.
 QCoro::Task<> runPdfPreCheck(ChatMessagePtr message, std::shared_ptr<const ScheduleParser> parser);
 
-}  // namespace schedule_extraction
+}  // namespace tixo::schedule::schedule_extraction

@@ -47,7 +47,7 @@ constexpr tixo::Millis kLongPress{500};
 
 const QColor kBlue = QColor::fromRgba(0xFF1E88E5u);
 const QColor kOriginBlue = QColor::fromRgba(0xFF1578E3u);
-const QColor kAccentBlue = QColor::fromRgba(lib_veko_ui::kVekoMainColor);
+const QColor kAccentBlue = QColor::fromRgba(tixo::widgets::lib_veko_ui::kVekoMainColor);
 const QColor kPink = QColor::fromRgba(0xFFFF4081u);
 const QColor kIndigo = QColor::fromRgba(0xFF536DFEu);
 const QColor kPurple = QColor::fromRgba(0xFFE040FBu);
@@ -149,7 +149,8 @@ void fadeLabel(QLabel* l, bool faded) {
 
 QString roomNameOf(const RoomMainPtr& room) {
   if (!room->overrideRoomName.isEmpty()) return room->overrideRoomName;
-  return get_roomtitle_helper::getRoomTitle(*room, get_roomtitle_helper::RoomTitle{});
+  return tixo::domain::get_roomtitle_helper::getRoomTitle(*room,
+                                                          tixo::domain::get_roomtitle_helper::RoomTitle{});
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ ScheduleTagLabel::ScheduleTagLabel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ScheduleTagLabel::setTag(std::optional<schedule_tags::ScheduleTag> tag) {
+void ScheduleTagLabel::setTag(std::optional<tixo::models::schedule_tags::ScheduleTag> tag) {
   tag_ = std::move(tag);
   setVisible(tag_.has_value());
   updateGeometry();
@@ -171,7 +172,7 @@ void ScheduleTagLabel::setTag(std::optional<schedule_tags::ScheduleTag> tag) {
 
 QSize ScheduleTagLabel::sizeHint() const {
   if (!tag_) return {0, 0};
-  const QFontMetrics fm(lib_veko_ui::vekoFont(12, QFont::Bold));
+  const QFontMetrics fm(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   return {fm.horizontalAdvance(tag_->text) + 18, fm.height() + 8};
 }
 
@@ -184,7 +185,7 @@ void ScheduleTagLabel::paintEvent(QPaintEvent*) {
   p.setBrush(QColor(0xFC, 0xFC, 0xFE, 200));
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   p.setPen(tag_->color);
-  p.setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  p.setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   p.drawText(rect(), Qt::AlignCenter, tag_->text);
 }
 
@@ -221,17 +222,19 @@ void VekoScheduleItem::build() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(3);
 
-  origin_ = textLabel(body_, lib_veko_ui::vekoFont(12, QFont::DemiBold), kOriginBlue, "schedule_origin");
-  title_ = textLabel(body_, lib_veko_ui::vekoFont(15, QFont::DemiBold), QColor(0x20, 0x20, 0x20),
-                     "schedule_title");
-  debug_ = textLabel(body_, lib_veko_ui::vekoFont(10), Qt::red, "schedule_debug");
-  date_ = textLabel(body_, lib_veko_ui::vekoFont(12), QColor(0x40, 0x40, 0x40), "schedule_date");
-  place_ = textLabel(body_, lib_veko_ui::vekoFont(12), kOriginBlue, "schedule_place");
+  origin_ = textLabel(body_, tixo::widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold), kOriginBlue,
+                      "schedule_origin");
+  title_ = textLabel(body_, tixo::widgets::lib_veko_ui::vekoFont(15, QFont::DemiBold),
+                     QColor(0x20, 0x20, 0x20), "schedule_title");
+  debug_ = textLabel(body_, tixo::widgets::lib_veko_ui::vekoFont(10), Qt::red, "schedule_debug");
+  date_ =
+      textLabel(body_, tixo::widgets::lib_veko_ui::vekoFont(12), QColor(0x40, 0x40, 0x40), "schedule_date");
+  place_ = textLabel(body_, tixo::widgets::lib_veko_ui::vekoFont(12), kOriginBlue, "schedule_place");
   place_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   place_->setCursor(Qt::PointingHandCursor);
   place_->installEventFilter(this);
-  description_ =
-      textLabel(body_, lib_veko_ui::vekoFont(12), QColor(0x40, 0x40, 0x40), "schedule_description");
+  description_ = textLabel(body_, tixo::widgets::lib_veko_ui::vekoFont(12), QColor(0x40, 0x40, 0x40),
+                           "schedule_description");
   for (QLabel* l : {origin_, title_, debug_, date_, place_, description_}) column->addWidget(l);
 
   tagLabel_ = new ScheduleTagLabel(this);
@@ -257,7 +260,7 @@ QSize VekoScheduleItem::sizeHint() const {
   return {w, heightForWidth(w)};
 }
 
-void VekoScheduleItem::computeTag() { tag_ = schedule_tags::buildScheduleTag(*schedule_); }
+void VekoScheduleItem::computeTag() { tag_ = tixo::models::schedule_tags::buildScheduleTag(*schedule_); }
 
 void VekoScheduleItem::refresh() {
   VekoSchedule& s = *schedule_;
@@ -285,7 +288,7 @@ void VekoScheduleItem::refresh() {
     }
     if (room) {
       try {
-        get_roomtitle_helper::getAndsetRoomTitle(room);
+        tixo::domain::get_roomtitle_helper::getAndsetRoomTitle(room);
       } catch (const std::exception& e) {
         tixoDebugSCHEDULE(QStringLiteral("VekoScheduleItem.getAndsetRoomTitle() ERROR :") +
                           QString::fromUtf8(e.what()));
@@ -307,12 +310,12 @@ void VekoScheduleItem::refresh() {
   origin_->setText(origin);
   origin_->setVisible(!origin.isEmpty());
   if (group && !groupThumb_) {
-    groupThumb_ = lib_veko_ui::commonProfileThumbImageWidget(group->groupImageThumb, 1, std::nullopt, {}, 0.8,
-                                                             34, this);
+    groupThumb_ = tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(group->groupImageThumb, 1,
+                                                                            std::nullopt, {}, 0.8, 34, this);
     groupThumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
-  QFont titleFont = lib_veko_ui::vekoFont(15, QFont::DemiBold);
+  QFont titleFont = tixo::widgets::lib_veko_ui::vekoFont(15, QFont::DemiBold);
   titleFont.setStrikeOut(past_);
   title_->setFont(titleFont);
   QString title = s.title;
@@ -329,11 +332,11 @@ void VekoScheduleItem::refresh() {
   title_->setText(title);
   title_->setVisible(!title.isEmpty());
 
-  QFont dateFont = lib_veko_ui::vekoFont(12);
+  QFont dateFont = tixo::widgets::lib_veko_ui::vekoFont(12);
   dateFont.setStrikeOut(past_);
   date_->setFont(dateFont);
   date_->setText(getLocalizedLabel(s.end ? QStringLiteral("기간") : QStringLiteral("날짜")) +
-                 QStringLiteral(": ") + schedule_tags::formatScheduleSubtitle(s));
+                 QStringLiteral(": ") + tixo::models::schedule_tags::formatScheduleSubtitle(s));
   const QString place = s.location.value_or(QString());
   place_->setText(getLocalizedLabel(QStringLiteral("장소")) + QStringLiteral(": ") + place);
   place_->setVisible(!place.isEmpty());
@@ -345,7 +348,7 @@ void VekoScheduleItem::refresh() {
   for (QLabel* l : {origin_, title_, debug_, date_, place_, description_}) fadeLabel(l, past_);
   tagLabel_->setTag(options_.isSelected ? std::nullopt : tag_);
   checkMark_->setVisible(options_.isSelected);
-  editButton_->setVisible(!options_.isSelected && model_user::isMyCode(s.userCode));
+  editButton_->setVisible(!options_.isSelected && tixo::models::model_user::isMyCode(s.userCode));
   placeOverlays();
   updateGeometry();
   update();
@@ -502,54 +505,92 @@ QString VekoScheduleItem::placeText() const { return place_->isHidden() ? QStrin
 QString VekoScheduleItem::descriptionText() const {
   return description_->isHidden() ? QString() : description_->text();
 }
-std::optional<schedule_tags::ScheduleTag> VekoScheduleItem::shownTag() const { return tagLabel_->tag(); }
+std::optional<tixo::models::schedule_tags::ScheduleTag> VekoScheduleItem::shownTag() const {
+  return tagLabel_->tag();
+}
 bool VekoScheduleItem::hasEditButton() const { return !editButton_->isHidden(); }
 bool VekoScheduleItem::showsCheckMark() const { return !checkMark_->isHidden(); }
 bool VekoScheduleItem::isTicking() const { return ticker_ && ticker_->isRunning(); }
 
-QStringList VekoScheduleItem::actionSheetLabels() const {
-  QStringList labels;
+QList<VekoScheduleItem::SheetAction> VekoScheduleItem::actionSheetActions() const {
+  QList<SheetAction> actions;
   const bool fromMessage = schedule_->parentCode.has_value();
   const bool hasPlace = !schedule_->location.value_or(QString()).isEmpty();
-  if (fromMessage) labels << QStringLiteral("일정 등록하기");
-  if (hasPlace) labels << QStringLiteral("장소 복사하기") << QStringLiteral("지도에서 보기");
-  if (fromMessage) labels << QStringLiteral("내용 공유하기") << QStringLiteral("메시지 보기");
+  if (fromMessage) actions << SheetAction::registerSchedule;
+  if (hasPlace) actions << SheetAction::copyPlace << SheetAction::openMap;
+  if (fromMessage) actions << SheetAction::shareContent << SheetAction::openMessage;
+  return actions;
+}
+
+QString VekoScheduleItem::actionLabelKey(SheetAction action) {
+  switch (action) {
+    case SheetAction::registerSchedule:
+      return QStringLiteral("일정 등록하기");
+    case SheetAction::copyPlace:
+      return QStringLiteral("장소 복사하기");
+    case SheetAction::openMap:
+      return QStringLiteral("지도에서 보기");
+    case SheetAction::shareContent:
+      return QStringLiteral("내용 공유하기");
+    case SheetAction::openMessage:
+      break;
+  }
+  return QStringLiteral("메시지 보기");
+}
+
+QStringList VekoScheduleItem::actionSheetLabels() const {
+  QStringList labels;
+  for (SheetAction action : actionSheetActions()) labels << actionLabelKey(action);
   return labels;
 }
 
 QCoro::Task<> VekoScheduleItem::showLocationActionSheet() {
   QPointer<VekoScheduleItem> self(this);
-  const QStringList labels = actionSheetLabels();
+  const QList<SheetAction> actions = actionSheetActions();
+  QStringList labels;
+  for (SheetAction a : actions) labels << getLocalizedLabel(actionLabelKey(a));
   QWidget* context = options_.parentContext ? options_.parentContext.data() : this;
-  auto choosing = schedule_dialogs::chooseOption(context, schedule_->title, labels, QStringLiteral("취소"));
+  auto choosing = tixo::schedule::schedule_dialogs::chooseOption(context, schedule_->title, labels,
+                                                                 getLocalizedLabel(QStringLiteral("취소")));
   const int chosen = co_await choosing;
-  if (!self || chosen < 0 || chosen >= labels.size()) co_return;
-  const QString action = labels[chosen];
+  if (!self || chosen < 0 || chosen >= actions.size()) co_return;
   const VekoSchedulePtr s = schedule_;
-  if (action == QStringView(u"일정 등록하기")) {
-    if (!tixo::platform::isDesktop() && !options_.isSelected) {
-      options_.isSelected = true;
-      refresh();
-      const std::function<void(bool)> onSelected = options_.onSelected;
-      if (onSelected) onSelected(true);
+  switch (actions[chosen]) {
+    case SheetAction::registerSchedule:
+      if (!tixo::platform::isDesktop() && !options_.isSelected) {
+        options_.isSelected = true;
+        refresh();
+        const std::function<void(bool)> onSelected = options_.onSelected;
+        if (onSelected) onSelected(true);
+      }
+      tixo::detach(_registerSelectedSchedules(),
+                   QStringLiteral("VekoScheduleItem._registerSelectedSchedules"));
+      break;
+    case SheetAction::copyPlace: {
+      const QString place = s->location.value_or(QString());
+      if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(place);
+      tixo::schedule::schedule_notice::show(context,
+                                            getLocalizedLabel(QStringLiteral("place_copied")).arg(place));
+      break;
     }
-    tixo::detach(_registerSelectedSchedules(), QStringLiteral("VekoScheduleItem._registerSelectedSchedules"));
-  } else if (action == QStringView(u"장소 복사하기")) {
-    const QString place = s->location.value_or(QString());
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(place);
-    schedule_notice::show(context, place + QStringLiteral(" 장소를 복사했습니다."));
-  } else if (action == QStringView(u"지도에서 보기")) {
-    tixo::detach(showCalendarAppSelector(), QStringLiteral("VekoScheduleItem.showCalendarAppSelector"));
-  } else if (action == QStringView(u"내용 공유하기")) {
-    const QString text = s->toShareMessage();
-    tixoDebugSCHEDULE(text, QStringLiteral("내용 공유하기"));
-    const bool shared = tixo::platform::systemLauncher().shareText(text);
-    // The desktop has no share sheet: the text went to the clipboard.
-    if (shared && tixo::platform::isDesktop())
-      schedule_notice::show(context, QStringLiteral("일정 내용을 복사했습니다."));
-  } else if (action == QStringView(u"메시지 보기")) {
-    auto going = goToMessage();
-    co_await going;
+    case SheetAction::openMap:
+      tixo::detach(showCalendarAppSelector(), QStringLiteral("VekoScheduleItem.showCalendarAppSelector"));
+      break;
+    case SheetAction::shareContent: {
+      const QString text = s->toShareMessage();
+      tixoDebugSCHEDULE(text, QStringLiteral("내용 공유하기"));
+      const bool shared = tixo::platform::systemLauncher().shareText(text);
+      // The desktop has no share sheet: the text went to the clipboard.
+      if (shared && tixo::platform::isDesktop())
+        tixo::schedule::schedule_notice::show(context,
+                                              getLocalizedLabel(QStringLiteral("일정 내용을 복사했습니다.")));
+      break;
+    }
+    case SheetAction::openMessage: {
+      auto going = goToMessage();
+      co_await going;
+      break;
+    }
   }
 }
 
@@ -575,7 +616,7 @@ QCoro::Task<> VekoScheduleItem::_registerSelectedSchedules() {
 QCoro::Task<> VekoScheduleItem::_editSchedule() {
   QPointer<VekoScheduleItem> self(this);
   const VekoSchedulePtr s = schedule_;
-  auto editing = schedule_screens::editSchedule(s);
+  auto editing = tixo::schedule::schedule_screens::editSchedule(s);
   const std::optional<VekoSchedulePtr> result = co_await editing;
   tixoDebugSCHEDULE(QStringLiteral("RETURN: _editSchedule(): ") +
                     (result && *result ? QString::fromStdString(tixo::jsonText((*result)->toJson()))
@@ -592,7 +633,7 @@ QCoro::Task<> VekoScheduleItem::goToMessage() {
   const VekoSchedulePtr s = schedule_;
   if (!s->parentCode || !s->originCode) co_return;
   const QString msgcode = QString::number(*s->parentCode);
-  if (ScheduleRoomApi* room = schedule_room::openRoomOf(*s)) {
+  if (ScheduleRoomApi* room = tixo::schedule::schedule_room::openRoomOf(*s)) {
     tixo::detach(room->onScrollToWidget(msgcode), QStringLiteral("onScrollToWidget"));
     if (options_.closeHost) options_.closeHost();
     co_return;
@@ -616,6 +657,6 @@ QCoro::Task<> VekoScheduleItem::goToMessage() {
   payload["pageRoute"] = "";
   payload["analytics_label"] = "";
   auto moving = NotificationsProvider::instance().moveToCIF(QString::fromStdString(tixo::jsonText(payload)),
-                                                            QStringLiteral("VekoScheduleItem.메시지 보기"));
+                                                            QStringLiteral("VekoScheduleItem.goToMessage"));
   co_await moving;
 }

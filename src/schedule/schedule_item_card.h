@@ -43,15 +43,15 @@ class ScheduleTagLabel : public QWidget {
   Q_OBJECT
  public:
   explicit ScheduleTagLabel(QWidget* parent = nullptr);
-  void setTag(std::optional<schedule_tags::ScheduleTag> tag);
-  const std::optional<schedule_tags::ScheduleTag>& tag() const { return tag_; }
+  void setTag(std::optional<tixo::models::schedule_tags::ScheduleTag> tag);
+  const std::optional<tixo::models::schedule_tags::ScheduleTag>& tag() const { return tag_; }
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::optional<schedule_tags::ScheduleTag> tag_;
+  std::optional<tixo::models::schedule_tags::ScheduleTag> tag_;
 };
 
 class VekoScheduleItem : public QWidget {
@@ -84,7 +84,7 @@ class VekoScheduleItem : public QWidget {
   QString dateText() const;
   QString placeText() const;
   QString descriptionText() const;
-  std::optional<schedule_tags::ScheduleTag> shownTag() const;
+  std::optional<tixo::models::schedule_tags::ScheduleTag> shownTag() const;
   bool hasEditButton() const;
   bool showsCheckMark() const;
   bool isTicking() const;
@@ -103,8 +103,14 @@ class VekoScheduleItem : public QWidget {
   QCoro::Task<> _editSchedule();
   QCoro::Task<> goToMessage();
 
-  // The sheet's entries for this schedule, in order.
+  // The sheet's entries for this schedule, in order; each is chosen by what
+  // it does, never by its shown text.
+  enum class SheetAction { registerSchedule, copyPlace, openMap, shareContent, openMessage };
+  QList<SheetAction> actionSheetActions() const;
+  // The label keys of those entries (the sheet shows them in the user's
+  // language).
   QStringList actionSheetLabels() const;
+  static QString actionLabelKey(SheetAction action);
 
   // Recomputes the texts, the tag and the look.
   void refresh();
@@ -136,7 +142,7 @@ class VekoScheduleItem : public QWidget {
 
   VekoSchedulePtr schedule_;
   Options options_;
-  std::optional<schedule_tags::ScheduleTag> tag_;
+  std::optional<tixo::models::schedule_tags::ScheduleTag> tag_;
   bool past_ = false;
   bool today_ = false;
 

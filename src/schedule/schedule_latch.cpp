@@ -17,12 +17,12 @@ void ScheduleLatch::release() {
         Q_EMIT self->released();
         // The waiters resume through calls queued on the latch during the
         // emission; it goes after them.
-        schedule_latch::destroySoon(self.data());
+        tixo::schedule::schedule_latch::destroySoon(self.data());
       },
       Qt::QueuedConnection);
 }
 
-namespace schedule_latch {
+namespace tixo::schedule::schedule_latch {
 
 ScheduleLatch* make() { return new ScheduleLatch(); }
 
@@ -47,4 +47,4 @@ void destroySoon(QObject* object) {
       Qt::QueuedConnection);
 }
 
-}  // namespace schedule_latch
+}  // namespace tixo::schedule::schedule_latch

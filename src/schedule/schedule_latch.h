@@ -25,7 +25,7 @@ class ScheduleLatch : public QObject {
   bool released_ = false;
 };
 
-namespace schedule_latch {
+namespace tixo::schedule::schedule_latch {
 
 // A latch owned by nobody.
 ScheduleLatch* make();
@@ -36,4 +36,4 @@ QCoro::Task<> wait(QPointer<ScheduleLatch> latch);
 // Deletes the object from the event loop (queued); null does nothing.
 void destroySoon(QObject* object);
 
-}  // namespace schedule_latch
+}  // namespace tixo::schedule::schedule_latch

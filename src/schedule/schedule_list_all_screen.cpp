@@ -28,7 +28,7 @@
 
 #include <algorithm>
 
-namespace schedule_overview {
+namespace tixo::schedule::schedule_overview {
 
 namespace {
 
@@ -184,11 +184,11 @@ int findClosestIndex(const QList<VekoSchedulePtr>& rows, bool includePast) {
   return best;
 }
 
-}  // namespace schedule_overview
+}  // namespace tixo::schedule::schedule_overview
 
 namespace {
 
-using namespace schedule_overview;
+using namespace tixo::schedule::schedule_overview;
 
 const QColor kToday = QColor::fromRgba(0xFF1578E3u);
 const QColor kEndingSoon = QColor::fromRgba(0xFFE040FBu);
@@ -209,7 +209,7 @@ QPushButton* chipButton(const QString& text, const QColor& color, bool on, bool 
   b->setObjectName(QStringLiteral("schedule_chip"));
   b->setProperty("chipLabel", text);
   b->setCursor(Qt::PointingHandCursor);
-  QFont f = lib_veko_ui::vekoFont(13, QFont::Bold);
+  QFont f = tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Bold);
   b->setFont(f);
   b->setMinimumHeight(30);
   QString mark;
@@ -217,12 +217,12 @@ QPushButton* chipButton(const QString& text, const QColor& color, bool on, bool 
     mark = on ? QStringLiteral("✕ ") : QStringLiteral("✓✓ ");
     b->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: #FCFCFE; border: none; border-radius: 15px;"
-                       " padding: 0 12px; }")
+                       " padding: 0 9px; }")
             .arg(color.name()));
   } else {
     mark = on ? QStringLiteral("✓ ") : QString();
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4;"
-                                    " border-radius: 15px; padding: 0 12px; }")
+                                    " border-radius: 15px; padding: 0 9px; }")
                          .arg(rgba(color, 25), rgba(color, on ? 200 : 75),
                               on ? QStringLiteral("0.8") : QStringLiteral("0.8"), rgba(color, on ? 50 : 25)));
   }
@@ -263,13 +263,13 @@ void VekoScheduleListAllScreen::buildFrame() {
   frameLayout_->setSpacing(0);
   VekoNavigationBarOptions options;
   VekoTextStyle style;
-  style.font = lib_veko_ui::vekoFont(18);
+  style.font = tixo::widgets::lib_veko_ui::vekoFont(18);
   style.color = Qt::black;
   options.appbarTitleStyle = style;
   options.isVisibleTranslucentBG = true;
   options.appbarBgcolor = QColor(0xFC, 0xFC, 0xFE, 128);
   options.appbarBlurSize = 16;
-  options.onCloseEvent = [this] { schedule_screens::closeScreen(this); };
+  options.onCloseEvent = [this] { tixo::schedule::schedule_screens::closeScreen(this); };
   if (major_.size() < all_.size()) options.customButtonWidget = makeHeaderSwitches();
   bar_ = new VekoNavigationBar(VekoAppBarType::exit, label("schedule_overview"), options, this);
   frameLayout_->addWidget(bar_);
@@ -303,7 +303,7 @@ void VekoScheduleListAllScreen::buildFrame() {
   registerButton_ = new QPushButton(label("📅  캘린더에 등록"), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
   registerButton_->setCursor(Qt::PointingHandCursor);
-  registerButton_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  registerButton_->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   registerButton_->setMinimumHeight(48);
   registerButton_->setStyleSheet(
       QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none;"
@@ -317,7 +317,7 @@ void VekoScheduleListAllScreen::buildFrame() {
   focusButton_->setToolTip(label("가까운 일정으로 이동"));
   focusButton_->setCursor(Qt::PointingHandCursor);
   focusButton_->setFixedSize(52, 52);
-  focusButton_->setFont(lib_veko_ui::vekoFont(22, QFont::Bold));
+  focusButton_->setFont(tixo::widgets::lib_veko_ui::vekoFont(22, QFont::Bold));
   focusButton_->setStyleSheet(
       QStringLiteral("QPushButton { background: #FCFCFE; color: #616161; border: 1px solid #DADADA;"
                      " border-radius: 26px; }"));
@@ -327,7 +327,7 @@ void VekoScheduleListAllScreen::buildFrame() {
   topButton_->setToolTip(getLocalizedLabel(QStringLiteral("맨 위로")));
   topButton_->setCursor(Qt::PointingHandCursor);
   topButton_->setFixedSize(40, 40);
-  topButton_->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
+  topButton_->setFont(tixo::widgets::lib_veko_ui::vekoFont(18, QFont::Bold));
   topButton_->setStyleSheet(
       QStringLiteral("QPushButton { background: #FCFCFE; color: #404040; border: 1px solid #DADADA;"
                      " border-radius: 20px; }"));
@@ -352,14 +352,14 @@ QWidget* VekoScheduleListAllScreen::makeHeaderSwitches() {
   pastLabel->setObjectName(QStringLiteral("schedule_past_label"));
   pastLabel->setFlat(true);
   pastLabel->setCursor(Qt::PointingHandCursor);
-  pastLabel->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+  pastLabel->setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   pastLabel->setStyleSheet(QStringLiteral("QPushButton { color: #505050; border: none; padding: 0; }"));
   connect(pastLabel, &QPushButton::clicked, this, [this] { toggleShowPastFromLabel(); });
   auto* viewAll = new QPushButton(box);
   viewAll->setObjectName(QStringLiteral("schedule_view_all"));
   viewAll->setFlat(true);
   viewAll->setCursor(Qt::PointingHandCursor);
-  viewAll->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  viewAll->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   connect(viewAll, &QPushButton::clicked, this, [this] { toggleShowAll(); });
   row->addWidget(pastCheck_);
   row->addWidget(pastLabel);
@@ -388,21 +388,23 @@ void VekoScheduleListAllScreen::rebuild() {
   delete chipRow_->layout();
   qDeleteAll(chipRow_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   auto* chips = new QHBoxLayout(chipRow_);
-  chips->setContentsMargins(16, 4, 16, tixo::platform::isDesktop() ? 10 : 0);
+  chips->setContentsMargins(16, 4, 8, tixo::platform::isDesktop() ? 10 : 0);
   chips->setSpacing(5);
-  const auto addChip = [&](const QString& text, const QColor& color, bool on) {
+  const auto addChip = [&](Chip chip, const QString& text, const QColor& color, bool on) {
     QPushButton* b = chipButton(text, color, on, false, chipRow_);
-    connect(b, &QPushButton::clicked, this, [this, text] { toggleChip(text); });
+    connect(b, &QPushButton::clicked, this, [this, chip] { toggleChip(chip); });
     chips->addWidget(b);
   };
-  if (!sections_.today.isEmpty()) addChip(label("today"), kToday, showToday_);
-  if (!sections_.endingSoon.isEmpty()) addChip(label("ending_soon"), kEndingSoon, showEndingSoon_);
-  if (!sections_.upcoming.isEmpty()) addChip(label("upcoming_schedule"), kUpcoming, showUpcoming_);
+  if (!sections_.today.isEmpty()) addChip(Chip::today, label("today"), kToday, showToday_);
+  if (!sections_.endingSoon.isEmpty())
+    addChip(Chip::endingSoon, label("ending_soon"), kEndingSoon, showEndingSoon_);
+  if (!sections_.upcoming.isEmpty())
+    addChip(Chip::upcoming, label("upcoming_schedule"), kUpcoming, showUpcoming_);
   chips->addStretch(1);
   const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-  const QString last = anyOn ? label("select_none") : label("select_all");
+  const QString last = anyOn ? label("schedule_chips_off") : label("schedule_chips_on");
   QPushButton* lastChip = chipButton(last, Qt::black, anyOn, true, chipRow_);
-  connect(lastChip, &QPushButton::clicked, this, [this, last] { toggleChip(last); });
+  connect(lastChip, &QPushButton::clicked, this, [this] { toggleChip(Chip::allOrNone); });
   chips->addWidget(lastChip);
   // The strip is as high as its chips with their style applied, plus room
   // for its sideways bar. Chips made while the screen is shown are not shown
@@ -449,9 +451,9 @@ void VekoScheduleListAllScreen::rebuild() {
   empty_ = nullptr;
   if (displayed_.isEmpty()) {
     const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-    auto* panel =
-        lib_veko_ui::vekoEmptyInformationWidget(group ? group->groupName : QString(), std::nullopt, false,
-                                                std::nullopt, QColor(0xBA, 0xBA, 0xBA), content);
+    auto* panel = tixo::widgets::lib_veko_ui::vekoEmptyInformationWidget(group ? group->groupName : QString(),
+                                                                         std::nullopt, false, std::nullopt,
+                                                                         QColor(0xBA, 0xBA, 0xBA), content);
     column->addWidget(panel, 0, Qt::AlignHCenter);
     empty_ = panel;
   }
@@ -479,7 +481,7 @@ void VekoScheduleListAllScreen::rebuild() {
     footer->setObjectName(QStringLiteral("schedule_footer"));
     footer->setFlat(true);
     footer->setCursor(Qt::PointingHandCursor);
-    footer->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+    footer->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
     footer->setStyleSheet(showPast_ ? QStringLiteral("QPushButton { color: #6EA9E6; border: none; }")
                                     : QStringLiteral("QPushButton { color: #1E88E5; border: none; }"));
     connect(footer, &QPushButton::clicked, this, [this] { toggleFooter(); });
@@ -494,7 +496,7 @@ void VekoScheduleListAllScreen::rebuild() {
   // one of them (a tap that selects it).
   if (QWidget* previous = scroll_->takeWidget()) {
     previous->hide();
-    schedule_latch::destroySoon(previous);
+    tixo::schedule::schedule_latch::destroySoon(previous);
   }
   scroll_->setWidget(outer);
   listContent_ = content;
@@ -516,7 +518,7 @@ QStringList VekoScheduleListAllScreen::chipLabels() const {
 }
 
 QString VekoScheduleListAllScreen::floatingButton() const {
-  if (!registerButton_->isHidden()) return QStringLiteral("캘린더에 등록");
+  if (!registerButton_->isHidden()) return QStringLiteral("register");
   if (!focusButton_->isHidden()) return QStringLiteral("focus");
   return QString();
 }
@@ -572,14 +574,32 @@ void VekoScheduleListAllScreen::showEvent(QShowEvent* event) {
 
 void VekoScheduleListAllScreen::toggleChip(const QString& text) {
   if (text == label("today")) {
-    showToday_ = !showToday_;
+    toggleChip(Chip::today);
   } else if (text == label("ending_soon")) {
-    showEndingSoon_ = !showEndingSoon_;
+    toggleChip(Chip::endingSoon);
   } else if (text == label("upcoming_schedule")) {
-    showUpcoming_ = !showUpcoming_;
+    toggleChip(Chip::upcoming);
   } else {
-    const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
-    showToday_ = showUpcoming_ = showEndingSoon_ = !anyOn;
+    toggleChip(Chip::allOrNone);
+  }
+}
+
+void VekoScheduleListAllScreen::toggleChip(Chip chip) {
+  switch (chip) {
+    case Chip::today:
+      showToday_ = !showToday_;
+      break;
+    case Chip::endingSoon:
+      showEndingSoon_ = !showEndingSoon_;
+      break;
+    case Chip::upcoming:
+      showUpcoming_ = !showUpcoming_;
+      break;
+    case Chip::allOrNone: {
+      const bool anyOn = showToday_ || showUpcoming_ || showEndingSoon_;
+      showToday_ = showUpcoming_ = showEndingSoon_ = !anyOn;
+      break;
+    }
   }
   selectedIndexes_.clear();
   rebuild();
@@ -599,7 +619,7 @@ void VekoScheduleListAllScreen::setShowPastFromCheckbox(bool value) {
 }
 
 void VekoScheduleListAllScreen::toggleShowAll() {
-  lib_veko_ui::selectionHaptic();
+  tixo::widgets::lib_veko_ui::selectionHaptic();
   selectedIndexes_.clear();
   showAll_ = !showAll_;
   rebuild();
@@ -696,7 +716,7 @@ void VekoScheduleListAllScreen::_scrollToBottom() {
   anim->setDuration(kScrollMs);
   anim->setEasingCurve(QEasingCurve::InOutCubic);
   anim->setEndValue(0);
-  connect(anim, &QPropertyAnimation::finished, this, [] { lib_veko_ui::selectionHaptic(); });
+  connect(anim, &QPropertyAnimation::finished, this, [] { tixo::widgets::lib_veko_ui::selectionHaptic(); });
   anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -729,7 +749,8 @@ QCoro::Task<> VekoScheduleListAllScreen::updateSchedulePool() {
   const QList<VekoSchedulePtr> changed = co_await fetching;
   if (!self || changed.isEmpty()) co_return;
   // The opener's limit is kept: the room's, or the group's rooms'.
-  schedule_screens::OverviewLists lists = schedule_screens::overviewListsFor(appBarType_, openerCode_);
+  tixo::schedule::schedule_screens::OverviewLists lists =
+      tixo::schedule::schedule_screens::overviewListsFor(appBarType_, openerCode_);
   major_ = std::move(lists.majorSchedules);
   all_ = std::move(lists.allSchedules);
   if (std::any_of(major_.begin(), major_.end(), [](const VekoSchedulePtr& s) { return s->isPastSchedule(); }))

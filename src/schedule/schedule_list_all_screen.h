@@ -36,7 +36,7 @@ class QScrollArea;
 class QVBoxLayout;
 class QCheckBox;
 
-namespace schedule_overview {
+namespace tixo::schedule::schedule_overview {
 
 // computeDuration: the whole minutes to the start, made non-negative; with an
 // end the smaller of that and the whole minutes to the end, non-negative.
@@ -65,7 +65,7 @@ int findClosestTodayIndex(const QList<VekoSchedulePtr>& rows);
 // days to the end x 1440 (none when it ends today); past rows never count.
 int findClosestIndex(const QList<VekoSchedulePtr>& rows, bool includePast);
 
-}  // namespace schedule_overview
+}  // namespace tixo::schedule::schedule_overview
 
 class VekoScheduleListAllScreen : public QWidget {
   Q_OBJECT
@@ -79,7 +79,7 @@ class VekoScheduleListAllScreen : public QWidget {
 
   // --- state (tests) ---
   const QList<VekoSchedulePtr>& displayedSchedules() const { return displayed_; }
-  const schedule_overview::Sections& sections() const { return sections_; }
+  const tixo::schedule::schedule_overview::Sections& sections() const { return sections_; }
   const QSet<int>& selectedIndexes() const { return selectedIndexes_; }
   std::optional<int> focusedIndex() const { return focusedIndex_; }
   std::optional<int> bounceIndex() const { return bounceIndex_; }
@@ -92,7 +92,7 @@ class VekoScheduleListAllScreen : public QWidget {
   int buildCount() const { return buildCount_; }
   // The chips shown, left to right, by label.
   QStringList chipLabels() const;
-  // "캘린더에 등록", "focus" or "" (no button).
+  // "register" (the calendar button), "focus" or "" (no button).
   QString floatingButton() const;
   QString footerText() const;
   bool headerSwitchesShown() const;
@@ -100,6 +100,10 @@ class VekoScheduleListAllScreen : public QWidget {
   QList<QWidget*> rows() const;
 
   // --- operations ---
+  // The chips act by what they are, never by their shown text; a label
+  // (as shown in the user's language) names the chip it shows.
+  enum class Chip { today, endingSoon, upcoming, allOrNone };
+  void toggleChip(Chip chip);
   void toggleChip(const QString& label);
   void toggleShowPastFromLabel();
   void setShowPastFromCheckbox(bool value);
@@ -135,7 +139,7 @@ class VekoScheduleListAllScreen : public QWidget {
 
   QSet<int> selectedIndexes_;
   QList<VekoSchedulePtr> displayed_;
-  schedule_overview::Sections sections_;
+  tixo::schedule::schedule_overview::Sections sections_;
   std::optional<int> bounceIndex_;
   std::optional<int> focusedIndex_;
   bool isNearTop_ = true;

@@ -89,28 +89,28 @@ class UnsavedEntry : public QWidget {
       return l;
     };
     auto* title = label(s.title.isEmpty() ? getLocalizedLabel(QStringLiteral("(제목 없음)")) : s.title,
-                        lib_veko_ui::vekoFont(15, QFont::DemiBold), "schedule_title");
+                        tixo::widgets::lib_veko_ui::vekoFont(15, QFont::DemiBold), "schedule_title");
     title->setContentsMargins(0, 0, 80, 0);
-    QFont dateFont = lib_veko_ui::vekoFont(12);
+    QFont dateFont = tixo::widgets::lib_veko_ui::vekoFont(12);
     dateFont.setStrikeOut(past_);
-    label(schedule_tags::formatScheduleSubtitle(s), dateFont, "schedule_date");
+    label(tixo::models::schedule_tags::formatScheduleSubtitle(s), dateFont, "schedule_date");
     if (!s.location.value_or(QString()).isEmpty())
       label(getLocalizedLabel(QStringLiteral("장소")) + QStringLiteral(": ") + *s.location,
-            lib_veko_ui::vekoFont(12), "schedule_place");
+            tixo::widgets::lib_veko_ui::vekoFont(12), "schedule_place");
     if (!s.description.value_or(QString()).isEmpty())
       label(getLocalizedLabel(QStringLiteral("description")) + QStringLiteral(": ") + *s.description,
-            lib_veko_ui::vekoFont(12), "schedule_description");
+            tixo::widgets::lib_veko_ui::vekoFont(12), "schedule_description");
     column->addSpacing(22);
     if (!selected) {
       tag_ = new ScheduleTagLabel(this);
-      tag_->setTag(schedule_tags::buildScheduleTag(s));
+      tag_->setTag(tixo::models::schedule_tags::buildScheduleTag(s));
     }
     if (!selected && own) {
       edit_ = new QToolButton(this);
       edit_->setObjectName(QStringLiteral("schedule_edit_button"));
       edit_->setText(getLocalizedLabel(QStringLiteral("편집")));
       edit_->setCursor(Qt::PointingHandCursor);
-      edit_->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
+      edit_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold));
       edit_->setStyleSheet(
           QStringLiteral("QToolButton { background: #FCFCFE; border: 1px solid #D0D0D0;"
                          " border-radius: 13px; padding: 3px 12px; color: #505050; }"));
@@ -146,7 +146,7 @@ class UnsavedEntry : public QWidget {
     if (selected_) {
       const QRectF mark(box.right() - 38, box.bottom() - 38, 30, 30);
       p.setPen(Qt::NoPen);
-      p.setBrush(QColor::fromRgba(lib_veko_ui::kVekoMainColor));
+      p.setBrush(QColor::fromRgba(tixo::widgets::lib_veko_ui::kVekoMainColor));
       p.drawEllipse(mark);
       p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.drawLine(QPointF(mark.left() + 8.5, mark.top() + 15.5), QPointF(mark.left() + 13, mark.top() + 20));
@@ -202,7 +202,8 @@ VekoScheduleListScreen::~VekoScheduleListScreen() = default;
 QString VekoScheduleListScreen::shownText() const {
   // Schedules found in a PDF point into the PDF's text, which the message
   // itself never takes.
-  return schedule_extraction::sourceTextOf(message_->roomcode, message_->code).value_or(message_->message);
+  return tixo::schedule::schedule_extraction::sourceTextOf(message_->roomcode, message_->code)
+      .value_or(message_->message);
 }
 
 bool VekoScheduleListScreen::compareSchedules(const VekoSchedulePtr& a, const VekoSchedulePtr& b) {
@@ -238,7 +239,7 @@ const QList<VekoSchedulePtr>& VekoScheduleListScreen::shownSchedules() const {
 }
 
 bool VekoScheduleListScreen::canAdd() const {
-  return firstUsercode_ && model_user::isMyCode(*firstUsercode_);
+  return firstUsercode_ && tixo::models::model_user::isMyCode(*firstUsercode_);
 }
 
 bool VekoScheduleListScreen::registerButtonShown() const {
@@ -273,7 +274,7 @@ void VekoScheduleListScreen::buildFrame() {
   options.visible_complete = canAdd();
   options.customCompleteTapLabel = getLocalizedLabel(QStringLiteral("일정 추가"));
   options.onTapCompleteEvent = [this] { addSchedule(); };
-  options.onCloseEvent = [this] { schedule_screens::closeScreen(this); };
+  options.onCloseEvent = [this] { tixo::schedule::schedule_screens::closeScreen(this); };
   bar_ = new VekoNavigationBar(VekoAppBarType::setting, getLocalizedLabel(QStringLiteral("일정 등록하기")),
                                options, this);
   layout->addWidget(bar_);
@@ -288,7 +289,7 @@ void VekoScheduleListScreen::buildFrame() {
   registerButton_ = new QPushButton(getLocalizedLabel(QStringLiteral("📅  캘린더에 등록")), this);
   registerButton_->setObjectName(QStringLiteral("schedule_register"));
   registerButton_->setCursor(Qt::PointingHandCursor);
-  registerButton_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  registerButton_->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   registerButton_->setMinimumHeight(48);
   registerButton_->setStyleSheet(
       QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none;"
@@ -320,7 +321,8 @@ void VekoScheduleListScreen::rebuild() {
     }
   }
   std::stable_sort(upcomingSchedules_.begin(), upcomingSchedules_.end(), &compareSchedules);
-  schedule_screens::writeUnsavedSchedules(message_->roomcode, message_->code, unsavedSchedules_);
+  tixo::schedule::schedule_screens::writeUnsavedSchedules(message_->roomcode, message_->code,
+                                                          unsavedSchedules_);
 
   // The entries, made anew.
   // A readable width on wide windows, centred.
@@ -351,7 +353,7 @@ void VekoScheduleListScreen::rebuild() {
   // one of them (a tap that selects it).
   if (QWidget* previous = scroll_->takeWidget()) {
     previous->hide();
-    schedule_latch::destroySoon(previous);
+    tixo::schedule::schedule_latch::destroySoon(previous);
   }
   scroll_->setWidget(outer);
   listContent_ = content;
@@ -378,13 +380,13 @@ QWidget* VekoScheduleListScreen::makeEntry(int index, const VekoSchedulePtr& sch
     o.onSelected = [this, index](bool selected) {
       if (selected) _toggleSelection(index);
     };
-    o.closeHost = [this] { schedule_screens::closeScreen(this); };
+    o.closeHost = [this] { tixo::schedule::schedule_screens::closeScreen(this); };
     o.onEdited = [this] { rebuild(); };
     entry = new VekoScheduleItem(schedule, o);
   } else {
     entry = makeUnsavedEntry(index, schedule);
   }
-  const bool own = model_user::isMyCode(schedule->userCode);
+  const bool own = tixo::models::model_user::isMyCode(schedule->userCode);
   if (own) {
     QPointer<VekoScheduleListScreen> self(this);
     entry = new ScheduleSwipeRow(entry, [self, index] {
@@ -396,7 +398,7 @@ QWidget* VekoScheduleListScreen::makeEntry(int index, const VekoSchedulePtr& sch
     auto* note = new QLabel(
         getCountedLabel(QStringLiteral("unsaved_schedules_note"), unsavedSchedules_.size()), holder);
     note->setObjectName(QStringLiteral("schedule_unsaved_note"));
-    note->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
+    note->setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold));
     note->setStyleSheet(QStringLiteral("color: #E53935;"));
     note->setContentsMargins(24, 0, 24, 4);
     note->setWordWrap(true);
@@ -409,7 +411,7 @@ QWidget* VekoScheduleListScreen::makeEntry(int index, const VekoSchedulePtr& sch
 QWidget* VekoScheduleListScreen::makeUnsavedEntry(int index, const VekoSchedulePtr& schedule) {
   QPointer<VekoScheduleListScreen> self(this);
   return new UnsavedEntry(
-      schedule, selectedIndexes_.contains(index), model_user::isMyCode(schedule->userCode),
+      schedule, selectedIndexes_.contains(index), tixo::models::model_user::isMyCode(schedule->userCode),
       [self, index] {
         if (self) self->_toggleSelection(index);
       },
@@ -435,7 +437,7 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
     toggle->setObjectName(QStringLiteral("schedule_past_toggle"));
     toggle->setFlat(true);
     toggle->setCursor(Qt::PointingHandCursor);
-    toggle->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+    toggle->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
     toggle->setStyleSheet(showPastSchedules_ ? QStringLiteral("color: #6EA9E6; border: none;")
                                              : QStringLiteral("color: #1E88E5; border: none;"));
     connect(toggle, &QPushButton::clicked, this, [this] { togglePastSchedules(); });
@@ -447,7 +449,7 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
                              box);
   warning->setObjectName(QStringLiteral("schedule_warning"));
   warning->setWordWrap(true);
-  warning->setFont(lib_veko_ui::vekoFont(13));
+  warning->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   warning->setStyleSheet(QStringLiteral("color: #8A6D00;"));
   column->addWidget(warning);
 
@@ -466,16 +468,16 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
   auto& holder = VEKO_INTERFACE_INSTANCE();
   const QString myGroup = holder.userinfo ? holder.userinfo->groupCode : QStringLiteral("0");
   const UserPtr sender = holder.PickUserFromPool(myGroup, message_->usercode);
-  head->addWidget(lib_veko_ui::commonProfileThumbImageWidget(sender ? sender->userImageThumb : QString(), 1,
-                                                             std::nullopt, {}, 1, 34, card));
+  head->addWidget(tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(
+      sender ? sender->userImageThumb : QString(), 1, std::nullopt, {}, 1, 34, card));
   auto* who = new QVBoxLayout();
   who->setSpacing(0);
   auto* name = new QLabel(getUserNameFromInfomation(sender), card);
   name->setObjectName(QStringLiteral("schedule_sender"));
-  name->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  name->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   auto* time = new QLabel(getLocalTimeFormatString(message_->utctime()), card);
   time->setObjectName(QStringLiteral("schedule_message_time"));
-  time->setFont(lib_veko_ui::vekoFont(12));
+  time->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   time->setStyleSheet(QStringLiteral("color: #808080;"));
   who->addWidget(name);
   who->addWidget(time);
@@ -486,17 +488,17 @@ QWidget* VekoScheduleListScreen::makeLastEntry() {
     copy->setText(getLocalizedLabel(QStringLiteral("복사")));
     copy->setToolTip(getLocalizedLabel(QStringLiteral("메시지 내용 복사")));
     copy->setCursor(Qt::PointingHandCursor);
-    copy->setFont(lib_veko_ui::vekoFont(12, QFont::DemiBold));
+    copy->setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold));
     copy->setStyleSheet(
         QStringLiteral("QToolButton { border: 1px solid #D0D0D0; border-radius: 12px;"
                        " padding: 3px 10px; color: #505050; background: #FCFCFE; }"));
     connect(copy, &QToolButton::clicked, this, [this] {
       if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(shownText());
       if (tixo::platform::isDesktop()) {
-        schedule_notice::show(this, QStringLiteral("메시지 내용을 복사했습니다."));
+        tixo::schedule::schedule_notice::show(this, QStringLiteral("메시지 내용을 복사했습니다."));
       } else {
-        lib_veko_ui::selectionHaptic();
-        schedule_notice::show(this, QStringLiteral("메시지를 내용을 복사했습니다."));
+        tixo::widgets::lib_veko_ui::selectionHaptic();
+        tixo::schedule::schedule_notice::show(this, QStringLiteral("메시지를 내용을 복사했습니다."));
       }
     });
     head->addWidget(copy, 0, Qt::AlignTop);
@@ -513,8 +515,8 @@ QWidget* VekoScheduleListScreen::buildPreviewWidget(QWidget* parent) {
     const bool video = !x.attachedVideos.empty();
     const tixo::Json& item = video ? *x.attachedVideos.begin() : *x.attachedImages.begin();
     const QString file = entryText(item, "file");
-    auto* picture = lib_veko_ui::veko_buildImageContainer(file, entryText(item, "thumb_w256"), 320, 220, 12,
-                                                          Qt::white, parent);
+    auto* picture = tixo::widgets::lib_veko_ui::veko_buildImageContainer(file, entryText(item, "thumb_w256"),
+                                                                         320, 220, 12, Qt::white, parent);
     picture->setObjectName(QStringLiteral("schedule_message_picture"));
     picture->setCursor(Qt::PointingHandCursor);
     const int count = int(video ? x.attachedVideos.size() : x.attachedImages.size());
@@ -559,7 +561,7 @@ QWidget* VekoScheduleListScreen::buildPreviewWidget(QWidget* parent) {
   label->setTextFormat(Qt::RichText);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label->setFont(lib_veko_ui::vekoFont(13));
+  label->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   label->setText(html);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop |
                       (x.attachedDocuments.empty() ? Qt::AlignLeft : Qt::AlignJustify));
@@ -621,7 +623,7 @@ void VekoScheduleListScreen::addSchedule() {
 
 QCoro::Task<> VekoScheduleListScreen::_editSchedule(VekoSchedulePtr schedule) {
   QPointer<VekoScheduleListScreen> self(this);
-  auto editing = schedule_screens::editSchedule(schedule);
+  auto editing = tixo::schedule::schedule_screens::editSchedule(schedule);
   const std::optional<VekoSchedulePtr> result = co_await editing;
   tixoDebugSCHEDULE(QStringLiteral("RETURN: _editSchedule(): ") +
                     (result && *result ? QString::fromStdString(tixo::jsonText((*result)->toJson()))
@@ -662,10 +664,11 @@ QCoro::Task<> VekoScheduleListScreen::deleteAt(int index) {
     if (!self) co_return;
     messageSchedules_ << schedule;
     rebuild();
-    schedule_notice::show(this, kDeleteFailed);
+    tixo::schedule::schedule_notice::show(this, kDeleteFailed);
     co_return;
   }
-  tixo::detach(schedule_room::announceScheduleChange(schedule), QStringLiteral("announceScheduleChange"));
+  tixo::detach(tixo::schedule::schedule_room::announceScheduleChange(schedule),
+               QStringLiteral("announceScheduleChange"));
 }
 
 void VekoScheduleListScreen::restoreScroll() {

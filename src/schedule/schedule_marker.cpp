@@ -19,7 +19,7 @@
 #include <exception>
 #include <numbers>
 
-namespace schedule_marker {
+namespace tixo::schedule::schedule_marker {
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr int kSpinnerSteps = 12;
 // The count text ignores the system text size: a fixed pixel size whose line
 // is exactly the icon's height.
 QFont countFont() {
-  QFont font = lib_veko_ui::vekoFont(12, QFont::DemiBold);
+  QFont font = widgets::lib_veko_ui::vekoFont(12, QFont::DemiBold);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   return font;
 }
@@ -189,7 +189,7 @@ Placement placementOf(const ChatMessage& message, bool isOwn, bool hasLinkPrevie
   return placement;
 }
 
-}  // namespace schedule_marker
+}  // namespace tixo::schedule::schedule_marker
 
 namespace {
 constexpr tixo::Millis kSpinnerTick{80};
@@ -223,7 +223,7 @@ void ScheduleMarker::bind(ChatMessagePtr message, QWidget* bubble, std::function
       connect(&SCHEDULE_INTERFACE_INSTANCE(), &SCHEDULE_INTERFACE_PROVIDER::changed, this, [this] {
         if (message_) {
           try {
-            model_chat_message::getSchedulesFromPool(*message_);
+            tixo::models::model_chat_message::getSchedulesFromPool(*message_);
           } catch (const std::exception& e) {
             tixoDebugSCHEDULE(QStringLiteral("schedule marker: ") + QString::fromUtf8(e.what()));
           }
@@ -234,12 +234,13 @@ void ScheduleMarker::bind(ChatMessagePtr message, QWidget* bubble, std::function
 }
 
 void ScheduleMarker::sync() {
-  if (message_) setFace(schedule_marker::faceOf(*message_));
+  if (message_) setFace(tixo::schedule::schedule_marker::faceOf(*message_));
 }
 
-void ScheduleMarker::setFace(const schedule_marker::Face& face) {
+void ScheduleMarker::setFace(const tixo::schedule::schedule_marker::Face& face) {
   if (face == face_) return;
-  const bool resized = schedule_marker::sizeOf(face) != schedule_marker::sizeOf(face_);
+  const bool resized =
+      tixo::schedule::schedule_marker::sizeOf(face) != tixo::schedule::schedule_marker::sizeOf(face_);
   face_ = face;
   if (resized) {
     updateGeometry();
@@ -257,13 +258,13 @@ void ScheduleMarker::setFace(const schedule_marker::Face& face) {
   update();
 }
 
-QSize ScheduleMarker::sizeHint() const { return schedule_marker::sizeOf(face_); }
+QSize ScheduleMarker::sizeHint() const { return tixo::schedule::schedule_marker::sizeOf(face_); }
 
 void ScheduleMarker::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QSize size = schedule_marker::sizeOf(face_);
+  const QSize size = tixo::schedule::schedule_marker::sizeOf(face_);
   const QPointF origin((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
-  schedule_marker::paint(p, origin, face_, spinnerStep_);
+  tixo::schedule::schedule_marker::paint(p, origin, face_, spinnerStep_);
 }
 
 void ScheduleMarker::mousePressEvent(QMouseEvent* event) {
@@ -292,20 +293,20 @@ void ScheduleMarker::hideEvent(QHideEvent* event) {
 }
 
 void ScheduleMarker::updateSpinner() {
-  const bool turning = face_.kind == schedule_marker::FaceKind::processing && isVisible();
+  const bool turning = face_.kind == tixo::schedule::schedule_marker::FaceKind::processing && isVisible();
   if (turning && !spinner_->isActive()) spinner_->start();
   if (!turning) spinner_->stop();
 }
 
 void ScheduleMarker::runExtraction() {
   QPointer<ScheduleMarker> self(this);
-  schedule_extraction::BubbleLink link;
+  tixo::schedule::schedule_extraction::BubbleLink link;
   link.bubble = bubble_;
   link.rebuild = [self, rebuild = rebuild_] {
     if (self) self->sync();
     if (rebuild) rebuild();
   };
-  tixo::detach(schedule_extraction::extractSchedules(message_, schedule_extraction::Trigger::marker,
-                                                     std::move(link), parser_),
+  tixo::detach(tixo::schedule::schedule_extraction::extractSchedules(
+                   message_, tixo::schedule::schedule_extraction::Trigger::marker, std::move(link), parser_),
                QStringLiteral("schedule marker extraction"));
 }

@@ -40,7 +40,7 @@ namespace tixo {
 class Timer;
 }
 
-namespace schedule_marker {
+namespace tixo::schedule::schedule_marker {
 
 enum class FaceKind { processing, count, none };
 
@@ -80,7 +80,7 @@ struct Placement {
 };
 Placement placementOf(const ChatMessage& message, bool isOwn, bool hasLinkPreview);
 
-}  // namespace schedule_marker
+}  // namespace tixo::schedule::schedule_marker
 
 class ScheduleMarker : public QWidget {
   Q_OBJECT
@@ -99,8 +99,8 @@ class ScheduleMarker : public QWidget {
   void sync();
 
   // An unbound marker shows what it is given.
-  void setFace(const schedule_marker::Face& face);
-  const schedule_marker::Face& face() const { return face_; }
+  void setFace(const tixo::schedule::schedule_marker::Face& face);
+  const tixo::schedule::schedule_marker::Face& face() const { return face_; }
   int spinnerStep() const { return spinnerStep_; }
 
   QSize sizeHint() const override;
@@ -125,7 +125,7 @@ class ScheduleMarker : public QWidget {
   QPointer<QWidget> bubble_;
   std::function<void()> rebuild_;
   std::shared_ptr<const ScheduleParser> parser_;
-  schedule_marker::Face face_;
+  tixo::schedule::schedule_marker::Face face_;
   int spinnerStep_ = 0;
   bool pressed_ = false;
   tixo::Timer* spinner_ = nullptr;

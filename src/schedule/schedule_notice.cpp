@@ -1,6 +1,7 @@
 #include "schedule/schedule_notice.h"
 
 #include "foundation/clock.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -8,7 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 
-namespace schedule_notice {
+namespace tixo::schedule::schedule_notice {
 
 namespace {
 
@@ -49,10 +50,11 @@ class BarPlacer : public QObject {
 
 }  // namespace
 
-void show(QWidget* context, const QString& text) {
+void show(QWidget* context, const QString& key) {
+  const QString text = getLocalizedLabel(key);
   shown().append(text);
   if (!tixo::platform::isDesktop()) {
-    lib_veko_ui::toastInfo(text, lib_veko_ui::ToastGravity::top);
+    widgets::lib_veko_ui::toastInfo(text, widgets::lib_veko_ui::ToastGravity::top);
     return;
   }
   QWidget* window = context ? context->window() : nullptr;
@@ -61,7 +63,7 @@ void show(QWidget* context, const QString& text) {
   auto* bar = new QLabel(text, window);
   bar->setObjectName(QStringLiteral("schedule_snack_bar"));
   bar->setWordWrap(true);
-  bar->setFont(lib_veko_ui::vekoFont(14));
+  bar->setFont(widgets::lib_veko_ui::vekoFont(14));
   bar->setStyleSheet(
       QStringLiteral("QLabel { background: #323232; color: white; border-radius: 6px;"
                      " padding: 12px 16px; }"));
@@ -74,4 +76,4 @@ void show(QWidget* context, const QString& text) {
 const QStringList& shownTexts() { return shown(); }
 void clearShown() { shown().clear(); }
 
-}  // namespace schedule_notice
+}  // namespace tixo::schedule::schedule_notice

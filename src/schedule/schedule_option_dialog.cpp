@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace schedule_dialogs {
+namespace tixo::schedule::schedule_dialogs {
 
 namespace {
 
@@ -24,7 +24,7 @@ QPushButton* row(const QString& label, const QString& name, bool bold, QWidget* 
   button->setFlat(true);
   button->setMinimumHeight(kRowHeight);
   button->setCursor(Qt::PointingHandCursor);
-  button->setFont(lib_veko_ui::vekoFont(15, bold ? QFont::Bold : QFont::Normal));
+  button->setFont(widgets::lib_veko_ui::vekoFont(15, bold ? QFont::Bold : QFont::Normal));
   button->setStyleSheet(
       QStringLiteral("QPushButton { text-align: center; border: none; border-radius: 10px;"
                      " color: #202020; background: transparent; padding: 0 16px; }"
@@ -46,7 +46,7 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
   layout->setSpacing(2);
   auto* heading = new QLabel(title, dialog);
   heading->setObjectName(QStringLiteral("option_title"));
-  heading->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  heading->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   heading->setMinimumHeight(36);
   layout->addWidget(heading);
@@ -76,4 +76,4 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
 
 QDialog* currentOptionDialog() { return openDialog.data(); }
 
-}  // namespace schedule_dialogs
+}  // namespace tixo::schedule::schedule_dialogs

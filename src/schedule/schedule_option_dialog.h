@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace schedule_dialogs {
+namespace tixo::schedule::schedule_dialogs {
 
 // Shows the choice window-modal over the context's window (awaited through
 // widgets/dialog_answer.h) and answers the index of the chosen row once the
@@ -22,4 +22,4 @@ QCoro::Task<int> chooseOption(QWidget* context, QString title, QStringList label
 // rows are QPushButtons named "option_0", "option_1", ... and "option_cancel".
 QDialog* currentOptionDialog();
 
-}  // namespace schedule_dialogs
+}  // namespace tixo::schedule::schedule_dialogs

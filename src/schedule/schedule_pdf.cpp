@@ -13,7 +13,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace schedule_pdf {
+namespace tixo::schedule::schedule_pdf {
 
 namespace {
 
@@ -128,8 +128,8 @@ QCoro::Task<std::optional<bool>> quickPdfScheduleChecker(QByteArray bytes, tixo:
 }
 
 QCoro::Task<QStringList> extractPDFAllPageTexts(QString address, QString fileName) {
-  auto fetching = dio_helper::downloadAndSaveFile_with_Caching2(std::move(address), std::move(fileName));
-  const std::optional<dio_helper::TixoFileData> file = co_await fetching;
+  auto fetching = api::dio_helper::downloadAndSaveFile_with_Caching2(std::move(address), std::move(fileName));
+  const std::optional<api::dio_helper::TixoFileData> file = co_await fetching;
   QStringList texts;
   if (file && file->response) texts = quickExtractTextFromPDFByteData(file->response->data);
   tixoDebugCHATMSG(QStringLiteral("extractPDFAllPageTexts pages: ") + QString::number(texts.size()) +
@@ -137,4 +137,4 @@ QCoro::Task<QStringList> extractPDFAllPageTexts(QString address, QString fileNam
   co_return texts;
 }
 
-}  // namespace schedule_pdf
+}  // namespace tixo::schedule::schedule_pdf

@@ -27,7 +27,7 @@
 
 class ScheduleParser;
 
-namespace schedule_pdf {
+namespace tixo::schedule::schedule_pdf {
 
 // A PDF that could not be opened at all.
 class PdfOpenError : public std::runtime_error {
@@ -77,4 +77,4 @@ QCoro::Task<std::optional<bool>> quickPdfScheduleChecker(QByteArray bytes, tixo:
 // Throws PdfOpenError when the downloaded bytes are no PDF.
 QCoro::Task<QStringList> extractPDFAllPageTexts(QString address, QString fileName);
 
-}  // namespace schedule_pdf
+}  // namespace tixo::schedule::schedule_pdf

@@ -6,7 +6,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 
-namespace schedule_room {
+namespace tixo::schedule::schedule_room {
 
 namespace {
 
@@ -66,4 +66,4 @@ QCoro::Task<bool> announceScheduleChange(VekoSchedulePtr schedule) {
   co_return true;
 }
 
-}  // namespace schedule_room
+}  // namespace tixo::schedule::schedule_room

@@ -38,7 +38,7 @@ class ScheduleRoomApi {
   virtual QCoro::Task<> onScrollToWidget(QString msgcode) = 0;
 };
 
-namespace schedule_room {
+namespace tixo::schedule::schedule_room {
 
 struct Hooks {
   // The open chat room, or null when none is shown.
@@ -65,4 +65,4 @@ QCoro::Task<> sendScheduleUpdateTask(UserPtr sender, RoomMainPtr room);
 // whether a task went out (or the room was asked to send one).
 QCoro::Task<bool> announceScheduleChange(VekoSchedulePtr schedule);
 
-}  // namespace schedule_room
+}  // namespace tixo::schedule::schedule_room

@@ -22,7 +22,7 @@
 #include <exception>
 #include <memory>
 
-namespace schedule_screens {
+namespace tixo::schedule::schedule_screens {
 
 namespace {
 
@@ -234,4 +234,4 @@ void closeScreen(QWidget* screen) {
   if (QWidget* w = screen->window(); w && w != screen) w->close();
 }
 
-}  // namespace schedule_screens
+}  // namespace tixo::schedule::schedule_screens

@@ -26,7 +26,7 @@
 
 #include <optional>
 
-namespace schedule_screens {
+namespace tixo::schedule::schedule_screens {
 
 inline const QString kListAllScreen = tixo::shell::screenName<tixo::routes::ScheduleOverviewArgs>();
 inline const QString kListScreen = tixo::shell::screenName<tixo::routes::ScheduleListArgs>();
@@ -77,4 +77,4 @@ QCoro::Task<std::optional<VekoSchedulePtr>> wait(quint64 id);
 // screen's own window.
 void closeScreen(QWidget* screen);
 
-}  // namespace schedule_screens
+}  // namespace tixo::schedule::schedule_screens

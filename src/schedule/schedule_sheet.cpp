@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace schedule_sheet {
+namespace tixo::schedule::schedule_sheet {
 
 namespace {
 
@@ -115,4 +115,4 @@ QCoro::Task<> showSheet(QWidget* context, QWidget* content, int height,
 
 QWidget* currentSheet() { return shown.data(); }
 
-}  // namespace schedule_sheet
+}  // namespace tixo::schedule::schedule_sheet

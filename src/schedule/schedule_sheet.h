@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace schedule_sheet {
+namespace tixo::schedule::schedule_sheet {
 
 // Shows the content (the sheet takes ownership) `height` high (at most the
 // window's height) and completes when the sheet has closed. installCloser is
@@ -22,4 +22,4 @@ QCoro::Task<> showSheet(QWidget* context, QWidget* content, int height,
 // The sheet shown now, or null (tests and screenshots).
 QWidget* currentSheet();
 
-}  // namespace schedule_sheet
+}  // namespace tixo::schedule::schedule_sheet

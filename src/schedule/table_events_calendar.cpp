@@ -16,14 +16,15 @@ QPointer<TableEventsCalendar> shownPicker;
 
 }  // namespace
 
-TableEventsCalendar::TableEventsCalendar(tixo::DateTime focusedDay, calendar_utils::EventMapPtr events,
+TableEventsCalendar::TableEventsCalendar(tixo::DateTime focusedDay,
+                                         tixo::schedule::calendar_utils::EventMapPtr events,
                                          OnDateSelected onDateSelected, QWidget* parent)
     : QWidget(parent),
       focusedDay_(focusedDay),
       events_(std::move(events)),
       onDateSelected_(std::move(onDateSelected)),
-      firstDay_(calendar_utils::kFirstDay()),
-      lastDay_(calendar_utils::kLastDay()),
+      firstDay_(tixo::schedule::calendar_utils::kFirstDay()),
+      lastDay_(tixo::schedule::calendar_utils::kLastDay()),
       selectedDay_(focusedDay) {
   setObjectName(QStringLiteral("TableEventsCalendar"));
   setAutoFillBackground(true);
@@ -42,7 +43,7 @@ TableEventsCalendar::TableEventsCalendar(tixo::DateTime focusedDay, calendar_uti
 
   calendar_ = new MonthCalendarView(this);
   calendar_->setSpan(firstDay_, lastDay_);
-  calendar_->setToday(calendar_utils::kToday());
+  calendar_->setToday(tixo::schedule::calendar_utils::kToday());
   calendar_->setFocusedDay(focusedDay_);
   calendar_->setEvents(events_.get());
   calendar_->onDayTapped = [this](const tixo::DateTime& day) { tapDay(day); };
@@ -57,8 +58,8 @@ TableEventsCalendar::TableEventsCalendar(tixo::DateTime focusedDay, calendar_uti
 TableEventsCalendar::~TableEventsCalendar() = default;
 
 void TableEventsCalendar::setSpan(const tixo::DateTime& firstDay, const tixo::DateTime& lastDay) {
-  firstDay_ = calendar_utils::localMidnightOf(firstDay);
-  lastDay_ = calendar_utils::localMidnightOf(lastDay);
+  firstDay_ = tixo::schedule::calendar_utils::localMidnightOf(firstDay);
+  lastDay_ = tixo::schedule::calendar_utils::localMidnightOf(lastDay);
   if (calendar_) calendar_->setSpan(firstDay_, lastDay_);
 }
 
@@ -74,12 +75,12 @@ void TableEventsCalendar::tapDay(const tixo::DateTime& day) {
     tixo::detach(choose(day), QStringLiteral("TableEventsCalendar.onDaySelected"));
     return;
   }
-  const tixo::DateTime d = calendar_utils::localMidnightOf(day);
+  const tixo::DateTime d = tixo::schedule::calendar_utils::localMidnightOf(day);
   const bool pending = rangeStart_ && !rangeEnd_;
   if (!pending) {
     rangeStart_ = d;
     rangeEnd_.reset();
-  } else if (calendar_utils::isSameDay(*rangeStart_, d)) {
+  } else if (tixo::schedule::calendar_utils::isSameDay(*rangeStart_, d)) {
     return;
   } else if (d.isAfter(*rangeStart_)) {
     rangeEnd_ = d;
@@ -101,7 +102,7 @@ void TableEventsCalendar::longPressDay(const tixo::DateTime& day) {
     return;
   }
   rangeMode_ = true;
-  rangeStart_ = calendar_utils::localMidnightOf(day);
+  rangeStart_ = tixo::schedule::calendar_utils::localMidnightOf(day);
   rangeEnd_.reset();
   selectedDay_.reset();
   focusedDay_ = calendar_->focusedDay();
@@ -112,8 +113,8 @@ QCoro::Task<> TableEventsCalendar::choose(tixo::DateTime day) {
   if (busy_) co_return;
   busy_ = true;
   QPointer<TableEventsCalendar> self(this);
-  if (!selectedDay_ || !calendar_utils::isSameDay(*selectedDay_, day)) {
-    selectedDay_ = calendar_utils::localMidnightOf(day);
+  if (!selectedDay_ || !tixo::schedule::calendar_utils::isSameDay(*selectedDay_, day)) {
+    selectedDay_ = tixo::schedule::calendar_utils::localMidnightOf(day);
     if (calendar_) focusedDay_ = calendar_->focusedDay();
     rangeStart_.reset();
     rangeEnd_.reset();
@@ -122,7 +123,7 @@ QCoro::Task<> TableEventsCalendar::choose(tixo::DateTime day) {
   }
   if (onDateSelected_) {
     try {
-      auto reporting = onDateSelected_(calendar_utils::utcMidnightOf(day));
+      auto reporting = onDateSelected_(tixo::schedule::calendar_utils::utcMidnightOf(day));
       co_await reporting;
     } catch (const std::exception& e) {
       // The caller's failure is its own; the sheet still closes.
@@ -144,13 +145,13 @@ void TableEventsCalendar::closeSheet() {
 }
 
 QCoro::Task<> showTableEventsCalendar(QWidget* context, tixo::DateTime focusedDay,
-                                      calendar_utils::EventMapPtr events,
+                                      tixo::schedule::calendar_utils::EventMapPtr events,
                                       TableEventsCalendar::OnDateSelected onDateSelected) {
   auto* picker = new TableEventsCalendar(focusedDay, std::move(events), std::move(onDateSelected));
   shownPicker = picker;
-  auto showing =
-      schedule_sheet::showSheet(context, picker, TableEventsCalendar::kSheetHeight,
-                                [picker](std::function<void()> close) { picker->setOnClose(close); });
+  auto showing = tixo::schedule::schedule_sheet::showSheet(
+      context, picker, TableEventsCalendar::kSheetHeight,
+      [picker](std::function<void()> close) { picker->setOnClose(close); });
   co_await showing;
 }
 

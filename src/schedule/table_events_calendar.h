@@ -36,7 +36,7 @@ class TableEventsCalendar : public QWidget {
 
   // The picker shares the caller's entries (none: no markers). onClose closes
   // the sheet or page the picker is shown in (default: its window).
-  TableEventsCalendar(tixo::DateTime focusedDay, calendar_utils::EventMapPtr events,
+  TableEventsCalendar(tixo::DateTime focusedDay, tixo::schedule::calendar_utils::EventMapPtr events,
                       OnDateSelected onDateSelected, QWidget* parent = nullptr);
   ~TableEventsCalendar() override;
 
@@ -68,7 +68,7 @@ class TableEventsCalendar : public QWidget {
   void showState();
 
   tixo::DateTime focusedDay_;
-  calendar_utils::EventMapPtr events_;
+  tixo::schedule::calendar_utils::EventMapPtr events_;
   OnDateSelected onDateSelected_;
   std::function<void()> onClose_;
   tixo::DateTime firstDay_;
@@ -85,7 +85,7 @@ class TableEventsCalendar : public QWidget {
 // corners, kSheetHeight high, at the window's bottom) and completes when the
 // sheet has closed, after the callback of a choice has finished.
 QCoro::Task<> showTableEventsCalendar(QWidget* context, tixo::DateTime focusedDay,
-                                      calendar_utils::EventMapPtr events,
+                                      tixo::schedule::calendar_utils::EventMapPtr events,
                                       TableEventsCalendar::OnDateSelected onDateSelected);
 
 // The picker shown now by showTableEventsCalendar, or null (tests).

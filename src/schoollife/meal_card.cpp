@@ -48,7 +48,7 @@ QLabel* smallText(const QString& objectName, QWidget* parent) {
   label->setObjectName(objectName);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setFont(lib_veko_ui::vekoFont(12));
+  label->setFont(widgets::lib_veko_ui::vekoFont(12));
   label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
   return label;
 }
@@ -59,7 +59,7 @@ QPushButton* actionButton(const QString& icon, const QString& text, const QStrin
   button->setObjectName(objectName);
   button->setCursor(Qt::PointingHandCursor);
   button->setIcon(QIcon(VekoIcons::tinted(icon, QColor::fromRgba(kMutedColor), QSize(18, 18))));
-  button->setFont(lib_veko_ui::vekoFont(12));
+  button->setFont(widgets::lib_veko_ui::vekoFont(12));
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2;"
                      " border-radius: 14px; padding: 4px 10px; }")
@@ -101,8 +101,8 @@ QSize DishList::sizeHint() const { return {240, int(dishes_.size()) * kLineHeigh
 void DishList::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QFont nameFont = lib_veko_ui::vekoFont(14);
-  const QFont chipFont = lib_veko_ui::vekoFont(10, QFont::Medium);
+  const QFont nameFont = widgets::lib_veko_ui::vekoFont(14);
+  const QFont chipFont = widgets::lib_veko_ui::vekoFont(10, QFont::Medium);
   const QFontMetricsF nameMetrics(nameFont);
   const QFontMetricsF chipMetrics(chipFont);
   for (qsizetype i = 0; i < dishes_.size(); ++i) {
@@ -150,13 +150,13 @@ MealCard::MealCard(tixo::Json article, GroupMainPtr group, bool mealAdmin, QWidg
   name->setText(description.isEmpty() || description == QLatin1String("null")
                     ? getLocalizedLabel(QStringLiteral("급식"))
                     : description);
-  name->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  name->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   header->addWidget(name);
   header->addStretch(1);
   calories_ = new QLabel(this);
   calories_->setObjectName(QStringLiteral("meal_calories"));
   calories_->setTextFormat(Qt::PlainText);
-  calories_->setFont(lib_veko_ui::vekoFont(12, QFont::Medium));
+  calories_->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Medium));
   calories_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
   calories_->setText(calorieText(article_.value("override_cal", tixo::Json())));
   header->addWidget(calories_);
@@ -195,7 +195,7 @@ MealCard::MealCard(tixo::Json article, GroupMainPtr group, bool mealAdmin, QWidg
   heart_->setAutoRaise(true);
   heart_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   heart_->setIconSize(QSize(22, 22));
-  heart_->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
+  heart_->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Medium));
   heart_->setEnabled(!articleCode().isEmpty());
   connect(heart_, &QToolButton::clicked, this,
           [this] { tixo::detach(toggleHeart(), QStringLiteral("meal heart")); });
@@ -281,7 +281,7 @@ QCoro::Task<> MealCard::toggleHeart() {
   if (answer.isEmpty()) {
     // Not stored: the heart goes back to what the server holds.
     showHearts(before);
-    lib_veko_ui::toastInfo(QStringLiteral("공감을 저장하지 못했습니다."));
+    widgets::lib_veko_ui::toastInfo(QStringLiteral("공감을 저장하지 못했습니다."));
     co_return;
   }
   refreshHearts();
@@ -307,20 +307,20 @@ QCoro::Task<> MealCard::addPhoto() {
   tixo::Json information = tixo::Json::array();
   for (const QString& path : std::as_const(paths)) information.push_back(pictureDescription(path));
   auto uploading =
-      dio_helper::uploadFiles(paths, QStringLiteral("meal"), information, QStringLiteral("IMAGE"));
+      api::dio_helper::uploadFiles(paths, QStringLiteral("meal"), information, QStringLiteral("IMAGE"));
   const std::vector<tixo::Json> uploaded = co_await uploading;
   if (!self) co_return;
   if (uploaded.empty()) {
     busy_ = false;
-    lib_veko_ui::toastInfo(QStringLiteral("사진을 올리지 못했습니다."));
+    widgets::lib_veko_ui::toastInfo(QStringLiteral("사진을 올리지 못했습니다."));
     co_return;
   }
   const QString photos = photosAfterAdding(article_, QList<tixo::Json>(uploaded.begin(), uploaded.end()));
   QList<tixo::Json> stored;
   try {
-    auto storing =
-        model_group::setMealArticle(group_->groupCode, myUserCode(), tixo::valueText(article_, "mealcode"),
-                                    tixo::valueText(article_, "meal_articlecode"), photos);
+    auto storing = models::model_group::setMealArticle(group_->groupCode, myUserCode(),
+                                                       tixo::valueText(article_, "mealcode"),
+                                                       tixo::valueText(article_, "meal_articlecode"), photos);
     stored = co_await storing;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("meal photo answer unreadable: ") + QString::fromUtf8(e.what()));
@@ -328,7 +328,7 @@ QCoro::Task<> MealCard::addPhoto() {
   if (!self) co_return;
   busy_ = false;
   if (stored.isEmpty()) {
-    lib_veko_ui::toastInfo(QStringLiteral("사진을 저장하지 못했습니다."));
+    widgets::lib_veko_ui::toastInfo(QStringLiteral("사진을 저장하지 못했습니다."));
     co_return;
   }
   Q_EMIT photosChanged();
@@ -340,7 +340,7 @@ QCoro::Task<> MealCard::removePhotos() {
   busy_ = true;
   QList<tixo::Json> stored;
   try {
-    auto storing = model_group::setMealArticle(
+    auto storing = models::model_group::setMealArticle(
         group_->groupCode, QStringLiteral("null"), tixo::valueText(article_, "mealcode"),
         tixo::valueText(article_, "meal_articlecode"), QStringLiteral("null"));
     stored = co_await storing;
@@ -350,7 +350,7 @@ QCoro::Task<> MealCard::removePhotos() {
   if (!self) co_return;
   busy_ = false;
   if (stored.isEmpty()) {
-    lib_veko_ui::toastInfo(QStringLiteral("사진을 지우지 못했습니다."));
+    widgets::lib_veko_ui::toastInfo(QStringLiteral("사진을 지우지 못했습니다."));
     co_return;
   }
   Q_EMIT photosChanged();

@@ -72,7 +72,7 @@ MealPage::MealPage(GroupMainPtr group, QWidget* parent) : QWidget(parent), group
                      QStringLiteral("meal_next_day"), this);
   dayLabel_ = new QLabel(this);
   dayLabel_->setObjectName(QStringLiteral("meal_day"));
-  dayLabel_->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  dayLabel_->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   calendar_ =
       iconButton(QStringLiteral("schoollife_calendar"), getLocalizedLabel(QStringLiteral("날짜 선택")),
                  QStringLiteral("meal_calendar"), this);
@@ -109,7 +109,7 @@ MealPage::MealPage(GroupMainPtr group, QWidget* parent) : QWidget(parent), group
   noMeal_ = new QLabel(getLocalizedLabel(QStringLiteral("no_meal_info_message")), body);
   noMeal_->setObjectName(QStringLiteral("meal_none"));
   noMeal_->setAlignment(Qt::AlignCenter);
-  noMeal_->setFont(lib_veko_ui::vekoFont(14));
+  noMeal_->setFont(widgets::lib_veko_ui::vekoFont(14));
   noMeal_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
   stack_->addWidget(noMeal_);
   column->addWidget(body, 1);
@@ -159,7 +159,7 @@ QCoro::Task<> MealPage::load(QDate day, quint64 generation) {
   QList<tixo::Json> articles;
   bool read = true;
   try {
-    auto asking = model_group::getMealArticles(myUserCode(), groupCode, mealDayText(day));
+    auto asking = models::model_group::getMealArticles(myUserCode(), groupCode, mealDayText(day));
     articles = co_await asking;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("meal answer unreadable: ") + QString::fromUtf8(e.what()));

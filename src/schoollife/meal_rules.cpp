@@ -55,7 +55,8 @@ QString pairsText(const tixo::Json& value) {
 
 bool holdsHeart(const QList<EmotionInfoEntry>& info) {
   for (const EmotionInfoEntry& entry : info) {
-    if (model_emotion::infoValue(entry, QStringLiteral("expression")) == QLatin1String(kHeart)) return true;
+    if (models::model_emotion::infoValue(entry, QStringLiteral("expression")) == QLatin1String(kHeart))
+      return true;
   }
   return false;
 }
@@ -182,8 +183,8 @@ QList<MealPhoto> photosOf(const tixo::Json& article) {
     if (!image.is_object()) continue;
     const QString code = tixo::valueText(image, "filename").trimmed();
     if (code.isEmpty() || code == QLatin1String("null")) continue;
-    out << MealPhoto{code, model_user::imageAddress(QStringLiteral("meal_thumb"), code),
-                     model_user::imageAddress(QStringLiteral("meal"), code)};
+    out << MealPhoto{code, models::model_user::imageAddress(QStringLiteral("meal_thumb"), code),
+                     models::model_user::imageAddress(QStringLiteral("meal"), code)};
   }
   return out;
 }

@@ -49,7 +49,7 @@ SchoolLifeView::SchoolLifeView(GroupMainPtr group, QWidget* parent)
   const QStringList labels{getLocalizedLabel(QStringLiteral("timetable_label")),
                            getLocalizedLabel(QStringLiteral("meal_schedule_label"))};
   tabs_ = new VekoTabController(int(labels.size()), 0, this);
-  tabBar_ = custom_tab::buildCustomTabBar(labels, tabs_, kTabFontSize, std::nullopt, this);
+  tabBar_ = tixo::widgets::custom_tab::buildCustomTabBar(labels, tabs_, kTabFontSize, std::nullopt, this);
   tabBar_->setObjectName(QStringLiteral("school_life_tabs"));
   auto* tabRow = new QHBoxLayout;
   tabRow->setContentsMargins(8, 4, 8, 0);

@@ -28,14 +28,14 @@ constexpr QRgb kHeaderFill = 0xFFF4F7FB;
 constexpr QRgb kTodayFill = 0x1A6EA9E6;
 constexpr QRgb kTextColor = 0xFF202124;
 constexpr QRgb kMutedColor = 0xFF8A8F98;
-constexpr QRgb kMainColor = lib_veko_ui::kVekoMainColor;
+constexpr QRgb kMainColor = widgets::lib_veko_ui::kVekoMainColor;
 constexpr int kMargin = 16;
 
 QPushButton* weekButton(const QString& labelKey, const QString& objectName, QWidget* parent) {
   auto* button = new QPushButton(getLocalizedLabel(labelKey), parent);
   button->setObjectName(objectName);
   button->setCursor(Qt::PointingHandCursor);
-  button->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
+  button->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Medium));
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2;"
                      " border-radius: 14px; padding: 4px 10px; }"
@@ -47,7 +47,7 @@ QPushButton* weekButton(const QString& labelKey, const QString& objectName, QWid
 
 QLabel* sectionTitle(QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  label->setFont(widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kTextColor).name()));
   return label;
 }
@@ -98,10 +98,10 @@ void WeekGrid::paintEvent(QPaintEvent*) {
     const QDate day = monday_.addDays(d);
     if (day == today_) p.fillRect(column, QColor::fromRgba(kTodayFill));
     p.setPen(QColor::fromRgba(day == today_ ? kMainColor : kTextColor));
-    p.setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+    p.setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
     p.drawText(QRectF(column.left(), area.top() + 4, dayWidth, 20), Qt::AlignCenter, shortWeekday(day));
     p.setPen(QColor::fromRgba(kMutedColor));
-    p.setFont(lib_veko_ui::vekoFont(11));
+    p.setFont(widgets::lib_veko_ui::vekoFont(11));
     p.drawText(QRectF(column.left(), area.top() + 22, dayWidth, 16), Qt::AlignCenter,
                QStringLiteral("%1/%2").arg(day.month()).arg(day.day()));
   }
@@ -109,14 +109,14 @@ void WeekGrid::paintEvent(QPaintEvent*) {
   for (int r = 0; r < rows; ++r) {
     const qreal top = area.top() + kHeaderHeight + r * kRowHeight;
     p.setPen(QColor::fromRgba(kMutedColor));
-    p.setFont(lib_veko_ui::vekoFont(12));
+    p.setFont(widgets::lib_veko_ui::vekoFont(12));
     p.drawText(QRectF(area.left(), top, kPeriodColumn, kRowHeight), Qt::AlignCenter,
                getLocalizedLabel(QStringLiteral("%1교시")).arg(r + 1));
     for (int d = 0; d < kSchoolDays; ++d) {
       const QRectF cell(area.left() + kPeriodColumn + d * dayWidth, top, dayWidth, kRowHeight);
       const Cell value = d < cells_.size() && r < cells_.at(d).size() ? cells_.at(d).at(r) : Cell{};
       p.setPen(QColor::fromRgba(kTextColor));
-      p.setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
+      p.setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Medium));
       const QFontMetricsF metrics(p.font());
       if (value.second.isEmpty()) {
         p.drawText(cell, Qt::AlignCenter, metrics.elidedText(value.text, Qt::ElideRight, cell.width() - 4));
@@ -124,7 +124,7 @@ void WeekGrid::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(cell.left(), cell.top() + 5, cell.width(), 20), Qt::AlignCenter,
                    metrics.elidedText(value.text, Qt::ElideRight, cell.width() - 4));
         p.setPen(QColor::fromRgba(kMutedColor));
-        p.setFont(lib_veko_ui::vekoFont(11));
+        p.setFont(widgets::lib_veko_ui::vekoFont(11));
         p.drawText(QRectF(cell.left(), cell.top() + 24, cell.width(), 16), Qt::AlignCenter, value.second);
       }
     }
@@ -170,7 +170,7 @@ TimetablePage::TimetablePage(GroupMainPtr group, QWidget* parent)
   weekRow->addStretch(1);
   range_ = new QLabel(this);
   range_->setObjectName(QStringLiteral("timetable_range"));
-  range_->setFont(lib_veko_ui::vekoFont(12));
+  range_->setFont(widgets::lib_veko_ui::vekoFont(12));
   range_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
   // A range longer than the room left (another language's month names)
   // goes on a second line rather than widening the page.
@@ -210,7 +210,7 @@ TimetablePage::TimetablePage(GroupMainPtr group, QWidget* parent)
   help_ = new QLabel(getLocalizedLabel(QStringLiteral("timetable_help")), content);
   help_->setObjectName(QStringLiteral("timetable_help"));
   help_->setWordWrap(true);
-  help_->setFont(lib_veko_ui::vekoFont(12));
+  help_->setFont(widgets::lib_veko_ui::vekoFont(12));
   help_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
   contentColumn->addWidget(help_);
   contentColumn->addStretch(1);
@@ -220,7 +220,7 @@ TimetablePage::TimetablePage(GroupMainPtr group, QWidget* parent)
   noInfo_ = new QLabel(getLocalizedLabel(QStringLiteral("no_info_message")), body);
   noInfo_->setObjectName(QStringLiteral("timetable_no_info"));
   noInfo_->setAlignment(Qt::AlignCenter);
-  noInfo_->setFont(lib_veko_ui::vekoFont(14));
+  noInfo_->setFont(widgets::lib_veko_ui::vekoFont(14));
   noInfo_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kMutedColor).name()));
   stack_->addWidget(noInfo_);
   column->addWidget(body, 1);
@@ -272,8 +272,8 @@ QCoro::Task<> TimetablePage::load(quint64 generation) {
   if (class_) {
     std::vector<QCoro::Task<QList<tixo::Json>>> asks;
     for (const QDate& day : schoolDaysOf(monday)) {
-      asks.push_back(model_group::getTimetables(myCode, groupCode, QString::number(day.year()),
-                                                localMidnightUtcText(day)));
+      asks.push_back(models::model_group::getTimetables(myCode, groupCode, QString::number(day.year()),
+                                                        localMidnightUtcText(day)));
     }
     for (auto& ask : asks) {
       QList<tixo::Json> entries;
@@ -290,7 +290,8 @@ QCoro::Task<> TimetablePage::load(quint64 generation) {
   QList<QList<TeacherSlot>> teacherWeek;
   if (teacher_) {
     try {
-      auto asking = model_group::getTeacherTimetables(myCode, groupCode, QString::number(monday.year()));
+      auto asking =
+          models::model_group::getTeacherTimetables(myCode, groupCode, QString::number(monday.year()));
       const QList<tixo::Json> maps = co_await asking;
       if (!maps.isEmpty()) teacherWeek = teacherDays(maps.first());
     } catch (const std::exception& e) {

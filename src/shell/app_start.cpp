@@ -144,7 +144,7 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
   // The socket service listens to the window's lifecycle events from the start.
   (void)VEKO_SOCKETSERVICE_PROVIDER::instance();
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidgetx(), *app);
+    widgets::lib_veko_ui::applyVekoTheme(widgets::lib_veko_ui::VekoThemeWidgetx(), *app);
   }
   co_return runUserInterface(
       WindowKind::sub,
@@ -203,7 +203,7 @@ QCoro::Task<AppFrame*> startMainWindow() {
   }
 
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *app);
+    widgets::lib_veko_ui::applyVekoTheme(widgets::lib_veko_ui::VekoThemeWidget(), *app);
   }
   co_return runUserInterface(WindowKind::main, platform::isDesktop()
                                                    ? screen(tixo::routes::DesktopShellArgs{})

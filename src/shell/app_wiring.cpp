@@ -86,13 +86,13 @@ void wireApplicationServices() {
   EMOTION_INTERFACE_PROVIDER::instance().install();
   SCHEDULE_INTERFACE_PROVIDER::instance().install();
   ADMIN_CENTRAL_PROVIDER::instance().install();
-  edr_data::installEdrDataHolders();
-  edr_data::setAnnounceEdrChange(&announceEdrChangeOnSocket);
+  state::edr_data::installEdrDataHolders();
+  state::edr_data::setAnnounceEdrChange(&announceEdrChangeOnSocket);
   installPoolHooks();
   tixo::api::installAccountsHooks();
   tixo::api::installGeneralCacheClearer();
   // Logout and deletion close the box workspace window before the data go.
-  tixo::accounts::setSubWindowCloser(&box_sub_window::closeAllSubWindows);
+  tixo::accounts::setSubWindowCloser(&chatlist::box_sub_window::closeAllSubWindows);
 
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();
@@ -109,15 +109,15 @@ void wireApplicationServices() {
   chatroom::installChatRoomScreens();
   chatroom::installAttendanceScreen();  // "BleScreen", opened from the chat list's header
   // The box workspace and the sub window's root.
-  edr_editor::installRecordEditorScreens();
+  records::editor::edr_editor::installRecordEditorScreens();
   tixo::records::portfolio::installPortfolioScreens();  // "RefBoxView", the record editor's reference layer
-  box_list_screens::installBoxListScreens();
+  box::box_list_screens::installBoxListScreens();
   admin::installAdminScreens();
   // The fill-in screen of a received box (and its signature pad).
   LayoutBoxResponseView::install();
-  box_check::installBoxCheckScreens();            // the sender's response check screen
-  box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
-  membership::installMembershipScreens();         // invitations, QR scan, group search and editing
+  box::box_check::installBoxCheckScreens();            // the sender's response check screen
+  box::box_editor_screens::installBoxEditorScreens();  // the box edit and form write views
+  membership::installMembershipScreens();              // invitations, QR scan, group search and editing
   tixo::sidepages::installSidePages();  // debug report, licences, terms and privacy, the shopping pages
   // The school groups' tabs: the news read from the school's web site, and
   // the timetables and meals (whose day picker is the schedules' calendar).
@@ -126,8 +126,8 @@ void wireApplicationServices() {
 
   // Schedules: their screens by name, and the open room as they ask for it
   // (the room screen's state implements ScheduleRoomApi).
-  schedule_screens::installScheduleScreens();
-  schedule_room::hooks().openRoom = [] {
+  schedule::schedule_screens::installScheduleScreens();
+  schedule::schedule_room::hooks().openRoom = [] {
     return VEKO_INTERFACE_INSTANCE().chatInterfaceKey.stateAs<ScheduleRoomApi>();
   };
 

@@ -22,10 +22,10 @@ class RoomCalendarSheet final : public chatroom::TableEventsCalendarSheet {
  public:
   QCoro::Task<> show(QObject* context, QDate initialDay, chatroom::EventsByDay events,
                      std::function<void(QDate day)> onDaySelected) override {
-    auto markers = std::make_shared<calendar_utils::EventMap>();
+    auto markers = std::make_shared<schedule::calendar_utils::EventMap>();
     for (auto it = events.cbegin(); it != events.cend(); ++it) {
       QList<Event>& day =
-          (*markers)[calendar_utils::EventDay(it.key().year(), it.key().month(), it.key().day())];
+          (*markers)[schedule::calendar_utils::EventDay(it.key().year(), it.key().month(), it.key().day())];
       for (const chatroom::CalendarEvent& event : it.value()) day.append(Event(event.title));
     }
     const tixo::DateTime focused =
@@ -45,10 +45,10 @@ class MealCalendarSheet final : public tixo::schoollife::MealDayPicker {
  public:
   QCoro::Task<> show(QWidget* context, QDate initialDay, tixo::schoollife::MealMarkers markers,
                      std::function<void(QDate day)> onDaySelected) override {
-    auto events = std::make_shared<calendar_utils::EventMap>();
+    auto events = std::make_shared<schedule::calendar_utils::EventMap>();
     for (auto it = markers.cbegin(); it != markers.cend(); ++it) {
       QList<Event>& day =
-          (*events)[calendar_utils::EventDay(it.key().year(), it.key().month(), it.key().day())];
+          (*events)[schedule::calendar_utils::EventDay(it.key().year(), it.key().month(), it.key().day())];
       for (const QString& title : it.value()) day.append(Event(title));
     }
     const tixo::DateTime focused =

@@ -57,24 +57,24 @@ QCoro::Task<> endIncomingCall(QString callId) {
   co_await ending;
 }
 
-group_list_intake::CallEventKind intakeKind(platform::IncomingCallEventKind kind) {
+chatlist::group_list_intake::CallEventKind intakeKind(platform::IncomingCallEventKind kind) {
   switch (kind) {
     case platform::IncomingCallEventKind::accept:
-      return group_list_intake::CallEventKind::accept;
+      return chatlist::group_list_intake::CallEventKind::accept;
     case platform::IncomingCallEventKind::decline:
-      return group_list_intake::CallEventKind::decline;
+      return chatlist::group_list_intake::CallEventKind::decline;
     case platform::IncomingCallEventKind::timeout:
-      return group_list_intake::CallEventKind::timeout;
+      return chatlist::group_list_intake::CallEventKind::timeout;
     case platform::IncomingCallEventKind::other:
       break;
   }
-  return group_list_intake::CallEventKind::other;
+  return chatlist::group_list_intake::CallEventKind::other;
 }
 
 }  // namespace
 
 void wireCallHooks() {
-  socket_hooks::Hooks& s = socket_hooks::hooks();
+  state::socket_hooks::Hooks& s = state::socket_hooks::hooks();
   s.showCallScreen = [](UserPtr caller, tixo::Json payload, std::function<void()> onClose) {
     return tixo::calls::showAcceptedCallScreen(std::move(caller), payload, std::move(onClose));
   };
@@ -85,19 +85,20 @@ void wireCallHooks() {
   s.isPermissionDenied = &permissionDenied;
   s.requestPermissionOf = &requestPermissionNamed;
 
-  api_chatDrive::Hooks& d = api_chatDrive::hooks();
+  socket::api_chatDrive::Hooks& d = socket::api_chatDrive::hooks();
   d.storagePermissionStatus = &storageStatus;
   d.requestStoragePermission = &requestStorage;
 
-  profile_actions::setShowCallScreen(&tixo::calls::showCallScreenOver);
+  profile::profile_actions::setShowCallScreen(&tixo::calls::showCallScreenOver);
 
   // What the user does with an incoming call the phone shows reaches the
   // group list's intake (the accepted call opens the call screen there).
-  group_list_intake::hooks().subscribeCallEvents = [](group_list_intake::CallEventFn onEvent) {
-    return platform::incomingCalls().subscribe([onEvent](platform::IncomingCallEvent event) {
-      onEvent(intakeKind(event.kind), std::optional<tixo::Json>(std::move(event.body)));
-    });
-  };
+  chatlist::group_list_intake::hooks().subscribeCallEvents =
+      [](chatlist::group_list_intake::CallEventFn onEvent) {
+        return platform::incomingCalls().subscribe([onEvent](platform::IncomingCallEvent event) {
+          onEvent(intakeKind(event.kind), std::optional<tixo::Json>(std::move(event.body)));
+        });
+      };
 }
 
 }  // namespace tixo::shell

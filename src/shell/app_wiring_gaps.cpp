@@ -23,19 +23,19 @@ namespace tixo::shell {
 QStringList unsetApplicationHooks() {
   using hook_table::qualified;
   QStringList names;
-  names << qualified("socket_hooks", socket_hooks::unsetHooks())
-        << qualified("socket_conn_hooks", socket_conn_hooks::unsetHooks())
-        << qualified("api_chatDrive", api_chatDrive::unsetHooks())
-        << qualified("holder_hooks", holder_hooks::unsetHooks())
-        << qualified("model_hooks", model_hooks::unsetUserHooks())
-        << qualified("model_hooks", model_hooks::unsetGroupHooks())
-        << qualified("model_hooks", model_hooks::unsetRoomHooks())
-        << qualified("model_hooks", model_hooks::unsetChatDataHooks())
-        << qualified("model_hooks", model_hooks::unsetRoomStructureHooks())
-        << qualified("model_hooks", model_hooks::unsetBoxHooks())
-        << qualified("model_chat_message_pool_hooks", model_chat_message_pool_hooks::unsetHooks())
-        << qualified("user_item_hooks", user_item_hooks::unsetHooks())
-        << qualified("edr_data", edr_data::unsetHooks());
+  names << qualified("socket_hooks", state::socket_hooks::unsetHooks())
+        << qualified("socket_conn_hooks", state::socket_conn_hooks::unsetHooks())
+        << qualified("api_chatDrive", socket::api_chatDrive::unsetHooks())
+        << qualified("holder_hooks", state::holder_hooks::unsetHooks())
+        << qualified("model_hooks", models::model_hooks::unsetUserHooks())
+        << qualified("model_hooks", models::model_hooks::unsetGroupHooks())
+        << qualified("model_hooks", models::model_hooks::unsetRoomHooks())
+        << qualified("model_hooks", models::model_hooks::unsetChatDataHooks())
+        << qualified("model_hooks", models::model_hooks::unsetRoomStructureHooks())
+        << qualified("model_hooks", models::model_hooks::unsetBoxHooks())
+        << qualified("model_chat_message_pool_hooks", state::model_chat_message_pool_hooks::unsetHooks())
+        << qualified("user_item_hooks", widgets::user_item_hooks::unsetHooks())
+        << qualified("edr_data", state::edr_data::unsetHooks());
   return names;
 }
 

@@ -37,14 +37,14 @@ QCoro::Task<> showTextSnack(QObject* context, QString text, QSize size, QPoint t
   // window's bottom.
   const int windowHeight = widget->window()->height();
   const QPointF offset(topLeft.x(), windowHeight - topLeft.y() - size.height());
-  auto showing = lib_veko_ui::showVekoCommonTextSnack(widget, text, QSizeF(size), offset);
+  auto showing = widgets::lib_veko_ui::showVekoCommonTextSnack(widget, text, QSizeF(size), offset);
   co_await showing;
 }
 
 // A page that cannot be read throws; the send pipeline logs it and sends
 // the message without that preview.
 QCoro::Task<std::optional<tixo::Json>> scrapeOGTags(QString url) {
-  auto reading = lib_veko_data_web::scrapeOGTags(std::move(url));
+  auto reading = foundation::lib_veko_data_web::scrapeOGTags(std::move(url));
   tixo::Json data = co_await reading;
   co_return std::optional<tixo::Json>(std::move(data));
 }
@@ -57,22 +57,22 @@ QCoro::Task<> updateLoginUserInfo(std::shared_ptr<GroupMain> group, UserPtr user
 }  // namespace
 
 void wireChatSendHooks() {
-  api_chatDrive::Hooks& h = api_chatDrive::hooks();
+  socket::api_chatDrive::Hooks& h = socket::api_chatDrive::hooks();
   h.showAlert = &showAlert;
   h.showTextSnack = &showTextSnack;
   h.playMessageSent = [] {
-    tixo::detach(lib_veko_sound::vekoSoundPlay(lib_veko_sound::VekoSoundType::messageSent),
+    tixo::detach(media::lib_veko_sound::vekoSoundPlay(media::lib_veko_sound::VekoSoundType::messageSent),
                  QStringLiteral("message sent sound"));
   };
-  h.extractURLs = [](QString text) { return lib_veko_data_web::extractURLs(text); };
-  h.formatURL = [](QString url) { return lib_veko_data_web::formatURL(url); };
+  h.extractURLs = [](QString text) { return foundation::lib_veko_data_web::extractURLs(text); };
+  h.formatURL = [](QString url) { return foundation::lib_veko_data_web::formatURL(url); };
   h.scrapeOGTags = &scrapeOGTags;
   h.updateLoginUserInfo = &updateLoginUserInfo;
   h.hasOpenBoxDocument = [] { return BOX_INTERFACE_INSTANCE().hasOpenDocument(); };
 
   // The socket's knock for an incoming message.
-  socket_hooks::hooks().vekoSoundPlay = [] {
-    tixo::detach(lib_veko_sound::vekoSoundPlay(lib_veko_sound::VekoSoundType::defaultKnock),
+  state::socket_hooks::hooks().vekoSoundPlay = [] {
+    tixo::detach(media::lib_veko_sound::vekoSoundPlay(media::lib_veko_sound::VekoSoundType::defaultKnock),
                  QStringLiteral("incoming message sound"));
   };
 }

@@ -35,7 +35,7 @@ void logFailure(const char* what, const std::exception& e) {
 // answer failed; the handler goes on as after an empty answer.
 QCoro::Task<QList<GroupMainPtr>> groupsForSocket(QString usercode) {
   try {
-    auto fetching = model_user::getGroup(std::move(usercode));
+    auto fetching = models::model_user::getGroup(std::move(usercode));
     QList<GroupMainPtr> groups = co_await fetching;
     co_return groups;
   } catch (const std::exception& e) {
@@ -46,7 +46,8 @@ QCoro::Task<QList<GroupMainPtr>> groupsForSocket(QString usercode) {
 
 QCoro::Task<QList<UserPtr>> membersForSocket(QString groupcode, QString usercode, bool force) {
   try {
-    auto fetching = model_user::getUserListByGroupCode(std::move(groupcode), std::move(usercode), force);
+    auto fetching =
+        models::model_user::getUserListByGroupCode(std::move(groupcode), std::move(usercode), force);
     QList<UserPtr> users = co_await fetching;
     co_return users;
   } catch (const std::exception& e) {
@@ -84,8 +85,9 @@ QCoro::Task<> catchUp(QString reason) {
   const ChatMessageList fresh = co_await fetching;
   tixoDebugSOCKET(description + QStringLiteral(": %1 new messages").arg(fresh.size()));
   if (!fresh.isEmpty()) {
-    if (!socket_conn_hooks::updateRecentChatMessages(description) && !socket_conn_hooks::refreshChatList()) {
-      socket_conn_hooks::refreshGroupList();
+    if (!state::socket_conn_hooks::updateRecentChatMessages(description) &&
+        !state::socket_conn_hooks::refreshChatList()) {
+      state::socket_conn_hooks::refreshGroupList();
     }
   }
   auto counting = Badgeprovider::instance().updateBddgeCount(description);
@@ -113,7 +115,7 @@ bool refreshChatList() {
 }  // namespace
 
 void wireSocketHooks() {
-  socket_hooks::Hooks& s = socket_hooks::hooks();
+  state::socket_hooks::Hooks& s = state::socket_hooks::hooks();
   s.buildNumber = [] { return holder().buildnumber; };
   s.appInfo = [] { return holder().appinfo; };
   s.initPlatformInfomation = &platformInfoForSocket;
@@ -122,17 +124,17 @@ void wireSocketHooks() {
   s.getUserListByGroupCode = &membersForSocket;
   s.getAndsetRoomTitle = [](VekoChatDataPtr chatData) {
     if (RoomMainPtr room = chatData ? chatData->getRoomInfo() : nullptr) {
-      get_roomtitle_helper::getAndsetRoomTitle(*room);
+      domain::get_roomtitle_helper::getAndsetRoomTitle(*room);
     }
   };
   s.isNotificationMuted = [](QString groupcode, QString roomcode) {
-    return lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("notification_mute"), groupcode,
-                                                              roomcode);
+    return foundation::lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("notification_mute"),
+                                                                          groupcode, roomcode);
   };
   s.refreshGroupListIfOpen = [] { refreshGroupList(); };
   s.setNaviCode = &naviCodeForSocket;
 
-  socket_conn_hooks::Hooks& c = socket_conn_hooks::hooks();
+  state::socket_conn_hooks::Hooks& c = state::socket_conn_hooks::hooks();
   c.refreshChatList = &refreshChatList;
   c.refreshGroupList = &refreshGroupList;
   c.catchUp = &catchUp;

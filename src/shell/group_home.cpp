@@ -21,7 +21,7 @@
 
 #include <exception>
 
-namespace group_home {
+namespace tixo::widgets::group_home {
 
 namespace {
 
@@ -81,7 +81,9 @@ QString toString(TabKind kind) {
   return {};
 }
 
-bool isSchoolType(GroupType type) { return group_type::nameText(type).contains(QLatin1String("SCH")); }
+bool isSchoolType(GroupType type) {
+  return models::group_type::nameText(type).contains(QLatin1String("SCH"));
+}
 
 QList<TabKind> computeTabs(int publicRoomCount, bool isSchool, bool isStaff) {
   QList<TabKind> tabs;
@@ -114,7 +116,7 @@ tixo::routes::GroupHomeArgs groupHomeArgs(const GroupMainPtr& group, int initial
           .sendInitialSignal = sendInitialSignal};
 }
 
-}  // namespace group_home
+}  // namespace tixo::widgets::group_home
 
 // --- Veko_GroupHome ---
 
@@ -141,7 +143,7 @@ Veko_GroupHome::Veko_GroupHome(GroupMainPtr group, int selectedTab, bool sendIni
           [this](int index) { tixo::detach(_onTap(index, tabs_), QStringLiteral("Veko_GroupHome._onTap")); });
 
   // What the screen does when it comes into being, before its first build.
-  navBarColor_ = QColor::fromRgba(group_home::kNavBarShownColor);
+  navBarColor_ = QColor::fromRgba(tixo::widgets::group_home::kNavBarShownColor);
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   holder.groupHomeKey.attach(this);
   connect(&holder, &VEKO_INTERFACE_PROVIDER::changed, this,
@@ -156,7 +158,7 @@ Veko_GroupHome::Veko_GroupHome(GroupMainPtr group, int selectedTab, bool sendIni
                    QStringLiteral("Veko_GroupHome updateLoginUserInfo"));
     }
   }
-  publicRoomCount_ = group_home::countPublicRooms(holder, group_->groupCode);
+  publicRoomCount_ = tixo::widgets::group_home::countPublicRooms(holder, group_->groupCode);
   rebuild();
 }
 
@@ -179,10 +181,10 @@ QWidget* Veko_GroupHome::fromArgs(const tixo::routes::GroupHomeArgs& args) {
   return new Veko_GroupHome(std::move(group), args.initialTab, args.sendInitialSignal);
 }
 
-bool Veko_GroupHome::isSchool() const { return group_home::isSchoolType(group_->type); }
+bool Veko_GroupHome::isSchool() const { return tixo::widgets::group_home::isSchoolType(group_->type); }
 
 QList<TabKind> Veko_GroupHome::computeTabs() const {
-  return group_home::computeTabs(publicRoomCount_, isSchool(), isCORVEX_CREW());
+  return tixo::widgets::group_home::computeTabs(publicRoomCount_, isSchool(), isCORVEX_CREW());
 }
 
 QWidget* Veko_GroupHome::screenOf(TabKind kind) const {
@@ -236,12 +238,12 @@ void Veko_GroupHome::update(const QString& desc) {
 QCoro::Task<> Veko_GroupHome::_onTap(int index, QList<TabKind> tabs) {
   if (index < 0 || index >= tabs.size()) co_return;
   QPointer<Veko_GroupHome> self(this);
-  const QString roomCode = group_home::presenceRoomCode(tabs.at(index));
-  if (group_home::reportedRoomCode() != roomCode) {
+  const QString roomCode = tixo::widgets::group_home::presenceRoomCode(tabs.at(index));
+  if (tixo::widgets::group_home::reportedRoomCode() != roomCode) {
     VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()["roomcode"] = roomCode.toStdString();
     try {
-      auto send = group_home::hooks().sendPresence;
-      auto sending = send ? send() : group_home::sendSharedPresence();
+      auto send = tixo::widgets::group_home::hooks().sendPresence;
+      auto sending = send ? send() : tixo::widgets::group_home::sendSharedPresence();
       co_await sending;
     } catch (const std::exception& e) {
       // The socket service retries on its own; the tab still switches.

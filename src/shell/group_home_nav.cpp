@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace group_home {
+namespace tixo::widgets::group_home {
 
 namespace {
 
@@ -169,11 +169,11 @@ int tabBadgeCount(TabKind kind) {
   }
 }
 
-}  // namespace group_home
+}  // namespace tixo::widgets::group_home
 
 GroupHomeNavBar::GroupHomeNavBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("group_home_navigation"));
-  setFixedHeight(group_home::kNavBarHeight);
+  setFixedHeight(tixo::widgets::group_home::kNavBarHeight);
   // The unread badges follow the badge holder.
   connect(&BADGE_INTERFACE_INSTANCE(), &Badgeprovider::changed, this, &GroupHomeNavBar::rebuildIcons);
 }
@@ -188,15 +188,15 @@ void GroupHomeNavBar::setItems(QList<TabKind> tabs, int current, const QColor& b
   update();
 }
 
-QSize GroupHomeNavBar::sizeHint() const { return {390, group_home::kNavBarHeight}; }
+QSize GroupHomeNavBar::sizeHint() const { return {390, tixo::widgets::group_home::kNavBarHeight}; }
 
 QRect GroupHomeNavBar::itemRect(int index) const {
   if (index < 0 || index >= tabs_.size()) return {};
-  const qreal units = (tabs_.size() - 1) + group_home::kSelectedFlex;
+  const qreal units = (tabs_.size() - 1) + tixo::widgets::group_home::kSelectedFlex;
   const qreal unit = width() / units;
   qreal x = 0;
-  for (int i = 0; i < index; ++i) x += i == current_ ? unit * group_home::kSelectedFlex : unit;
-  const qreal w = index == current_ ? unit * group_home::kSelectedFlex : unit;
+  for (int i = 0; i < index; ++i) x += i == current_ ? unit * tixo::widgets::group_home::kSelectedFlex : unit;
+  const qreal w = index == current_ ? unit * tixo::widgets::group_home::kSelectedFlex : unit;
   return QRectF(x, 0, w, height()).toAlignedRect();
 }
 
@@ -206,11 +206,12 @@ void GroupHomeNavBar::rebuildIcons() {
   for (int i = 0; i < tabs_.size(); ++i) {
     const TabKind kind = tabs_.at(i);
     const bool active = i == current_;
-    const QColor color =
-        QColor::fromRgba(active ? group_home::kSelectedItemColor : group_home::kUnselectedItemColor);
-    auto* icon = lib_veko_ui::tixo_badgeIcon_Widget(group_home::tabBadgeCount(kind),
-                                                    group_home::tabIcon(kind, active, color), this);
-    icon->setObjectName(QStringLiteral("tab_") + group_home::presenceRoomCode(kind));
+    const QColor color = QColor::fromRgba(active ? tixo::widgets::group_home::kSelectedItemColor
+                                                 : tixo::widgets::group_home::kUnselectedItemColor);
+    auto* icon = tixo::widgets::lib_veko_ui::tixo_badgeIcon_Widget(
+        tixo::widgets::group_home::tabBadgeCount(kind),
+        tixo::widgets::group_home::tabIcon(kind, active, color), this);
+    icon->setObjectName(QStringLiteral("tab_") + tixo::widgets::group_home::presenceRoomCode(kind));
     // Taps land on the bar, which knows the item.
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->show();

@@ -16,7 +16,7 @@
 
 class TixoBadgeIcon;
 
-namespace group_home {
+namespace tixo::widgets::group_home {
 
 // The tab's icon (the outlined drawing, or the filled one when active) in
 // the colour, size x size logical pixels.
@@ -34,7 +34,7 @@ inline constexpr qreal kSelectedFlex = 1.5;
 inline constexpr QRgb kSelectedItemColor = 0xFF6EA9E6u;
 inline constexpr QRgb kUnselectedItemColor = 0xFF9E9E9Eu;
 
-}  // namespace group_home
+}  // namespace tixo::widgets::group_home
 
 class GroupHomeNavBar : public QWidget {
   Q_OBJECT

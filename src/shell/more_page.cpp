@@ -45,7 +45,7 @@ MoreView::MoreView(QWidget* parent) : QWidget(parent) {
   search_->setObjectName(QStringLiteral("more_search"));
   search_->setFixedHeight(kSearchHeight);
   search_->setPlaceholderText(getLocalizedLabel(QStringLiteral("search_input_hint")));
-  search_->setFont(lib_veko_ui::vekoFont(14));
+  search_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   search_->addAction(QIcon(VekoIcons::tinted(QStringLiteral("search"), QColor::fromRgba(kSearchIconColor),
                                              QSize(kSearchIconSize, kSearchIconSize))),
                      QLineEdit::LeadingPosition);

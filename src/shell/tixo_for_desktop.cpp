@@ -87,8 +87,8 @@ void TixoForDesktop::firstShown() {
 }
 
 void SignInShell::rebuild() {
-  noAccountMode_ = lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("use_now_no_account"),
-                                                                      QString(), QString());
+  noAccountMode_ = foundation::lib_veko_data_shared_preference::getVekoPreferBool(
+      QStringLiteral("use_now_no_account"), QString(), QString());
   const VekoAuthProvider& auth = shellHolder<VekoAuthProvider>(&VekoAuthProvider::instance);
   const VEKO_INTERFACE_PROVIDER& holder =
       shellHolder<VEKO_INTERFACE_PROVIDER>(&VEKO_INTERFACE_PROVIDER::instance);

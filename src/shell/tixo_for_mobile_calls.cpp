@@ -148,7 +148,7 @@ QCoro::Task<> firebaseMessagingBackgroundHandler(tixo::Json message) {
   if (hasNotification && valueText(data, "msgType") == QLatin1String("instant")) {
     auto badging = mobileShellHooks().setBadgeFromRemoteNotification
                        ? mobileShellHooks().setBadgeFromRemoteNotification(message)
-                       : NotificationsService::setBadgeFromRemoteNotification(message);
+                       : widgets::NotificationsService::setBadgeFromRemoteNotification(message);
     co_await badging;
   }
   tixoDebugPrint(QStringLiteral("push data: ") + tixo::debug::text(data));

@@ -51,7 +51,8 @@ class DebugModeSwitch final : public QAbstractButton {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? QColor::fromRgba(lib_veko_ui::kVekoMainColor) : QColor::fromRgba(kSwitchOff));
+    p.setBrush(isChecked() ? QColor::fromRgba(widgets::lib_veko_ui::kVekoMainColor)
+                           : QColor::fromRgba(kSwitchOff));
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal d = height() - 4;
     p.setBrush(Qt::white);
@@ -62,14 +63,14 @@ class DebugModeSwitch final : public QAbstractButton {
 QLabel* plainLabel(const QString& text, qreal size, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(lib_veko_ui::vekoFont(size));
+  label->setFont(widgets::lib_veko_ui::vekoFont(size));
   return label;
 }
 
 QPushButton* stepButton(const QString& text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setFont(lib_veko_ui::vekoFont(14));
+  button->setFont(widgets::lib_veko_ui::vekoFont(14));
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(
       QStringLiteral("QPushButton { border: none; padding: 6px 16px; color: #1E6FBF; }"
@@ -146,7 +147,7 @@ DebugReport::DebugReport(QWidget* parent) : QWidget(parent) {
   search_ = new QLineEdit(fieldRow);
   search_->setObjectName(QStringLiteral("debug_search"));
   search_->setPlaceholderText(kSearchHint);
-  search_->setFont(lib_veko_ui::vekoFont(14));
+  search_->setFont(widgets::lib_veko_ui::vekoFont(14));
   search_->setFixedHeight(38);
   search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   clear_ = new QToolButton(fieldRow);
@@ -263,7 +264,7 @@ void DebugReport::onLineTapped(int line) {
 QCoro::Task<> DebugReport::onDebugSwitch(bool value) {
   QPointer<DebugReport> self(this);
   DEBUGFLAG = value;
-  tixo::detach(lib_veko_data_shared_preference::setVekoPreferBool(
+  tixo::detach(foundation::lib_veko_data_shared_preference::setVekoPreferBool(
                    tixo::prefs::kDevDebugEnable.name.toString(), QString(), QString(), value),
                QStringLiteral("dev_debug_enable"));
   if (debugReportsNotifier().lines().isEmpty()) co_return;

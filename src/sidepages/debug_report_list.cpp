@@ -90,8 +90,8 @@ DebugReportList::DebugReportList(DebugReportModel* model, QWidget* parent)
   setObjectName(QStringLiteral("debug_report_list"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  font_ = lib_veko_ui::vekoFont(kFontSize);
-  boldFont_ = lib_veko_ui::vekoFont(kFontSize, QFont::Bold);
+  font_ = widgets::lib_veko_ui::vekoFont(kFontSize);
+  boldFont_ = widgets::lib_veko_ui::vekoFont(kFontSize, QFont::Bold);
   verticalScrollBar()->setSingleStep(24);
   scrollTimer_.setInterval(tixo::Millis(16));
   connect(&scrollTimer_, &tixo::Timer::timeout, this, [this] { stepScroll(); });
@@ -383,7 +383,7 @@ void DebugReportList::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     formatted(line).layout->draw(&p, QPointF(box.left() + kRowPaddingX, box.top() + kRowPaddingY));
     if (isHighlighted && !badge_.isEmpty()) {
-      QFont badgeFont = lib_veko_ui::vekoFont(10, QFont::Bold);
+      QFont badgeFont = widgets::lib_veko_ui::vekoFont(10, QFont::Bold);
       const QFontMetricsF metrics(badgeFont);
       const QSizeF size(metrics.horizontalAdvance(badge_) + 12, metrics.height() + 4);
       const QRectF badge(box.right() + 1 - size.width(), box.top(), size.width(), size.height());

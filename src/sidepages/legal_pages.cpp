@@ -29,7 +29,8 @@ LegalTextPage::LegalTextPage(LegalPage page, QWidget* parent) : QWidget(parent),
   auto* margins = new QVBoxLayout(framed);
   margins->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   view_ = new tixo::widgets::SafeHtmlView(framed);
-  view_->setBaseTextStyle(QColor::fromRgba(kTextColor), lib_veko_ui::vekoFont(kTextSize, QFont::Normal));
+  view_->setBaseTextStyle(QColor::fromRgba(kTextColor),
+                          widgets::lib_veko_ui::vekoFont(kTextSize, QFont::Normal));
   margins->addWidget(view_);
   stack_->addWidget(framed);
   column->addWidget(body, 1);

@@ -44,7 +44,7 @@ class EntryHeader final : public QAbstractButton {
     setAccessibleName(title);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+    setFont(widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeaderHeight);
   }
@@ -114,7 +114,7 @@ void LicenseEntryWidget::setExpanded(bool expanded) {
       text = edit;
     }
     text->setObjectName(QStringLiteral("license_entry_text"));
-    text->setFont(lib_veko_ui::vekoFont(12));
+    text->setFont(widgets::lib_veko_ui::vekoFont(12));
     auto* framed = new QWidget(this);
     auto* margins = new QVBoxLayout(framed);
     margins->setContentsMargins(OpenSourceUsagePage::kTextMargin, OpenSourceUsagePage::kTextMargin,

@@ -133,7 +133,7 @@ Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
   barRow->setContentsMargins(0, 0, 0, 0);
   auto* pay = new TapLabel(getLocalizedLabel(QStringLiteral("결재 하기")), bar);
   pay->setObjectName(QStringLiteral("pay_label"));
-  pay->setFont(lib_veko_ui::vekoFont(16, QFont::Bold));
+  pay->setFont(widgets::lib_veko_ui::vekoFont(16, QFont::Bold));
   pay->setCursor(Qt::PointingHandCursor);
   const ShoppingBase base = base_;
   connect(pay, &TapLabel::tapped, pay, [base] { openAlone(page<BuyPageArgs>(base), base); });

@@ -104,7 +104,7 @@ QLabel* shopLabel(const QString& text, qreal size, QFont::Weight weight, const Q
                   QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(lib_veko_ui::vekoFont(size, weight));
+  label->setFont(widgets::lib_veko_ui::vekoFont(size, weight));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
@@ -257,7 +257,7 @@ void CategoryChip::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(3, 2, -3, -2), height() / 2.0 - 2, height() / 2.0 - 2);
   }
   p.setPen(Qt::black);
-  p.setFont(lib_veko_ui::vekoFont(textSize_));
+  p.setFont(widgets::lib_veko_ui::vekoFont(textSize_));
   p.drawText(rect(), Qt::AlignCenter, text_);
 }
 

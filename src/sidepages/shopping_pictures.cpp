@@ -103,7 +103,7 @@ constexpr QSize kItemSize(800, 500);
 constexpr QRectF kShoeBox(290, 110, 480, 290);
 constexpr int kBannerWidth = 960;
 
-QFont font(qreal size, QFont::Weight weight) { return lib_veko_ui::vekoFont(size, weight); }
+QFont font(qreal size, QFont::Weight weight) { return widgets::lib_veko_ui::vekoFont(size, weight); }
 
 void fillGround(QPainter& p, const QRect& box, QColor top, QColor bottom) {
   QLinearGradient ground(box.topLeft(), box.bottomLeft());

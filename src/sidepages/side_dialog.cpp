@@ -70,14 +70,14 @@ class AlertLayer final : public QWidget {
     label->setObjectName(QStringLiteral("side_alert_text"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(lib_veko_ui::vekoFont(15));
+    label->setFont(widgets::lib_veko_ui::vekoFont(15));
     column->addWidget(label);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     for (int i = 0; i < buttons.size(); ++i) {
       auto* button = new QPushButton(buttons[i], card);
       button->setObjectName(QStringLiteral("side_alert_button_%1").arg(i));
-      button->setFont(lib_veko_ui::vekoFont(15, QFont::Medium));
+      button->setFont(widgets::lib_veko_ui::vekoFont(15, QFont::Medium));
       button->setCursor(Qt::PointingHandCursor);
       connect(button, &QPushButton::clicked, this, [this, i] { finish(i); });
       row->addWidget(button);

@@ -26,9 +26,9 @@
 #include <exception>
 #include <utility>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 
@@ -100,11 +100,11 @@ QString labelOfContentKind(const std::optional<QString>& kind) {
 }
 
 bool isAcceptedSender(const QString& usercode) {
-  return model_user::isMyCode(usercode) || usercode == kSupportUserCode;
+  return models::model_user::isMyCode(usercode) || usercode == kSupportUserCode;
 }
 
 QString newTemporaryCode() {
-  return lib_veko_data_foundation::makeTemporaryCode([](const QString& candidate) {
+  return foundation::lib_veko_data_foundation::makeTemporaryCode([](const QString& candidate) {
     return isTemporaryCodeHeld(candidate) || findPooledMessage(candidate) != nullptr;
   });
 }
@@ -315,4 +315,4 @@ QCoro::Task<ChatMessage::EntryList> linkPreviewsOf(QString text) {
   co_return previews;
 }
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -38,7 +38,7 @@ class VekoChatData;
 using UserPtr = std::shared_ptr<User>;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 // The user code of the built-in support user, accepted as a sender besides
 // the logged-in user.
@@ -168,4 +168,4 @@ QSize screenSizeOf(QObject* context);
 // failing address is logged and skipped.
 QCoro::Task<ChatMessage::EntryList> linkPreviewsOf(QString text);
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -14,7 +14,7 @@
 #include <exception>
 #include <utility>
 
-using namespace socket_handlers;
+using namespace tixo::socket::socket_handlers;
 
 SocketCallNotices::SocketCallNotices() = default;
 SocketCallNotices::~SocketCallNotices() = default;
@@ -23,7 +23,7 @@ void SocketCallNotices::setIsCalling(bool value) {
   const bool changed = isCalling != value;
   isCalling = value;
   if (changed) notifyCallingChanged();
-  if (!socket_hooks::isDesktopPlatform()) notifySocketListeners();
+  if (!tixo::state::socket_hooks::isDesktopPlatform()) notifySocketListeners();
 }
 
 void SocketCallNotices::setisCalling() {
@@ -56,12 +56,12 @@ QCoro::Task<> SocketCallNotices::process_about_call(tixo::Json message) {
   tixoDebugSOCKET(QStringLiteral("process_about_call() isTalking:") + tixo::debug::text(isTalking) +
                   QStringLiteral(" calldata:") + jsonLog(message));
   const QString word = textOf(message, "callsignal");
-  const bool desktop = socket_hooks::isDesktopPlatform();
+  const bool desktop = tixo::state::socket_hooks::isDesktopPlatform();
   auto endPlatformEntry = [&](const QString& line) {
     if (desktop) return;
     try {
       tixoDebugSOCKET(line);
-      socket_hooks::endPlatformCall(textOf(message, "calluuid"));
+      tixo::state::socket_hooks::endPlatformCall(textOf(message, "calluuid"));
     } catch (const std::exception& e) {
       tixoDebugSOCKET(QStringLiteral("process_about_call() endCall ERROR: ") + QString::fromUtf8(e.what()));
     }
@@ -88,15 +88,15 @@ QCoro::Task<> SocketCallNotices::process_about_call(tixo::Json message) {
 QCoro::Task<> SocketCallNotices::requestPermission(QString callType) {
   try {
     if (callType.contains(QLatin1String("face"))) {
-      auto denied = socket_hooks::isPermissionDenied(QStringLiteral("camera"));
+      auto denied = tixo::state::socket_hooks::isPermissionDenied(QStringLiteral("camera"));
       if (co_await std::move(denied)) {
-        auto asked = socket_hooks::requestPermissionOf(QStringLiteral("camera"));
+        auto asked = tixo::state::socket_hooks::requestPermissionOf(QStringLiteral("camera"));
         co_await std::move(asked);
       }
     }
-    auto denied = socket_hooks::isPermissionDenied(QStringLiteral("microphone"));
+    auto denied = tixo::state::socket_hooks::isPermissionDenied(QStringLiteral("microphone"));
     if (co_await std::move(denied)) {
-      auto asked = socket_hooks::requestPermissionOf(QStringLiteral("microphone"));
+      auto asked = tixo::state::socket_hooks::requestPermissionOf(QStringLiteral("microphone"));
       co_await std::move(asked);
     }
   } catch (const std::exception& e) {
@@ -109,7 +109,7 @@ QCoro::Task<> SocketCallNotices::catchTheCall(tixo::Json payload, QString descri
   const std::weak_ptr<int> alive = aliveToken();
   tixoDebugSOCKET(QStringLiteral("VEKO_SOCKETSERVICE_PROVIDER.catchTheCall() called with data: ") +
                   jsonLog(payload) + QStringLiteral(" \ncatchTheCall() description: ") + description);
-  auto navi = socket_hooks::setNaviCode(QStringLiteral("undefined"));
+  auto navi = tixo::state::socket_hooks::setNaviCode(QStringLiteral("undefined"));
   co_await std::move(navi);
   if (alive.expired()) co_return;
   auto permitted = requestPermission(textOf(payload, "msgType"));
@@ -121,11 +121,11 @@ QCoro::Task<> SocketCallNotices::catchTheCall(tixo::Json payload, QString descri
   QList<UserPtr> found;
   // Retired members count: a caller who left the group may still call. A
   // member the pool does not hold at all is asked of the server.
-  const UserPtr pooled = model_hooks::findInUserPool(groupCode, senderCode);
+  const UserPtr pooled = tixo::models::model_hooks::findInUserPool(groupCode, senderCode);
   if (pooled && pooled->userCode != QLatin1String("0")) {
     found.append(pooled);
   } else {
-    auto fetched = socket_hooks::getUserListByGroupCode(groupCode, senderCode, true);
+    auto fetched = tixo::state::socket_hooks::getUserListByGroupCode(groupCode, senderCode, true);
     found = co_await std::move(fetched);
     if (alive.expired()) co_return;
   }
@@ -155,7 +155,7 @@ QCoro::Task<> SocketCallNotices::showPhoneScreenOverlay(UserPtr caller, tixo::Js
     *closed = true;
     tixo::detach(afterOverlayClosed(caller), QStringLiteral("showPhoneScreenOverlay() closed"));
   };
-  overlayOpen_ = socket_hooks::showCallScreen(caller, std::move(payload), std::move(onClose));
+  overlayOpen_ = tixo::state::socket_hooks::showCallScreen(caller, std::move(payload), std::move(onClose));
   if (!overlayOpen_)
     tixoDebugSOCKET(QStringLiteral("showPhoneScreenOverlay() the call screen could not be shown"));
   co_return;
@@ -163,23 +163,23 @@ QCoro::Task<> SocketCallNotices::showPhoneScreenOverlay(UserPtr caller, tixo::Js
 
 QCoro::Task<> SocketCallNotices::afterOverlayClosed(UserPtr caller) {
   const std::weak_ptr<int> alive = aliveToken();
-  if (overlayOpen_) socket_hooks::removeCallScreen();
+  if (overlayOpen_) tixo::state::socket_hooks::removeCallScreen();
   overlayOpen_ = false;
   clearCurrentCall();
   auto opened = setupPrivateConversation(caller);
   co_await std::move(opened);
   if (alive.expired()) co_return;
-  socket_hooks::refreshGroupListIfOpen();
+  tixo::state::socket_hooks::refreshGroupListIfOpen();
 }
 
 QCoro::Task<> SocketCallNotices::setupPrivateConversation(UserPtr caller) {
   if (!caller) co_return;
-  UserPtr me = model_hooks::loggedInUser();
-  auto pooled = socket_hooks::checkAndSetupUserPool(caller->groupCode, me->userCode);
+  UserPtr me = tixo::models::model_hooks::loggedInUser();
+  auto pooled = tixo::state::socket_hooks::checkAndSetupUserPool(caller->groupCode, me->userCode);
   const QList<UserPtr> mine = co_await std::move(pooled);
   if (!mine.isEmpty() && mine.first() && mine.first()->userCode != QLatin1String("0")) me = mine.first();
 
-  auto asked = socket_hooks::getPrivateRoom(me->userCode, caller->groupCode, caller->userCode);
+  auto asked = tixo::state::socket_hooks::getPrivateRoom(me->userCode, caller->groupCode, caller->userCode);
   const QList<RoomMainPtr> rooms = co_await std::move(asked);
   if (rooms.isEmpty() || !rooms.first()) {
     // A failed room request answers nothing: there is no room to open.
@@ -207,8 +207,8 @@ QCoro::Task<> SocketCallNotices::setupPrivateConversation(UserPtr caller) {
     }
     auto chatData = std::make_shared<VekoChatData>(std::move(init));
     chatData->messages.clear();
-    socket_hooks::getAndsetRoomTitle(chatData);
-    socket_hooks::pushNewChatRoom(chatData);
+    tixo::state::socket_hooks::getAndsetRoomTitle(chatData);
+    tixo::state::socket_hooks::pushNewChatRoom(chatData);
     co_return;
   }
   tixo::Json target = tixo::Json::object();
@@ -219,7 +219,7 @@ QCoro::Task<> SocketCallNotices::setupPrivateConversation(UserPtr caller) {
   target["msgCode"] = "";
   target["pageRoute"] = "";
   target["analytics_label"] = "";
-  auto moved = socket_hooks::moveToCIF(QString::fromStdString(tixo::jsonText(target)),
-                                       QStringLiteral("groupList.setupPrivateConversation()"));
+  auto moved = tixo::state::socket_hooks::moveToCIF(QString::fromStdString(tixo::jsonText(target)),
+                                                    QStringLiteral("groupList.setupPrivateConversation()"));
   co_await std::move(moved);
 }

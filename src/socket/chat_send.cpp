@@ -22,9 +22,9 @@
 #include <stdexcept>
 #include <utility>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 
@@ -188,7 +188,8 @@ void markFailed(const JobPtr& job) {
 
 // A success that arrives after the message was marked failed.
 QCoro::Task<> finishLate(JobPtr job, RecordAnswer answer) {
-  if (!lib_veko_data_foundation::isTemporaryCode(job->message->code)) co_return;  // stored by a resend
+  if (!foundation::lib_veko_data_foundation::isTemporaryCode(job->message->code))
+    co_return;  // stored by a resend
   auto applying = applyStoredAnswer(job, std::move(answer));
   const bool stored = co_await applying;
   if (stored) FailedChatSends::instance().removeMessage(job->message);
@@ -242,7 +243,7 @@ QCoro::Task<> reloadOpenRoom(QString roomcode) {
 QCoro::Task<> resultStep(JobPtr job, RecordAnswer answer) {
   tixoDebugPrint(QStringLiteral("apiTixoSendMessage.apiChatMessage_Record().return value is  ") +
                  QString::fromStdString(tixo::jsonText(answer.toJson())));
-  if (!model_user::isMe(*job->sender)) {
+  if (!models::model_user::isMe(*job->sender)) {
     // Sent in the support user's name: not examined, announced or marked.
     releaseTemporaryCode(job->message->code);
     co_return;
@@ -336,7 +337,7 @@ QCoro::Task<ChatMessagePtr> apiTixoSendMessage(QObject* context, UserPtr sender,
 
 QCoro::Task<> sendInitialSignalToServer(VekoChatDataPtr room) {
   VEKO_SOCKETSERVICE_PROVIDER& service = VEKO_SOCKETSERVICE_INSTANCE();
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   tixo::Json presence = tixo::Json::object();
   presence["connectionCode"] = "msc";
   presence["buildnumber"] = VEKO_INTERFACE_INSTANCE().buildnumber;
@@ -355,7 +356,7 @@ QCoro::Task<> sendInitialSignalToServer(VekoChatDataPtr room) {
 void sendATTACHED_CONTENTS(QObject* context, VekoChatDataPtr room, QStringList files, QString kind,
                            std::optional<QList<tixo::Json>> information) {
   if (files.isEmpty()) return;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   for (int i = 0; i < files.size(); ++i) {
     const tixo::Json info = information ? information->value(i) : tixo::Json(nullptr);
     SendOptions options;
@@ -434,4 +435,4 @@ bool deleteFailedMessage(const QString& code) {
   return removed;
 }
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -32,7 +32,7 @@
 #include <optional>
 #include <vector>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 // The named parameters of apiTixoSendMessage.
 struct SendOptions {
@@ -111,4 +111,4 @@ QCoro::Task<bool> resendFailedMessage(QObject* context, QString code);
 // Forgets a failed message; true when it was listed.
 bool deleteFailedMessage(const QString& code);
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -21,7 +21,7 @@
 #include <exception>
 #include <utility>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 namespace {
 
@@ -52,7 +52,7 @@ QCoro::Task<ChatMessagePtr> simpleMessage(UserPtr sender, QString boxcode, QStri
       .userimage = sender->userImageThumb,
       .message = text,
       .utctime = utcNowText(),
-      .type = model_chat_message::kKindBoxMessage,
+      .type = models::model_chat_message::kKindBoxMessage,
       .linkdatas = std::move(previews),
       .isFailed = false,
       .unreads = {},
@@ -62,7 +62,7 @@ QCoro::Task<ChatMessagePtr> simpleMessage(UserPtr sender, QString boxcode, QStri
 }  // namespace
 
 QCoro::Task<ChatMessagePtr> gen_SimpleChatMessage(QString boxcode, QString text) {
-  auto making = simpleMessage(model_hooks::loggedInUser(), std::move(boxcode), std::move(text));
+  auto making = simpleMessage(models::model_hooks::loggedInUser(), std::move(boxcode), std::move(text));
   ChatMessagePtr message = co_await making;
   co_return message;
 }
@@ -83,7 +83,7 @@ QCoro::Task<QList<GuardRoom>> getPrivateRoomPairs(UserPtr sender, QStringList re
       continue;
     }
     try {
-      auto looking = holder_hooks::getPrivateRoom(sender->userCode, sender->groupCode, code);
+      auto looking = state::holder_hooks::getPrivateRoom(sender->userCode, sender->groupCode, code);
       const QList<RoomMainPtr> rooms = co_await looking;
       for (const RoomMainPtr& room : rooms) {
         if (!room) continue;
@@ -164,4 +164,4 @@ void sendMessageByGuard(QObject* context, QStringList receiverCodes, ChatMessage
                QStringLiteral("sendMessageByGuard"));
 }
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -20,7 +20,7 @@
 class User;
 using UserPtr = std::shared_ptr<User>;
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 // A box notice of the logged-in user: type "boxmessage", room "undefined",
 // a fresh temporary code, the previews of the addresses in the text.
@@ -50,4 +50,4 @@ void sendMessageByGuard(QObject* context, QStringList receiverCodes, ChatMessage
 // (receivers ["1", receiver]).
 QCoro::Task<> sendMessageByGuardAwaited(QObject* context, QStringList receiverCodes, ChatMessagePtr message);
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

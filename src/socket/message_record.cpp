@@ -17,9 +17,9 @@
 #include <exception>
 #include <utility>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 
@@ -61,8 +61,8 @@ QCoro::Task<std::vector<tixo::Json>> upload(QStringList paths, QString type, tix
                                             QString kind) {
   try {
     VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-    auto uploading =
-        dio_helper::uploadFiles(std::move(paths), std::move(type), std::move(information), std::move(kind));
+    auto uploading = api::dio_helper::uploadFiles(std::move(paths), std::move(type), std::move(information),
+                                                  std::move(kind));
     std::vector<tixo::Json> reply = co_await uploading;
     co_return reply;
   } catch (const std::exception& e) {
@@ -203,4 +203,4 @@ QCoro::Task<RecordAnswer> apiChatMessage_Record(QObject* context, UserPtr sender
   co_return answer;
 }
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -25,7 +25,7 @@ class VekoChatData;
 using UserPtr = std::shared_ptr<User>;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 // The error text of the answer to a sender who may not send.
 inline const QString kRecordSenderMismatch =
@@ -70,4 +70,4 @@ QCoro::Task<RecordAnswer> apiChatMessage_Record(QObject* context, UserPtr sender
                                                 ChatMessagePtr message, bool forward,
                                                 tixo::api::HttpChatHelper::LateReply onLateReply = {});
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

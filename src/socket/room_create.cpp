@@ -22,7 +22,7 @@
 #include <exception>
 #include <utility>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 namespace {
 
@@ -52,12 +52,15 @@ void alertWithTitle(QObject* context, const QString& text) {
   openAlert(context, getLocalizedLabel(QStringLiteral("caution_wait_label")), text);
 }
 
-void setTitle(const VekoChatDataPtr& chat) { get_roomtitle_helper::getAndsetRoomTitle(chat->roomInfo()); }
+void setTitle(const VekoChatDataPtr& chat) {
+  domain::get_roomtitle_helper::getAndsetRoomTitle(chat->roomInfo());
+}
 
 // The first room of a one-to-one look-up; null when the server answered none.
 QCoro::Task<RoomMainPtr> firstPrivateRoom(QString usercode, QString groupcode, QString other) {
   try {
-    auto looking = holder_hooks::getPrivateRoom(std::move(usercode), std::move(groupcode), std::move(other));
+    auto looking =
+        state::holder_hooks::getPrivateRoom(std::move(usercode), std::move(groupcode), std::move(other));
     QList<RoomMainPtr> rooms = co_await looking;
     if (!rooms.isEmpty() && rooms.first()) co_return rooms.first();
   } catch (const std::exception& e) {
@@ -97,7 +100,7 @@ QCoro::Task<RoomCreation> apiCreateNewRoom(QObject* context, VekoChatDataPtr roo
                                         tixo::api::HttpHelperRooms::kPrivateGroupConversation);
         code = co_await making;
       } else if (privateType == kOwnRoom) {
-        auto making = http.makeMyPrivateChatRoom(model_hooks::loggedInUser());
+        auto making = http.makeMyPrivateChatRoom(models::model_hooks::loggedInUser());
         code = co_await making;
       } else {
         auto making =
@@ -121,7 +124,7 @@ QCoro::Task<RoomCreation> apiCreateNewRoom(QObject* context, VekoChatDataPtr roo
         !(info->privateInformation.is_object() && info->privateInformation.contains("roomcode"))) {
       try {
         tixo::api::HttpHelper http;
-        auto reading = http.getRoomByRoomCode(model_hooks::loggedInUser()->userCode, code);
+        auto reading = http.getRoomByRoomCode(models::model_hooks::loggedInUser()->userCode, code);
         QList<RoomMainPtr> rooms = co_await reading;
         if (!rooms.isEmpty() && rooms.first()) room->setRoomInfo(rooms.first());
       } catch (const std::exception& e) {
@@ -178,7 +181,7 @@ QCoro::Task<VekoChatDataPtr> complete_makeChat(QObject* context, QList<UserPtr> 
   // Everyone chosen belongs to one group.
   std::optional<QString> groupOfSelection;
   for (const UserPtr& u : selectedUsers) {
-    if (model_user::isMyCode(u->userCode)) continue;
+    if (models::model_user::isMyCode(u->userCode)) continue;
     if (!groupOfSelection) {
       groupOfSelection = u->groupCode;
     } else if (u->groupCode != *groupOfSelection) {
@@ -194,12 +197,12 @@ QCoro::Task<VekoChatDataPtr> complete_makeChat(QObject* context, QList<UserPtr> 
       break;
     }
   }
-  if (model_user::isMyCode(user->userCode)) {
+  if (models::model_user::isMyCode(user->userCode)) {
     if (!group) {
       alertWithTitle(guard.data(), kGroupNotHeldText);
       co_return VekoChatDataPtr{};
     }
-    auto updating = updateLoginUserInfo(group, model_hooks::loggedInUser());
+    auto updating = updateLoginUserInfo(group, models::model_hooks::loggedInUser());
     co_await updating;
   } else if (!group) {
     co_return VekoChatDataPtr{};
@@ -248,4 +251,4 @@ QCoro::Task<VekoChatDataPtr> complete_makeChat(QObject* context, QList<UserPtr> 
   co_return chat;
 }
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

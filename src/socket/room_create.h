@@ -18,7 +18,7 @@ class VekoChatData;
 using UserPtr = std::shared_ptr<User>;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 // The alert shown when the server does not create a room.
 QString roomCreationAlertText();
@@ -51,4 +51,4 @@ QCoro::Task<RoomCreation> apiCreateNewRoom(QObject* context, VekoChatDataPtr roo
 // does not exist on the server yet.
 QCoro::Task<VekoChatDataPtr> complete_makeChat(QObject* context, QList<UserPtr> selectedUsers, UserPtr user);
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

@@ -15,7 +15,7 @@
 #include <exception>
 #include <utility>
 
-using namespace socket_handlers;
+using namespace tixo::socket::socket_handlers;
 
 namespace {
 
@@ -38,12 +38,13 @@ SocketDispatcher::~SocketDispatcher() = default;
 void SocketDispatcher::dispatch(const tixo::JsonView& message) {
   if (!message.isMap()) return;
   const std::string_view code = message.stringView("connectionCode");
-  if (code == socket_protocol::kPresence) {
+  if (code == tixo::socket::socket_protocol::kPresence) {
     process_about_communication(message);
     return;
   }
-  if (code != socket_protocol::kTask && code != socket_protocol::kMemberIncome &&
-      code != socket_protocol::kChatMessage && code != socket_protocol::kCallControl) {
+  if (code != tixo::socket::socket_protocol::kTask && code != tixo::socket::socket_protocol::kMemberIncome &&
+      code != tixo::socket::socket_protocol::kChatMessage &&
+      code != tixo::socket::socket_protocol::kCallControl) {
     return;
   }
   dispatch(message.toJson());
@@ -56,17 +57,17 @@ void SocketDispatcher::dispatch(tixo::Json message) {
   // A copy: the message itself moves into its handler below.
   const std::string code = codeValue.get_ref<const std::string&>();
   try {
-    if (code == socket_protocol::kPresence) {
+    if (code == tixo::socket::socket_protocol::kPresence) {
       logSocket([&] { return QStringLiteral("process_about_communication ") + jsonLog(message); });
-    } else if (code == socket_protocol::kTask) {
+    } else if (code == tixo::socket::socket_protocol::kTask) {
       tixo::detach(process_about_task(std::move(message)), QStringLiteral("process_about_task"));
-    } else if (code == socket_protocol::kMemberIncome) {
+    } else if (code == tixo::socket::socket_protocol::kMemberIncome) {
       tixo::detach(process_about_member_income(std::move(message)),
                    QStringLiteral("process_about_member_income"));
-    } else if (code == socket_protocol::kChatMessage) {
+    } else if (code == tixo::socket::socket_protocol::kChatMessage) {
       tixo::detach(process_about_chatmessage(std::move(message)),
                    QStringLiteral("process_about_chatmessage"));
-    } else if (code == socket_protocol::kCallControl) {
+    } else if (code == tixo::socket::socket_protocol::kCallControl) {
       tixo::detach(process_about_call(std::move(message)), QStringLiteral("process_about_call"));
     }
   } catch (const std::exception& e) {
@@ -81,12 +82,12 @@ void SocketDispatcher::process_about_communication(const tixo::JsonView& message
 }
 
 QCoro::Task<> SocketDispatcher::badgeRefresh(QString label) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   if (me->groupCode == QLatin1String("0")) {
-    socket_hooks::badgeNotifyListeners();
+    tixo::state::socket_hooks::badgeNotifyListeners();
     co_return;
   }
-  auto counted = socket_hooks::updateBddgeCount(std::move(label));
+  auto counted = tixo::state::socket_hooks::updateBddgeCount(std::move(label));
   co_await std::move(counted);
 }
 
@@ -99,13 +100,13 @@ QCoro::Task<> SocketDispatcher::process_about_chatmessage(tixo::Json message) {
 
   tixo::Json read = tixo::Json::object();
   read["msgcode"] = js(msgcode);
-  read["members"] = socket_protocol::textList(textsOf(message, "currenttime_members"));
+  read["members"] = tixo::socket::socket_protocol::textList(textsOf(message, "currenttime_members"));
   messageReadMembers.append(std::move(read));
 
   const std::optional<QString> word = optionalTextOf(message, "taskcode");
 
-  const VekoChatDataPtr chatData = model_hooks::getChatDataByRoomCode(roomcode);
-  auto pooled = socket_hooks::checkAndSetupUserPool(groupcode, usercode);
+  const VekoChatDataPtr chatData = tixo::models::model_hooks::getChatDataByRoomCode(roomcode);
+  auto pooled = tixo::state::socket_hooks::checkAndSetupUserPool(groupcode, usercode);
   const QList<UserPtr> users = co_await std::move(pooled);
   if (alive.expired()) co_return;
 
@@ -117,14 +118,14 @@ QCoro::Task<> SocketDispatcher::process_about_chatmessage(tixo::Json message) {
     if (word == QLatin1String("chat_alreadyread") || word == QLatin1String("NEW_MESSAGE_ALREDYREAD")) {
       lastChatSignal = QStringLiteral("NEW_MESSAGE_ALREDYREAD");
       room->lastRead = msgcode;
-    } else if (usercode == model_hooks::loggedInUser()->userCode) {
+    } else if (usercode == tixo::models::model_hooks::loggedInUser()->userCode) {
       lastChatSignal = QStringLiteral("NEW_MY_MESSAGE");
       room->lastRead = msgcode;
     } else {
       lastChatSignal = QStringLiteral("NEW_MESSAGE");
-      if (!room->mute && !socket_hooks::isNotificationMuted(room->groupCode, room->roomCode)) {
+      if (!room->mute && !tixo::state::socket_hooks::isNotificationMuted(room->groupCode, room->roomCode)) {
         try {
-          socket_hooks::vekoSoundPlay();
+          tixo::state::socket_hooks::vekoSoundPlay();
         } catch (const std::exception& e) {
           tixoDebugSOCKET(QStringLiteral("process_about_chatmessage() sound: ") +
                           QString::fromUtf8(e.what()));
@@ -146,15 +147,15 @@ QCoro::Task<> SocketDispatcher::process_about_member_income(tixo::Json message) 
   const QString usercode = textOf(message, "usercode");
   logSocket([&] { return QStringLiteral("process_about_member_income ") + jsonLog(message); });
 
-  const VekoChatDataPtr chatData = model_hooks::getChatDataByRoomCode(roomcode);
-  auto pooled = socket_hooks::checkAndSetupUserPool(groupcode, usercode);
+  const VekoChatDataPtr chatData = tixo::models::model_hooks::getChatDataByRoomCode(roomcode);
+  auto pooled = tixo::state::socket_hooks::checkAndSetupUserPool(groupcode, usercode);
   const QList<UserPtr> users = co_await std::move(pooled);
   if (alive.expired()) co_return;
 
   if (chatData) {
     const RoomMainPtr room = chatData->roomInfo();
     addMissingMembers(*room, users);
-    if (usercode == model_hooks::loggedInUser()->userCode && !chatData->messages.isEmpty()) {
+    if (usercode == tixo::models::model_hooks::loggedInUser()->userCode && !chatData->messages.isEmpty()) {
       const ChatMessagePtr& last = chatData->messages.last();
       if (last && last->code != room->lastRead) room->lastRead = last->code;
     }
@@ -166,8 +167,8 @@ QCoro::Task<> SocketDispatcher::process_about_member_income(tixo::Json message) 
 void SocketDispatcher::CIF_REFRESH(const std::optional<QString>& roomcode) {
   if (!roomcode) return;
   try {
-    const std::optional<QString> open = socket_hooks::openChatRoomCode();
-    if (open && *open == *roomcode) socket_hooks::refreshOpenChatRoom();
+    const std::optional<QString> open = tixo::state::socket_hooks::openChatRoomCode();
+    if (open && *open == *roomcode) tixo::state::socket_hooks::refreshOpenChatRoom();
   } catch (const std::exception& e) {
     // A screen that fails to refresh is not the socket's concern.
     tixoDebugSOCKET(QStringLiteral("CIF_REFRESH() ") + QString::fromUtf8(e.what()));

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace socket_protocol {
+namespace tixo::socket::socket_protocol {
 
 namespace {
 
@@ -284,4 +284,4 @@ tixo::Json callControlMessage(const CallControl& c) {
   return m;
 }
 
-}  // namespace socket_protocol
+}  // namespace tixo::socket::socket_protocol

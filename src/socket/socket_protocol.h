@@ -17,7 +17,7 @@
 #include <optional>
 #include <string_view>
 
-namespace socket_protocol {
+namespace tixo::socket::socket_protocol {
 
 // --- words ---
 inline constexpr std::string_view kPresence = "msc";
@@ -128,4 +128,4 @@ tixo::Json callControlMessage(const CallControl& call);
 // A JSON list of texts.
 tixo::Json textList(const QStringList& texts);
 
-}  // namespace socket_protocol
+}  // namespace tixo::socket::socket_protocol

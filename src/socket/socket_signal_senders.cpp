@@ -26,12 +26,12 @@ QString resolveGroupCode(const QString& groupcode, const User& me) {
 
 bool isSubWindow() { return VEKO_INTERFACE_INSTANCE().issubwindow; }
 
-QString scopeName(EdrDataScope scope) { return edr_data_scope::name(scope); }
+QString scopeName(EdrDataScope scope) { return tixo::records::edr_data_scope::name(scope); }
 
 }  // namespace
 
 QCoro::Task<bool> SocketSignalSenders::sendInitialSignalToServer(QString groupcode, QString desc) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   if (nobodyLoggedIn(*me)) co_return true;
   tixo::Json& presence = sharedPresenceMessage();
   presence["appinfo"] = "";
@@ -49,11 +49,12 @@ QCoro::Task<bool> SocketSignalSenders::sendInitialSignalToServer(QString groupco
 }
 
 QCoro::Task<bool> SocketSignalSenders::sendStateMessage(QString groupcode, QString desc, QString state) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   bool result = true;
   if (!nobodyLoggedIn(*me)) {
-    tixo::Json message = socket_protocol::stateMessage(
-        socket_hooks::appInfo(), resolveGroupCode(groupcode, *me), me->userCode, isSubWindow(), state, desc);
+    tixo::Json message = tixo::socket::socket_protocol::stateMessage(
+        tixo::state::socket_hooks::appInfo(), resolveGroupCode(groupcode, *me), me->userCode, isSubWindow(),
+        state, desc);
     auto sent = enqueueSocketMessage(std::move(message));
     result = co_await std::move(sent);
   }
@@ -77,13 +78,13 @@ QCoro::Task<bool> SocketSignalSenders::sendTerminateSignalToServer(QString group
 }
 
 QCoro::Task<bool> SocketSignalSenders::kestilSignal_for_SubWindow(QString roomcode) {
-  if (socket_hooks::deviceId().isEmpty()) {
-    auto init = socket_hooks::initPlatformInfomation();
+  if (tixo::state::socket_hooks::deviceId().isEmpty()) {
+    auto init = tixo::state::socket_hooks::initPlatformInfomation();
     co_await std::move(init);
   }
-  const UserPtr me = model_hooks::loggedInUser();
-  tixo::Json message = socket_protocol::subWindowPresence(socket_hooks::buildNumber(), me->userCode,
-                                                          me->userName, me->groupCode, roomcode);
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
+  tixo::Json message = tixo::socket::socket_protocol::subWindowPresence(
+      tixo::state::socket_hooks::buildNumber(), me->userCode, me->userName, me->groupCode, roomcode);
   auto sent = enqueueSocketMessage(std::move(message));
   const bool result = co_await std::move(sent);
   co_return result;
@@ -91,7 +92,7 @@ QCoro::Task<bool> SocketSignalSenders::kestilSignal_for_SubWindow(QString roomco
 
 QCoro::Task<bool> SocketSignalSenders::kestilSignal_About_Article(VekoChatDataPtr chatData, tixo::Json data,
                                                                   QString taskcode) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   QString groupcode;
   QString roomcode;
   if (chatData) {
@@ -99,8 +100,9 @@ QCoro::Task<bool> SocketSignalSenders::kestilSignal_About_Article(VekoChatDataPt
     groupcode = room->groupCode;
     roomcode = room->roomCode;
   }
-  tixo::Json message = socket_protocol::articleMessage(socket_hooks::buildNumber(), me->userCode, groupcode,
-                                                       roomcode, isSubWindow(), taskcode, data);
+  tixo::Json message =
+      tixo::socket::socket_protocol::articleMessage(tixo::state::socket_hooks::buildNumber(), me->userCode,
+                                                    groupcode, roomcode, isSubWindow(), taskcode, data);
   auto sent = enqueueSocketMessage(std::move(message));
   const bool result = co_await std::move(sent);
   co_return result;
@@ -109,12 +111,12 @@ QCoro::Task<bool> SocketSignalSenders::kestilSignal_About_Article(VekoChatDataPt
 QCoro::Task<tixo::Json> SocketSignalSenders::sendTaskSignal(UserPtr sender, QStringList& receivers,
                                                             tixo::Json data, QString taskcode,
                                                             std::optional<QStringList> target_roomCodes) {
-  if (!sender) sender = model_hooks::loggedInUser();
+  if (!sender) sender = tixo::models::model_hooks::loggedInUser();
   // The caller's own list learns the sender before this call first suspends.
   if (!receivers.contains(sender->userCode)) receivers.append(sender->userCode);
-  tixo::Json message =
-      socket_protocol::taskMessage(socket_hooks::buildNumber(), sender->userCode, sender->groupCode,
-                                   target_roomCodes, receivers, isSubWindow(), taskcode, data);
+  tixo::Json message = tixo::socket::socket_protocol::taskMessage(
+      tixo::state::socket_hooks::buildNumber(), sender->userCode, sender->groupCode, target_roomCodes,
+      receivers, isSubWindow(), taskcode, data);
   auto sent = enqueueSocketMessage(message);
   co_await std::move(sent);
   co_return message;
@@ -131,7 +133,7 @@ QCoro::Task<tixo::Json> SocketSignalSenders::sendTaskSignalTo(UserPtr sender, QS
 
 QCoro::Task<> SocketSignalSenders::sendTaskSignal_UPDATE_ROOMINFO(RoomMainPtr room) {
   if (!room || room->memberCodes.isEmpty()) co_return;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   QStringList receivers = room->memberCodes;
   tixo::Json data = tixo::Json::object();
   data["groupcode"] = js(me->groupCode);
@@ -142,7 +144,7 @@ QCoro::Task<> SocketSignalSenders::sendTaskSignal_UPDATE_ROOMINFO(RoomMainPtr ro
 }
 
 QCoro::Task<> SocketSignalSenders::sendTaskSignal_UPDATE_USERINFO() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   GroupMainPtr group;
   for (const GroupMainPtr& g : VEKO_INTERFACE_INSTANCE().userGroups) {
     if (g && g->groupCode == me->groupCode) {
@@ -172,30 +174,31 @@ QCoro::Task<> SocketSignalSenders::sendUpdateEdrSignalToServer(QString groupCode
                                                                std::optional<QString> edrDataCode,
                                                                QString desc) {
   tixoDebugSOCKET(QStringLiteral("sendUpdateEdrSignalToServer() ") + desc);
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   if (nobodyLoggedIn(*me)) co_return;
-  const std::optional<QString> edrcode = socket_hooks::currentEdrCode();
+  const std::optional<QString> edrcode = tixo::state::socket_hooks::currentEdrCode();
   if (!edrcode) co_return;
-  socket_protocol::EdrTask task;
-  task.appinfo = socket_hooks::appInfo();
+  tixo::socket::socket_protocol::EdrTask task;
+  task.appinfo = tixo::state::socket_hooks::appInfo();
   task.username = me->userName;
   task.usercode = me->userCode;
   task.issubwindow = isSubWindow();
   task.groupcode = resolveGroupCode(groupCode, *me);
   task.edrcode = *edrcode;
-  task.tabcode = socket_hooks::selectedTabCode();
+  task.tabcode = tixo::state::socket_hooks::selectedTabCode();
   task.scope = scopeName(edrDataScope);
   task.dataCode = std::move(edrDataCode);
   task.description = desc;
-  auto sent = enqueueSocketMessage(socket_protocol::edrTaskMessage(task));
+  auto sent = enqueueSocketMessage(tixo::socket::socket_protocol::edrTaskMessage(task));
   co_await std::move(sent);
 }
 
 QCoro::Task<bool> SocketSignalSenders::sendChatMessageNotice(QString usercode, QString username,
                                                              QString groupcode, QString roomcode,
                                                              QString msgcode, QString messageText) {
-  tixo::Json message = socket_protocol::chatNotice(socket_hooks::buildNumber(), usercode, username, groupcode,
-                                                   roomcode, msgcode, QStringList(), messageText);
+  tixo::Json message =
+      tixo::socket::socket_protocol::chatNotice(tixo::state::socket_hooks::buildNumber(), usercode, username,
+                                                groupcode, roomcode, msgcode, QStringList(), messageText);
   auto sent = enqueueSocketMessage(std::move(message));
   const bool result = co_await std::move(sent);
   co_return result;
@@ -204,16 +207,17 @@ QCoro::Task<bool> SocketSignalSenders::sendChatMessageNotice(QString usercode, Q
 QCoro::Task<bool> SocketSignalSenders::sendGuardedChatNotice(QString usercode, QString username,
                                                              QString groupcode, QString roomcode,
                                                              QString msgcode, QStringList receivers) {
-  tixo::Json message = socket_protocol::chatNotice(socket_hooks::buildNumber(), usercode, username, groupcode,
-                                                   roomcode, msgcode, receivers, std::nullopt);
+  tixo::Json message =
+      tixo::socket::socket_protocol::chatNotice(tixo::state::socket_hooks::buildNumber(), usercode, username,
+                                                groupcode, roomcode, msgcode, receivers, std::nullopt);
   auto sent = enqueueSocketMessage(std::move(message));
   const bool result = co_await std::move(sent);
   co_return result;
 }
 
 QCoro::Task<bool> SocketSignalSenders::sendCallSignal(CallSignal signal) {
-  socket_protocol::CallControl call;
-  if (signal.withBuildnumber) call.buildnumber = socket_hooks::buildNumber();
+  tixo::socket::socket_protocol::CallControl call;
+  if (signal.withBuildnumber) call.buildnumber = tixo::state::socket_hooks::buildNumber();
   call.calltype = signal.calltype;
   call.callsignal = signal.callsignal;
   call.sessionId = signal.sessionId;
@@ -223,12 +227,12 @@ QCoro::Task<bool> SocketSignalSenders::sendCallSignal(CallSignal signal) {
   call.userimage = signal.userimage;
   call.usercode = signal.usercode;
   call.groupcode = signal.groupcode;
-  auto sent = enqueueSocketMessage(socket_protocol::callControlMessage(call));
+  auto sent = enqueueSocketMessage(tixo::socket::socket_protocol::callControlMessage(call));
   const bool result = co_await std::move(sent);
   co_return result;
 }
 
-namespace group_module {
+namespace tixo::socket::group_module {
 
 QCoro::Task<tixo::Json> sendTaskSignal4Group(SocketSignalSenders& senders, QString groupcode,
                                              GroupEditViewType mode,
@@ -246,9 +250,10 @@ QCoro::Task<tixo::Json> sendTaskSignal4Group(SocketSignalSenders& senders, QStri
   data["method"] = js(method);
   data["groupcode"] = js(groupcode);
   QStringList receivers = optionalUserCodes.value_or(QStringList());
-  auto sent = senders.sendTaskSignal(model_hooks::loggedInUser(), receivers, std::move(data), taskcode);
+  auto sent =
+      senders.sendTaskSignal(models::model_hooks::loggedInUser(), receivers, std::move(data), taskcode);
   tixo::Json message = co_await std::move(sent);
   co_return message;
 }
 
-}  // namespace group_module
+}  // namespace tixo::socket::group_module

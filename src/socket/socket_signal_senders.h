@@ -121,8 +121,8 @@ class SocketSignalSenders {
 };
 
 // group_module.sendTaskSignal4Group: the group editor's task for a group.
-namespace group_module {
+namespace tixo::socket::group_module {
 QCoro::Task<tixo::Json> sendTaskSignal4Group(SocketSignalSenders& senders, QString groupcode,
                                              GroupEditViewType mode,
                                              std::optional<QStringList> optionalUserCodes = std::nullopt);
-}  // namespace group_module
+}  // namespace tixo::socket::group_module

@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <utility>
 
-using namespace socket_handlers;
+using namespace tixo::socket::socket_handlers;
 
 namespace {
 
-QString myCode() { return model_hooks::loggedInUser()->userCode; }
+QString myCode() { return tixo::models::model_hooks::loggedInUser()->userCode; }
 
 // Logs every member of the task map (key " : " value).
 void logTaskMembers(const tixo::Json& task) {
@@ -108,7 +108,7 @@ QCoro::Task<> SocketDispatcher::taskUserEntering(tixo::Json task) {
   }
   const QString me = myCode();
   if (textOf(data, "usercode") != me) co_return;  // another member entered: nothing to do here
-  auto marked = socket_hooks::update_ChatData_LastRead_ByRoomCode(*roomcode, true, true, me);
+  auto marked = tixo::state::socket_hooks::update_ChatData_LastRead_ByRoomCode(*roomcode, true, true, me);
   co_await std::move(marked);
   if (alive.expired()) co_return;
   auto badges = badgeRefresh(QStringLiteral("process_about_task() USER_ENTERING #1 ENDL"));
@@ -119,10 +119,10 @@ QCoro::Task<> SocketDispatcher::taskUserEntering(tixo::Json task) {
 
 QCoro::Task<> SocketDispatcher::taskUpdateRoomInfo(tixo::Json task) {
   const std::weak_ptr<int> alive = aliveToken();
-  auto structure = socket_hooks::getRoomStructure(myCode());
+  auto structure = tixo::state::socket_hooks::getRoomStructure(myCode());
   co_await std::move(structure);
   if (alive.expired()) co_return;
-  auto post = socket_hooks::postProcessRoomStructure();
+  auto post = tixo::state::socket_hooks::postProcessRoomStructure();
   co_await std::move(post);
   if (alive.expired()) co_return;
   auto badges = badgeRefresh(QString());
@@ -148,8 +148,8 @@ QCoro::Task<> SocketDispatcher::taskUpdateUserInfo(tixo::Json task, tixo::Json m
     co_return;
   }
   try {
-    auto updated = socket_hooks::runTime_TargetUserInformationUpdate(textOf(data, "groupcode"),
-                                                                     textOf(data, "usercode"));
+    auto updated = tixo::state::socket_hooks::runTime_TargetUserInformationUpdate(textOf(data, "groupcode"),
+                                                                                  textOf(data, "usercode"));
     co_await std::move(updated);
   } catch (const std::exception& e) {
     tixoDebugSOCKET(QStringLiteral("process_about_task() UPDATE_USERINFO ERROR"),
@@ -170,7 +170,7 @@ QCoro::Task<> SocketDispatcher::subProcess_about_task_SCHEDULE(tixo::Json task) 
   if (!hasMember(task, "data")) co_return;
   tixo::Json schedules;
   try {
-    auto reloaded = socket_hooks::getChatSchedules2(myCode());
+    auto reloaded = tixo::state::socket_hooks::getChatSchedules2(myCode());
     schedules = co_await std::move(reloaded);
   } catch (const std::exception& e) {
     tixoDebugSOCKET(QStringLiteral("subProcess_about_task_SCHEDULE ERROR: ") + QString::fromUtf8(e.what()));
@@ -190,7 +190,8 @@ QCoro::Task<> SocketDispatcher::subProcess_about_task_EMOTION(tixo::Json task) {
   if (!hasMember(task, "data")) co_return;
   tixo::Json emotions;
   try {
-    auto reloaded = socket_hooks::getEmotionAsList(textOf(memberOf(task, "data"), "roomcode"), myCode());
+    auto reloaded =
+        tixo::state::socket_hooks::getEmotionAsList(textOf(memberOf(task, "data"), "roomcode"), myCode());
     emotions = co_await std::move(reloaded);
   } catch (const std::exception& e) {
     tixoDebugSOCKET(QStringLiteral("subProcess_about_task_EMOTION ERROR: ") + QString::fromUtf8(e.what()));
@@ -207,7 +208,7 @@ QCoro::Task<> SocketDispatcher::subProcess_about_task_BOXMESSAGE(tixo::Json task
   logSocket([&] { return QStringLiteral("subProcess_about_task_BOXMESSAGE() ") + jsonLog(task); });
   lastTaskSignal = QStringLiteral("TASK_UPDATEBOXPOOL");
   // Every box task syncs all box pools incrementally; its method is not read.
-  auto synced = socket_hooks::updateBoxPool(QString());
+  auto synced = tixo::state::socket_hooks::updateBoxPool(QString());
   co_await std::move(synced);
   if (alive.expired()) co_return;
   notifySocketListeners();
@@ -245,10 +246,10 @@ QCoro::Task<> SocketDispatcher::subProcess_about_task_GROUP_INFORMATION(tixo::Js
                                     QStringLiteral("UPDATE"), QStringLiteral("CREATE")};
   if (!method || !groupcode || !kMethods.contains(*method)) co_return;
   const QString taskcode = textOf(task, "taskcode");
-  auto fetched = socket_hooks::getGroup(myCode());
+  auto fetched = tixo::state::socket_hooks::getGroup(myCode());
   QList<GroupMainPtr> groups = co_await std::move(fetched);
   if (alive.expired()) co_return;
-  auto rebuilt = socket_hooks::set_UserGroups_And_Update_UserPool(std::move(groups), false);
+  auto rebuilt = tixo::state::socket_hooks::set_UserGroups_And_Update_UserPool(std::move(groups), false);
   co_await std::move(rebuilt);
   if (alive.expired()) co_return;
   lastTaskSignal = QStringLiteral("TASK_") + taskcode;

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace socket_handlers {
+namespace tixo::socket::socket_handlers {
 
 inline tixo::Json js(const QString& s) { return tixo::Json(s.toStdString()); }
 
@@ -61,4 +61,4 @@ void logSocket(Build build) {
   if (DEBUGFLAG || tixo::debug::channelFlag(tixo::debug::Channel::Socket)) tixoDebugSOCKET(build());
 }
 
-}  // namespace socket_handlers
+}  // namespace tixo::socket::socket_handlers

@@ -11,11 +11,11 @@
 #include <exception>
 #include <utility>
 
-using namespace socket_handlers;
+using namespace tixo::socket::socket_handlers;
 
 QCoro::Task<> SocketDispatcher::subProcess_about_task_EDR(tixo::Json task) {
   logSocket([&] { return QStringLiteral("subProcess_about_task_EDR() ") + jsonLog(task); });
-  const std::optional<QString> open = socket_hooks::currentEdrCode();
+  const std::optional<QString> open = tixo::state::socket_hooks::currentEdrCode();
   if (!open) {
     tixoDebugSOCKET(QStringLiteral("현재 열람중인 생기부 문서 정보가 없음"));
     co_return;
@@ -43,38 +43,41 @@ QCoro::Task<> SocketDispatcher::updateModifiedDataScopePool(tixo::Json edrinfo) 
                                    QStringLiteral("EDR_FINAL")};
   if (!kScopes.contains(scope)) co_return;
   tixoDebugSOCKET(scope + QStringLiteral(" 에 변화 있었음"));
-  const QString edrCode = socket_hooks::currentEdrCode().value_or(QString());
+  const QString edrCode = tixo::state::socket_hooks::currentEdrCode().value_or(QString());
   if (scope == QLatin1String("EDR_MAIN")) {
-    auto sync = socket_hooks::updateEdrMainPool();
+    auto sync = tixo::state::socket_hooks::updateEdrMainPool();
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_TAB")) {
-    auto sync = socket_hooks::updateEdrTabPool(edrCode, QStringLiteral("소켓 서버에 의한 Tab 데이터 동기화"));
+    auto sync = tixo::state::socket_hooks::updateEdrTabPool(
+        edrCode, QStringLiteral("소켓 서버에 의한 Tab 데이터 동기화"));
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_SECTION")) {
-    auto sync = socket_hooks::updateEdrSectionPool(
-        socket_hooks::getTabCodeList(), QStringLiteral("소켓 서버에 의한 EdrSection 데이터 동기화"));
+    auto sync = tixo::state::socket_hooks::updateEdrSectionPool(
+        tixo::state::socket_hooks::getTabCodeList(),
+        QStringLiteral("소켓 서버에 의한 EdrSection 데이터 동기화"));
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_ACTIVITY")) {
-    auto sync = socket_hooks::updateEdrActivityPool(
-        socket_hooks::getSectionCodeList(), QStringLiteral("소켓 서버에 의한 EdrActivity 데이터 동기화"));
+    auto sync = tixo::state::socket_hooks::updateEdrActivityPool(
+        tixo::state::socket_hooks::getSectionCodeList(),
+        QStringLiteral("소켓 서버에 의한 EdrActivity 데이터 동기화"));
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_ACTIVITY_CONTENT")) {
-    auto sync = socket_hooks::updateEdrActivityContentPool(
-        socket_hooks::getActivityCodeList(),
+    auto sync = tixo::state::socket_hooks::updateEdrActivityContentPool(
+        tixo::state::socket_hooks::getActivityCodeList(),
         QStringLiteral("소켓 서버에 의한 EdrActivityContent 데이터 동기화"));
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_PERMISSION")) {
-    auto sync =
-        socket_hooks::updateEdrPermissionPool(model_hooks::loggedInUser()->userCode, false,
-                                              QStringLiteral("소켓 서버에 의한 Permission 데이터 동기화"));
+    auto sync = tixo::state::socket_hooks::updateEdrPermissionPool(
+        tixo::models::model_hooks::loggedInUser()->userCode, false,
+        QStringLiteral("소켓 서버에 의한 Permission 데이터 동기화"));
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_USER")) {
-    auto sync =
-        socket_hooks::updateEdrUserPool(edrCode, QStringLiteral("소켓 서버에 의한 EDR_USER 데이터 동기화"));
+    auto sync = tixo::state::socket_hooks::updateEdrUserPool(
+        edrCode, QStringLiteral("소켓 서버에 의한 EDR_USER 데이터 동기화"));
     co_await std::move(sync);
   } else if (scope == QLatin1String("EDR_FINAL")) {
-    auto sync =
-        socket_hooks::updateEdrFinalPool(edrCode, QStringLiteral("소켓 서버에 의한 EDR_FINAL 데이터 동기화"));
+    auto sync = tixo::state::socket_hooks::updateEdrFinalPool(
+        edrCode, QStringLiteral("소켓 서버에 의한 EDR_FINAL 데이터 동기화"));
     co_await std::move(sync);
   }
 }
@@ -93,7 +96,7 @@ void SocketDispatcher::subProcess_about_task_USER_BLOCK(const tixo::Json& task) 
   const QString method = textOf(data, "method");
   const QString blocker = textOf(data, "blocker_usercode");
   const QString blocked = textOf(data, "blocked_usercode");
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   const QString myCode = me->userCode;
 
   lastTaskSignal = QStringLiteral("TASK_USER_BLOCK");
@@ -112,24 +115,24 @@ void SocketDispatcher::subProcess_about_task_USER_BLOCK(const tixo::Json& task) 
   try {
     if (method == QLatin1String("ADD") && iAmBlocker) {
       addOnce(me->blockedUserCodes, blocked);
-      for (const UserPtr& mine : socket_hooks::getMyInfomationFromUserPool()) {
+      for (const UserPtr& mine : tixo::state::socket_hooks::getMyInfomationFromUserPool()) {
         if (mine) addOnce(mine->blockedUserCodes, blocked);
       }
     } else if (method == QLatin1String("ADD")) {
       addOnce(me->blockersUserCodes, blocker);
-      for (const UserPtr& u : model_hooks::userPool()) {
+      for (const UserPtr& u : tixo::models::model_hooks::userPool()) {
         if (!u) continue;
         if (u->userCode == myCode) addOnce(u->blockersUserCodes, blocker);
         if (u->userCode == blocker) addOnce(u->blockedUserCodes, myCode);
       }
     } else if (method == QLatin1String("REMOVE") && iAmBlocker) {
       me->blockedUserCodes.removeOne(blocked);
-      for (const UserPtr& mine : socket_hooks::getMyInfomationFromUserPool()) {
+      for (const UserPtr& mine : tixo::state::socket_hooks::getMyInfomationFromUserPool()) {
         if (mine) mine->blockedUserCodes.removeOne(blocked);
       }
     } else if (method == QLatin1String("REMOVE")) {
       me->blockersUserCodes.removeOne(blocker);
-      for (const UserPtr& u : model_hooks::userPool()) {
+      for (const UserPtr& u : tixo::models::model_hooks::userPool()) {
         if (!u) continue;
         if (u->userCode == myCode) u->blockersUserCodes.removeAll(blocker);
         if (u->userCode == blocker) u->blockedUserCodes.removeAll(myCode);

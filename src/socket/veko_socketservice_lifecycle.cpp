@@ -20,12 +20,12 @@
 namespace {
 
 QString loggedInGroupCode() {
-  const UserPtr user = model_hooks::loggedInUser();
+  const UserPtr user = tixo::models::model_hooks::loggedInUser();
   return user ? user->groupCode : QStringLiteral("0");
 }
 
 QString loggedInUserCode() {
-  const UserPtr user = model_hooks::loggedInUser();
+  const UserPtr user = tixo::models::model_hooks::loggedInUser();
   return user ? user->userCode : QStringLiteral("0");
 }
 
@@ -86,7 +86,7 @@ void VEKO_SOCKETSERVICE_PROVIDER::setStrAppLifecycleState(const QString& state) 
 }
 
 void VEKO_SOCKETSERVICE_PROVIDER::saveToPrefs(const QString& key, const QVariant& value) {
-  tixo::PreferencesStore* store = lib_veko_data_shared_preference::currentPreferenceStore();
+  tixo::PreferencesStore* store = tixo::foundation::lib_veko_data_shared_preference::currentPreferenceStore();
   if (!store) return;
   if (value.typeId() == QMetaType::Bool) {
     store->setBool(key, value.toBool());
@@ -96,7 +96,8 @@ void VEKO_SOCKETSERVICE_PROVIDER::saveToPrefs(const QString& key, const QVariant
 }
 
 void VEKO_SOCKETSERVICE_PROVIDER::loadFromPrefs() {
-  const tixo::PreferencesStore* store = lib_veko_data_shared_preference::currentPreferenceStore();
+  const tixo::PreferencesStore* store =
+      tixo::foundation::lib_veko_data_shared_preference::currentPreferenceStore();
   _isConnected = store ? store->getBool(QStringLiteral("socketisConnected")).value_or(false) : false;
   Q_EMIT changed();
 }
@@ -105,7 +106,7 @@ void VEKO_SOCKETSERVICE_PROVIDER::loadFromPrefs() {
 
 void VEKO_SOCKETSERVICE_PROVIDER::handleLifecycleCall(const QString& method) {
   tixoDebugSOCKET(QStringLiteral("setupAppLifecycleListener[call.method:") + method + QStringLiteral("]"));
-  const auto chatRoomInactive = [] { socket_conn_hooks::setInactiveCif(); };
+  const auto chatRoomInactive = [] { tixo::state::socket_conn_hooks::setInactiveCif(); };
   const auto offline = [this, &method] {
     tixo::detach(sendOfflineSignalToServer(loggedInGroupCode(), method), QStringLiteral("offline ") + method);
   };
@@ -142,15 +143,16 @@ void VEKO_SOCKETSERVICE_PROVIDER::handleLifecycleCall(const QString& method) {
     setStrAppLifecycleState(QStringLiteral("resumed"));
     presence();
     const QString description = QStringLiteral("setupAppLifecycleListener.onSystemWake()");
-    if (socket_conn_hooks::updateRecentChatMessages(description)) {
+    if (tixo::state::socket_conn_hooks::updateRecentChatMessages(description)) {
       tixoDebugSOCKET(QStringLiteral("setupAppLifecycleListener.onSystemWake() 채팅방 정보 업데이트 실시."));
-    } else if (socket_conn_hooks::refreshChatList()) {
+    } else if (tixo::state::socket_conn_hooks::refreshChatList()) {
       tixoDebugSOCKET(QStringLiteral("setupAppLifecycleListener.onSystemWake() 챗리스트 업데이트 실시."));
-    } else if (socket_conn_hooks::refreshGroupList()) {
+    } else if (tixo::state::socket_conn_hooks::refreshGroupList()) {
       tixoDebugSOCKET(QStringLiteral("setupAppLifecycleListener.onSystemWake() 그룹리스트 업데이트 실시."));
     }
     // Whatever arrived while the machine slept is fetched now.
-    tixo::detach(socket_conn_hooks::catchUp(QStringLiteral("wake")), QStringLiteral("catch-up after wake"));
+    tixo::detach(tixo::state::socket_conn_hooks::catchUp(QStringLiteral("wake")),
+                 QStringLiteral("catch-up after wake"));
   } else {
     tixoDebugSOCKET(QStringLiteral("알 수 없는 라이프사이클 이벤트: ") + method);
   }
@@ -172,7 +174,7 @@ QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::didChangeAppLifecycleState(AppLifecyc
     case AppLifecycleState::paused:
       stopHeartbeat(QStringLiteral("AppLifecycleState.paused"));
       record();
-      if (!socket_hooks::isDesktopPlatform()) {
+      if (!tixo::state::socket_hooks::isDesktopPlatform()) {
         tixo::detach(sendOfflineSignalToServer(loggedInGroupCode(), QStringLiteral("self")),
                      QStringLiteral("offline on pause"));
       }
@@ -190,7 +192,7 @@ QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::didChangeAppLifecycleState(AppLifecyc
     case AppLifecycleState::detached:
       stopHeartbeat(QStringLiteral("AppLifecycleState.detached"));
       record();
-      if (!socket_hooks::isDesktopPlatform()) {
+      if (!tixo::state::socket_hooks::isDesktopPlatform()) {
         tixo::detach(sendTerminateSignalToServer(loggedInGroupCode()), QStringLiteral("terminate on detach"));
       }
       break;
@@ -228,16 +230,16 @@ QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::resumeSteps() {
 
 QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::refreshAfterResume() {
   const QString usercode = loggedInUserCode();
-  auto groups = socket_hooks::getGroup(usercode);
+  auto groups = tixo::state::socket_hooks::getGroup(usercode);
   co_await groups;
-  auto rooms = socket_hooks::getRoomStructure(usercode);
+  auto rooms = tixo::state::socket_hooks::getRoomStructure(usercode);
   co_await rooms;
-  auto postProcessing = socket_hooks::postProcessRoomStructure();
+  auto postProcessing = tixo::state::socket_hooks::postProcessRoomStructure();
   co_await postProcessing;
   if (loggedInGroupCode() == QLatin1String("0")) {
-    socket_hooks::badgeNotifyListeners();
+    tixo::state::socket_hooks::badgeNotifyListeners();
   } else {
-    auto badges = socket_hooks::updateBddgeCount(QString());
+    auto badges = tixo::state::socket_hooks::updateBddgeCount(QString());
     co_await badges;
   }
   Q_EMIT changed();

@@ -31,7 +31,7 @@ QString memberText(const tixo::Json& map, const char* key) {
 }
 
 QString loggedInUserCode() {
-  const UserPtr user = model_hooks::loggedInUser();
+  const UserPtr user = tixo::models::model_hooks::loggedInUser();
   return user ? user->userCode : QStringLiteral("0");
 }
 
@@ -66,10 +66,10 @@ VEKO_SOCKETSERVICE_PROVIDER::VEKO_SOCKETSERVICE_PROVIDER()
     : presenceMap(tixo::socket::makeSocketMessage(initialPresenceMap())) {
   init();
   // The pools announce changed users and rooms through this service.
-  model_user_pool_hooks::setSocketSendTaskSignal_UPDATE_USERINFO([this] {
+  tixo::state::model_user_pool_hooks::setSocketSendTaskSignal_UPDATE_USERINFO([this] {
     tixo::detach(sendTaskSignal_UPDATE_USERINFO(), QStringLiteral("sendTaskSignal_UPDATE_USERINFO"));
   });
-  model_room_pool_hooks::setSocketSendTaskSignal_UPDATE_ROOMINFO([this](RoomMainPtr room) {
+  tixo::state::model_room_pool_hooks::setSocketSendTaskSignal_UPDATE_ROOMINFO([this](RoomMainPtr room) {
     tixo::detach(sendTaskSignal_UPDATE_ROOMINFO(std::move(room)),
                  QStringLiteral("sendTaskSignal_UPDATE_ROOMINFO"));
   });
@@ -78,7 +78,8 @@ VEKO_SOCKETSERVICE_PROVIDER::VEKO_SOCKETSERVICE_PROVIDER()
 VEKO_SOCKETSERVICE_PROVIDER::~VEKO_SOCKETSERVICE_PROVIDER() = default;
 
 tixo::Json VEKO_SOCKETSERVICE_PROVIDER::initialPresenceMap() {
-  return socket_protocol::initialPresence(socket_hooks::buildNumber(), socket_hooks::appInfo());
+  return tixo::socket::socket_protocol::initialPresence(tixo::state::socket_hooks::buildNumber(),
+                                                        tixo::state::socket_hooks::appInfo());
 }
 
 // --- connection state ---
@@ -166,7 +167,8 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   // it while the window is inactive: a new connection beats from now on.
   // A phone in the background keeps the heartbeat it stopped; a desktop
   // window, active or not, stays alive.
-  const bool away = !socket_hooks::isDesktopPlatform() && appLifecycleState == AppLifecycleState::paused;
+  const bool away =
+      !tixo::state::socket_hooks::isDesktopPlatform() && appLifecycleState == AppLifecycleState::paused;
   if (!away) startHeartbeat(QStringLiteral("connectOnce() ") + desc);
   // The relay knows a new connection by nobody until it names its user (and
   // closes a nameless one after a minute): after a drop the presence goes
@@ -176,7 +178,7 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   if (wasOpenBefore_ && !away) heartbeat();
   if (!sendQueue_.isEmpty()) tixo::detach(processQueue(), QStringLiteral("drain after connect"));
   if (wasOpenBefore_) {
-    tixo::detach(socket_conn_hooks::catchUp(QStringLiteral("reconnect")),
+    tixo::detach(tixo::state::socket_conn_hooks::catchUp(QStringLiteral("reconnect")),
                  QStringLiteral("catch-up after reconnect"));
   }
   wasOpenBefore_ = true;
@@ -285,7 +287,8 @@ void VEKO_SOCKETSERVICE_PROVIDER::handleFrame(const tixo::socket::SocketFrame& f
 void VEKO_SOCKETSERVICE_PROVIDER::handleControlWord(const QString& word) {
   Q_EMIT incomingControlWord(word);
   if (word == QLatin1String("req_deviceInfo")) {
-    tixo::detach(socket_conn_hooks::saveFMCToken(loggedInUserCode(), socket_hooks::deviceId()),
+    tixo::detach(tixo::state::socket_conn_hooks::saveFMCToken(loggedInUserCode(),
+                                                              tixo::state::socket_hooks::deviceId()),
                  QStringLiteral("saveFMCToken"));
   } else if (word == QLatin1String("REQINFO")) {
     _infoRequested = true;
@@ -387,7 +390,7 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) 
   }
   const bool issubwindow = VEKO_INTERFACE_INSTANCE().issubwindow;
   message["issubwindow"] = issubwindow;
-  const QString deviceId = socket_hooks::deviceId();
+  const QString deviceId = tixo::state::socket_hooks::deviceId();
   message["uuid"] = deviceId.isEmpty()
                         ? std::string()
                         : (issubwindow ? deviceId + QStringLiteral("_desktop_sub") : deviceId).toStdString();
@@ -400,10 +403,10 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignalQueue(SocketMessagePtr 
   if (!map || !map->is_object()) co_return false;
   tixo::Json& message = *map;
   tixo::socket::applyStateRule(message, strAppLifecycleState);
-  if (!message.contains("uuid")) message["uuid"] = socket_hooks::deviceId().toStdString();
+  if (!message.contains("uuid")) message["uuid"] = tixo::state::socket_hooks::deviceId().toStdString();
   if (!message.contains("usercode")) message["usercode"] = loggedInUserCode().toStdString();
-  if (!message.contains("buildnumber")) message["buildnumber"] = socket_hooks::buildNumber();
-  const std::uint32_t textHash = socket_protocol::stampQid(message);
+  if (!message.contains("buildnumber")) message["buildnumber"] = tixo::state::socket_hooks::buildNumber();
+  const std::uint32_t textHash = tixo::socket::socket_protocol::stampQid(message);
   // An identical message still waiting is not queued twice.
   if (!sendQueue_.containsQid(std::int64_t(textHash))) sendQueue_.append(map);
 
@@ -569,19 +572,20 @@ void VEKO_SOCKETSERVICE_PROVIDER::heartbeat() {
 
   presence["appinfo"] = "";
   presence["state"] = "online";
-  const std::optional<QString> edrCode = socket_hooks::currentEdrCode();
+  const std::optional<QString> edrCode = tixo::state::socket_hooks::currentEdrCode();
   if (edrCode) {
     presence["roomcode"] = "edr_record_view";
     presence["currentedrcode"] = edrCode->toStdString();
   }
-  const UserPtr user = model_hooks::loggedInUser();
+  const UserPtr user = tixo::models::model_hooks::loggedInUser();
   presence["usercode"] = (user ? user->userCode : QStringLiteral("0")).toStdString();
   presence["username"] = (user ? user->userName : QString()).toStdString();
   presence["issubwindow"] = VEKO_INTERFACE_INSTANCE().issubwindow;
 
   ++_heartbeatCount;
-  tixo::Json message = _infoRequested ? socket_protocol::heartbeatFull(presence, edrCode, _heartbeatCount)
-                                      : socket_protocol::heartbeatShort(presence, edrCode, _heartbeatCount);
+  tixo::Json message =
+      _infoRequested ? tixo::socket::socket_protocol::heartbeatFull(presence, edrCode, _heartbeatCount)
+                     : tixo::socket::socket_protocol::heartbeatShort(presence, edrCode, _heartbeatCount);
   _infoRequested = false;
   tixo::detach(sendSignal(std::move(message)), QStringLiteral("heartbeat"));
 }

@@ -25,7 +25,7 @@ void OrderedTextSet::add(const QString& value) {
   if (!items_.contains(value)) items_ << value;
 }
 
-namespace admin_central_hooks {
+namespace tixo::state::admin_central_hooks {
 namespace {
 
 QCoro::Task<QList<RoomMainPtr>> roomsFromServer(QString groupcode) {
@@ -62,7 +62,7 @@ QCoro::Task<QList<RoomMainPtr>> admin_getRoomInfomationForGroup(QString groupcod
   return roomsFromServer(std::move(groupcode));
 }
 
-}  // namespace admin_central_hooks
+}  // namespace tixo::state::admin_central_hooks
 
 namespace {
 
@@ -179,12 +179,12 @@ QCoro::Task<> ADMIN_CENTRAL_PROVIDER::infomation_update() {
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
   const QString myGroup = me ? me->groupCode : QStringLiteral("0");
 
-  auto fetchingMembers = model_user::getGroupUserList2(myGroup);
+  auto fetchingMembers = tixo::models::model_user::getGroupUserList2(myGroup);
   QList<UserPtr> members = co_await fetchingMembers;
   if (!stillMine()) co_return;
   groupUserList = std::move(members);
 
-  auto fetchingInvited = model_user::getGroupUserListTemp2(myGroup);
+  auto fetchingInvited = tixo::models::model_user::getGroupUserListTemp2(myGroup);
   const QList<UserPtr> invited = co_await fetchingInvited;
   if (!stillMine()) co_return;
   QSet<QString> known;
@@ -195,7 +195,7 @@ QCoro::Task<> ADMIN_CENTRAL_PROVIDER::infomation_update() {
     groupUserList << u;
   }
 
-  auto fetchingRooms = admin_central_hooks::admin_getRoomInfomationForGroup(myGroup);
+  auto fetchingRooms = tixo::state::admin_central_hooks::admin_getRoomInfomationForGroup(myGroup);
   QList<RoomMainPtr> rooms = co_await fetchingRooms;
   if (!stillMine()) co_return;
   groupRoomList = std::move(rooms);
@@ -204,7 +204,7 @@ QCoro::Task<> ADMIN_CENTRAL_PROVIDER::infomation_update() {
 
   mergeRoomsIntoBoxWorkspace();
   collectFilters();
-  groupUserList = model_room::sortUsersByType(groupUserList);
+  groupUserList = tixo::models::model_room::sortUsersByType(groupUserList);
   Q_EMIT changed();
 }
 

@@ -48,14 +48,14 @@ class OrderedTextSet {
 };
 using OrderedTextSetPtr = std::shared_ptr<OrderedTextSet>;
 
-namespace admin_central_hooks {
+namespace tixo::state::admin_central_hooks {
 // model_room.admin_getRoomInfomationForGroup(groupcode): the group's distinct
 // public rooms (room type "1"), in answer order; empty on failure. The
 // default asks HttpHelper.getRoomGroup. An empty function restores it.
 using RoomsForGroupFn = std::function<QCoro::Task<QList<RoomMainPtr>>(QString groupcode)>;
 void setAdminGetRoomInfomationForGroup(RoomsForGroupFn fn);
 QCoro::Task<QList<RoomMainPtr>> admin_getRoomInfomationForGroup(QString groupcode);
-}  // namespace admin_central_hooks
+}  // namespace tixo::state::admin_central_hooks
 
 class ADMIN_CENTRAL_PROVIDER : public QObject {
   Q_OBJECT

@@ -24,7 +24,7 @@ QCoro::Task<bool> recountForSocket(QString description) {
 
 void Badgeprovider::install() {
   // The holder lives as long as the process, so the hooks may keep `this`.
-  namespace pool = model_chat_message_pool_hooks;
+  namespace pool = tixo::state::model_chat_message_pool_hooks;
   pool::Hooks& p = pool::hooks();
   p.storedBadgeCounts = [this] {
     return pool::GroupBadgeInfo{.publicUnread = publicBadgeCount, .personalUnread = personalBadgeCount};
@@ -35,7 +35,7 @@ void Badgeprovider::install() {
   };
   p.badgeNotifyListeners = [this] { Q_EMIT changed(); };
 
-  socket_hooks::Hooks& s = socket_hooks::hooks();
+  tixo::state::socket_hooks::Hooks& s = tixo::state::socket_hooks::hooks();
   s.updateBddgeCount = &recountForSocket;
   s.badgeNotifyListeners = [this] { Q_EMIT changed(); };
 }

@@ -104,15 +104,15 @@ bool entryHoldsText(const tixo::Json& entry) {
 // --- the document ---
 
 void BoxEditorState::setDocument(const BoxMainPtr& box, bool replaceAuthor, bool usenotify) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   if (!box) {
     boxDocument = BoxMain::reset(me->groupCode, me->userCode);
   } else {
     try {
       BoxMainPtr copy = BoxMain::fromJson(box->toJson());
-      if (replaceAuthor && model_user::isNotMyCode(box->userCode)) {
-        copy->boxCode = model_box_main::kTemporaryBoxCodePrefix +
-                        QString::number(lib_veko_data_foundation::generateRandomCode());
+      if (replaceAuthor && tixo::models::model_user::isNotMyCode(box->userCode)) {
+        copy->boxCode = tixo::box::model::model_box_main::kTemporaryBoxCodePrefix +
+                        QString::number(tixo::foundation::lib_veko_data_foundation::generateRandomCode());
         copy->userCode = me->userCode;
       }
       boxDocument = copy;
@@ -329,7 +329,8 @@ void BoxEditorState::restoreIndexSequence() {
     if (parent < 0) continue;
     // A parent index that points nowhere leaves the child without a parent
     // as surely as a parent of the wrong kind.
-    const bool orphan = parent >= n || !box_vocabulary::isParentItemType(boxes.at(parent)->type);
+    const bool orphan =
+        parent >= n || !tixo::box::model::box_vocabulary::isParentItemType(boxes.at(parent)->type);
     if (orphan && !orphans.contains(i)) orphans << i;
   }
   if (!orphans.isEmpty()) deleteMultipleBoxes(orphans);

@@ -22,8 +22,8 @@ bool isDeleted(const QString& delYn) { return delYn == kDeleted; }
 // The socket's box task: every box pool, incrementally, for the logged-in
 // user.
 QCoro::Task<> syncForSocketTask(QString groupcode) {
-  const QString me = model_hooks::loggedInUser()->userCode;
-  auto syncing = model_box_main::updateBoxPool(std::move(groupcode), me);
+  const QString me = tixo::models::model_hooks::loggedInUser()->userCode;
+  auto syncing = tixo::box::model::model_box_main::updateBoxPool(std::move(groupcode), me);
   co_await syncing;
 }
 
@@ -39,10 +39,12 @@ BOX_INTERFACE_PROVIDER::BOX_INTERFACE_PROVIDER() = default;
 BOX_INTERFACE_PROVIDER::~BOX_INTERFACE_PROVIDER() = default;
 
 void BOX_INTERFACE_PROVIDER::install() {
-  model_hooks::setUserBoxPool([] { return BOX_INTERFACE_PROVIDER::instance().userBoxPool.list(); });
-  model_hooks::setUserRCVBoxPool([] { return BOX_INTERFACE_PROVIDER::instance().userRCVBoxPool.list(); });
-  model_hooks::setFetchBoxResponses(&model_box_main::fetchBoxResponses);
-  socket_hooks::hooks().updateBoxPool = &syncForSocketTask;
+  tixo::models::model_hooks::setUserBoxPool(
+      [] { return BOX_INTERFACE_PROVIDER::instance().userBoxPool.list(); });
+  tixo::models::model_hooks::setUserRCVBoxPool(
+      [] { return BOX_INTERFACE_PROVIDER::instance().userRCVBoxPool.list(); });
+  tixo::models::model_hooks::setFetchBoxResponses(&tixo::box::model::model_box_main::fetchBoxResponses);
+  tixo::state::socket_hooks::hooks().updateBoxPool = &syncForSocketTask;
 }
 
 void BOX_INTERFACE_PROVIDER::notify() {
@@ -57,7 +59,7 @@ void BOX_INTERFACE_PROVIDER::notify() {
 
 void BOX_INTERFACE_PROVIDER::mergeBox(const BoxMainPtr& box) {
   if (!box) return;
-  if (const BoxMainPtr held = userBoxPool.find(model_box_pool::keyOf(*box))) {
+  if (const BoxMainPtr held = userBoxPool.find(tixo::box::model::model_box_pool::keyOf(*box))) {
     if (held != box) held->setData(*box);
     return;
   }
@@ -66,7 +68,8 @@ void BOX_INTERFACE_PROVIDER::mergeBox(const BoxMainPtr& box) {
 
 void BOX_INTERFACE_PROVIDER::mergeResponse(const BoxUserResponsePtr& response) {
   if (!response) return;
-  if (const BoxUserResponsePtr held = userRCVBoxPool.find(model_box_pool::keyOf(*response))) {
+  if (const BoxUserResponsePtr held =
+          userRCVBoxPool.find(tixo::box::model::model_box_pool::keyOf(*response))) {
     if (held != response) held->setData(*response);
     return;
   }
@@ -110,7 +113,7 @@ void BOX_INTERFACE_PROVIDER::clearPools() {
 
 void BOX_INTERFACE_PROVIDER::mergeFetchedResponse(const BoxUserResponsePtr& response) {
   if (!response) return;
-  const BoxUserResponsePtr held = userRCVBoxPool.find(model_box_pool::keyOf(*response));
+  const BoxUserResponsePtr held = userRCVBoxPool.find(tixo::box::model::model_box_pool::keyOf(*response));
   if (!held) {
     if (response->delYn == kLive) userRCVBoxPool.append(response);
     return;
@@ -144,7 +147,7 @@ BoxMainPtr BOX_INTERFACE_PROVIDER::getMostRecentlyUpdatedBox(const QString& grou
   if (groupcode.isEmpty()) userBoxPool.sortNewestFirst();
   for (const BoxMainPtr& box : userBoxPool.list()) {
     if (!groupcode.isEmpty() && box->groupCode != groupcode) continue;
-    if (box_vocabulary::isPublicType(box->type) == isPublic) return box;
+    if (tixo::box::model::box_vocabulary::isPublicType(box->type) == isPublic) return box;
   }
   return {};
 }

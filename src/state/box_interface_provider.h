@@ -106,8 +106,8 @@ class BOX_INTERFACE_PROVIDER : public QObject, public BoxEditorState {
 
   // --- fields ---
   bool boxDebugMode = false;
-  model_box_pool::KeyedPool<BoxMain> userBoxPool;
-  model_box_pool::KeyedPool<BoxUserResponse> userRCVBoxPool;
+  tixo::box::model::model_box_pool::KeyedPool<BoxMain> userBoxPool;
+  tixo::box::model::model_box_pool::KeyedPool<BoxUserResponse> userRCVBoxPool;
 
  Q_SIGNALS:
   void changed();

@@ -38,12 +38,12 @@ std::shared_ptr<Rec> readRecord(tixo::Json map) {
   return Rec::fromJson(std::move(map));
 }
 
-EdrUserPtr readUser(tixo::Json map) { return model_edr_user::fromJson(map); }
+EdrUserPtr readUser(tixo::Json map) { return tixo::records::model_edr_user::fromJson(map); }
 
 std::optional<tixo::DateTime> modifiedAt(const EdrRecord& r) { return r.modifydate; }
 std::optional<tixo::DateTime> modifiedAt(const EdrUser& u) { return u.modifydate; }
 tixo::Json jsonOf(const EdrRecord& r) { return r.toJson(); }
-tixo::Json jsonOf(const EdrUser& u) { return model_edr_user::toJson(u); }
+tixo::Json jsonOf(const EdrUser& u) { return tixo::records::model_edr_user::toJson(u); }
 QString parentOf(const EdrRecord& r, const char* key) { return r.text(key); }
 QString parentOf(const EdrUser& u, const char*) { return u.edrcode; }
 
@@ -148,13 +148,13 @@ ChangedRows<Holder> applyChangedRows(Holder& holder, QList<tixo::Json> rows,
 // while it waits drops what it read.
 template <typename Holder>
 QCoro::Task<> syncPool(PoolSpec<Holder> spec, QString name, QStringList parents, QString description) {
-  const quint64 epoch = edr_data::clearEpoch();
+  const quint64 epoch = tixo::state::edr_data::clearEpoch();
   auto loading = loadStored(spec, name);
   const qsizetype stored = co_await loading;
-  if (epoch != edr_data::clearEpoch()) co_return;
+  if (epoch != tixo::state::edr_data::clearEpoch()) co_return;
 
   const QString since = newestHeld(spec, parents);
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   QList<tixo::Json> rows;
   std::exception_ptr failure;
   try {
@@ -165,7 +165,7 @@ QCoro::Task<> syncPool(PoolSpec<Holder> spec, QString name, QStringList parents,
   } catch (...) {
     failure = std::current_exception();
   }
-  if (epoch != edr_data::clearEpoch()) co_return;
+  if (epoch != tixo::state::edr_data::clearEpoch()) co_return;
   if (failure) {
     tixoDebugEDR(name + QStringLiteral("() ") + description + QStringLiteral(": ") + QString::number(stored) +
                  QStringLiteral(" stored rows; the changed rows could not be read"));
@@ -204,7 +204,7 @@ QCoro::Task<> syncPool(PoolSpec<Holder> spec, QString name, QStringList parents,
 
 }  // namespace
 
-namespace model_main {
+namespace tixo::state::model_main {
 QCoro::Task<QList<EdrMainPtr>> updateEdrMainPool(bool isLoginTime) {
   auto syncing = syncPool(PoolSpec<EdrMainProvider>{&EDR_MAIN_INSTANCE(), table::edrmainpool, "edrcode",
                                                     &readRecord<EdrMain>, HttpEdrHelper::Kind::main, nullptr},
@@ -216,9 +216,9 @@ QCoro::Task<QList<EdrMainPtr>> updateEdrMainPool(bool isLoginTime) {
   QList<EdrMainPtr> held = EDR_MAIN_INSTANCE().pool;
   co_return held;
 }
-}  // namespace model_main
+}  // namespace tixo::state::model_main
 
-namespace model_tab {
+namespace tixo::state::model_tab {
 QCoro::Task<> updateEdrTabPool(QString edrCode, QString description) {
   auto syncing =
       syncPool(PoolSpec<EdrTabProvider>{&EDR_TAB_INSTANCE(), table::edrtabpool, "edrtabcode",
@@ -226,9 +226,9 @@ QCoro::Task<> updateEdrTabPool(QString edrCode, QString description) {
                QStringLiteral("updateEdrTabPool"), QStringList{edrCode}, description);
   co_await syncing;
 }
-}  // namespace model_tab
+}  // namespace tixo::state::model_tab
 
-namespace model_section {
+namespace tixo::state::model_section {
 QCoro::Task<> updateEdrSectionPool(QStringList tabCodes, QString description) {
   auto syncing = syncPool(PoolSpec<EdrSectionProvider>{&EDR_SECTION_INSTANCE(), table::edrsectionpool,
                                                        "edrsectioncode", &readRecord<EdrSection>,
@@ -236,9 +236,9 @@ QCoro::Task<> updateEdrSectionPool(QStringList tabCodes, QString description) {
                           QStringLiteral("updateEdrSectionPool"), tabCodes, description);
   co_await syncing;
 }
-}  // namespace model_section
+}  // namespace tixo::state::model_section
 
-namespace model_activity {
+namespace tixo::state::model_activity {
 QCoro::Task<> updateEdrActivityPool(QStringList sectionCodes, QString description) {
   auto syncing =
       syncPool(PoolSpec<EdrActivityProvider>{&EDR_ACTIVITY_INSTANCE(), table::edractivitypool,
@@ -247,9 +247,9 @@ QCoro::Task<> updateEdrActivityPool(QStringList sectionCodes, QString descriptio
                QStringLiteral("updateEdrActivityPool"), sectionCodes, description);
   co_await syncing;
 }
-}  // namespace model_activity
+}  // namespace tixo::state::model_activity
 
-namespace model_activity_content {
+namespace tixo::state::model_activity_content {
 QCoro::Task<> updateEdrActivityContentPool(QStringList activityCodes, QString description) {
   auto syncing = syncPool(
       PoolSpec<EdrActivityContentProvider>{&EDR_ACTIVITY_CONTENT_INSTANCE(), table::edractivitycontentpool,
@@ -258,9 +258,9 @@ QCoro::Task<> updateEdrActivityContentPool(QStringList activityCodes, QString de
       QStringLiteral("updateEdrActivityContentPool"), activityCodes, description);
   co_await syncing;
 }
-}  // namespace model_activity_content
+}  // namespace tixo::state::model_activity_content
 
-namespace model_permission {
+namespace tixo::state::model_permission {
 QCoro::Task<QList<EdrPermissionPtr>> updateEdrPermissionPool(QString usercode, bool loginFlag,
                                                              QString description) {
   auto syncing =
@@ -273,18 +273,18 @@ QCoro::Task<QList<EdrPermissionPtr>> updateEdrPermissionPool(QString usercode, b
   QList<EdrPermissionPtr> held = EDR_PERMISSION_INSTANCE().pool;  // a copy, as above
   co_return held;
 }
-}  // namespace model_permission
+}  // namespace tixo::state::model_permission
 
-namespace model_edr_user {
+namespace tixo::records::model_edr_user {
 QCoro::Task<> updateEdrUserPool(QString edrCode, QString description) {
   auto syncing = syncPool(PoolSpec<EdrUserProvider>{&EDR_USER_INSTANCE(), table::edruserpool, "edrusercode",
                                                     &readUser, HttpEdrHelper::Kind::user, "edrcode"},
                           QStringLiteral("updateEdrUserPool"), QStringList{edrCode}, description);
   co_await syncing;
 }
-}  // namespace model_edr_user
+}  // namespace tixo::records::model_edr_user
 
-namespace model_final {
+namespace tixo::state::model_final {
 QCoro::Task<> updateEdrFinalPool(QString edrCode, QString description) {
   auto syncing =
       syncPool(PoolSpec<EdrFinalProvider>{&EDR_FINAL_INSTANCE(), table::edrfinalpool, "edrfinalcode",
@@ -292,4 +292,4 @@ QCoro::Task<> updateEdrFinalPool(QString edrCode, QString description) {
                QStringLiteral("updateEdrFinalPool"), QStringList{edrCode}, description);
   co_await syncing;
 }
-}  // namespace model_final
+}  // namespace tixo::state::model_final

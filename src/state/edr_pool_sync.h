@@ -19,30 +19,30 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace model_main {
+namespace tixo::state::model_main {
 // The documents held after the sync.
 QCoro::Task<QList<EdrMainPtr>> updateEdrMainPool(bool isLoginTime = false);
-}  // namespace model_main
-namespace model_tab {
+}  // namespace tixo::state::model_main
+namespace tixo::state::model_tab {
 QCoro::Task<> updateEdrTabPool(QString edrCode, QString description);
 }
-namespace model_section {
+namespace tixo::state::model_section {
 QCoro::Task<> updateEdrSectionPool(QStringList tabCodes, QString description);
 }
-namespace model_activity {
+namespace tixo::state::model_activity {
 QCoro::Task<> updateEdrActivityPool(QStringList sectionCodes, QString description);
 }
-namespace model_activity_content {
+namespace tixo::state::model_activity_content {
 QCoro::Task<> updateEdrActivityContentPool(QStringList activityCodes, QString description);
 }
-namespace model_permission {
+namespace tixo::state::model_permission {
 // The permissions held after the sync.
 QCoro::Task<QList<EdrPermissionPtr>> updateEdrPermissionPool(QString usercode, bool loginFlag,
                                                              QString description = QString());
-}  // namespace model_permission
-namespace model_edr_user {
+}  // namespace tixo::state::model_permission
+namespace tixo::records::model_edr_user {
 QCoro::Task<> updateEdrUserPool(QString edrCode, QString description);
 }
-namespace model_final {
+namespace tixo::state::model_final {
 QCoro::Task<> updateEdrFinalPool(QString edrCode, QString description);
 }

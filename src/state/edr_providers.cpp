@@ -22,13 +22,13 @@ quint64& epochCounter() {
   return epoch;
 }
 
-edr_data::RemoveOnServerFn& removeHook() {
-  static edr_data::RemoveOnServerFn fn;
+tixo::state::edr_data::RemoveOnServerFn& removeHook() {
+  static tixo::state::edr_data::RemoveOnServerFn fn;
   return fn;
 }
 
-edr_data::AnnounceFn& announceHook() {
-  static edr_data::AnnounceFn fn;
+tixo::state::edr_data::AnnounceFn& announceHook() {
+  static tixo::state::edr_data::AnnounceFn fn;
   return fn;
 }
 
@@ -37,7 +37,8 @@ QCoro::Task<bool> removeOnServer(QString edrCode, QString groupcode, QString use
   tixo::api::HttpEdrHelper helper;
   bool removed = false;
   try {
-    auto asking = helper.removeEdrUser(model_hooks::loggedInUser()->userCode, edrCode, groupcode, usercode);
+    auto asking = helper.removeEdrUser(tixo::models::model_hooks::loggedInUser()->userCode, edrCode,
+                                       groupcode, usercode);
     removed = co_await asking;
   } catch (const tixo::RecordError& e) {
     // An answer that says neither yes nor no is no removal.
@@ -53,7 +54,7 @@ QCoro::Task<bool> removeOnServer(QString edrCode, QString groupcode, QString use
 QCoro::Task<> announce(QString groupcode, EdrDataScope scope, QString dataCode) {
   if (!announceHook()) {
     tixoDebugEDR(QStringLiteral("record change not announced (no announcer installed): ") +
-                 edr_data_scope::name(scope) + QLatin1Char(' ') + dataCode);
+                 tixo::records::edr_data_scope::name(scope) + QLatin1Char(' ') + dataCode);
     co_return;
   }
   auto announcing = announceHook()(std::move(groupcode), scope, std::move(dataCode));
@@ -61,7 +62,7 @@ QCoro::Task<> announce(QString groupcode, EdrDataScope scope, QString dataCode) 
 }
 
 // Whole student numbers first, in their order; others after them.
-qint64 studentNumber(const EdrUser& u) { return model_room::safeParse(u.usernumber); }
+qint64 studentNumber(const EdrUser& u) { return tixo::models::model_room::safeParse(u.usernumber); }
 
 }  // namespace
 
@@ -201,13 +202,13 @@ QCoro::Task<> EdrActivityContentProvider::storeNotes(QList<EdrActivityContentPtr
     append(copy);
     codes << copy->no;
   }
-  auto announcing = announce(model_hooks::loggedInUser()->groupCode, EdrDataScope::EDR_ACTIVITY_CONTENT,
-                             codes.join(QLatin1Char(',')));
+  auto announcing = announce(tixo::models::model_hooks::loggedInUser()->groupCode,
+                             EdrDataScope::EDR_ACTIVITY_CONTENT, codes.join(QLatin1Char(',')));
   co_await announcing;
   notifyListeners();
 }
 
-namespace edr_data {
+namespace tixo::state::edr_data {
 
 quint64 clearEpoch() { return epochCounter(); }
 
@@ -263,11 +264,11 @@ void installEdrDataHolders() {
   h.updateEdrActivityPool = &model_activity::updateEdrActivityPool;
   h.updateEdrActivityContentPool = &model_activity_content::updateEdrActivityContentPool;
   h.updateEdrPermissionPool = &permissionPoolForSocket;
-  h.updateEdrUserPool = &model_edr_user::updateEdrUserPool;
+  h.updateEdrUserPool = &records::model_edr_user::updateEdrUserPool;
   h.updateEdrFinalPool = &model_final::updateEdrFinalPool;
   h.getTabCodeList = [] { return EDR_TAB_INSTANCE().getTabCodeList(); };
   h.getSectionCodeList = [] { return EDR_SECTION_INSTANCE().getSectionCodeList(); };
   h.getActivityCodeList = [] { return EDR_ACTIVITY_INSTANCE().getActivityCodeList(); };
 }
 
-}  // namespace edr_data
+}  // namespace tixo::state::edr_data

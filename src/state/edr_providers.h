@@ -293,7 +293,7 @@ EdrPermissionProvider& EDR_PERMISSION_INSTANCE();
 EdrUserProvider& EDR_USER_INSTANCE();
 SelectedTabCodeProvider& SELECTED_TAB_CODE_INSTANCE();
 
-namespace edr_data {
+namespace tixo::state::edr_data {
 
 // Empties every record holder (pools, open document, check states, picker
 // entries, selected tab back to the total tab) without notifying, and drops
@@ -319,4 +319,4 @@ void setAnnounceEdrChange(AnnounceFn fn);
 // The hooks above that nobody installed and whose stand-in answers.
 QStringList unsetHooks();
 
-}  // namespace edr_data
+}  // namespace tixo::state::edr_data

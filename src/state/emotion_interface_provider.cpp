@@ -82,7 +82,7 @@ void EMOTION_INTERFACE_PROVIDER::install() {
   installed_ = true;
   connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasReset, this,
           &EMOTION_INTERFACE_PROVIDER::clear);
-  socket_hooks::hooks().getEmotionAsList = &reloadForSocket;
+  tixo::state::socket_hooks::hooks().getEmotionAsList = &reloadForSocket;
 }
 
 void EMOTION_INTERFACE_PROVIDER::clear() {
@@ -201,7 +201,7 @@ QList<EmotionGroup> EMOTION_INTERFACE_PROVIDER::getSummaryForMSG(const QString& 
   const QString expressionKey = QStringLiteral("expression");
   for (const EmotionPtr& e : getList(roomcode, msgcode)) {
     for (const EmotionInfoEntry& entry : std::as_const(e->emotioninfo)) {
-      const QString symbol = model_emotion::infoValue(entry, expressionKey);
+      const QString symbol = tixo::models::model_emotion::infoValue(entry, expressionKey);
       if (symbol.isEmpty()) continue;
       symbols.add(symbol);
       users[symbol].add(e->usercode);

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 namespace {
 
@@ -428,4 +428,4 @@ QCoro::Task<> fetchBoxResponses(BoxMainPtr box, bool replaceAll) {
   for (const BoxUserResponsePtr& r : std::as_const(fetched)) holder.mergeFetchedResponse(r);
 }
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

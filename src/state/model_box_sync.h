@@ -18,7 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 // Synchronises both pools and the answers with the server and the tables,
 // notifies the box state holder once at the end, and completes with the
@@ -55,4 +55,4 @@ QString progressSettingPercent(qsizetype n, qsizetype count);
 // is 67).
 qint64 percentOf(qsizetype n, qsizetype count);
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 namespace {
 
@@ -164,7 +164,7 @@ QString laterSinceCode(const ChatMessageList& pool, int gap) {
   ChatMessageList held;
   held.reserve(pool.size());
   for (const ChatMessagePtr& m : pool) {
-    if (m && !lib_veko_data_foundation::isTemporaryCode(m->code)) held.append(m);
+    if (m && !foundation::lib_veko_data_foundation::isTemporaryCode(m->code)) held.append(m);
   }
   const ChatMessageList sorted = sortedByCode(std::move(held));
   const qsizetype n = sorted.size();
@@ -307,4 +307,4 @@ QString progressSettingMessages(qsizetype count) {
 }
 QString progressCheckingMessages() { return QStringLiteral("채팅 메시지 확인 중\u00B7\u00B7\u00B7"); }
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

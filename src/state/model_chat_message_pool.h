@@ -38,7 +38,7 @@
 class BoxMain;
 using BoxMainPtr = std::shared_ptr<BoxMain>;
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 struct UpdateChatMessagePoolOptions {
   QString description{};  // the caller's label; changes nothing
@@ -122,4 +122,4 @@ QString progressReadingMessages();
 QString progressSettingMessages(qsizetype count);
 QString progressCheckingMessages();
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

@@ -22,12 +22,12 @@
 #include <exception>
 #include <utility>
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 namespace {
 
-using lib_veko_data_shared_preference::getVekoPreferString;
-using model_chat_message_pool_hooks::GroupBadgeInfo;
+using foundation::lib_veko_data_shared_preference::getVekoPreferString;
+using state::model_chat_message_pool_hooks::GroupBadgeInfo;
 
 const QString kLiveBox = QStringLiteral("N");
 
@@ -54,7 +54,7 @@ bool hasBoxCode(const ChatMessage& message) {
 // --- the box follow-up ---
 
 QCoro::Task<> boxFollowUp(ChatMessageList fetched, QString usercode) {
-  auto syncing = model_box_main::updateBoxPool(QString(), usercode);
+  auto syncing = box::model::model_box_main::updateBoxPool(QString(), usercode);
   QList<BoxMainPtr> boxes = co_await syncing;
   auto attaching = attachBoxesOfMessages(std::move(fetched), std::move(boxes));
   co_await attaching;
@@ -89,14 +89,14 @@ void refreshBadges() {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   const QString groupcode = holder.userinfo ? holder.userinfo->groupCode : QStringLiteral("0");
   if (groupcode == QLatin1String("0")) {
-    model_chat_message_pool_hooks::badgeNotifyListeners();
+    state::model_chat_message_pool_hooks::badgeNotifyListeners();
     return;
   }
   GroupBadgeInfo info;
   info.publicUnread = holder.getUnreadCountFromGroupCode(groupcode, VEKOROOMTYPE::public_);
   info.personalUnread = holder.getUnreadCountFromGroupCode(groupcode, VEKOROOMTYPE::personal);
-  if (info == model_chat_message_pool_hooks::storedBadgeCounts()) return;
-  model_chat_message_pool_hooks::updateBadgeCountFunction(info, true);
+  if (info == state::model_chat_message_pool_hooks::storedBadgeCounts()) return;
+  state::model_chat_message_pool_hooks::updateBadgeCountFunction(info, true);
 }
 
 // --- schedules of a message ---
@@ -137,4 +137,4 @@ QCoro::Task<QList<tixo::Json>> setChatArticle(QString method, QString roomcode, 
   co_return answer;
 }
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

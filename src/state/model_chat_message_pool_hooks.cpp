@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace model_chat_message_pool_hooks {
+namespace tixo::state::model_chat_message_pool_hooks {
 
 namespace {
 
@@ -55,4 +55,4 @@ void badgeNotifyListeners() {
   fn();
 }
 
-}  // namespace model_chat_message_pool_hooks
+}  // namespace tixo::state::model_chat_message_pool_hooks

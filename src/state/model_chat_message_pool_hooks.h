@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace model_chat_message_pool_hooks {
+namespace tixo::state::model_chat_message_pool_hooks {
 
 // The badge holder's two unread counts of the current group.
 struct GroupBadgeInfo {
@@ -42,4 +42,4 @@ GroupBadgeInfo storedBadgeCounts();
 void updateBadgeCountFunction(GroupBadgeInfo info, bool notiFlag);
 void badgeNotifyListeners();
 
-}  // namespace model_chat_message_pool_hooks
+}  // namespace tixo::state::model_chat_message_pool_hooks

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 namespace {
 
@@ -103,4 +103,4 @@ QCoro::Task<std::optional<ChatMessageList>> takeStoredMessagesReadAhead() {
   co_return std::optional<ChatMessageList>(std::move(out));
 }
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

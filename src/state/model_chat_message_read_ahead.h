@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace model_chat_message {
+namespace tixo::models::model_chat_message {
 
 // Starts the read unless one is under way. Needs the open database and the
 // logged-in user (the records are read for them).
@@ -28,4 +28,4 @@ QCoro::Task<std::optional<ChatMessageList>> takeStoredMessagesReadAhead();
 // Forgets a started read without waiting for it (a cache reset).
 void dropStoredMessagesReadAhead();
 
-}  // namespace model_chat_message
+}  // namespace tixo::models::model_chat_message

@@ -24,7 +24,7 @@
 #include <optional>
 #include <utility>
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 namespace {
 
@@ -390,4 +390,4 @@ QCoro::Task<bool> getUpdatedPublicRooms(QString groupcode) {
   co_return !rooms.isEmpty();
 }
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

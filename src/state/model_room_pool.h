@@ -23,7 +23,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 struct GetRoomStructureOptions {
   bool enable_update = true;
@@ -79,4 +79,4 @@ QCoro::Task<bool> getUpdatedPublicRooms(QString groupcode);
 // (null when it has none).
 RoomMainPtr getMostRecentlyUpdatedPublicRoomInfo(const QString& groupcode);
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

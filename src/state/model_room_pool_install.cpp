@@ -20,7 +20,7 @@ void logFailure(const char* what, const std::exception& e) {
 
 QCoro::Task<> roomStructureForSocket(QString usercode) {
   try {
-    auto fetching = model_room::getRoomStructure(std::move(usercode));
+    auto fetching = tixo::models::model_room::getRoomStructure(std::move(usercode));
     co_await fetching;
   } catch (const std::exception& e) {
     logFailure("getRoomStructure", e);
@@ -29,7 +29,7 @@ QCoro::Task<> roomStructureForSocket(QString usercode) {
 
 QCoro::Task<> postProcessForSocket() {
   try {
-    auto aligning = model_room::postProcessRoomStructure();
+    auto aligning = tixo::models::model_room::postProcessRoomStructure();
     co_await aligning;
   } catch (const std::exception& e) {
     logFailure("postProcessRoomStructure", e);
@@ -39,8 +39,8 @@ QCoro::Task<> postProcessForSocket() {
 QCoro::Task<QList<RoomMainPtr>> privateRoomOrNone(QString usercode, QString groupCode,
                                                   QString otherUserCode) {
   try {
-    auto asking =
-        model_room::getPrivateRoom(std::move(usercode), std::move(groupCode), std::move(otherUserCode));
+    auto asking = tixo::models::model_room::getPrivateRoom(std::move(usercode), std::move(groupCode),
+                                                           std::move(otherUserCode));
     QList<RoomMainPtr> rooms = co_await asking;
     co_return rooms;
   } catch (const std::exception& e) {
@@ -51,8 +51,8 @@ QCoro::Task<QList<RoomMainPtr>> privateRoomOrNone(QString usercode, QString grou
 
 QCoro::Task<> boxPoolForSocket(QString groupcode) {
   try {
-    const QString me = model_hooks::loggedInUser()->userCode;
-    auto syncing = model_box_main::updateBoxPool(std::move(groupcode), me);
+    const QString me = tixo::models::model_hooks::loggedInUser()->userCode;
+    auto syncing = tixo::box::model::model_box_main::updateBoxPool(std::move(groupcode), me);
     co_await syncing;
   } catch (const std::exception& e) {
     logFailure("updateBoxPool", e);
@@ -61,9 +61,10 @@ QCoro::Task<> boxPoolForSocket(QString groupcode) {
 
 QCoro::Task<ChatMessageList> messagePoolForHolder(QString usercode, QString description) {
   try {
-    model_chat_message::UpdateChatMessagePoolOptions options;
+    tixo::models::model_chat_message::UpdateChatMessagePoolOptions options;
     options.description = std::move(description);
-    auto syncing = model_chat_message::updateChatMessagePool(std::move(usercode), std::move(options));
+    auto syncing =
+        tixo::models::model_chat_message::updateChatMessagePool(std::move(usercode), std::move(options));
     ChatMessageList fresh = co_await syncing;
     co_return fresh;
   } catch (const std::exception& e) {
@@ -75,11 +76,11 @@ QCoro::Task<ChatMessageList> messagePoolForHolder(QString usercode, QString desc
 }  // namespace
 
 void installPoolHooks() {
-  socket_hooks::Hooks& socket = socket_hooks::hooks();
+  tixo::state::socket_hooks::Hooks& socket = tixo::state::socket_hooks::hooks();
   socket.getRoomStructure = &roomStructureForSocket;
   socket.postProcessRoomStructure = &postProcessForSocket;
   socket.getPrivateRoom = &privateRoomOrNone;
   if (!socket.updateBoxPool) socket.updateBoxPool = &boxPoolForSocket;
-  holder_hooks::setUpdateChatMessagePool(&messagePoolForHolder);
-  holder_hooks::setGetPrivateRoom(&privateRoomOrNone);
+  tixo::state::holder_hooks::setUpdateChatMessagePool(&messagePoolForHolder);
+  tixo::state::holder_hooks::setGetPrivateRoom(&privateRoomOrNone);
 }

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace model_room_pool_hooks {
+namespace tixo::state::model_room_pool_hooks {
 
 namespace {
 
@@ -39,9 +39,9 @@ void sendTaskSignal_UPDATE_ROOMINFO(RoomMainPtr room) {
   tixoDebugPrint(QStringLiteral("sendTaskSignal_UPDATE_ROOMINFO: no socket service"));
 }
 
-}  // namespace model_room_pool_hooks
+}  // namespace tixo::state::model_room_pool_hooks
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 QList<RoomMainPtr>& roomListOurGroup() {
   static QList<RoomMainPtr> list;
@@ -90,7 +90,7 @@ QCoro::Task<std::optional<tixo::Json>> updateRoomInformation(tixo::api::FormFiel
   tixo::api::HttpHelper helper;
   auto updating = helper.updateRoomInformation(std::move(map));
   std::optional<tixo::Json> answer = co_await updating;
-  if (roomInfo) model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(std::move(roomInfo));
+  if (roomInfo) state::model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(std::move(roomInfo));
   co_return answer;
 }
 
@@ -98,7 +98,7 @@ QCoro::Task<std::optional<QString>> updateUserRoomInformation(QByteArray jsonTex
   tixo::api::HttpHelper helper;
   auto updating = helper.updateUserRoomInformation(std::move(jsonText));
   std::optional<QString> answer = co_await updating;
-  if (room) model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(std::move(room));
+  if (room) state::model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(std::move(room));
   co_return answer;
 }
 
@@ -122,4 +122,4 @@ QCoro::Task<QList<RoomMainPtr>> admin_getRoomInfomationForGroup(QString groupcod
   co_return publicRooms;
 }
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

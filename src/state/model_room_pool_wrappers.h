@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-namespace model_room_pool_hooks {
+namespace tixo::state::model_room_pool_hooks {
 
 // VEKO_SOCKETSERVICE_PROVIDER.sendTaskSignal_UPDATE_ROOMINFO(room), started
 // without waiting. Tests install a double; an empty function restores the
@@ -33,9 +33,9 @@ void setSendTaskSignal_UPDATE_ROOMINFO(SendUpdateRoomInfoFn fn);
 void setSocketSendTaskSignal_UPDATE_ROOMINFO(SendUpdateRoomInfoFn fn);
 void sendTaskSignal_UPDATE_ROOMINFO(RoomMainPtr room);
 
-}  // namespace model_room_pool_hooks
+}  // namespace tixo::state::model_room_pool_hooks
 
-namespace model_room {
+namespace tixo::models::model_room {
 
 // The rooms of one group for the admin manager, replaced by
 // getroomListOurGroup; alive for the process.
@@ -64,4 +64,4 @@ QCoro::Task<bool> getroomListOurGroup(QString groupcode);
 // The public rooms (type "1") of the group, in answer order.
 QCoro::Task<QList<RoomMainPtr>> admin_getRoomInfomationForGroup(QString groupcode);
 
-}  // namespace model_room
+}  // namespace tixo::models::model_room

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace model_user_pool_hooks {
+namespace tixo::state::model_user_pool_hooks {
 namespace {
 
 SendUpdateUserInfoFn& sendUpdateUserInfoSlot() {
@@ -42,9 +42,9 @@ void sendTaskSignal_UPDATE_USERINFO() {
   tixoDebugPrint(QStringLiteral("sendTaskSignal_UPDATE_USERINFO: no socket service"));
 }
 
-}  // namespace model_user_pool_hooks
+}  // namespace tixo::state::model_user_pool_hooks
 
-namespace model_user {
+namespace tixo::models::model_user {
 
 QList<UserPtr>& userList() {
   static QList<UserPtr> list;
@@ -238,7 +238,7 @@ QCoro::Task<std::optional<tixo::Json>> updateUserInformation(FormFields map) {
   tixo::api::HttpHelper helper;
   auto sending = helper.updateUserInfomation(std::move(map));
   std::optional<tixo::Json> answer = co_await sending;
-  model_user_pool_hooks::sendTaskSignal_UPDATE_USERINFO();
+  state::model_user_pool_hooks::sendTaskSignal_UPDATE_USERINFO();
   co_return answer;
 }
 
@@ -246,7 +246,7 @@ QCoro::Task<std::optional<tixo::Json>> admin_updateUserInfomations(QByteArray js
   tixo::api::HttpHelper helper;
   auto sending = helper.admin_updateUserInfomations(std::move(jsonText));
   std::optional<tixo::Json> answer = co_await sending;
-  model_user_pool_hooks::sendTaskSignal_UPDATE_USERINFO();
+  state::model_user_pool_hooks::sendTaskSignal_UPDATE_USERINFO();
   co_return answer;
 }
 
@@ -254,7 +254,7 @@ QCoro::Task<QList<tixo::Json>> updateRelationUsers(QString groupCode, QString us
   tixo::api::HttpHelper helper;
   auto sending = helper.updateRelationUsers(groupCode, userCode, otherCode);
   QList<tixo::Json> answer = co_await sending;
-  model_user_pool_hooks::sendTaskSignal_UPDATE_USERINFO();
+  state::model_user_pool_hooks::sendTaskSignal_UPDATE_USERINFO();
   co_return answer;
 }
 
@@ -280,4 +280,4 @@ QCoro::Task<qint64> resetUserList(QByteArray jsonText) {
   co_return code;
 }
 
-}  // namespace model_user
+}  // namespace tixo::models::model_user

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace model_user {
+namespace tixo::models::model_user {
 
 // --- shared lists ---
 // The answer of the log-in call, then the logged-in member (log-in screens,
@@ -112,9 +112,9 @@ QCoro::Task<QList<tixo::Json>> setUserBlock(QString method, QString groupCode, Q
 QCoro::Task<qint64> record_Temporary_Users(QByteArray jsonText);
 QCoro::Task<qint64> resetUserList(QByteArray jsonText);
 
-}  // namespace model_user
+}  // namespace tixo::models::model_user
 
-namespace model_user_pool_hooks {
+namespace tixo::state::model_user_pool_hooks {
 
 // VEKO_SOCKETSERVICE_PROVIDER.sendTaskSignal_UPDATE_USERINFO(), queued
 // without waiting. The default starts the socket service's send; tests
@@ -126,4 +126,4 @@ void setSendTaskSignal_UPDATE_USERINFO(SendUpdateUserInfoFn fn);
 void setSocketSendTaskSignal_UPDATE_USERINFO(SendUpdateUserInfoFn fn);
 void sendTaskSignal_UPDATE_USERINFO();
 
-}  // namespace model_user_pool_hooks
+}  // namespace tixo::state::model_user_pool_hooks

@@ -3,7 +3,7 @@
 #include "api/http_helper.h"
 #include "foundation/json_write.h"
 
-namespace model_invitecode {
+namespace tixo::models::model_invitecode {
 
 QCoro::Task<QList<InviteCodePtr>> setInviteCodeList2(QString jsonText) {
   tixo::api::HttpHelper helper;
@@ -31,9 +31,9 @@ QCoro::Task<QList<tixo::Json>> getInvitationsForUser(QString groupCode, QString 
   co_return accepted;
 }
 
-}  // namespace model_invitecode
+}  // namespace tixo::models::model_invitecode
 
-namespace model_group {
+namespace tixo::models::model_group {
 
 QList<GroupMainPtr>& groupListSearchTemp() {
   static QList<GroupMainPtr> list;
@@ -72,4 +72,4 @@ QCoro::Task<QList<tixo::Json>> getTeacherTimetables(QString userCode, QString gr
   co_return answer;
 }
 
-}  // namespace model_group
+}  // namespace tixo::models::model_group

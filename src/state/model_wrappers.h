@@ -13,7 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace model_invitecode {
+namespace tixo::models::model_invitecode {
 
 // Sends jsonText (a JSON list of InviteCode::toJson objects) and answers the
 // codes the server created, in a new list.
@@ -24,9 +24,9 @@ QCoro::Task<QList<InviteCodePtr>> setInviteCodeForRelationUser(QString jsonText)
 // order.
 QCoro::Task<QList<tixo::Json>> getInvitationsForUser(QString groupCode, QString userCode);
 
-}  // namespace model_invitecode
+}  // namespace tixo::models::model_invitecode
 
-namespace model_group {
+namespace tixo::models::model_group {
 
 // The answer of the group search screen's last search; made empty on first
 // use, alive for the whole process.
@@ -45,4 +45,4 @@ QCoro::Task<QList<tixo::Json>> getTimetables(QString userCode, QString groupCode
 // The teacher timetables.
 QCoro::Task<QList<tixo::Json>> getTeacherTimetables(QString userCode, QString groupCode, QString schoolYear);
 
-}  // namespace model_group
+}  // namespace tixo::models::model_group

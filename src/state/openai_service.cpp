@@ -126,7 +126,7 @@ Json OpenAIService::requestBody(const QString& model, const QString& prompt,
   }
   content.push_back(Json{{"type", "text"}, {"text", prompt.toStdString()}});
   Json messages = Json::array();
-  messages.push_back(Json{{"role", "system"}, {"content", schedule_prompt::kSystemText}});
+  messages.push_back(Json{{"role", "system"}, {"content", tixo::foundation::schedule_prompt::kSystemText}});
   messages.push_back(Json{{"role", "user"}, {"content", std::move(content)}});
   return Json{{"model", model.toStdString()}, {"messages", std::move(messages)}};
 }
@@ -156,7 +156,7 @@ QCoro::Task<OpenAIService::Answer> OpenAIService::getChatGptResponseForVekoSched
   if (!addresses.isEmpty() && !image) {
     // The linked pages, as the API server reads them.
     QString pages;
-    const QString me = model_hooks::loggedInUser()->userCode;
+    const QString me = tixo::models::model_hooks::loggedInUser()->userCode;
     for (const QString& address : std::as_const(addresses)) {
       tixo::api::HttpHelper helper;
       auto extracting = helper.webPageExtract(address, me);
@@ -167,9 +167,9 @@ QCoro::Task<OpenAIService::Answer> OpenAIService::getChatGptResponseForVekoSched
     auto reducing = parser.extractScheduleContexts(pages);
     contexts = co_await reducing;
   }
-  const QString prompt = schedule_prompt::buildSchedulePrompt(writingTime, body, contexts);
-  const qint64 tokens =
-      estimateTokens(QString::fromLatin1(schedule_prompt::kSystemText)) + estimateTokens(prompt);
+  const QString prompt = tixo::foundation::schedule_prompt::buildSchedulePrompt(writingTime, body, contexts);
+  const qint64 tokens = estimateTokens(QString::fromLatin1(tixo::foundation::schedule_prompt::kSystemText)) +
+                        estimateTokens(prompt);
   tixoDebugEDR(QStringLiteral("OpenAIService: estimated tokens ") + QString::number(tokens));
 
   const tixo::Settings& settings = tixo::settings();
@@ -210,7 +210,7 @@ QCoro::Task<OpenAIService::Answer> OpenAIService::getChatGptResponseForVekoSched
   co_return answer;
 }
 
-namespace openai_service {
+namespace tixo::state::openai_service {
 
 QCoro::Task<bool> storeApiKey(QString key) {
   auto& store = tixo::platform::secureStore();
@@ -226,4 +226,4 @@ QCoro::Task<bool> storeApiKey(QString key) {
   co_return status == tixo::platform::SecureStoreStatus::ok;
 }
 
-}  // namespace openai_service
+}  // namespace tixo::state::openai_service

@@ -85,10 +85,10 @@ class OpenAIService {
   QString apiKey_;
 };
 
-namespace openai_service {
+namespace tixo::state::openai_service {
 
 // Stores or replaces the key in the keychain; an empty key removes it.
 // Answers whether the keychain took it.
 QCoro::Task<bool> storeApiKey(QString key);
 
-}  // namespace openai_service
+}  // namespace tixo::state::openai_service

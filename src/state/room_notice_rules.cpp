@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 namespace {
 
@@ -113,7 +113,8 @@ QString bannerText(const QString& text) {
 }
 
 QString shownNoticeImage(const QString& image) {
-  if (image.contains(QLatin1String("favicon"))) return lib_veko_data_foundation::errorImageAlterUrl();
+  if (image.contains(QLatin1String("favicon")))
+    return foundation::lib_veko_data_foundation::errorImageAlterUrl();
   return image;
 }
 
@@ -139,8 +140,8 @@ QString sharedPictureName(const QString& authorName, const QString& timeText) {
   for (QChar& c : author) {
     if (c == QLatin1Char('/') || c == QLatin1Char('\\')) c = QLatin1Char('_');
   }
-  return dio_helper::safeBaseName(QStringLiteral("TIXO_") + author + QStringLiteral("_[") + timeText +
-                                  QStringLiteral("].png"))
+  return api::dio_helper::safeBaseName(QStringLiteral("TIXO_") + author + QStringLiteral("_[") + timeText +
+                                       QStringLiteral("].png"))
       .normalized(QString::NormalizationForm_C);
 }
 
@@ -170,4 +171,4 @@ QString stateOfMenuValue(const QString& value) {
   return QString();
 }
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace chatroom {
+namespace tixo::chatroom {
 
 // The two kinds of article the article sheet shows, in this order.
 enum class Articletype { message, notification };
@@ -122,4 +122,4 @@ QList<ArticleMenuRow> articleMenuRows(Articletype type, const NoticeEntry* entry
 // The new state a menu value asks for ("" for copy and share).
 QString stateOfMenuValue(const QString& value);
 
-}  // namespace chatroom
+}  // namespace tixo::chatroom

@@ -18,7 +18,9 @@ namespace {
 
 QString scheduleTable() { return QString::fromLatin1(tixo::store::table::schedulepool); }
 
-bool isChat(const VekoSchedule& s) { return s.parentType == model_veko_schedule::kParentTypeChat; }
+bool isChat(const VekoSchedule& s) {
+  return s.parentType == tixo::models::model_veko_schedule::kParentTypeChat;
+}
 
 // Oldest update first; schedules without an update time before all others.
 bool updatedBefore(const VekoSchedulePtr& a, const VekoSchedulePtr& b) {
@@ -71,7 +73,7 @@ void SCHEDULE_INTERFACE_PROVIDER::install() {
   installed_ = true;
   connect(&VekoDatabaseHelper::instance(), &VekoDatabaseHelper::cacheWasReset, this,
           &SCHEDULE_INTERFACE_PROVIDER::clear);
-  socket_hooks::hooks().getChatSchedules2 = &reloadForSocket;
+  tixo::state::socket_hooks::hooks().getChatSchedules2 = &reloadForSocket;
 }
 
 void SCHEDULE_INTERFACE_PROVIDER::clear() {

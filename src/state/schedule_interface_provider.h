@@ -124,7 +124,7 @@ inline SCHEDULE_INTERFACE_PROVIDER& SCHEDULE_INTERFACE_INSTANCE() {
   return SCHEDULE_INTERFACE_PROVIDER::instance();
 }
 
-namespace schedule_windows {
+namespace tixo::state::schedule_windows {
 
 // Calendar days the near-term selections reach beyond today: the window
 // ends at local midnight this many days after today (exclusive).
@@ -141,4 +141,4 @@ tixo::DateTime datePlusDays(const tixo::DateTime& value, int days);
 // earlier today (the all-rooms selection does, the room selection does not).
 bool isMajor(VekoSchedule& schedule, int windowDays, bool withEndedToday);
 
-}  // namespace schedule_windows
+}  // namespace tixo::state::schedule_windows

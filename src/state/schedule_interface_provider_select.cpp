@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace schedule_windows {
+namespace tixo::state::schedule_windows {
 
 tixo::DateTime dateOf(const tixo::DateTime& value) {
   const auto f = value.toLocal().fields();
@@ -38,7 +38,7 @@ bool isMajor(VekoSchedule& s, int windowDays, bool withEndedToday) {
   return false;
 }
 
-}  // namespace schedule_windows
+}  // namespace tixo::state::schedule_windows
 
 namespace {
 
@@ -52,7 +52,7 @@ std::optional<qint64> codeOf(const QString& text) {
 }
 
 bool isLive(const VekoSchedule& s) {
-  return !s.isDeleted && s.parentType == model_veko_schedule::kParentTypeChat;
+  return !s.isDeleted && s.parentType == tixo::models::model_veko_schedule::kParentTypeChat;
 }
 
 void sortByStart(QList<VekoSchedulePtr>& list) {
@@ -85,7 +85,9 @@ QList<VekoSchedulePtr> SCHEDULE_INTERFACE_PROVIDER::get_Room_ChatSchedules(const
 QList<VekoSchedulePtr> SCHEDULE_INTERFACE_PROVIDER::get_ChatMajorSchedules() const {
   QList<VekoSchedulePtr> out;
   for (const VekoSchedulePtr& s : std::as_const(*pool_)) {
-    if (isLive(*s) && schedule_windows::isMajor(*s, schedule_windows::kAllRoomsWindowDays, true)) out << s;
+    if (isLive(*s) &&
+        tixo::state::schedule_windows::isMajor(*s, tixo::state::schedule_windows::kAllRoomsWindowDays, true))
+      out << s;
   }
   sortByStart(out);
   return out;
@@ -97,7 +99,7 @@ QList<VekoSchedulePtr> SCHEDULE_INTERFACE_PROVIDER::get_Room_ChatMajorSchedules(
   QList<VekoSchedulePtr> out;
   for (const VekoSchedulePtr& s : std::as_const(*pool_)) {
     if (isLive(*s) && s->originCode == room &&
-        schedule_windows::isMajor(*s, schedule_windows::kRoomWindowDays, false))
+        tixo::state::schedule_windows::isMajor(*s, tixo::state::schedule_windows::kRoomWindowDays, false))
       out << s;
   }
   sortByStart(out);

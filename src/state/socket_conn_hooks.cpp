@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace socket_conn_hooks {
+namespace tixo::state::socket_conn_hooks {
 
 namespace {
 
@@ -74,4 +74,4 @@ QCoro::Task<> catchUp(QString reason) {
   return nothingDone("catchUp");
 }
 
-}  // namespace socket_conn_hooks
+}  // namespace tixo::state::socket_conn_hooks

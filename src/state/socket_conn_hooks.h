@@ -18,7 +18,7 @@
 
 #include <functional>
 
-namespace socket_conn_hooks {
+namespace tixo::state::socket_conn_hooks {
 
 struct Hooks {
   // NotificationsProvider.saveFMCToken(usercode, deviceId): the answer to
@@ -55,4 +55,4 @@ bool refreshChatList();
 bool refreshGroupList();
 QCoro::Task<> catchUp(QString reason);
 
-}  // namespace socket_conn_hooks
+}  // namespace tixo::state::socket_conn_hooks

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace socket_hooks {
+namespace tixo::state::socket_hooks {
 
 namespace {
 
@@ -173,9 +173,9 @@ QCoro::Task<QList<UserPtr>> runTime_TargetUserInformationUpdate(QString groupcod
 }
 QList<UserPtr> getMyInfomationFromUserPool() {
   if (hooks().getMyInfomationFromUserPool) return hooks().getMyInfomationFromUserPool();
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = models::model_hooks::loggedInUser()->userCode;
   QList<UserPtr> mine;
-  for (const UserPtr& u : model_hooks::userPool()) {
+  for (const UserPtr& u : models::model_hooks::userPool()) {
     if (u && u->userCode == me) mine.append(u);
   }
   return mine;
@@ -247,8 +247,8 @@ void vekoSoundPlay() {
 bool isNotificationMuted(QString groupcode, QString roomcode) {
   if (hooks().isNotificationMuted)
     return hooks().isNotificationMuted(std::move(groupcode), std::move(roomcode));
-  return lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("notification_mute"), groupcode,
-                                                            roomcode);
+  return foundation::lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("notification_mute"),
+                                                                        groupcode, roomcode);
 }
 
 QCoro::Task<tixo::Json> getChatSchedules2(QString usercode) {
@@ -326,4 +326,4 @@ void endPlatformCall(QString callId) {
   }
 }
 
-}  // namespace socket_hooks
+}  // namespace tixo::state::socket_hooks

@@ -37,7 +37,7 @@ using GroupMainPtr = std::shared_ptr<GroupMain>;
 using RoomMainPtr = std::shared_ptr<RoomMain>;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
-namespace socket_hooks {
+namespace tixo::state::socket_hooks {
 
 struct Hooks {
   // --- the interface holder and the platform (read from the state holder) ---
@@ -217,4 +217,4 @@ QCoro::Task<bool> isPermissionDenied(QString permission);
 QCoro::Task<> requestPermissionOf(QString permission);
 void endPlatformCall(QString callId);
 
-}  // namespace socket_hooks
+}  // namespace tixo::state::socket_hooks

@@ -7,7 +7,7 @@
 #include <exception>
 #include <utility>
 
-namespace holder_hooks {
+namespace tixo::state::holder_hooks {
 
 namespace {
 
@@ -127,4 +127,4 @@ void pushVekoChatInterface(QObject* context, VekoChatDataPtr chatData, VEKOROOMT
   fn(context, std::move(chatData), roomType, isNew, isPrivate);
 }
 
-}  // namespace holder_hooks
+}  // namespace tixo::state::holder_hooks

@@ -22,7 +22,7 @@
 class VekoChatData;
 using VekoChatDataPtr = std::shared_ptr<VekoChatData>;
 
-namespace holder_hooks {
+namespace tixo::state::holder_hooks {
 
 // model_room.getPrivateRoom(usercode, groupCode, otherUserCode): the
 // one-to-one rooms of the two users (callers take the first; code "0" means
@@ -64,4 +64,4 @@ QCoro::Task<> moveToCIF(QString payload, QString description);
 void pushVekoChatInterface(QObject* context, VekoChatDataPtr chatData, VEKOROOMTYPE roomType, bool isNew,
                            bool isPrivate);
 
-}  // namespace holder_hooks
+}  // namespace tixo::state::holder_hooks

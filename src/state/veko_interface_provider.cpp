@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace prefs_api = lib_veko_data_shared_preference;
+namespace prefs_api = tixo::foundation::lib_veko_data_shared_preference;
 
 // Both flags are stored under the key scheme with the parts "0" and "0".
 const QString& flagPart() {

@@ -21,7 +21,7 @@
 #include <optional>
 #include <utility>
 
-using namespace holder_codes;
+using namespace tixo::state::holder_codes;
 
 namespace {
 
@@ -146,7 +146,7 @@ VekoChatDataPtr VEKO_INTERFACE_PROVIDER::getChatDataByRoomCode(const QString& ro
 
 QCoro::Task<QList<tixo::Json>> VEKO_INTERFACE_PROVIDER::setChatLastRead(QString roomcode, QString msgcode) {
   // A message the server has not stored yet has no read mark to store.
-  if (lib_veko_data_foundation::isTemporaryCode(msgcode)) co_return QList<tixo::Json>{};
+  if (tixo::foundation::lib_veko_data_foundation::isTemporaryCode(msgcode)) co_return QList<tixo::Json>{};
   const QString usercode = myCode();
   try {
     auto asking = apiClient->setChatLastRead(usercode, std::move(roomcode), std::move(msgcode));
@@ -222,7 +222,7 @@ QCoro::Task<ChatMessageList> VEKO_INTERFACE_PROVIDER::messageUpdate(QString desc
   const QString me = myCode();
   ChatMessageList fresh;
   try {
-    auto updating = holder_hooks::updateChatMessagePool(me, description);
+    auto updating = tixo::state::holder_hooks::updateChatMessagePool(me, description);
     fresh = co_await updating;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("messageUpdate() message pool update failed: ") +
@@ -238,7 +238,7 @@ QCoro::Task<ChatMessageList> VEKO_INTERFACE_PROVIDER::messageUpdate(QString desc
   for (const ChatMessagePtr& message : std::as_const(fresh)) {
     VekoChatDataPtr chat = getChatDataByRoomCode(message->roomcode);
     if (!chat) {
-      auto asking = holder_hooks::getRoomByRoomCode(me, message->roomcode);
+      auto asking = tixo::state::holder_hooks::getRoomByRoomCode(me, message->roomcode);
       const QList<RoomMainPtr> rooms = co_await asking;
       if (rooms.isEmpty() || !rooms.first()) continue;  // left unfiled
       // Another message of the room may have brought it in while we waited.
@@ -301,8 +301,8 @@ QCoro::Task<QList<tixo::Json>> VEKO_INTERFACE_PROVIDER::update_ChatData_LastRead
       // The mark is on the newest held message already: newer ones may be
       // waiting on the server.
       try {
-        auto syncing =
-            holder_hooks::updateChatMessagePool(me, QStringLiteral("update_ChatData_LastRead_ByRoomCode()"));
+        auto syncing = tixo::state::holder_hooks::updateChatMessagePool(
+            me, QStringLiteral("update_ChatData_LastRead_ByRoomCode()"));
         co_await syncing;
       } catch (const std::exception& e) {
         tixoDebugPrint(QStringLiteral("update_ChatData_LastRead_ByRoomCode() message sync failed: ") +

@@ -5,7 +5,7 @@
 #include <QString>
 #include "models/model_room_main.h"
 
-namespace holder_codes {
+namespace tixo::state::holder_codes {
 
 // "0": nobody, no group, no room.
 inline const QString& noCode() {
@@ -20,8 +20,8 @@ inline const QString& addGroupCard() {
 }
 
 // Room types: public "1", personal "2".
-using room_types::personalType;
-using room_types::publicType;
+using models::room_types::personalType;
+using models::room_types::publicType;
 
 // The built-in support member every group holds.
 inline const QString& supportCode() {
@@ -35,4 +35,4 @@ inline const QString& teacherType() {
   return t;
 }
 
-}  // namespace holder_codes
+}  // namespace tixo::state::holder_codes

@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-using namespace holder_codes;
+using namespace tixo::state::holder_codes;
 
 namespace {
 
@@ -45,8 +45,8 @@ QString poolTable() { return QString::fromLatin1(tixo::store::table::userpool); 
 QCoro::Task<QList<UserPtr>> membersFromServer(QString groupcode, QString usercode, bool force,
                                               bool withretired, QString caller) {
   try {
-    auto asking =
-        model_user::getUserListByGroupCode(std::move(groupcode), std::move(usercode), force, withretired);
+    auto asking = tixo::models::model_user::getUserListByGroupCode(std::move(groupcode), std::move(usercode),
+                                                                   force, withretired);
     QList<UserPtr> answer = co_await asking;
     answer.removeAll(nullptr);
     co_return answer;
@@ -156,7 +156,7 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::updateLoginUserInfo(GroupMainPtr group, U
     const qsizetype at = userPool.indexOf(userinfo->groupCode, userinfo->userCode);
     if (at >= 0) userPool.replaceAt(at, userinfo);
     if (GroupMainPtr held = heldGroup(userinfo->groupCode)) setCurrentGroupInfo(std::move(held));
-    QList<UserPtr>& models = model_user::userList();
+    QList<UserPtr>& models = tixo::models::model_user::userList();
     models.clear();
     models.append(userinfo);
     co_return;
@@ -387,9 +387,9 @@ void VEKO_INTERFACE_PROVIDER::readAheadUserPool() {
 
 void VEKO_INTERFACE_PROVIDER::dropReadAheads() {
   pendingUserPoolRead().reset();
-  model_room::dropStoredRoomsReadAhead();
-  model_box_main::dropStoredBoxesReadAhead();
-  model_chat_message::dropStoredMessagesReadAhead();
+  tixo::models::model_room::dropStoredRoomsReadAhead();
+  tixo::box::model::model_box_main::dropStoredBoxesReadAhead();
+  tixo::models::model_chat_message::dropStoredMessagesReadAhead();
 }
 
 QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMainPtr> groups) {
@@ -466,7 +466,7 @@ UserPtr VEKO_INTERFACE_PROVIDER::PickUserFromPool(const QString& groupcode, cons
     return accountUser;
   }
   if (UserPtr pooled = userPool.pick(groupcode, usercode, withretired)) return pooled;
-  return model_hooks::placeholderUser(groupcode, usercode);
+  return tixo::models::model_hooks::placeholderUser(groupcode, usercode);
 }
 
 UserPtr VEKO_INTERFACE_PROVIDER::PickTeacherFromPool_By_GradeAnClassNumber(const QString& groupcode,
@@ -544,7 +544,8 @@ QCoro::Task<QList<UserPtr>> VEKO_INTERFACE_PROVIDER::runTime_TargetUserInformati
 // --- bulk member update ---
 
 UserPtr VEKO_INTERFACE_PROVIDER::getMostRecentlyUpdatedMemberForBulk() const {
-  return model_user::newestModified(userPool, [](const User& u) { return u.groupCode != noCode(); });
+  return tixo::models::model_user::newestModified(userPool,
+                                                  [](const User& u) { return u.groupCode != noCode(); });
 }
 
 QCoro::Task<> VEKO_INTERFACE_PROVIDER::getGroupMemberListBulk(QString groupcode) {

@@ -23,7 +23,7 @@ std::optional<UserType> roleOf(const QString& userType) {
 }
 
 QString roleWord(GroupType groupType, UserType role) {
-  return group_role_mapper::getGroupRoleDisplay(groupType, role).label;
+  return tixo::models::group_role_mapper::getGroupRoleDisplay(groupType, role).label;
 }
 
 // Each name followed by a blank, without separator.
@@ -70,7 +70,7 @@ QString VEKO_INTERFACE_PROVIDER::genSearchingTable(const GroupMain& group, User&
   const QString paddedClass = user.userClass.rightJustified(kClassWidth, u'0');
   const QString paddedNumber = user.userNumber.rightJustified(kNumberWidth, u'0');
 
-  if (!group_type::isSchoolOrAcademy(group.type)) {
+  if (!tixo::models::group_type::isSchoolOrAcademy(group.type)) {
     text += roleWord(group.type, *role) + u' ' + user.userDept + u' ' + user.userDuty + u' ';
     const QList<UserPtr> related = user.userRelations();
     if (!related.isEmpty()) text += QStringLiteral("연계사용자 ") + namesOf(related);

@@ -44,7 +44,7 @@ QCoro::Task<> lastReadForSocket(QString roomcode, bool isAllRead, bool useNotify
 
 // What the socket handlers ask of this holder.
 void installSocketHooks(VEKO_INTERFACE_PROVIDER* holder) {
-  socket_hooks::Hooks& h = socket_hooks::hooks();
+  tixo::state::socket_hooks::Hooks& h = tixo::state::socket_hooks::hooks();
   h.checkAndSetupUserPool = [holder](QString groupcode, QString usercode) {
     return holder->checkAndSetupUserPool(std::move(groupcode), std::move(usercode));
   };
@@ -64,25 +64,26 @@ void installSocketHooks(VEKO_INTERFACE_PROVIDER* holder) {
 
 void VEKO_INTERFACE_PROVIDER::install() {
   // The holder lives as long as the process, so the hooks may keep `this`.
-  model_hooks::setPickUserFromPool(
+  tixo::models::model_hooks::setPickUserFromPool(
       [this](const QString& groupcode, const QString& usercode, bool withretired) {
         return PickUserFromPool(groupcode, usercode, withretired);
       });
-  model_hooks::setLoggedInUser([this] { return userinfo; });
-  model_hooks::setRoomStructure([this]() -> RoomMainStructure& { return roomStructure; });
-  model_hooks::setSetChatLastRead([this](QString roomcode, QString msgcode) {
+  tixo::models::model_hooks::setLoggedInUser([this] { return userinfo; });
+  tixo::models::model_hooks::setRoomStructure([this]() -> RoomMainStructure& { return roomStructure; });
+  tixo::models::model_hooks::setSetChatLastRead([this](QString roomcode, QString msgcode) {
     return setChatLastRead(std::move(roomcode), std::move(msgcode));
   });
-  model_hooks::setGetArticles(&articlesFromServer);
-  model_hooks::setGetChatDataByRoomCode(
+  tixo::models::model_hooks::setGetArticles(&articlesFromServer);
+  tixo::models::model_hooks::setGetChatDataByRoomCode(
       [this](const QString& roomcode) { return getChatDataByRoomCode(roomcode); });
-  model_hooks::setUserPool([this] { return userPool.list(); });
-  model_hooks::setFindInUserPool([this](const QString& groupcode, const QString& usercode) {
+  tixo::models::model_hooks::setUserPool([this] { return userPool.list(); });
+  tixo::models::model_hooks::setFindInUserPool([this](const QString& groupcode, const QString& usercode) {
     return userPool.find(groupcode, usercode);
   });
-  model_hooks::setAppendToUserPool([this](UserPtr user) { userPool.append(std::move(user)); });
-  model_hooks::setRecordToUserPool([this](UserPtr user) { return recordToUserPool(std::move(user)); });
-  model_hooks::setFnCurrentGroupInfo([this] { return fnCurrentGroupInfo(); });
+  tixo::models::model_hooks::setAppendToUserPool([this](UserPtr user) { userPool.append(std::move(user)); });
+  tixo::models::model_hooks::setRecordToUserPool(
+      [this](UserPtr user) { return recordToUserPool(std::move(user)); });
+  tixo::models::model_hooks::setFnCurrentGroupInfo([this] { return fnCurrentGroupInfo(); });
 
   installSocketHooks(this);
   Badgeprovider::instance().install();
@@ -90,8 +91,8 @@ void VEKO_INTERFACE_PROVIDER::install() {
   connect(databaseHelper, &VekoDatabaseHelper::cacheWasReset, this,
           &VEKO_INTERFACE_PROVIDER::clearPoolsAfterCacheReset, Qt::UniqueConnection);
 
-  lib_veko_data_shared_preference::setPreferenceStoreSource([this] { return prefs; });
-  lib_veko_data_shared_preference::setStaffCheck([] { return isCORVEX_CREW(); });
+  tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource([this] { return prefs; });
+  tixo::foundation::lib_veko_data_shared_preference::setStaffCheck([] { return isCORVEX_CREW(); });
 
   installed_ = true;
   requestPreferences();

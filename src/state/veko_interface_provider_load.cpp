@@ -255,9 +255,9 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     // read and parsed beside the steps before the ones that take them (only
     // the main window reads the messages).
     readAheadUserPool();
-    model_room::readAheadStoredRooms();
-    model_box_main::readAheadStoredBoxes();
-    if (!issubwindow) model_chat_message::readAheadStoredMessages();
+    tixo::models::model_room::readAheadStoredRooms();
+    tixo::box::model::model_box_main::readAheadStoredBoxes();
+    if (!issubwindow) tixo::models::model_chat_message::readAheadStoredMessages();
 
     // From here on every step is guarded (runStep): at a start, whatever one
     // of them meets, the later ones still run on the local tables.
@@ -266,7 +266,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
                               updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true));
     co_await refreshing;
 
-    QList<UserPtr>& models = model_user::userList();
+    QList<UserPtr>& models = tixo::models::model_user::userList();
     models.clear();
     models.append(userinfo);
 
@@ -289,7 +289,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     // refused call does; the member pool is still read from its table.
     QList<GroupMainPtr> groups;
     try {
-      auto groupFetch = model_user::getGroup(me);
+      auto groupFetch = tixo::models::model_user::getGroup(me);
       groups = co_await groupFetch;
     } catch (const std::exception& e) {
       if (!passOver) throw;
@@ -305,12 +305,12 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     // The stored rooms are in the structure before the fetch: a failed fetch
     // leaves them there.
     roomStructure.clear();
-    model_room::GetRoomStructureOptions roomOptions;
+    tixo::models::model_room::GetRoomStructureOptions roomOptions;
     roomOptions.enable_update = !isLoginProcess;
     roomOptions.isLaunchTime = true;
     roomOptions.isLoginTime = isLoginProcess;
-    auto roomFetch =
-        runStep("model_room.getRoomStructure", passOver, model_room::getRoomStructure(me, roomOptions));
+    auto roomFetch = runStep("model_room.getRoomStructure", passOver,
+                             tixo::models::model_room::getRoomStructure(me, roomOptions));
     co_await roomFetch;
 
     tixoDebugPrint(QStringLiteral("-- 초기셋업 실행!!!! isLoginProcess: ") +
@@ -318,24 +318,24 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     messagePool.clear();
 
     setProcessingLabel(QStringLiteral("박스 메시지 확인 및 설정 중···"), isLoginProcess);
-    auto boxSync = runStep(
-        "model_box_main.updateBoxPool", passOver,
-        model_box_main::updateBoxPool(QString(), me, QStringLiteral("loadAppInitData"), isLoginProcess));
+    auto boxSync = runStep("model_box_main.updateBoxPool", passOver,
+                           tixo::box::model::model_box_main::updateBoxPool(
+                               QString(), me, QStringLiteral("loadAppInitData"), isLoginProcess));
     co_await boxSync;
 
     if (tixo::platform::isDesktop() && issubwindow) {
       setProcessingLabel(QStringLiteral("생기부 문서 확인 및 설정 중···"), isLoginProcess);
-      auto documents =
-          runStep("model_main.updateEdrMainPool", passOver, model_main::updateEdrMainPool(isLoginProcess));
+      auto documents = runStep("model_main.updateEdrMainPool", passOver,
+                               tixo::state::model_main::updateEdrMainPool(isLoginProcess));
       co_await documents;
       setProcessingLabel(QStringLiteral("생기부 권한 확인 및 설정 중···"), isLoginProcess);
       auto permissions = runStep("model_permission.updateEdrPermissionPool", passOver,
-                                 model_permission::updateEdrPermissionPool(me, isLoginProcess));
+                                 tixo::state::model_permission::updateEdrPermissionPool(me, isLoginProcess));
       co_await permissions;
     }
 
     if (!issubwindow) {
-      model_chat_message::UpdateChatMessagePoolOptions messageOptions;
+      tixo::models::model_chat_message::UpdateChatMessagePoolOptions messageOptions;
       messageOptions.storeflag = true;
       messageOptions.isLaunchTime = true;
       if (isLoginProcess) {
@@ -349,7 +349,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
         messageOptions.description = QStringLiteral("app launch");
       }
       auto messageSync = runStep("model_ChatMessage.updateChatMessagePool", passOver,
-                                 model_chat_message::updateChatMessagePool(me, messageOptions));
+                                 tixo::models::model_chat_message::updateChatMessagePool(me, messageOptions));
       co_await messageSync;
     }
 
@@ -397,7 +397,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
       tixo::startup::afterFirstScreen().start(
           [usercode = userinfo->userCode, device = deviceId] {
             try {
-              return socket_conn_hooks::saveFMCToken(usercode, device.value_or(QString()));
+              return tixo::state::socket_conn_hooks::saveFMCToken(usercode, device.value_or(QString()));
             } catch (const std::exception& e) {
               tixoDebugPrint(QStringLiteral("loadAppInitData_sub(): saveFMCToken() ") + errorText(e));
               return nothingToDo();
@@ -472,7 +472,7 @@ void VEKO_INTERFACE_PROVIDER::forgetStoredUser() {
   accountUser = std::make_shared<User>();
   userinfo = std::make_shared<User>();
   userPool.clear();
-  model_user::userList().clear();
+  tixo::models::model_user::userList().clear();
   localUserRows.clear();
   isLoginProcess = false;
   isInitLoading = false;

@@ -4,7 +4,7 @@
 #include "state/veko_interface_provider.h"
 #include "state/veko_interface_provider_codes.h"
 
-using namespace holder_codes;
+using namespace tixo::state::holder_codes;
 
 QString VEKO_INTERFACE_PROVIDER::myCode() const { return userinfo ? userinfo->userCode : noCode(); }
 

@@ -59,7 +59,7 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
     const QString me = myCode();
     const QString otherGroup = user->groupCode;
     const QString other = user->userCode;
-    auto asking = holder_hooks::getPrivateRoom(me, otherGroup, other);
+    auto asking = tixo::state::holder_hooks::getPrivateRoom(me, otherGroup, other);
     const QList<RoomMainPtr> rooms = co_await asking;
     if (rooms.isEmpty() || !rooms.first()) {
       tixoDebugPrint(kWhat + QStringLiteral("(): no room answered"));
@@ -76,9 +76,9 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
       payload["msgCode"] = "";
       payload["pageRoute"] = "";
       payload["analytics_label"] = "";
-      auto moving =
-          holder_hooks::moveToCIF(QString::fromStdString(tixo::jsonText(payload)),
-                                  kWhat + QStringLiteral(": ourPrivateRoom.roomCode: ") + room->roomCode);
+      auto moving = tixo::state::holder_hooks::moveToCIF(
+          QString::fromStdString(tixo::jsonText(payload)),
+          kWhat + QStringLiteral(": ourPrivateRoom.roomCode: ") + room->roomCode);
       co_await moving;
       co_return;
     }
@@ -115,7 +115,7 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
       chatData->setRoomMember(members);
     }
 
-    auto syncing = holder_hooks::updateChatMessagePool(me, kWhat);
+    auto syncing = tixo::state::holder_hooks::updateChatMessagePool(me, kWhat);
     co_await syncing;
     // A room the server does not hold yet has no read mark to store (and
     // must not leave a row of room "0" in the local room table).
@@ -127,7 +127,8 @@ QCoro::Task<> VEKO_INTERFACE_PROVIDER::goto_PrivateConversation_ChatInterface(QO
       tixoDebugPrint(kWhat + QStringLiteral("(): the calling screen closed"));
       co_return;
     }
-    holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, true, false);
+    tixo::state::holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, true,
+                                                     false);
   } catch (const std::exception& e) {
     tixoDebugPrint(kWhat + QStringLiteral("() failed: ") + QString::fromUtf8(e.what()));
   }

@@ -19,7 +19,7 @@ void AdvertisementTimer::incrementTimer() {
   Q_EMIT changed();
 }
 
-namespace lib_Advertisement_Widgets {
+namespace tixo::widgets::lib_Advertisement_Widgets {
 namespace {
 
 BannerSources& sources() {
@@ -35,11 +35,12 @@ QColor drawColor() {
 QString drawSentence() {
   const QStringList& words = leadWords();
   const auto& pick = sources().leadWordIndex;
-  const int n = pick ? pick(int(words.size())) : int(random_word_kor::systemRandom()(words.size()));
+  const int n =
+      pick ? pick(int(words.size())) : int(foundation::random_word_kor::systemRandom()(words.size()));
   const QString lead = words.value(n);
   const auto& phrase = sources().phrase;
   return lead + QLatin1Char(' ') +
-         (phrase ? phrase() : random_word_kor::phraseGenerator().generatePhraseRandom());
+         (phrase ? phrase() : foundation::random_word_kor::phraseGenerator().generatePhraseRandom());
 }
 
 }  // namespace
@@ -78,9 +79,9 @@ QWidget* ADVERTISEMENT_FRAME_STD(GroupType type, QWidget* parent) {
   return frame;
 }
 
-}  // namespace lib_Advertisement_Widgets
+}  // namespace tixo::widgets::lib_Advertisement_Widgets
 
-using namespace lib_Advertisement_Widgets;
+using namespace tixo::widgets::lib_Advertisement_Widgets;
 
 AdvertisementBanner::AdvertisementBanner(GroupType type, AdvertisementTimer* counter, QWidget* parent)
     : QWidget(parent),
@@ -125,7 +126,7 @@ void AdvertisementBanner::rebuild() {
 QColor AdvertisementBanner::textColor() const { return VekoColors::getBWContrastColor(bannerColor_); }
 
 QString AdvertisementBanner::headline() const {
-  return QStringLiteral("광고: ") + group_type::toString(type_);
+  return QStringLiteral("광고: ") + tixo::models::group_type::toString(type_);
 }
 
 QString AdvertisementBanner::counterText() const {
@@ -154,8 +155,8 @@ void AdvertisementBanner::paintEvent(QPaintEvent*) {
 
   const QColor ink = textColor();
   p.setPen(ink);
-  QFont head = lib_veko_ui::vekoFont(16, QFont::Black);
-  QFont body = lib_veko_ui::vekoFont(14, QFont::Black);
+  QFont head = tixo::widgets::lib_veko_ui::vekoFont(16, QFont::Black);
+  QFont body = tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Black);
   body.setLetterSpacing(QFont::AbsoluteSpacing, 2);
   const QFontMetricsF headMetrics(head);
   const QFontMetricsF bodyMetrics(body);
@@ -168,7 +169,7 @@ void AdvertisementBanner::paintEvent(QPaintEvent*) {
   p.drawText(bodyRect, Qt::AlignCenter, bodyMetrics.elidedText(sentence_, Qt::ElideRight, card.width()));
 
   constexpr qreal kCounterInset = 5;
-  QFont small = lib_veko_ui::vekoFont(10);
+  QFont small = tixo::widgets::lib_veko_ui::vekoFont(10);
   p.setFont(small);
   const QFontMetricsF smallMetrics(small);
   const QString count = counterText();

@@ -43,7 +43,7 @@ class AdvertisementTimer : public QObject {
   int timer_ = 0;
 };
 
-namespace lib_Advertisement_Widgets {
+namespace tixo::widgets::lib_Advertisement_Widgets {
 
 inline constexpr tixo::Millis kColorPeriod{15000};  // a new colour and sentence
 inline constexpr tixo::Millis kCountPeriod{1000};   // the corner counter
@@ -75,7 +75,7 @@ QUrl productUrl();
 // else an empty widget of no size.
 QWidget* ADVERTISEMENT_FRAME_STD(GroupType type, QWidget* parent = nullptr);
 
-}  // namespace lib_Advertisement_Widgets
+}  // namespace tixo::widgets::lib_Advertisement_Widgets
 
 class AdvertisementBanner : public QWidget {
   Q_OBJECT

@@ -28,9 +28,9 @@
 #include <exception>
 #include <utility>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 
@@ -278,4 +278,4 @@ QCoro::Task<> pickFilesAndSend(QObject* context, VekoChatDataPtr room) {
   co_await starting;
 }
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

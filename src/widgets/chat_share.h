@@ -23,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-namespace api_chatDrive {
+namespace tixo::socket::api_chatDrive {
 
 // At most this many files, and this many bytes in all, go out at once (the
 // byte limit is the server's upload bound, not 300 MiB).
@@ -100,4 +100,4 @@ QCoro::Task<> checkFilePermission();
 // into the room.
 QCoro::Task<> pickFilesAndSend(QObject* context, VekoChatDataPtr room);
 
-}  // namespace api_chatDrive
+}  // namespace tixo::socket::api_chatDrive

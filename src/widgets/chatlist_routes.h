@@ -23,13 +23,13 @@
 
 #include <functional>
 
-namespace chat_pickers {
+namespace tixo::widgets::chat_pickers {
 
 using ChatCreatedFn = std::function<QCoro::Task<>(VekoChatDataPtr chatData)>;
 using InvitedFn = std::function<QCoro::Task<>(QStringList codes)>;
 using UsersPickedFn = std::function<void(QList<UserPtr> users)>;
 
-}  // namespace chat_pickers
+}  // namespace tixo::widgets::chat_pickers
 
 namespace tixo::routes {
 
@@ -61,7 +61,7 @@ struct NewChatPickerArgs {
   static constexpr char kScreen[] = "VekoCreateChatView";
   GroupMainPtr group{};
   QString chatRoomType = QStringLiteral("personal");  // "public" or "personal"
-  chat_pickers::ChatCreatedFn onChatCreated{};
+  widgets::chat_pickers::ChatCreatedFn onChatCreated{};
   static constexpr auto fields() {
     return std::tuple{arg("group", &NewChatPickerArgs::group),
                       arg("chatRoomType", &NewChatPickerArgs::chatRoomType),
@@ -73,8 +73,8 @@ struct InvitePickerArgs {
   static constexpr char kScreen[] = "VekoChatInviteMembersView";
   GroupMainPtr group{};
   VekoChatDataPtr chatData{};
-  QStringList memberCodes{};            // the room's present members
-  chat_pickers::InvitedFn onInvited{};  // the room's completion: the picked codes
+  QStringList memberCodes{};                     // the room's present members
+  widgets::chat_pickers::InvitedFn onInvited{};  // the room's completion: the picked codes
   static constexpr auto fields() {
     return std::tuple{arg("group", &InvitePickerArgs::group),
                       requiredArg("chatData", &InvitePickerArgs::chatData),
@@ -86,7 +86,7 @@ struct InvitePickerArgs {
 struct UserPickerArgs {
   static constexpr char kScreen[] = "VekoPickUserView";
   GroupMainPtr group{};
-  chat_pickers::UsersPickedFn onUsersPicked{};
+  widgets::chat_pickers::UsersPickedFn onUsersPicked{};
   QStringList excludedUserCodes{};
   QStringList excludedUserTypes{};
   static constexpr auto fields() {
@@ -112,7 +112,7 @@ struct MemberListArgs {
 
 }  // namespace tixo::routes
 
-namespace chat_pickers {
+namespace tixo::widgets::chat_pickers {
 
 // Open the picker and complete when it has closed (at once when the
 // navigator shows no widgets).
@@ -122,4 +122,4 @@ QCoro::Task<> showInvitePicker(GroupMainPtr group, VekoChatDataPtr chatData, QSt
 QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QStringList excludedUserCodes,
                              QStringList excludedUserTypes);
 
-}  // namespace chat_pickers
+}  // namespace tixo::widgets::chat_pickers

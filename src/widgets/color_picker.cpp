@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace veko_color_picker {
+namespace tixo::widgets::veko_color_picker {
 
 const QList<QColor>& roomBackgroundPalette() {
   static const QList<QColor> palette = {
@@ -46,7 +46,7 @@ int cellAt(qreal screenWidth, int count, QPointF point) {
   return -1;
 }
 
-}  // namespace veko_color_picker
+}  // namespace tixo::widgets::veko_color_picker
 
 namespace {
 
@@ -85,7 +85,8 @@ VekoColorPicker::VekoColorPicker(SelectAction onSelect, QList<QColor> palette, V
   setCursor(Qt::PointingHandCursor);
   if (chatData_) {
     const RoomMainPtr room = chatData_->getRoomInfo();
-    selected_ = lib_veko_data_shared_preference::getVekoPreferInt(room->groupCode, room->roomCode);
+    selected_ =
+        tixo::foundation::lib_veko_data_shared_preference::getVekoPreferInt(room->groupCode, room->roomCode);
   }
 }
 
@@ -94,17 +95,19 @@ void VekoColorPicker::selectCell(int index) {
   if (onSelect_) onSelect_(index);
   if (chatData_) {
     const RoomMainPtr room = chatData_->getRoomInfo();
-    lib_veko_data_shared_preference::setVekoPreferInt(room->groupCode, room->roomCode, index);
+    tixo::foundation::lib_veko_data_shared_preference::setVekoPreferInt(room->groupCode, room->roomCode,
+                                                                        index);
   }
   selected_ = index;
   update();
 }
 
 int VekoColorPicker::heightForWidth(int width) const {
-  const int rows =
-      std::max(1, int((palette_.size() + veko_color_picker::kColumns - 1) / veko_color_picker::kColumns));
-  const qreal row = veko_color_picker::blockHeight(width) - veko_color_picker::kCellGap;
-  return std::max(0, int(std::ceil(rows * row + veko_color_picker::kCellGap)));
+  const int rows = std::max(1, int((palette_.size() + tixo::widgets::veko_color_picker::kColumns - 1) /
+                                   tixo::widgets::veko_color_picker::kColumns));
+  const qreal row =
+      tixo::widgets::veko_color_picker::blockHeight(width) - tixo::widgets::veko_color_picker::kCellGap;
+  return std::max(0, int(std::ceil(rows * row + tixo::widgets::veko_color_picker::kCellGap)));
 }
 
 QSize VekoColorPicker::sizeHint() const {
@@ -113,7 +116,7 @@ QSize VekoColorPicker::sizeHint() const {
 }
 
 void VekoColorPicker::paintEvent(QPaintEvent*) {
-  using namespace veko_color_picker;
+  using namespace tixo::widgets::veko_color_picker;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const qreal w = width();
@@ -141,6 +144,7 @@ void VekoColorPicker::paintEvent(QPaintEvent*) {
 
 void VekoColorPicker::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const int index = veko_color_picker::cellAt(width(), int(palette_.size()), event->position());
+  const int index =
+      tixo::widgets::veko_color_picker::cellAt(width(), int(palette_.size()), event->position());
   if (index >= 0) selectCell(index);
 }

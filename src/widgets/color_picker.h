@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace veko_color_picker {
+namespace tixo::widgets::veko_color_picker {
 
 // The room backgrounds, by index (the stored choice is the index).
 const QList<QColor>& roomBackgroundPalette();
@@ -35,7 +35,7 @@ QList<QRectF> cellRects(qreal screenWidth, int count);
 // The index of the cell under a point, or -1.
 int cellAt(qreal screenWidth, int count, QPointF point);
 
-}  // namespace veko_color_picker
+}  // namespace tixo::widgets::veko_color_picker
 
 class VekoColorPicker : public QWidget {
   Q_OBJECT

@@ -16,7 +16,7 @@
 
 #include <exception>
 
-namespace loading_dialog {
+namespace tixo::widgets::loading_dialog {
 
 QPointer<tixo::widgets::DialogLayer> showLoadingDialog(QWidget* context, const QString& message) {
   auto* layer = new tixo::widgets::DialogLayer(context);
@@ -48,9 +48,9 @@ void closeLoadingDialog(const QPointer<tixo::widgets::DialogLayer>& dialog) {
   dialog->deleteLater();
 }
 
-}  // namespace loading_dialog
+}  // namespace tixo::widgets::loading_dialog
 
-namespace showMySnackBar {
+namespace tixo::widgets::showMySnackBar {
 
 QLabel* showErrorSnackBar(QWidget* context, const QString& text) {
   QLabel* bar = tixo::widgets::showSnackBar(context, text, QString(), nullptr);
@@ -75,9 +75,9 @@ QLabel* showErrorSnackBar(QWidget* context, const QString& text) {
   return bar;
 }
 
-}  // namespace showMySnackBar
+}  // namespace tixo::widgets::showMySnackBar
 
-namespace edr_memo {
+namespace tixo::widgets::edr_memo {
 
 EditTcommentDialog::EditTcommentDialog(QWidget* context, SaveFn saveFn, const QString& startText,
                                        const UserPtr& user)
@@ -172,11 +172,11 @@ QCoro::Task<> EditTcommentDialog::save() {
   error_->show();
 }
 
-}  // namespace edr_memo
+}  // namespace tixo::widgets::edr_memo
 
-QCoro::Task<> showEditTcommentModal(QWidget* context, edr_memo::SaveFn save, QString startText,
+QCoro::Task<> showEditTcommentModal(QWidget* context, tixo::widgets::edr_memo::SaveFn save, QString startText,
                                     UserPtr user) {
-  auto* dialog = new edr_memo::EditTcommentDialog(context, std::move(save), startText, user);
+  auto* dialog = new tixo::widgets::edr_memo::EditTcommentDialog(context, std::move(save), startText, user);
   auto asking = tixo::widgets::askDialog(dialog, context);
   co_await asking;
 }

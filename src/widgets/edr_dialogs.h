@@ -25,7 +25,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace loading_dialog {
+namespace tixo::widgets::loading_dialog {
 
 // Shows the loading layer in the window of `context`; null when there is no
 // window to stand in.
@@ -33,16 +33,16 @@ QPointer<tixo::widgets::DialogLayer> showLoadingDialog(QWidget* context, const Q
 // Closes the layer showLoadingDialog returned (nothing when it is gone).
 void closeLoadingDialog(const QPointer<tixo::widgets::DialogLayer>& dialog);
 
-}  // namespace loading_dialog
+}  // namespace tixo::widgets::loading_dialog
 
-namespace showMySnackBar {
+namespace tixo::widgets::showMySnackBar {
 
 // The error bar over the foot of context's window; null without a window.
 QLabel* showErrorSnackBar(QWidget* context, const QString& text);
 
-}  // namespace showMySnackBar
+}  // namespace tixo::widgets::showMySnackBar
 
-namespace edr_memo {
+namespace tixo::widgets::edr_memo {
 
 inline constexpr auto kTitle = "선생님 메모 수정하기";
 inline constexpr auto kSave = "저장하기";
@@ -73,8 +73,9 @@ class EditTcommentDialog : public tixo::widgets::DialogLayer {
   bool saving_ = false;
 };
 
-}  // namespace edr_memo
+}  // namespace tixo::widgets::edr_memo
 
 // Shows the memo dialog and completes when it has closed (saved, or closed
 // with "×").
-QCoro::Task<> showEditTcommentModal(QWidget* context, edr_memo::SaveFn save, QString startText, UserPtr user);
+QCoro::Task<> showEditTcommentModal(QWidget* context, tixo::widgets::edr_memo::SaveFn save, QString startText,
+                                    UserPtr user);

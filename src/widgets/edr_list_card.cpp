@@ -15,7 +15,7 @@ namespace {
 constexpr int kCardPadding = 10;
 constexpr int kTickSide = 22;
 constexpr QRgb kSubtitleColor = 0xFF808080u;
-constexpr QRgb kTickColor = lib_veko_ui::kVekoMainColor;
+constexpr QRgb kTickColor = tixo::widgets::lib_veko_ui::kVekoMainColor;
 constexpr QRgb kUntickedColor = 0xFFBABABAu;
 }  // namespace
 
@@ -79,8 +79,8 @@ void VekoEdrListCardWidget::paintEvent(QPaintEvent*) {
   const qreal textLeft = kCardPadding + kPictureSide + kCardPadding;
   const qreal textRight = width() - kCardPadding - kTickSide - kCardPadding;
   const QRectF textBox(textLeft, 0, std::max<qreal>(0, textRight - textLeft), height());
-  const QFont titleFont = lib_veko_ui::vekoFont(14, QFont::Bold);
-  const QFont subFont = lib_veko_ui::vekoFont(12);
+  const QFont titleFont = tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold);
+  const QFont subFont = tixo::widgets::lib_veko_ui::vekoFont(12);
   const QFontMetricsF tm(titleFont);
   const QFontMetricsF sm(subFont);
   // The subtitle's own trailing line break adds no visible line.

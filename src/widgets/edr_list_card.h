@@ -17,7 +17,7 @@
 
 #include <functional>
 
-namespace veko_edr_card {
+namespace tixo::widgets::veko_edr_card {
 inline constexpr QRgb kTitleColor = 0xFF000000u;
 }
 
@@ -28,7 +28,7 @@ class VekoEdrListCardWidget : public QWidget {
   VekoEdrListCardWidget(QString subtitle, EdrUserProvider* memberHolder, QString userImage,
                         VekoListCardModel* checkModel, std::function<void()> onTap, QString checkKey,
                         QString thumbnail, QString title,
-                        QColor titleColor = QColor::fromRgba(veko_edr_card::kTitleColor),
+                        QColor titleColor = QColor::fromRgba(tixo::widgets::veko_edr_card::kTitleColor),
                         QWidget* parent = nullptr);
 
   static constexpr VekoListCardType kCardType = VekoListCardType::selectitem;

@@ -2,7 +2,7 @@
 
 #include "widgets/holder_registry.h"
 
-namespace edr_mode {
+namespace tixo::widgets::edr_mode {
 
 IsPortfolioEditEnvProvider& portfolioEditEnv() {
   if (auto* registered = tixo::shell::lookupHolder<IsPortfolioEditEnvProvider>()) return *registered;
@@ -10,4 +10,4 @@ IsPortfolioEditEnvProvider& portfolioEditEnv() {
   return *fallback;
 }
 
-}  // namespace edr_mode
+}  // namespace tixo::widgets::edr_mode

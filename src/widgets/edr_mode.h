@@ -6,8 +6,8 @@
 
 #include "state/edr_providers.h"
 
-namespace edr_mode {
+namespace tixo::widgets::edr_mode {
 
 IsPortfolioEditEnvProvider& portfolioEditEnv();
 
-}  // namespace edr_mode
+}  // namespace tixo::widgets::edr_mode

@@ -25,13 +25,13 @@
 
 #include <exception>
 
-namespace edr_cards {
+namespace tixo::widgets::edr_cards {
 
 QString shownMemo(const QString& tcomment) {
   return tcomment == QLatin1String("null") ? QString() : tcomment;
 }
 
-}  // namespace edr_cards
+}  // namespace tixo::widgets::edr_cards
 
 namespace {
 
@@ -45,7 +45,7 @@ QPushButton* textButton(const QString& label, const QString& name, QWidget* pare
   b->setObjectName(name);
   b->setFlat(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
+  b->setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Medium));
   b->setStyleSheet(
       QStringLiteral("QPushButton { color: #1E66C8; border: none; padding: 4px 6px; }"
                      "QPushButton:hover { background: #EEF3FA; border-radius: 4px; }"
@@ -59,7 +59,7 @@ QLabel* memoBox(const QString& text, QWidget* parent) {
   memo->setTextFormat(Qt::PlainText);
   memo->setWordWrap(true);
   memo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  memo->setFont(lib_veko_ui::vekoFont(13));
+  memo->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   memo->setMinimumHeight(40);
   memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
   memo->setStyleSheet(QStringLiteral(
@@ -104,15 +104,15 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
   names->setSpacing(0);
   auto* name = new QLabel(getUserNameFromInfomation(responder), this);
   name->setObjectName(QStringLiteral("responder_name"));
-  name->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  name->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   names->addWidget(name);
   const QString senderCode = box_ ? box_->userCode : response_->senderCode;
   const QString senderGroup = box_ ? box_->groupCode : response_->groupCode;
-  auto* writer = new QLabel(QString::fromUtf8(edr_cards::kWriterPrefix) +
+  auto* writer = new QLabel(QString::fromUtf8(tixo::widgets::edr_cards::kWriterPrefix) +
                                 getUserNameFromInfomation(pooledUser(senderGroup, senderCode)),
                             this);
   writer->setObjectName(QStringLiteral("writer_name"));
-  writer->setFont(lib_veko_ui::vekoFont(12));
+  writer->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   writer->setStyleSheet(QStringLiteral("color: #707070;"));
   names->addWidget(writer);
   head->addLayout(names, 1);
@@ -128,8 +128,10 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
   });
   buttonRow->addWidget(open);
   if (activityCode_) {
-    front_ = textButton(QString::fromUtf8(edr_cards::kPasteFront), QStringLiteral("paste_front"), this);
-    end_ = textButton(QString::fromUtf8(edr_cards::kPasteEnd), QStringLiteral("paste_end"), this);
+    front_ = textButton(QString::fromUtf8(tixo::widgets::edr_cards::kPasteFront),
+                        QStringLiteral("paste_front"), this);
+    end_ =
+        textButton(QString::fromUtf8(tixo::widgets::edr_cards::kPasteEnd), QStringLiteral("paste_end"), this);
     connect(front_, &QPushButton::clicked, this, [this] {
       tixo::detach(paste(true), QStringLiteral("ActivityContentsBoxUserWidget.pasteFront"));
     });
@@ -140,7 +142,7 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
   }
   column->addLayout(buttonRow);
 
-  memo_ = memoBox(edr_cards::shownMemo(response_->tComment), this);
+  memo_ = memoBox(tixo::widgets::edr_cards::shownMemo(response_->tComment), this);
   memo_->installEventFilter(this);
   column->addWidget(memo_);
 }
@@ -164,9 +166,9 @@ QCoro::Task<> ActivityContentsBoxUserWidget::paste(bool front) {
   note->no = QString();
   note->activitycode = *activityCode_;
   note->studentusercode = response_->userCode;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   note->writerusercode = me ? me->userCode : QString();
-  note->content = edr_cards::shownMemo(response_->tComment);
+  note->content = tixo::widgets::edr_cards::shownMemo(response_->tComment);
   note->displayorder = front ? -1 : 0;
   note->insertdate = tixo::DateTime::now();
   note->modifydate = note->insertdate;
@@ -187,7 +189,8 @@ QCoro::Task<> ActivityContentsBoxUserWidget::paste(bool front) {
   front_->setEnabled(true);
   end_->setEnabled(true);
   if (!stored) {
-    showMySnackBar::showErrorSnackBar(this, QString::fromUtf8(edr_cards::kPasteFailed));
+    tixo::widgets::showMySnackBar::showErrorSnackBar(
+        this, QString::fromUtf8(tixo::widgets::edr_cards::kPasteFailed));
     co_return;
   }
   // The action may remove this card: nothing of it is read afterwards.
@@ -201,7 +204,7 @@ EachStudentTComment::EachStudentTComment(UserPtr user, BoxUserResponsePtr respon
     : QFrame(parent),
       user_(user ? std::move(user) : std::make_shared<User>()),
       response_(response ? std::move(response) : std::make_shared<BoxUserResponse>()),
-      memo_(edr_cards::shownMemo(response_->tComment)) {
+      memo_(tixo::widgets::edr_cards::shownMemo(response_->tComment)) {
   cardLook(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 10, 12, 12);
@@ -216,13 +219,13 @@ EachStudentTComment::EachStudentTComment(UserPtr user, BoxUserResponsePtr respon
   names->setSpacing(0);
   auto* name = new QLabel(getUserNameFromInfomation(user_), this);
   name->setObjectName(QStringLiteral("student_name"));
-  name->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  name->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   names->addWidget(name);
-  auto* date = new QLabel(QString::fromUtf8(edr_cards::kAnsweredPrefix) +
+  auto* date = new QLabel(QString::fromUtf8(tixo::widgets::edr_cards::kAnsweredPrefix) +
                               getLocalTimeFormatString(response_->modifyDate.toStoredString()),
                           this);
   date->setObjectName(QStringLiteral("answered_date"));
-  date->setFont(lib_veko_ui::vekoFont(12));
+  date->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   date->setStyleSheet(QStringLiteral("color: #707070;"));
   names->addWidget(date);
   head->addLayout(names, 1);
@@ -232,25 +235,27 @@ EachStudentTComment::EachStudentTComment(UserPtr user, BoxUserResponsePtr respon
   copyIcon->setCursor(Qt::PointingHandCursor);
   copyIcon->setIcon(
       QIcon(VekoIcons::tinted(QStringLiteral("content_copy"), QColor(0x50, 0x50, 0x50), QSize(20, 20))));
-  copyIcon->setToolTip(QString::fromUtf8(edr_cards::kCopyAllTooltip));
-  copyIcon->setAccessibleName(QString::fromUtf8(edr_cards::kCopyAllTooltip));
+  copyIcon->setToolTip(QString::fromUtf8(tixo::widgets::edr_cards::kCopyAllTooltip));
+  copyIcon->setAccessibleName(QString::fromUtf8(tixo::widgets::edr_cards::kCopyAllTooltip));
   connect(copyIcon, &QToolButton::clicked, this, [this] { copyMemo(); });
   head->addWidget(copyIcon);
   column->addLayout(head);
 
   auto* bar = new QHBoxLayout;
-  auto* heading = new QLabel(QString::fromUtf8(edr_cards::kMemoHeading), this);
+  auto* heading = new QLabel(QString::fromUtf8(tixo::widgets::edr_cards::kMemoHeading), this);
   heading->setObjectName(QStringLiteral("memo_heading"));
-  heading->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+  heading->setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   bar->addWidget(heading);
   bar->addStretch(1);
-  auto* length =
-      new QLabel(QString::number(memo_.toUcs4().size()) + QString::fromUtf8(edr_cards::kLengthSuffix), this);
+  auto* length = new QLabel(
+      QString::number(memo_.toUcs4().size()) + QString::fromUtf8(tixo::widgets::edr_cards::kLengthSuffix),
+      this);
   length->setObjectName(QStringLiteral("memo_length"));
-  length->setFont(lib_veko_ui::vekoFont(12));
+  length->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   length->setStyleSheet(QStringLiteral("color: #707070;"));
   bar->addWidget(length);
-  QPushButton* copy = textButton(QString::fromUtf8(edr_cards::kCopy), QStringLiteral("copy"), this);
+  QPushButton* copy =
+      textButton(QString::fromUtf8(tixo::widgets::edr_cards::kCopy), QStringLiteral("copy"), this);
   connect(copy, &QPushButton::clicked, this, [this] { copyMemo(); });
   bar->addWidget(copy);
   column->addLayout(bar);

@@ -30,7 +30,7 @@ class EdrActivityContentProvider;
 class QLabel;
 class QPushButton;
 
-namespace edr_cards {
+namespace tixo::widgets::edr_cards {
 
 inline constexpr auto kWriterPrefix = "작성자: ";
 inline constexpr auto kPasteFront = "앞에붙이기";
@@ -45,7 +45,7 @@ inline constexpr auto kLengthSuffix = "자";
 // The memo as the cards show it: "null" is no memo.
 QString shownMemo(const QString& tcomment);
 
-}  // namespace edr_cards
+}  // namespace tixo::widgets::edr_cards
 
 class ActivityContentsBoxUserWidget : public QFrame {
   Q_OBJECT

@@ -45,7 +45,7 @@ class VEKO_INTERFACE_PROVIDER;
 // a C++ keyword, hence the trailing underscore.
 enum class TabKind { public_, personal, announce, schoolLife, shopping };
 
-namespace group_home {
+namespace tixo::widgets::group_home {
 
 // What a tab reports as the presence message's roomcode.
 QString presenceRoomCode(TabKind kind);
@@ -82,7 +82,7 @@ void resetHooks();
 inline constexpr QRgb kNavBarInitialColor = 0xFFFCFCFEu;
 inline constexpr QRgb kNavBarShownColor = 0x146EA9E6u;
 
-}  // namespace group_home
+}  // namespace tixo::widgets::group_home
 
 class Veko_GroupHome : public QWidget {
   Q_OBJECT
@@ -146,7 +146,7 @@ class Veko_GroupHome : public QWidget {
   int selectedIndex_;
   bool sendInitialSignal_;
   int publicRoomCount_ = 0;
-  QColor navBarColor_ = QColor::fromRgba(group_home::kNavBarInitialColor);
+  QColor navBarColor_ = QColor::fromRgba(tixo::widgets::group_home::kNavBarInitialColor);
   QList<TabKind> tabs_;
   QWidget* bodyHolder_ = nullptr;
   QWidget* body_ = nullptr;

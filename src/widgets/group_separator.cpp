@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace group_separator {
+namespace tixo::widgets::group_separator {
 
 namespace {
 // Width thresholds (strictly above each).
@@ -52,7 +52,7 @@ Layout layoutFor(GroupSeparatorType type, qreal width) {
   return out;
 }
 
-}  // namespace group_separator
+}  // namespace tixo::widgets::group_separator
 
 namespace {
 
@@ -95,8 +95,8 @@ VekoGroupSeparater::VekoGroupSeparater(Options options, QWidget* parent)
   h->setContentsMargins(16 + 10, 0, 16, 0);
   h->setSpacing(0);
 
-  label_ = new QLabel(group_separator::labelText(options_.kind, options_.group_name), row);
-  label_->setFont(lib_veko_ui::vekoFont(kLabelSize));
+  label_ = new QLabel(tixo::widgets::group_separator::labelText(options_.kind, options_.group_name), row);
+  label_->setFont(tixo::widgets::lib_veko_ui::vekoFont(kLabelSize));
   QPalette labelPalette = label_->palette();
   labelPalette.setColor(QPalette::WindowText, Qt::black);
   label_->setPalette(labelPalette);
@@ -107,7 +107,7 @@ VekoGroupSeparater::VekoGroupSeparater(Options options, QWidget* parent)
   h->addWidget(countGap_);
 
   count_ = new QLabel(QString::number(options_.count), row);
-  count_->setFont(lib_veko_ui::vekoFont(kLabelSize, QFont::Bold));
+  count_->setFont(tixo::widgets::lib_veko_ui::vekoFont(kLabelSize, QFont::Bold));
   QPalette countPalette = count_->palette();
   countPalette.setColor(QPalette::WindowText, QColor::fromRgba(kCountColor));
   count_->setPalette(countPalette);
@@ -143,7 +143,7 @@ VekoGroupSeparater::VekoGroupSeparater(Options options, QWidget* parent)
 }
 
 void VekoGroupSeparater::applyWidth(qreal width) {
-  const auto layout = group_separator::layoutFor(options_.kind, width);
+  const auto layout = tixo::widgets::group_separator::layoutFor(options_.kind, width);
   countGap_->setVisible(layout.gapBeforeCount);
   count_->setVisible(layout.count);
   view_->setVisible(layout.viewButton);

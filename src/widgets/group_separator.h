@@ -19,7 +19,7 @@ enum class GroupSeparatorType {
   members,  // a member list
 };
 
-namespace group_separator {
+namespace tixo::widgets::group_separator {
 // "GroupSeparatorType." followed by the value's name.
 QString toString(GroupSeparatorType type);
 // The kind's text followed by one blank: the localized "which_door_to_open",
@@ -32,7 +32,7 @@ struct Layout {
   bool viewButton = false;      // W > 260, not for the chat kind
 };
 Layout layoutFor(GroupSeparatorType type, qreal width);
-}  // namespace group_separator
+}  // namespace tixo::widgets::group_separator
 
 class VekoGroupSeparater : public QWidget {
   Q_OBJECT

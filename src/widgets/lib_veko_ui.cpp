@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 namespace {
 
 QColor rgba(QRgb v) { return QColor::fromRgba(v); }
@@ -266,7 +266,7 @@ QWidget* top_blank_widget(QWidget* parent) {
 
 QWidget* whileProcessing(bool flag, QWidget* parent) { return new ProcessingIndicator(flag, parent); }
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui
 
 namespace tixo::widgets {
 

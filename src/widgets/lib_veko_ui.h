@@ -29,7 +29,7 @@
 
 class QApplication;
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 
 // ---- Themes ---------------------------------------------------------------
 
@@ -189,19 +189,19 @@ QWidget* removedAppbar(QWidget* parent = nullptr);
 inline constexpr int kTopBlankHeight = 24;
 QWidget* top_blank_widget(QWidget* parent = nullptr);
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui
 
-using lib_veko_ui::appVersionWidget;
-using lib_veko_ui::getTextScaleFactor;
-using lib_veko_ui::removedAppbar;
-using lib_veko_ui::removeVekoSnackOverlay;
-using lib_veko_ui::selectionHaptic;
-using lib_veko_ui::setSideDynamicMargin;
-using lib_veko_ui::showVekoCommonSnack;
-using lib_veko_ui::showVekoCommonTextSnack;
-using lib_veko_ui::toastInfo;
-using lib_veko_ui::top_blank_widget;
-using lib_veko_ui::whileProcessing;
+using tixo::widgets::lib_veko_ui::appVersionWidget;
+using tixo::widgets::lib_veko_ui::getTextScaleFactor;
+using tixo::widgets::lib_veko_ui::removedAppbar;
+using tixo::widgets::lib_veko_ui::removeVekoSnackOverlay;
+using tixo::widgets::lib_veko_ui::selectionHaptic;
+using tixo::widgets::lib_veko_ui::setSideDynamicMargin;
+using tixo::widgets::lib_veko_ui::showVekoCommonSnack;
+using tixo::widgets::lib_veko_ui::showVekoCommonTextSnack;
+using tixo::widgets::lib_veko_ui::toastInfo;
+using tixo::widgets::lib_veko_ui::top_blank_widget;
+using tixo::widgets::lib_veko_ui::whileProcessing;
 
 namespace tixo::widgets {
 

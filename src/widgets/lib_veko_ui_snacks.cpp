@@ -17,7 +17,7 @@
 #include <exception>
 #include <memory>
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 namespace {
 
 bool onScreen(const QPointer<QWidget>& context) { return context && context->isVisible(); }
@@ -197,7 +197,7 @@ void toastInfo(const QString& text, ToastGravity gravity) {
   tixo::Timer::singleShot(kToastLong, toast, [toast] { toast->deleteLater(); });
 }
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui
 
 namespace tixo::widgets {
 namespace {

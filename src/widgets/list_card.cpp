@@ -125,7 +125,7 @@ class MemberCountBox : public QWidget {
     p.setBrush(QColor::fromRgba(kMemberBoxFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     p.setPen(Qt::white);
-    p.setFont(lib_veko_ui::vekoFont(kMemberTextSize));
+    p.setFont(tixo::widgets::lib_veko_ui::vekoFont(kMemberTextSize));
     p.drawText(rect(), Qt::AlignCenter, QString::number(count_));
   }
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -175,8 +175,8 @@ VekoListCardWidget::VekoListCardWidget(QString description, std::function<void()
     picture_ = collage;
   } else {
     const QString address = options_.overridedimageUrl.isEmpty() ? thumbImage_ : options_.overridedimageUrl;
-    auto* thumb = lib_veko_ui::commonProfileThumbImageWidget(address, 1, VekoDefault::school_default(), tap,
-                                                             1, kThumbSide, this);
+    auto* thumb = tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(
+        address, 1, VekoDefault::school_default(), tap, 1, kThumbSide, this);
     if (options_.optionIcon) {
       auto* badge = new OptionIconBadge(*options_.optionIcon, thumb);
       badge->move(thumb->width() - badge->width(), thumb->height() - badge->height());
@@ -196,8 +196,9 @@ VekoListCardWidget::VekoListCardWidget(QString description, std::function<void()
   auto* titleRow = new QHBoxLayout();
   titleRow->setSpacing(0);
   const QColor titleColor = options_.titleColor.value_or(QColor(Qt::black));
-  const QFont titleFont = options_.titleColor ? lib_veko_ui::vekoFont(kTitleSize)
-                                              : lib_veko_ui::vekoFont(kTitleSize, QFont::Medium);
+  const QFont titleFont = options_.titleColor
+                              ? tixo::widgets::lib_veko_ui::vekoFont(kTitleSize)
+                              : tixo::widgets::lib_veko_ui::vekoFont(kTitleSize, QFont::Medium);
   title_ = new TextLines(groupname_, titleFont, titleColor, 1, Qt::AlignLeft, TextLines::Overflow::ellipsis,
                          texts);
   titleRow->addWidget(title_, 1);
@@ -216,7 +217,7 @@ VekoListCardWidget::VekoListCardWidget(QString description, std::function<void()
   }
   column->addLayout(titleRow);
   if (!description_text_.isEmpty()) {
-    description_ = new TextLines(description_text_, lib_veko_ui::vekoFont(kDescriptionSize),
+    description_ = new TextLines(description_text_, tixo::widgets::lib_veko_ui::vekoFont(kDescriptionSize),
                                  options_.descriptionColor.value_or(QColor::fromRgba(kDescriptionColor)), 2,
                                  Qt::AlignLeft, TextLines::Overflow::ellipsis, texts);
     column->addWidget(description_);
@@ -250,8 +251,8 @@ VekoListCardWidget::VekoListCardWidget(QString description, std::function<void()
     badgeColumn->setSpacing(0);
     badgeColumn->addStretch(1);
     if (type_ != VekoListCardType::groupitem) {
-      time_ = new TextLines(options_.updatetime, lib_veko_ui::vekoFont(kTimeSize), Qt::black, 1,
-                            Qt::AlignHCenter, TextLines::Overflow::ellipsis, badgeArea_);
+      time_ = new TextLines(options_.updatetime, tixo::widgets::lib_veko_ui::vekoFont(kTimeSize), Qt::black,
+                            1, Qt::AlignHCenter, TextLines::Overflow::ellipsis, badgeArea_);
       badgeColumn->addWidget(time_);
       timeGap_ = blank(1, 8, badgeArea_);
       badgeColumn->addWidget(timeGap_, 0, Qt::AlignHCenter);

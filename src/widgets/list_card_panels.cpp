@@ -54,13 +54,14 @@ VekoEmptyInformation::VekoEmptyInformation(QString text, std::optional<QColor> c
   picture_ = new PictureView(color ? tixo::widgets::tinted(drawing, *color) : drawing, side, this);
   column->addWidget(picture_, 0, Qt::AlignHCenter);
   column->addSpacing(10);
-  text_ = new tixo::widgets::TextLines(std::move(text), lib_veko_ui::vekoFont(kTextSize, QFont::ExtraLight),
+  text_ = new tixo::widgets::TextLines(std::move(text),
+                                       tixo::widgets::lib_veko_ui::vekoFont(kTextSize, QFont::ExtraLight),
                                        textColor.value_or(QColor::fromRgba(kTextColor)), kTextMaxLines,
                                        Qt::AlignHCenter, tixo::widgets::TextLines::Overflow::ellipsis, this);
   column->addWidget(text_);
   column->addStretch(1);
   if (processing) {
-    indicator_ = lib_veko_ui::whileProcessing(true, this);
+    indicator_ = tixo::widgets::lib_veko_ui::whileProcessing(true, this);
     indicator_->raise();
   }
 }
@@ -104,7 +105,7 @@ void TixoBadgeIcon::resizeEvent(QResizeEvent* event) {
   }
 }
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 VekoEmptyInformation* vekoEmptyInformationWidget(const QString& text, std::optional<QColor> color,
                                                  bool processing, std::optional<qreal> size,
                                                  std::optional<QColor> textColor, QWidget* parent) {
@@ -113,4 +114,4 @@ VekoEmptyInformation* vekoEmptyInformationWidget(const QString& text, std::optio
 TixoBadgeIcon* tixo_badgeIcon_Widget(int count, const QIcon& icon, QWidget* parent) {
   return new TixoBadgeIcon(count, icon, 24, parent);
 }
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

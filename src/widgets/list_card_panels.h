@@ -61,7 +61,7 @@ class TixoBadgeIcon : public QWidget {
   VekoCountLabel* badge_ = nullptr;
 };
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 VekoEmptyInformation* vekoEmptyInformationWidget(const QString& text,
                                                  std::optional<QColor> color = std::nullopt,
                                                  bool processing = false,
@@ -69,4 +69,4 @@ VekoEmptyInformation* vekoEmptyInformationWidget(const QString& text,
                                                  std::optional<QColor> textColor = std::nullopt,
                                                  QWidget* parent = nullptr);
 TixoBadgeIcon* tixo_badgeIcon_Widget(int count, const QIcon& icon, QWidget* parent = nullptr);
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

@@ -29,7 +29,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace maintenance_notice {
+namespace tixo::widgets::maintenance_notice {
 
 namespace {
 
@@ -61,7 +61,7 @@ std::optional<QUrl> linkTarget(const QString& value) {
   }
   QString formatted;
   try {
-    formatted = lib_veko_data_web::formatURL(trimmed);
+    formatted = foundation::lib_veko_data_web::formatURL(trimmed);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -76,7 +76,7 @@ std::optional<QUrl> linkTarget(const QString& value) {
   return url;
 }
 
-}  // namespace maintenance_notice
+}  // namespace tixo::widgets::maintenance_notice
 
 namespace {
 
@@ -142,7 +142,7 @@ QLabel* plainLabel(const QString& text, int size, QFont::Weight weight, QWidget*
   // Whatever the server writes is shown as it is, never as markup.
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setFont(lib_veko_ui::vekoFont(size, weight));
+  label->setFont(tixo::widgets::lib_veko_ui::vekoFont(size, weight));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor::fromRgba(kDarkGrey));
   label->setPalette(palette);
@@ -265,9 +265,9 @@ void UnderMaintenance::readNotice(const tixo::Json& notice) {
   code_ = textOf(notice, "code", kUndefined);
   showtype_ = textOf(notice, "showtype", kUndefined);
   title_ = textOf(notice, "title", QString());
-  description_ = textOf(notice, "description", maintenance_notice::defaultDescription());
+  description_ = textOf(notice, "description", tixo::widgets::maintenance_notice::defaultDescription());
   image_ = textOf(notice, "image", QString());
-  information_ = textOf(notice, "information", maintenance_notice::defaultInformation());
+  information_ = textOf(notice, "information", tixo::widgets::maintenance_notice::defaultInformation());
   overrideInformations_ = objectOf(notice, "override_informations");
   links_[0] = objectOf(notice, "link1");
   links_[1] = objectOf(notice, "link2");
@@ -377,7 +377,7 @@ QWidget* UnderMaintenance::buildCard() {
       button->setObjectName(QStringLiteral("notice_link%1").arg(i + 1));
       button->setFlat(true);
       button->setCursor(Qt::PointingHandCursor);
-      button->setFont(lib_veko_ui::vekoFont(kLinkSize));
+      button->setFont(tixo::widgets::lib_veko_ui::vekoFont(kLinkSize));
       button->setStyleSheet(
           QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
               .arg(QColor::fromRgba(kMainColor).name()));
@@ -407,7 +407,7 @@ QWidget* UnderMaintenance::buildCard() {
 }
 
 void UnderMaintenance::toggleNoMoreShow() {
-  namespace prefs = lib_veko_data_shared_preference;
+  namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
   // One notice at a time is silenced: the flags of earlier notices go.
   prefs::removeVekoPreferByPrefix({kNoMoreShowName});
   noMoreShow_ = !noMoreShow_;
@@ -423,12 +423,12 @@ void UnderMaintenance::openLink(int n) {
   const std::optional<tixo::Json>& entry = link(n);
   if (!entry) return;
   const QString value = getLinkValue(*entry);
-  const std::optional<QUrl> target = maintenance_notice::linkTarget(value);
+  const std::optional<QUrl> target = tixo::widgets::maintenance_notice::linkTarget(value);
   if (!target) {
     tixoDebugPrint(QStringLiteral("UnderMaintenance: link not opened (not a web address): ") + value);
     return;
   }
-  const auto& open = maintenance_notice::hooks().openUrl;
+  const auto& open = tixo::widgets::maintenance_notice::hooks().openUrl;
   const bool opened = open ? open(*target) : QDesktopServices::openUrl(*target);
   if (!opened) tixoDebugPrint(QStringLiteral("UnderMaintenance: could not open ") + target->toString());
 }
@@ -515,7 +515,7 @@ void UnderMaintenanceDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-namespace maintenance_notice {
+namespace tixo::widgets::maintenance_notice {
 
 UnderMaintenanceDialog* showDialog(QWidget* context, const tixo::Json& body, bool enableExit) {
   QWidget* parent = context ? context->window() : QApplication::activeWindow();
@@ -525,4 +525,4 @@ UnderMaintenanceDialog* showDialog(QWidget* context, const tixo::Json& body, boo
   return dialog;
 }
 
-}  // namespace maintenance_notice
+}  // namespace tixo::widgets::maintenance_notice

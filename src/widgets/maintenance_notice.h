@@ -28,7 +28,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace maintenance_notice {
+namespace tixo::widgets::maintenance_notice {
 
 // The defaults of a notice that lacks the member.
 QString defaultDescription();
@@ -46,7 +46,7 @@ void resetHooks();
 // https address with a host, else nothing.
 std::optional<QUrl> linkTarget(const QString& value);
 
-}  // namespace maintenance_notice
+}  // namespace tixo::widgets::maintenance_notice
 
 class UnderMaintenance : public QWidget {
   Q_OBJECT
@@ -149,8 +149,8 @@ class UnderMaintenanceDialog : public QDialog {
   bool enableExit_;
 };
 
-namespace maintenance_notice {
+namespace tixo::widgets::maintenance_notice {
 // Opens the dialog inside the context's window (without waiting for it);
 // the dialog deletes itself when closed.
 UnderMaintenanceDialog* showDialog(QWidget* context, const tixo::Json& body, bool enableExit);
-}  // namespace maintenance_notice
+}  // namespace tixo::widgets::maintenance_notice

@@ -103,7 +103,7 @@ VekoMarkdownStyleSheet VekoMarkdownTheme::styleSheet() const {
 
 // ---- links ---------------------------------------------------------------------
 
-namespace veko_markdown {
+namespace tixo::widgets::veko_markdown {
 namespace {
 
 UrlOpener& opener() {
@@ -248,7 +248,7 @@ void renderMarkdown(QTextDocument& document, const QString& text, const VekoMark
   }
 }
 
-}  // namespace veko_markdown
+}  // namespace tixo::widgets::veko_markdown
 
 // ---- view -------------------------------------------------------------------------
 
@@ -267,12 +267,12 @@ VekoMarkdownView::VekoMarkdownView(QWidget* parent) : QTextBrowser(parent) {
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   connect(this, &QTextBrowser::anchorClicked, this,
-          [](const QUrl& url) { veko_markdown::openMarkdownLink(url); });
+          [](const QUrl& url) { tixo::widgets::veko_markdown::openMarkdownLink(url); });
 }
 
 void VekoMarkdownView::setMarkdownText(const QString& text, const VekoMarkdownTheme& theme) {
   text_ = text;
-  veko_markdown::renderMarkdown(*document(), text, theme.styleSheet());
+  tixo::widgets::veko_markdown::renderMarkdown(*document(), text, theme.styleSheet());
   document()->setDocumentMargin(0);
   updateGeometry();
 }

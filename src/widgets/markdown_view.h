@@ -75,7 +75,7 @@ class VekoMarkdownTheme {
   static constexpr QRgb kMutedColor = 0xFFBABABAu;
 };
 
-namespace veko_markdown {
+namespace tixo::widgets::veko_markdown {
 
 // Where link clicks go; the default is the system's URL handler. Tests
 // install a recorder. An empty function restores the default.
@@ -98,7 +98,7 @@ QString collapsedText(const QString& text, qsizetype limit = kCollapsedChars);
 // their alternative texts.
 void renderMarkdown(QTextDocument& document, const QString& text, const VekoMarkdownStyleSheet& sheet);
 
-}  // namespace veko_markdown
+}  // namespace tixo::widgets::veko_markdown
 
 // A read-only, selectable Markdown text that sizes itself to its content.
 class VekoMarkdownView : public QTextBrowser {

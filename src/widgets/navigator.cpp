@@ -145,7 +145,7 @@ QWidget* makePlaceholderScreen(const QString& name) {
   text->setObjectName(QStringLiteral("placeholder_text"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
-  text->setFont(lib_veko_ui::vekoFont(kPlaceholderTextSize));
+  text->setFont(widgets::lib_veko_ui::vekoFont(kPlaceholderTextSize));
   QPalette palette = text->palette();
   palette.setColor(QPalette::WindowText, QColor::fromRgba(kPlaceholderTextColor));
   text->setPalette(palette);

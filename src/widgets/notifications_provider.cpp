@@ -31,7 +31,7 @@
 #include <string>
 #include <utility>
 
-namespace notifications_hooks {
+namespace tixo::widgets::notifications_hooks {
 
 namespace {
 
@@ -71,7 +71,7 @@ Hooks& hooks() {
 
 void resetHooks() { hooks() = Hooks{}; }
 
-}  // namespace notifications_hooks
+}  // namespace tixo::widgets::notifications_hooks
 
 namespace {
 
@@ -98,15 +98,15 @@ bool& contextWasSet() {
 }
 
 QCoro::Task<> waitForRouteClosed(QWidget* screen) {
-  const auto& fn = notifications_hooks::hooks().waitForRouteClosed;
+  const auto& fn = tixo::widgets::notifications_hooks::hooks().waitForRouteClosed;
   if (fn) return fn(screen);
-  return notifications_hooks::untilDestroyed(screen);
+  return tixo::widgets::notifications_hooks::untilDestroyed(screen);
 }
 
 QCoro::Task<> announcePresence(tixo::Json presence, QString groupCode) {
-  const auto& fn = notifications_hooks::hooks().announcePresence;
+  const auto& fn = tixo::widgets::notifications_hooks::hooks().announcePresence;
   if (fn) return fn(std::move(presence), std::move(groupCode));
-  return notifications_hooks::announceOnSocket(std::move(presence), std::move(groupCode));
+  return tixo::widgets::notifications_hooks::announceOnSocket(std::move(presence), std::move(groupCode));
 }
 
 QCoro::Task<> moveToCIFFromHook(QString payload, QString description) {
@@ -137,9 +137,9 @@ NotificationsProvider& NotificationsProvider::instance() {
 }
 
 void NotificationsProvider::install() {
-  holder_hooks::setMoveToCIF(&moveToCIFFromHook);
-  socket_hooks::hooks().moveToCIF = &moveToCIFFromHook;
-  socket_conn_hooks::hooks().saveFMCToken = &saveFMCTokenFromSocket;
+  tixo::state::holder_hooks::setMoveToCIF(&moveToCIFFromHook);
+  tixo::state::socket_hooks::hooks().moveToCIF = &moveToCIFFromHook;
+  tixo::state::socket_conn_hooks::hooks().saveFMCToken = &saveFMCTokenFromSocket;
 }
 
 // --- the current screen context ---
@@ -294,9 +294,9 @@ QCoro::Task<> NotificationsProvider::navigate_Chat_Interface_Navigation(VekoChat
   const QString me = holder.userinfo ? holder.userinfo->userCode : QStringLiteral("0");
 
   // The room opens with what the server has now.
-  model_chat_message::UpdateChatMessagePoolOptions syncOptions;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions syncOptions;
   syncOptions.description = QStringLiteral("navigate_Chat_Interface_Navigation()");
-  auto syncing = model_chat_message::updateChatMessagePool(me, syncOptions);
+  auto syncing = tixo::models::model_chat_message::updateChatMessagePool(me, syncOptions);
   co_await syncing;
   const RoomMainPtr room = chatData->getRoomInfo();
   auto marking = room->getAndSetChatLastRead(room->lastRead);
@@ -353,7 +353,7 @@ QCoro::Task<> NotificationsProvider::navigate_Chat_Interface_Navigation(VekoChat
 // --- device registration ---
 
 QCoro::Task<> NotificationsProvider::saveFMCToken(QString usercode, std::optional<QString> deviceId) {
-  QList<Token>& tokens = model_token::tokenList();
+  QList<Token>& tokens = tixo::models::model_token::tokenList();
   tokens.clear();
   if (!deviceId || deviceId->isEmpty()) {
     VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
@@ -370,11 +370,11 @@ QCoro::Task<> NotificationsProvider::saveFMCToken(QString usercode, std::optiona
 
 // --- badge hook ---
 
-namespace NotificationsService {
+namespace tixo::widgets::NotificationsService {
 
 QCoro::Task<> setBadgeFromRemoteNotification(tixo::Json /*message*/) {
   VekoDatabaseHelper::instance();
   co_return;
 }
 
-}  // namespace NotificationsService
+}  // namespace tixo::widgets::NotificationsService

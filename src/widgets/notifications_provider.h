@@ -43,7 +43,7 @@
 
 class QWidget;
 
-namespace notifications_hooks {
+namespace tixo::widgets::notifications_hooks {
 
 // What the routing needs of the screens and the socket beyond the navigator,
 // behind hooks so that tests can stand in for them. An empty function
@@ -67,7 +67,7 @@ void resetHooks();
 // default wait for a closed route.
 QCoro::Task<> untilDestroyed(QObject* object);
 
-}  // namespace notifications_hooks
+}  // namespace tixo::widgets::notifications_hooks
 
 class NotificationsProvider : public QObject {
   Q_OBJECT
@@ -121,8 +121,8 @@ class NotificationsProvider : public QObject {
 
 inline NotificationsProvider& VEKO_NOTIFICATION_INSTANCE() { return NotificationsProvider::instance(); }
 
-namespace NotificationsService {
+namespace tixo::widgets::NotificationsService {
 // The push platform's badge hook: this platform shows no badge. It only
 // makes sure the local database helper exists; the message is not read.
 QCoro::Task<> setBadgeFromRemoteNotification(tixo::Json message);
-}  // namespace NotificationsService
+}  // namespace tixo::widgets::NotificationsService

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace number_selector {
+namespace tixo::widgets::number_selector {
 
 std::optional<double> stepUp(double value) {
   const double next = value + kStep;
@@ -34,7 +34,7 @@ TypedInput readTyped(const QString& text) {
 
 QString display(double value) { return QString::number(value, 'f', kDecimals); }
 
-}  // namespace number_selector
+}  // namespace tixo::widgets::number_selector
 
 namespace {
 
@@ -63,7 +63,7 @@ class StepButton : public QPushButton {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(number_selector::kButtonColor));
+    p.setBrush(QColor::fromRgba(tixo::widgets::number_selector::kButtonColor));
     p.drawRoundedRect(rect(), kButtonRadius, kButtonRadius);
     QPen pen(isDown() ? QColor(Qt::black) : QColor(Qt::white), 1.6);
     pen.setCapStyle(Qt::RoundCap);
@@ -90,7 +90,7 @@ NumberSelector::NumberSelector(ChangeAction onChanged, double initialValue, QWid
   field_->setFixedWidth(kFieldWidth);
   field_->setAlignment(Qt::AlignCenter);
   field_->setFrame(false);
-  field_->setFont(lib_veko_ui::vekoFont(14));
+  field_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   // Only digits and points can be typed.
   field_->setValidator(
@@ -98,7 +98,7 @@ NumberSelector::NumberSelector(ChangeAction onChanged, double initialValue, QWid
   field_->setStyleSheet(QStringLiteral("QLineEdit { background: #EBEBEB; color: black; border: none; "
                                        "border-radius: %1px; }")
                             .arg(kFieldRadius));
-  field_->setText(number_selector::display(value_));
+  field_->setText(tixo::widgets::number_selector::display(value_));
   connect(field_, &QLineEdit::returnPressed, this, [this] { _onUserInput(field_->text()); });
   row->addWidget(field_);
 
@@ -116,29 +116,29 @@ NumberSelector::NumberSelector(ChangeAction onChanged, double initialValue, QWid
 
 void NumberSelector::setValue(double value) {
   value_ = value;
-  field_->setText(number_selector::display(value_));
+  field_->setText(tixo::widgets::number_selector::display(value_));
   Q_EMIT valueChanged(value_);
   if (onChanged_) onChanged_(value_);
 }
 
 void NumberSelector::_incrementCounter() {
-  if (const auto next = number_selector::stepUp(value_)) setValue(*next);
+  if (const auto next = tixo::widgets::number_selector::stepUp(value_)) setValue(*next);
 }
 
 void NumberSelector::_decrementCounter() {
-  if (const auto next = number_selector::stepDown(value_)) setValue(*next);
+  if (const auto next = tixo::widgets::number_selector::stepDown(value_)) setValue(*next);
 }
 
 void NumberSelector::_onUserInput(const QString& text) {
-  const number_selector::TypedInput typed = number_selector::readTyped(text);
+  const tixo::widgets::number_selector::TypedInput typed = tixo::widgets::number_selector::readTyped(text);
   switch (typed.verdict) {
-    case number_selector::InputVerdict::invalid:
+    case tixo::widgets::number_selector::InputVerdict::invalid:
       tixoDebugPrint(QStringLiteral("Invalid input"));
       return;
-    case number_selector::InputVerdict::outOfRange:
+    case tixo::widgets::number_selector::InputVerdict::outOfRange:
       tixoDebugPrint(QStringLiteral("Value is out of range"));
       return;
-    case number_selector::InputVerdict::accepted:
+    case tixo::widgets::number_selector::InputVerdict::accepted:
       setValue(typed.value);
       return;
   }

@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-namespace number_selector {
+namespace tixo::widgets::number_selector {
 
 inline constexpr double kMin = 0.1;
 inline constexpr double kMax = 100;
@@ -46,7 +46,7 @@ TypedInput readTyped(const QString& text);
 // The value as the field shows it (two decimals).
 QString display(double value);
 
-}  // namespace number_selector
+}  // namespace tixo::widgets::number_selector
 
 class NumberSelector : public QWidget {
   Q_OBJECT

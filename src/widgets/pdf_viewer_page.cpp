@@ -94,7 +94,8 @@ QString errorTextOf(QPdfDocument::Error error) {
 
 }  // namespace
 
-pdf_viewer::pdf_viewer(dio_helper::DownloadResponse fileResponse, tixo::Json attachment, QWidget* parent)
+pdf_viewer::pdf_viewer(tixo::api::dio_helper::DownloadResponse fileResponse, tixo::Json attachment,
+                       QWidget* parent)
     : QWidget(parent), response_(std::move(fileResponse)) {
   if (attachment.is_object() && attachment.contains("infomation") && attachment["infomation"].is_object()) {
     const tixo::Json& info = attachment["infomation"];
@@ -126,7 +127,7 @@ pdf_viewer::pdf_viewer(dio_helper::DownloadResponse fileResponse, tixo::Json att
       QStringLiteral("back"));
   title_ = new QLabel(bar);
   title_->setObjectName(QStringLiteral("title"));
-  title_->setFont(lib_veko_ui::vekoFont(kTitleSize, QFont::Bold));
+  title_->setFont(tixo::widgets::lib_veko_ui::vekoFont(kTitleSize, QFont::Bold));
   title_->setStyleSheet(QStringLiteral("color: black;"));
   title_->setText(fileName_);
   title_->setToolTip(fileName_);
@@ -134,7 +135,7 @@ pdf_viewer::pdf_viewer(dio_helper::DownloadResponse fileResponse, tixo::Json att
   previous_ = barButton(bar, barIcon(BarGlyph::previous), QStringLiteral("previousPage"));
   counter_ = new QLabel(bar);
   counter_->setObjectName(QStringLiteral("pageCounter"));
-  counter_->setFont(lib_veko_ui::vekoFont(kCounterSize, QFont::Normal));
+  counter_->setFont(tixo::widgets::lib_veko_ui::vekoFont(kCounterSize, QFont::Normal));
   counter_->setStyleSheet(QStringLiteral("color: black;"));
   counter_->setAlignment(Qt::AlignCenter);
   next_ = barButton(bar, barIcon(BarGlyph::next), QStringLiteral("nextPage"));
@@ -154,7 +155,7 @@ pdf_viewer::pdf_viewer(dio_helper::DownloadResponse fileResponse, tixo::Json att
   bodyPalette.setColor(QPalette::Window, QColor::fromRgba(PdfPagesView::kGroundColor));
   bodyHost->setPalette(bodyPalette);
   body_ = new QStackedLayout(bodyHost);
-  loading_ = lib_veko_ui::whileProcessing(true, bodyHost);
+  loading_ = tixo::widgets::lib_veko_ui::whileProcessing(true, bodyHost);
   error_ = new QLabel(bodyHost);
   error_->setObjectName(QStringLiteral("errorText"));
   error_->setAlignment(Qt::AlignCenter);
@@ -182,8 +183,8 @@ pdf_viewer::pdf_viewer(dio_helper::DownloadResponse fileResponse, tixo::Json att
           [this] { tixo::detach(runShare(QPointer<pdf_viewer>(this)), QStringLiteral("pdf_viewer.share")); });
 
   // The download showed its snack while it ran.
-  lib_veko_ui::removeVekoSnackOverlay();
-  if (pdf_viewer_share::hasPdfHeader(response_.data)) {
+  tixo::widgets::lib_veko_ui::removeVekoSnackOverlay();
+  if (tixo::widgets::pdf_viewer_share::hasPdfHeader(response_.data)) {
     document_->load(buffer_);
     onStatus();
   } else {
@@ -265,24 +266,25 @@ void pdf_viewer::onStatus() {
   updateCounter();
 }
 
-QCoro::Task<pdf_viewer_share::Outcome> pdf_viewer::shareDocument() {
-  const dio_helper::DownloadResponse response = response_;
+QCoro::Task<tixo::widgets::pdf_viewer_share::Outcome> pdf_viewer::shareDocument() {
+  const tixo::api::dio_helper::DownloadResponse response = response_;
   const QString name = fileName_;
   if (tixo::platform::isDesktop()) {
-    auto sharing = pdf_viewer_share::shareOnDesktop(response.requestPath, name);
-    pdf_viewer_share::Outcome outcome = co_await sharing;
+    auto sharing = tixo::widgets::pdf_viewer_share::shareOnDesktop(response.requestPath, name);
+    tixo::widgets::pdf_viewer_share::Outcome outcome = co_await sharing;
     co_return outcome;
   }
   QPointer<pdf_viewer> self(this);
-  auto sharing = pdf_viewer_share::shareOnPhone(response.data, name);
+  auto sharing = tixo::widgets::pdf_viewer_share::shareOnPhone(response.data, name);
   const bool saved = co_await sharing;
-  pdf_viewer_share::Outcome outcome;
+  tixo::widgets::pdf_viewer_share::Outcome outcome;
   outcome.ok = saved;
   if (saved && self) {
     QWidget* window = self->window();
     const QPointF offset(window->width() / 2.0 - kSnackSide / 2, window->height() / 2.0);
-    tixo::detach(lib_veko_ui::showVekoCommonSnack(self, QSizeF(kSnackSide, kSnackSide), offset),
-                 QStringLiteral("pdf_viewer.snack"));
+    tixo::detach(
+        tixo::widgets::lib_veko_ui::showVekoCommonSnack(self, QSizeF(kSnackSide, kSnackSide), offset),
+        QStringLiteral("pdf_viewer.snack"));
   }
   co_return outcome;
 }
@@ -290,13 +292,13 @@ QCoro::Task<pdf_viewer_share::Outcome> pdf_viewer::shareDocument() {
 QCoro::Task<> pdf_viewer::runShare(QPointer<pdf_viewer> self) {
   if (!self) co_return;
   auto sharing = self->shareDocument();
-  pdf_viewer_share::Outcome outcome = co_await sharing;
+  tixo::widgets::pdf_viewer_share::Outcome outcome = co_await sharing;
   if (!self) co_return;
   self->lastShare_ = outcome;
   Q_EMIT self->shareFinished(outcome);
 }
 
-tixo::routes::PdfViewerArgs pdfViewerArgs(const dio_helper::DownloadResponse& response,
+tixo::routes::PdfViewerArgs pdfViewerArgs(const tixo::api::dio_helper::DownloadResponse& response,
                                           const QString& fileName) {
   return {.data = response.data,
           .requestPath = response.requestPath,
@@ -315,7 +317,7 @@ tixo::Json pdfAttachmentForTitle(const QString& title) {
 void installPdfViewerScreens() {
   using tixo::routes::PdfViewerArgs;
   tixo::shell::registerScreen<PdfViewerArgs>([](const PdfViewerArgs& args) -> QWidget* {
-    dio_helper::DownloadResponse response;
+    tixo::api::dio_helper::DownloadResponse response;
     response.data = args.data;
     response.requestPath = args.requestPath;
     response.statusCode = args.statusCode;

@@ -37,7 +37,8 @@ class pdf_viewer : public QWidget {
   Q_OBJECT
  public:
   // `attachment` holds "infomation": {"filename": the name shown and shared}.
-  pdf_viewer(dio_helper::DownloadResponse fileResponse, tixo::Json attachment, QWidget* parent = nullptr);
+  pdf_viewer(tixo::api::dio_helper::DownloadResponse fileResponse, tixo::Json attachment,
+             QWidget* parent = nullptr);
   ~pdf_viewer() override;
 
   QString fileName() const { return fileName_; }
@@ -57,9 +58,11 @@ class pdf_viewer : public QWidget {
   QLabel* pageCounterLabel() const { return counter_; }
 
   // The share action, as the share button runs it.
-  QCoro::Task<pdf_viewer_share::Outcome> shareDocument();
+  QCoro::Task<tixo::widgets::pdf_viewer_share::Outcome> shareDocument();
   // What the last share ended with (tests).
-  const std::optional<pdf_viewer_share::Outcome>& lastShareOutcome() const { return lastShare_; }
+  const std::optional<tixo::widgets::pdf_viewer_share::Outcome>& lastShareOutcome() const {
+    return lastShare_;
+  }
 
   // Title bar look.
   static constexpr QRgb kActionColor = 0xFF808080u;
@@ -68,7 +71,7 @@ class pdf_viewer : public QWidget {
   static constexpr int kFadeMs = 1000;  // from the indicator to the pages
 
  Q_SIGNALS:
-  void shareFinished(const pdf_viewer_share::Outcome& outcome);
+  void shareFinished(const tixo::widgets::pdf_viewer_share::Outcome& outcome);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -80,7 +83,7 @@ class pdf_viewer : public QWidget {
   void updateArrows();
   static QCoro::Task<> runShare(QPointer<pdf_viewer> self);
 
-  dio_helper::DownloadResponse response_;
+  tixo::api::dio_helper::DownloadResponse response_;
   QString fileName_;
   QBuffer* buffer_;
   QPdfDocument* document_;
@@ -96,7 +99,7 @@ class pdf_viewer : public QWidget {
   QLabel* title_;
   bool shown_ = false;
   bool failed_ = false;
-  std::optional<pdf_viewer_share::Outcome> lastShare_;
+  std::optional<tixo::widgets::pdf_viewer_share::Outcome> lastShare_;
 };
 
 // The attachment information of a caller that only has a title: the title

@@ -15,7 +15,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace pdf_viewer_share {
+namespace tixo::widgets::pdf_viewer_share {
 namespace {
 
 constexpr auto kPdfMagic = "%PDF-";
@@ -26,16 +26,16 @@ QString fileUri(const QString& path) { return QUrl::fromLocalFile(path).toString
 // Whether the saved copy's own name is already a safe ".pdf" name.
 bool hasSafePdfName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  return dio_helper::safeBaseName(name) == name &&
+  return api::dio_helper::safeBaseName(name) == name &&
          name.endsWith(QLatin1String(kPdfSuffix), Qt::CaseInsensitive);
 }
 
 }  // namespace
 
 QString forcedPdfName(const QString& fileName) {
-  const QString safe = dio_helper::safeBaseName(fileName);
+  const QString safe = api::dio_helper::safeBaseName(fileName);
   if (safe.endsWith(QLatin1String(kPdfSuffix), Qt::CaseInsensitive)) return safe;
-  return dio_helper::safeBaseName(safe + QLatin1String(kPdfSuffix));
+  return api::dio_helper::safeBaseName(safe + QLatin1String(kPdfSuffix));
 }
 
 bool looksLikePdf(const QByteArray& head) { return head.startsWith(kPdfMagic); }
@@ -66,9 +66,9 @@ QCoro::Task<Outcome> shareOnDesktop(QString requestPath, QString fileName) {
   QString target = requestPath;
   if (!hasSafePdfName(requestPath)) {
     const QString name = forcedPdfName(fileName.isEmpty() ? QFileInfo(requestPath).fileName() : fileName);
-    target = dio_helper::uniqueSavedPath(tixo::platform::documentsDir(), name);
+    target = api::dio_helper::uniqueSavedPath(tixo::platform::documentsDir(), name);
     QString error;
-    auto copying = dio_helper::copyFileReplacing(requestPath, target, &error);
+    auto copying = api::dio_helper::copyFileReplacing(requestPath, target, &error);
     const bool copied = co_await copying;
     if (!copied) {
       outcome.error = QStringLiteral("Could not launch ") + uri;
@@ -76,7 +76,7 @@ QCoro::Task<Outcome> shareOnDesktop(QString requestPath, QString fileName) {
       co_return outcome;
     }
   }
-  const auto& open = dio_helper::downloadPlatform().openWithDefaultApp;
+  const auto& open = api::dio_helper::downloadPlatform().openWithDefaultApp;
   if (!open || !open(target)) {
     outcome.error = QStringLiteral("Could not launch ") + fileUri(target);
     tixoDebugPrint(outcome.error);
@@ -88,9 +88,9 @@ QCoro::Task<Outcome> shareOnDesktop(QString requestPath, QString fileName) {
 }
 
 QCoro::Task<bool> shareOnPhone(QByteArray bytes, QString fileName) {
-  auto saving = dio_helper::SaveFile(std::move(bytes), forcedPdfName(fileName));
+  auto saving = api::dio_helper::SaveFile(std::move(bytes), forcedPdfName(fileName));
   const bool saved = co_await saving;
   co_return saved;
 }
 
-}  // namespace pdf_viewer_share
+}  // namespace tixo::widgets::pdf_viewer_share

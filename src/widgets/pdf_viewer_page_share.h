@@ -17,7 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace pdf_viewer_share {
+namespace tixo::widgets::pdf_viewer_share {
 
 struct Outcome {
   bool ok = false;
@@ -46,4 +46,4 @@ QCoro::Task<Outcome> shareOnDesktop(QString requestPath, QString fileName);
 // the share sheet; true when they were written.
 QCoro::Task<bool> shareOnPhone(QByteArray bytes, QString fileName);
 
-}  // namespace pdf_viewer_share
+}  // namespace tixo::widgets::pdf_viewer_share

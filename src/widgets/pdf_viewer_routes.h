@@ -28,5 +28,5 @@ struct PdfViewerArgs {
 }  // namespace tixo::routes
 
 // The page's arguments for a download and the name it is shown under.
-tixo::routes::PdfViewerArgs pdfViewerArgs(const dio_helper::DownloadResponse& response,
+tixo::routes::PdfViewerArgs pdfViewerArgs(const tixo::api::dio_helper::DownloadResponse& response,
                                           const QString& fileName);

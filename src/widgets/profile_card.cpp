@@ -18,7 +18,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-namespace profile_card {
+namespace tixo::widgets::profile_card {
 
 namespace {
 // The avatar, its gap and the two margins take 100 units of the width.
@@ -30,7 +30,7 @@ qreal textColumnWidth(qreal available) {
   return available > kFixedShare ? available - kFixedShare : kMinColumn;
 }
 
-}  // namespace profile_card
+}  // namespace tixo::widgets::profile_card
 
 namespace {
 
@@ -91,20 +91,21 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addStretch(1);
-  title_ = new TextLines(lib_veko_data_foundation::removeNewLines(title),
-                         lib_veko_ui::vekoFont(kTitleSize, QFont::Bold), Qt::black, 1, Qt::AlignRight,
-                         TextLines::Overflow::ellipsis, texts_);
+  title_ = new TextLines(tixo::foundation::lib_veko_data_foundation::removeNewLines(title),
+                         tixo::widgets::lib_veko_ui::vekoFont(kTitleSize, QFont::Bold), Qt::black, 1,
+                         Qt::AlignRight, TextLines::Overflow::ellipsis, texts_);
   column->addWidget(title_);
   column->addSpacing(5);
-  description_ = new TextLines(lib_veko_data_foundation::removeNewLines(description),
-                               lib_veko_ui::vekoFont(kDescriptionSize), QColor::fromRgba(kDescriptionColor),
-                               1, Qt::AlignRight, TextLines::Overflow::ellipsis, texts_);
+  description_ = new TextLines(tixo::foundation::lib_veko_data_foundation::removeNewLines(description),
+                               tixo::widgets::lib_veko_ui::vekoFont(kDescriptionSize),
+                               QColor::fromRgba(kDescriptionColor), 1, Qt::AlignRight,
+                               TextLines::Overflow::ellipsis, texts_);
   column->addWidget(description_);
   column->addStretch(1);
   row->addWidget(texts_, 1);
   row->addSpacing(kGap);
 
-  avatar_ = lib_veko_ui::commonProfileThumbImageWidget(
+  avatar_ = tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(
       imageReference, 1, std::nullopt, [this] { runTap(); }, 1, kAvatarSide, this);
   row->addWidget(avatar_, 0, Qt::AlignVCenter);
   if (isCORVEX_CREW()) {
@@ -120,7 +121,7 @@ VekoUserProfileCard::VekoUserProfileCard(QString title, QString description, QSt
   singleTap_->setSingleShot(true);
   connect(singleTap_, &tixo::Timer::timeout, this, [this] { runTap(); });
   conversation_ = [this] {
-    tixo::detach(profile_card::onTapConversation(this),
+    tixo::detach(tixo::widgets::profile_card::onTapConversation(this),
                  QStringLiteral("VekoUserProfileCard.onTapConversation"));
   };
 }
@@ -173,5 +174,5 @@ void VekoUserProfileCard::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Laid out from the width the card really has (never from a width
   // guessed before the first layout).
-  texts_->setMaximumWidth(int(profile_card::textColumnWidth(event->size().width())));
+  texts_->setMaximumWidth(int(tixo::widgets::profile_card::textColumnWidth(event->size().width())));
 }

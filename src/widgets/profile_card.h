@@ -20,10 +20,10 @@ namespace tixo::widgets {
 class TextLines;
 }
 
-namespace profile_card {
+namespace tixo::widgets::profile_card {
 // Each text column is (available − 100) wide above 100, else 100.
 qreal textColumnWidth(qreal available);
-}  // namespace profile_card
+}  // namespace tixo::widgets::profile_card
 
 class VekoUserProfileCard : public QWidget {
   Q_OBJECT

@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-namespace profile_card {
+namespace tixo::widgets::profile_card {
 
 QCoro::Task<> onTapConversation(QObject* context) {
   static const QString kWhat = QStringLiteral("onTapConversation");
@@ -19,7 +19,7 @@ QCoro::Task<> onTapConversation(QObject* context) {
     const UserPtr me = holder.userinfo;
     if (!me || me->userCode == QLatin1String("0")) co_return;
     const QString myCode = me->userCode;
-    auto asking = holder_hooks::getPrivateRoom(myCode, me->groupCode, myCode);
+    auto asking = state::holder_hooks::getPrivateRoom(myCode, me->groupCode, myCode);
     const QList<RoomMainPtr> rooms = co_await asking;
     if (rooms.isEmpty() || !rooms.first()) {
       tixoDebugPrint(kWhat + QStringLiteral("(): no room answered"));
@@ -39,7 +39,7 @@ QCoro::Task<> onTapConversation(QObject* context) {
           .roomType = QStringLiteral("2"),
       });
       chatData->setRoomMember({me});
-      get_roomtitle_helper::getAndsetRoomTitle(room);
+      domain::get_roomtitle_helper::getAndsetRoomTitle(room);
     } else {
       chatData = holder.chatDataPersonal.find(room->roomCode);
       if (!chatData) {
@@ -51,7 +51,7 @@ QCoro::Task<> onTapConversation(QObject* context) {
     }
 
     auto syncing =
-        holder_hooks::updateChatMessagePool(myCode, kWhat + QStringLiteral(" 내 방 메시지 동기화"));
+        state::holder_hooks::updateChatMessagePool(myCode, kWhat + QStringLiteral(" 내 방 메시지 동기화"));
     co_await syncing;
     // A room the server does not hold has no read mark to store, and must
     // leave no row of room "0" in the local room table.
@@ -63,10 +63,10 @@ QCoro::Task<> onTapConversation(QObject* context) {
       tixoDebugPrint(kWhat + QStringLiteral("(): the calling screen closed"));
       co_return;
     }
-    holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, isNew, true);
+    state::holder_hooks::pushVekoChatInterface(screen.data(), chatData, VEKOROOMTYPE::personal, isNew, true);
   } catch (const std::exception& e) {
     tixoDebugPrint(kWhat + QStringLiteral("() failed: ") + QString::fromUtf8(e.what()));
   }
 }
 
-}  // namespace profile_card
+}  // namespace tixo::widgets::profile_card

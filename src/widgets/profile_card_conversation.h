@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace profile_card {
+namespace tixo::widgets::profile_card {
 
 // Asks the server for the user's memo room; a room the server does not hold
 // yet ("0") opens as a new local room whose only member is the user; a held
@@ -16,4 +16,4 @@ namespace profile_card {
 // (context, when given) has closed meanwhile. Never throws.
 QCoro::Task<> onTapConversation(QObject* context);
 
-}  // namespace profile_card
+}  // namespace tixo::widgets::profile_card

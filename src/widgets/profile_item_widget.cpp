@@ -13,7 +13,7 @@
 using tixo::widgets::NetworkPictureWidget;
 using tixo::widgets::TextLines;
 
-namespace profile_widgets {
+namespace tixo::widgets::profile_widgets {
 
 NetworkPictureWidget* profilePicture(QWidget* parent) {
   tixo::widgets::PictureLook look;
@@ -29,7 +29,7 @@ NetworkPictureWidget* profilePicture(QWidget* parent) {
   return p;
 }
 
-}  // namespace profile_widgets
+}  // namespace tixo::widgets::profile_widgets
 
 ProfileItemWidget::ProfileItemWidget(UserPtr user, ProfileItemWidgetType type, bool flag,
                                      QString imageAddress, std::function<void()> onTapImage, QWidget* parent)
@@ -40,7 +40,7 @@ ProfileItemWidget::ProfileItemWidget(UserPtr user, ProfileItemWidgetType type, b
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  picture_ = profile_widgets::profilePicture(this);
+  picture_ = tixo::widgets::profile_widgets::profilePicture(this);
   if (imageAddress.isEmpty()) {
     picture_->setFixedImage(VekoDefault::profile_default());
   } else {
@@ -50,13 +50,15 @@ ProfileItemWidget::ProfileItemWidget(UserPtr user, ProfileItemWidgetType type, b
   column->addWidget(picture_, 0, Qt::AlignHCenter);
   column->addSpacing(5);
   column->addSpacing(16);  // the desktop layout's extra gap
-  name_ = new TextLines(getUserNameFromInfomation(user), lib_veko_ui::vekoFont(17, QFont::Bold), Qt::white, 1,
-                        Qt::AlignHCenter, TextLines::Overflow::ellipsis, this);
+  name_ =
+      new TextLines(getUserNameFromInfomation(user), tixo::widgets::lib_veko_ui::vekoFont(17, QFont::Bold),
+                    Qt::white, 1, Qt::AlignHCenter, TextLines::Overflow::ellipsis, this);
   name_->setFixedWidth(300);
   column->addWidget(name_, 0, Qt::AlignHCenter);
   column->addSpacing(16);
-  statusLine_ = new TextLines(status_, lib_veko_ui::vekoFont(14, QFont::Light), QColor(255, 255, 255, 0xEE),
-                              2, Qt::AlignHCenter, TextLines::Overflow::ellipsis, this);
+  statusLine_ =
+      new TextLines(status_, tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Light),
+                    QColor(255, 255, 255, 0xEE), 2, Qt::AlignHCenter, TextLines::Overflow::ellipsis, this);
   statusLine_->setFixedWidth(300);
   column->addWidget(statusLine_, 0, Qt::AlignHCenter);
 }

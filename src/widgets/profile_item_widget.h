@@ -37,10 +37,10 @@ class ProfileItemWidget : public QWidget {
   tixo::widgets::TextLines* statusLine_ = nullptr;
 };
 
-namespace profile_widgets {
+namespace tixo::widgets::profile_widgets {
 
 // The profile picture box of the page and the block: 100 x 100, corners of
 // 41 / 0.96, a grey border at half opacity, cover fit.
 tixo::widgets::NetworkPictureWidget* profilePicture(QWidget* parent);
 
-}  // namespace profile_widgets
+}  // namespace tixo::widgets::profile_widgets

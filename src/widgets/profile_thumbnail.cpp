@@ -94,7 +94,7 @@ VekoImageContainer::VekoImageContainer(const QString& imageAddress, const QStrin
   setAddress(requested_);
 }
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 
 CommonProfileThumbImage* commonProfileThumbImageWidget(const QString& imageAddress, qreal borderWidth,
                                                        std::optional<QImage> errorDefalut,
@@ -123,4 +123,4 @@ VekoImageContainer* veko_buildImageContainer(const QString& imageAddress, const 
   return new VekoImageContainer(imageAddress, lightAddress, width, height, radius, bgColor, parent);
 }
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

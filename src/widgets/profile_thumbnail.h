@@ -59,7 +59,7 @@ class VekoImageContainer : public tixo::widgets::NetworkPictureWidget {
   QString requested_;
 };
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 
 CommonProfileThumbImage* commonProfileThumbImageWidget(const QString& imageAddress, qreal borderWidth = 1,
                                                        std::optional<QImage> errorDefalut = std::nullopt,
@@ -77,4 +77,4 @@ VekoImageContainer* veko_buildImageContainer(const QString& imageAddress, const 
                                              qreal width, qreal height, qreal radius,
                                              const QColor& bgColor = Qt::white, QWidget* parent = nullptr);
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

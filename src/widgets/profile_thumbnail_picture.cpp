@@ -245,8 +245,8 @@ void PlaceholderCNI::hideEvent(QHideEvent* event) {
   frame_->stop();
 }
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 PlaceholderCNI* placeholderCNI(std::optional<qreal> width, QWidget* parent) {
   return new PlaceholderCNI(width, parent);
 }
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

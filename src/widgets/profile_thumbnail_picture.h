@@ -112,6 +112,6 @@ class PlaceholderCNI : public QWidget {
   tixo::Timer* frame_;
 };
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 PlaceholderCNI* placeholderCNI(std::optional<qreal> width = std::nullopt, QWidget* parent = nullptr);
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

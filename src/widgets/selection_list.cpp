@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-namespace veko_select {
+namespace tixo::widgets::veko_select {
 namespace {
 
 VekoListCardModel*& installedModel() {
@@ -43,7 +43,7 @@ VekoListCardModel& defaultCheckModel() {
 
 CardTexts cardTexts(User& user, const User& viewer, const QList<GroupMainPtr>& groups) {
   CardTexts out;
-  const bool mine = model_user::isMe(user);
+  const bool mine = models::model_user::isMe(user);
   const QString name = getUserNameFromInfomation(user);
   out.title = mine ? getLocalizedLabel(QStringLiteral("(본인)")).trimmed() + QLatin1Char(' ') + name : name;
   if (!mine && user.groupCode != QLatin1String("0") && !groups.isEmpty()) {
@@ -62,24 +62,24 @@ CardTexts cardTexts(User& user, const User& viewer, const QList<GroupMainPtr>& g
   }
   if (!students.isEmpty()) {
     const QString first = getUserNameFromInfomation(students.first());
-    out.subtitle = relation_texts::guardianOfStudents(first, students.size());
-    out.title += relation_texts::guardianTitleSuffix();
+    out.subtitle = domain::relation_texts::guardianOfStudents(first, students.size());
+    out.title += domain::relation_texts::guardianTitleSuffix();
     return out;
   }
   const QString first = getUserNameFromInfomation(links.first());
   const QString label = getLocalizedLabel(QStringLiteral("linked_user"));
-  out.subtitle = relation_texts::linkedUserOf(first, links.size());
+  out.subtitle = domain::relation_texts::linkedUserOf(first, links.size());
   out.title += QStringLiteral(" - ") + label;
   return out;
 }
 
-}  // namespace veko_select
+}  // namespace tixo::widgets::veko_select
 
 // ---- card ----------------------------------------------------------------------
 
 namespace {
-veko_select::CardTexts textsOrNone(const VekoSelectCard::TextsFn& fn) {
-  return fn ? fn() : veko_select::CardTexts{};
+tixo::widgets::veko_select::CardTexts textsOrNone(const VekoSelectCard::TextsFn& fn) {
+  return fn ? fn() : tixo::widgets::veko_select::CardTexts{};
 }
 }  // namespace
 
@@ -117,7 +117,7 @@ QStringList VekoSelectWidget::checkedKeys(const QMap<QString, bool>& checkState)
 }
 
 VekoListCardModel& VekoSelectWidget::model() const {
-  return checkModel ? *checkModel : veko_select::defaultCheckModel();
+  return checkModel ? *checkModel : tixo::widgets::veko_select::defaultCheckModel();
 }
 EdrUserProvider& VekoSelectWidget::members() const {
   return memberHolder ? *memberHolder : EDR_USER_INSTANCE();
@@ -126,10 +126,10 @@ EdrMainProvider& VekoSelectWidget::documents() const {
   return documentHolder ? *documentHolder : EDR_MAIN_INSTANCE();
 }
 
-veko_select::CardTexts VekoSelectWidget::textsFor(const UserPtr& user) const {
+tixo::widgets::veko_select::CardTexts VekoSelectWidget::textsFor(const UserPtr& user) const {
   if (!user) return {};
   static const User nobody;
-  return veko_select::cardTexts(*user, userinfo ? *userinfo : nobody, groups);
+  return tixo::widgets::veko_select::cardTexts(*user, userinfo ? *userinfo : nobody, groups);
 }
 
 QList<QWidget*> VekoSelectWidget::Gen_VekoOurChatWidget_List(const QList<SelectableUser>& items,
@@ -164,12 +164,12 @@ VekoSelectWidget::ChipMenuEntry VekoSelectWidget::chipMenuEntry(QWidget* context
   const QPointer<QWidget> screen(context);
   const bool anyTicked = !checkedKeys(holder->checkState).isEmpty();
   if (anyTicked) {
-    return {QString::fromUtf8(veko_select::kRemoveSelectionItem), [holder, docs, screen] {
+    return {QString::fromUtf8(tixo::widgets::veko_select::kRemoveSelectionItem), [holder, docs, screen] {
               vekoContextMenu().close();
               showDeleteSelectedStudentAlert(screen, *holder, docs->currentEdrCode);
             }};
   }
-  return {QString::fromUtf8(veko_select::kRemoveItem), [holder, docs, screen, user] {
+  return {QString::fromUtf8(tixo::widgets::veko_select::kRemoveItem), [holder, docs, screen, user] {
             vekoContextMenu().close();
             showDeleteStudentAlert(screen, *holder, {user}, docs->currentEdrCode);
           }};
@@ -207,17 +207,18 @@ QDialog* confirmDialog(QWidget* context, const QString& text, std::function<void
   auto* dialog = new tixo::widgets::DialogLayer(context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setCancelAnswer(QDialog::Rejected);
-  dialog->setWindowTitle(QString::fromUtf8(veko_select::kDeleteTitle));
+  dialog->setWindowTitle(QString::fromUtf8(tixo::widgets::veko_select::kDeleteTitle));
   QWidget* card = dialog->card();
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(20, 20, 20, 12);
-  auto* title = new QLabel(QString::fromUtf8(veko_select::kDeleteTitle), card);
+  auto* title = new QLabel(QString::fromUtf8(tixo::widgets::veko_select::kDeleteTitle), card);
   title->setObjectName(QStringLiteral("title"));
-  title->setFont(lib_veko_ui::vekoFont(18, QFont::Bold));
-  auto* body = new QLabel(text + QLatin1Char('\n') + QString::fromUtf8(veko_select::kNoUndoText), card);
+  title->setFont(tixo::widgets::lib_veko_ui::vekoFont(18, QFont::Bold));
+  auto* body =
+      new QLabel(text + QLatin1Char('\n') + QString::fromUtf8(tixo::widgets::veko_select::kNoUndoText), card);
   body->setWordWrap(true);
   body->setObjectName(QStringLiteral("content"));
-  body->setFont(lib_veko_ui::vekoFont(14));
+  body->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   column->addWidget(title);
   column->addWidget(body);
   auto* buttons = new QHBoxLayout;
@@ -230,7 +231,8 @@ QDialog* confirmDialog(QWidget* context, const QString& text, std::function<void
     return b;
   };
   QPushButton* cancel = makeButton(getLocalizedLabel(QStringLiteral("cancel")), QStringLiteral("cancel"));
-  QPushButton* confirm = makeButton(QString::fromUtf8(veko_select::kDeleteButton), QStringLiteral("delete"));
+  QPushButton* confirm =
+      makeButton(QString::fromUtf8(tixo::widgets::veko_select::kDeleteButton), QStringLiteral("delete"));
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
   column->addLayout(buttons);
@@ -254,16 +256,17 @@ void startRemoval(EdrUserProvider& holder, const std::optional<QString>& documen
 QDialog* VekoSelectWidget::showDeleteSelectedStudentAlert(QWidget* context, EdrUserProvider& holder,
                                                           std::optional<QString> documentCode) {
   QPointer<EdrUserProvider> target(&holder);
-  return confirmDialog(context, QString::fromUtf8(veko_select::kDeleteSelectedText), [target, documentCode] {
-    if (!target) return;
-    const QStringList keys = checkedKeys(target->checkState);
-    const QList<EdrUserPtr> members = target->userList();  // a copy: removals change the pool
-    for (const EdrUserPtr& m : members) {
-      if (m && keys.contains(m->groupcode + QLatin1Char('_') + m->usercode)) {
-        startRemoval(*target, documentCode, m->groupcode, m->usercode);
-      }
-    }
-  });
+  return confirmDialog(
+      context, QString::fromUtf8(tixo::widgets::veko_select::kDeleteSelectedText), [target, documentCode] {
+        if (!target) return;
+        const QStringList keys = checkedKeys(target->checkState);
+        const QList<EdrUserPtr> members = target->userList();  // a copy: removals change the pool
+        for (const EdrUserPtr& m : members) {
+          if (m && keys.contains(m->groupcode + QLatin1Char('_') + m->usercode)) {
+            startRemoval(*target, documentCode, m->groupcode, m->usercode);
+          }
+        }
+      });
 }
 
 QDialog* VekoSelectWidget::showDeleteStudentAlert(QWidget* context, EdrUserProvider& holder,
@@ -271,7 +274,7 @@ QDialog* VekoSelectWidget::showDeleteStudentAlert(QWidget* context, EdrUserProvi
                                                   std::optional<QString> documentCode) {
   QPointer<EdrUserProvider> target(&holder);
   const UserPtr first = users.value(0);
-  return confirmDialog(context, QString::fromUtf8(veko_select::kDeleteOneText),
+  return confirmDialog(context, QString::fromUtf8(tixo::widgets::veko_select::kDeleteOneText),
                        [target, documentCode, first] {
                          if (!target || !first) return;
                          startRemoval(*target, documentCode, first->groupCode, first->userCode);

@@ -34,7 +34,7 @@
 #include <functional>
 #include <optional>
 
-namespace veko_select {
+namespace tixo::widgets::veko_select {
 
 inline constexpr QRgb kGuardianTitleColor = 0xFFFF8A00u;
 inline constexpr QRgb kTitleColor = 0xFF000000u;
@@ -57,7 +57,7 @@ inline constexpr auto kDeleteButton = "삭제";
 inline constexpr auto kRemoveSelectionItem = "REMOVE_SELECTION";
 inline constexpr auto kRemoveItem = "REMOVE";
 
-}  // namespace veko_select
+}  // namespace tixo::widgets::veko_select
 
 // One member card of the pickers: the record screens' member card with the
 // texts this helper computes for the member. The card asks its texts and
@@ -65,7 +65,7 @@ inline constexpr auto kRemoveItem = "REMOVE";
 class VekoSelectCard : public VekoEdrListCardWidget {
   Q_OBJECT
  public:
-  using TextsFn = std::function<veko_select::CardTexts()>;
+  using TextsFn = std::function<tixo::widgets::veko_select::CardTexts()>;
 
   // The tick reads the member holder's check states when one is given, else
   // the check model's.
@@ -74,14 +74,14 @@ class VekoSelectCard : public VekoEdrListCardWidget {
                  QWidget* parent = nullptr);
 
   const UserPtr& user() const { return user_; }
-  const veko_select::CardTexts& texts() const { return shown_; }
+  const tixo::widgets::veko_select::CardTexts& texts() const { return shown_; }
 
   void refresh();
 
  private:
   UserPtr user_;
   TextsFn textsFn_;
-  veko_select::CardTexts shown_;
+  tixo::widgets::veko_select::CardTexts shown_;
 };
 
 class VekoSelectWidget {
@@ -130,13 +130,13 @@ class VekoSelectWidget {
   ChipMenuEntry chipMenuEntry(QWidget* context, const UserPtr& user) const;
 
  private:
-  veko_select::CardTexts textsFor(const UserPtr& user) const;
+  tixo::widgets::veko_select::CardTexts textsFor(const UserPtr& user) const;
   VekoListCardModel& model() const;
   EdrUserProvider& members() const;
   EdrMainProvider& documents() const;
 };
 
-namespace veko_select {
+namespace tixo::widgets::veko_select {
 
 // The process-wide check model of the list cards that the candidate cards
 // read when the screen names none. The start-up installs the registered
@@ -144,4 +144,4 @@ namespace veko_select {
 void setDefaultCheckModel(VekoListCardModel* model);
 VekoListCardModel& defaultCheckModel();
 
-}  // namespace veko_select
+}  // namespace tixo::widgets::veko_select

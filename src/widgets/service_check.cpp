@@ -15,11 +15,11 @@
 
 #include <stdexcept>
 
-namespace service_check {
+namespace tixo::widgets::service_check {
 
 namespace {
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 using tixo::api::TixoServiceStatus;
 
 const QString kPopup = QStringLiteral("POPUP");
@@ -201,4 +201,4 @@ QCoro::Task<> handleServiceStatus(tixo::api::ServiceStatusResult result, QPointe
   }
 }
 
-}  // namespace service_check
+}  // namespace tixo::widgets::service_check

@@ -22,7 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace service_check {
+namespace tixo::widgets::service_check {
 
 // Starts the check and returns at once; the answer is handled when it comes.
 void tixoServiceCheck(QWidget* context);
@@ -47,6 +47,6 @@ inline constexpr char kLastName[] = "tixo_service_noti_last";
 inline constexpr char kReadName[] = "tixo_service_noti_read";
 inline constexpr char kNoMoreShowName[] = "tixo_service_noti_nomoreshow";
 
-}  // namespace service_check
+}  // namespace tixo::widgets::service_check
 
-using service_check::tixoServiceCheck;
+using tixo::widgets::service_check::tixoServiceCheck;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace slidable_row {
+namespace tixo::widgets::slidable_row {
 
 namespace {
 constexpr QRgb kMuteColor = 0xAA8FDCFFu;
@@ -45,7 +45,7 @@ bool settlesOpen(bool wasOpen, qreal uncovered, qreal paneExtent, const Rules& r
   return shown >= rules.openThreshold;
 }
 
-}  // namespace slidable_row
+}  // namespace tixo::widgets::slidable_row
 
 namespace {
 
@@ -56,11 +56,11 @@ constexpr int kSlideStart = 8;
 
 class SlideActionButton : public QAbstractButton {
  public:
-  SlideActionButton(const slidable_row::ActionLook& look, QWidget* parent)
+  SlideActionButton(const tixo::widgets::slidable_row::ActionLook& look, QWidget* parent)
       : QAbstractButton(parent), look_(look) {
     setCursor(Qt::PointingHandCursor);
   }
-  slidable_row::Action action() const { return look_.action; }
+  tixo::widgets::slidable_row::Action action() const { return look_.action; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -72,7 +72,7 @@ class SlideActionButton : public QAbstractButton {
   }
 
  private:
-  slidable_row::ActionLook look_;
+  tixo::widgets::slidable_row::ActionLook look_;
 };
 
 }  // namespace
@@ -86,7 +86,7 @@ VekoChatListSlidableWraper::VekoChatListSlidableWraper(int openRowIndex, int row
       content_(content),
       actions_(std::move(actions)),
       room_(std::move(room)),
-      rules_(slidable_row::rulesFor(room_ ? *room_ : RoomMain(), kind)) {
+      rules_(tixo::widgets::slidable_row::rulesFor(room_ ? *room_ : RoomMain(), kind)) {
   // The row is keyed by its room, so a rebuilt list keeps each row's state with its room.
   setObjectName(room_ ? room_->roomCode : QString());
   pane_ = new QWidget(this);
@@ -148,17 +148,17 @@ void VekoChatListSlidableWraper::resizeEvent(QResizeEvent* event) {
   place();
 }
 
-void VekoChatListSlidableWraper::run(slidable_row::Action action) {
+void VekoChatListSlidableWraper::run(tixo::widgets::slidable_row::Action action) {
   close();
   std::function<void()> fn;
   switch (action) {
-    case slidable_row::Action::mute:
+    case tixo::widgets::slidable_row::Action::mute:
       fn = actions_.onMute;
       break;
-    case slidable_row::Action::pin:
+    case tixo::widgets::slidable_row::Action::pin:
       fn = actions_.onPin;
       break;
-    case slidable_row::Action::remove:
+    case tixo::widgets::slidable_row::Action::remove:
       fn = actions_.onDelete;
       break;
   }
@@ -209,7 +209,7 @@ bool VekoChatListSlidableWraper::eventFilter(QObject* watched, QEvent* event) {
       pressed_ = false;
       if (dragging_) {
         dragging_ = false;
-        if (slidable_row::settlesOpen(dragFromOpen_, offset_, paneExtent(), rules_)) {
+        if (tixo::widgets::slidable_row::settlesOpen(dragFromOpen_, offset_, paneExtent(), rules_)) {
           open();
         } else {
           close();

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace slidable_row {
+namespace tixo::widgets::slidable_row {
 
 enum class Action { mute, pin, remove };
 
@@ -42,7 +42,7 @@ Rules rulesFor(const RoomMain& room, VEKOROOMTYPE kind);
 // at least the threshold of the way in which the drag went.
 bool settlesOpen(bool wasOpen, qreal uncovered, qreal paneExtent, const Rules& rules);
 
-}  // namespace slidable_row
+}  // namespace tixo::widgets::slidable_row
 
 class VekoChatListSlidableWraper : public QWidget {
   Q_OBJECT
@@ -59,7 +59,7 @@ class VekoChatListSlidableWraper : public QWidget {
 
   int rowIndex() const { return rowIndex_; }
   int openRowIndex() const { return openRowIndex_; }
-  const slidable_row::Rules& rules() const { return rules_; }
+  const tixo::widgets::slidable_row::Rules& rules() const { return rules_; }
   QWidget* content() const { return content_; }
   // The pane's full width at the current size, and how much of it shows.
   qreal paneExtent() const;
@@ -82,7 +82,7 @@ class VekoChatListSlidableWraper : public QWidget {
  private:
   void setOffset(qreal offset);
   void place();
-  void run(slidable_row::Action action);
+  void run(tixo::widgets::slidable_row::Action action);
   void watch(QWidget* widget);
 
   int openRowIndex_;
@@ -90,7 +90,7 @@ class VekoChatListSlidableWraper : public QWidget {
   QWidget* content_;
   Actions actions_;
   RoomMainPtr room_;
-  slidable_row::Rules rules_;
+  tixo::widgets::slidable_row::Rules rules_;
   QWidget* pane_ = nullptr;
   QList<QWidget*> buttons_;
   qreal offset_ = 0;

@@ -49,7 +49,7 @@ void drawCheck(QPainter& p, const QRectF& box, qreal stroke) {
 
 }  // namespace
 
-namespace veko_snack_entry {
+namespace tixo::widgets::veko_snack_entry {
 
 void remember(QWidget* entry) { entrySlot() = entry; }
 
@@ -59,9 +59,9 @@ void removeIfCurrent(const QWidget* entry) {
   if (entry && entrySlot().data() == entry) lib_veko_ui::removeVekoSnackOverlay();
 }
 
-}  // namespace veko_snack_entry
+}  // namespace tixo::widgets::veko_snack_entry
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 
 void removeVekoSnackOverlay() {
   QPointer<QWidget>& slot = entrySlot();
@@ -77,7 +77,7 @@ void removeVekoSnackOverlay() {
 
 QWidget* currentVekoSnack() { return veko_snack_entry::current(); }
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui
 
 VekoSnackBox::VekoSnackBox(QSizeF size, QPointF offset, QWidget* window)
     : QWidget(window), size_(size), offset_(offset) {
@@ -101,7 +101,7 @@ bool VekoSnackBox::eventFilter(QObject* watched, QEvent* event) {
 
 void VekoSnackBox::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
-  if (rect().contains(event->position().toPoint())) lib_veko_ui::removeVekoSnackOverlay();
+  if (rect().contains(event->position().toPoint())) tixo::widgets::lib_veko_ui::removeVekoSnackOverlay();
 }
 
 VekoCheckSnack::VekoCheckSnack(QSizeF size, QPointF offset, QWidget* window)
@@ -131,19 +131,20 @@ void VekoCheckSnack::paintEvent(QPaintEvent*) {
   drawCheck(p, circle.adjusted(d * 0.2, d * 0.2, -d * 0.2, -d * 0.2), stroke);
 }
 
-AnimatedIconOverlay::AnimatedIconOverlay(QString text, QSizeF size, QPointF offset,
-                                         QPointer<lib_veko_ui::VekoProgressNotifier> progressNotifier,
-                                         QWidget* window)
+AnimatedIconOverlay::AnimatedIconOverlay(
+    QString text, QSizeF size, QPointF offset,
+    QPointer<tixo::widgets::lib_veko_ui::VekoProgressNotifier> progressNotifier, QWidget* window)
     : VekoSnackBox(size, offset, window), text_(std::move(text)), progress_(progressNotifier) {
   setObjectName(QStringLiteral("AnimatedIconOverlay"));
   setAccessibleName(text_);
   hadProgress_ = !progress_.isNull();
   if (progress_) {
-    progressConnection_ = connect(progress_.data(), &lib_veko_ui::VekoProgressNotifier::valueChanged, this,
-                                  &AnimatedIconOverlay::onProgress);
+    progressConnection_ =
+        connect(progress_.data(), &tixo::widgets::lib_veko_ui::VekoProgressNotifier::valueChanged, this,
+                &AnimatedIconOverlay::onProgress);
     if (progress_->value() >= 1) textFlag_ = false;
   } else {
-    tixo::Timer::singleShot(lib_veko_ui::kTextFlagOff, this, [this] {
+    tixo::Timer::singleShot(tixo::widgets::lib_veko_ui::kTextFlagOff, this, [this] {
       if (!isVisible()) return;
       textFlag_ = false;
       update();
@@ -153,7 +154,7 @@ AnimatedIconOverlay::AnimatedIconOverlay(QString text, QSizeF size, QPointF offs
 
 AnimatedIconOverlay::~AnimatedIconOverlay() {
   stopListening();
-  veko_snack_entry::removeIfCurrent(this);
+  tixo::widgets::veko_snack_entry::removeIfCurrent(this);
 }
 
 void AnimatedIconOverlay::stopListening() {
@@ -166,7 +167,7 @@ void AnimatedIconOverlay::hideEvent(QHideEvent* event) {
   // Leaving the screen: stop listening, and take away the global entry only
   // when it is still this one.
   stopListening();
-  veko_snack_entry::removeIfCurrent(this);
+  tixo::widgets::veko_snack_entry::removeIfCurrent(this);
 }
 
 void AnimatedIconOverlay::onProgress(double value) {
@@ -197,7 +198,7 @@ void AnimatedIconOverlay::paintEvent(QPaintEvent*) {
 
   const QRectF inner = box.adjusted(kInnerMargin, kInnerMargin, -kInnerMargin, -kInnerMargin);
   const qreal w = box.width();
-  const QFont font = lib_veko_ui::vekoFont(13);
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(13);
   const QFontMetricsF fm(font);
 
   // The column's items and their heights, then centred vertically.

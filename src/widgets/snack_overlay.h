@@ -49,7 +49,8 @@ class AnimatedIconOverlay : public VekoSnackBox {
   Q_OBJECT
  public:
   AnimatedIconOverlay(QString text, QSizeF size, QPointF offset,
-                      QPointer<lib_veko_ui::VekoProgressNotifier> progressNotifier, QWidget* window);
+                      QPointer<tixo::widgets::lib_veko_ui::VekoProgressNotifier> progressNotifier,
+                      QWidget* window);
   ~AnimatedIconOverlay() override;
 
   const QString& text() const { return text_; }
@@ -71,18 +72,18 @@ class AnimatedIconOverlay : public VekoSnackBox {
   void stopListening();
 
   QString text_;
-  QPointer<lib_veko_ui::VekoProgressNotifier> progress_;
+  QPointer<tixo::widgets::lib_veko_ui::VekoProgressNotifier> progress_;
   QMetaObject::Connection progressConnection_;
   bool hadProgress_ = false;
   bool textFlag_ = true;
 };
 
 // The one global snack entry (for lib_veko_ui's functions).
-namespace veko_snack_entry {
+namespace tixo::widgets::veko_snack_entry {
 // Replaces the remembered entry (the caller removed the old one first).
 void remember(QWidget* entry);
 QWidget* current();
 // Removes `entry` only when it is still the one remembered; a snack that
 // ended late never takes away the one that replaced it.
 void removeIfCurrent(const QWidget* entry);
-}  // namespace veko_snack_entry
+}  // namespace tixo::widgets::veko_snack_entry

@@ -114,12 +114,12 @@ VekoTinyUserItem::VekoTinyUserItem(VekoChatDataPtr chatData, UserPtr user,
   column->addWidget(photo_, 0, Qt::AlignHCenter);
   column->addSpacing(5);
 
-  name_ = new TextLines(facts_.nameLine, lib_veko_ui::vekoFont(12, QFont::Medium), facts_.nameColor, 1,
-                        Qt::AlignHCenter);
+  name_ = new TextLines(facts_.nameLine, tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Medium),
+                        facts_.nameColor, 1, Qt::AlignHCenter);
   name_->setLineHeight(0.9167);
   column->addWidget(name_);
-  description_ = new TextLines(facts_.descriptionLine, lib_veko_ui::vekoFont(10), facts_.descriptionColor, 1,
-                               Qt::AlignHCenter);
+  description_ = new TextLines(facts_.descriptionLine, tixo::widgets::lib_veko_ui::vekoFont(10),
+                               facts_.descriptionColor, 1, Qt::AlignHCenter);
   description_->setLineHeight(1.1);
   column->addWidget(description_);
   setCursor(Qt::PointingHandCursor);
@@ -137,11 +137,12 @@ void VekoTinyUserItem::mouseReleaseEvent(QMouseEvent* event) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
   GroupMainPtr group = holder.fnCurrentGroupInfo();
   RoomMainPtr room = chatData_ ? chatData_->getRoomInfo() : RoomMainPtr();
-  tixo::detach(user_item_hooks::openUserProfile(this, std::move(group), std::move(room), user_),
-               QStringLiteral("vekoTinyUserItem.openUserProfile"));
+  tixo::detach(
+      tixo::widgets::user_item_hooks::openUserProfile(this, std::move(group), std::move(room), user_),
+      QStringLiteral("vekoTinyUserItem.openUserProfile"));
 }
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 
 VekoTinyUserItem* vekoTinyUserItem(QWidget* context, VekoChatDataPtr chatData, const QList<UserPtr>& users,
                                    int index, QWidget* parent) {
@@ -159,4 +160,4 @@ VekoTinyUserItem* vekoTinyUserItem(QWidget* context, VekoChatDataPtr chatData, c
   return new VekoTinyUserItem(std::move(chatData), u, facts, screenWidth, parent);
 }
 
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

@@ -45,9 +45,9 @@ class VekoTinyUserItem : public QWidget {
   tixo::widgets::TapGesture tap_;
 };
 
-namespace lib_veko_ui {
+namespace tixo::widgets::lib_veko_ui {
 // The tile of users[index] for the chat data's room, as the signed-in member
 // sees it. Null when index is outside the list.
 VekoTinyUserItem* vekoTinyUserItem(QWidget* context, VekoChatDataPtr chatData, const QList<UserPtr>& users,
                                    int index, QWidget* parent = nullptr);
-}  // namespace lib_veko_ui
+}  // namespace tixo::widgets::lib_veko_ui

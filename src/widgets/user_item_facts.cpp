@@ -58,12 +58,12 @@ TinyUserFacts tinyUserFacts(const User& u, const QList<UserPtr>& uRelations, con
     f.nameColor = QColor::fromRgba(kTinyGuardianNameColor);
     if (!students.isEmpty()) {
       const QString first = displayName(*students.first());
-      f.description = relation_texts::guardianOfStudents(first, students.size());
-      f.displayName += relation_texts::guardianTitleSuffix();
+      f.description = domain::relation_texts::guardianOfStudents(first, students.size());
+      f.displayName += domain::relation_texts::guardianTitleSuffix();
     } else if (!relations.isEmpty()) {
       const QString first = displayName(*relations.first());
       const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
-      f.description = relation_texts::linkedUserOf(first, relations.size());
+      f.description = domain::relation_texts::linkedUserOf(first, relations.size());
       f.displayName += QStringLiteral(" - ") + linked;
     } else {
       f.description = getLocalizedLabel(QStringLiteral("no_registered_children_or_linked_users"));

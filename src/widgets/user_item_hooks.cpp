@@ -3,7 +3,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/hook_table.h"
 
-namespace user_item_hooks {
+namespace tixo::widgets::user_item_hooks {
 
 namespace {
 OpenUserProfileFn& installed() {
@@ -29,4 +29,4 @@ QCoro::Task<> openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr 
   co_await opening;
 }
 
-}  // namespace user_item_hooks
+}  // namespace tixo::widgets::user_item_hooks

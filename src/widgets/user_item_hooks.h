@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace user_item_hooks {
+namespace tixo::widgets::user_item_hooks {
 
 // openUserProfile(context, group, room, user): opens the user's profile page
 // as a dialog over the calling screen.
@@ -27,4 +27,4 @@ void setOpenUserProfile(OpenUserProfileFn fn);
 QStringList unsetHooks();
 QCoro::Task<> openUserProfile(QObject* context, GroupMainPtr group, RoomMainPtr room, UserPtr user);
 
-}  // namespace user_item_hooks
+}  // namespace tixo::widgets::user_item_hooks

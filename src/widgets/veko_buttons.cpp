@@ -88,7 +88,7 @@ QImage blurred(const QImage& image, qreal sigma) {
 CustomButton::CustomButton(QString label, CustomButtonOptions options, QWidget* parent)
     : QAbstractButton(parent), options_(std::move(options)) {
   setText(label);
-  setFont(lib_veko_ui::vekoFont(options_.textSize, QFont::Bold));
+  setFont(tixo::widgets::lib_veko_ui::vekoFont(options_.textSize, QFont::Bold));
   setFixedHeight(kHeight);
   setCursor(Qt::PointingHandCursor);
   connect(this, &QAbstractButton::clicked, this, [this] {
@@ -124,11 +124,11 @@ void CustomButton::paintEvent(QPaintEvent*) {
   p.drawText(rect().marginsRemoved(options_.padding), Qt::AlignCenter, text());
 }
 
-namespace custom_button {
+namespace tixo::widgets::custom_button {
 CustomButton* buildCustomButton(const QString& label, CustomButtonOptions options, QWidget* parent) {
   return new CustomButton(label, std::move(options), parent);
 }
-}  // namespace custom_button
+}  // namespace tixo::widgets::custom_button
 
 VekoButtonDesignA::VekoButtonDesignA(QString label, std::function<void()> onTap, QColor background,
                                      QColor iconColor, QColor textColor, qreal cornerRadius,
@@ -141,7 +141,7 @@ VekoButtonDesignA::VekoButtonDesignA(QString label, std::function<void()> onTap,
       radius_(cornerRadius),
       icon_(icon) {
   setText(label);
-  setFont(lib_veko_ui::vekoFont(kFrostedTextSize));
+  setFont(tixo::widgets::lib_veko_ui::vekoFont(kFrostedTextSize));
   setCursor(Qt::PointingHandCursor);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (onTap_) {

@@ -43,10 +43,10 @@ class CustomButton : public QAbstractButton {
   CustomButtonOptions options_;
 };
 
-namespace custom_button {
+namespace tixo::widgets::custom_button {
 CustomButton* buildCustomButton(const QString& label, CustomButtonOptions options = {},
                                 QWidget* parent = nullptr);
-}  // namespace custom_button
+}  // namespace tixo::widgets::custom_button
 
 // The icon (18) in the icon colour and the label in the text colour, with
 // 10 units left and right and 5 above and below, on the background colour

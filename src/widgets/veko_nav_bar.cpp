@@ -71,7 +71,7 @@ class TitleArea : public QWidget {
 
 }  // namespace
 
-namespace veko_nav_bar {
+namespace tixo::widgets::veko_nav_bar {
 
 QString toString(VekoAppBarType type) {
   static const char* const names[] = {"grouplist_home",
@@ -128,7 +128,7 @@ int titleSize(VekoAppBarType type) {
   }
 }
 
-}  // namespace veko_nav_bar
+}  // namespace tixo::widgets::veko_nav_bar
 
 VekoNavigationBar::VekoNavigationBar(VekoAppBarType type, QString title, VekoNavigationBarOptions options,
                                      QWidget* parent)
@@ -152,14 +152,15 @@ VekoNavigationBar::~VekoNavigationBar() {
 
 QFont VekoNavigationBar::titleFont() const {
   if (options_.appbarTitleStyle) return options_.appbarTitleStyle->font;
-  return lib_veko_ui::vekoFont(veko_nav_bar::titleSize(type_),
-                               type_ == T::chat_room ? QFont::Normal : QFont::Bold);
+  return tixo::widgets::lib_veko_ui::vekoFont(tixo::widgets::veko_nav_bar::titleSize(type_),
+                                              type_ == T::chat_room ? QFont::Normal : QFont::Bold);
 }
 
 int VekoNavigationBar::windowWidth() const { return window()->width(); }
 
 int VekoNavigationBar::availableTitleWidth() const {
-  return windowWidth() - veko_nav_bar::reservedWidth(type_, bool(options_.onTapInvitePersonEvent));
+  return windowWidth() -
+         tixo::widgets::veko_nav_bar::reservedWidth(type_, bool(options_.onTapInvitePersonEvent));
 }
 
 qreal VekoNavigationBar::titleTextWidth() const {
@@ -169,10 +170,10 @@ qreal VekoNavigationBar::titleTextWidth() const {
 
 qreal VekoNavigationBar::unreadPrefixWidth() const {
   if (options_.addtional_unread_count < 1) return 0;
-  const QFont font =
-      options_.appbarTitleStyle
-          ? options_.appbarTitleStyle->font
-          : lib_veko_ui::vekoFont(kUnreadPrefixSize, type_ == T::chat_room ? QFont::Normal : QFont::Bold);
+  const QFont font = options_.appbarTitleStyle
+                         ? options_.appbarTitleStyle->font
+                         : tixo::widgets::lib_veko_ui::vekoFont(
+                               kUnreadPrefixSize, type_ == T::chat_room ? QFont::Normal : QFont::Bold);
   return QFontMetricsF(font).horizontalAdvance(QString::number(options_.addtional_unread_count) +
                                                QStringLiteral(". "));
 }
@@ -239,7 +240,7 @@ void VekoNavigationBar::build() {
     column->addWidget(strip);
   }
   if (tixo::platform::isDesktop() && options_.isUseTopBlank)
-    column->addWidget(lib_veko_ui::top_blank_widget(content));
+    column->addWidget(tixo::widgets::lib_veko_ui::top_blank_widget(content));
 
   auto* rowWidget = new QWidget(content);
   rowWidget->setObjectName(QStringLiteral("nav_row"));
@@ -248,13 +249,14 @@ void VekoNavigationBar::build() {
   row->setSpacing(0);
   column->addWidget(rowWidget);
 
-  row->addWidget(lib_veko_ui::setSideDynamicMargin(options_.userSafeFrame, rowWidget));
+  row->addWidget(tixo::widgets::lib_veko_ui::setSideDynamicMargin(options_.userSafeFrame, rowWidget));
   if (type_ == T::grouplist_home) row->addWidget(blank(kEndBlank, rowWidget));
   addLeading(row);
   addTitle(row);
   if (type_ == T::chat_room && options_.label_number > 1 && options_.visible_memberCount) {
-    auto* count = VekoCountLabelWidget(options_.label_number, QColor::fromRgba(lib_veko_ui::kVekoMainColor),
-                                       false, rowWidget);
+    auto* count =
+        VekoCountLabelWidget(options_.label_number,
+                             QColor::fromRgba(tixo::widgets::lib_veko_ui::kVekoMainColor), false, rowWidget);
     count->setObjectName(QStringLiteral("nav_member_count"));
     row->addWidget(count, 0, Qt::AlignVCenter);
   }
@@ -266,7 +268,7 @@ void VekoNavigationBar::build() {
     row->addWidget(options_.customButtonWidget);
     options_.customButtonWidget->show();
   }
-  row->addWidget(lib_veko_ui::setSideDynamicMargin(options_.userSafeFrame, rowWidget));
+  row->addWidget(tixo::widgets::lib_veko_ui::setSideDynamicMargin(options_.userSafeFrame, rowWidget));
 
   if (options_.bottomAddtionalMenuWidget) {
     options_.bottomAddtionalMenuWidget->setParent(content);
@@ -380,8 +382,9 @@ void VekoNavigationBar::addSubtitle(QHBoxLayout* row) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   const QFont::Weight weight = type_ == T::chat_room ? QFont::Normal : QFont::Bold;
-  auto* subtitle = new VekoElidedText(options_.appbarSubtitle, lib_veko_ui::vekoFont(12, weight),
-                                      options_.appbarSubtitleColor, 2, column);
+  auto* subtitle =
+      new VekoElidedText(options_.appbarSubtitle, tixo::widgets::lib_veko_ui::vekoFont(12, weight),
+                         options_.appbarSubtitleColor, 2, column);
   subtitle->setObjectName(QStringLiteral("nav_subtitle"));
   subtitle->setAlignment(Qt::AlignRight);
   subtitle->setMaximumWidth(kSubtitleMaxWidth);
@@ -389,8 +392,8 @@ void VekoNavigationBar::addSubtitle(QHBoxLayout* row) {
   if (!options_.appbarSubtitle_desc.isEmpty()) {
     QColor descColor = options_.appbarSubtitleColor;
     descColor.setAlphaF(descColor.alphaF() * 0.7f);
-    auto* desc = new VekoElidedText(options_.appbarSubtitle_desc, lib_veko_ui::vekoFont(11, weight),
-                                    descColor, 2, column);
+    auto* desc = new VekoElidedText(options_.appbarSubtitle_desc,
+                                    tixo::widgets::lib_veko_ui::vekoFont(11, weight), descColor, 2, column);
     desc->setObjectName(QStringLiteral("nav_subtitle_desc"));
     desc->setAlignment(Qt::AlignRight);
     desc->setMaximumWidth(kSubtitleMaxWidth);
@@ -403,8 +406,8 @@ void VekoNavigationBar::addSubtitle(QHBoxLayout* row) {
 void VekoNavigationBar::addCompleteGroup(QHBoxLayout* row, bool leadingBlank) {
   QWidget* parent = row->parentWidget();
   if (leadingBlank) row->addWidget(blank(8, parent));
-  auto* badge = VekoCountLabelWidget(options_.label_number, QColor::fromRgba(lib_veko_ui::kVekoMainColor),
-                                     true, parent);
+  auto* badge = VekoCountLabelWidget(
+      options_.label_number, QColor::fromRgba(tixo::widgets::lib_veko_ui::kVekoMainColor), true, parent);
   badge->setObjectName(QStringLiteral("nav_complete_count"));
   row->addWidget(badge, 0, Qt::AlignVCenter);
   // The default key is itself the localized "ok", looked up once more.
@@ -413,7 +416,7 @@ void VekoNavigationBar::addCompleteGroup(QHBoxLayout* row, bool leadingBlank) {
   button->setObjectName(QStringLiteral("nav_complete"));
   button->setFlat(true);
   button->setAccessibleName(getLocalizedLabel(QStringLiteral("ok")));
-  button->setFont(lib_veko_ui::vekoFont(kCompleteSize, QFont::Bold));
+  button->setFont(tixo::widgets::lib_veko_ui::vekoFont(kCompleteSize, QFont::Bold));
   const QColor color = options_.disable_complete ? QColor::fromRgba(kCompleteDisabled) : QColor(Qt::black);
   button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; "
                                        "padding: 0 8px; color: %1; }")

@@ -45,7 +45,7 @@ enum class VekoAppBarType {
   edit,
 };
 
-namespace veko_nav_bar {
+namespace tixo::widgets::veko_nav_bar {
 
 // "VekoAppBarType." followed by the value name.
 QString toString(VekoAppBarType type);
@@ -57,7 +57,7 @@ int reservedWidth(VekoAppBarType type, bool hasInviteCallback = false);
 // The title's default pixel size for the type.
 int titleSize(VekoAppBarType type);
 
-}  // namespace veko_nav_bar
+}  // namespace tixo::widgets::veko_nav_bar
 
 // A text style that replaces the type's title style, for showing and measuring.
 struct VekoTextStyle {

@@ -16,7 +16,9 @@ constexpr int kCapsuleSidePad = 5;  // inner margin left and right
 constexpr int kCapsuleTopPad = 2;   // inner margin above and below
 constexpr int kCapAt = 1000;        // from here on the badge reads "+999"
 
-QFont badgeFont(int count) { return lib_veko_ui::vekoFont(VekoCountLabel::fontSizeFor(count), QFont::Bold); }
+QFont badgeFont(int count) {
+  return tixo::widgets::lib_veko_ui::vekoFont(VekoCountLabel::fontSizeFor(count), QFont::Bold);
+}
 
 }  // namespace
 

@@ -27,7 +27,7 @@ constexpr QRgb kUnselected = 0x59000000u;  // black at 35 %
 // The strip's height: the card's top offset, the label line and the indicator.
 constexpr qreal kVerticalRoom = 16;
 
-QFont tabFont(qreal size) { return lib_veko_ui::vekoFont(size, QFont::Medium); }
+QFont tabFont(qreal size) { return tixo::widgets::lib_veko_ui::vekoFont(size, QFont::Medium); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void VekoTabController::setIndex(int index) {
   Q_EMIT currentChanged(index_);
 }
 
-namespace custom_tab {
+namespace tixo::widgets::custom_tab {
 
 qreal tabWidth(const QString& label, const QFont& font) {
   const QFontMetricsF fm(font);
@@ -51,7 +51,7 @@ qreal tabWidth(const QString& label, const QFont& font) {
   return kTabSideInset + labelBox + kTabSideInset;
 }
 
-}  // namespace custom_tab
+}  // namespace tixo::widgets::custom_tab
 
 class CustomTabStrip : public QWidget {
  public:
@@ -59,7 +59,7 @@ class CustomTabStrip : public QWidget {
       : QWidget(parent), labels_(labels), controller_(controller), font_(tabFont(fontSize)) {
     qreal x = 0;
     for (const QString& label : labels_) {
-      const qreal w = custom_tab::tabWidth(label, font_);
+      const qreal w = tixo::widgets::custom_tab::tabWidth(label, font_);
       rects_ << QRectF(x, 0, w, height_());
       x += w;
     }
@@ -96,8 +96,8 @@ class CustomTabStrip : public QWidget {
       p.setBrush(Qt::white);
       p.drawPath(path);
 
-      const qreal labelBox = tab.width() - 2 * custom_tab::kTabSideInset;
-      const QRectF labelRect(tab.left() + custom_tab::kTabSideInset + kLabelInsetLeft,
+      const qreal labelBox = tab.width() - 2 * tixo::widgets::custom_tab::kTabSideInset;
+      const QRectF labelRect(tab.left() + tixo::widgets::custom_tab::kTabSideInset + kLabelInsetLeft,
                              card.top() + kLabelInsetTop, labelBox - kLabelInsetLeft, fm.height());
       p.save();
       p.setClipRect(labelRect);  // one line, clipped
@@ -166,9 +166,9 @@ qreal CustomTabBar::naturalWidth() const { return strip_->natural(); }
 QWidget* CustomTabBar::strip() const { return strip_; }
 QSize CustomTabBar::sizeHint() const { return size(); }
 
-namespace custom_tab {
+namespace tixo::widgets::custom_tab {
 CustomTabBar* buildCustomTabBar(const QStringList& labels, VekoTabController* controller, qreal fontSize,
                                 std::optional<qreal> constraintMaxWidth, QWidget* parent) {
   return new CustomTabBar(labels, controller, fontSize, constraintMaxWidth, parent);
 }
-}  // namespace custom_tab
+}  // namespace tixo::widgets::custom_tab

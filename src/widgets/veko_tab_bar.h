@@ -35,7 +35,7 @@ class VekoTabController : public QObject {
   int index_;
 };
 
-namespace custom_tab {
+namespace tixo::widgets::custom_tab {
 
 // Width of one tab for a label: 16 + label box + 16, the label box being
 // the label's width plus its 5-unit inset, kept between 16 and 300.
@@ -44,7 +44,7 @@ inline constexpr qreal kTabMinLabel = 16;
 inline constexpr qreal kTabMaxLabel = 300;
 inline constexpr qreal kTabSideInset = 16;
 
-}  // namespace custom_tab
+}  // namespace tixo::widgets::custom_tab
 
 class CustomTabStrip;
 
@@ -73,8 +73,8 @@ class CustomTabBar : public QWidget {
   std::optional<qreal> maxWidth_;
 };
 
-namespace custom_tab {
+namespace tixo::widgets::custom_tab {
 CustomTabBar* buildCustomTabBar(const QStringList& labels, VekoTabController* controller, qreal fontSize,
                                 std::optional<qreal> constraintMaxWidth = std::nullopt,
                                 QWidget* parent = nullptr);
-}  // namespace custom_tab
+}  // namespace tixo::widgets::custom_tab

@@ -50,22 +50,23 @@ TEST_F(LoginTest, DemoTeacherLogsInAgainstTheLocalService) {
   for (const auto& g : holder().userGroups)
     if (g->groupName == QStringLiteral("타익소 데모중학교")) school = g->groupCode;
   ASSERT_FALSE(school.isEmpty());
-  const auto publicRooms =
-      chat_list::orderRooms(chat_list::baseSelection(holder().chatDataPublic, school, VEKOROOMTYPE::public_));
-  const auto personalRooms = chat_list::orderRooms(
-      chat_list::baseSelection(holder().chatDataPersonal, school, VEKOROOMTYPE::personal));
+  const auto publicRooms = tixo::chatlist::chat_list::orderRooms(
+      tixo::chatlist::chat_list::baseSelection(holder().chatDataPublic, school, VEKOROOMTYPE::public_));
+  const auto personalRooms = tixo::chatlist::chat_list::orderRooms(
+      tixo::chatlist::chat_list::baseSelection(holder().chatDataPersonal, school, VEKOROOMTYPE::personal));
   ASSERT_FALSE(publicRooms.isEmpty());
   ASSERT_FALSE(personalRooms.isEmpty());
   const VekoChatDataPtr classRoom = publicRooms.first();
-  EXPECT_EQ(chat_list::searchRooms(publicRooms, classRoom->roomInfo()->roomName).value(0), classRoom);
-  EXPECT_TRUE(chat_list::searchRooms(publicRooms, QStringLiteral("없는방이름xyz")).isEmpty());
-  room_slide::pinAction(classRoom);
-  room_slide::muteAction(classRoom);
+  EXPECT_EQ(tixo::chatlist::chat_list::searchRooms(publicRooms, classRoom->roomInfo()->roomName).value(0),
+            classRoom);
+  EXPECT_TRUE(tixo::chatlist::chat_list::searchRooms(publicRooms, QStringLiteral("없는방이름xyz")).isEmpty());
+  tixo::chatlist::room_slide::pinAction(classRoom);
+  tixo::chatlist::room_slide::muteAction(classRoom);
   EXPECT_TRUE(classRoom->roomInfo()->pined);
   EXPECT_TRUE(classRoom->roomInfo()->mute);
   ASSERT_TRUE(tixo::test::waitUntil([&] {
-    return room_prefs::storedPinned(school, classRoom->roomInfo()->roomCode) &&
-           room_prefs::storedMuted(school, classRoom->roomInfo()->roomCode);
+    return tixo::chatlist::room_prefs::storedPinned(school, classRoom->roomInfo()->roomCode) &&
+           tixo::chatlist::room_prefs::storedMuted(school, classRoom->roomInfo()->roomCode);
   }));
 }
 

@@ -140,7 +140,7 @@ TEST_F(EmailLoginTest, RefusalsShowTheirAlertAndKeepTheFields) {
     EXPECT_EQ(alertTexts(), QStringList{c.alert});
     EXPECT_EQ(page->emailField()->text(), QString::fromLatin1(kEmail));
     EXPECT_EQ(page->passwordField()->text(), QString::fromLatin1(kPassword));
-    EXPECT_TRUE(model_user::userList().isEmpty());
+    EXPECT_TRUE(tixo::models::model_user::userList().isEmpty());
     EXPECT_EQ(holder().processingLabel, endText());
     EXPECT_FALSE(page->showsProcessingForm());
     // The alert's action leaves the form ready for another try.

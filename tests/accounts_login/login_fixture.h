@@ -132,7 +132,7 @@ class LoginTest : public ::testing::Test {
     tixo::accounts::setAlertPresenter({});
     tixo::shell::setNavigator(nullptr);
     EXPECT_TRUE(tixo::test::disposeSocketService());
-    notifications_hooks::resetHooks();
+    tixo::widgets::notifications_hooks::resetHooks();
     tixo::platform::setDeviceInfoPlugin(nullptr);
     tixo::test::restoreTestConnectivity();
   }

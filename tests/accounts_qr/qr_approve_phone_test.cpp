@@ -47,9 +47,9 @@ class QrApproveErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(QrApproveErrors, MapsTheBodyToACodeAndItsMessage) {
   const ErrorCase& c = GetParam();
-  const QString code = qr_approve::errorCodeOf(QByteArray(c.body));
+  const QString code = tixo::accounts::qr_approve::errorCodeOf(QByteArray(c.body));
   EXPECT_EQ(code, QString::fromUtf8(c.code));
-  EXPECT_EQ(qr_approve::getErrorMessage(code), QString::fromUtf8(c.message));
+  EXPECT_EQ(tixo::accounts::qr_approve::getErrorMessage(code), QString::fromUtf8(c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,42 +72,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QrApproveText, AnEnglishUserReadsTheRequestInEnglish) {
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
-  const qr_approve::Information loading = qr_approve::buildInformation(std::nullopt, std::nullopt);
+  const tixo::accounts::qr_approve::Information loading =
+      tixo::accounts::qr_approve::buildInformation(std::nullopt, std::nullopt);
   EXPECT_EQ(loading.headline, QStringLiteral("Approve the login request?"));
   EXPECT_EQ(loading.details,
             QStringLiteral(" Device information:\n • Device: Loading...\n • User name: Loading...\n"));
   const tixo::Json info{{"device", "windows 10"}, {"username", "kim"}};
-  EXPECT_EQ(qr_approve::buildInformation(info, QStringLiteral("EXPIRED")).headline,
+  EXPECT_EQ(tixo::accounts::qr_approve::buildInformation(info, QStringLiteral("EXPIRED")).headline,
             QStringLiteral("The request has expired."));
-  EXPECT_EQ(qr_approve::buildInformation(info, QStringLiteral("timeout")).headline,
+  EXPECT_EQ(tixo::accounts::qr_approve::buildInformation(info, QStringLiteral("timeout")).headline,
             QStringLiteral("An unknown error occurred."));
 }
 
 TEST(QrApproveText, InformationShowsLoadingUntilTheDesktopIsKnown) {
-  const qr_approve::Information loading = qr_approve::buildInformation(std::nullopt, std::nullopt);
+  const tixo::accounts::qr_approve::Information loading =
+      tixo::accounts::qr_approve::buildInformation(std::nullopt, std::nullopt);
   EXPECT_EQ(loading.headline, QStringLiteral("로그인 요청을 승인하시겠습니까?"));
   EXPECT_EQ(loading.details,
             QStringLiteral(" 장치 정보:\n • 디바이스: 로딩 중...\n • 사용자명: 로딩 중...\n"));
   const tixo::Json info{{"device", "windows 10"}, {"username", "kim"}};
-  const qr_approve::Information known = qr_approve::buildInformation(info, QStringLiteral("EXPIRED"));
+  const tixo::accounts::qr_approve::Information known =
+      tixo::accounts::qr_approve::buildInformation(info, QStringLiteral("EXPIRED"));
   EXPECT_EQ(known.headline, QStringLiteral("요청이 만료되었습니다."));
   EXPECT_EQ(known.details, QStringLiteral(" 장치 정보:\n • 디바이스: windows 10\n • 사용자명: kim\n"));
   // A state word stands in for the question, an error code for both.
-  EXPECT_EQ(qr_approve::buildInformation(info, std::nullopt, QStringLiteral("CANCELLED")).headline,
-            QStringLiteral("이 요청은 취소되었습니다."));
-  EXPECT_EQ(qr_approve::buildInformation(info, std::nullopt, QStringLiteral("SOMETHING")).headline,
-            QStringLiteral("로그인 요청을 승인하시겠습니까?"));
   EXPECT_EQ(
-      qr_approve::buildInformation(info, QStringLiteral("INVALID_ID"), QStringLiteral("WAITING")).headline,
-      QStringLiteral("유효하지 않은 요청입니다."));
+      tixo::accounts::qr_approve::buildInformation(info, std::nullopt, QStringLiteral("CANCELLED")).headline,
+      QStringLiteral("이 요청은 취소되었습니다."));
+  EXPECT_EQ(
+      tixo::accounts::qr_approve::buildInformation(info, std::nullopt, QStringLiteral("SOMETHING")).headline,
+      QStringLiteral("로그인 요청을 승인하시겠습니까?"));
+  EXPECT_EQ(tixo::accounts::qr_approve::buildInformation(info, QStringLiteral("INVALID_ID"),
+                                                         QStringLiteral("WAITING"))
+                .headline,
+            QStringLiteral("유효하지 않은 요청입니다."));
 }
 
 TEST(QrApproveText, TheRequestIdIsTheLastPathSegmentOfTheScan) {
-  EXPECT_EQ(qr_approve::requestIdFromScan(QStringLiteral("https://h:1/sauth/login/ab12")),
+  EXPECT_EQ(tixo::accounts::qr_approve::requestIdFromScan(QStringLiteral("https://h:1/sauth/login/ab12")),
             QStringLiteral("ab12"));
-  EXPECT_EQ(qr_approve::requestIdFromScan(QStringLiteral("https://h/sauth/login/ab12/")),
+  EXPECT_EQ(tixo::accounts::qr_approve::requestIdFromScan(QStringLiteral("https://h/sauth/login/ab12/")),
             QStringLiteral("ab12"));
-  EXPECT_EQ(qr_approve::requestIdFromScan(QStringLiteral("login/xy")), QStringLiteral("xy"));
+  EXPECT_EQ(tixo::accounts::qr_approve::requestIdFromScan(QStringLiteral("login/xy")), QStringLiteral("xy"));
 }
 
 class QrApprovePage : public ::testing::Test {

@@ -118,8 +118,8 @@ TEST_F(QrLoginDesktop, AsksWithTheDesktopsTextsAndShowsNothingUntilTheAnswer) {
   EXPECT_EQ(r.header("Content-Type"), "application/json");
   const tixo::Json body = bodyOf(r);
   EXPECT_EQ(body["desktop_info"]["username"], "desk-user");
-  EXPECT_EQ(body["desktop_info"]["device"], qr_login::getDeviceInfo().toStdString());
-  EXPECT_TRUE(qr_login::getDeviceInfo().startsWith(QStringLiteral("linux ")));
+  EXPECT_EQ(body["desktop_info"]["device"], tixo::accounts::qr_login::getDeviceInfo().toStdString());
+  EXPECT_TRUE(tixo::accounts::qr_login::getDeviceInfo().startsWith(QStringLiteral("linux ")));
 
   server.releaseHeld();
   ASSERT_TRUE(waitUntil([&] { return widget->qrUrl().has_value(); }));
@@ -369,7 +369,8 @@ TEST(QrLoginText, RemainingTimeShowsTheWholeSecondsLeftWithTwoDigits) {
                         {9'000'000, "00:09"},   {999'999, "00:00"},     {0, "00:00"},
                         {-1, "00:00"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(qr_login::remainingTimeText(c.remainingUs), QString::fromLatin1(c.text)) << c.remainingUs;
+    EXPECT_EQ(tixo::accounts::qr_login::remainingTimeText(c.remainingUs), QString::fromLatin1(c.text))
+        << c.remainingUs;
   }
 }
 

@@ -75,7 +75,7 @@ class QrService : public ::testing::Test {
   int approve(const QString& id, const QString& usercode, const QString& credential,
               QString* error = nullptr) {
     const HttpResult r = qr_test::run(helper.approveLogin(id, usercode, QStringLiteral("email"), credential));
-    if (error) *error = r.ok() ? QString() : qr_approve::errorCodeOf(r.body);
+    if (error) *error = r.ok() ? QString() : tixo::accounts::qr_approve::errorCodeOf(r.body);
     return r.status;
   }
 
@@ -90,7 +90,7 @@ TEST_F(QrService, ReleasesTheApprovedUserOnceAndOnlyToTheSecretsHolder) {
   ASSERT_FALSE(req.requestId.isEmpty());
   EXPECT_TRUE(req.qrUrl.contains(QStringLiteral("login")));
   EXPECT_FALSE(req.qrUrl.contains(QStringLiteral("invitation")));
-  EXPECT_EQ(qr_approve::requestIdFromScan(req.qrUrl), req.requestId);
+  EXPECT_EQ(tixo::accounts::qr_approve::requestIdFromScan(req.qrUrl), req.requestId);
   EXPECT_FALSE(req.secret.isEmpty());
   EXPECT_FALSE(req.qrUrl.contains(req.secret));
 
@@ -184,7 +184,7 @@ TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
 
   tixo::test::SecondProcess phone(QStringLiteral("QrPhonePeer.ApprovesTheScannedRequest"));
   phone.arg(QStringLiteral("port"), service->port())
-      .arg(QStringLiteral("requestId"), qr_approve::requestIdFromScan(scanned).toStdString())
+      .arg(QStringLiteral("requestId"), tixo::accounts::qr_approve::requestIdFromScan(scanned).toStdString())
       .arg(QStringLiteral("email"), kEmail.toStdString())
       .arg(QStringLiteral("password"), kPassword.toStdString());
   ASSERT_TRUE(phone.start());
@@ -231,8 +231,8 @@ TEST(QrPhonePeer, ApprovesTheScannedRequest) {
   qputenv("TIXO_PLATFORM", "android");
   qr_test::pointApiAt(quint16(peer::arg(QStringLiteral("port")).get<int>()));
   qr_test::installDoubles();
-  ASSERT_TRUE(qr_test::run(qr_login::obtainLoginCredential(peer::argText(QStringLiteral("email")),
-                                                           peer::argText(QStringLiteral("password")))));
+  ASSERT_TRUE(qr_test::run(tixo::accounts::qr_login::obtainLoginCredential(
+      peer::argText(QStringLiteral("email")), peer::argText(QStringLiteral("password")))));
   ASSERT_EQ(qr_test::recorded().keychain.size(), 1);
   const QString usercode = qr_test::recorded().keychain.keys().first();
   auto account = std::make_shared<User>();

@@ -44,22 +44,23 @@ inline Recorded& recorded() {
 
 inline void installDoubles() {
   recorded() = {};
-  qr_login_hooks::setLoginProcessing([](UserPtr user) -> QCoro::Task<> {
+  tixo::accounts::qr_login_hooks::setLoginProcessing([](UserPtr user) -> QCoro::Task<> {
     recorded().logins.append(user);
     co_return;
   });
-  qr_login_hooks::setStoreCredential([](QString usercode, QString credential) -> QCoro::Task<bool> {
-    recorded().keychain.insert(usercode, credential);
-    co_return true;
-  });
-  qr_login_hooks::setReadCredential(
+  tixo::accounts::qr_login_hooks::setStoreCredential(
+      [](QString usercode, QString credential) -> QCoro::Task<bool> {
+        recorded().keychain.insert(usercode, credential);
+        co_return true;
+      });
+  tixo::accounts::qr_login_hooks::setReadCredential(
       [](QString usercode) -> QCoro::Task<QString> { co_return recorded().keychain.value(usercode); });
 }
 
 inline void removeDoubles() {
-  qr_login_hooks::setLoginProcessing({});
-  qr_login_hooks::setStoreCredential({});
-  qr_login_hooks::setReadCredential({});
+  tixo::accounts::qr_login_hooks::setLoginProcessing({});
+  tixo::accounts::qr_login_hooks::setStoreCredential({});
+  tixo::accounts::qr_login_hooks::setReadCredential({});
 }
 
 template <typename T>

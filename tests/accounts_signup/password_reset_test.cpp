@@ -42,9 +42,9 @@ class PasswordResetTest : public ::testing::Test {
 };
 
 TEST_F(PasswordResetTest, OpensWithOrWithoutAnAddress) {
-  model_registration::regList().append(Registration{});
+  tixo::models::model_registration::regList().append(Registration{});
   PasswordReset filled(QStringLiteral("me@x.com"));
-  EXPECT_TRUE(model_registration::regList().isEmpty());  // emptied on opening
+  EXPECT_TRUE(tixo::models::model_registration::regList().isEmpty());  // emptied on opening
   EXPECT_EQ(filled.emailField()->text(), QStringLiteral("me@x.com"));
   EXPECT_TRUE(filled.statusLabel()->text().isEmpty());
   EXPECT_FALSE(filled.codeField()->isHidden());
@@ -78,7 +78,7 @@ TEST_F(PasswordResetTest, UnregisteredAddressShowsRedLineAndKeepsTheFocus) {
   page.clearEmail();
   EXPECT_TRUE(page.statusLabel()->text().isEmpty());
   EXPECT_TRUE(page.codeField()->text().isEmpty());
-  EXPECT_TRUE(model_registration::regList().isEmpty());
+  EXPECT_TRUE(tixo::models::model_registration::regList().isEmpty());
 }
 
 TEST_F(PasswordResetTest, FailedCodeRequestChangesNothing) {
@@ -139,9 +139,9 @@ TEST_F(PasswordResetTest, ConfirmedCodeUnlocksPasswordsAndResetCloses) {
 TEST_F(PasswordResetTest, EmptyingTheAddressStepsBack) {
   PasswordReset page(QStringLiteral("me@x.com"));
   requestCode(page);
-  EXPECT_FALSE(model_registration::regList().isEmpty());
+  EXPECT_FALSE(tixo::models::model_registration::regList().isEmpty());
   page.emailField()->clear();
-  EXPECT_TRUE(model_registration::regList().isEmpty());
+  EXPECT_TRUE(tixo::models::model_registration::regList().isEmpty());
   EXPECT_TRUE(page.statusLabel()->text().isEmpty());
 }
 

@@ -24,7 +24,7 @@ class SignupPageTest : public ::testing::Test {
   void SetUp() override {
     pointApiAt(server_.port());
     signInAs(QStringLiteral("0"));
-    model_registration::regList().clear();
+    tixo::models::model_registration::regList().clear();
     server_.setAnswer("/sendmail",
                       FakeAnswer::json(R"([{"result": true, "mail": "k@x.com", "authkey": "1"}])"));
     server_.setAnswer("/ckmailcode",

@@ -118,7 +118,7 @@ TEST_F(MainFrameTest, TheStartDataWinOverTheStoredUserAndTheLogoShowsUntilTheLoa
   storeOtherUser();
   // Every request of the load waits until the test lets it through.
   server_.setDefaultAnswer(FakeAnswer::held(FakeAnswer::json("[]")));
-  admin::MainFrame frame(args3_, 2, route_->end(BinaryMessenger::Side::App));
+  tixo::admin::MainFrame frame(args3_, 2, route_->end(BinaryMessenger::Side::App));
   frame.resize(1440, 1024);
   frame.show();
   // The admin holder takes the start data at once.
@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, TheStartDataWinOverTheStoredUserAndTheLogoShowsUntilTheLoa
 }
 
 TEST_F(MainFrameTest, PingIsAnsweredPongWhateverTheMethodAndNothingElseIs) {
-  admin::MainFrame frame(args3_, 2, route_->end(BinaryMessenger::Side::App));
+  tixo::admin::MainFrame frame(args3_, 2, route_->end(BinaryMessenger::Side::App));
   struct Case {
     const char* method;
     EncodableValue arguments;
@@ -185,7 +185,7 @@ TEST_F(MainFrameTest, PingIsAnsweredPongWhateverTheMethodAndNothingElseIs) {
 
 TEST_F(MainFrameTest, OnceClosedTheWindowHasNoHandlerLeft) {
   {
-    admin::MainFrame frame(args3_, 2, route_->end(BinaryMessenger::Side::App));
+    tixo::admin::MainFrame frame(args3_, 2, route_->end(BinaryMessenger::Side::App));
     ASSERT_TRUE(call("x", EncodableValue("ping")));
   }
   // Unhandled: the caller gets no answer ("not implemented").
@@ -193,7 +193,7 @@ TEST_F(MainFrameTest, OnceClosedTheWindowHasNoHandlerLeft) {
 }
 
 TEST_F(MainFrameTest, StartDataWithoutARecordKeepsWhatTheLoadSet) {
-  admin::MainFrame frame(Json::object(), 2, route_->end(BinaryMessenger::Side::App));
+  tixo::admin::MainFrame frame(Json::object(), 2, route_->end(BinaryMessenger::Side::App));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return frame.isLoadFinished(); }));
   // Nobody is stored: the window has no signed-in user and shows its frame all the same.
   ASSERT_NE(app().userinfo, nullptr);

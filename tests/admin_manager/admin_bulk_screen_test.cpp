@@ -281,10 +281,10 @@ TEST_F(BulkScreen, ARefusedResetShowsTheFailureAndKeepsTheRoster) {
   // The confirmation again, for another try; cancel empties the lists.
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return tixo::test::describe(tixo::test::frontDialog()).name == "admin_upload_confirm"; }));
-  EXPECT_EQ(model_user::userListUpload().size(), 4);
+  EXPECT_EQ(tixo::models::model_user::userListUpload().size(), 4);
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("취소")));
   ASSERT_TRUE(idle(bulk));
-  EXPECT_TRUE(model_user::userListUpload().isEmpty());
+  EXPECT_TRUE(tixo::models::model_user::userListUpload().isEmpty());
   EXPECT_EQ(state().loadsFinished, loads);
   EXPECT_FALSE(state().sheetTabs.isEmpty());
 }
@@ -354,8 +354,8 @@ TEST_F(BulkScreen, CsvFilesChainAndNameTheMissingTable) {
                                          "셋업은 모든 데이터를 입력하시는 것이 좋습니다. 이대로 "
                                          "진행하시겠어요?")))
       << seen->text.toStdString();
-  EXPECT_EQ(model_user::userListUpload().value(0)->userGrade, QStringLiteral("3"));
-  EXPECT_EQ(model_user::userListUpload().value(0)->userClass, QStringLiteral("2"));
+  EXPECT_EQ(tixo::models::model_user::userListUpload().value(0)->userGrade, QStringLiteral("3"));
+  EXPECT_EQ(tixo::models::model_user::userListUpload().value(0)->userClass, QStringLiteral("2"));
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("취소")));
   ASSERT_TRUE(idle(bulk));
 
@@ -534,7 +534,7 @@ TEST_F(BulkScreen, AnExportThatCannotBeWrittenSaysSo) {
 
 TEST_F(BulkScreen, TheInviteCodeSheetWritesEveryCode) {
   open();
-  QList<InviteCodePtr>& codes = model_invitecode::inviteCodeListResult();
+  QList<InviteCodePtr>& codes = tixo::models::model_invitecode::inviteCodeListResult();
   codes.clear();
   for (int i = 0; i < 3; ++i) {
     auto code = std::make_shared<InviteCode>();

@@ -139,11 +139,11 @@ class AdminScreen : public ::testing::Test {
     admin_ = User::fromJson(
         Json{{"groupcode", "31"}, {"usercode", "77"}, {"username", "김하늘"}, {"usertype", "1"}});
     VEKO_INTERFACE_INSTANCE().userinfo = admin_;
-    model_hooks::setLoggedInUser([u = admin_] { return u; });
+    tixo::models::model_hooks::setLoggedInUser([u = admin_] { return u; });
   }
   void TearDown() override {
     view_.reset();
-    model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setLoggedInUser({});
     VEKO_SOCKETSERVICE_PROVIDER::instance().dispose();
     tixo::platform::setDeviceInfoPlugin(nullptr);
   }

@@ -619,7 +619,7 @@ TEST(AdminScreenWindows, CallsFromOtherWindowsAreNeverAnsweredWhileTheScreenIsSh
     EXPECT_TRUE(tixo::test::waitUntil([&] { return answered; }));
     return out;
   };
-  ::admin::MainFrame root(Json::object(), 2, route->end(BinaryMessenger::Side::App));
+  ::tixo::admin::MainFrame root(Json::object(), 2, route->end(BinaryMessenger::Side::App));
   std::optional<MethodReply> reply = call(EncodableValue("ping"));
   ASSERT_TRUE(reply && reply->success);
   EXPECT_EQ(reply->result, EncodableValue("pong"));

@@ -20,14 +20,14 @@ QList<UserPtr> membersWith(int n, int temporary) {
   QList<UserPtr> out;
   for (int i = 0; i < n; ++i) {
     UserPtr u = admin_test::user(QString::number(i), QStringLiteral("학생%1").arg(i), QStringLiteral("2"));
-    if (i < temporary) u->resultMessage = QString::fromLatin1(model_user::kTemporaryUserMarker);
+    if (i < temporary) u->resultMessage = QString::fromLatin1(tixo::models::model_user::kTemporaryUserMarker);
     out << u;
   }
   return out;
 }
 
 bool byMessage(const User& u) {
-  return u.resultMessage.contains(QLatin1String(model_user::kTemporaryUserMarker));
+  return u.resultMessage.contains(QLatin1String(tixo::models::model_user::kTemporaryUserMarker));
 }
 
 struct RateCase {
@@ -70,7 +70,7 @@ struct LinesCase {
 TEST(AdminTree, AMembersLinesFollowItsType) {
   using admin_test::user;
   UserPtr temporary = user("t", "서민재", "1", "", "", "", "체육부", "", "체육");
-  temporary->resultMessage = QString::fromLatin1(model_user::kTemporaryUserMarker);
+  temporary->resultMessage = QString::fromLatin1(tixo::models::model_user::kTemporaryUserMarker);
   const LinesCase cases[] = {
       {user("1", "김하늘", "1", "2", "3", "", "교무부", "담임", "국어"), "김하늘 국어", "교무부 / 담임"},
       {user("2", "박지훈", "1", "", "", "", "", "담임", "과학"), "박지훈 과학", "담임"},
@@ -99,9 +99,9 @@ TEST(AdminTree, AGuardianNamesTheStudentsAndAFamilyMemberTheStaff) {
   pool.insert(QStringLiteral("s1"), admin_test::user("s1", "이서준", "2"));
   pool.insert(QStringLiteral("s2"), admin_test::user("s2", "최지우", "2"));
   pool.insert(QStringLiteral("t1"), admin_test::user("t1", "김하늘", "1"));
-  model_hooks::setPickUserFromPool([pool](const QString& group, const QString& code, bool) {
+  tixo::models::model_hooks::setPickUserFromPool([pool](const QString& group, const QString& code, bool) {
     const UserPtr found = pool.value(code);
-    return found ? found : model_hooks::placeholderUser(group, code);
+    return found ? found : tixo::models::model_hooks::placeholderUser(group, code);
   });
   UserPtr guardian = admin_test::user("g", "보호자", "3");
   guardian->relationUserCodes = {QStringLiteral("s2"), QStringLiteral("s1")};
@@ -112,7 +112,7 @@ TEST(AdminTree, AGuardianNamesTheStudentsAndAFamilyMemberTheStaff) {
   EXPECT_EQ(tree::relationLabel(*family), QStringLiteral("김하늘 의 가족"));
   UserPtr alone = admin_test::user("a", "혼자", "3");
   EXPECT_TRUE(tree::relationLabel(*alone).isEmpty());
-  model_hooks::setPickUserFromPool({});
+  tixo::models::model_hooks::setPickUserFromPool({});
 }
 
 // Three rooms of 2, 0 and 3 members.

@@ -158,7 +158,7 @@ class AdminWalk : public tixo::test::walk::BoxWindowWalk {
 
   // The box window from the room list's top bar, on its navigation frame.
   LayoutNavigationFrame* openBoxWindow(const GroupMainPtr& school) {
-    ::admin::MainFrame* root = BoxWindowWalk::openBoxWindow(school, QSize(1070, 760));
+    ::tixo::admin::MainFrame* root = BoxWindowWalk::openBoxWindow(school, QSize(1070, 760));
     return root ? qobject_cast<LayoutNavigationFrame*>(root->navigationFrame()) : nullptr;
   }
 
@@ -188,7 +188,7 @@ class AdminWalk : public tixo::test::walk::BoxWindowWalk {
   // the walk's own width.
   void save(const QString& name) {
     tixo::test::saveAtWidths(window_.get(), QStringLiteral("admin_walk_") + name,
-                             {box_sub_window::kMinimumSize.width(), 1070});
+                             {tixo::chatlist::box_sub_window::kMinimumSize.width(), 1070});
   }
 
   // The members and invited users the service lists for the school.
@@ -198,7 +198,7 @@ class AdminWalk : public tixo::test::walk::BoxWindowWalk {
     QList<UserPtr> out =
         runStep(helper.getGroupUsers(school, QStringLiteral("admin walk"), QString()), &error)
             .value_or(QList<UserPtr>{});
-    auto temps = runStep(model_user::getGroupUserListTemp2(school), &error);
+    auto temps = runStep(tixo::models::model_user::getGroupUserListTemp2(school), &error);
     if (temps) out << *temps;
     return out;
   }

@@ -258,7 +258,7 @@ class AccountsEndpoints : public ::testing::Test {
     pointApiAt(server.port());
     signInAs(QStringLiteral("34"), QStringLiteral("12"));
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { models::model_hooks::setLoggedInUser({}); }
   FakeHttpServer server;
   HttpHelper helper;
 };
@@ -489,8 +489,8 @@ TEST_F(AccountsEndpoints, WritesReadTheirAnswersAndLogTheResult) {
 TEST_F(AccountsEndpoints, InstalledHookFetchesMembersThroughTheServer) {
   server.setAnswer("/getgroupuserGzip", FakeAnswer::gzipJson(R"([{"usercode":"56","groupcode":"12"}])"));
   installAccountsHooks();
-  auto got = run(model_hooks::getGroupUsers(QStringLiteral("12"), QStringLiteral("d"), QString()));
-  model_hooks::setGetGroupUsers({});
+  auto got = run(models::model_hooks::getGroupUsers(QStringLiteral("12"), QStringLiteral("d"), QString()));
+  models::model_hooks::setGetGroupUsers({});
   ASSERT_TRUE(got->value) << got->error.value_or("");
   ASSERT_EQ(got->value->size(), 1);
   EXPECT_EQ(got->value->at(0)->userCode, "56");

@@ -46,7 +46,7 @@ inline void signInAs(const QString& usercode, const QString& groupcode = QString
   init.userCode = usercode;
   init.groupCode = groupcode;
   auto user = std::make_shared<User>(init);
-  model_hooks::setLoggedInUser([user] { return user; });
+  models::model_hooks::setLoggedInUser([user] { return user; });
 }
 
 // Turns the report on for the scope and reads what it stored.

@@ -306,9 +306,9 @@ TEST_F(ChatTest, RoomNoticesReachTheRoomRecordThroughItsHook) {
       {"articlecode":5,"roomcode":12,"usercode":7,"msgcode":501,"override":"","override_images":[],
        "override_files":[],"override_links":[],"state":"Y","insertdate":"2024-05-01 03:00:00",
        "modifydate":"2024-05-01 04:00:00"}]})"));
-  model_hooks::setGetArticles(&tixo::api::getArticlesForRoom);
-  const auto notices = run(model_room::getRoomArticles(QStringLiteral("12")));
-  model_hooks::setGetArticles({});
+  tixo::models::model_hooks::setGetArticles(&tixo::api::getArticlesForRoom);
+  const auto notices = run(tixo::models::model_room::getRoomArticles(QStringLiteral("12")));
+  tixo::models::model_hooks::setGetArticles({});
   ASSERT_EQ(notices.size(), 1);
   EXPECT_EQ(notices[0].articlecode, "5");
   EXPECT_EQ(notices[0].msgcode, "501");

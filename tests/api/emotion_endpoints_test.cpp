@@ -33,7 +33,7 @@ TEST_F(EmotionEndpoints, RoomReactionsComeDecodedAndMakeRecords) {
   EXPECT_EQ(keys(map).indexOf("emotioninfo"), 5);  // kept in its place
   // What the reaction holder does with it.
   const EmotionPtr record = Emotion::fromJson(map);
-  EXPECT_EQ(model_emotion::infoValue(record->emotioninfo.front(), "expression"), "👍");
+  EXPECT_EQ(models::model_emotion::infoValue(record->emotioninfo.front(), "expression"), "👍");
 
   const auto fields = formFields(server.lastRequest());
   EXPECT_EQ(names(fields), (QStringList{"usercode", "parenttype", "parentcode", "origincode", "modifydate"}));

@@ -25,7 +25,7 @@ class GroupsEndpoints : public ::testing::Test {
     signInAs(QStringLiteral("34"), QStringLiteral("12"));
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
+    models::model_hooks::setLoggedInUser({});
     VEKO_INTERFACE_INSTANCE().userGroups.clear();
   }
   FakeHttpServer server;

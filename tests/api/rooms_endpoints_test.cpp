@@ -261,7 +261,7 @@ constexpr char kTwoRooms[] =
 class RoomAnswers : public EndpointTest {
  protected:
   void TearDown() override {
-    model_room::STORED_ROOMINFO_LIST().clear();
+    tixo::models::model_room::STORED_ROOMINFO_LIST().clear();
     EndpointTest::TearDown();
   }
   static qsizetype storedRooms() {

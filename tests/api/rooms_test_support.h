@@ -70,9 +70,9 @@ class EndpointTest : public ::testing::Test {
     me_->groupCode = QStringLiteral("3");
     me_->userCode = kMe;
     me_->userName = QStringLiteral("나");
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   // Runs the task to its end on the real event loop; fails the test when it
   // throws or does not end.

@@ -40,11 +40,11 @@ class EndpointTest : public ::testing::Test {
   }
   void TearDown() override {
     DEBUGFLAG = false;
-    model_hooks::setLoggedInUser({});
+    models::model_hooks::setLoggedInUser({});
   }
 
   static void signIn(const QString& code) {
-    model_hooks::setLoggedInUser([code] {
+    models::model_hooks::setLoggedInUser([code] {
       auto user = std::make_shared<User>();
       user->userCode = code;
       return user;

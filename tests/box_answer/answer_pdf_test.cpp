@@ -70,8 +70,8 @@ QList<Word> wordsOf(const QByteArray& pdf, int page = 1) {
 
 TEST(AnswerPdf, TheTextLandsInItsBoxAtItsSizeAndExtractsAsKorean) {
   const QByteArray background = blankPdf(QSizeF(595, 842));
-  const box_answer_pdf::Result result =
-      box_answer_pdf::drawAnswers(background, {textItem(QStringLiteral("CENTER_LEFT"), "홍길동")});
+  const tixo::box::box_answer_pdf::Result result =
+      tixo::box::box_answer_pdf::drawAnswers(background, {textItem(QStringLiteral("CENTER_LEFT"), "홍길동")});
   ASSERT_TRUE(result.ok()) << result.error.toStdString();
   const QList<Word> words = wordsOf(result.pdf);
   ASSERT_EQ(words.size(), 1);
@@ -88,7 +88,7 @@ TEST(AnswerPdf, TheTextLandsInItsBoxAtItsSizeAndExtractsAsKorean) {
 }
 
 TEST(AnswerPdf, RightAlignedTextEndsInsideTheItemsRightEdge) {
-  const box_answer_pdf::Result result = box_answer_pdf::drawAnswers(
+  const tixo::box::box_answer_pdf::Result result = tixo::box::box_answer_pdf::drawAnswers(
       blankPdf(QSizeF(595, 842)), {textItem(QStringLiteral("BOTTOM_RIGHT"), "끝")});
   ASSERT_TRUE(result.ok());
   const QList<Word> words = wordsOf(result.pdf);
@@ -120,8 +120,8 @@ TEST(AnswerPdf, GeometryFollowsTheAlignWord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.align);
-    const box_answer_layout::AnswerText box =
-        box_answer_pdf::textBox(textItem(QString::fromLatin1(c.align), ""), f);
+    const tixo::box::model::box_answer_layout::AnswerText box =
+        tixo::box::box_answer_pdf::textBox(textItem(QString::fromLatin1(c.align), ""), f);
     EXPECT_NEAR(box.room.x(), 101 * f, 0.01);
     EXPECT_NEAR(box.room.y(), 201 * f, 0.01);
     EXPECT_NEAR(box.room.width(), 298 * f, 0.01);
@@ -150,41 +150,44 @@ TEST(AnswerPdf, WhatEachKindDraws) {
   for (const Case& c : cases) {
     MovableBoxData item = textItem(QStringLiteral("CENTER"), c.value);
     item.type = QString::fromLatin1(c.type);
-    EXPECT_EQ(box_answer_pdf::drawnText(item), c.drawn) << c.type << " " << tixo::jsonText(c.value);
+    EXPECT_EQ(tixo::box::box_answer_pdf::drawnText(item), c.drawn)
+        << c.type << " " << tixo::jsonText(c.value);
   }
-  EXPECT_EQ(box_answer_pdf::checkMarkText(true), QStringLiteral("V"));
-  EXPECT_EQ(box_answer_pdf::checkMarkText(false), QString());
-  EXPECT_EQ(box_answer_pdf::checkMarkText(nullptr), std::nullopt);
+  EXPECT_EQ(tixo::box::box_answer_pdf::checkMarkText(true), QStringLiteral("V"));
+  EXPECT_EQ(tixo::box::box_answer_pdf::checkMarkText(false), QString());
+  EXPECT_EQ(tixo::box::box_answer_pdf::checkMarkText(nullptr), std::nullopt);
   // A 150 x 60 signature on a 595-point page is rasterised 320 x 128.
   const double f = 595.0 / 1280;
-  EXPECT_EQ(box_answer_pdf::signaturePixels(150 * f, 60 * f), QSize(320, 128));
-  EXPECT_EQ(box_answer_pdf::signaturePixels(150, 0.001), std::nullopt);
+  EXPECT_EQ(tixo::box::box_answer_pdf::signaturePixels(150 * f, 60 * f), QSize(320, 128));
+  EXPECT_EQ(tixo::box::box_answer_pdf::signaturePixels(150, 0.001), std::nullopt);
 }
 
 TEST(AnswerPdf, PagesWithoutItemsStayAndBadBackgroundsFail) {
   const QByteArray two = blankPdf(QSizeF(595, 842), 2);
-  const box_answer_pdf::Result result = box_answer_pdf::drawAnswers(
+  const tixo::box::box_answer_pdf::Result result = tixo::box::box_answer_pdf::drawAnswers(
       two,
       {textItem(QStringLiteral("CENTER"), "둘째 쪽", 2), textItem(QStringLiteral("CENTER"), "없는 쪽", 9)});
   ASSERT_TRUE(result.ok());
   EXPECT_TRUE(wordsOf(result.pdf, 1).isEmpty());  // page 1 unchanged
   ASSERT_EQ(wordsOf(result.pdf, 2).size(), 2);
   EXPECT_EQ(wordsOf(result.pdf, 2).at(0).text, QStringLiteral("둘째"));
-  const box_answer_pdf::Result broken =
-      box_answer_pdf::drawAnswers(QByteArray("not a pdf"), {textItem(QStringLiteral("CENTER"), "x")});
+  const tixo::box::box_answer_pdf::Result broken = tixo::box::box_answer_pdf::drawAnswers(
+      QByteArray("not a pdf"), {textItem(QStringLiteral("CENTER"), "x")});
   EXPECT_FALSE(broken.ok());
   EXPECT_TRUE(broken.pdf.isEmpty());
 }
 
 TEST(AnswerPdf, ExportNamesAreSafe) {
-  EXPECT_EQ(box_answer_pdf::exportBaseName(QStringLiteral("김학생"), QStringLiteral("참가 신청서"), true),
+  EXPECT_EQ(tixo::box::box_answer_pdf::exportBaseName(QStringLiteral("김학생"), QStringLiteral("참가 신청서"),
+                                                      true),
             QStringLiteral("[김학생]참가 신청서"));
-  EXPECT_EQ(box_answer_pdf::exportBaseName(QStringLiteral("김학생"), QStringLiteral("안내"), false),
-            QStringLiteral("안내"));
+  EXPECT_EQ(
+      tixo::box::box_answer_pdf::exportBaseName(QStringLiteral("김학생"), QStringLiteral("안내"), false),
+      QStringLiteral("안내"));
   const QString hostile =
-      box_answer_pdf::exportBaseName(QStringLiteral("a/../b"), QStringLiteral("../../etc"), true);
+      tixo::box::box_answer_pdf::exportBaseName(QStringLiteral("a/../b"), QStringLiteral("../../etc"), true);
   EXPECT_FALSE(hostile.contains(QLatin1Char('/')));
-  EXPECT_FALSE(box_answer_pdf::exportBaseName(QString(), QString(), false).isEmpty());
+  EXPECT_FALSE(tixo::box::box_answer_pdf::exportBaseName(QString(), QString(), false).isEmpty());
 }
 
 }  // namespace

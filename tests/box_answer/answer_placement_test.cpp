@@ -110,7 +110,7 @@ Inks inksOf(const Case& c, const QString& picture) {
   Inks out;
   out.screen = scaled(inkOf(screen, control->geometry()), 1 / px);
 
-  const box_answer_pdf::Result pdf = box_answer_pdf::drawAnswers(blankPdf(kA4), {*it});
+  const tixo::box::box_answer_pdf::Result pdf = tixo::box::box_answer_pdf::drawAnswers(blankPdf(kA4), {*it});
   EXPECT_TRUE(pdf.ok()) << pdf.error.toStdString();
   const QImage paper = renderedPage(pdf.pdf, page.width());
   const QRect itemPixels = scaled(c.at, px).toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -161,10 +161,10 @@ TEST(AnswerPlacement, TheScreenAndTheExportPutTheTextAtOnePlaceAndSize) {
     EXPECT_TRUE(c.at.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(ink.paper));
     // The glyphs are about as high as the font is large (Hangul and digits
     // fill most of the em).
-    const double size = box_answer_layout::fontSize(c.fontScale, 1);
+    const double size = tixo::box::model::box_answer_layout::fontSize(c.fontScale, 1);
     EXPECT_GT(ink.screen.height(), 0.55 * size);
     EXPECT_LT(ink.screen.height(), 1.1 * size);
-    const Qt::Alignment a = box_answer_layout::alignmentOf(QString::fromLatin1(c.align));
+    const Qt::Alignment a = tixo::box::model::box_answer_layout::alignmentOf(QString::fromLatin1(c.align));
     for (const QRectF& r : {ink.screen, ink.paper}) {
       if (a & Qt::AlignHCenter) {
         EXPECT_NEAR(r.center().x(), c.at.center().x(), tolerance);
@@ -199,32 +199,33 @@ TEST(AnswerPlacement, TheRoomIsTheItemLessOneUnitAtAnyScale) {
   it.height = 40;
   it.fontScale = 1.5;
   for (double s : {0.25, 0.5, 1.0, 2.0}) {
-    const box_answer_layout::AnswerText t = box_answer_layout::answerText(it, s);
+    const tixo::box::model::box_answer_layout::AnswerText t =
+        tixo::box::model::box_answer_layout::answerText(it, s);
     EXPECT_DOUBLE_EQ(t.fontSize, 30 * s);
     EXPECT_DOUBLE_EQ(t.room.left(), 101 * s);
     EXPECT_DOUBLE_EQ(t.room.top(), 201 * s);
     EXPECT_DOUBLE_EQ(t.room.width(), 298 * s);
     EXPECT_DOUBLE_EQ(t.room.height(), 38 * s);
     // The PDF export asks the same rule.
-    const box_answer_layout::AnswerText pdf = box_answer_pdf::textBox(it, s);
+    const tixo::box::model::box_answer_layout::AnswerText pdf = tixo::box::box_answer_pdf::textBox(it, s);
     EXPECT_EQ(pdf.room, t.room);
     EXPECT_EQ(pdf.fontSize, t.fontSize);
   }
   // A block taller than the room starts at its top, a line wider than it at
   // its left; a shorter one stands by the alignment.
-  box_answer_layout::AnswerText t;
+  tixo::box::model::box_answer_layout::AnswerText t;
   t.room = QRectF(10, 20, 100, 40);
   t.alignment = Qt::AlignRight | Qt::AlignBottom;
-  EXPECT_DOUBLE_EQ(box_answer_layout::blockTop(t, 10), 50);
-  EXPECT_DOUBLE_EQ(box_answer_layout::blockTop(t, 60), 20);
-  EXPECT_DOUBLE_EQ(box_answer_layout::lineLeft(t, 30), 80);
-  EXPECT_DOUBLE_EQ(box_answer_layout::lineLeft(t, 130), 10);
+  EXPECT_DOUBLE_EQ(tixo::box::model::box_answer_layout::blockTop(t, 10), 50);
+  EXPECT_DOUBLE_EQ(tixo::box::model::box_answer_layout::blockTop(t, 60), 20);
+  EXPECT_DOUBLE_EQ(tixo::box::model::box_answer_layout::lineLeft(t, 30), 80);
+  EXPECT_DOUBLE_EQ(tixo::box::model::box_answer_layout::lineLeft(t, 130), 10);
   t.alignment = Qt::AlignCenter;
-  EXPECT_DOUBLE_EQ(box_answer_layout::blockTop(t, 10), 35);
-  EXPECT_DOUBLE_EQ(box_answer_layout::lineLeft(t, 30), 45);
-  EXPECT_FALSE(box_answer_layout::wraps(it));
+  EXPECT_DOUBLE_EQ(tixo::box::model::box_answer_layout::blockTop(t, 10), 35);
+  EXPECT_DOUBLE_EQ(tixo::box::model::box_answer_layout::lineLeft(t, 30), 45);
+  EXPECT_FALSE(tixo::box::model::box_answer_layout::wraps(it));
   it.height = 64;
-  EXPECT_TRUE(box_answer_layout::wraps(it));
+  EXPECT_TRUE(tixo::box::model::box_answer_layout::wraps(it));
 }
 
 // The application form's first page, answered, on screen and in its export:
@@ -232,7 +233,7 @@ TEST(AnswerPlacement, TheRoomIsTheItemLessOneUnitAtAnyScale) {
 TEST(AnswerPlacement, AnAnsweredPageReadsTheSameOnScreenAndInItsExport) {
   signInMember();
   holder().setDocument(nullptr, false, false);
-  ASSERT_TRUE(holder().loadBoxData(1, saved_data::stored_data5()));
+  ASSERT_TRUE(holder().loadBoxData(1, tixo::box::saved_data::stored_data5()));
   const QStringList answers{QStringLiteral("김하늘"), QStringLiteral("3학년 2반"),
                             QStringLiteral("010-1234-5678")};
   QList<MovableBoxDataPtr> answered;
@@ -255,7 +256,7 @@ TEST(AnswerPlacement, AnAnsweredPageReadsTheSameOnScreenAndInItsExport) {
   screen.save(screenDir() + QStringLiteral("/answer_page_screen.png"));
   QList<MovableBoxData> items;
   for (const MovableBoxDataPtr& it : std::as_const(holder().boxes)) items << *it;
-  const box_answer_pdf::Result pdf = box_answer_pdf::drawAnswers(blankPdf(kA4), items);
+  const tixo::box::box_answer_pdf::Result pdf = tixo::box::box_answer_pdf::drawAnswers(blankPdf(kA4), items);
   ASSERT_TRUE(pdf.ok()) << pdf.error.toStdString();
   const QImage paper = renderedPage(pdf.pdf, page.width());
   paper.save(screenDir() + QStringLiteral("/answer_page_pdf.png"));

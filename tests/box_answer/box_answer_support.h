@@ -30,7 +30,7 @@ inline void signInMember() {
   static UserPtr me;
   me = std::make_shared<User>(User::Init{
       .groupCode = QStringLiteral("3"), .userCode = QStringLiteral("7"), .userName = QStringLiteral("나")});
-  model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
 }
 
 // An item added to the holder on page 1.

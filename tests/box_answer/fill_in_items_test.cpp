@@ -30,8 +30,8 @@ class FillInItems : public ::testing::Test {
     holder().loadBoxData(std::nullopt, {});
   }
   void TearDown() override {
-    box_answer_hooks::setMakeDatePicker({});
-    box_answer_hooks::setOpenSignaturePanel({});
+    tixo::box::box_answer_hooks::setMakeDatePicker({});
+    tixo::box::box_answer_hooks::setOpenSignaturePanel({});
   }
   static bool valueIs(std::int64_t index, const tixo::Json& v) { return holder().boxes[index]->value == v; }
 };
@@ -61,8 +61,8 @@ TEST_F(FillInItems, ASingleChoiceGroupKeepsOnlyTheLastTap) {
 TEST_F(FillInItems, AMultipleChoiceGroupKeepsAnsweredMarks) {
   const auto group = radio(QStringLiteral("중복"), QRectF(100, 100, 600, 60),
                            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, true);
-  box_input::tapCheckbox(holder(), holder().boxes[1]);
-  box_input::tapCheckbox(holder(), holder().boxes[3]);
+  tixo::box::box_input::tapCheckbox(holder(), holder().boxes[1]);
+  tixo::box::box_input::tapCheckbox(holder(), holder().boxes[3]);
   EXPECT_TRUE(valueIs(1, true));
   EXPECT_TRUE(valueIs(2, false));  // unanswered became false
   EXPECT_TRUE(valueIs(3, true));
@@ -106,7 +106,7 @@ TEST_F(FillInItems, AnUnansweredListShowsAndStoresThePlaceholder) {
   EXPECT_EQ(hosted->listField()->currentText(), QStringLiteral("기차"));
 
   // Choosing the placeholder again clears the answer (it shows "..." again).
-  box_input::chooseListEntry(holder(), holder().boxes[0], QStringLiteral("..."));
+  tixo::box::box_input::chooseListEntry(holder(), holder().boxes[0], QStringLiteral("..."));
   EXPECT_EQ(holder().boxes[0]->listItems[1]["value"], false);
   control->refresh();
   EXPECT_TRUE(valueIs(0, "..."));
@@ -154,7 +154,7 @@ TEST_F(FillInItems, TheFormatFormStoresTheFilledCode) {
 }
 
 TEST_F(FillInItems, FormatFormRules) {
-  using box_format::formatWithTexts;
+  using tixo::box::box_format::formatWithTexts;
   const QString code = QStringLiteral("${value1}년 ${value2}월 ");
   EXPECT_EQ(formatWithTexts(code, {"2024", "3"}).preview, QStringLiteral("2024년 3월 "));
   EXPECT_EQ(formatWithTexts(code, {"", "3"}).preview, QStringLiteral("년 3월 "));
@@ -237,11 +237,12 @@ TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
   tixo::test::FakeClock clock(1700460000LL * 1000 * 1000);
   std::function<void(QDate)> chosen;
   QDate firstShown;
-  box_answer_hooks::setMakeDatePicker([&](QDate first, std::function<void(QDate)> onDay, QWidget* parent) {
-    firstShown = first;
-    chosen = std::move(onDay);
-    return new QWidget(parent);
-  });
+  tixo::box::box_answer_hooks::setMakeDatePicker(
+      [&](QDate first, std::function<void(QDate)> onDay, QWidget* parent) {
+        firstShown = first;
+        chosen = std::move(onDay);
+        return new QWidget(parent);
+      });
   const auto date = item(QStringLiteral("date"), QStringLiteral("신청일"), QRectF(100, 100, 300, 50));
   Page page(800);
   BoxInputItem_static* control = page.add(date);
@@ -268,7 +269,7 @@ TEST_F(FillInItems, DatesComeFromThePickerAndShowAsKoreanDates) {
   ASSERT_TRUE(clear);
   clear->click();
   EXPECT_TRUE(holder().boxes[0]->value.is_null());
-  EXPECT_EQ(box_input::dateDisplayText(tixo::Json("not a date")),
+  EXPECT_EQ(tixo::box::box_input::dateDisplayText(tixo::Json("not a date")),
             std::optional<QString>(QStringLiteral("...")));
 }
 
@@ -277,8 +278,8 @@ TEST_F(FillInItems, SignaturesOpenThePadAndKeepItsDrawing) {
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><path d="M5 40 L50 5 L95 40" )"
       R"(stroke="black" fill="none" stroke-width="3"/></svg>)");
   double aspect = 0;
-  box_answer_hooks::setOpenSignaturePanel(
-      [&](QWidget*, box_answer_hooks::SignatureHoldersPtr holders, double ratio) -> QCoro::Task<> {
+  tixo::box::box_answer_hooks::setOpenSignaturePanel(
+      [&](QWidget*, tixo::box::box_answer_hooks::SignatureHoldersPtr holders, double ratio) -> QCoro::Task<> {
         aspect = ratio;
         holders->svg = svg;
         co_return;

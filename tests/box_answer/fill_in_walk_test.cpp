@@ -137,28 +137,28 @@ class FillInWalk : public ::testing::Test {
     student_->userCode = kStudent;
     student_->userName = QStringLiteral("김학생");
     signIn(teacher_);
-    model_hooks::setPickUserFromPool(
+    tixo::models::model_hooks::setPickUserFromPool(
         [this](const QString&, const QString& code, bool) { return code == kTeacher ? teacher_ : student_; });
     holder().install();
-    box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
-    box_write_hooks::setRefreshBoxPools([](QString, QString) -> QCoro::Task<> { co_return; });
+    tixo::box::box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
+    tixo::box::box_write_hooks::setRefreshBoxPools([](QString, QString) -> QCoro::Task<> { co_return; });
     tixo::shell::setNavigator(&navigator_);
     LayoutBoxResponseView::install();
   }
   void TearDown() override {
     tixo::shell::setNavigator(nullptr);
-    box_response_hooks::resetHooks();
-    box_answer_hooks::setOpenSignaturePanel({});
-    box_write_hooks::setSendBoxTask({});
-    box_write_hooks::setRefreshBoxPools({});
-    model_hooks::setPickUserFromPool({});
-    model_hooks::setLoggedInUser({});
-    model_hooks::setUserBoxPool({});
-    model_hooks::setUserRCVBoxPool({});
-    model_hooks::setFetchBoxResponses({});
+    tixo::box::box_response_hooks::resetHooks();
+    tixo::box::box_answer_hooks::setOpenSignaturePanel({});
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::box::box_write_hooks::setRefreshBoxPools({});
+    tixo::models::model_hooks::setPickUserFromPool({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setUserBoxPool({});
+    tixo::models::model_hooks::setUserRCVBoxPool({});
+    tixo::models::model_hooks::setFetchBoxResponses({});
   }
   void signIn(const UserPtr& user) {
-    model_hooks::setLoggedInUser([user] { return user; });
+    tixo::models::model_hooks::setLoggedInUser([user] { return user; });
   }
 
   QTemporaryDir data_;
@@ -176,15 +176,15 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(formPdf());
   }
-  const std::vector<Json> uploaded = finish(
-      dio_helper::uploadFiles({pdfPath}, QStringLiteral("attachment"),
-                              Json::array({Json{{"filename", "신청서.pdf"}}}), QStringLiteral("DOCUMENT")));
+  const std::vector<Json> uploaded = finish(tixo::api::dio_helper::uploadFiles(
+      {pdfPath}, QStringLiteral("attachment"), Json::array({Json{{"filename", "신청서.pdf"}}}),
+      QStringLiteral("DOCUMENT")));
   ASSERT_EQ(uploaded.size(), 1u);
   const QString stored = QString::fromStdString(uploaded[0].value("filename", std::string()));
   ASSERT_FALSE(stored.isEmpty());
 
   auto box = BoxMain::reset(kGroup, kTeacher);
-  box->boxCode = model_box_main::kTemporaryBoxCodePrefix + QStringLiteral("1");
+  box->boxCode = tixo::box::model::model_box_main::kTemporaryBoxCodePrefix + QStringLiteral("1");
   box->type = QStringLiteral("FORM_BOXMESSAGE");
   box->title = QStringLiteral("현장체험학습 참가 신청서");
   BoxCanvasObject canvas;
@@ -196,7 +196,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
                    item(QStringLiteral("signature"), QStringLiteral("서명"), 1, {215, 280, 301, 120})};
   box->receivers.userCodeList = {kStudent};
   box->receivers.userList = {student_};
-  const std::optional<Json> sent = finish(model_box_main::sendBoxMessage(box));
+  const std::optional<Json> sent = finish(tixo::box::model::model_box_main::sendBoxMessage(box));
   ASSERT_TRUE(sent && sent->is_object()) << (sent ? tixo::jsonText(*sent) : std::string("none"));
   box->boxCode = QString::fromStdString(sent->value("code", std::string()));
   ASSERT_FALSE(box->boxCode.isEmpty());
@@ -229,7 +229,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   BoxAnswerPageView* pageView = view->pageView();
   BoxInputItem_static* name = pageView->controls().at(0);
   const QRect fitted = name->geometry();
-  const box_response::PageFit fit = pageView->fit();
+  const tixo::box::box_response::PageFit fit = pageView->fit();
   const QPointF onName = QRectF(fitted).center();
   box_answer_test::wheelAt(pageView, onName, 7);  // about twice the size
   EXPECT_NEAR(pageView->zoom().zoom(), std::exp(0.7), 1e-9);
@@ -320,7 +320,7 @@ TEST_F(FillInWalk, AStudentFillsSignsSavesSubmitsAndDownloadsTheForm) {
   const QString target = data_.path() + QStringLiteral("/내려받기/filled.pdf");
   QDir().mkpath(QFileInfo(target).absolutePath());
   // This machine has no application to open the file with.
-  box_response_hooks::hooks().openFile = [](QString) -> QCoro::Task<bool> {
+  tixo::box::box_response_hooks::hooks().openFile = [](QString) -> QCoro::Task<bool> {
     return []() -> QCoro::Task<bool> { co_return true; }();
   };
   const auto exporting = [](LayoutBoxResponseView* v,

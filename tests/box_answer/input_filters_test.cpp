@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace box_input;
+using namespace tixo::box::box_input;
 
 namespace {
 

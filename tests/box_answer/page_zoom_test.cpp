@@ -10,7 +10,7 @@
 
 namespace {
 
-using box_answer::PageZoom;
+using tixo::box::box_answer::PageZoom;
 
 const QSizeF kArea(1000, 800);
 
@@ -124,7 +124,7 @@ TEST(PageArea, TheWorkspaceBorder) {
       {true, true, true, 0xFF505050u},  {true, true, false, 0xFF1E88E5u},
   };
   for (const Case& c : cases) {
-    const QColor color = box_response::workspaceBorder(c.workSpaceOn, c.pageLoaded, c.preview);
+    const QColor color = tixo::box::box_response::workspaceBorder(c.workSpaceOn, c.pageLoaded, c.preview);
     if (qAlpha(c.color) == 0)
       EXPECT_EQ(color.alpha(), 0);
     else
@@ -153,8 +153,8 @@ TEST(PageArea, WhereTheInformationStands) {
       {false, true, true, 390, false, true, false},
   };
   for (const Case& c : cases) {
-    const box_response::InformationPlacement got =
-        box_response::informationPlacement(c.desktop, c.subWindow, c.portrait, c.width, c.iPad);
+    const tixo::box::box_response::InformationPlacement got =
+        tixo::box::box_response::informationPlacement(c.desktop, c.subWindow, c.portrait, c.width, c.iPad);
     EXPECT_EQ(got.bar, c.bar) << c.desktop << c.subWindow << c.portrait << " " << c.width << c.iPad;
     EXPECT_EQ(got.form, c.form) << c.desktop << c.subWindow << c.portrait << " " << c.width << c.iPad;
   }

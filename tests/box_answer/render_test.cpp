@@ -47,7 +47,7 @@ class FillInRender : public ::testing::TestWithParam<int> {
 // The application form of the five-page set, partly answered, on its page.
 TEST_P(FillInRender, TheApplicationPage) {
   const int width = GetParam();
-  ASSERT_TRUE(holder().loadBoxData(1, saved_data::stored_data5()));
+  ASSERT_TRUE(holder().loadBoxData(1, tixo::box::saved_data::stored_data5()));
   holder().boxes[0]->value = "김하늘";
   holder().boxes[2]->value = "010-1234-5678";
   holder().boxes[91]->value = true;  // the second learning-kind mark
@@ -73,7 +73,7 @@ TEST_P(FillInRender, TheApplicationPage) {
 // The reply form in review: not editable, answers only.
 TEST_P(FillInRender, TheReplyFormInReview) {
   const int width = GetParam();
-  ASSERT_TRUE(holder().loadBoxData(1, saved_data::stored_data1()));
+  ASSERT_TRUE(holder().loadBoxData(1, tixo::box::saved_data::stored_data1()));
   holder().boxes[3]->value = "이서준";
   holder().boxes[8]->value = true;
   Page page(width);
@@ -95,7 +95,7 @@ TEST_P(FillInRender, TheReplyFormInReview) {
 }
 
 TEST_P(FillInRender, TheFormatForm) {
-  ASSERT_TRUE(holder().loadBoxData(1, saved_data::stored_data5()));
+  ASSERT_TRUE(holder().loadBoxData(1, tixo::box::saved_data::stored_data5()));
   QWidget host;
   host.resize(GetParam(), 600);
   host.show();

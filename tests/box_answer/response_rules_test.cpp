@@ -72,15 +72,16 @@ TEST(RequiredItems, TheFirstFailingItemIsNamed) {
        {}},
   };
   for (const Case& c : cases) {
-    const box_response::RequiredCheck check = box_response::checkRequiredItems(c.items);
+    const tixo::box::box_response::RequiredCheck check = tixo::box::box_response::checkRequiredItems(c.items);
     EXPECT_EQ(check.complete, c.complete) << c.what;
     EXPECT_EQ(check.unrecorded, c.complete ? QStringList{} : QStringList{c.named}) << c.what;
   }
-  EXPECT_EQ(box_response::missingItemsMessage({QStringLiteral("p2:성명")}),
+  EXPECT_EQ(tixo::box::box_response::missingItemsMessage({QStringLiteral("p2:성명")}),
             QStringLiteral("입력되지 않은 필수입력 항목이 1 개 있습니다?\n\n 필수: p2:성명"));
-  EXPECT_EQ(box_response::formatUnrecordedItems({}), QString());
-  EXPECT_EQ(box_response::formatUnrecordedItems({"a", "b", "c"}), QStringLiteral("a, b, c"));
-  EXPECT_EQ(box_response::formatUnrecordedItems({"a", "b", "c", "d", "e"}), QStringLiteral("a, b, c 외 2개"));
+  EXPECT_EQ(tixo::box::box_response::formatUnrecordedItems({}), QString());
+  EXPECT_EQ(tixo::box::box_response::formatUnrecordedItems({"a", "b", "c"}), QStringLiteral("a, b, c"));
+  EXPECT_EQ(tixo::box::box_response::formatUnrecordedItems({"a", "b", "c", "d", "e"}),
+            QStringLiteral("a, b, c 외 2개"));
 }
 
 TEST(StoredValues, EntriesMatchByPageIndexAndParentTheFirstWinning) {
@@ -94,12 +95,12 @@ TEST(StoredValues, EntriesMatchByPageIndexAndParentTheFirstWinning) {
       Json{{"pageindex", 1}, {"index", 0}, {"parentindex", -1}, {"value", "second"}},
       Json{{"pageindex", 1}, {"index", 1}, {"parentindex", 5}, {"value", true}},  // another parent
   };
-  const QList<Json> laid = box_response::contentsWithAnswers(contents, entries);
+  const QList<Json> laid = tixo::box::box_response::contentsWithAnswers(contents, entries);
   EXPECT_EQ(laid[0]["value"], Json("first"));
   EXPECT_TRUE(laid[1]["value"].is_null());
   EXPECT_EQ(laid[2]["value"], Json("kept"));
   // The check screen's copy: an item the answer does not hold shows empty.
-  const QList<Json> cleared = box_response::contentsWithAnswers(contents, entries, true);
+  const QList<Json> cleared = tixo::box::box_response::contentsWithAnswers(contents, entries, true);
   EXPECT_TRUE(cleared[2]["value"].is_null());
   EXPECT_EQ(contents[0]["value"], Json("old"));  // the source is never written
 }
@@ -107,71 +108,73 @@ TEST(StoredValues, EntriesMatchByPageIndexAndParentTheFirstWinning) {
 TEST(CancelEdit, ChangedAndChangedBackAndRestored) {
   QList<MovableBoxDataPtr> items{make("text", "b", 1, 1, -1, false, "2"),
                                  make("text", "a", 1, 0, -1, false, "1")};
-  const QList<Json> stored = box_response::responseEntries(box_response::sortedByIndex(items));
+  const QList<Json> stored =
+      tixo::box::box_response::responseEntries(tixo::box::box_response::sortedByIndex(items));
   EXPECT_EQ(stored[0]["name"], Json("a"));  // index order
-  EXPECT_FALSE(box_response::isModified(items, stored));
+  EXPECT_FALSE(tixo::box::box_response::isModified(items, stored));
   items[0]->value = "3";
-  EXPECT_TRUE(box_response::isModified(items, stored));
+  EXPECT_TRUE(tixo::box::box_response::isModified(items, stored));
   items[0]->value = "2";
-  EXPECT_FALSE(box_response::isModified(items, stored));
+  EXPECT_FALSE(tixo::box::box_response::isModified(items, stored));
   items[0]->value = "9";
   items[1]->value = "8";
-  box_response::restoreValues(items, stored);
+  tixo::box::box_response::restoreValues(items, stored);
   EXPECT_EQ(items[0]->value, Json("2"));
   EXPECT_EQ(items[1]->value, Json("1"));
 }
 
 TEST(PageFit, TheAFourExamples) {
   const QSizeF a4(595, 842);
-  const box_response::PageFit tall = box_response::fitPage(QSizeF(1000, 800), a4);
+  const tixo::box::box_response::PageFit tall = tixo::box::box_response::fitPage(QSizeF(1000, 800), a4);
   EXPECT_NEAR(tall.height, 800, 1e-9);
   EXPECT_NEAR(tall.width, 565.3, 0.1);
   EXPECT_NEAR(tall.offset.x(), 217.3, 0.1);
   EXPECT_NEAR(tall.scale, 0.4417, 0.0001);
-  const box_response::PageFit narrow = box_response::fitPage(QSizeF(500, 800), a4);
+  const tixo::box::box_response::PageFit narrow = tixo::box::box_response::fitPage(QSizeF(500, 800), a4);
   EXPECT_NEAR(narrow.width, 500, 1e-9);
   EXPECT_NEAR(narrow.height, 707.6, 0.1);
   EXPECT_NEAR(narrow.offset.y(), 46.2, 0.1);
   EXPECT_NEAR(narrow.scale, 0.390625, 1e-9);
   // A page without size keeps the previous fit.
-  const box_response::PageFit kept = box_response::fitPage(QSizeF(300, 300), QSizeF(0, 0), narrow);
+  const tixo::box::box_response::PageFit kept =
+      tixo::box::box_response::fitPage(QSizeF(300, 300), QSizeF(0, 0), narrow);
   EXPECT_EQ(kept.width, narrow.width);
   // The capture: 2048 wide, the page's proportions.
-  const auto capture = box_response::captureGeometry(a4, tall.width, tall.offset);
+  const auto capture = tixo::box::box_response::captureGeometry(a4, tall.width, tall.offset);
   ASSERT_TRUE(capture);
   EXPECT_EQ(capture->size, QSize(2048, 2898));
   EXPECT_NEAR(capture->crop.x(), tall.offset.x() * 2048 / tall.width, 1e-6);
-  EXPECT_FALSE(box_response::captureGeometry(a4, 0, {}));
+  EXPECT_FALSE(tixo::box::box_response::captureGeometry(a4, 0, {}));
   // The page buttons wrap around.
-  EXPECT_EQ(box_response::previousPage(1, 3), 3);
-  EXPECT_EQ(box_response::nextPage(3, 3), 1);
-  EXPECT_EQ(box_response::nextPage(1, 3), 2);
+  EXPECT_EQ(tixo::box::box_response::previousPage(1, 3), 3);
+  EXPECT_EQ(tixo::box::box_response::nextPage(3, 3), 1);
+  EXPECT_EQ(tixo::box::box_response::nextPage(1, 3), 2);
 }
 
 TEST(Sketches, APageSavedAgainReplacesItsEntry) {
   const Json page3{{"pageindex", 3}, {"filename", "a.png"}};
-  QList<Json> list = box_response::mergeSketchPage({}, QStringLiteral("7"), page3);
-  list =
-      box_response::mergeSketchPage(list, QStringLiteral("7"), Json{{"pageindex", 3}, {"filename", "b.png"}});
-  list =
-      box_response::mergeSketchPage(list, QStringLiteral("7"), Json{{"pageindex", 1}, {"filename", "c.png"}});
-  list = box_response::mergeSketchPage(list, QStringLiteral("9"), page3);
+  QList<Json> list = tixo::box::box_response::mergeSketchPage({}, QStringLiteral("7"), page3);
+  list = tixo::box::box_response::mergeSketchPage(list, QStringLiteral("7"),
+                                                  Json{{"pageindex", 3}, {"filename", "b.png"}});
+  list = tixo::box::box_response::mergeSketchPage(list, QStringLiteral("7"),
+                                                  Json{{"pageindex", 1}, {"filename", "c.png"}});
+  list = tixo::box::box_response::mergeSketchPage(list, QStringLiteral("9"), page3);
   ASSERT_EQ(list.size(), 2);
   ASSERT_EQ(list[0]["content_data"].size(), 2u);
   EXPECT_EQ(list[0]["content_data"][0]["filename"], Json("b.png"));
-  EXPECT_EQ(box_response::resolveSketchIndex(
+  EXPECT_EQ(tixo::box::box_response::resolveSketchIndex(
                 {Json{{"usercode", "7"}, {"sketch_information", {{"pageindex", 2}}}},
                  Json{{"usercode", "9"}, {"sketch_information", {{"pageindex", "3"}}}}},
                 -1, 3),
             1);
-  EXPECT_EQ(box_response::nextSketchIndex(2, 3), 0);
-  EXPECT_TRUE(box_response::sketchAddress(QStringLiteral("7"), QStringLiteral("a b&c.png"))
+  EXPECT_EQ(tixo::box::box_response::nextSketchIndex(2, 3), 0);
+  EXPECT_TRUE(tixo::box::box_response::sketchAddress(QStringLiteral("7"), QStringLiteral("a b&c.png"))
                   .contains("a%20b%26c.png"));
 }
 
 TEST(MenuBar, ControlsByState) {
-  using S = box_response::MenuState;
-  const auto controls = [](S s) { return box_response::menuControls(s).join(QLatin1Char(' ')); };
+  using S = tixo::box::box_response::MenuState;
+  const auto controls = [](S s) { return tixo::box::box_response::menuControls(s).join(QLatin1Char(' ')); };
   EXPECT_EQ(controls({.hasItems = true}), QStringLiteral("download sketch respond close"));
   EXPECT_EQ(controls({.editing = true, .hasItems = true}), QStringLiteral("cancel save"));
   EXPECT_EQ(controls({.submitted = true, .hasItems = true}), QStringLiteral("download sketch close"));

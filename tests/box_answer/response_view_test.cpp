@@ -140,10 +140,10 @@ class ResponseView : public ::testing::Test {
     me_->groupCode = kGroup;
     me_->userCode = kMe;
     me_->userName = QStringLiteral("김학생");
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
     holder().install();
-    box_write_hooks::setSendBoxTask([this](QStringList&, const Json& data) { tasks_ << data; });
-    box_response_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
+    tixo::box::box_write_hooks::setSendBoxTask([this](QStringList&, const Json& data) { tasks_ << data; });
+    tixo::box::box_response_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks_ << text;
       return []() -> QCoro::Task<> { co_return; }();
     };
@@ -175,12 +175,12 @@ class ResponseView : public ::testing::Test {
     view_.reset();
     VEKO_INTERFACE_INSTANCE().issubwindow = false;
     qunsetenv("TIXO_PLATFORM");
-    box_response_hooks::resetHooks();
-    box_write_hooks::setSendBoxTask({});
-    model_hooks::setLoggedInUser({});
-    model_hooks::setUserBoxPool({});
-    model_hooks::setUserRCVBoxPool({});
-    model_hooks::setFetchBoxResponses({});
+    tixo::box::box_response_hooks::resetHooks();
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setUserBoxPool({});
+    tixo::models::model_hooks::setUserRCVBoxPool({});
+    tixo::models::model_hooks::setFetchBoxResponses({});
   }
 
   LayoutBoxResponseView* open(int width = 1000, int height = 760) {
@@ -474,7 +474,7 @@ TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
   ASSERT_EQ(page->controls().size(), 2);
   BoxInputItem_static* grade = page->controls().at(0);
   ASSERT_EQ(grade->item()->name, QStringLiteral("학년"));
-  const box_response::PageFit fit = page->fit();
+  const tixo::box::box_response::PageFit fit = page->fit();
   const QRect fitted = grade->geometry();
 
   // Seven notches in about a point on the page: about 2.01 times.
@@ -522,7 +522,7 @@ TEST_F(ResponseView, ZoomAndPanMoveTheItemsNotTheirRecords) {
 
   // The sketch layer's background is the page at its fit, whatever the zoom.
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // no blinking cursor
-  const QSize captured(box_response::kCaptureWidth, 2896);
+  const QSize captured(tixo::box::box_response::kCaptureWidth, 2896);
   const QImage atFit = view->pageView()->capturePage(captured);
   box_answer_test::wheelAt(view->pageView(), pointer, 10);
   ASSERT_FALSE(view->pageView()->zoom().isIdentity());
@@ -669,13 +669,14 @@ TEST_F(ResponseView, TheDownloadWritesTheFilledPdfAndOpensIt) {
   QStringList opened;
   QDir().mkpath(QFileInfo(target).absolutePath());
   dialogs_.files = {target};  // typed into the save dialog
-  box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
+  tixo::box::box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
     opened << path;
     return []() -> QCoro::Task<bool> { co_return true; }();
   };
-  model_hooks::setPickUserFromPool([me = me_](const QString&, const QString&, bool) { return me; });
+  tixo::models::model_hooks::setPickUserFromPool(
+      [me = me_](const QString&, const QString&, bool) { return me; });
   const std::optional<QString> written = run(view->exportBoxToPdf());
-  model_hooks::setPickUserFromPool({});
+  tixo::models::model_hooks::setPickUserFromPool({});
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, target);
   ASSERT_EQ(dialogs_.seen.size(), 1);
@@ -704,13 +705,14 @@ TEST_F(ResponseView, OnAPhoneTheDownloadOpensInTheViewerPage) {
   tixo::shell::setNavigator(&nav);
   LayoutBoxResponseView* view = open(390, 844);
   QStringList opened;
-  box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
+  tixo::box::box_response_hooks::hooks().openFile = [&opened](QString path) -> QCoro::Task<bool> {
     opened << path;
     return []() -> QCoro::Task<bool> { co_return true; }();
   };
-  model_hooks::setPickUserFromPool([me = me_](const QString&, const QString&, bool) { return me; });
+  tixo::models::model_hooks::setPickUserFromPool(
+      [me = me_](const QString&, const QString&, bool) { return me; });
   const std::optional<QString> written = run(view->exportBoxToPdf());
-  model_hooks::setPickUserFromPool({});
+  tixo::models::model_hooks::setPickUserFromPool({});
   tixo::shell::setNavigator(nullptr);
   ASSERT_TRUE(written);
   EXPECT_TRUE(written->endsWith(QStringLiteral("/[김학생]현장체험학습 참가 신청서.pdf")));

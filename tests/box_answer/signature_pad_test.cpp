@@ -46,7 +46,7 @@ TEST(SignaturePad, TheSvgFitsFiveTwelveByTwoFiftySix) {
     SignaturePad pad(c.aspect);
     pad.resize(c.width, pad.heightForWidth(c.width));
     pad.addStroke(c.points);
-    const std::optional<QString> svg = signature_svg::toSvg(pad.strokes());
+    const std::optional<QString> svg = tixo::box::signature_svg::toSvg(pad.strokes());
     ASSERT_TRUE(svg);
     const QSizeF size = svgSize(*svg);
     EXPECT_GT(size.width(), 0);
@@ -54,11 +54,11 @@ TEST(SignaturePad, TheSvgFitsFiveTwelveByTwoFiftySix) {
     EXPECT_LE(size.height(), 256.0 + 1e-6) << svg->left(200).toStdString();
     EXPECT_TRUE(size.width() >= 511.5 || size.height() >= 255.5) << "fits one side exactly";
   }
-  EXPECT_FALSE(signature_svg::toSvg({}));
+  EXPECT_FALSE(tixo::box::signature_svg::toSvg({}));
 }
 
 TEST(SignaturePad, ClearingThenCancellingKeepsTheSignature) {
-  auto holders = std::make_shared<box_answer_hooks::SignatureHolders>();
+  auto holders = std::make_shared<tixo::box::box_answer_hooks::SignatureHolders>();
   holders->svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
   SignaturePanel panel(holders, 2.0);
   bool closed = false;
@@ -75,7 +75,7 @@ TEST(SignaturePad, ClearingThenCancellingKeepsTheSignature) {
 }
 
 TEST(SignaturePad, SavingKeepsTheDrawingAndAnEmptyPadRemovesIt) {
-  auto holders = std::make_shared<box_answer_hooks::SignatureHolders>();
+  auto holders = std::make_shared<tixo::box::box_answer_hooks::SignatureHolders>();
   {
     SignaturePanel panel(holders, 2.0);
     panel.pad()->resize(512, 256);
@@ -100,7 +100,7 @@ TEST(SignaturePad, ThePanelAsShown) {
   const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
   QDir().mkpath(folder);
   for (int width : {390, 700, 1000}) {
-    auto holders = std::make_shared<box_answer_hooks::SignatureHolders>();
+    auto holders = std::make_shared<tixo::box::box_answer_hooks::SignatureHolders>();
     SignaturePanel panel(holders, 150.0 / 60.0);
     const int column = std::min(512, width - 56);
     panel.pad()->setFixedSize(column, panel.pad()->heightForWidth(column));

@@ -83,16 +83,16 @@ class ApprovalTest : public BoxPoolTest {
                                                 false, false,
                                                 GroupMain::Options{.type = GroupType::SCH_MIDDLE})};
     signInAs(kApprover);
-    model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool withRetired) {
+    tixo::models::model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool withRetired) {
       return VEKO_INTERFACE_INSTANCE().PickUserFromPool(g, u, withRetired);
     });
 
-    box_write_hooks::setSendBoxTask([this](QStringList& receivers, const Json& data) {
+    tixo::box::box_write_hooks::setSendBoxTask([this](QStringList& receivers, const Json& data) {
       tasks << QString::fromStdString(tixo::jsonText(data));
       Q_UNUSED(receivers);
     });
-    box_write_hooks::setRefreshBoxPools([](QString, QString) -> QCoro::Task<> { co_return; });
-    box_check_hooks::setSyncBoxPools([this](QString, QString) -> QCoro::Task<bool> {
+    tixo::box::box_write_hooks::setRefreshBoxPools([](QString, QString) -> QCoro::Task<> { co_return; });
+    tixo::box::box_check_hooks::setSyncBoxPools([this](QString, QString) -> QCoro::Task<bool> {
       ++syncs;
       co_return false;
     });
@@ -100,10 +100,10 @@ class ApprovalTest : public BoxPoolTest {
     // their button.
     window.resize(1000, 800);
     window.show();
-    box_check_hooks::setMarkResponseStatus(
+    tixo::box::box_check_hooks::setMarkResponseStatus(
         [](BoxUserResponsePtr, QString) -> QCoro::Task<bool> { co_return true; });
-    box_check_hooks::setFetchResponses([](BoxMainPtr) -> QCoro::Task<> { co_return; });
-    box_check_hooks::setSendSignal([this](Json message) -> QCoro::Task<bool> {
+    tixo::box::box_check_hooks::setFetchResponses([](BoxMainPtr) -> QCoro::Task<> { co_return; });
+    tixo::box::box_check_hooks::setSendSignal([this](Json message) -> QCoro::Task<bool> {
       signals_ << SentSignal{std::move(message), server_.requestCount()};
       co_return true;
     });
@@ -112,13 +112,13 @@ class ApprovalTest : public BoxPoolTest {
 
   void TearDown() override {
     state.reset();
-    box_write_hooks::setSendBoxTask({});
-    box_write_hooks::setRefreshBoxPools({});
-    box_check_hooks::setSyncBoxPools({});
-    box_check_hooks::setMarkResponseStatus({});
-    box_check_hooks::setFetchResponses({});
-    box_check_hooks::setSendSignal({});
-    model_hooks::setPickUserFromPool({});
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::box::box_write_hooks::setRefreshBoxPools({});
+    tixo::box::box_check_hooks::setSyncBoxPools({});
+    tixo::box::box_check_hooks::setMarkResponseStatus({});
+    tixo::box::box_check_hooks::setFetchResponses({});
+    tixo::box::box_check_hooks::setSendSignal({});
+    tixo::models::model_hooks::setPickUserFromPool({});
     ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes.clear();
     VEKO_INTERFACE_INSTANCE().userPool.clear();
     VEKO_INTERFACE_INSTANCE().userGroups.clear();
@@ -128,7 +128,7 @@ class ApprovalTest : public BoxPoolTest {
   void signInAs(const QString& code) {
     me_ = VEKO_INTERFACE_INSTANCE().PickUserFromPool(kGroup, code);
     VEKO_INTERFACE_INSTANCE().userinfo = me_;
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
   }
 
   // Answers the writes as the server does: the answer store with its code

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace box_approval;
+using namespace tixo::box::box_approval;
 
 namespace {
 

@@ -120,21 +120,21 @@ class ApprovalWalk : public ::testing::Test {
     tixo::settings().reload();
     BOX_INTERFACE_PROVIDER::instance().install();
     VEKO_INTERFACE_INSTANCE().install();
-    box_check::installBoxCheckScreens();
+    tixo::box::box_check::installBoxCheckScreens();
     // The socket notices are recorded; their messages go to the server.
-    box_check_hooks::setSendSignal([this](Json message) -> QCoro::Task<bool> {
+    tixo::box::box_check_hooks::setSendSignal([this](Json message) -> QCoro::Task<bool> {
       notices_ << message;
       co_return true;
     });
-    box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
+    tixo::box::box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
     // The slots are signed on the shipped pad.
-    signature_panel::install();
+    tixo::box::signature_panel::install();
   }
   void TearDown() override {
-    box_check_hooks::setSendSignal({});
-    box_write_hooks::setSendBoxTask({});
-    model_hooks::setLoggedInUser({});
-    model_hooks::setPickUserFromPool({});
+    tixo::box::box_check_hooks::setSendSignal({});
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setPickUserFromPool({});
   }
 
   // Logs in as the demo member, with the school's members (and the support
@@ -145,7 +145,7 @@ class ApprovalWalk : public ::testing::Test {
     EXPECT_FALSE(login.isEmpty()) << email.toStdString();
     if (login.isEmpty()) return {};
     const UserPtr account = login.first();
-    model_hooks::setLoggedInUser([account] { return account; });
+    tixo::models::model_hooks::setLoggedInUser([account] { return account; });
     const QList<GroupMainPtr> groups = run(helper.getGroup(login.first()->userCode));
     EXPECT_FALSE(groups.isEmpty());
     if (groups.isEmpty()) return {};
@@ -159,12 +159,12 @@ class ApprovalWalk : public ::testing::Test {
     v.setCurrentGroupInfo(groups.first());
     UserPtr me = v.PickUserFromPool(school_, login.first()->userCode);
     v.userinfo = me;
-    model_hooks::setLoggedInUser([me] { return me; });
-    model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool retired) {
+    tixo::models::model_hooks::setLoggedInUser([me] { return me; });
+    tixo::models::model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool retired) {
       return VEKO_INTERFACE_INSTANCE().PickUserFromPool(g, u, retired);
     });
     BOX_INTERFACE_PROVIDER::instance().clearPools();
-    run(model_box_main::updateBoxPool(school_, me->userCode));
+    run(tixo::box::model::model_box_main::updateBoxPool(school_, me->userCode));
     return me;
   }
 
@@ -263,8 +263,9 @@ class ApprovalWalk : public ::testing::Test {
     tixo::test::drawStroke(pad, {QPoint(30, 80), QPoint(140, 20), QPoint(260, 120), QPoint(420, 50)});
     save(&view, QStringLiteral("approval_walk_signing_%1").arg(position));
     ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("저장")));
-    ASSERT_TRUE(tixo::test::waitUntil(
-        [&] { return box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index)); }));
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      return tixo::box::box_approval::isSigned(*BOX_INTERFACE_PROVIDER::instance().boxes.at(index));
+    }));
     EXPECT_TRUE(slot) << "the slot that was signed is still on the page";
     pressApprove(view);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return !s->isMyApprovalTurn && !s->isProcessing; },
@@ -316,11 +317,11 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     QTest::mouseClick(handle, Qt::LeftButton);
     ASSERT_TRUE(tixo::test::waitUntil(
         [&] {
-          auto* panel = view->findChild<box_check::ApprovalTargetPanel*>();
+          auto* panel = view->findChild<tixo::box::box_check::ApprovalTargetPanel*>();
           return panel && panel->isVisible() && panel->picker()->isStarted();
         },
         tixo::test::kWaitBound));
-    BoxShareToFriendView* picker = view->findChild<box_check::ApprovalTargetPanel*>()->picker();
+    BoxShareToFriendView* picker = view->findChild<tixo::box::box_check::ApprovalTargetPanel*>()->picker();
     // Staff only, without himself and the owner.
     QStringList offered;
     for (const UserPtr& u : picker->wholeData()) offered << u->userCode;
@@ -372,9 +373,9 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     // gone on to the vice principal: it shows the drawing, not its name.
     BoxInputItem_static* approval = approvalControl(*view);
     ASSERT_TRUE(approval);
-    EXPECT_TRUE(box_approval::isSigned(*approval->children().at(0)->item()));
+    EXPECT_TRUE(tixo::box::box_approval::isSigned(*approval->children().at(0)->item()));
     EXPECT_TRUE(approval->children().at(0)->shownText().isEmpty());
-    EXPECT_FALSE(box_approval::isSigned(*approval->children().at(1)->item()));
+    EXPECT_FALSE(tixo::box::box_approval::isSigned(*approval->children().at(1)->item()));
     save(view.get(), QStringLiteral("approval_walk_turn_1000"));
     signAndApprove(*view, 1);
     const BoxMainPtr& approved = view->state()->boxMain();
@@ -389,7 +390,7 @@ TEST_F(ApprovalWalk, TheFormGoesFromTheTeacherThroughTwoApproversToApproved) {
     approval = approvalControl(*view);
     ASSERT_TRUE(approval);
     for (BoxInputItem_static* slot : approval->children()) {
-      EXPECT_TRUE(box_approval::isSigned(*slot->item()));
+      EXPECT_TRUE(tixo::box::box_approval::isSigned(*slot->item()));
       EXPECT_TRUE(slot->shownText().isEmpty());
     }
     save(view.get(), QStringLiteral("approval_walk_approved_1000"));

@@ -5,7 +5,7 @@
 #include "approval_fixture.h"
 
 using namespace box_approval_test;
-using namespace box_approval;
+using namespace tixo::box::box_approval;
 
 namespace {
 

@@ -70,10 +70,10 @@ inline void installPool(UserPtr signedIn) {
     p.users.insert(u->userCode, u);
   p.me = signedIn;
   p.users.insert(signedIn->userCode, signedIn);
-  model_hooks::setLoggedInUser([] { return pool().me; });
-  model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
+  tixo::models::model_hooks::setLoggedInUser([] { return pool().me; });
+  tixo::models::model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
     const UserPtr found = pool().users.value(u);
-    return found ? found : model_hooks::placeholderUser(g, u);
+    return found ? found : tixo::models::model_hooks::placeholderUser(g, u);
   });
 }
 
@@ -162,11 +162,11 @@ inline QByteArray twoPagePdf() {
 }
 
 inline void installBackground() {
-  box_check_hooks::setDownloadBackground(
+  tixo::box::box_check_hooks::setDownloadBackground(
       [](BoxMainPtr) -> QCoro::Task<std::optional<QByteArray>> { co_return twoPagePdf(); });
-  box_check_hooks::setFetchResponses([](BoxMainPtr) -> QCoro::Task<> { co_return; });
-  box_check_hooks::setSyncBoxPools([](QString, QString) -> QCoro::Task<bool> { co_return false; });
-  box_check_hooks::setMarkResponseStatus(
+  tixo::box::box_check_hooks::setFetchResponses([](BoxMainPtr) -> QCoro::Task<> { co_return; });
+  tixo::box::box_check_hooks::setSyncBoxPools([](QString, QString) -> QCoro::Task<bool> { co_return false; });
+  tixo::box::box_check_hooks::setMarkResponseStatus(
       [](BoxUserResponsePtr, QString) -> QCoro::Task<bool> { co_return true; });
 }
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace box_check;
+using namespace tixo::box::box_check;
 using namespace box_check_test;
 
 namespace {
@@ -248,7 +248,7 @@ TEST(CheckSketches, ChoiceAndAddress) {
 namespace {
 
 TEST(CheckApproval, TheBadgeByStatus) {
-  using box_check::approvalBadge;
+  using tixo::box::box_check::approvalBadge;
   EXPECT_EQ(approvalBadge(QStringLiteral("WORKING"), false, false, QStringLiteral("박선생")).text,
             "박선생 결재 중");
   EXPECT_EQ(approvalBadge(QStringLiteral("DONE"), true, false, QString()).text, "승인 되었습니다. ");

@@ -24,7 +24,7 @@
 #include <QTableWidget>
 
 using namespace box_check_test;
-using box_check::ContentTab;
+using tixo::box::box_check::ContentTab;
 
 namespace {
 
@@ -44,10 +44,10 @@ class CheckScreen : public ::testing::TestWithParam<int> {
     box->receivers.getTargetUserList();
   }
   void TearDown() override {
-    box_check_hooks::setDownloadBackground({});
-    box_check_hooks::setFetchResponses({});
-    box_check_hooks::setSyncBoxPools({});
-    box_check_hooks::setMarkResponseStatus({});
+    tixo::box::box_check_hooks::setDownloadBackground({});
+    tixo::box::box_check_hooks::setFetchResponses({});
+    tixo::box::box_check_hooks::setSyncBoxPools({});
+    tixo::box::box_check_hooks::setMarkResponseStatus({});
   }
 
   std::unique_ptr<LayoutBoxResponseCheckView> show() {
@@ -185,17 +185,17 @@ TEST(CheckInstall, TheScreenOpensByName) {
   installBackground();
   auto box = messageBox();
   poolAnswers(box, {answer(box, QStringLiteral("21"), QStringLiteral("DONE"))});
-  box_check::installBoxCheckScreens();
+  tixo::box::box_check::installBoxCheckScreens();
   ASSERT_TRUE(tixo::shell::hasScreen(QStringLiteral("LayoutBoxResponseCheckView")));
   std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
                                                               {{QStringLiteral("boxcode"), box->boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
   ASSERT_TRUE(view);
   EXPECT_EQ(view->state()->boxMain(), box);
-  box_check_hooks::setDownloadBackground({});
-  box_check_hooks::setFetchResponses({});
-  box_check_hooks::setSyncBoxPools({});
-  box_check_hooks::setMarkResponseStatus({});
+  tixo::box::box_check_hooks::setDownloadBackground({});
+  tixo::box::box_check_hooks::setFetchResponses({});
+  tixo::box::box_check_hooks::setSyncBoxPools({});
+  tixo::box::box_check_hooks::setMarkResponseStatus({});
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ TEST(CheckZoom, ThePageZoomsWithinItsLimits) {
   auto opening = s->openBoxUserResponse({box->responseList[0]});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return view.pageView() && !view.pageView()->items().isEmpty(); },
                                     tixo::test::kWaitBound));
-  box_check::CheckPageView* page = view.pageView();
+  tixo::box::box_check::CheckPageView* page = view.pageView();
   const QRectF fitted = page->shownPage();
   const int itemWidth = page->items().first()->width();
   page->zoomAbout(2.0, fitted.center());
@@ -236,10 +236,10 @@ TEST(CheckZoom, ThePageZoomsWithinItsLimits) {
   ASSERT_TRUE(view.pageView());
   view.pageView()->relayout();
   EXPECT_DOUBLE_EQ(view.pageView()->zoom(), 1.0);
-  box_check_hooks::setDownloadBackground({});
-  box_check_hooks::setFetchResponses({});
-  box_check_hooks::setSyncBoxPools({});
-  box_check_hooks::setMarkResponseStatus({});
+  tixo::box::box_check_hooks::setDownloadBackground({});
+  tixo::box::box_check_hooks::setFetchResponses({});
+  tixo::box::box_check_hooks::setSyncBoxPools({});
+  tixo::box::box_check_hooks::setMarkResponseStatus({});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "box/check/response_check_state.h"
 
 using namespace box_check_test;
-using box_check::ContentTab;
+using tixo::box::box_check::ContentTab;
 
 namespace {
 
@@ -31,10 +31,10 @@ class CheckState : public ::testing::Test {
     BOX_INTERFACE_PROVIDER::instance().setDocument(nullptr, false, false);
   }
   void TearDown() override {
-    box_check_hooks::setDownloadBackground({});
-    box_check_hooks::setMarkResponseStatus({});
-    box_check_hooks::setFetchResponses({});
-    box_check_hooks::setSyncBoxPools({});
+    tixo::box::box_check_hooks::setDownloadBackground({});
+    tixo::box::box_check_hooks::setMarkResponseStatus({});
+    tixo::box::box_check_hooks::setFetchResponses({});
+    tixo::box::box_check_hooks::setSyncBoxPools({});
   }
 
   std::unique_ptr<ResponseCheckState> open(const BoxMainPtr& box, bool allowResponseList = false) {

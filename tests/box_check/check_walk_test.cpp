@@ -63,7 +63,7 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
       run(helper.loginUser(QStringLiteral("student@demo.tixo"), QStringLiteral("demo1234")));
   ASSERT_FALSE(studentLogin.isEmpty());
   UserPtr student = studentLogin.first();
-  model_hooks::setLoggedInUser([student] { return student; });
+  tixo::models::model_hooks::setLoggedInUser([student] { return student; });
   const QList<GroupMainPtr> groups = run(helper.getGroup(student->userCode));
   ASSERT_FALSE(groups.isEmpty());
   const QString school = groups.first()->groupCode;
@@ -97,14 +97,14 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
     p.users.insert(m->userCode, m);
   ASSERT_TRUE(p.users.contains(teacherUser->userCode));
   p.me = p.users.value(teacherUser->userCode);
-  model_hooks::setLoggedInUser([] { return pool().me; });
-  model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
+  tixo::models::model_hooks::setLoggedInUser([] { return pool().me; });
+  tixo::models::model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
     const UserPtr found = pool().users.value(u);
-    return found ? found : model_hooks::placeholderUser(g, u);
+    return found ? found : tixo::models::model_hooks::placeholderUser(g, u);
   });
   VEKO_INTERFACE_INSTANCE().userGroups = groups;
   VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(groups.first());
-  run(model_box_main::updateBoxPool(school, p.me->userCode));
+  run(tixo::box::model::model_box_main::updateBoxPool(school, p.me->userCode));
   bool sentByHer = false;
   for (const BoxMainPtr& b : run(boxes.getBox(school, p.me->userCode, std::nullopt)))
     sentByHer = sentByHer || b->boxCode == boxCode;
@@ -112,7 +112,7 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
   ASSERT_FALSE(BOX_INTERFACE_PROVIDER::instance().getBoxFromPool(boxCode).isEmpty());
 
   // She opens the sent box by name.
-  box_check::installBoxCheckScreens();
+  tixo::box::box_check::installBoxCheckScreens();
   std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
                                                               {{QStringLiteral("boxcode"), boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
@@ -166,8 +166,8 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
   s->exitEditEnvironment();
   EXPECT_TRUE(s->closed);
   EXPECT_TRUE(ADMIN_CENTRAL_PROVIDER::instance().currentSelectionRTreeNodes.isEmpty());
-  model_hooks::setLoggedInUser({});
-  model_hooks::setPickUserFromPool({});
+  tixo::models::model_hooks::setLoggedInUser({});
+  tixo::models::model_hooks::setPickUserFromPool({});
 }
 
 }  // namespace

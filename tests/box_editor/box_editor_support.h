@@ -25,7 +25,7 @@ inline UserPtr signInMember() {
   static UserPtr me;
   me = std::make_shared<User>(
       User::Init{.groupCode = kGroup, .userCode = kMe, .userName = QStringLiteral("나")});
-  model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
   return me;
 }
 
@@ -95,7 +95,7 @@ inline ::testing::AssertionResult listIsSound() {
     if (b->parentIndex < 0) continue;
     if (b->parentIndex >= i)
       return ::testing::AssertionFailure() << "item " << i << " stands before its parent " << b->parentIndex;
-    if (!box_vocabulary::isParentItemType(boxes.at(b->parentIndex)->type))
+    if (!tixo::box::model::box_vocabulary::isParentItemType(boxes.at(b->parentIndex)->type))
       return ::testing::AssertionFailure()
              << "item " << i << " has a parent of kind " << boxes.at(b->parentIndex)->type.toStdString();
   }

@@ -20,18 +20,18 @@ class BoxWrites : public BoxPoolTest {
   void SetUp() override {
     BoxPoolTest::SetUp();
     // The socket service's part: the sender joins the caller's own list.
-    box_write_hooks::setSendBoxTask([this](QStringList& receivers, const Json& data) {
+    tixo::box::box_write_hooks::setSendBoxTask([this](QStringList& receivers, const Json& data) {
       if (!receivers.contains(kMe)) receivers.append(kMe);
       tasks.append({receivers, data});
     });
-    box_write_hooks::setRefreshBoxPools([this](QString group, QString user) -> QCoro::Task<> {
+    tixo::box::box_write_hooks::setRefreshBoxPools([this](QString group, QString user) -> QCoro::Task<> {
       refreshes << group + QLatin1Char('/') + user;
       co_return;
     });
   }
   void TearDown() override {
-    box_write_hooks::setSendBoxTask({});
-    box_write_hooks::setRefreshBoxPools({});
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::box::box_write_hooks::setRefreshBoxPools({});
     BoxPoolTest::TearDown();
   }
 
@@ -55,7 +55,7 @@ TEST_F(BoxWrites, SaveSendsTheFormAndAnnouncesThePreSaveCode) {
   answerWith("savebox", R"([{"code": "501", "tempcode": "temporary_boxcode_12345"}])");
   BoxMainPtr box = newBox(kMe, {QStringLiteral("9")});
   box->status = QStringLiteral("WORKING");
-  const std::optional<Json> reply = run(model_box_main::saveBoxDocument(box));
+  const std::optional<Json> reply = run(tixo::box::model::model_box_main::saveBoxDocument(box));
   ASSERT_TRUE(reply);
   EXPECT_EQ(tixo::valueText(*reply, "code"), QStringLiteral("501"));
 
@@ -81,7 +81,7 @@ TEST_F(BoxWrites, SaveSendsTheFormAndAnnouncesThePreSaveCode) {
 TEST_F(BoxWrites, AnotherOwnersBoxAnnouncesToTheOwnerTooAndANullStatusTravelsAsNull) {
   answerWith("savebox", R"([{"code": "77", "tempcode": "x"}])");
   BoxMainPtr box = newBox(QStringLiteral("8"), {QStringLiteral("8"), QStringLiteral("9")});
-  run(model_box_main::saveBoxDocument(box));
+  run(tixo::box::model::model_box_main::saveBoxDocument(box));
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(tasks[0].receivers, (QStringList{"8", "9", "7"}));
   EXPECT_EQ(tasks[0].data["status"], Json());
@@ -98,7 +98,7 @@ TEST_F(BoxWrites, ARefusedSaveChangesNothingAndSaysSo) {
     if (w == "shape") answerWith("savebox", R"({"code": "1"})");
     BoxMainPtr box = newBox(QStringLiteral("8"), {QStringLiteral("9")});
     const QString before = QString::fromStdString(tixo::jsonText(box->toJson()));
-    EXPECT_FALSE(run(model_box_main::saveBoxDocument(box)).has_value());
+    EXPECT_FALSE(run(tixo::box::model::model_box_main::saveBoxDocument(box)).has_value());
     EXPECT_TRUE(tasks.isEmpty());
     EXPECT_EQ(QString::fromStdString(tixo::jsonText(box->toJson())), before);
     if (w == "status") {
@@ -111,8 +111,8 @@ TEST_F(BoxWrites, SendingAnnouncesTheStoredCodeAndKeepsTheTypeOnlyWithFormData) 
   answerWith("setboxmessage", R"([{"code": 502, "tempcode": "temporary_boxcode_12345"}])");
   BoxMainPtr box = newBox(kMe, {QStringLiteral("9")});
   box->type = QStringLiteral("PRIVATE_FORM");
-  run(model_box_main::sendBoxMessage(box));
-  run(model_box_main::sendBoxMessage(box, QList<Json>{Json{{"index", 0}, {"value", "a"}}}));
+  run(tixo::box::model::model_box_main::sendBoxMessage(box));
+  run(tixo::box::model::model_box_main::sendBoxMessage(box, QList<Json>{Json{{"index", 0}, {"value", "a"}}}));
   const auto requests = requestsTo("setboxmessage");
   ASSERT_EQ(requests.size(), 2);
   EXPECT_EQ(fieldValue(fieldsOf(requests[0]), "type"), QStringLiteral("BOXMESSAGE"));
@@ -135,7 +135,7 @@ TEST_F(BoxWrites, AnAnswerAnnouncesItsParentBoxStatus) {
   auto answer = BoxUserResponse::reset(QStringLiteral("temporary_boxcode_11111"), kGroup, QStringLiteral("8"),
                                        kMe, QStringLiteral("501"));
   answer->status = QStringLiteral("DONE");
-  run(model_box_main::saveBoxResponse(answer));
+  run(tixo::box::model::model_box_main::saveBoxResponse(answer));
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(textOf(tasks[0].data),
             QStringLiteral(R"({"method":"STATUS","boxcode":"501","responscode":"900","status":"WORKING"})"));
@@ -145,7 +145,7 @@ TEST_F(BoxWrites, AnAnswerAnnouncesItsParentBoxStatus) {
   // No parent box anywhere: stored, not announced.
   auto orphan = BoxUserResponse::reset(QStringLiteral("temporary_boxcode_22222"), kGroup, QStringLiteral("8"),
                                        kMe, QStringLiteral("999"));
-  EXPECT_TRUE(run(model_box_main::saveBoxResponse(orphan)).has_value());
+  EXPECT_TRUE(run(tixo::box::model::model_box_main::saveBoxResponse(orphan)).has_value());
   EXPECT_EQ(tasks.size(), 1);
 }
 
@@ -158,7 +158,7 @@ TEST_F(BoxWrites, TheNextApproversAnswerReachesEveryCodeOnce) {
   parent->approvalSequence = {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("UNDEFINED")};
   parent->forwardSequence = {QStringLiteral("12"), QStringLiteral("UNDEFINED")};
   holder().addUserBoxPool(parent);
-  run(model_box_main::addBoxResponse(kGroup, QStringLiteral("601"), QStringLiteral("10")));
+  run(tixo::box::model::model_box_main::addBoxResponse(kGroup, QStringLiteral("601"), QStringLiteral("10")));
   const auto fields = fieldsOf(requestsTo("setboxresponse").value(0));
   EXPECT_TRUE(fieldValue(fields, "rescode").startsWith(QStringLiteral("temporary_boxcode_")));
   EXPECT_EQ(fieldValue(fields, "usercode"), QStringLiteral("10"));
@@ -175,7 +175,7 @@ TEST_F(BoxWrites, FieldUpdatesChangeAndAnnounceOnlyWhenAccepted) {
   box->receivers.userCodeList = {QStringLiteral("9")};
 
   answerWith("updatebox", R"([{"boxcode": "701", "result": "updated"}])");
-  EXPECT_TRUE(run(model_box_main::updateType(box, QStringLiteral("PUBLIC"))));
+  EXPECT_TRUE(run(tixo::box::model::model_box_main::updateType(box, QStringLiteral("PUBLIC"))));
   EXPECT_EQ(box->type, QStringLiteral("PUBLIC"));
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(textOf(tasks[0].data), QStringLiteral(R"({"method":"TYPE","type":"PUBLIC"})"));
@@ -200,8 +200,8 @@ TEST_F(BoxWrites, FieldUpdatesChangeAndAnnounceOnlyWhenAccepted) {
     tasks.clear();
     refreshes.clear();
     server_.setAnswer("/updatebox", r.answer);
-    EXPECT_FALSE(run(model_box_main::updateDel_yn(box)));
-    EXPECT_FALSE(run(model_box_main::updateStatusCode(box, QStringLiteral("DONE"))));
+    EXPECT_FALSE(run(tixo::box::model::model_box_main::updateDel_yn(box)));
+    EXPECT_FALSE(run(tixo::box::model::model_box_main::updateStatusCode(box, QStringLiteral("DONE"))));
     EXPECT_EQ(box->delYn, QStringLiteral("N"));
     EXPECT_FALSE(box->status.has_value());
     EXPECT_TRUE(tasks.isEmpty());
@@ -218,7 +218,7 @@ TEST_F(BoxWrites, ApprovalPropertiesGoToEveryFilledSlotOnce) {
   box->approvalSequence = {QStringLiteral("9"), QStringLiteral("UNDEFINED")};
   box->forwardSequence = {QStringLiteral("8"), QStringLiteral("11")};
   const QString properties = QString::fromStdString(box->propertiesText());
-  EXPECT_TRUE(run(model_box_main::updateApprovalProperties(box, properties)));
+  EXPECT_TRUE(run(tixo::box::model::model_box_main::updateApprovalProperties(box, properties)));
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(tasks[0].receivers, (QStringList{"9", "8", "11", "7"}));
   EXPECT_EQ(tasks[0].data["method"], "PROPERTIES");
@@ -233,7 +233,7 @@ TEST_F(BoxWrites, ACopyIsAPrivateBoxUnderANewCodeSavedInTheBackground) {
   auto box = BoxMain::fromJson(boxJson(QStringLiteral("703"), QStringLiteral("PRIVATE"), kMe,
                                        QStringLiteral("2024-05-01 03:00:00.000Z")));
   box->title = QStringLiteral("T");
-  const BoxMainPtr copy = model_box_main::duplicate(box);
+  const BoxMainPtr copy = tixo::box::model::model_box_main::duplicate(box);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->title, QStringLiteral("T_사본"));
   EXPECT_EQ(copy->type, QStringLiteral("PRIVATE"));
@@ -255,11 +255,11 @@ TEST_F(BoxWrites, AnswerWritesAnnounceAfterTheServerStoredThem) {
   answer->status = QStringLiteral("UNREAD");
 
   answerWith("updateuserboxresponses", R"([{"rescode": "950", "result": "updated"}])");
-  EXPECT_TRUE(run(model_box_main::updateStatusCode(answer, QStringLiteral("READ"))));
+  EXPECT_TRUE(run(tixo::box::model::model_box_main::updateStatusCode(answer, QStringLiteral("READ"))));
   EXPECT_EQ(answer->status, QStringLiteral("UNREAD"));  // the caller's field
   const QList<Json> sketch = {Json{{"usercode", "8"}, {"content_data", Json::array()}}};
-  EXPECT_TRUE(run(model_box_main::updateSketch(answer, sketch)));
-  EXPECT_TRUE(run(model_box_main::updateTComment(answer, QStringLiteral("잘했어요"))));
+  EXPECT_TRUE(run(tixo::box::model::model_box_main::updateSketch(answer, sketch)));
+  EXPECT_TRUE(run(tixo::box::model::model_box_main::updateTComment(answer, QStringLiteral("잘했어요"))));
   EXPECT_EQ(answer->tComment, QStringLiteral("잘했어요"));
   ASSERT_EQ(tasks.size(), 2);
   EXPECT_EQ(textOf(tasks[0].data), QStringLiteral(R"({"method":"STATUS","status":"READ"})"));
@@ -270,8 +270,8 @@ TEST_F(BoxWrites, AnswerWritesAnnounceAfterTheServerStoredThem) {
 
   tasks.clear();
   answerWith("updateuserboxresponses", R"({"error": "no"})", 500);
-  EXPECT_FALSE(run(model_box_main::updateStatusCode(answer, QStringLiteral("DONE"))));
-  EXPECT_FALSE(run(model_box_main::updateTComment(answer, QStringLiteral("다시"))));
+  EXPECT_FALSE(run(tixo::box::model::model_box_main::updateStatusCode(answer, QStringLiteral("DONE"))));
+  EXPECT_FALSE(run(tixo::box::model::model_box_main::updateTComment(answer, QStringLiteral("다시"))));
   EXPECT_EQ(answer->tComment, QStringLiteral("잘했어요"));
   EXPECT_TRUE(tasks.isEmpty());
 }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace box_keys;
+using namespace tixo::box::box_keys;
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST(BoxPainter, InitializeGivesTheSketchDefaults) {
     (void)starting;
   }
   const auto& c = painter.painterController;
-  EXPECT_EQ(c.freeStyle.mode, box_painter::FreeStyleMode::none);
+  EXPECT_EQ(c.freeStyle.mode, tixo::box::box_painter::FreeStyleMode::none);
   EXPECT_EQ(c.freeStyle.color, QColor(Qt::red));
   EXPECT_DOUBLE_EQ(c.freeStyle.strokeWidth, 5.0);
   EXPECT_TRUE(c.scale.enabled);
@@ -97,7 +97,7 @@ TEST(BoxPainter, InitializeGivesTheSketchDefaults) {
   EXPECT_DOUBLE_EQ(c.text.fontSize, 18);
   EXPECT_EQ(c.text.weight, 700);
   EXPECT_EQ(painter.shapePaint.cap, Qt::RoundCap);
-  EXPECT_EQ(painter.shapePaint.style, box_painter::Paint::Style::stroke);
+  EXPECT_EQ(painter.shapePaint.style, tixo::box::box_painter::Paint::Style::stroke);
   EXPECT_TRUE(c.drawables.isEmpty());
   EXPECT_EQ(changed.count(), 0);
 

@@ -73,8 +73,8 @@ UserPtr becomeClient(const QString& code, quint16 apiPort, quint16 socketPort) {
   tixo::settings().reload();
   static UserPtr me;
   me = std::make_shared<User>(User::Init{.groupCode = kGroup, .userCode = code, .userName = code});
-  model_hooks::setLoggedInUser([] { return me; });
-  socket_hooks::hooks().deviceId = [code] { return QStringLiteral("box-device-") + code; };
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  tixo::state::socket_hooks::hooks().deviceId = [code] { return QStringLiteral("box-device-") + code; };
   BOX_INTERFACE_PROVIDER::instance().install();
   return me;
 }
@@ -149,16 +149,16 @@ TEST(BoxRelay, StoredWritesAndTheirTaskReachTheReceiver) {
   BoxMainPtr document = BoxMain::reset(kGroup, me->userCode);
   document->boxCode = QStringLiteral("temporary_boxcode_24680");
   document->title = QStringLiteral("현장체험학습 신청서");
-  const auto saved = await(model_box_main::saveBoxDocument(document));
+  const auto saved = await(tixo::box::model::model_box_main::saveBoxDocument(document));
   ASSERT_TRUE(saved && *saved);
   EXPECT_EQ((**saved)["tempcode"], "temporary_boxcode_24680");
   document->boxCode = QString::fromStdString((**saved)["code"].get<std::string>());
-  EXPECT_EQ(await(model_box_main::updateStatusCode(document, QStringLiteral("WORKING"))),
+  EXPECT_EQ(await(tixo::box::model::model_box_main::updateStatusCode(document, QStringLiteral("WORKING"))),
             std::optional<bool>(true));
   EXPECT_EQ(document->status, std::optional<QString>(QStringLiteral("WORKING")));
   BoxMainPtr unknown = BoxMain::reset(kGroup, me->userCode);
   unknown->boxCode = QStringLiteral("99999");
-  EXPECT_EQ(await(model_box_main::updateDel_yn(unknown)), std::optional<bool>(false));
+  EXPECT_EQ(await(tixo::box::model::model_box_main::updateDel_yn(unknown)), std::optional<bool>(false));
   EXPECT_EQ(unknown->delYn, QStringLiteral("N"));
 
   // A box message to member 9: stored with 9's answer, announced to 9.
@@ -168,7 +168,7 @@ TEST(BoxRelay, StoredWritesAndTheirTaskReachTheReceiver) {
   auto nine = std::make_shared<User>(User::Init{.groupCode = kGroup, .userCode = QStringLiteral("9")});
   message->receivers.userCodeList = {QStringLiteral("9")};
   message->receivers.userList = {nine};
-  const auto sent = await(model_box_main::sendBoxMessage(message));
+  const auto sent = await(tixo::box::model::model_box_main::sendBoxMessage(message));
   ASSERT_TRUE(sent && *sent);
   const std::string code = (**sent)["code"].get<std::string>();
   EXPECT_EQ(message->receivers.userCodeList, (QStringList{"9", "7"}));

@@ -36,7 +36,7 @@ TEST_F(Templates, CountsPagesAndStoredGenerations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    const QList<tixo::Json>& stored = saved_data::storedData(c.n);
+    const QList<tixo::Json>& stored = tixo::box::saved_data::storedData(c.n);
     ASSERT_EQ(stored.size(), c.items);
     for (qsizetype i = 0; i < stored.size(); ++i) {
       EXPECT_EQ(stored[i].size(), c.keys);
@@ -63,13 +63,13 @@ TEST_F(Templates, CountsPagesAndStoredGenerations) {
     }
     EXPECT_EQ(pages, c.pages);
   }
-  EXPECT_TRUE(saved_data::storedData(6).isEmpty());
-  EXPECT_TRUE(saved_data::storedData(0).isEmpty());
+  EXPECT_TRUE(tixo::box::saved_data::storedData(6).isEmpty());
+  EXPECT_TRUE(tixo::box::saved_data::storedData(0).isEmpty());
 }
 
 TEST_F(Templates, TheReplyFormLoadsWithItsMarksUnderTheRadio) {
   const qsizetype before = holder().undoBuffer.size();
-  ASSERT_TRUE(holder().loadBoxData(1, saved_data::stored_data1()));
+  ASSERT_TRUE(holder().loadBoxData(1, tixo::box::saved_data::stored_data1()));
   ASSERT_EQ(holder().boxes.size(), 10);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(holder().boxes[i]->index, i);
   for (int i = 7; i <= 9; ++i) {
@@ -86,7 +86,7 @@ TEST_F(Templates, TheReplyFormLoadsWithItsMarksUnderTheRadio) {
 
 TEST_F(Templates, OlderGenerationsReadWithTheReaderDefaults) {
   for (int n : {2, 3}) {
-    holder().loadBoxData(1, saved_data::storedData(n));
+    holder().loadBoxData(1, tixo::box::saved_data::storedData(n));
     for (const auto& item : holder().boxes) {
       EXPECT_DOUBLE_EQ(item->fontScale, 1.0);
       EXPECT_EQ(item->parentIndex, -1);
@@ -105,7 +105,7 @@ TEST_F(Templates, OlderGenerationsReadWithTheReaderDefaults) {
 }
 
 TEST_F(Templates, TheFivePageSetKeepsItsPagesAndApproval) {
-  ASSERT_TRUE(holder().loadBoxData(3, saved_data::stored_data5()));
+  ASSERT_TRUE(holder().loadBoxData(3, tixo::box::saved_data::stored_data5()));
   EXPECT_EQ(holder().undoBuffer.last().code, QStringLiteral("LOADS_BOX_DATA"));
   QList<std::int64_t> pageThree;
   for (const auto& item : holder().boxes)
@@ -133,11 +133,11 @@ TEST_F(Templates, TheFivePageSetKeepsItsPagesAndApproval) {
 }
 
 TEST_F(Templates, ALoadReplacesEveryPageAndUndoReturns) {
-  holder().loadBoxData(1, saved_data::stored_data1());
+  holder().loadBoxData(1, tixo::box::saved_data::stored_data1());
   addItem(3, QStringLiteral("mine"));
   holder().addUndoBuffer(QStringLiteral("ADD_INPUT_ITEM"), 3);
   holder().addSelection(0);
-  holder().loadBoxData(1, saved_data::stored_data4());
+  holder().loadBoxData(1, tixo::box::saved_data::stored_data4());
   EXPECT_EQ(holder().boxes.size(), 27);
   EXPECT_TRUE(holder().selectedBoxes.isEmpty());
   for (const auto& item : holder().boxes) EXPECT_FALSE(item->isSelected);
@@ -147,10 +147,10 @@ TEST_F(Templates, ALoadReplacesEveryPageAndUndoReturns) {
 }
 
 TEST_F(Templates, EditsOfLoadedItemsNeverReachTheTemplate) {
-  holder().loadBoxData(1, saved_data::stored_data1());
+  holder().loadBoxData(1, tixo::box::saved_data::stored_data1());
   holder().boxes[4]->radioItems[0]["value"] = true;
   holder().boxes[0]->name = QStringLiteral("changed");
-  holder().loadBoxData(1, saved_data::stored_data1());
+  holder().loadBoxData(1, tixo::box::saved_data::stored_data1());
   EXPECT_EQ(holder().boxes[4]->radioItems[0]["value"], tixo::Json(false));
   EXPECT_EQ(holder().boxes[0]->name, QStringLiteral("학년"));
 }

@@ -61,7 +61,7 @@ TEST(AttributeEditor, TextToRadioMakesOneEntryAndOne36SquareCheckBoxChild) {
   EXPECT_EQ(mark->parentIndex, 0);
   EXPECT_DOUBLE_EQ(mark->width, 36);
   EXPECT_DOUBLE_EQ(mark->height, 36);
-  EXPECT_EQ(undoCodes().last(), box_attribute::kChangedUndoCode);
+  EXPECT_EQ(undoCodes().last(), tixo::box::box_attribute::kChangedUndoCode);
 }
 
 TEST(AttributeEditor, ASecondApprovalItemIsRefusedWithItsAlert) {
@@ -106,7 +106,7 @@ TEST(AttributeEditor, RemovingRadioRowTwoDeletesChildTwo) {
   QStringList children;
   for (const auto& c : holder().getChildrens(0)) children << c->name;
   EXPECT_EQ(children, (QStringList{QStringLiteral("국어"), QStringLiteral("영어")}));
-  EXPECT_EQ(undoCodes().last(), box_attribute::kChangedUndoCode);
+  EXPECT_EQ(undoCodes().last(), tixo::box::box_attribute::kChangedUndoCode);
   f.editor.addEntry(0);
   EXPECT_EQ(holder().getChildrens(0).size(), 3);
   EXPECT_DOUBLE_EQ(holder().getChildrens(0).last()->width, 36);
@@ -151,7 +151,8 @@ TEST(AttributeEditor, ATypeChangeAmongSeveralSelectedAsksBeforeReachingTheOthers
 TEST(AttributeEditor, TheAutomaticFormatCodeSkipsUnnamedEntriesButCountsThem) {
   const QList<Json> entries = {Json{{"name", "년"}, {"value", ""}}, Json{{"name", ""}, {"value", ""}},
                                Json{{"name", "월"}, {"value", ""}}};
-  EXPECT_EQ(box_attribute::automaticFormatCode(entries), QStringLiteral("${value1}년 ${value3}월 "));
+  EXPECT_EQ(tixo::box::box_attribute::automaticFormatCode(entries),
+            QStringLiteral("${value1}년 ${value3}월 "));
 
   EditorFixture f;
   const MovableBoxDataPtr format = item(QRectF(100, 100, 300, 60), QStringLiteral("format"));
@@ -170,7 +171,7 @@ TEST(AttributeEditor, TheAutomaticFormatCodeSkipsUnnamedEntriesButCountsThem) {
 }
 
 TEST(AttributeEditor, TheEntryRowsButtonsFollowTheirPlace) {
-  using box_attribute::rowButtons;
+  using tixo::box::box_attribute::rowButtons;
   EXPECT_FALSE(rowButtons(0, 0).remove);
   EXPECT_TRUE(rowButtons(0, 0).add);
   EXPECT_TRUE(rowButtons(0, 1).add);
@@ -178,15 +179,15 @@ TEST(AttributeEditor, TheEntryRowsButtonsFollowTheirPlace) {
   EXPECT_FALSE(rowButtons(0, 3).add);
   EXPECT_TRUE(rowButtons(2, 3).remove);
   EXPECT_TRUE(rowButtons(2, 3).add);
-  EXPECT_EQ(box_attribute::entryHint(QStringLiteral("format"), 0), QStringLiteral("항목 이름 01"));
-  EXPECT_EQ(box_attribute::entryHint(QStringLiteral("list"), 4), QStringLiteral("선택 항목"));
+  EXPECT_EQ(tixo::box::box_attribute::entryHint(QStringLiteral("format"), 0), QStringLiteral("항목 이름 01"));
+  EXPECT_EQ(tixo::box::box_attribute::entryHint(QStringLiteral("list"), 4), QStringLiteral("선택 항목"));
 }
 
 TEST(AttributeEditor, TheLimitStoresWithoutNotifyingAndANegativeOneEmptiesTheField) {
   EditorFixture f;
   item(QRectF(100, 100, 300, 60));
-  EXPECT_EQ(box_attribute::limitFieldFilter(QStringLiteral("-3a4")), QStringLiteral("-3"));
-  EXPECT_EQ(box_attribute::limitFieldFilter(QStringLiteral("a7")), QString());
+  EXPECT_EQ(tixo::box::box_attribute::limitFieldFilter(QStringLiteral("-3a4")), QStringLiteral("-3"));
+  EXPECT_EQ(tixo::box::box_attribute::limitFieldFilter(QStringLiteral("a7")), QString());
   int notifications = 0;
   QObject counting;  // the connection ends with the case
   QObject::connect(&holder(), &BOX_INTERFACE_PROVIDER::changed, &counting, [&] { ++notifications; });
@@ -270,7 +271,8 @@ TEST(AttributeCard, TypingAndTheTypeSelectorReachTheItem) {
   card.nameField()->setFocus();
   typeText(card.nameField(), QStringLiteral("과"));
   EXPECT_EQ(holder().boxes.at(0)->name, QStringLiteral("이름과"));
-  card.typeSelector()->setCurrentIndex(int(box_attribute::typeWords().indexOf(QStringLiteral("list"))));
+  card.typeSelector()->setCurrentIndex(
+      int(tixo::box::box_attribute::typeWords().indexOf(QStringLiteral("list"))));
   Q_EMIT card.typeSelector()->activated(card.typeSelector()->currentIndex());
   ASSERT_TRUE(tixo::test::waitUntil([&] { return holder().boxes.at(0)->type == QLatin1String("list"); }));
   card.refresh();

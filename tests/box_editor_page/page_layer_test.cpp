@@ -10,8 +10,8 @@
 #include <QImage>
 
 using namespace box_page_test;
-using box_keys::controlLeft;
-using box_keys::shiftLeft;
+using tixo::box::box_keys::controlLeft;
+using tixo::box::box_keys::shiftLeft;
 
 namespace {
 

@@ -36,7 +36,7 @@ inline UserPtr signInMember() {
   static UserPtr me;
   me = std::make_shared<User>(
       User::Init{.groupCode = kGroup, .userCode = kMe, .userName = QStringLiteral("나")});
-  model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
   return me;
 }
 
@@ -76,8 +76,12 @@ class PageHarness {
   QWidget* host() const { return host_.get(); }
 
   // Holds or releases a key as the editor's key handler would report it.
-  void hold(box_keys::LogicalKey key) { keys.updateKey({box_keys::KeyEventKind::down, key}); }
-  void release(box_keys::LogicalKey key) { keys.updateKey({box_keys::KeyEventKind::up, key}); }
+  void hold(tixo::box::box_keys::LogicalKey key) {
+    keys.updateKey({tixo::box::box_keys::KeyEventKind::down, key});
+  }
+  void release(tixo::box::box_keys::LogicalKey key) {
+    keys.updateKey({tixo::box::box_keys::KeyEventKind::up, key});
+  }
 
   // A drag on `target` (the widget that takes it) through the points, in
   // the layer's coordinates, with a move per step.
@@ -124,12 +128,12 @@ struct AskedDialog {
 class DialogRecorder {
  public:
   DialogRecorder() {
-    box_editor_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
+    tixo::box::box_editor_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks.append(text);
       co_return;
     };
   }
-  ~DialogRecorder() { box_editor_hooks::resetHooks(); }
+  ~DialogRecorder() { tixo::box::box_editor_hooks::resetHooks(); }
   QList<AskedDialog> asked;
   QList<int> answers;
   QStringList snacks;

@@ -10,13 +10,13 @@
 #include <cmath>
 
 using namespace box_view_test;
-using box_keys::KeyEventKind;
-using box_keys::LogicalKey;
-using box_keys::plainKey;
+using tixo::box::box_keys::KeyEventKind;
+using tixo::box::box_keys::LogicalKey;
+using tixo::box::box_keys::plainKey;
 
 TEST(PageFit, AWideAreaFillsItsHeightAndATallOneItsWidth) {
   const QSizeF a4(595, 842);
-  const box_page::PageFit wide = box_page::fitPage(QSizeF(1000, 800), a4);
+  const tixo::box::box_page::PageFit wide = tixo::box::box_page::fitPage(QSizeF(1000, 800), a4);
   EXPECT_NEAR(wide.viewRatio, 1.25, 1e-9);
   EXPECT_NEAR(wide.pageRatio, 0.7067, 1e-4);
   EXPECT_NEAR(wide.width, 565.32, 0.01);
@@ -25,7 +25,7 @@ TEST(PageFit, AWideAreaFillsItsHeightAndATallOneItsWidth) {
   EXPECT_DOUBLE_EQ(wide.offset.y(), 0);
   EXPECT_NEAR(wide.scale, 0.44166, 1e-5);
 
-  const box_page::PageFit tall = box_page::fitPage(QSizeF(600, 1000), a4);
+  const tixo::box::box_page::PageFit tall = tixo::box::box_page::fitPage(QSizeF(600, 1000), a4);
   EXPECT_DOUBLE_EQ(tall.width, 600);
   EXPECT_NEAR(tall.height, 849.08, 0.01);
   EXPECT_DOUBLE_EQ(tall.offset.x(), 0);
@@ -33,23 +33,24 @@ TEST(PageFit, AWideAreaFillsItsHeightAndATallOneItsWidth) {
   EXPECT_DOUBLE_EQ(tall.scale, 0.46875);
 
   // A 0 x 0 area leaves the last fit in place.
-  const box_page::PageFit kept = box_page::fitPage(QSizeF(0, 0), a4, tall);
+  const tixo::box::box_page::PageFit kept = tixo::box::box_page::fitPage(QSizeF(0, 0), a4, tall);
   EXPECT_DOUBLE_EQ(kept.width, 600);
   EXPECT_EQ(kept.offset, tall.offset);
 
-  const box_page::PageFit square = box_page::fitPage(QSizeF(1000, 1000), QSizeF(700, 1000));
+  const tixo::box::box_page::PageFit square =
+      tixo::box::box_page::fitPage(QSizeF(1000, 1000), QSizeF(700, 1000));
   EXPECT_DOUBLE_EQ(square.width, 700);
   EXPECT_DOUBLE_EQ(square.offset.x(), 150);
   EXPECT_DOUBLE_EQ(square.scale, 0.546875);
 }
 
 TEST(PageFit, ZoomStaysWithinItsLimitsAroundThePointer) {
-  box_page::ZoomPan z;
+  tixo::box::box_page::ZoomPan z;
   const QSizeF area(800, 600);
   z.zoomAt(QPointF(400, 300), 100, area);
-  EXPECT_DOUBLE_EQ(z.zoom, box_page::ZoomPan::kMaxZoom);
+  EXPECT_DOUBLE_EQ(z.zoom, tixo::box::box_page::ZoomPan::kMaxZoom);
   z.zoomAt(QPointF(400, 300), 0.0001, area);
-  EXPECT_DOUBLE_EQ(z.zoom, box_page::ZoomPan::kMinZoom);
+  EXPECT_DOUBLE_EQ(z.zoom, tixo::box::box_page::ZoomPan::kMinZoom);
   z = {};
   z.zoomAt(QPointF(200, 100), 2, area);
   EXPECT_NEAR(z.map(QPointF(200, 100)).x(), 200, 1e-9) << "the point under the pointer stays";
@@ -62,8 +63,8 @@ namespace {
 struct ShortcutFixture {
   ShortcutFixture() {
     static UserPtr me = member(kMe, QStringLiteral("나"));
-    model_hooks::setLoggedInUser([] { return me; });
-    box_shortcuts::Screen screen;
+    tixo::models::model_hooks::setLoggedInUser([] { return me; });
+    tixo::box::box_shortcuts::Screen screen;
     screen.hasPage = [this] { return hasPage; };
     screen.pageNumber = [this] { return hasPage ? std::optional<int>(1) : std::nullopt; };
     screen.save = [this] { ++saves; };
@@ -99,10 +100,10 @@ struct ShortcutFixture {
   int saves = 0;
 };
 
-const LogicalKey kCtrl = box_keys::controlLeft();
-const LogicalKey kShift = box_keys::shiftLeft();
-const LogicalKey kAlt = box_keys::altLeft();
-const LogicalKey kMeta = box_keys::metaLeft();
+const LogicalKey kCtrl = tixo::box::box_keys::controlLeft();
+const LogicalKey kShift = tixo::box::box_keys::shiftLeft();
+const LogicalKey kAlt = tixo::box::box_keys::altLeft();
+const LogicalKey kMeta = tixo::box::box_keys::metaLeft();
 
 }  // namespace
 
@@ -162,7 +163,7 @@ TEST(Shortcuts, HoldingAAddsOneItemAndEachPressOneMore) {
   EXPECT_EQ(boxes().boxes.size(), 1);
   f.chord({}, Qt::Key_A);
   EXPECT_EQ(boxes().boxes.size(), 2);
-  EXPECT_EQ(f.count(box_shortcuts::kAddUndoCode), 2);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kAddUndoCode), 2);
   // Off the page (workspace off) nothing but saving passes.
   boxes().setWorkSpaceOn(false);
   f.chord({}, Qt::Key_A);
@@ -196,16 +197,16 @@ TEST(Shortcuts, DeleteAndControlBackspaceDeleteTheFocusedAndSelectedWithOneEntry
   f.chord({}, Qt::Key_Backspace);
   f.chord({kMeta}, Qt::Key_Backspace);
   EXPECT_EQ(boxes().boxes.size(), 4);
-  EXPECT_EQ(f.count(box_shortcuts::kDeleteUndoCode), 0);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kDeleteUndoCode), 0);
   f.chord({kCtrl}, Qt::Key_Backspace);
   EXPECT_EQ(boxes().boxes.size(), 2) << "the group went with its mark";
-  EXPECT_EQ(f.count(box_shortcuts::kDeleteUndoCode), 1);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kDeleteUndoCode), 1);
   f.chord({}, Qt::Key_Delete);  // nothing focused or selected
-  EXPECT_EQ(f.count(box_shortcuts::kDeleteUndoCode), 1);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kDeleteUndoCode), 1);
   boxes().setFocus(1);
   f.chord({}, Qt::Key_Delete);
   EXPECT_EQ(boxes().boxes.size(), 1);
-  EXPECT_EQ(f.count(box_shortcuts::kDeleteUndoCode), 2);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kDeleteUndoCode), 2);
 }
 
 TEST(Shortcuts, SelectAllCopyPasteUndoAndRedoFollowTheirModifiers) {
@@ -220,12 +221,12 @@ TEST(Shortcuts, SelectAllCopyPasteUndoAndRedoFollowTheirModifiers) {
   EXPECT_EQ(boxes().selectedBoxes.size(), 2);
   // A paste with nothing copied records nothing.
   f.chord({kCtrl}, Qt::Key_V);
-  EXPECT_EQ(f.count(box_shortcuts::kPasteUndoCode), 0);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kPasteUndoCode), 0);
   f.chord({kMeta, kCtrl}, Qt::Key_C);
   EXPECT_EQ(boxes().copyBuffer.size(), 2);
   f.chord({kCtrl}, Qt::Key_V);
   EXPECT_EQ(boxes().boxes.size(), 4);
-  EXPECT_EQ(f.count(box_shortcuts::kPasteUndoCode), 1);
+  EXPECT_EQ(f.count(tixo::box::box_shortcuts::kPasteUndoCode), 1);
   f.chord({kCtrl, kAlt}, Qt::Key_Z);  // Alt does not stop undo
   EXPECT_EQ(boxes().boxes.size(), 2);
   f.chord({kCtrl, kShift}, Qt::Key_Z);
@@ -239,7 +240,7 @@ TEST(Shortcuts, AltAndADigitLoadAStoredTemplateAndAltSixNothing) {
   f.addAt(10, 10);
   for (int n = 1; n <= 5; ++n) {
     f.chord({kAlt}, Qt::Key_0 + n);
-    EXPECT_EQ(boxes().boxes.size(), saved_data::storedData(n).size()) << "template " << n;
+    EXPECT_EQ(boxes().boxes.size(), tixo::box::saved_data::storedData(n).size()) << "template " << n;
   }
   const qsizetype items = boxes().boxes.size();
   f.chord({kAlt}, Qt::Key_6);

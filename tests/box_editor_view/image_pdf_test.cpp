@@ -39,7 +39,7 @@ int pagesOf(const QString& pdf) {
 TEST(ImagePdf, APhotoFillsTheWidthOfItsA4PageAndIsCentredDown) {
   QTemporaryDir dir;
   const QString photo = makePicture(dir.filePath(QStringLiteral("wide.png")), QSize(1000, 500));
-  const QString pdf = exportBoxToPdf::generateImagePdf({photo});
+  const QString pdf = tixo::box::exportBoxToPdf::generateImagePdf({photo});
   EXPECT_EQ(QFileInfo(pdf).fileName(), QStringLiteral("사진.pdf"));
   EXPECT_EQ(QFileInfo(pdf).absolutePath(), QDir(tixo::platform::documentsDir()).absolutePath());
   QPdfDocument doc;
@@ -59,13 +59,13 @@ TEST(ImagePdf, SmallPicturesAreEnlargedAndMissingFilesGiveNoPage) {
   const QString other = makePicture(dir.filePath(QStringLiteral("b.png")), QSize(300, 600));
   const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(small, "/"));
   ASSERT_TRUE(encoded.contains(QLatin1Char('%')));
-  const QString pdf =
-      exportBoxToPdf::generateImagePdf({encoded, dir.filePath(QStringLiteral("없는 사진.png")), other});
+  const QString pdf = tixo::box::exportBoxToPdf::generateImagePdf(
+      {encoded, dir.filePath(QStringLiteral("없는 사진.png")), other});
   EXPECT_EQ(pagesOf(pdf), 2);
   EXPECT_NEAR(inkOf(pdf, 0).width(), 515, 2);
-  EXPECT_EQ(exportBoxToPdf::decodedPath(QStringLiteral("/tmp/%zz")), QStringLiteral("/tmp/%zz"));
+  EXPECT_EQ(tixo::box::exportBoxToPdf::decodedPath(QStringLiteral("/tmp/%zz")), QStringLiteral("/tmp/%zz"));
   // Every conversion writes the same file.
-  const QString again = exportBoxToPdf::generateImagePdf({other});
+  const QString again = tixo::box::exportBoxToPdf::generateImagePdf({other});
   EXPECT_EQ(again, pdf);
   EXPECT_EQ(pagesOf(again), 1);
 }
@@ -82,8 +82,8 @@ TEST(ImagePdf, AGifEndsTheA4LayoutButTheEditorsOwnLayoutTakesIt) {
                             "21f90401000000002c00000000010001000002024401003b"));
   }
   ASSERT_FALSE(QImage(gif).isNull());
-  EXPECT_THROW(exportBoxToPdf::generateImagePdf({gif}), exportBoxToPdf::ImagePdfError);
-  const QString pdf = box_image_pdf::generatePdfFromImages({gif});
+  EXPECT_THROW(tixo::box::exportBoxToPdf::generateImagePdf({gif}), tixo::box::exportBoxToPdf::ImagePdfError);
+  const QString pdf = tixo::box::box_image_pdf::generatePdfFromImages({gif});
   ASSERT_EQ(pagesOf(pdf), 1);
   QPdfDocument doc;
   doc.load(pdf);

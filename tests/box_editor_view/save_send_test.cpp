@@ -22,7 +22,7 @@ TEST_F(BoxScreenTest, SavingALoadedPdfUploadsItThenSavesTheBoxWithItsItemUnderTh
   ASSERT_TRUE(boxes().boxDocument);
   EXPECT_EQ(boxes().boxDocument->title, QStringLiteral("체험학습"));
   EXPECT_EQ(boxes().boxDocument->type, QStringLiteral("PRIVATE"));
-  EXPECT_TRUE(model_box_main::isTemporaryBoxCode(boxes().boxDocument->boxCode));
+  EXPECT_TRUE(tixo::box::model::model_box_main::isTemporaryBoxCode(boxes().boxDocument->boxCode));
   EXPECT_FALSE(editor->isSaved());
 
   editor->addItem();
@@ -230,7 +230,7 @@ class FormSendTest : public BoxScreenTest {
 TEST_F(FormSendTest, TheFormOpensAsANewBoxOfTheSignedInUser) {
   auto first = session(BoxEditSession::Kind::formWrite, formBox());
   const QString code = boxes().boxDocument->boxCode;
-  EXPECT_TRUE(model_box_main::isTemporaryBoxCode(code));
+  EXPECT_TRUE(tixo::box::model::model_box_main::isTemporaryBoxCode(code));
   EXPECT_EQ(boxes().boxDocument->userCode, kMe);
   EXPECT_EQ(boxes().boxDocument->title,
             QLatin1Char('[') + getUserNameFromInfomation(me) + QStringLiteral("]급식 신청서"));
@@ -321,7 +321,7 @@ TEST(FormRequiredCheck, OnlyMissingValuesOfTheRightItemsStopASend) {
     i->value = std::move(value);
     return i;
   };
-  using box_send::firstMissingRequired;
+  using tixo::box::box_send::firstMissingRequired;
   struct Case {
     const char* what;
     QList<MovableBoxDataPtr> items;

@@ -79,8 +79,8 @@ void addSampleItems(int page) {
 
 TEST(BoxScreens, AreRegisteredByNameAndChosenByTheBoxType) {
   static UserPtr me = member(kMe, QStringLiteral("나"));
-  model_hooks::setLoggedInUser([] { return me; });
-  box_editor_screens::installBoxEditorScreens();
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  tixo::box::box_editor_screens::installBoxEditorScreens();
   EXPECT_TRUE(tixo::shell::hasScreen(LayoutBoxEditView::kScreenName));
   EXPECT_TRUE(tixo::shell::hasScreen(LayoutBoxFormView::kScreenName));
   std::unique_ptr<QWidget> fresh(tixo::shell::makeScreen(tixo::routes::BoxEditArgs{}));
@@ -94,11 +94,11 @@ TEST(BoxScreens, AreRegisteredByNameAndChosenByTheBoxType) {
   ASSERT_NE(qobject_cast<LayoutBoxFormView*>(writing.get()), nullptr);
   EXPECT_TRUE(boxes().boxDocument->title.endsWith(QStringLiteral("]동의서")));
   writing.reset();
-  std::unique_ptr<QWidget> chosen(box_editor_screens::makeBoxScreen(form, {}));
+  std::unique_ptr<QWidget> chosen(tixo::box::box_editor_screens::makeBoxScreen(form, {}));
   EXPECT_NE(qobject_cast<LayoutBoxFormView*>(chosen.get()), nullptr);
   chosen.reset();
   form->type = QStringLiteral("PRIVATE");
-  chosen.reset(box_editor_screens::makeBoxScreen(form, {}));
+  chosen.reset(tixo::box::box_editor_screens::makeBoxScreen(form, {}));
   EXPECT_NE(qobject_cast<LayoutBoxEditView*>(chosen.get()), nullptr);
 }
 
@@ -157,7 +157,7 @@ TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
   ASSERT_TRUE(settle(view));
   BoxPageFrame* frame = view.pageFrame();
   const QSizeF area = frame->pageArea().size();
-  const box_page::PageFit expected = box_page::fitPage(area, QSizeF(595, 842));
+  const tixo::box::box_page::PageFit expected = tixo::box::box_page::fitPage(area, QSizeF(595, 842));
   EXPECT_NEAR(frame->fit().scale, expected.scale, 1e-9);
   EXPECT_EQ(view.pageIndicator()->text(), QStringLiteral("1 / 2"));
   const int fits = frame->fitCount();

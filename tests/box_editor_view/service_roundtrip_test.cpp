@@ -17,8 +17,8 @@ TEST(BoxServiceRoundTrip, ASavedBoxKeepsItsBackgroundAndItemsAndOpensAgain) {
   ASSERT_NE(service.port(), 0) << service.errors().toStdString();
   tixo::api::test::pointApiAt(service.port());
   static UserPtr me = member(kMe, QStringLiteral("나"));
-  model_hooks::setLoggedInUser([] { return me; });
-  box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  tixo::box::box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
   DialogScript dialogs;
   QWidget context;  // shown: a dialog would stand in its window
   context.resize(800, 600);
@@ -75,6 +75,6 @@ TEST(BoxServiceRoundTrip, ASavedBoxKeepsItsBackgroundAndItemsAndOpensAgain) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return reopened->shownPageNumber() == 2; }));
   reopened->nextPage();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return reopened->shownPageNumber() == 1; }));
-  model_hooks::setLoggedInUser({});
-  box_write_hooks::setSendBoxTask({});
+  tixo::models::model_hooks::setLoggedInUser({});
+  tixo::box::box_write_hooks::setSendBoxTask({});
 }

@@ -110,12 +110,12 @@ inline void runToEnd(QCoro::Task<> task, std::chrono::milliseconds bound = tixo:
 class DialogScript {
  public:
   DialogScript() {
-    box_editor_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
+    tixo::box::box_editor_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks.append(text);
       co_return;
     };
   }
-  ~DialogScript() { box_editor_hooks::resetHooks(); }
+  ~DialogScript() { tixo::box::box_editor_hooks::resetHooks(); }
   const QList<tixo::test::SeenDialog>& asked() const { return answerer.seen; }
   QStringList texts() const { return answerer.texts(); }
   tixo::test::DialogAnswerer answerer;
@@ -168,16 +168,14 @@ class BoxScreenTest : public ::testing::Test {
     VEKO_INTERFACE_INSTANCE().userPool.append(friendUser);
     VEKO_INTERFACE_INSTANCE().userGroups.append(
         std::make_shared<GroupMain>(kGroup, QStringLiteral("새봄 학교"), QString(), QString(), false, false));
-    socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-box"); };
+    tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-box"); };
     VEKO_SOCKETSERVICE_INSTANCE();
-    api_chatDrive::resetHooks();
-    api_chatDrive::hooks().showAlert = [](QObject*, std::optional<QString>, QString) -> QCoro::Task<> {
-      co_return;
-    };
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
-      co_return;
-    };
-    box_write_hooks::setSendBoxTask([this](QStringList& receivers, const tixo::Json& data) {
+    tixo::socket::api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::hooks().showAlert = [](QObject*, std::optional<QString>,
+                                                        QString) -> QCoro::Task<> { co_return; };
+    tixo::socket::api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize,
+                                                            QPoint) -> QCoro::Task<> { co_return; };
+    tixo::box::box_write_hooks::setSendBoxTask([this](QStringList& receivers, const tixo::Json& data) {
       if (!receivers.contains(kMe)) receivers.append(kMe);
       tasks.append(data);
     });
@@ -186,11 +184,11 @@ class BoxScreenTest : public ::testing::Test {
     context.show();
   }
   void TearDown() override {
-    box_write_hooks::setSendBoxTask({});
-    holder_hooks::setGetPrivateRoom({});
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::state::holder_hooks::setGetPrivateRoom({});
     EXPECT_TRUE(tixo::test::disposeSocketService());
-    api_chatDrive::resetHooks();
-    socket_hooks::resetHooks();
+    tixo::socket::api_chatDrive::resetHooks();
+    tixo::state::socket_hooks::resetHooks();
     tixo::shell::setNavigator(nullptr);
     tixo::test::restoreTestConnectivity();
   }
@@ -229,7 +227,7 @@ class BoxScreenTest : public ::testing::Test {
         std::make_shared<VekoChatData>(VekoChatData::Init{
             .groupCode = kGroup, .messages = {}, .roomInfo = own, .roomType = QStringLiteral("2")}),
         false);
-    holder_hooks::setGetPrivateRoom(
+    tixo::state::holder_hooks::setGetPrivateRoom(
         [](QString usercode, QString, QString other) -> QCoro::Task<QList<RoomMainPtr>> {
           auto room = std::make_shared<RoomMain>();
           room->roomType = QStringLiteral("2");

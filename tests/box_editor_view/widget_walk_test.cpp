@@ -69,10 +69,10 @@ class BoxWidgetWalk : public BoxScreenTest {
     VEKO_INTERFACE_INSTANCE().userinfo = user;
     static UserPtr current;
     current = user;
-    model_hooks::setLoggedInUser([] { return current; });
+    tixo::models::model_hooks::setLoggedInUser([] { return current; });
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setLoggedInUser({});
     BoxScreenTest::TearDown();
   }
 
@@ -155,7 +155,7 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&writer));
   ASSERT_TRUE(pageShown(writer)) << "the background comes from the server";
   ASSERT_EQ(boxes().boxes.size(), 1);
-  EXPECT_TRUE(model_box_main::isTemporaryBoxCode(boxes().boxDocument->boxCode));
+  EXPECT_TRUE(tixo::box::model::model_box_main::isTemporaryBoxCode(boxes().boxDocument->boxCode));
 
   // A send with the required item empty stops.
   writer.togglePanel();
@@ -196,7 +196,7 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
   ASSERT_TRUE(tixo::test::waitUntil([&] { return dialogs.snacks.contains(QStringLiteral("전송하기!")); }))
       << dialogs.texts().join(QLatin1Char('|')).toStdString();
   const QString sentCode = boxes().boxDocument->boxCode;
-  ASSERT_FALSE(model_box_main::isTemporaryBoxCode(sentCode));
+  ASSERT_FALSE(tixo::box::model::model_box_main::isTemporaryBoxCode(sentCode));
 
   // The friend's pool on the server now holds the form message with the
   // typed value in the sender's own answer.

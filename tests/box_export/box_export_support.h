@@ -113,7 +113,7 @@ inline void installExportHooks(std::shared_ptr<Recorded> r) {
     const std::shared_ptr<Recorded> held = weak.lock();
     return held && held->answer ? *held->answer : QString();
   };
-  box_export_hooks::Hooks& h = box_export_hooks::hooks();
+  tixo::box::box_export_hooks::Hooks& h = tixo::box::box_export_hooks::hooks();
   h.openFile = [r](QString path) -> QCoro::Task<bool> {
     r->opened << path;
     co_return true;
@@ -123,8 +123,8 @@ inline void installExportHooks(std::shared_ptr<Recorded> r) {
     r->snacks << text;
     co_return;
   };
-  h.showProgressSnack = [r](QWidget*, QString, QPointer<lib_veko_ui::VekoSnackCompleter>,
-                            QPointer<lib_veko_ui::VekoProgressNotifier>) -> QCoro::Task<> {
+  h.showProgressSnack = [r](QWidget*, QString, QPointer<tixo::widgets::lib_veko_ui::VekoSnackCompleter>,
+                            QPointer<tixo::widgets::lib_veko_ui::VekoProgressNotifier>) -> QCoro::Task<> {
     ++r->progressSnacks;
     co_return;
   };

@@ -10,7 +10,7 @@
 #include "foundation/json_write.h"
 
 using namespace box_export_test;
-using namespace box_export;
+using namespace tixo::box::box_export;
 
 namespace {
 
@@ -151,17 +151,17 @@ namespace {
 TEST(ExportSheet, AnAnswerBeyondTheCellLimitIsCutAndTheSheetIsWritten) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("answers.xlsx"));
-  box_export::SheetTable table;
+  tixo::box::box_export::SheetTable table;
   table.header = {QStringLiteral("이름"), QStringLiteral("의견")};
   const QString longAnswer = QString(40000, QLatin1Char('a'));
   table.rows = {{QStringLiteral("김하늘"), longAnswer},
                 {QStringLiteral("이서준"), QStringLiteral("짧은 의견")}};
   DEBUGFLAG = true;  // the report keeps the lines
   debugReportsNotifier().clear();
-  ASSERT_EQ(box_export::writeSheet(path, table), QString());
+  ASSERT_EQ(tixo::box::box_export::writeSheet(path, table), QString());
   const QStringList facts = readWorkbook(path);
-  EXPECT_TRUE(
-      facts.contains(QStringLiteral("cell B2=") + QString(box_export::kMaxCellLength, QLatin1Char('a'))));
+  EXPECT_TRUE(facts.contains(QStringLiteral("cell B2=") +
+                             QString(tixo::box::box_export::kMaxCellLength, QLatin1Char('a'))));
   EXPECT_TRUE(facts.contains(QStringLiteral("cell A3=이서준")));
   EXPECT_TRUE(facts.contains(QStringLiteral("cell B3=짧은 의견")));
   QStringList cuts;
@@ -172,8 +172,8 @@ TEST(ExportSheet, AnAnswerBeyondTheCellLimitIsCutAndTheSheetIsWritten) {
 }
 
 TEST(ExportSheet, TheCellCutNeverSplitsASurrogatePair) {
-  using box_export::cellText;
-  using box_export::kMaxCellLength;
+  using tixo::box::box_export::cellText;
+  using tixo::box::box_export::kMaxCellLength;
   EXPECT_EQ(cellText(QStringLiteral("짧다")), QStringLiteral("짧다"));
   EXPECT_EQ(cellText(QString(kMaxCellLength, QLatin1Char('x'))).size(), kMaxCellLength);
   // A pair across the limit goes whole.
@@ -195,8 +195,10 @@ TEST(ExportSheet, ADateShowsTheSameDayOnScreenAndInTheSheet) {
   for (const char* v : values) {
     SCOPED_TRACE(v);
     const tixo::Json entry{{"value", v}};
-    EXPECT_EQ(box_check::dataSheetCell(QStringLiteral("date"), &entry), QStringLiteral("2024년 3월 5일"));
-    EXPECT_EQ(box_export::sheetCell(QStringLiteral("date"), tixo::Json(v)), QStringLiteral("2024년 3월 5일"));
+    EXPECT_EQ(tixo::box::box_check::dataSheetCell(QStringLiteral("date"), &entry),
+              QStringLiteral("2024년 3월 5일"));
+    EXPECT_EQ(tixo::box::box_export::sheetCell(QStringLiteral("date"), tixo::Json(v)),
+              QStringLiteral("2024년 3월 5일"));
   }
 }
 

@@ -22,8 +22,8 @@
 #include <QLabel>
 
 using namespace box_export_test;
-using box_check::ContentTab;
-using box_export::ResponseExport;
+using tixo::box::box_check::ContentTab;
+using tixo::box::box_export::ResponseExport;
 
 namespace {
 
@@ -54,11 +54,11 @@ class ExportScreen : public ::testing::Test {
     // The screens' requests and detached work end before the hooks go: a
     // connection still being set up at the exit was reported as a leak.
     EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
-    box_export_hooks::resetHooks();
-    box_check_hooks::setDownloadBackground({});
-    box_check_hooks::setFetchResponses({});
-    box_check_hooks::setSyncBoxPools({});
-    box_check_hooks::setMarkResponseStatus({});
+    tixo::box::box_export_hooks::resetHooks();
+    tixo::box::box_check_hooks::setDownloadBackground({});
+    tixo::box::box_check_hooks::setFetchResponses({});
+    tixo::box::box_check_hooks::setSyncBoxPools({});
+    tixo::box::box_check_hooks::setMarkResponseStatus({});
     qunsetenv("TIXO_DATA_DIR");
   }
 
@@ -230,9 +230,9 @@ TEST_F(ExportScreen, AStudentMayNotDownloadAnotherStudentsAnswer) {
 TEST(SketchCapture, AnA4PageInA1000By800AreaIs2048By2898) {
   QWidget area;
   area.resize(1000, 800);
-  const std::optional<box_check::PageFit> fit = box_check::fitPage(1000, 800, 595, 842);
+  const std::optional<tixo::box::box_check::PageFit> fit = tixo::box::box_check::fitPage(1000, 800, 595, 842);
   ASSERT_TRUE(fit);
-  const QImage shot = box_export::capturePageArea(
+  const QImage shot = tixo::box::box_export::capturePageArea(
       &area, QRectF(fit->offset, QSizeF(fit->pageWidth, fit->pageHeight)), QSizeF(595, 842));
   EXPECT_EQ(shot.size(), QSize(2048, 2898));
 }
@@ -246,8 +246,8 @@ TEST_F(ExportScreen, ASecondQuickTapStartsNoSecondCapture) {
   ASSERT_TRUE(s->isPageTabSelected());
   auto tap = [&] {
     // In painting mode there is no page area; the button only leaves it.
-    box_check::CheckPageView* area = view->pageView();
-    return box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
+    tixo::box::box_check::CheckPageView* area = view->pageView();
+    return tixo::box::box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
   };
   auto one = tap();
   auto two = tap();  // while the first capture runs
@@ -286,9 +286,9 @@ TEST_F(ExportScreen, PaintingModeFitsTheCapturedPageIntoTheWorkArea) {
     ResponseCheckState* s = view->state();
     run(s->openBoxUserResponse({first}));
     settle();
-    box_check::CheckPageView* area = view->pageView();
+    tixo::box::box_check::CheckPageView* area = view->pageView();
     ASSERT_TRUE(area);
-    run(box_export::sketchSwitch(s, area, area->shownPage(), view.get()));
+    run(tixo::box::box_export::sketchSwitch(s, area, area->shownPage(), view.get()));
     view->rebuild();
     settle();
     auto* layer = view->findChild<SketchPainterLayer*>();
@@ -300,7 +300,7 @@ TEST_F(ExportScreen, PaintingModeFitsTheCapturedPageIntoTheWorkArea) {
     const QRectF page = canvas->fittedRect().translated(canvas->mapTo(view.get(), QPoint(0, 0)));
     EXPECT_TRUE(QRectF(view->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(page))
         << "the page " << page.top() << ".." << page.bottom() << " in a view " << view->height() << " high";
-    run(box_export::sketchSwitch(s, nullptr, QRectF(), view.get()));
+    run(tixo::box::box_export::sketchSwitch(s, nullptr, QRectF(), view.get()));
     settle();
   }
 }
@@ -315,8 +315,8 @@ TEST_F(ExportScreen, ASavedSketchShowsOnThePageAfterPaintingModeInsideThePageAtE
     run(s->openBoxUserResponse({first}));
     settle();
     auto tap = [&] {
-      box_check::CheckPageView* area = view->pageView();
-      return box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
+      tixo::box::box_check::CheckPageView* area = view->pageView();
+      return tixo::box::box_export::sketchSwitch(s, area, area ? area->shownPage() : QRectF(), view.get());
     };
     run(tap());
     view->rebuild();
@@ -325,7 +325,7 @@ TEST_F(ExportScreen, ASavedSketchShowsOnThePageAfterPaintingModeInsideThePageAtE
     ASSERT_TRUE(layer);
     // The layer's save ends with the reviewer's sketch in the answer's
     // sketch list, as the server stored it.
-    const QString me = model_hooks::loggedInUser()->userCode;
+    const QString me = tixo::models::model_hooks::loggedInUser()->userCode;
     ASSERT_TRUE(s->selectedResponse);
     const QList<tixo::Json> stored{tixo::Json{
         {"usercode", me.toStdString()},
@@ -365,13 +365,13 @@ TEST_F(ExportScreen, TheBatchProgressGoesByAnswer) {
   auto view = show();
   ResponseCheckState* s = view->state();
   auto values = std::make_shared<QList<double>>();
-  box_export_hooks::hooks().showProgressSnack =
-      [values](QWidget*, QString, QPointer<lib_veko_ui::VekoSnackCompleter> done,
-               QPointer<lib_veko_ui::VekoProgressNotifier> progress) -> QCoro::Task<> {
+  tixo::box::box_export_hooks::hooks().showProgressSnack =
+      [values](QWidget*, QString, QPointer<tixo::widgets::lib_veko_ui::VekoSnackCompleter> done,
+               QPointer<tixo::widgets::lib_veko_ui::VekoProgressNotifier> progress) -> QCoro::Task<> {
     values->append(progress->value());
-    QObject::connect(progress.data(), &lib_veko_ui::VekoProgressNotifier::valueChanged, progress.data(),
-                     [values](double v) { values->append(v); });
-    QObject::connect(done.data(), &lib_veko_ui::VekoSnackCompleter::completed, done.data(),
+    QObject::connect(progress.data(), &tixo::widgets::lib_veko_ui::VekoProgressNotifier::valueChanged,
+                     progress.data(), [values](double v) { values->append(v); });
+    QObject::connect(done.data(), &tixo::widgets::lib_veko_ui::VekoSnackCompleter::completed, done.data(),
                      [values] { values->append(-1); });
     co_return;
   };

@@ -23,7 +23,7 @@
 #include <QTest>
 
 using namespace box_export_test;
-using box_check::ContentTab;
+using tixo::box::box_check::ContentTab;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
       run(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")));
   ASSERT_FALSE(login.isEmpty());
   UserPtr account = login.first();
-  model_hooks::setLoggedInUser([account] { return account; });
+  tixo::models::model_hooks::setLoggedInUser([account] { return account; });
   const QList<GroupMainPtr> groups = run(helper.getGroup(login.first()->userCode));
   ASSERT_FALSE(groups.isEmpty());
   const QString school = groups.first()->groupCode;
@@ -70,14 +70,14 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
     p.users.insert(m->userCode, m);
   ASSERT_TRUE(p.users.contains(login.first()->userCode));
   p.me = p.users.value(login.first()->userCode);
-  model_hooks::setLoggedInUser([] { return pool().me; });
-  model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
+  tixo::models::model_hooks::setLoggedInUser([] { return pool().me; });
+  tixo::models::model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) {
     const UserPtr found = pool().users.value(u);
-    return found ? found : model_hooks::placeholderUser(g, u);
+    return found ? found : tixo::models::model_hooks::placeholderUser(g, u);
   });
   VEKO_INTERFACE_INSTANCE().userGroups = groups;
   VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(groups.first());
-  run(model_box_main::updateBoxPool(school, p.me->userCode));
+  run(tixo::box::model::model_box_main::updateBoxPool(school, p.me->userCode));
   const QString kTitle = QStringLiteral("수련회 참가 동의서");
   QString boxCode;
   for (const BoxMainPtr& b : run(boxes.getBox(school, p.me->userCode, std::nullopt)))
@@ -85,7 +85,7 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
   ASSERT_FALSE(boxCode.isEmpty()) << "no consent form among the teacher's boxes";
 
   // She opens its check screen by name.
-  box_check::installBoxCheckScreens();
+  tixo::box::box_check::installBoxCheckScreens();
   std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QStringLiteral("LayoutBoxResponseCheckView"),
                                                               {{QStringLiteral("boxcode"), boxCode}}));
   auto* view = qobject_cast<LayoutBoxResponseCheckView*>(screen.get());
@@ -169,9 +169,9 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
     settle();
     EXPECT_TRUE(savePng(view, QStringLiteral("export_walk_sheet_%1").arg(width)));
   }
-  box_export_hooks::resetHooks();
-  model_hooks::setLoggedInUser({});
-  model_hooks::setPickUserFromPool({});
+  tixo::box::box_export_hooks::resetHooks();
+  tixo::models::model_hooks::setLoggedInUser({});
+  tixo::models::model_hooks::setPickUserFromPool({});
 }
 
 }  // namespace

@@ -19,13 +19,13 @@
 #include <QUrlQuery>
 
 using namespace box_views_test;
-using box_card::MenuAction;
+using tixo::box::box_card::MenuAction;
 
 namespace {
 
 class BoxCards : public BoxViewsFixture {};
 
-QStringList labelsOf(const QList<box_card::MenuEntry>& entries) {
+QStringList labelsOf(const QList<tixo::box::box_card::MenuEntry>& entries) {
   QStringList out;
   for (const auto& e : entries) out << e.label;
   return out;
@@ -51,12 +51,13 @@ TEST(BoxCardMenu, TheEntriesOfEachOfTheTenBoxTypes) {
       {"RCV_FORM_BOXMESSAGE", {open, "삭제"}},
       {"STUDENT_HISTORY", {"우리의 박스 만들기", "공유 서식 만들기", "나만의 서식 만들기"}},
   };
-  box_card::MenuContext owner{.viewerOwnsBox = true, .viewerIsTeacher = true};
+  tixo::box::box_card::MenuContext owner{.viewerOwnsBox = true, .viewerIsTeacher = true};
   for (const Case& c : cases) {
-    EXPECT_EQ(labelsOf(box_card::menuEntries(QString::fromLatin1(c.type), owner)), c.entries) << c.type;
+    EXPECT_EQ(labelsOf(tixo::box::box_card::menuEntries(QString::fromLatin1(c.type), owner)), c.entries)
+        << c.type;
   }
   // The type each change writes.
-  const auto privateEntries = box_card::menuEntries(QStringLiteral("PRIVATE"), owner);
+  const auto privateEntries = tixo::box::box_card::menuEntries(QStringLiteral("PRIVATE"), owner);
   QStringList writes;
   for (const auto& e : privateEntries)
     if (!e.newType.isEmpty()) writes << e.newType;
@@ -66,25 +67,26 @@ TEST(BoxCardMenu, TheEntriesOfEachOfTheTenBoxTypes) {
 TEST(BoxCardMenu, WhoSeesWhichEntry) {
   // A student's secondary click on her own private box: no "우리의 박스
   // 만들기" and no "공유 서식 만들기" (teachers only).
-  EXPECT_EQ(labelsOf(box_card::menuEntries(QStringLiteral("PRIVATE"), {.viewerOwnsBox = true})),
+  EXPECT_EQ(labelsOf(tixo::box::box_card::menuEntries(QStringLiteral("PRIVATE"), {.viewerOwnsBox = true})),
             (QStringList{"편집 하기", "복제 하기", "나만의 서식 만들기", "삭제"}));
   // A long press offers "우리의 박스 만들기" to anyone, "공유 해제" only to teachers.
-  EXPECT_TRUE(labelsOf(box_card::menuEntries(QStringLiteral("PRIVATE"),
-                                             {.viewerOwnsBox = true, .fromLongPress = true}))
+  EXPECT_TRUE(labelsOf(tixo::box::box_card::menuEntries(QStringLiteral("PRIVATE"),
+                                                        {.viewerOwnsBox = true, .fromLongPress = true}))
                   .contains("우리의 박스 만들기"));
-  EXPECT_FALSE(labelsOf(box_card::menuEntries(QStringLiteral("PUBLIC"),
-                                              {.viewerOwnsBox = true, .fromLongPress = true}))
+  EXPECT_FALSE(labelsOf(tixo::box::box_card::menuEntries(QStringLiteral("PUBLIC"),
+                                                         {.viewerOwnsBox = true, .fromLongPress = true}))
                    .contains("공유 해제"));
   // Another member's public box: open only; another's message: open only.
-  EXPECT_EQ(labelsOf(box_card::menuEntries(QStringLiteral("PUBLIC"), {.viewerIsTeacher = true})),
+  EXPECT_EQ(labelsOf(tixo::box::box_card::menuEntries(QStringLiteral("PUBLIC"), {.viewerIsTeacher = true})),
             (QStringList{"열기"}));
-  EXPECT_EQ(labelsOf(box_card::menuEntries(QStringLiteral("BOXMESSAGE"), {.viewerIsTeacher = true})),
-            (QStringList{"열기"}));
+  EXPECT_EQ(
+      labelsOf(tixo::box::box_card::menuEntries(QStringLiteral("BOXMESSAGE"), {.viewerIsTeacher = true})),
+      (QStringList{"열기"}));
   // Never "삭제" in a chat bubble.
-  EXPECT_FALSE(
-      labelsOf(box_card::menuEntries(QStringLiteral("BOXMESSAGE"),
-                                     {.viewerOwnsBox = true, .viewerIsTeacher = true, .chatItem = true}))
-          .contains("삭제"));
+  EXPECT_FALSE(labelsOf(tixo::box::box_card::menuEntries(
+                            QStringLiteral("BOXMESSAGE"),
+                            {.viewerOwnsBox = true, .viewerIsTeacher = true, .chatItem = true}))
+                   .contains("삭제"));
 }
 
 TEST_F(BoxCards, WithoutFuncEnableASecondaryClickOffersNothing) {
@@ -123,16 +125,24 @@ TEST_F(BoxCards, TheStatusAreaOfABoxMessageInAList) {
     const char* name;
     QStringList statuses;  // of other users' answers
     int items;
-    box_card::StatusKind kind;
+    tixo::box::box_card::StatusKind kind;
     QString text;
   };
   const Case cases[] = {
       // The box's own status word ("WORKING") names the text.
-      {"one answer: a text, no graph", {"UNREAD"}, 2, box_card::StatusKind::text, "작성 중"},
-      {"two answers and items: the graph", {"UNREAD", "DONE"}, 2, box_card::StatusKind::barGraph, ""},
-      {"two answers without items: a text", {"READ", "READ"}, 0, box_card::StatusKind::text, "모두 읽음"},
-      {"all done: reviewed", {"DONE", "DONE", "DONE"}, 2, box_card::StatusKind::text, "확인 완료"},
-      {"no answer: complete in its own colour", {}, 2, box_card::StatusKind::text, "응답 완료"},
+      {"one answer: a text, no graph", {"UNREAD"}, 2, tixo::box::box_card::StatusKind::text, "작성 중"},
+      {"two answers and items: the graph",
+       {"UNREAD", "DONE"},
+       2,
+       tixo::box::box_card::StatusKind::barGraph,
+       ""},
+      {"two answers without items: a text",
+       {"READ", "READ"},
+       0,
+       tixo::box::box_card::StatusKind::text,
+       "모두 읽음"},
+      {"all done: reviewed", {"DONE", "DONE", "DONE"}, 2, tixo::box::box_card::StatusKind::text, "확인 완료"},
+      {"no answer: complete in its own colour", {}, 2, tixo::box::box_card::StatusKind::text, "응답 완료"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -157,7 +167,7 @@ TEST_F(BoxCards, TheStatusAreaOfABoxMessageInAList) {
   EXPECT_EQ(reviewedCard.status().color, QColor(Qt::black));
   BoxMainPtr none = addBox("121", "BOXMESSAGE", kMe, "없음", {}, {}, 1);
   BoxCardWidget noneCard(QString(), none, {}, {}, {}, 1.0);
-  EXPECT_EQ(noneCard.status().color, QColor::fromRgba(box_card::kStatusWorking));
+  EXPECT_EQ(noneCard.status().color, QColor::fromRgba(tixo::box::box_card::kStatusWorking));
 }
 
 TEST_F(BoxCards, TheListStatusTextFitsItsAreaInEveryLanguage) {
@@ -197,11 +207,12 @@ TEST_F(BoxCards, OtherBoxesCountTheOwnersAnswersAndShowHowManyAreComplete) {
   BoxMainPtr box = addBox("130", "PRIVATE", kMe, "설문", {}, {}, 1);
   box->responseList = {addAnswer("1301", box, kMe, "DONE"), addAnswer("1302", box, "20", "DONE"),
                        addAnswer("1303", box, "21", "DONE")};
-  box_card::CardApproval state;
-  const box_card::StatusArea area = box_card::statusArea(*box, state, {true, kMe, false, false});
+  tixo::box::box_card::CardApproval state;
+  const tixo::box::box_card::StatusArea area =
+      tixo::box::box_card::statusArea(*box, state, {true, kMe, false, false});
   EXPECT_EQ(area.counts.total, 3);
   EXPECT_EQ(area.text, "3개응답 완료");
-  EXPECT_EQ(area.color, QColor::fromRgba(box_card::kApprovalRed));
+  EXPECT_EQ(area.color, QColor::fromRgba(tixo::box::box_card::kApprovalRed));
 }
 
 TEST_F(BoxCards, AnotherUsersBoxMessageShowsTheReceivedColoursWithoutChangingTheBox) {
@@ -223,9 +234,12 @@ TEST_F(BoxCards, TheBadgeFollowsTheOpenAnswers) {
   addAnswer("1512", two, "21", "READ");
   BoxMainPtr finished = addBox("152", "BOXMESSAGE", kMe, "끝");
   addAnswer("1521", finished, "20", "DONE");
-  EXPECT_EQ(BoxCardWidget(QString(), one, {}, {}, {}, 1.0).badgeIcon(), box_card::BadgeIcon::document);
-  EXPECT_EQ(BoxCardWidget(QString(), two, {}, {}, {}, 1.0).badgeIcon(), box_card::BadgeIcon::documents);
-  EXPECT_EQ(BoxCardWidget(QString(), finished, {}, {}, {}, 1.0).badgeIcon(), box_card::BadgeIcon::none);
+  EXPECT_EQ(BoxCardWidget(QString(), one, {}, {}, {}, 1.0).badgeIcon(),
+            tixo::box::box_card::BadgeIcon::document);
+  EXPECT_EQ(BoxCardWidget(QString(), two, {}, {}, {}, 1.0).badgeIcon(),
+            tixo::box::box_card::BadgeIcon::documents);
+  EXPECT_EQ(BoxCardWidget(QString(), finished, {}, {}, {}, 1.0).badgeIcon(),
+            tixo::box::box_card::BadgeIcon::none);
 }
 
 TEST_F(BoxCards, AReceivedCardReadsItsAnswersStatus) {
@@ -236,9 +250,9 @@ TEST_F(BoxCards, AReceivedCardReadsItsAnswersStatus) {
   };
   const Case cases[] = {
       {"READ", "읽음", std::nullopt},
-      {"UNREAD", "안 읽음", QColor::fromRgba(box_card::kStatusUnread)},
-      {"WORKING", "작성 중", QColor::fromRgba(box_card::kStatusWorking)},
-      {"DONE", "응답 완료", QColor::fromRgba(box_card::kStatusDone)},
+      {"UNREAD", "안 읽음", QColor::fromRgba(tixo::box::box_card::kStatusUnread)},
+      {"WORKING", "작성 중", QColor::fromRgba(tixo::box::box_card::kStatusWorking)},
+      {"DONE", "응답 완료", QColor::fromRgba(tixo::box::box_card::kStatusDone)},
   };
   BoxMainPtr box = addBox("160", "BOXMESSAGE", "8", "받은 안내", {kMe}, {}, 1);
   int n = 0;
@@ -250,8 +264,8 @@ TEST_F(BoxCards, AReceivedCardReadsItsAnswersStatus) {
     EXPECT_EQ(card.statusColor(), c.color);
     EXPECT_EQ(card.displayType(), "RCV_BOXMESSAGE");
     // The reply arrow until the answer is done; one menu entry, "열기".
-    EXPECT_EQ(card.badgeIcon(),
-              c.text == "응답 완료" ? box_card::BadgeIcon::none : box_card::BadgeIcon::reply);
+    EXPECT_EQ(card.badgeIcon(), c.text == "응답 완료" ? tixo::box::box_card::BadgeIcon::none
+                                                      : tixo::box::box_card::BadgeIcon::reply);
     EXPECT_EQ(labelsOf(card.menuFor(false)), QStringList{"열기"});
   }
 }
@@ -271,7 +285,7 @@ TEST_F(BoxCards, ARequestWaitingForApprovalReadsAsQueuedThenByProgress) {
   EXPECT_EQ(card.statusText(), "결재 대기 중\n결재 요청");
   BoxRCVCardWidget chat(QString(), {}, {}, {}, {}, 250, 1.0, mine, /*isChatItem=*/true);
   EXPECT_EQ(chat.statusText(), "결재\n대기\n결재\n요청");
-  EXPECT_EQ(card.badgeIcon(), box_card::BadgeIcon::signature);
+  EXPECT_EQ(card.badgeIcon(), tixo::box::box_card::BadgeIcon::signature);
 }
 
 TEST_F(BoxCards, TheCopyIsSavedAsAPrivateBoxBeforeThePoolsAreAsked) {
@@ -279,8 +293,9 @@ TEST_F(BoxCards, TheCopyIsSavedAsAPrivateBoxBeforeThePoolsAreAsked) {
   BoxMainPtr box = addBox("180", "PRIVATE", kMe, "체험학습 신청서", {}, {}, 2);
   BoxCardWidget card(QString(), box, {}, {}, {}, 1.0);
   const auto entries = card.menuFor(false);
-  const auto copy = std::find_if(entries.cbegin(), entries.cend(),
-                                 [](const box_card::MenuEntry& e) { return e.action == MenuAction::copy; });
+  const auto copy =
+      std::find_if(entries.cbegin(), entries.cend(),
+                   [](const tixo::box::box_card::MenuEntry& e) { return e.action == MenuAction::copy; });
   ASSERT_NE(copy, entries.cend());
   card.runMenuEntry(*copy);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !syncs.isEmpty(); }));

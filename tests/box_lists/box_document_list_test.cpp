@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 using namespace box_views_test;
-using box_card::MenuAction;
+using tixo::box::box_card::MenuAction;
 
 namespace {
 
@@ -107,16 +107,16 @@ TEST_F(DocumentList, AFormOpensTheFormViewAndADocumentTheEditor) {
   QTest::mouseDClick(page.cards(1)[0], Qt::LeftButton);  // 결석계, a shared form
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].name, "LayoutBoxFormView");
-  EXPECT_EQ(box_list_screens::boxOf(opened[0].args)->title, "결석계");
+  EXPECT_EQ(tixo::box::box_list_screens::boxOf(opened[0].args)->title, "결석계");
   EXPECT_TRUE(page.isEditing());
-  box_list_screens::closeActionOf(opened[0].args)();
+  tixo::box::box_list_screens::closeActionOf(opened[0].args)();
   EXPECT_FALSE(page.isEditing());
   EXPECT_EQ(page.coverView(), nullptr);
 
   QTest::mouseDClick(page.cards(0)[1], Qt::LeftButton);  // 학년 공용 안내문, public
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[1].name, "LayoutBoxEditView");
-  EXPECT_EQ(box_list_screens::boxOf(opened[1].args)->title, "학년 공용 안내문");
+  EXPECT_EQ(tixo::box::box_list_screens::boxOf(opened[1].args)->title, "학년 공용 안내문");
   EXPECT_EQ(page.editedBox()->title, "학년 공용 안내문");
 }
 
@@ -128,7 +128,7 @@ TEST_F(DocumentList, CreatingABoxOpensTheEditorOnANewEmptyBox) {
   QTest::mouseClick(page.createButton(), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].name, "LayoutBoxEditView");
-  EXPECT_EQ(box_list_screens::boxOf(opened[0].args), nullptr);
+  EXPECT_EQ(tixo::box::box_list_screens::boxOf(opened[0].args), nullptr);
   EXPECT_TRUE(holder().boxes.isEmpty());
   ASSERT_NE(holder().boxDocument, nullptr);
   EXPECT_EQ(holder().boxDocument->boxCode, "0");
@@ -151,8 +151,9 @@ TEST_F(DocumentList, ARefusedTypeChangeOrDeletionLeavesTheBoxShownAndResynced) {
     resyncs.clear();
     BoxCardWidget* card = page.cards(0)[0];
     const auto entries = card->menuFor(false);
-    const auto it = std::find_if(entries.cbegin(), entries.cend(),
-                                 [action](const box_card::MenuEntry& e) { return e.action == action; });
+    const auto it =
+        std::find_if(entries.cbegin(), entries.cend(),
+                     [action](const tixo::box::box_card::MenuEntry& e) { return e.action == action; });
     ASSERT_NE(it, entries.cend());
     card->runMenuEntry(*it);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return !notices.isEmpty(); }));
@@ -163,11 +164,11 @@ TEST_F(DocumentList, ARefusedTypeChangeOrDeletionLeavesTheBoxShownAndResynced) {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.cards(0).size() == 1; }));
     EXPECT_EQ(page.cards(0)[0]->box(), draft);
   }
-  EXPECT_EQ(notices.first(), box_card_actions::kDeleteRefused);
+  EXPECT_EQ(notices.first(), tixo::box::box_card_actions::kDeleteRefused);
 
   // Accepted: the box becomes public, and the task goes out.
   server_.setAnswer("/updatebox", FakeAnswer::json(R"([{"boxcode": "51", "result": "updated"}])"));
-  EXPECT_TRUE(run(box_card_actions::changeType(draft, "PUBLIC")));
+  EXPECT_TRUE(run(tixo::box::box_card_actions::changeType(draft, "PUBLIC")));
   EXPECT_EQ(draft->type, "PUBLIC");
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(tasks[0], R"({"method":"TYPE","type":"PUBLIC"})");

@@ -76,7 +76,7 @@ class SchoolFixture : public ::testing::Test {
     app().install();
     me = person(kMe, QStringLiteral("나선생"), QStringLiteral("1"));
     app().userinfo = me;
-    model_hooks::setLoggedInUser([m = me] { return m; });
+    tixo::models::model_hooks::setLoggedInUser([m = me] { return m; });
     app().userPool.clear();
     const QList<UserPtr> people = {
         me,

@@ -156,7 +156,7 @@ TEST_F(MessageList, ASentBoxToTwoPersonalRoomsAndOneUserOpensTheCheckViewWithIts
   QTest::mouseDClick(page.sentCards()[0].data(), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].name, "LayoutBoxResponseCheckView");
-  EXPECT_EQ(box_list_screens::boxOf(opened[0].args), box);
+  EXPECT_EQ(tixo::box::box_list_screens::boxOf(opened[0].args), box);
   EXPECT_EQ(opened[0].args.value("treeTabs").toStringList(), (QStringList{"나만의 방", "친구"}));
   EXPECT_TRUE(opened[0].args.value("allowResponseList").toBool());
   EXPECT_TRUE(page.isCheckOpen());
@@ -172,7 +172,7 @@ TEST_F(MessageList, ASentBoxToTwoPersonalRoomsAndOneUserOpensTheCheckViewWithIts
 
   // The view's close action: back to the list (same search), then a sync.
   syncs.clear();
-  box_list_screens::closeActionOf(opened[0].args)();
+  tixo::box::box_list_screens::closeActionOf(opened[0].args)();
   EXPECT_FALSE(page.isCheckOpen());
   EXPECT_EQ(page.coverView(), nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return syncs.size() == 1; }));
@@ -190,7 +190,7 @@ TEST_F(MessageList, AReceivedBoxOpensTheFillInView) {
   QTest::mouseDClick(page.receivedCards()[0].data(), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].name, "LayoutBoxResponseView");
-  EXPECT_EQ(box_list_screens::responseOf(opened[0].args), newest);
+  EXPECT_EQ(tixo::box::box_list_screens::responseOf(opened[0].args), newest);
   EXPECT_FALSE(opened[0].args.value("isFromList").toBool());
   EXPECT_TRUE(page.isFillInOpen());
   EXPECT_EQ(page.openedResponse(), newest);
@@ -198,7 +198,7 @@ TEST_F(MessageList, AReceivedBoxOpensTheFillInView) {
   QTest::mouseDClick(page.receivedCards()[1].data(), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[1].name, "LayoutBoxResponseCheckView");
-  EXPECT_EQ(box_list_screens::boxOf(opened[1].args)->boxCode, theirForm->boxCode);
+  EXPECT_EQ(tixo::box::box_list_screens::boxOf(opened[1].args)->boxCode, theirForm->boxCode);
   EXPECT_TRUE(page.isCheckOpen());
   EXPECT_FALSE(page.isFillInOpen());
 }
@@ -226,7 +226,7 @@ TEST_F(MessageList, CollapsingASectionKeepsTheOther) {
   LayoutBoxMessageListView page(BoxPageType::boxMessage);
   page.resize(900, 700);
   page.show();
-  auto* header = page.findChild<box_list_parts::SectionHeader*>();
+  auto* header = page.findChild<tixo::box::box_list_parts::SectionHeader*>();
   ASSERT_NE(header, nullptr);
   QTest::mouseClick(header, Qt::LeftButton);
   EXPECT_FALSE(page.isSentExpanded());

@@ -205,7 +205,7 @@ TEST_P(BoxViewsRender, TheNavigationFrame) {
   frame.setPageIndex(2);
   tixo::test::processReadyEvents();  // the page built and laid out
   EXPECT_TRUE(savePng(&frame, name("frame_records_off")));
-  auto* placeholder = qobject_cast<box_list_parts::EmptyScreen*>(frame.currentPage());
+  auto* placeholder = qobject_cast<tixo::box::box_list_parts::EmptyScreen*>(frame.currentPage());
   ASSERT_TRUE(placeholder);
   EXPECT_EQ(placeholder->text(), LayoutNavigationFrame::recordPlaceholderText());
   EXPECT_TRUE(pageBesideTheRail());
@@ -243,7 +243,7 @@ TEST_P(BoxViewsRender, TheCardsInTheirModes) {
   seed();
   QWidget sheet;
   sheet.setStyleSheet(QStringLiteral("background: #f4f5f7;"));
-  auto* flow = new box_list_parts::FlowLayout(&sheet, 12);
+  auto* flow = new tixo::box::box_list_parts::FlowLayout(&sheet, 12);
   const QList<BoxMainPtr>& pool = holder().userBoxPool.list();
   const QList<BoxUserResponsePtr>& answers = holder().userRCVBoxPool.list();
   flow->addWidget(new BoxCardWidget(QString(), pool[0], {}, {}, {}, 1.0));

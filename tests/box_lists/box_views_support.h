@@ -66,26 +66,26 @@ class BoxViewsFixture : public SchoolFixture {
                               QStringLiteral("진로 상담"));
     secondPersonal->memberSort();
     app().addChatDataInPersonal(chatOf(secondPersonal), false);
-    box_list_hooks::hooks().updateBoxPool = [this](QString group,
-                                                   QString user) -> QCoro::Task<QList<BoxMainPtr>> {
+    tixo::box::box_list_hooks::hooks().updateBoxPool =
+        [this](QString group, QString user) -> QCoro::Task<QList<BoxMainPtr>> {
       syncs << group + QLatin1Char('/') + user;
       co_return syncAnswer;
     };
-    box_list_hooks::hooks().announceScreen = [this](QString room) { announced << room; };
-    box_list_hooks::hooks().notice = [this](QString text) { notices << text; };
-    box_write_hooks::setSendBoxTask([this](QStringList& receivers, const tixo::Json& data) {
+    tixo::box::box_list_hooks::hooks().announceScreen = [this](QString room) { announced << room; };
+    tixo::box::box_list_hooks::hooks().notice = [this](QString text) { notices << text; };
+    tixo::box::box_write_hooks::setSendBoxTask([this](QStringList& receivers, const tixo::Json& data) {
       tasks << QString::fromStdString(tixo::jsonText(data));
       Q_UNUSED(receivers);
     });
-    box_write_hooks::setRefreshBoxPools([this](QString group, QString user) -> QCoro::Task<> {
+    tixo::box::box_write_hooks::setRefreshBoxPools([this](QString group, QString user) -> QCoro::Task<> {
       resyncs << group + QLatin1Char('/') + user;
       co_return;
     });
   }
   void TearDown() override {
-    box_list_hooks::resetHooks();
-    box_write_hooks::setSendBoxTask({});
-    box_write_hooks::setRefreshBoxPools({});
+    tixo::box::box_list_hooks::resetHooks();
+    tixo::box::box_write_hooks::setSendBoxTask({});
+    tixo::box::box_write_hooks::setRefreshBoxPools({});
     holder().clearPools();
     tixo::shell::setNavigator(nullptr);
   }
@@ -134,8 +134,9 @@ class BoxViewsFixture : public SchoolFixture {
 
   // Records what the lists open by name (instead of the placeholders).
   void recordScreens() {
-    for (const char* name : {box_list_screens::kCheckView, box_list_screens::kFillInView,
-                             box_list_screens::kEditView, box_list_screens::kFormView}) {
+    for (const char* name :
+         {tixo::box::box_list_screens::kCheckView, tixo::box::box_list_screens::kFillInView,
+          tixo::box::box_list_screens::kEditView, tixo::box::box_list_screens::kFormView}) {
       const QString screen = QString::fromLatin1(name);
       tixo::test::registerScreenNamed(screen, [this, screen](const QVariantMap& args) {
         opened.append({screen, args});

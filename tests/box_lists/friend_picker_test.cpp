@@ -48,7 +48,8 @@ class FriendPicker : public SchoolFixture {
 TEST_F(FriendPicker, ATeacherSeesThemselvesFirstThenRoomsThenTheGroup) {
   auto p = open(true, false, false);
   EXPECT_EQ(codes(p->view->wholeData()), (QStringList{"7", "20", "21", "30", "8", "22", "23"}));
-  const friend_picker::RowTexts mine = friend_picker::rowTexts(p->view->wholeData().first());
+  const tixo::box::friend_picker::RowTexts mine =
+      tixo::box::friend_picker::rowTexts(p->view->wholeData().first());
   EXPECT_EQ(mine.title, QStringLiteral("(본인) ") + getUserNameFromInfomation(me));
   EXPECT_EQ(p->view->rows().size(), 7);
   // The embedded picker reports an empty selection once its list is ready.
@@ -58,23 +59,25 @@ TEST_F(FriendPicker, ATeacherSeesThemselvesFirstThenRoomsThenTheGroup) {
 
 TEST_F(FriendPicker, RowsDescribeStudentsAndGuardians) {
   const UserPtr guardian = app().PickUserFromPool(kGroup, QStringLiteral("30"));
-  const friend_picker::RowTexts row = friend_picker::rowTexts(guardian);
+  const tixo::box::friend_picker::RowTexts row = tixo::box::friend_picker::rowTexts(guardian);
   const QString first = getUserNameFromInfomation(app().PickUserFromPool(kGroup, QStringLiteral("20")));
   EXPECT_EQ(row.description, first + QStringLiteral(" 외 2명 학생 의 보호자"));
   EXPECT_EQ(row.title, getUserNameFromInfomation(guardian) + QStringLiteral(" - 보호자"));
   EXPECT_EQ(row.titleColor, QColor::fromRgba(0xFFFF8A00));
 
-  const friend_picker::RowTexts student =
-      friend_picker::rowTexts(app().PickUserFromPool(kGroup, QStringLiteral("20")));
+  const tixo::box::friend_picker::RowTexts student =
+      tixo::box::friend_picker::rowTexts(app().PickUserFromPool(kGroup, QStringLiteral("20")));
   EXPECT_EQ(student.description, QStringLiteral("보호자: 1명"));
   EXPECT_EQ(student.titleColor, QColor(Qt::black));
-  EXPECT_EQ(friend_picker::rowTexts(app().PickUserFromPool(kGroup, QStringLiteral("23"))).description,
-            QStringLiteral("연계사용자 정보"));
-  EXPECT_EQ(friend_picker::rowTexts(app().PickUserFromPool(kGroup, QStringLiteral("8"))).description,
-            QStringLiteral("desc 다른선생"));
+  EXPECT_EQ(
+      tixo::box::friend_picker::rowTexts(app().PickUserFromPool(kGroup, QStringLiteral("23"))).description,
+      QStringLiteral("연계사용자 정보"));
+  EXPECT_EQ(
+      tixo::box::friend_picker::rowTexts(app().PickUserFromPool(kGroup, QStringLiteral("8"))).description,
+      QStringLiteral("desc 다른선생"));
   // One student: "<name> 의 보호자".
   guardian->relationUserCodes = {QStringLiteral("21")};
-  EXPECT_EQ(friend_picker::rowTexts(guardian).description,
+  EXPECT_EQ(tixo::box::friend_picker::rowTexts(guardian).description,
             getUserNameFromInfomation(app().PickUserFromPool(kGroup, QStringLiteral("21"))) +
                 QStringLiteral(" 의 보호자"));
 }
@@ -85,10 +88,11 @@ TEST_F(FriendPicker, FiltersAndExclusionsComeLast) {
 }
 
 TEST_F(FriendPicker, SearchNeedsEveryWordAndKnowsInitialConsonants) {
-  const QList<UserPtr> whole = friend_picker::pickableUsers({}, {});
-  EXPECT_EQ(codes(friend_picker::searchUsers(whole, QStringLiteral("ㄱㅇ"))), QStringList{"20"});
-  EXPECT_EQ(codes(friend_picker::searchUsers(whole, QStringLiteral("라온 2-3"))), QStringList{"23"});
-  EXPECT_EQ(friend_picker::searchUsers(whole, QString()).size(), whole.size());
+  const QList<UserPtr> whole = tixo::box::friend_picker::pickableUsers({}, {});
+  EXPECT_EQ(codes(tixo::box::friend_picker::searchUsers(whole, QStringLiteral("ㄱㅇ"))), QStringList{"20"});
+  EXPECT_EQ(codes(tixo::box::friend_picker::searchUsers(whole, QStringLiteral("라온 2-3"))),
+            QStringList{"23"});
+  EXPECT_EQ(tixo::box::friend_picker::searchUsers(whole, QString()).size(), whole.size());
   auto p = open(true, false, false);
   p->view->searchField()->setText(QStringLiteral("나래"));
   EXPECT_EQ(codes(p->view->searchedData()), QStringList{"21"});

@@ -153,13 +153,13 @@ TEST_F(NavigationFrame, OutsideASubWindowTheRailHasACloseButton) {
   ASSERT_NE(frame.closeButton(), nullptr);
   frame.setPageIndex(2);
   EXPECT_EQ(frame.currentPageKind(), PageKind::recordsPlaceholder);
-  auto* empty = qobject_cast<box_list_parts::EmptyScreen*>(frame.currentPage());
+  auto* empty = qobject_cast<tixo::box::box_list_parts::EmptyScreen*>(frame.currentPage());
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->text(), LayoutNavigationFrame::recordPlaceholderText());
 }
 
 TEST_F(NavigationFrame, TheRegisteredRecordPageOpensUnlessTheGroupsRecordSwitchIsOff) {
-  edr_editor::installRecordEditorScreens();
+  tixo::records::editor::edr_editor::installRecordEditorScreens();
   for (const bool records : {true, false}) {
     SCOPED_TRACE(records);
     group->enable_edr = records;
@@ -238,11 +238,11 @@ TEST_F(AllBoxes, ThreeTabsOfTwoSectionsWhoseCardsOpenOnATap) {
   QTest::mouseClick(screen.cardsOf(0, 0)[0], Qt::LeftButton);
   EXPECT_EQ(nav_->current().name, "LayoutBoxResponseCheckView");
   EXPECT_EQ(nav_->current().args.value("treeTabs").toStringList(), (QStringList{"우리의 방", "친구"}));
-  box_list_screens::closeActionOf(nav_->current().args)();
+  tixo::box::box_list_screens::closeActionOf(nav_->current().args)();
   EXPECT_EQ(nav_->stackNames(), QStringList{"VekoChatListView"});
   QTest::mouseClick(screen.cardsOf(0, 1)[0], Qt::LeftButton);
   EXPECT_EQ(nav_->current().name, "LayoutBoxResponseView");
-  EXPECT_EQ(box_list_screens::responseOf(nav_->current().args), answer);
+  EXPECT_EQ(tixo::box::box_list_screens::responseOf(nav_->current().args), answer);
   nav_->pop();
   QTest::mouseClick(screen.cardsOf(2, 1)[0], Qt::LeftButton);
   EXPECT_EQ(nav_->current().name, "LayoutBoxFormView");
@@ -259,7 +259,7 @@ TEST_F(AllBoxes, ThreeTabsOfTwoSectionsWhoseCardsOpenOnATap) {
   nav_->pop();
   QTest::mouseClick(screen.navigationBar()->button(QStringLiteral("nav_new_box")), Qt::LeftButton);
   EXPECT_EQ(nav_->current().name, "LayoutBoxEditView");
-  EXPECT_EQ(box_list_screens::boxOf(nav_->current().args), nullptr);
+  EXPECT_EQ(tixo::box::box_list_screens::boxOf(nav_->current().args), nullptr);
 }
 
 TEST_F(AllBoxes, TheSliderSetsBothScalesAndWideScreensTakeNarrowerCards) {

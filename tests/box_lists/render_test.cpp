@@ -54,7 +54,7 @@ TEST_P(ListsRender, TheMembersPage) {
 
 TEST_P(ListsRender, MembersAsTiles) {
   QList<RTreeNodePtr> nodes;
-  for (const UserPtr& u : app().userPool.list()) nodes << share_trees::memberNode(*group, u);
+  for (const UserPtr& u : app().userPool.list()) nodes << tixo::box::share_trees::memberNode(*group, u);
   nodes[2]->isChecked = true;
   TixoRTreeView::Options grid;
   grid.isGridType = true;

@@ -107,19 +107,20 @@ TEST_F(RTree, SelectAllFlipsAndStaysFlippedAfterOneUncheck) {
 }
 
 TEST_F(RTree, SearchShowsMatchingMembersInCopiesOfTheirRooms) {
-  const QList<RTreeNodePtr> found = rtree::filterNodes(QStringLiteral("나래"), nodes);
+  const QList<RTreeNodePtr> found = tixo::box::rtree::filterNodes(QStringLiteral("나래"), nodes);
   ASSERT_EQ(found.size(), 1);
   EXPECT_NE(found[0], roomA);  // a copy holding only the match
   EXPECT_EQ(titles(found[0]->children), QStringList{"이나래"});
   EXPECT_EQ(found[0]->children[0], roomA->children[1]);  // the owner's own member node
   EXPECT_TRUE(found[0]->isExpanded);
   // The search text counts; a matching room comes whole and opens itself.
-  EXPECT_EQ(titles(rtree::filterNodes(QStringLiteral("보호"), nodes)[0]->children), QStringList{"박다솔"});
-  const QList<RTreeNodePtr> whole = rtree::filterNodes(QStringLiteral("b반"), nodes);
+  EXPECT_EQ(titles(tixo::box::rtree::filterNodes(QStringLiteral("보호"), nodes)[0]->children),
+            QStringList{"박다솔"});
+  const QList<RTreeNodePtr> whole = tixo::box::rtree::filterNodes(QStringLiteral("b반"), nodes);
   ASSERT_EQ(whole.size(), 1);
   EXPECT_EQ(whole[0], roomB);
   EXPECT_TRUE(roomB->isExpanded);
-  EXPECT_EQ(rtree::filterNodes(QString(), nodes), nodes);
+  EXPECT_EQ(tixo::box::rtree::filterNodes(QString(), nodes), nodes);
 
   // In the view: checking the copy checks the shown members, which are the
   // owner's; the owner's room stays unchecked.
@@ -136,9 +137,9 @@ TEST_F(RTree, SearchShowsMatchingMembersInCopiesOfTheirRooms) {
 }
 
 TEST_F(RTree, GridsHaveAtLeastOneColumnAndEmptyTreesSayThereIsNothing) {
-  EXPECT_EQ(rtree::gridColumns(40), 1);
-  EXPECT_EQ(rtree::gridColumns(150), 2);
-  EXPECT_EQ(rtree::gridColumns(390), 5);
+  EXPECT_EQ(tixo::box::rtree::gridColumns(40), 1);
+  EXPECT_EQ(tixo::box::rtree::gridColumns(150), 2);
+  EXPECT_EQ(tixo::box::rtree::gridColumns(390), 5);
   TixoRTreeView empty([](const QList<RTreeNodePtr>&) {}, QString(), {}, RTreeViewType::boxresponse);
   EXPECT_EQ(empty.rowCount(), 0);
   EXPECT_EQ(empty.searchField()->placeholderText(), QStringLiteral("검색어 입력"));

@@ -23,25 +23,25 @@ RTreeNodePtr nodeOfRoom(const QList<RTreeNodePtr>& nodes, const QString& code) {
 
 TEST_F(ShareTrees, MemberRowsByUserType) {
   const UserPtr guardian = app().PickUserFromPool(kGroup, QStringLiteral("30"));
-  EXPECT_EQ(share_trees::memberTitle(*guardian), QStringLiteral("보호자박 (일반)"));
+  EXPECT_EQ(tixo::box::share_trees::memberTitle(*guardian), QStringLiteral("보호자박 (일반)"));
   const QString students =
       getUserNameFromInfomation(app().PickUserFromPool(kGroup, QStringLiteral("20"))) + "," +
       getUserNameFromInfomation(app().PickUserFromPool(kGroup, QStringLiteral("21"))) + "," +
       getUserNameFromInfomation(app().PickUserFromPool(kGroup, QStringLiteral("22")));
-  EXPECT_EQ(share_trees::memberSubtitle(*guardian), students + QStringLiteral(" 의 보호자"));
+  EXPECT_EQ(tixo::box::share_trees::memberSubtitle(*guardian), students + QStringLiteral(" 의 보호자"));
   // Related to a staff member as well: the family of that staff member.
   guardian->relationUserCodes << QStringLiteral("8");
-  EXPECT_EQ(share_trees::memberSubtitle(*guardian),
+  EXPECT_EQ(tixo::box::share_trees::memberSubtitle(*guardian),
             getUserNameFromInfomation(app().PickUserFromPool(kGroup, QStringLiteral("8"))) +
                 QStringLiteral(" 의 가족"));
 
-  EXPECT_EQ(share_trees::memberTitle(*me), QStringLiteral("나선생 국어"));
-  EXPECT_EQ(share_trees::memberSubtitle(*me), QStringLiteral("교무부"));
+  EXPECT_EQ(tixo::box::share_trees::memberTitle(*me), QStringLiteral("나선생 국어"));
+  EXPECT_EQ(tixo::box::share_trees::memberSubtitle(*me), QStringLiteral("교무부"));
   const UserPtr student = app().PickUserFromPool(kGroup, QStringLiteral("23"));
-  EXPECT_EQ(share_trees::memberTitle(*student), QStringLiteral("라온"));
-  EXPECT_EQ(share_trees::memberSubtitle(*student), QStringLiteral("2-3-23"));
+  EXPECT_EQ(tixo::box::share_trees::memberTitle(*student), QStringLiteral("라온"));
+  EXPECT_EQ(tixo::box::share_trees::memberSubtitle(*student), QStringLiteral("2-3-23"));
   User other(User::Init{.userName = QStringLiteral("봇"), .userType = QStringLiteral("9")});
-  EXPECT_EQ(share_trees::memberTitle(other), QStringLiteral("봇 (기타))"));
+  EXPECT_EQ(tixo::box::share_trees::memberTitle(other), QStringLiteral("봇 (기타))"));
 }
 
 TEST_F(ShareTrees, CheckingTwoMembersOfARoomGivesOneEntry) {

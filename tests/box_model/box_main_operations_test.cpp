@@ -151,7 +151,7 @@ QCoro::Task<void> fetchInto(FetchDouble* d, bool replaceAll) {
 TEST_F(BoxOperationsTest, PoolOnlyGetResponsesIsReadyWhenTheCallReturns) {
   answerPool_ << answer("1", "88", "9", "DONE");
   FetchDouble d{&answerPool_, answer("2", "88", "11", "READ")};
-  model_hooks::setFetchBoxResponses(
+  tixo::models::model_hooks::setFetchBoxResponses(
       [&d](BoxMainPtr, bool replaceAll) -> QCoro::Task<void> { return fetchInto(&d, replaceAll); });
   BoxMainPtr b = box("FORM_BOXMESSAGE");
   QCoro::Task<QList<BoxUserResponsePtr>> task = b->getResponses();
@@ -164,7 +164,7 @@ TEST_F(BoxOperationsTest, PoolOnlyGetResponsesIsReadyWhenTheCallReturns) {
 TEST_F(BoxOperationsTest, GetResponsesFetchesFirstWhenAsked) {
   answerPool_ << answer("1", "88", "9", "DONE");
   FetchDouble d{&answerPool_, answer("2", "88", "11", "READ")};
-  model_hooks::setFetchBoxResponses(
+  tixo::models::model_hooks::setFetchBoxResponses(
       [&d](BoxMainPtr, bool replaceAll) -> QCoro::Task<void> { return fetchInto(&d, replaceAll); });
   BoxMainPtr b = box();
   const QList<BoxUserResponsePtr> got = QCoro::waitFor(b->getResponses(true, false));
@@ -176,7 +176,7 @@ TEST_F(BoxOperationsTest, GetResponsesFetchesFirstWhenAsked) {
 
 TEST_F(BoxOperationsTest, GetResponsesForANonMessageBoxFetchesNothing) {
   FetchDouble d{&answerPool_, answer("2", "88", "11", "READ")};
-  model_hooks::setFetchBoxResponses(
+  tixo::models::model_hooks::setFetchBoxResponses(
       [&d](BoxMainPtr, bool replaceAll) -> QCoro::Task<void> { return fetchInto(&d, replaceAll); });
   EXPECT_TRUE(QCoro::waitFor(box("PRIVATE")->getResponses(false, false)).isEmpty());
   EXPECT_EQ(d.calls, 0);
@@ -184,7 +184,7 @@ TEST_F(BoxOperationsTest, GetResponsesForANonMessageBoxFetchesNothing) {
 
 TEST_F(BoxOperationsTest, AFailingFetchLeavesThePoolAnswers) {
   answerPool_ << answer("1", "88", "9", "DONE");
-  model_hooks::setFetchBoxResponses([](BoxMainPtr, bool) -> QCoro::Task<void> {
+  tixo::models::model_hooks::setFetchBoxResponses([](BoxMainPtr, bool) -> QCoro::Task<void> {
     throw std::runtime_error("network down");
     co_return;
   });

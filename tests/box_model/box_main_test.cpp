@@ -336,9 +336,10 @@ TEST_F(BoxMainTest, SummaryForTheDebugLog) {
 }
 
 TEST(BoxMainCodes, TemporaryCodes) {
-  EXPECT_TRUE(model_box_main::isTemporaryBoxCode(QStringLiteral("temporary_boxcode_12345")));
-  EXPECT_FALSE(model_box_main::isTemporaryBoxCode(QStringLiteral("88")));
-  EXPECT_FALSE(model_box_main::isTemporaryBoxCode(QStringLiteral("temporary_code_12345")));
+  EXPECT_TRUE(
+      tixo::box::model::model_box_main::isTemporaryBoxCode(QStringLiteral("temporary_boxcode_12345")));
+  EXPECT_FALSE(tixo::box::model::model_box_main::isTemporaryBoxCode(QStringLiteral("88")));
+  EXPECT_FALSE(tixo::box::model::model_box_main::isTemporaryBoxCode(QStringLiteral("temporary_code_12345")));
 }
 
 }  // namespace

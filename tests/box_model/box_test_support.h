@@ -54,24 +54,26 @@ class BoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     me_ = addUser(kGroup, kMe, QStringLiteral("나"));
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
     // The pool answers its live members, and a placeholder that keeps the
     // asked codes for anyone else, as the interface holder does.
-    model_hooks::setPickUserFromPool([this](const QString& group, const QString& user, bool) -> UserPtr {
-      if (UserPtr held = users_.value(group + "/" + user)) return held;
-      return model_hooks::placeholderUser(group, user);
-    });
-    model_hooks::setGetChatDataByRoomCode([this](const QString& room) { return rooms_.value(room); });
-    model_hooks::setUserBoxPool([this] { return boxPool_; });
-    model_hooks::setUserRCVBoxPool([this] { return answerPool_; });
+    tixo::models::model_hooks::setPickUserFromPool(
+        [this](const QString& group, const QString& user, bool) -> UserPtr {
+          if (UserPtr held = users_.value(group + "/" + user)) return held;
+          return tixo::models::model_hooks::placeholderUser(group, user);
+        });
+    tixo::models::model_hooks::setGetChatDataByRoomCode(
+        [this](const QString& room) { return rooms_.value(room); });
+    tixo::models::model_hooks::setUserBoxPool([this] { return boxPool_; });
+    tixo::models::model_hooks::setUserRCVBoxPool([this] { return answerPool_; });
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
-    model_hooks::setPickUserFromPool({});
-    model_hooks::setGetChatDataByRoomCode({});
-    model_hooks::setUserBoxPool({});
-    model_hooks::setUserRCVBoxPool({});
-    model_hooks::setFetchBoxResponses({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setPickUserFromPool({});
+    tixo::models::model_hooks::setGetChatDataByRoomCode({});
+    tixo::models::model_hooks::setUserBoxPool({});
+    tixo::models::model_hooks::setUserRCVBoxPool({});
+    tixo::models::model_hooks::setFetchBoxResponses({});
   }
 
   UserPtr addUser(const QString& group, const QString& code, const QString& name) {

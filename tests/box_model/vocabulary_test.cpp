@@ -30,8 +30,9 @@ TEST(BoxVocabulary, BoxTypeWordsBothWays) {
       {BoxType::STUDENT_HISTORY, "STUDENT_HISTORY"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(box_vocabulary::toString(c.value).toStdString(), c.word);
-    EXPECT_EQ(box_vocabulary::boxTypeFromString(QString::fromLatin1(c.word)), c.value) << c.word;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::toString(c.value).toStdString(), c.word);
+    EXPECT_EQ(tixo::box::model::box_vocabulary::boxTypeFromString(QString::fromLatin1(c.word)), c.value)
+        << c.word;
   }
 }
 
@@ -42,8 +43,9 @@ TEST(BoxVocabulary, StatusWordsBothWays) {
       {BoxStatus::NONE, "NONE"},         {BoxStatus::READ, "READ"},     {BoxStatus::UNREAD, "UNREAD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(box_vocabulary::toString(c.value).toStdString(), c.word);
-    EXPECT_EQ(box_vocabulary::boxStatusFromString(QString::fromLatin1(c.word)), c.value) << c.word;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::toString(c.value).toStdString(), c.word);
+    EXPECT_EQ(tixo::box::model::box_vocabulary::boxStatusFromString(QString::fromLatin1(c.word)), c.value)
+        << c.word;
   }
 }
 
@@ -58,37 +60,41 @@ TEST(BoxVocabulary, ItemTypeWordsBothWays) {
       {BoxItemType::group, "group"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(box_vocabulary::toString(c.value).toStdString(), c.word);
-    EXPECT_EQ(box_vocabulary::boxItemTypeFromString(QString::fromLatin1(c.word)), c.value) << c.word;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::toString(c.value).toStdString(), c.word);
+    EXPECT_EQ(tixo::box::model::box_vocabulary::boxItemTypeFromString(QString::fromLatin1(c.word)), c.value)
+        << c.word;
   }
 }
 
 TEST(BoxVocabulary, UnknownAndDifferentlyCasedWordsGiveNone) {
   for (const char* word : {"", "private", "Public", "BOX_MESSAGE", " PRIVATE"}) {
-    EXPECT_FALSE(box_vocabulary::boxTypeFromString(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(tixo::box::model::box_vocabulary::boxTypeFromString(QString::fromLatin1(word))) << word;
   }
   for (const char* word : {"", "done", "REJECTE", "unread"}) {
-    EXPECT_FALSE(box_vocabulary::boxStatusFromString(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(tixo::box::model::box_vocabulary::boxStatusFromString(QString::fromLatin1(word))) << word;
   }
   for (const char* word : {"", "Text", "RADIO", "approvalforward"}) {
-    EXPECT_FALSE(box_vocabulary::boxItemTypeFromString(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(tixo::box::model::box_vocabulary::boxItemTypeFromString(QString::fromLatin1(word))) << word;
   }
 }
 
 TEST(BoxVocabulary, EditorOffersTheFirstTenKindsInOrder) {
   const QStringList expected = {"text",     "format", "number", "phone",    "list",
                                 "checkbox", "radio",  "date",   "approval", "signature"};
-  EXPECT_EQ(box_vocabulary::editorItemTypes(), expected);
+  EXPECT_EQ(tixo::box::model::box_vocabulary::editorItemTypes(), expected);
 }
 
 TEST(BoxVocabulary, AlignmentWordsAndTheirFallback) {
-  const QStringList words = box_vocabulary::alignmentWords();
+  const QStringList words = tixo::box::model::box_vocabulary::alignmentWords();
   ASSERT_EQ(words.size(), 9);
   EXPECT_EQ(words.front(), "CENTER");
   EXPECT_EQ(words.back(), "BOTTOM_RIGHT");
-  for (const QString& w : words) EXPECT_EQ(box_vocabulary::toString(box_vocabulary::alignmentOf(w)), w);
+  for (const QString& w : words)
+    EXPECT_EQ(tixo::box::model::box_vocabulary::toString(tixo::box::model::box_vocabulary::alignmentOf(w)),
+              w);
   for (const char* other : {"", "LEFT", "center", "MIDDLE_LEFT"}) {
-    EXPECT_EQ(box_vocabulary::alignmentOf(QString::fromLatin1(other)), BoxAlign::CENTER) << other;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::alignmentOf(QString::fromLatin1(other)), BoxAlign::CENTER)
+        << other;
   }
 }
 
@@ -110,20 +116,20 @@ TEST(BoxVocabulary, TypeFragmentsAreTestedByContainment) {
   };
   for (const auto& c : cases) {
     const QString t = QString::fromLatin1(c.type);
-    EXPECT_EQ(box_vocabulary::isMessageType(t), c.message) << c.type;
-    EXPECT_EQ(box_vocabulary::isFormType(t), c.form) << c.type;
-    EXPECT_EQ(box_vocabulary::isPublicType(t), c.isPublic) << c.type;
-    EXPECT_EQ(box_vocabulary::isPrivateType(t), c.isPrivate) << c.type;
-    EXPECT_EQ(box_vocabulary::isBoxMessageType(t), c.boxMessage) << c.type;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::isMessageType(t), c.message) << c.type;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::isFormType(t), c.form) << c.type;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::isPublicType(t), c.isPublic) << c.type;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::isPrivateType(t), c.isPrivate) << c.type;
+    EXPECT_EQ(tixo::box::model::box_vocabulary::isBoxMessageType(t), c.boxMessage) << c.type;
   }
 }
 
 TEST(BoxVocabulary, ParentKindsAreRadioApprovalAndGroup) {
   for (const char* kind : {"radio", "approval", "group"}) {
-    EXPECT_TRUE(box_vocabulary::isParentItemType(QString::fromLatin1(kind))) << kind;
+    EXPECT_TRUE(tixo::box::model::box_vocabulary::isParentItemType(QString::fromLatin1(kind))) << kind;
   }
   for (const char* kind : {"checkbox", "signature", "text", "approval_forward", ""}) {
-    EXPECT_FALSE(box_vocabulary::isParentItemType(QString::fromLatin1(kind))) << kind;
+    EXPECT_FALSE(tixo::box::model::box_vocabulary::isParentItemType(QString::fromLatin1(kind))) << kind;
   }
 }
 

@@ -129,7 +129,7 @@ TEST_F(BoxEndpoints, ReceiversTheUserPoolDoesNotHoldYetStillGetTheBoxMessage) {
   // and "32" joined the group after the pool's last refresh.
   VEKO_INTERFACE_PROVIDER& people = VEKO_INTERFACE_INSTANCE();
   people.install();
-  model_hooks::setLoggedInUser([me = me_] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
   people.userPool.append(user("12"));
   Json stored = boxJson(QStringLiteral("501"), QStringLiteral("BOXMESSAGE"), kMe,
                         QStringLiteral("2024-05-01 03:00:00.000Z"));

@@ -122,14 +122,14 @@ class BoxPoolTest : public ::testing::Test {
     me_ = std::make_shared<User>();
     me_->groupCode = kGroup;
     me_->userCode = kMe;
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
     holder().install();
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
-    model_hooks::setUserBoxPool({});
-    model_hooks::setUserRCVBoxPool({});
-    model_hooks::setFetchBoxResponses({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setUserBoxPool({});
+    tixo::models::model_hooks::setUserRCVBoxPool({});
+    tixo::models::model_hooks::setFetchBoxResponses({});
   }
 
   static BOX_INTERFACE_PROVIDER& holder() { return BOX_INTERFACE_PROVIDER::instance(); }

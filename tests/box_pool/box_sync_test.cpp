@@ -8,7 +8,7 @@
 #include "state/veko_interface_provider.h"
 
 using namespace box_pool_test;
-using model_box_main::updateBoxPool;
+using tixo::box::model::model_box_main::updateBoxPool;
 
 namespace {
 
@@ -214,12 +214,12 @@ TEST_F(BoxSync, RestoresFromTheTablesAfterARestartSkippingABadRow) {
       {"boxcode", 999}, {"groupcode", "3"}, {"usercode", "7"}, {"type", "PRIVATE"}, {"data", "{not json"}});
   run(VekoDatabaseHelper::instance().upsertBatchRawSQL(
       QStringLiteral("test"), bad, QStringLiteral("veko_boxpool"), QStringLiteral("boxcode")));
-  run(model_box_main::recordBox(
+  run(tixo::box::model::model_box_main::recordBox(
       {BoxMain::fromJson(boxJson("502", "PRIVATE", kMe, "2024-05-01 01:00:00Z", "Y"))}));
 
   // What a new process sees: empty pools over the same tables.
   holder().clearPools();
-  run(model_box_main::initBoxPoolFromLocalDB());
+  run(tixo::box::model::model_box_main::initBoxPoolFromLocalDB());
 
   EXPECT_EQ(codesOf(holder().userBoxPool.list()), (QStringList{"701", "501", "601"}));
   ASSERT_EQ(holder().userRCVBoxPool.size(), 1);
@@ -229,14 +229,14 @@ TEST_F(BoxSync, RestoresFromTheTablesAfterARestartSkippingABadRow) {
 
   // A pool that holds entries is never reloaded.
   holder().userBoxPool.removeIf([](const BoxMain& b) { return b.boxCode == "601"; });
-  run(model_box_main::initBoxPoolFromLocalDB());
+  run(tixo::box::model::model_box_main::initBoxPoolFromLocalDB());
   EXPECT_EQ(holder().userBoxPool.size(), 2);
 }
 
 TEST_F(BoxSync, ATableOfDeletedBoxesRestoresToAnEmptyPool) {
-  run(model_box_main::recordBox(
+  run(tixo::box::model::model_box_main::recordBox(
       {BoxMain::fromJson(boxJson("502", "PRIVATE", kMe, "2024-05-01 01:00:00Z", "Y"))}));
-  run(model_box_main::initBoxPoolFromLocalDB());
+  run(tixo::box::model::model_box_main::initBoxPoolFromLocalDB());
   EXPECT_TRUE(holder().userBoxPool.isEmpty());
   EXPECT_TRUE(logLines("initBoxPoolFromLocalDB() boxCode:").isEmpty());
 }
@@ -268,7 +268,7 @@ TEST(BoxSyncPercent, RoundsHalvesUp) {
     qint64 percent;
   };
   for (const Case& c : {Case{1, 3, 33}, Case{2, 3, 67}, Case{3, 3, 100}, Case{1, 8, 13}, Case{1, 2, 50}}) {
-    EXPECT_EQ(model_box_main::percentOf(c.n, c.count), c.percent) << c.n << "/" << c.count;
+    EXPECT_EQ(tixo::box::model::model_box_main::percentOf(c.n, c.count), c.percent) << c.n << "/" << c.count;
   }
 }
 

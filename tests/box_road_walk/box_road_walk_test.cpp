@@ -107,7 +107,7 @@
 #include <memory>
 
 using namespace two_clients;
-using box_check::ContentTab;
+using tixo::box::box_check::ContentTab;
 namespace peer = tixo::test::peer;
 using tixo::Json;
 
@@ -252,7 +252,7 @@ TEST(BoxRoadPeer, TheStudentAnswersTheBoxFromItsCardInTheClassRoom) {
   const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(nav, kClassRoom);
   ASSERT_GE(row.row, 0);
   ASSERT_TRUE(tixo::test::walk::openRoomRow(nav, row));
-  auto* room = qobject_cast<chatroom::VekoChatInterface*>(nav.currentWidget());
+  auto* room = qobject_cast<tixo::chatroom::VekoChatInterface*>(nav.currentWidget());
   ASSERT_NE(room, nullptr);
   peer::report("ready", true);
 
@@ -261,14 +261,14 @@ TEST(BoxRoadPeer, TheStudentAnswersTheBoxFromItsCardInTheClassRoom) {
   ASSERT_TRUE(sent) << "the teacher sent nothing";
   const QString boxcode = QString::fromStdString(sent->value("boxcode", std::string()));
   VekoChatInterfaceState* state = room->state();
-  chatroom::ChatMessageListView* list = room->list();
+  tixo::chatroom::ChatMessageListView* list = room->list();
   ChatMessagePtr line;
   int at = -1;
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
         for (int i = 0; i < std::min<int>(20, int(state->messages().size())); ++i) {
           const ChatMessagePtr& m = state->messages().at(i);
-          if (m->extras().boxcode == boxcode && list->layoutOf(i).kind == bubble::ContentKind::box) {
+          if (m->extras().boxcode == boxcode && list->layoutOf(i).kind == tixo::bubble::ContentKind::box) {
             line = m;
             at = i;
           }
@@ -366,12 +366,12 @@ class BoxRoadWalk : public ::testing::Test {
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
     // This machine has no application to open a saved file with.
     tixo::platform::setSystemLauncher(&launcher_);
-    box_sub_window::setSubWindows(&windows_);
+    tixo::chatlist::box_sub_window::setSubWindows(&windows_);
   }
   void TearDown() override {
     window_.reset();
     program_.stop();
-    box_sub_window::setSubWindows(nullptr);
+    tixo::chatlist::box_sub_window::setSubWindows(nullptr);
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::platform::setSystemLauncher(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
@@ -409,7 +409,7 @@ TEST_F(BoxRoadWalk, TheTeacherMakesAndSendsABoxTheStudentAnswersItAndTheTeacherE
   ASSERT_NE(boxButton, nullptr);
   window_ = tixo::test::walk::startBoxWindow(windows_, boxButton, QSize(1200, 820), kBound);
   ASSERT_TRUE(window_ != nullptr);
-  admin::MainFrame* root = tixo::test::walk::waitForBoxWindowLoad(window_.get(), kBound);
+  tixo::admin::MainFrame* root = tixo::test::walk::waitForBoxWindowLoad(window_.get(), kBound);
   ASSERT_NE(root, nullptr);
   auto* frame = qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
   ASSERT_NE(frame, nullptr);

@@ -108,9 +108,10 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
   const QString signInError = signInByCode(school, myCode, QStringLiteral("box walk"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
 
-  model_chat_message::UpdateChatMessagePoolOptions login;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("box walk: login");
-  ASSERT_TRUE(runStep(model_chat_message::updateChatMessagePool(myCode, login), &error)) << error;
+  ASSERT_TRUE(runStep(tixo::models::model_chat_message::updateChatMessagePool(myCode, login), &error))
+      << error;
   QSet<QString> known;
   for (const ChatMessagePtr& m : VEKO_INTERFACE_INSTANCE().messagePool)
     if (m) known.insert(m->code);
@@ -125,10 +126,10 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
     ++*syncs;
     tixo::detach(
         [](QString code) -> QCoro::Task<> {
-          model_chat_message::UpdateChatMessagePoolOptions options;
+          tixo::models::model_chat_message::UpdateChatMessagePoolOptions options;
           options.description = QStringLiteral("box walk: chat notice");
           try {
-            auto syncing = model_chat_message::updateChatMessagePool(std::move(code), options);
+            auto syncing = tixo::models::model_chat_message::updateChatMessagePool(std::move(code), options);
             co_await syncing;
           } catch (const std::exception&) {
           }
@@ -243,7 +244,7 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
 
   // The box button of the room list's top bar asks for the box window; its
   // root starts as the sub window's start makes it, on its logo.
-  admin::MainFrame* root = startBoxWindow(schoolGroup, QSize(1000, 800));
+  tixo::admin::MainFrame* root = startBoxWindow(schoolGroup, QSize(1000, 800));
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->isShowingLogo());
   ASSERT_EQ(tixo::test::walk::waitForBoxWindowLoad(root, kLoadBound), root);
@@ -278,8 +279,8 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   const QString pdf = data_.filePath(QStringLiteral("체육대회.pdf"));
   ASSERT_TRUE(writeHandout(pdf));
   const auto uploaded =
-      runStep(dio_helper::uploadFiles({pdf}, QStringLiteral("box"), Json::array({Json::object()}),
-                                      QStringLiteral("DOCUMENT")),
+      runStep(tixo::api::dio_helper::uploadFiles({pdf}, QStringLiteral("box"), Json::array({Json::object()}),
+                                                 QStringLiteral("DOCUMENT")),
               &error);
   ASSERT_TRUE(uploaded && uploaded->size() == 1) << error;
   const QString stored = textOf(uploaded->front(), "filename");
@@ -297,7 +298,7 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   box->contents.clear();
   for (const MovableBoxDataPtr& item : editor.boxes) box->contents << item->toJson();
   ASSERT_EQ(box->contents.size(), 2);
-  const auto saved = runStep(model_box_main::saveBoxDocument(box), &error);
+  const auto saved = runStep(tixo::box::model::model_box_main::saveBoxDocument(box), &error);
   ASSERT_TRUE(saved && *saved) << error;
 
   box->type = QStringLiteral("BOXMESSAGE");
@@ -307,18 +308,18 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   ASSERT_TRUE(box->receivers.userCodeList.contains(student->userCode));
   // The send names the receivers the codes resolve to, as the editor's picker leaves them.
   ASSERT_FALSE(box->receivers.getTargetUserList().isEmpty());
-  const auto sent = runStep(model_box_main::sendBoxMessage(box), &error);
+  const auto sent = runStep(tixo::box::model::model_box_main::sendBoxMessage(box), &error);
   ASSERT_TRUE(sent && *sent) << error;
   const QString sentCode = textOf(**sent, "code");
   ASSERT_FALSE(sentCode.isEmpty()) << tixo::jsonText(**sent);
   // The box line in the class room, as the send step posts it.
   QObject context;
-  const auto made = runStep(api_chatDrive::gen_SimpleChatMessage(sentCode, kBoxTitle), &error);
+  const auto made = runStep(tixo::socket::api_chatDrive::gen_SimpleChatMessage(sentCode, kBoxTitle), &error);
   ASSERT_TRUE(made && *made) << error;
-  api_chatDrive::SendOptions options;
+  tixo::socket::api_chatDrive::SendOptions options;
   options.chatMessage = *made;
   const auto posted =
-      runStep(api_chatDrive::apiTixoSendMessage(&context, teacher, classChat, options), &error);
+      runStep(tixo::socket::api_chatDrive::apiTixoSendMessage(&context, teacher, classChat, options), &error);
   ASSERT_TRUE(posted && *posted) << error;
   EXPECT_FALSE((*posted)->isFailed);
 
@@ -366,7 +367,7 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   EXPECT_EQ(textOf(*line, "boxcode"), sentCode);
   EXPECT_EQ(textOf(*line, "roomcode"), classRoom->roomCode);
   EXPECT_EQ(textOf(*line, "text"), kBoxTitle);
-  EXPECT_EQ(textOf(*line, "kind"), model_chat_message::kKindBoxMessage);
+  EXPECT_EQ(textOf(*line, "kind"), tixo::models::model_chat_message::kKindBoxMessage);
   EXPECT_EQ(textOf(*line, "usercode"), teacher->userCode);
   EXPECT_EQ(textOf(*line, "received"), QStringLiteral("UNREAD"));
   other.tell(QStringLiteral("done"));

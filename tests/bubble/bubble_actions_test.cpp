@@ -25,7 +25,7 @@
 namespace bubble_test {
 namespace {
 
-using bubble::ActionMenuEntry;
+using tixo::bubble::ActionMenuEntry;
 
 QStringList keysOf(const QList<ActionMenuEntry>& entries) {
   QStringList out;
@@ -76,7 +76,7 @@ TEST_F(BubbleActions, EntriesByOwnerAndScheduleState) {
     m->isProcessing = c.processing;
     if (c.schedules == Schedules::deletedOnly) m->editExtras().vekoSchedule = {schedule(true)};
     if (c.schedules == Schedules::live) m->editExtras().vekoSchedule = {schedule(true), schedule(false)};
-    const QList<ActionMenuEntry> entries = bubble::actionMenuEntries(*m, kMe);
+    const QList<ActionMenuEntry> entries = tixo::bubble::actionMenuEntries(*m, kMe);
     EXPECT_EQ(keysOf(entries), c.keys);
     if (!c.scheduleLabel.isEmpty()) {
       EXPECT_EQ(entries.first().label, c.scheduleLabel);
@@ -103,7 +103,7 @@ TEST_F(BubbleActions, EveryKindOffersReplyCopyNoticeAndShare) {
       } else if (k != QLatin1String("text")) {
         attach(m, k, QStringLiteral("https://h/f"), QStringLiteral("pdf"));
       }
-      EXPECT_EQ(keysOf(bubble::actionMenuEntries(*m, kMe)),
+      EXPECT_EQ(keysOf(tixo::bubble::actionMenuEntries(*m, kMe)),
                 (QStringList{"reply", "copy", "notification", "share"}));
     }
   }
@@ -115,10 +115,10 @@ TEST_F(BubbleActions, ShareFollowsTheFirstCaseThatFits) {
     QStringList kinds;
     bool withLink;
     QString imageFile;
-    bubble::ShareFollowUp followUp;
+    tixo::bubble::ShareFollowUp followUp;
     QString kind;
   };
-  using F = bubble::ShareFollowUp;
+  using F = tixo::bubble::ShareFollowUp;
   const Case cases[] = {
       {"picture and document: the picture",
        {"IMAGE", "DOCUMENT"},
@@ -140,31 +140,33 @@ TEST_F(BubbleActions, ShareFollowsTheFirstCaseThatFits) {
     ChatMessagePtr m = text(QStringLiteral("7"), kMe, QStringLiteral("본문"));
     for (const QString& k : c.kinds) attach(m, k, QStringLiteral("https://h/") + k);
     if (c.withLink) m->editExtras().linkdatas.push_back(link("t", "d", "https://a.example", ""));
-    const bubble::SharePlan plan = bubble::sharePlanOf(*m, c.imageFile);
+    const tixo::bubble::SharePlan plan = tixo::bubble::sharePlanOf(*m, c.imageFile);
     EXPECT_EQ(plan.followUp, c.followUp);
     EXPECT_EQ(plan.kind, c.kind);
   }
-  EXPECT_EQ(bubble::savedPictureName(QStringLiteral("김선생"), QStringLiteral("2024.05.01 10:00")),
+  EXPECT_EQ(tixo::bubble::savedPictureName(QStringLiteral("김선생"), QStringLiteral("2024.05.01 10:00")),
             QStringLiteral("Veko_김선생_[2024.05.01 10:00].png"));
-  EXPECT_EQ(bubble::savedPictureName(QString(), QStringLiteral("t")), QStringLiteral("Veko_[t].png"));
+  EXPECT_EQ(tixo::bubble::savedPictureName(QString(), QStringLiteral("t")), QStringLiteral("Veko_[t].png"));
   // A decomposed sender name is saved composed.
   const QString decomposed = QStringLiteral("김선생").normalized(QString::NormalizationForm_D);
-  EXPECT_EQ(bubble::savedPictureName(decomposed, QStringLiteral("t")), QStringLiteral("Veko_김선생_[t].png"));
+  EXPECT_EQ(tixo::bubble::savedPictureName(decomposed, QStringLiteral("t")),
+            QStringLiteral("Veko_김선생_[t].png"));
 }
 
 TEST_F(BubbleActions, ReplyAndNoticeGoToTheRoomAndCopyTakesTheText) {
   ChatMessagePtr m = text(QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("복사할 글"));
   QStringList seen;
-  bubble::ActionMenuContext c;
+  tixo::bubble::ActionMenuContext c;
   c.message = m;
   c.onNotice = [&](const ChatMessagePtr& x) { seen << "notice:" + x->code; };
   c.onReplyEvent = [&](const ChatMessagePtr& x) { seen << "reply:" + x->code; };
-  for (const QString& key : {bubble::kActionReply, bubble::kActionNotice, bubble::kActionCopy}) {
+  for (const QString& key :
+       {tixo::bubble::kActionReply, tixo::bubble::kActionNotice, tixo::bubble::kActionCopy}) {
     auto done = std::make_shared<bool>(false);
     [](QCoro::Task<> t, std::shared_ptr<bool> d) -> QCoro::Task<> {
       co_await std::move(t);
       *d = true;
-    }(bubble::runBubbleAction(key, c), done);
+    }(tixo::bubble::runBubbleAction(key, c), done);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return *done; }));
   }
   EXPECT_EQ(seen, (QStringList{"reply:9", "notice:9"}));
@@ -174,7 +176,7 @@ TEST_F(BubbleActions, ReplyAndNoticeGoToTheRoomAndCopyTakesTheText) {
   c.onReplyEvent = nullptr;
   [](QCoro::Task<> t) -> QCoro::Task<> {
     co_await std::move(t);
-  }(bubble::runBubbleAction(bubble::kActionReply, c));
+  }(tixo::bubble::runBubbleAction(tixo::bubble::kActionReply, c));
   EXPECT_EQ(seen.size(), 2);
 
   // A message with only documents copies its text too.
@@ -183,7 +185,7 @@ TEST_F(BubbleActions, ReplyAndNoticeGoToTheRoomAndCopyTakesTheText) {
   c.message = doc;
   [](QCoro::Task<> t) -> QCoro::Task<> {
     co_await std::move(t);
-  }(bubble::runBubbleAction(bubble::kActionCopy, c));
+  }(tixo::bubble::runBubbleAction(tixo::bubble::kActionCopy, c));
   EXPECT_TRUE(tixo::test::waitUntil([] { return QGuiApplication::clipboard()->text() == "첨부 설명"; }));
 }
 
@@ -204,12 +206,12 @@ TEST_F(BubbleActions, CopyPutsTheFirstPictureOnTheClipboardAsAFile) {
   attach(m, QStringLiteral("IMAGE"), http.url(QStringLiteral("/first.png"), false).toString());
   attach(m, QStringLiteral("IMAGE"), http.url(QStringLiteral("/second.png"), false).toString());
   QGuiApplication::clipboard()->clear();
-  bubble::ActionMenuContext c;
+  tixo::bubble::ActionMenuContext c;
   c.anchor = &window;
   c.message = m;
   [](QCoro::Task<> t) -> QCoro::Task<> {
     co_await std::move(t);
-  }(bubble::runBubbleAction(bubble::kActionCopy, c));
+  }(tixo::bubble::runBubbleAction(tixo::bubble::kActionCopy, c));
   ASSERT_TRUE(tixo::test::waitUntil([] {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     return mime && mime->hasUrls();
@@ -230,29 +232,30 @@ TEST_F(BubbleActions, ScheduleWhileAnExtractionRunsAsksTheUserToWait) {
   window.show();
   ChatMessagePtr m = text(QStringLiteral("14"), kMe, QStringLiteral("다음 주 화요일 3시 상담"));
   m->isProcessing = true;  // started after the menu opened
-  bubble::clearShownActionNotices();
-  bubble::ActionMenuContext c;
+  tixo::bubble::clearShownActionNotices();
+  tixo::bubble::ActionMenuContext c;
   c.anchor = &window;
   c.message = m;
   [](QCoro::Task<> t) -> QCoro::Task<> {
     co_await std::move(t);
-  }(bubble::runBubbleAction(bubble::kActionSchedule, c));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return !bubble::shownActionNotices().isEmpty(); }));
-  EXPECT_EQ(bubble::shownActionNotices().first(),
+  }(tixo::bubble::runBubbleAction(tixo::bubble::kActionSchedule, c));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return !tixo::bubble::shownActionNotices().isEmpty(); }));
+  EXPECT_EQ(tixo::bubble::shownActionNotices().first(),
             QStringLiteral("일정 정보를 찾고있습니다. 잠시만 기다려주세요."));
   EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("bubble_waiting_snack_bar")), nullptr);
   EXPECT_TRUE(m->isProcessing);
 }
 
 TEST_F(BubbleActions, TheReactionsRowOffersWhatTheUserHasNotGiven) {
-  EXPECT_EQ(bubble::offeredChoices({}, kMe).size(), 6);
+  EXPECT_EQ(tixo::bubble::offeredChoices({}, kMe).size(), 6);
   QList<EmotionGroup> all;
-  for (const bubble::ReactionChoice& c : bubble::reactionChoices()) all << group(c.expression, {kMe, "8"});
-  EXPECT_TRUE(bubble::offeredChoices(all, kMe).isEmpty());
+  for (const tixo::bubble::ReactionChoice& c : tixo::bubble::reactionChoices())
+    all << group(c.expression, {kMe, "8"});
+  EXPECT_TRUE(tixo::bubble::offeredChoices(all, kMe).isEmpty());
   // Another member's reactions do not take a choice away.
-  EXPECT_EQ(bubble::offeredChoices(all, QStringLiteral("9")).size(), 6);
-  EXPECT_TRUE(bubble::hasEmotion(all, bubble::kCheckMark, kMe));
-  EXPECT_EQ(bubble::emotionInfoText(QStringLiteral("\U0001F44D")),
+  EXPECT_EQ(tixo::bubble::offeredChoices(all, QStringLiteral("9")).size(), 6);
+  EXPECT_TRUE(tixo::bubble::hasEmotion(all, tixo::bubble::kCheckMark, kMe));
+  EXPECT_EQ(tixo::bubble::emotionInfoText(QStringLiteral("\U0001F44D")),
             QStringLiteral("[{\"expression\":\"👍\"}]"));
 }
 
@@ -263,57 +266,57 @@ TEST_F(BubbleActions, ThePillCountsEachSymbol) {
     QString text;
   };
   const Case cases[] = {
-      {bubble::kHeart, {"8"}, bubble::kHeart},
-      {bubble::kHeart, {"8", "9", kMe}, bubble::kHeart + "3 "},
-      {bubble::kCheckMark, {"8"}, ""},
-      {bubble::kCheckMark, {"8", "9"}, " 2 "},
+      {tixo::bubble::kHeart, {"8"}, tixo::bubble::kHeart},
+      {tixo::bubble::kHeart, {"8", "9", kMe}, tixo::bubble::kHeart + "3 "},
+      {tixo::bubble::kCheckMark, {"8"}, ""},
+      {tixo::bubble::kCheckMark, {"8", "9"}, " 2 "},
   };
-  for (const Case& c : cases) EXPECT_EQ(bubble::pillText(group(c.expression, c.users)), c.text);
+  for (const Case& c : cases) EXPECT_EQ(tixo::bubble::pillText(group(c.expression, c.users)), c.text);
 
   // Laid out: one pill under the bubble; a check group draws its badge.
   ChatMessagePtr m = text(QStringLiteral("11"), QStringLiteral("8"), QStringLiteral("좋아요"));
-  bubble::VekoChatBubble b = bubbleOf({m}, 0, 390);
-  const bubble::BubbleLayout plain = bubble::layoutBubble(b, {}, 390);
-  b.reactionSummary = {group(bubble::kHeart, {"8", "9", kMe}), group(bubble::kCheckMark, {"8"}),
+  tixo::bubble::VekoChatBubble b = bubbleOf({m}, 0, 390);
+  const tixo::bubble::BubbleLayout plain = tixo::bubble::layoutBubble(b, {}, 390);
+  b.reactionSummary = {group(tixo::bubble::kHeart, {"8", "9", kMe}), group(tixo::bubble::kCheckMark, {"8"}),
                        group(QStringLiteral("\U0001F622"), {})};
-  const bubble::BubbleLayout laid = bubble::layoutBubble(b, {}, 390);
-  const bubble::Element* pill = nullptr;
-  const bubble::Element* ground = nullptr;
+  const tixo::bubble::BubbleLayout laid = tixo::bubble::layoutBubble(b, {}, 390);
+  const tixo::bubble::Element* pill = nullptr;
+  const tixo::bubble::Element* ground = nullptr;
   int checks = 0;
   QStringList texts;
-  for (const bubble::Element& e : laid.elements) {
-    if (e.kind == bubble::ElementKind::reactionPill) pill = &e;
-    if (e.kind == bubble::ElementKind::ground) ground = &e;
-    if (e.kind == bubble::ElementKind::reactionCheck) ++checks;
-    if (pill && e.kind == bubble::ElementKind::text && e.text) texts << e.text->text();
+  for (const tixo::bubble::Element& e : laid.elements) {
+    if (e.kind == tixo::bubble::ElementKind::reactionPill) pill = &e;
+    if (e.kind == tixo::bubble::ElementKind::ground) ground = &e;
+    if (e.kind == tixo::bubble::ElementKind::reactionCheck) ++checks;
+    if (pill && e.kind == tixo::bubble::ElementKind::text && e.text) texts << e.text->text();
   }
   ASSERT_TRUE(pill && ground);
-  EXPECT_EQ(pill->action, bubble::Action::reactions);
+  EXPECT_EQ(pill->action, tixo::bubble::Action::reactions);
   EXPECT_EQ(checks, 1);
-  EXPECT_EQ(texts, QStringList{bubble::kHeart + "3 "});
+  EXPECT_EQ(texts, QStringList{tixo::bubble::kHeart + "3 "});
   EXPECT_NEAR(pill->rect.top(), ground->rect.bottom() + 5, 0.5);
   EXPECT_NEAR(pill->rect.left(), ground->rect.left() + 10, 0.5);  // another member's: 10 after the edge
   EXPECT_GT(laid.height, plain.height);
-  EXPECT_EQ(laid.hitTest(pill->rect.center())->action, bubble::Action::reactions);
+  EXPECT_EQ(laid.hitTest(pill->rect.center())->action, tixo::bubble::Action::reactions);
 
   // Own message: the pill ends 8 before the bubble's right edge.
   ChatMessagePtr own = text(QStringLiteral("12"), kMe, QStringLiteral("공지 확인 부탁해요"));
-  bubble::VekoChatBubble ob = bubbleOf({own}, 0, 390);
-  ob.reactionSummary = {group(bubble::kCheckMark, {"8", "9"})};
-  const bubble::BubbleLayout ol = bubble::layoutBubble(ob, {}, 390);
-  const bubble::Element* opill = nullptr;
-  const bubble::Element* oground = nullptr;
-  for (const bubble::Element& e : ol.elements) {
-    if (e.kind == bubble::ElementKind::reactionPill) opill = &e;
-    if (e.kind == bubble::ElementKind::ground) oground = &e;
+  tixo::bubble::VekoChatBubble ob = bubbleOf({own}, 0, 390);
+  ob.reactionSummary = {group(tixo::bubble::kCheckMark, {"8", "9"})};
+  const tixo::bubble::BubbleLayout ol = tixo::bubble::layoutBubble(ob, {}, 390);
+  const tixo::bubble::Element* opill = nullptr;
+  const tixo::bubble::Element* oground = nullptr;
+  for (const tixo::bubble::Element& e : ol.elements) {
+    if (e.kind == tixo::bubble::ElementKind::reactionPill) opill = &e;
+    if (e.kind == tixo::bubble::ElementKind::ground) oground = &e;
   }
   ASSERT_TRUE(opill && oground);
   EXPECT_NEAR(opill->rect.right(), oground->rect.right() - 8, 0.5);
 
   // No group with a user: no pill.
-  ob.reactionSummary = {group(bubble::kHeart, {})};
-  for (const bubble::Element& e : bubble::layoutBubble(ob, {}, 390).elements)
-    EXPECT_NE(e.kind, bubble::ElementKind::reactionPill);
+  ob.reactionSummary = {group(tixo::bubble::kHeart, {})};
+  for (const tixo::bubble::Element& e : tixo::bubble::layoutBubble(ob, {}, 390).elements)
+    EXPECT_NE(e.kind, tixo::bubble::ElementKind::reactionPill);
 }
 
 TEST_F(BubbleActions, OnlyTheUsersOwnLinesInTheSheetCanBeTakenBack) {
@@ -321,23 +324,24 @@ TEST_F(BubbleActions, OnlyTheUsersOwnLinesInTheSheetCanBeTakenBack) {
   window.resize(390, 800);
   window.show();
   ChatMessagePtr m = text(QStringLiteral("13"), QStringLiteral("8"), QStringLiteral("현장체험학습"));
-  const QList<EmotionGroup> summary = {group(bubble::kHeart, {"8", kMe}), group(bubble::kCheckMark, {"9"}),
+  const QList<EmotionGroup> summary = {group(tixo::bubble::kHeart, {"8", kMe}),
+                                       group(tixo::bubble::kCheckMark, {"9"}),
                                        group(QStringLiteral("\U0001F632"), {})};
-  bubble::ReactionSheet* sheet = bubble::ReactionSheet::open(&window, m, summary);
+  tixo::bubble::ReactionSheet* sheet = tixo::bubble::ReactionSheet::open(&window, m, summary);
   ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(sheet->sections(), (QStringList{bubble::kHeart, bubble::kCheckMark}));
-  EXPECT_EQ(sheet->membersOf(bubble::kHeart), (QStringList{"8", kMe}));
-  EXPECT_NE(sheet->cancelButton(bubble::kHeart), nullptr);
-  EXPECT_EQ(sheet->cancelButton(bubble::kCheckMark), nullptr);
-  EXPECT_TRUE(sheet->isSectionOpen(bubble::kCheckMark));
-  sheet->toggleSection(bubble::kCheckMark);
-  EXPECT_FALSE(sheet->isSectionOpen(bubble::kCheckMark));
+  EXPECT_EQ(sheet->sections(), (QStringList{tixo::bubble::kHeart, tixo::bubble::kCheckMark}));
+  EXPECT_EQ(sheet->membersOf(tixo::bubble::kHeart), (QStringList{"8", kMe}));
+  EXPECT_NE(sheet->cancelButton(tixo::bubble::kHeart), nullptr);
+  EXPECT_EQ(sheet->cancelButton(tixo::bubble::kCheckMark), nullptr);
+  EXPECT_TRUE(sheet->isSectionOpen(tixo::bubble::kCheckMark));
+  sheet->toggleSection(tixo::bubble::kCheckMark);
+  EXPECT_FALSE(sheet->isSectionOpen(tixo::bubble::kCheckMark));
   sheet->setHeightFraction(0.1);
   EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.3);
   sheet->setHeightFraction(2);
   EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.9);
   // Nothing to show: no sheet.
-  EXPECT_EQ(bubble::ReactionSheet::open(&window, m, {group(bubble::kHeart, {})}), nullptr);
+  EXPECT_EQ(tixo::bubble::ReactionSheet::open(&window, m, {group(tixo::bubble::kHeart, {})}), nullptr);
 }
 
 // The menu, a reacted bubble and the sheet, drawn to be looked at.
@@ -355,10 +359,11 @@ TEST_F(BubbleActions, TheMenuThePillAndTheSheetAsDrawn) {
         text(QStringLiteral("20"), QStringLiteral("8"),
              QStringLiteral("내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요."));
     ChatMessagePtr own = text(QStringLiteral("21"), kMe, QStringLiteral("다들 잘 다녀오세요!"));
-    bubble::VekoChatBubble ob = bubbleOf({own, other}, 1, width);
-    ob.reactionSummary = {group(bubble::kCheckMark, {"8", "9", kMe}), group(bubble::kHeart, {"9"}),
+    tixo::bubble::VekoChatBubble ob = bubbleOf({own, other}, 1, width);
+    ob.reactionSummary = {group(tixo::bubble::kCheckMark, {"8", "9", kMe}),
+                          group(tixo::bubble::kHeart, {"9"}),
                           group(QStringLiteral("\U0001F606"), {"8", "9"})};
-    bubble::VekoChatBubble mb = bubbleOf({own, other}, 0, width);
+    tixo::bubble::VekoChatBubble mb = bubbleOf({own, other}, 0, width);
     mb.reactionSummary = {group(QStringLiteral("\U0001F44D"), {"8"})};
 
     QImage picture(width, 700, QImage::Format_ARGB32_Premultiplied);
@@ -366,11 +371,11 @@ TEST_F(BubbleActions, TheMenuThePillAndTheSheetAsDrawn) {
     {
       QPainter p(&picture);
       qreal y = 20;
-      for (const bubble::VekoChatBubble* b : {&ob, &mb}) {
-        const bubble::BubbleLayout l = bubble::layoutBubble(*b, {}, width);
+      for (const tixo::bubble::VekoChatBubble* b : {&ob, &mb}) {
+        const tixo::bubble::BubbleLayout l = tixo::bubble::layoutBubble(*b, {}, width);
         p.save();
         p.translate(0, y);
-        bubble::paintBubble(p, l, {});
+        tixo::bubble::paintBubble(p, l, {});
         p.restore();
         y += l.height;
       }
@@ -379,21 +384,22 @@ TEST_F(BubbleActions, TheMenuThePillAndTheSheetAsDrawn) {
     QDir().mkpath(dir);
     picture.save(dir + QStringLiteral("bubble_reactions_%1.png").arg(width));
 
-    bubble::ActionMenuContext c;
+    tixo::bubble::ActionMenuContext c;
     c.message = own;
     auto showing = [](QCoro::Task<> t) -> QCoro::Task<> {
       co_await std::move(t);
-    }(bubble::showPopupMenuInChatInterface(c, window.mapToGlobal(QPoint(40, 60))));
-    ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() != nullptr; }));
-    bubble::BubbleActionMenu* menu = bubble::BubbleActionMenu::current();
+    }(tixo::bubble::showPopupMenuInChatInterface(c, window.mapToGlobal(QPoint(40, 60))));
+    ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::BubbleActionMenu::current() != nullptr; }));
+    tixo::bubble::BubbleActionMenu* menu = tixo::bubble::BubbleActionMenu::current();
     // For the picture alone: the menu fades in.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
     menu->grab().save(dir + QStringLiteral("bubble_action_menu_%1.png").arg(width));
     EXPECT_EQ(menu->entries().first().key, "schedule");
     menu->close();
-    ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() == nullptr; }));
+    ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::BubbleActionMenu::current() == nullptr; }));
 
-    bubble::ReactionSheet* sheet = bubble::ReactionSheet::open(&window, other, ob.reactionSummary);
+    tixo::bubble::ReactionSheet* sheet =
+        tixo::bubble::ReactionSheet::open(&window, other, ob.reactionSummary);
     ASSERT_NE(sheet, nullptr);
     // For the picture alone: the sheet slides in.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));

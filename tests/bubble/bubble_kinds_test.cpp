@@ -18,21 +18,21 @@
 namespace bubble_test {
 namespace {
 
-using bubble::ElementKind;
+using tixo::bubble::ElementKind;
 
-int countKind(const bubble::BubbleLayout& layout, ElementKind kind) {
+int countKind(const tixo::bubble::BubbleLayout& layout, ElementKind kind) {
   return int(std::count_if(layout.elements.begin(), layout.elements.end(),
-                           [kind](const bubble::Element& e) { return e.kind == kind; }));
+                           [kind](const tixo::bubble::Element& e) { return e.kind == kind; }));
 }
 
-const bubble::Element* textWith(const bubble::BubbleLayout& layout, const QString& shown) {
-  for (const bubble::Element& e : layout.elements)
+const tixo::bubble::Element* textWith(const tixo::bubble::BubbleLayout& layout, const QString& shown) {
+  for (const tixo::bubble::Element& e : layout.elements)
     if (e.kind == ElementKind::text && e.text && e.text->shownText() == shown) return &e;
   return nullptr;
 }
 
-const bubble::Element* firstOf(const bubble::BubbleLayout& layout, ElementKind kind) {
-  for (const bubble::Element& e : layout.elements)
+const tixo::bubble::Element* firstOf(const tixo::bubble::BubbleLayout& layout, ElementKind kind) {
+  for (const tixo::bubble::Element& e : layout.elements)
     if (e.kind == kind) return &e;
   return nullptr;
 }
@@ -44,14 +44,15 @@ QString lines(int n) {
 }
 
 // Draws one layout on a white ground.
-QImage draw(const bubble::BubbleLayout& layout, bubble::PictureSource* pictures, const QString& name) {
+QImage draw(const tixo::bubble::BubbleLayout& layout, tixo::bubble::PictureSource* pictures,
+            const QString& name) {
   QImage image(int(layout.width), std::max(1, int(layout.height)), QImage::Format_ARGB32_Premultiplied);
   image.fill(QColor::fromRgba(0xFFC9D8EA));
   {
     QPainter p(&image);
-    bubble::PaintContext context;
+    tixo::bubble::PaintContext context;
     context.pictures = pictures;
-    bubble::paintBubble(p, layout, context);
+    tixo::bubble::paintBubble(p, layout, context);
   }
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
   QDir().mkpath(dir);
@@ -64,42 +65,42 @@ class BubbleKinds : public BubbleTest {};
 TEST_F(BubbleKinds, ATextOfTwentySixLinesFoldsBehindFullViewAndTwentyFiveDoNot) {
   for (const auto& [count, folds] : {std::pair{25, false}, std::pair{26, true}}) {
     const ChatMessageList list{text(QStringLiteral("10"), QStringLiteral("8"), lines(count))};
-    const bubble::VekoChatBubble b = bubbleOf(list, 0, 390);
-    const bubble::BubbleLayout layout = bubble::layoutBubble(b, {}, 390);
+    const tixo::bubble::VekoChatBubble b = bubbleOf(list, 0, 390);
+    const tixo::bubble::BubbleLayout layout = tixo::bubble::layoutBubble(b, {}, 390);
     EXPECT_EQ(layout.isExceedMaxLines, folds) << count;
-    EXPECT_EQ(textWith(layout, bubble::kFullViewText) != nullptr, folds) << count;
+    EXPECT_EQ(textWith(layout, tixo::bubble::kFullViewText) != nullptr, folds) << count;
     ASSERT_GE(layout.textElement, 0);
     EXPECT_EQ(layout.elements[std::size_t(layout.textElement)].text->shownLines(), std::min(count, 25));
     draw(layout, nullptr, QStringLiteral("bubble_lines_%1").arg(count));
     if (folds) {
       // Its tap opens the whole text.
-      const bubble::Element* more = textWith(layout, bubble::kFullViewText);
-      EXPECT_EQ(more->action, bubble::Action::fullView);
+      const tixo::bubble::Element* more = textWith(layout, tixo::bubble::kFullViewText);
+      EXPECT_EQ(more->action, tixo::bubble::Action::fullView);
     }
   }
 }
 
 TEST_F(BubbleKinds, ThreeGrinningFacesAloneHaveNoGroundAndKeepItAsAReply) {
   const QString faces = QString::fromUtf8("😀😀😀");
-  ASSERT_TRUE(bubble::isOnlyEmoji(faces));
+  ASSERT_TRUE(tixo::bubble::isOnlyEmoji(faces));
   const ChatMessagePtr parent =
       text(QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("점심 뭐 먹을까요?"));
   const ChatMessagePtr alone = text(QStringLiteral("6"), QStringLiteral("9"), faces);
   const ChatMessagePtr reply = text(QStringLiteral("7"), QStringLiteral("9"), faces);
   reply->editExtras().parent = QStringLiteral("5");
   const ChatMessageList list{reply, alone, parent};
-  const bubble::BubbleLayout aloneLayout = bubble::layoutBubble(bubbleOf(list, 1, 390), {}, 390);
-  const bubble::BubbleLayout replyLayout = bubble::layoutBubble(bubbleOf(list, 0, 390), {}, 390);
-  const bubble::Element* aloneGround = firstOf(aloneLayout, ElementKind::ground);
-  const bubble::Element* replyGround = firstOf(replyLayout, ElementKind::ground);
+  const tixo::bubble::BubbleLayout aloneLayout = tixo::bubble::layoutBubble(bubbleOf(list, 1, 390), {}, 390);
+  const tixo::bubble::BubbleLayout replyLayout = tixo::bubble::layoutBubble(bubbleOf(list, 0, 390), {}, 390);
+  const tixo::bubble::Element* aloneGround = firstOf(aloneLayout, ElementKind::ground);
+  const tixo::bubble::Element* replyGround = firstOf(replyLayout, ElementKind::ground);
   ASSERT_TRUE(aloneGround && replyGround);
   EXPECT_EQ(aloneGround->color.alpha(), 0);
   EXPECT_FALSE(aloneGround->shadow);
   EXPECT_EQ(countKind(aloneLayout, ElementKind::tail), 0);
-  EXPECT_EQ(replyGround->color, QColor::fromRgba(bubble::kOtherBubble));
+  EXPECT_EQ(replyGround->color, QColor::fromRgba(tixo::bubble::kOtherBubble));
   EXPECT_EQ(countKind(replyLayout, ElementKind::replyPanel), 1);
   // The faces are drawn at 60 x the scale.
-  const bubble::Element& faceText = aloneLayout.elements[std::size_t(aloneLayout.textElement)];
+  const tixo::bubble::Element& faceText = aloneLayout.elements[std::size_t(aloneLayout.textElement)];
   EXPECT_EQ(faceText.text->shownText(), faces);
   draw(replyLayout, nullptr, QStringLiteral("bubble_emoji_reply"));
   // In colour: the faces' yellow shows.
@@ -122,17 +123,17 @@ TEST_F(BubbleKinds, AMessageWithAPictureAndADocumentShowsOnlyThePicture) {
   attach(m, QStringLiteral("DOCUMENT"), QStringLiteral("https://example.test/letter.pdf"),
          QStringLiteral("pdf"));
   const ChatMessageList list{m};
-  bubble::BubbleEnv env;
+  tixo::bubble::BubbleEnv env;
   env.pictures = &pictures;
-  const bubble::BubbleLayout layout = bubble::layoutBubble(bubbleOf(list, 0, 390), env, 390);
-  EXPECT_EQ(layout.kind, bubble::ContentKind::image);
+  const tixo::bubble::BubbleLayout layout = tixo::bubble::layoutBubble(bubbleOf(list, 0, 390), env, 390);
+  EXPECT_EQ(layout.kind, tixo::bubble::ContentKind::image);
   EXPECT_EQ(countKind(layout, ElementKind::picture), 1);
   EXPECT_EQ(countKind(layout, ElementKind::fileCard), 0);
   EXPECT_EQ(countKind(layout, ElementKind::ground), 0);  // no text bubble
   EXPECT_EQ(textWith(layout, QStringLiteral("사진")), nullptr);
   // The frame takes the picture's shape at the content width.
-  const bubble::Element* picture = firstOf(layout, ElementKind::picture);
-  const double W = bubble::contentWidthFor(390);
+  const tixo::bubble::Element* picture = firstOf(layout, ElementKind::picture);
+  const double W = tixo::bubble::contentWidthFor(390);
   EXPECT_NEAR(picture->rect.width(), W, 0.01);
   EXPECT_NEAR(picture->rect.height(), W * 480 / 640, 0.5);
   EXPECT_EQ(countKind(layout, ElementKind::shareButton), 1);
@@ -150,11 +151,11 @@ TEST_F(BubbleKinds, ALinkCardTakesItsEdgeColourOnlyAboveAlpha250) {
                                              QStringLiteral("https://www.school.example"), thumb, alpha));
     MemoryPictures pictures;
     pictures.serve(thumb, solid(320, 180, 0x00000000));
-    bubble::BubbleEnv env;
+    tixo::bubble::BubbleEnv env;
     env.pictures = &pictures;
     const ChatMessageList list{m};
-    const bubble::BubbleLayout layout = bubble::layoutBubble(bubbleOf(list, 0, 390), env, 390);
-    const bubble::Element* picture = firstOf(layout, ElementKind::linkPicture);
+    const tixo::bubble::BubbleLayout layout = tixo::bubble::layoutBubble(bubbleOf(list, 0, 390), env, 390);
+    const tixo::bubble::Element* picture = firstOf(layout, ElementKind::linkPicture);
     ASSERT_NE(picture, nullptr);
     const QColor expected = alpha > 250 ? QColor(20, 120, 60, alpha) : QColor(Qt::white);
     EXPECT_EQ(picture->color, expected) << alpha;
@@ -182,12 +183,12 @@ TEST_F(BubbleKinds, TimeLabelsReadTheKoreanClock) {
   const ChatMessagePtr noon =
       text(QStringLiteral("22"), kMe, QStringLiteral("낮"), QStringLiteral("2024-04-30 04:07:00.000Z"));
   const ChatMessageList list{noon, late};
-  const bubble::VekoChatBubble a = bubbleOf(list, 1, 390);
-  const bubble::VekoChatBubble b = bubbleOf(list, 0, 390);
+  const tixo::bubble::VekoChatBubble a = bubbleOf(list, 1, 390);
+  const tixo::bubble::VekoChatBubble b = bubbleOf(list, 0, 390);
   EXPECT_EQ(a.timeLabel, QStringLiteral("오전 12:05"));
   EXPECT_EQ(b.timeLabel, QStringLiteral("오후 1:07"));
-  const bubble::BubbleLayout la = bubble::layoutBubble(a, {}, 390);
-  const bubble::BubbleLayout lb = bubble::layoutBubble(b, {}, 390);
+  const tixo::bubble::BubbleLayout la = tixo::bubble::layoutBubble(a, {}, 390);
+  const tixo::bubble::BubbleLayout lb = tixo::bubble::layoutBubble(b, {}, 390);
   EXPECT_NE(textWith(la, QStringLiteral("오전 12:05")), nullptr);
   EXPECT_NE(textWith(lb, QStringLiteral("오후 1:07")), nullptr);
   draw(la, nullptr, QStringLiteral("bubble_time_am"));
@@ -198,7 +199,7 @@ TEST_F(BubbleKinds, TimeLabelsReadTheKoreanClock) {
   const ChatMessagePtr second =
       text(QStringLiteral("32"), kMe, QStringLiteral("둘"), QStringLiteral("2024-04-30 04:07:40.000Z"));
   const ChatMessageList pair{second, first};
-  EXPECT_EQ(bubbleOf(pair, 1, 390).timeLabel, bubble::kNoTimeLabel);
+  EXPECT_EQ(bubbleOf(pair, 1, 390).timeLabel, tixo::bubble::kNoTimeLabel);
   EXPECT_EQ(bubbleOf(pair, 0, 390).timeLabel, QStringLiteral("오후 1:07"));
 }
 
@@ -211,16 +212,16 @@ TEST_F(BubbleKinds, GroupingHidesTheSenderOfFollowingMessages) {
       text(QStringLiteral("41"), QStringLiteral("8"), QStringLiteral("하나"),
            QStringLiteral("2024-04-30 04:08:00.000Z")),
   };
-  const bubble::VekoChatBubble middle = bubbleOf(list, 1, 390);
+  const tixo::bubble::VekoChatBubble middle = bubbleOf(list, 1, 390);
   EXPECT_TRUE(middle.isSameUserMessage);
-  EXPECT_EQ(middle.timeLabel, bubble::kNoTimeLabel);
-  const bubble::BubbleLayout layout = bubble::layoutBubble(middle, {}, 390);
+  EXPECT_EQ(middle.timeLabel, tixo::bubble::kNoTimeLabel);
+  const tixo::bubble::BubbleLayout layout = tixo::bubble::layoutBubble(middle, {}, 390);
   EXPECT_EQ(countKind(layout, ElementKind::avatar), 0);
   EXPECT_EQ(countKind(layout, ElementKind::tail), 0);
   // The newest and the oldest never count as following.
   EXPECT_FALSE(bubbleOf(list, 0, 390).isSameUserMessage);
   EXPECT_FALSE(bubbleOf(list, 2, 390).isSameUserMessage);
-  EXPECT_EQ(countKind(bubble::layoutBubble(bubbleOf(list, 2, 390), {}, 390), ElementKind::avatar), 1);
+  EXPECT_EQ(countKind(tixo::bubble::layoutBubble(bubbleOf(list, 2, 390), {}, 390), ElementKind::avatar), 1);
 }
 
 TEST_F(BubbleKinds, AGifPlaysForTwentySecondsReadingItsTimeAsUtc) {
@@ -235,25 +236,25 @@ TEST_F(BubbleKinds, AGifPlaysForTwentySecondsReadingItsTimeAsUtc) {
                        Case{"2024-04-30 23:59:50.000Z", true}, Case{"", false}, Case{"어제", false}}) {
     const ChatMessagePtr m =
         text(QStringLiteral("80"), QStringLiteral("8"), QStringLiteral("사진"), QString::fromUtf8(c.time));
-    EXPECT_EQ(bubble::gifPlayTimeFlagOf(*m), c.plays) << c.time;
+    EXPECT_EQ(tixo::bubble::gifPlayTimeFlagOf(*m), c.plays) << c.time;
   }
 }
 
 TEST_F(BubbleKinds, ContentWidthFollowsTheViewWidth) {
-  EXPECT_NEAR(bubble::contentWidthFor(300), 185.69, 0.01);
-  EXPECT_NEAR(bubble::contentWidthFor(210), 129.98, 0.01);
-  EXPECT_NEAR(bubble::contentWidthFor(1000), 259.96, 0.01);
+  EXPECT_NEAR(tixo::bubble::contentWidthFor(300), 185.69, 0.01);
+  EXPECT_NEAR(tixo::bubble::contentWidthFor(210), 129.98, 0.01);
+  EXPECT_NEAR(tixo::bubble::contentWidthFor(1000), 259.96, 0.01);
 }
 
 TEST_F(BubbleKinds, LinkCardRulesReadTheRecord) {
-  EXPECT_EQ(bubble::linkFooterText(tixo::Json{{"homepage", "https://www.a.example/x"}}), "a.example/x");
-  EXPECT_EQ(bubble::linkFooterText(tixo::Json{{"homepage", "www.b.example"}}), "b.example");
-  EXPECT_EQ(bubble::linkPictureKind(tixo::Json{{"thumbimage", "https://a.example/logo.Svg"}}), "SVG");
-  EXPECT_EQ(bubble::linkPictureAddress(tixo::Json{{"thumbimage", "file:///etc/passwd"}}), "");
-  EXPECT_EQ(bubble::linkPictureAddress(tixo::Json{{"thumbimage", "javascript:alert(1)"}}), "");
-  EXPECT_FALSE(
-      bubble::linkEdgeColor(tixo::Json{{"image", {{"edge", {{"r", 1}, {"g", 2}, {"b", "3"}, {"a", 255}}}}}}));
-  EXPECT_EQ(*bubble::linkEdgeColor(
+  EXPECT_EQ(tixo::bubble::linkFooterText(tixo::Json{{"homepage", "https://www.a.example/x"}}), "a.example/x");
+  EXPECT_EQ(tixo::bubble::linkFooterText(tixo::Json{{"homepage", "www.b.example"}}), "b.example");
+  EXPECT_EQ(tixo::bubble::linkPictureKind(tixo::Json{{"thumbimage", "https://a.example/logo.Svg"}}), "SVG");
+  EXPECT_EQ(tixo::bubble::linkPictureAddress(tixo::Json{{"thumbimage", "file:///etc/passwd"}}), "");
+  EXPECT_EQ(tixo::bubble::linkPictureAddress(tixo::Json{{"thumbimage", "javascript:alert(1)"}}), "");
+  EXPECT_FALSE(tixo::bubble::linkEdgeColor(
+      tixo::Json{{"image", {{"edge", {{"r", 1}, {"g", 2}, {"b", "3"}, {"a", 255}}}}}}));
+  EXPECT_EQ(*tixo::bubble::linkEdgeColor(
                 tixo::Json{{"image", {{"edge", {{"r", 257.9}, {"g", 2}, {"b", 3}, {"a", 255}}}}}}),
             QColor(1, 2, 3, 255));
 }

@@ -30,12 +30,12 @@ class BubbleList : public BubbleTest {
  protected:
   void SetUp() override {
     BubbleTest::SetUp();
-    view = std::make_unique<chatroom::ChatMessageListView>();
+    view = std::make_unique<tixo::chatroom::ChatMessageListView>();
     view->setPictureSource(&pictures);
     view->setBackground(QColor::fromRgba(0xFFC9D8EA));  // the room's default colour
     view->setItemBuilder(
         [this](int row) { return bubbleOf(model.messages, row, view->viewport()->width()); });
-    chatroom::WelcomeFacts facts;
+    tixo::chatroom::WelcomeFacts facts;
     facts.privateType = QStringLiteral("0");
     facts.roomType = QStringLiteral("1");
     facts.userDesc = QStringLiteral("김선생");
@@ -62,13 +62,13 @@ class BubbleList : public BubbleTest {
     return out;
   }
 
-  QPoint centreOf(int row, const bubble::Element& e) {
+  QPoint centreOf(int row, const tixo::bubble::Element& e) {
     const QRectF r = view->rowRect(row);
     return (e.rect.center() + QPointF(0, r.top())).toPoint();
   }
-  const bubble::Element* find(int row, bubble::ElementKind kind) {
-    const bubble::BubbleLayout& layout = view->layoutOf(row);
-    for (const bubble::Element& e : layout.elements)
+  const tixo::bubble::Element* find(int row, tixo::bubble::ElementKind kind) {
+    const tixo::bubble::BubbleLayout& layout = view->layoutOf(row);
+    for (const tixo::bubble::Element& e : layout.elements)
       if (e.kind == kind) return &e;
     return nullptr;
   }
@@ -79,7 +79,7 @@ class BubbleList : public BubbleTest {
 
   MemoryPictures pictures;
   MessagesModel model;
-  std::unique_ptr<chatroom::ChatMessageListView> view;
+  std::unique_ptr<tixo::chatroom::ChatMessageListView> view;
 };
 
 TEST_F(BubbleList, ARoomOfEveryKindIsDrawnAtThreeWidths) {
@@ -138,8 +138,8 @@ TEST_F(BubbleList, ARoomOfEveryKindIsDrawnAtThreeWidths) {
   // Nothing is laid out wider than the view.
   view->resize(390, 1500);
   for (int row = 0; row < model.rowCount(); ++row) {
-    for (const bubble::Element& e : view->layoutOf(row).elements) {
-      if (e.kind == bubble::ElementKind::searchFrame) continue;
+    for (const tixo::bubble::Element& e : view->layoutOf(row).elements) {
+      if (e.kind == tixo::bubble::ElementKind::searchFrame) continue;
       EXPECT_LE(e.rect.right(), 390.5) << row << " kind " << int(e.kind);
       EXPECT_GE(e.rect.left(), -0.5) << row << " kind " << int(e.kind);
     }
@@ -151,16 +151,16 @@ TEST_F(BubbleList, ResendIsTappedOnceUntilTheRoomRegistersTheMessageAgain) {
   failed->isFailed = true;
   model.setMessages({failed});
   tixo::test::spinEventLoop();
-  const auto retryButton = [&]() -> const bubble::Element* {
-    for (const bubble::Element& e : view->layoutOf(0).elements)
-      if (e.action == bubble::Action::retry) return &e;
+  const auto retryButton = [&]() -> const tixo::bubble::Element* {
+    for (const tixo::bubble::Element& e : view->layoutOf(0).elements)
+      if (e.action == tixo::bubble::Action::retry) return &e;
     return nullptr;
   };
   ASSERT_NE(retryButton(), nullptr);
   click(centreOf(0, *retryButton()));
   ASSERT_EQ(calls.filter(QStringLiteral("retry:")).size(), 1) << calls.join(',').toStdString();
   EXPECT_TRUE(failed->isProcessing);
-  EXPECT_NE(find(0, bubble::ElementKind::spinner), nullptr);
+  EXPECT_NE(find(0, tixo::bubble::ElementKind::spinner), nullptr);
   save(view.get(), QStringLiteral("bubble_resend_processing"));
   click(centreOf(0, *retryButton()));
   EXPECT_EQ(calls.filter(QStringLiteral("retry:")).size(), 1);
@@ -170,8 +170,8 @@ TEST_F(BubbleList, ResendIsTappedOnceUntilTheRoomRegistersTheMessageAgain) {
   click(centreOf(0, *retryButton()));
   EXPECT_EQ(calls.filter(QStringLiteral("retry:")).size(), 2);
   // Delete always acts.
-  for (const bubble::Element& e : view->layoutOf(0).elements) {
-    if (e.action != bubble::Action::remove) continue;
+  for (const tixo::bubble::Element& e : view->layoutOf(0).elements) {
+    if (e.action != tixo::bubble::Action::remove) continue;
     click(centreOf(0, e));
     break;
   }
@@ -185,11 +185,11 @@ TEST_F(BubbleList, TheAvatarAndTheReplyPreviewCallBack) {
   reply->editExtras().parent = QStringLiteral("50");
   model.setMessages({reply, parent});
   tixo::test::spinEventLoop();
-  const bubble::Element* avatar = find(0, bubble::ElementKind::avatar);
+  const tixo::bubble::Element* avatar = find(0, tixo::bubble::ElementKind::avatar);
   ASSERT_NE(avatar, nullptr);
   click(centreOf(0, *avatar));
   EXPECT_TRUE(calls.contains(QStringLiteral("profile:51"))) << calls.join(',').toStdString();
-  const bubble::Element* panel = find(0, bubble::ElementKind::replyPanel);
+  const tixo::bubble::Element* panel = find(0, tixo::bubble::ElementKind::replyPanel);
   ASSERT_NE(panel, nullptr);
   calls.clear();
   QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(0, *panel));
@@ -199,7 +199,7 @@ TEST_F(BubbleList, TheAvatarAndTheReplyPreviewCallBack) {
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(0, *panel));
   // A double click on the text bubble answers (desktop).
   calls.clear();
-  const bubble::Element* ground = find(0, bubble::ElementKind::ground);
+  const tixo::bubble::Element* ground = find(0, tixo::bubble::ElementKind::ground);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                      (ground->rect.bottomRight() + QPointF(-6, -4 + view->rowRect(0).top())).toPoint());
   EXPECT_TRUE(calls.contains(QStringLiteral("reply:51"))) << calls.join(',').toStdString();
@@ -207,7 +207,7 @@ TEST_F(BubbleList, TheAvatarAndTheReplyPreviewCallBack) {
 
 TEST_F(BubbleList, ASwipePastTheThresholdAnswersOnceAndSlidesBack) {
   tixo::test::FakeClock clock;
-  bubble::VekoSwipeDetector swipe;
+  tixo::bubble::VekoSwipeDetector swipe;
   int replies = 0;
   swipe.onSwipeReply = [&] { ++replies; };
   // 79.5 to the left arms it; the release answers once.
@@ -244,7 +244,7 @@ TEST_F(BubbleList, ASwipePastTheThresholdAnswersOnceAndSlidesBack) {
 TEST_F(BubbleList, ADragToTheLeftOnABubbleAnswersIt) {
   model.setMessages({text(QStringLiteral("60"), QStringLiteral("8"), QStringLiteral("스와이프해 보세요"))});
   tixo::test::spinEventLoop();
-  const bubble::Element* ground = find(0, bubble::ElementKind::ground);
+  const tixo::bubble::Element* ground = find(0, tixo::bubble::ElementKind::ground);
   ASSERT_NE(ground, nullptr);
   const QPoint from = (ground->rect.center() + QPointF(0, view->rowRect(0).top())).toPoint();
   QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
@@ -321,7 +321,7 @@ TEST_F(BubbleList, AnyRowIsReachedAtAnyDistanceAndOnlyRowsOnScreenAreLaidOut) {
   // And an animated scroll across the whole room arrives.
   tixo::test::FakeClock clock;
   bool arrived = false;
-  auto scrolling = [](chatroom::ChatMessageListView* v, bool* done) -> QCoro::Task<> {
+  auto scrolling = [](tixo::chatroom::ChatMessageListView* v, bool* done) -> QCoro::Task<> {
     co_await v->scrollToIndex(0, 0.01, 333ms);
     *done = true;
   }(view.get(), &arrived);
@@ -338,7 +338,7 @@ TEST_F(BubbleList, AnSvgAnsweringNotFoundShowsTheBrokenPictureIcon) {
                                                 R"(height="10"><rect width="10" height="10" )"
                                                 R"(fill="#2E7D32"/></svg>)",
                                                 200, "image/svg+xml"));
-  bubble::NetworkPictureSource network;
+  tixo::bubble::NetworkPictureSource network;
   view->setPictureSource(&network);
   const QString missing = server.url(QStringLiteral("/missing.svg"), false).toString();
   const QString logo = server.url(QStringLiteral("/logo.svg"), false).toString();
@@ -349,12 +349,12 @@ TEST_F(BubbleList, AnSvgAnsweringNotFoundShowsTheBrokenPictureIcon) {
   model.setMessages({drawn, broken});
   tixo::test::spinEventLoop();
   ASSERT_TRUE(tixo::test::waitUntil([&] {
-    return network.svg(missing, 100).state == bubble::PictureSource::State::failed &&
-           network.svg(logo, 100).state == bubble::PictureSource::State::loaded;
+    return network.svg(missing, 100).state == tixo::bubble::PictureSource::State::failed &&
+           network.svg(logo, 100).state == tixo::bubble::PictureSource::State::loaded;
   })) << server.requestCount();
   const QImage image = save(view.get(), QStringLiteral("bubble_svg"));
-  const bubble::Element* brokenFrame = find(1, bubble::ElementKind::svgPicture);
-  const bubble::Element* drawnFrame = find(0, bubble::ElementKind::svgPicture);
+  const tixo::bubble::Element* brokenFrame = find(1, tixo::bubble::ElementKind::svgPicture);
+  const tixo::bubble::Element* drawnFrame = find(0, tixo::bubble::ElementKind::svgPicture);
   ASSERT_TRUE(brokenFrame && drawnFrame);
   // The broken picture's light icon on the dark frame; the drawing's green.
   const QRect brokenArea = brokenFrame->rect.translated(0, view->rowRect(1).top()).toAlignedRect();

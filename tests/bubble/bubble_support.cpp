@@ -55,7 +55,7 @@ tixo::Json link(const QString& title, const QString& description, const QString&
   return l;
 }
 
-bubble::PictureSource::Picture MemoryPictures::picture(const QString& address) {
+tixo::bubble::PictureSource::Picture MemoryPictures::picture(const QString& address) {
   asked << address;
   if (address.isEmpty() || address.startsWith(QLatin1String("fail:"))) return {State::failed, {}};
   const auto it = images.constFind(address);
@@ -63,7 +63,7 @@ bubble::PictureSource::Picture MemoryPictures::picture(const QString& address) {
   return {State::loaded, *it};
 }
 
-bubble::PictureSource::Picture MemoryPictures::svg(const QString& address, int side) {
+tixo::bubble::PictureSource::Picture MemoryPictures::svg(const QString& address, int side) {
   Picture p = picture(address);
   if (p.state == State::loaded) p.image = p.image.scaled(side, side, Qt::KeepAspectRatio);
   return p;
@@ -152,7 +152,7 @@ void BubbleTest::SetUp() {
       .groupCode = kGroup, .userCode = QStringLiteral("8"), .userName = QStringLiteral("박하나")}));
   holder.userPool.append(std::make_shared<User>(User::Init{
       .groupCode = kGroup, .userCode = QStringLiteral("9"), .userName = QStringLiteral("최두리")}));
-  recorded = std::make_shared<bubble::VekoChatBubbleCallbacks>();
+  recorded = std::make_shared<tixo::bubble::VekoChatBubbleCallbacks>();
   const auto note = [this](const char* name) {
     return [this, name](const ChatMessagePtr& m) {
       calls << QString::fromLatin1(name) + u':' + (m ? m->code : QString());
@@ -171,16 +171,17 @@ void BubbleTest::SetUp() {
 
 void BubbleTest::TearDown() { tixo::test::spinEventLoop(); }
 
-bubble::CallbacksPtr BubbleTest::callbacks() { return recorded; }
+tixo::bubble::CallbacksPtr BubbleTest::callbacks() { return recorded; }
 
-bubble::VekoChatBubble BubbleTest::bubbleOf(const ChatMessageList& newestFirst, int index, double width) {
-  chatroom::ItemContext context;
+tixo::bubble::VekoChatBubble BubbleTest::bubbleOf(const ChatMessageList& newestFirst, int index,
+                                                  double width) {
+  tixo::chatroom::ItemContext context;
   context.screenWidth = width;
   context.callbacks = recorded;
   context.pickUser = [](const QString& code) {
     return VEKO_INTERFACE_INSTANCE().PickUserFromPool(kGroup, code, true);
   };
-  return chatroom::builder_MSGI(newestFirst, index, context);
+  return tixo::chatroom::builder_MSGI(newestFirst, index, context);
 }
 
 }  // namespace bubble_test

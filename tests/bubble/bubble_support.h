@@ -40,7 +40,7 @@ tixo::Json link(const QString& title, const QString& description, const QString&
 
 // Pictures from memory: an address maps to a picture, "fail:" addresses
 // fail, unknown addresses stay loading.
-class MemoryPictures : public bubble::PictureSource {
+class MemoryPictures : public tixo::bubble::PictureSource {
   Q_OBJECT
  public:
   Picture picture(const QString& address) override;
@@ -80,10 +80,10 @@ class BubbleTest : public ::testing::Test {
   void TearDown() override;
   // The bubble of a message as the room would build it at a width (the
   // message's neighbours given).
-  bubble::VekoChatBubble bubbleOf(const ChatMessageList& newestFirst, int index, double width);
-  bubble::CallbacksPtr callbacks();
+  tixo::bubble::VekoChatBubble bubbleOf(const ChatMessageList& newestFirst, int index, double width);
+  tixo::bubble::CallbacksPtr callbacks();
 
-  std::shared_ptr<bubble::VekoChatBubbleCallbacks> recorded;
+  std::shared_ptr<tixo::bubble::VekoChatBubbleCallbacks> recorded;
   QStringList calls;  // "name:code"
 };
 

@@ -43,12 +43,12 @@ namespace bubble_test {
 namespace {
 
 using namespace std::chrono_literals;
-using bubble::Action;
-using bubble::ElementKind;
 using tixo::api::test::run;
+using tixo::bubble::Action;
+using tixo::bubble::ElementKind;
 using tixo::test::FakeAnswer;
 using tixo::test::FakeHttpServer;
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
 tixo::Json fileEntry(const QString& kind, const QString& address, const QString& name,
                      const QString& extension, tixo::Json size = 2048) {
@@ -82,32 +82,36 @@ TEST(AttachmentLabels, SizeTextsRoundHalvesAwayFromZero) {
       {1572864 + 52429, "1.6MB"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(bubble::attachmentSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
-  EXPECT_EQ(bubble::attachmentSizeText(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NaN"));
+    EXPECT_EQ(tixo::bubble::attachmentSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+  EXPECT_EQ(tixo::bubble::attachmentSizeText(std::numeric_limits<double>::quiet_NaN()),
+            QStringLiteral("NaN"));
 
   const QString address = QStringLiteral("https://x/getfile");
-  EXPECT_EQ(bubble::attachmentSizeLabel(fileEntry("DOCUMENT", address, "a.hwp", "hwp", 1048576)),
+  EXPECT_EQ(tixo::bubble::attachmentSizeLabel(fileEntry("DOCUMENT", address, "a.hwp", "hwp", 1048576)),
             QStringLiteral("용량: 1.0MB"));
   // A size that is missing or not a number counts as nothing.
-  EXPECT_EQ(bubble::attachmentSizeLabel(fileEntry("DOCUMENT", address, "a.hwp", "hwp", "12")),
+  EXPECT_EQ(tixo::bubble::attachmentSizeLabel(fileEntry("DOCUMENT", address, "a.hwp", "hwp", "12")),
             QStringLiteral("용량: 0.0KB"));
-  EXPECT_EQ(bubble::attachmentSizeLabel(tixo::Json{{"content_type", "DOCUMENT"}}),
+  EXPECT_EQ(tixo::bubble::attachmentSizeLabel(tixo::Json{{"content_type", "DOCUMENT"}}),
             QStringLiteral("용량: 0.0KB"));
-  EXPECT_EQ(bubble::attachmentDisplayName(fileEntry("DOCUMENT", address, "folder/가정통신문.pdf", "pdf")),
-            QStringLiteral("가정통신문"));
-  EXPECT_EQ(bubble::attachmentDisplayName(tixo::Json{{"content_type", "DOCUMENT"}}), QString());
+  EXPECT_EQ(
+      tixo::bubble::attachmentDisplayName(fileEntry("DOCUMENT", address, "folder/가정통신문.pdf", "pdf")),
+      QStringLiteral("가정통신문"));
+  EXPECT_EQ(tixo::bubble::attachmentDisplayName(tixo::Json{{"content_type", "DOCUMENT"}}), QString());
 }
 
 TEST(AttachmentLabels, VideosAndPdfPagesHaveThumbnails) {
   const QString address = QStringLiteral("https://x/getfile");
-  EXPECT_TRUE(bubble::attachmentThumbnailAddress(fileEntry("DOCUMENT", address, "a.pdf", "Pdf"))
+  EXPECT_TRUE(tixo::bubble::attachmentThumbnailAddress(fileEntry("DOCUMENT", address, "a.pdf", "Pdf"))
                   .contains(QStringLiteral("type=pdf_thumb&code=F123")));
-  EXPECT_TRUE(bubble::attachmentThumbnailAddress(fileEntry("VIDEO", address, "a.mp4", "mp4"))
+  EXPECT_TRUE(tixo::bubble::attachmentThumbnailAddress(fileEntry("VIDEO", address, "a.mp4", "mp4"))
                   .contains(QStringLiteral("type=video_thumb&code=F123")));
-  EXPECT_TRUE(bubble::attachmentThumbnailAddress(fileEntry("DOCUMENT", address, "a.hwp", "hwp")).isEmpty());
-  EXPECT_TRUE(bubble::attachmentThumbnailAddress(fileEntry("ARCHIVE", address, "a.zip", "zip")).isEmpty());
-  EXPECT_EQ(bubble::attachmentLook(QStringLiteral("EXECUTEABLE")).icon, QStringLiteral("apps"));
-  EXPECT_EQ(bubble::attachmentLook(QStringLiteral("SOMETHING")).color, QColor::fromRgba(0xFFE066E5));
+  EXPECT_TRUE(
+      tixo::bubble::attachmentThumbnailAddress(fileEntry("DOCUMENT", address, "a.hwp", "hwp")).isEmpty());
+  EXPECT_TRUE(
+      tixo::bubble::attachmentThumbnailAddress(fileEntry("ARCHIVE", address, "a.zip", "zip")).isEmpty());
+  EXPECT_EQ(tixo::bubble::attachmentLook(QStringLiteral("EXECUTEABLE")).icon, QStringLiteral("apps"));
+  EXPECT_EQ(tixo::bubble::attachmentLook(QStringLiteral("SOMETHING")).color, QColor::fromRgba(0xFFE066E5));
 }
 
 // --- the desktop cards ---
@@ -139,31 +143,31 @@ class AttachmentCards : public BubbleTest {
     m->attachmentsOfKind(QString::fromStdString(entry["content_type"].get<std::string>())).push_back(entry);
     return m;
   }
-  bubble::BubbleLayout layoutOf(const ChatMessagePtr& m) {
-    bubble::BubbleEnv env;
+  tixo::bubble::BubbleLayout layoutOf(const ChatMessagePtr& m) {
+    tixo::bubble::BubbleEnv env;
     env.desktop = true;
-    return bubble::layoutBubble(bubbleOf({m}, 0, 390), env, 390);
+    return tixo::bubble::layoutBubble(bubbleOf({m}, 0, 390), env, 390);
   }
-  static const bubble::Element* withAction(const bubble::BubbleLayout& layout, Action action) {
-    for (const bubble::Element& e : layout.elements)
+  static const tixo::bubble::Element* withAction(const tixo::bubble::BubbleLayout& layout, Action action) {
+    for (const tixo::bubble::Element& e : layout.elements)
       if (e.action == action && e.kind == ElementKind::button) return &e;
     return nullptr;
   }
-  static QStringList buttonTexts(const bubble::BubbleLayout& layout) {
+  static QStringList buttonTexts(const tixo::bubble::BubbleLayout& layout) {
     QStringList out;
-    for (const bubble::Element& e : layout.elements)
+    for (const tixo::bubble::Element& e : layout.elements)
       if (e.kind == ElementKind::button && e.text) out << e.text->shownText();
     return out;
   }
   bool press(const ChatMessagePtr& m, Action action) {
-    const bubble::BubbleLayout layout = layoutOf(m);
-    const bubble::Element* button = withAction(layout, action);
+    const tixo::bubble::BubbleLayout layout = layoutOf(m);
+    const tixo::bubble::Element* button = withAction(layout, action);
     if (!button) return false;
-    bubble::AttachmentContext context;
+    tixo::bubble::AttachmentContext context;
     context.relayout = [this] { ++relayouts; };
-    auto running = [](ChatMessagePtr message, bubble::Element e,
-                      bubble::AttachmentContext c) -> QCoro::Task<int> {
-      auto acting = bubble::runAttachmentAction(message, e, c);
+    auto running = [](ChatMessagePtr message, tixo::bubble::Element e,
+                      tixo::bubble::AttachmentContext c) -> QCoro::Task<int> {
+      auto acting = tixo::bubble::runAttachmentAction(message, e, c);
       co_await acting;
       co_return 0;
     }(m, *button, context);
@@ -254,7 +258,7 @@ TEST_F(AttachmentCards, AFailedDownloadRecordsNothingAndClearsTheRing) {
       fileEntry("DOCUMENT", server.url(QStringLiteral("/missing"), false).toString(), "a.txt", "txt"));
   ASSERT_TRUE(press(m, Action::fileFirst));
   EXPECT_FALSE(m->extras().cachedFilePath);
-  EXPECT_FALSE(bubble::isDownloadingAttachment(*m));
+  EXPECT_FALSE(tixo::bubble::isDownloadingAttachment(*m));
   EXPECT_TRUE(launcher.openedFiles.isEmpty());
   EXPECT_EQ(buttonTexts(layoutOf(m)),
             (QStringList{QStringLiteral("다른 이름으로 저장"), QStringLiteral("저장")}));
@@ -267,10 +271,10 @@ TEST_F(AttachmentCards, FilesOfOneKindStandSideBySideAndAnEntryWithoutKindHasNoC
   m->attachmentsOfKind(QStringLiteral("DOCUMENT"))
       .push_back(fileEntry("DOCUMENT", address("D2"), "b.hwp", "hwp"));
   m->attachmentsOfKind(QStringLiteral("SOUND")).push_back(tixo::Json{{"file", "x"}});
-  const bubble::BubbleLayout layout = layoutOf(m);
+  const tixo::bubble::BubbleLayout layout = layoutOf(m);
   QList<QRectF> cards;
   int thumbs = 0;
-  for (const bubble::Element& e : layout.elements) {
+  for (const tixo::bubble::Element& e : layout.elements) {
     if (e.kind == ElementKind::fileCard) cards << e.rect;
     if (e.kind == ElementKind::fileThumb) ++thumbs;
   }
@@ -282,7 +286,7 @@ TEST_F(AttachmentCards, FilesOfOneKindStandSideBySideAndAnEntryWithoutKindHasNoC
   const ChatMessagePtr sending = text(QStringLiteral("temporary_code_11111"), kMe, QString());
   sending->attachmentsOfKind(QStringLiteral("VIDEO"))
       .push_back(fileEntry("VIDEO", address("V"), "a.mp4", "mp4"));
-  for (const bubble::Element& e : layoutOf(sending).elements)
+  for (const tixo::bubble::Element& e : layoutOf(sending).elements)
     if (e.kind == ElementKind::fileBadge) {
       EXPECT_EQ(e.tag, 1);
     }
@@ -295,32 +299,32 @@ TEST_F(AttachmentCards, OnAPhoneATapDownloadsOnceAtATimeAndAPdfOpensInTheViewer)
   tixo::shell::StackNavigator navigator(&stack);
   tixo::shell::setNavigator(&navigator);
   const auto tap = [this](const ChatMessagePtr& m) {
-    bubble::BubbleEnv env;
+    tixo::bubble::BubbleEnv env;
     env.desktop = false;
-    const bubble::BubbleLayout layout = bubble::layoutBubble(bubbleOf({m}, 0, 390), env, 390);
+    const tixo::bubble::BubbleLayout layout = tixo::bubble::layoutBubble(bubbleOf({m}, 0, 390), env, 390);
     EXPECT_TRUE(buttonTexts(layout).isEmpty());  // phones have no buttons
-    const bubble::Element* card = nullptr;
-    for (const bubble::Element& e : layout.elements)
+    const tixo::bubble::Element* card = nullptr;
+    for (const tixo::bubble::Element& e : layout.elements)
       if (e.kind == ElementKind::fileCard) card = &e;
-    bubble::AttachmentContext context;
+    tixo::bubble::AttachmentContext context;
     context.desktop = false;
     context.relayout = [this] { ++relayouts; };
-    return tixo::api::test::start(
-        [](ChatMessagePtr message, bubble::Element e, bubble::AttachmentContext c) -> QCoro::Task<int> {
-          auto acting = bubble::runAttachmentAction(message, e, c);
-          co_await acting;
-          co_return 0;
-        }(m, *card, context));
+    return tixo::api::test::start([](ChatMessagePtr message, tixo::bubble::Element e,
+                                     tixo::bubble::AttachmentContext c) -> QCoro::Task<int> {
+      auto acting = tixo::bubble::runAttachmentAction(message, e, c);
+      co_await acting;
+      co_return 0;
+    }(m, *card, context));
   };
   server.setAnswer("/slow", FakeAnswer::delayed(FakeAnswer::text("slow file"), 300ms));
   const ChatMessagePtr doc = messageWith(
       QStringLiteral("1001"),
       fileEntry("DOCUMENT", server.url(QStringLiteral("/slow"), false).toString(), "알림장.hwp", "hwp"));
   auto first = tap(doc);
-  EXPECT_TRUE(bubble::isDownloadingAttachment(*doc));
+  EXPECT_TRUE(tixo::bubble::isDownloadingAttachment(*doc));
   auto second = tap(doc);  // while the first runs: nothing
   EXPECT_TRUE(tixo::test::waitUntil([&] { return first->done() && second->done(); }));
-  EXPECT_FALSE(bubble::isDownloadingAttachment(*doc));
+  EXPECT_FALSE(tixo::bubble::isDownloadingAttachment(*doc));
   EXPECT_EQ(server.requestsTo("/slow").size(), 1);
   EXPECT_TRUE(QFileInfo::exists(tixo::platform::documentsDir() + QStringLiteral("/알림장.hwp")));
 
@@ -374,16 +378,16 @@ class BoxBubbles : public BubbleTest {
     BubbleTest::SetUp();
     BOX_INTERFACE_INSTANCE().install();
     BOX_INTERFACE_INSTANCE().clearPools();
-    bubble::clearBoxLinks();
+    tixo::bubble::clearBoxLinks();
   }
   void TearDown() override {
-    bubble::clearBoxLinks();
+    tixo::bubble::clearBoxLinks();
     BOX_INTERFACE_INSTANCE().clearPools();
     BubbleTest::TearDown();
   }
-  bubble::BubbleLayout layoutOf(const ChatMessagePtr& m, double width = 390) {
-    bubble::BubbleEnv env;
-    return bubble::layoutBubble(bubbleOf({m}, 0, width), env, width);
+  tixo::bubble::BubbleLayout layoutOf(const ChatMessagePtr& m, double width = 390) {
+    tixo::bubble::BubbleEnv env;
+    return tixo::bubble::layoutBubble(bubbleOf({m}, 0, width), env, width);
   }
 };
 
@@ -393,9 +397,9 @@ TEST_F(BoxBubbles, AReceivedBoxMessageIsShownAsReceivedAndThePooledBoxKeepsItsTy
   holder.addUserRCVBoxPool(
       answerOf(QStringLiteral("B1"), QStringLiteral("R1"), kMe, QStringLiteral("UNREAD")));
   const ChatMessagePtr m = boxMessage(QStringLiteral("11"), QStringLiteral("8"), QStringLiteral("B1"));
-  const bubble::BubbleLayout layout = layoutOf(m);
-  EXPECT_EQ(layout.kind, bubble::ContentKind::box);
-  const bubble::BoxLinkPtr link = bubble::existingBoxLinkOf(*m);
+  const tixo::bubble::BubbleLayout layout = layoutOf(m);
+  EXPECT_EQ(layout.kind, tixo::bubble::ContentKind::box);
+  const tixo::bubble::BoxLinkPtr link = tixo::bubble::existingBoxLinkOf(*m);
   ASSERT_TRUE(link);
   EXPECT_EQ(link->displayType, QStringLiteral("RCV_BOXMESSAGE"));
   EXPECT_TRUE(link->showsReceivedCard());
@@ -409,7 +413,7 @@ TEST_F(BoxBubbles, AReceivedBoxMessageIsShownAsReceivedAndThePooledBoxKeepsItsTy
   holder.addUserRCVBoxPool(answerOf(QStringLiteral("B2"), QStringLiteral("R2"), kMe, QStringLiteral("READ")));
   const ChatMessagePtr form = boxMessage(QStringLiteral("12"), QStringLiteral("8"), QStringLiteral("B2"));
   layoutOf(form);
-  const bubble::BoxLinkPtr formLink = bubble::existingBoxLinkOf(*form);
+  const tixo::bubble::BoxLinkPtr formLink = tixo::bubble::existingBoxLinkOf(*form);
   ASSERT_TRUE(formLink);
   EXPECT_EQ(formLink->displayType, QStringLiteral("RCV_FORM_BOXMESSAGE"));
   EXPECT_FALSE(formLink->showsReceivedCard());
@@ -418,11 +422,12 @@ TEST_F(BoxBubbles, AReceivedBoxMessageIsShownAsReceivedAndThePooledBoxKeepsItsTy
 
   // The display rule on its own.
   const auto own = answerOf(QStringLiteral("B3"), QStringLiteral("R3"), kMe, QStringLiteral("DONE"), kMe);
-  EXPECT_EQ(bubble::boxDisplayType(QStringLiteral("RCV_FORM_BOXMESSAGE"), own.get(), kMe),
+  EXPECT_EQ(tixo::bubble::boxDisplayType(QStringLiteral("RCV_FORM_BOXMESSAGE"), own.get(), kMe),
             QStringLiteral("FORM_BOXMESSAGE"));
-  EXPECT_EQ(bubble::boxDisplayType(QStringLiteral("PUBLIC"), own.get(), QStringLiteral("8")),
+  EXPECT_EQ(tixo::bubble::boxDisplayType(QStringLiteral("PUBLIC"), own.get(), QStringLiteral("8")),
             QStringLiteral("PUBLIC"));
-  EXPECT_EQ(bubble::boxDisplayType(QStringLiteral("BOXMESSAGE"), nullptr, kMe), QStringLiteral("BOXMESSAGE"));
+  EXPECT_EQ(tixo::bubble::boxDisplayType(QStringLiteral("BOXMESSAGE"), nullptr, kMe),
+            QStringLiteral("BOXMESSAGE"));
 }
 
 TEST_F(BoxBubbles, TheProgressInTheStatusBlock) {
@@ -433,11 +438,11 @@ TEST_F(BoxBubbles, TheProgressInTheStatusBlock) {
     QStringList statuses;
     bool mine;
     bool approvalRejected;
-    bubble::BoxProgress::Show show;
+    tixo::bubble::BoxProgress::Show show;
     const char* label;
     int total, answered;
   };
-  using Show = bubble::BoxProgress::Show;
+  using Show = tixo::bubble::BoxProgress::Show;
   const Case cases[] = {
       {"two of three done", "BOXMESSAGE", 2, {"DONE", "DONE", "UNREAD"}, true, false, Show::graph, "", 3, 2},
       {"all done, owner",
@@ -498,7 +503,7 @@ TEST_F(BoxBubbles, TheProgressInTheStatusBlock) {
       info.approval_status = QStringLiteral("REJECTED");
       box->approvalInfo = info;
     }
-    const bubble::BoxProgress p = bubble::boxProgressOf(*box, box->type, c.mine);
+    const tixo::bubble::BoxProgress p = tixo::bubble::boxProgressOf(*box, box->type, c.mine);
     EXPECT_EQ(p.show, c.show) << c.name;
     EXPECT_EQ(p.label, QString::fromUtf8(c.label)) << c.name;
     EXPECT_EQ(p.total, c.total) << c.name;
@@ -518,10 +523,10 @@ TEST_F(BoxBubbles, TheProgressInTheStatusBlock) {
                 kMe)});
   const ChatMessagePtr m = boxMessage(QStringLiteral("21"), kMe, QStringLiteral("B9"));
   m->editExtras().unreads = {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
-  const bubble::BubbleLayout layout = layoutOf(m);
+  const tixo::bubble::BubbleLayout layout = layoutOf(m);
   int graphs = 0;
   bool openBox = false;
-  for (const bubble::Element& e : layout.elements) {
+  for (const tixo::bubble::Element& e : layout.elements) {
     if (e.kind == ElementKind::boxProgress && e.label == QStringLiteral("3,1,1")) ++graphs;
     if (e.action == Action::openBox) openBox = true;
     if (e.kind == ElementKind::text && e.text) {
@@ -529,9 +534,9 @@ TEST_F(BoxBubbles, TheProgressInTheStatusBlock) {
     }
   }
   QStringList shown;
-  for (const bubble::Element& e : layout.elements)
+  for (const tixo::bubble::Element& e : layout.elements)
     if (e.kind == ElementKind::boxProgress) shown << e.label;
-  const bubble::BoxLinkPtr link = bubble::existingBoxLinkOf(*m);
+  const tixo::bubble::BoxLinkPtr link = tixo::bubble::existingBoxLinkOf(*m);
   EXPECT_EQ(graphs, 1) << shown.join(u'|').toStdString() << " kind " << int(layout.kind) << " responses "
                        << (link && link->currentBox ? link->currentBox->responseList.size() : -1) << " type "
                        << (link ? link->displayType.toStdString() : "");
@@ -549,27 +554,28 @@ TEST_F(BoxBubbles, AMissingBoxShowsTheDeletedNoteUntilTheFetchFindsItAlive) {
                    [](const tixo::test::RecordedRequest&) { return FakeAnswer::json("[]"); });
 
   const ChatMessagePtr m = boxMessage(QStringLiteral("31"), QStringLiteral("8"), QStringLiteral("404"));
-  const bubble::BubbleLayout first = layoutOf(m);
-  EXPECT_EQ(first.kind, bubble::ContentKind::text);
+  const tixo::bubble::BubbleLayout first = layoutOf(m);
+  EXPECT_EQ(first.kind, tixo::bubble::ContentKind::text);
   bool note = false;
-  for (const bubble::Element& e : first.elements)
-    if (e.kind == ElementKind::text && e.text && e.text->shownText() == bubble::kDeletedBoxNote) note = true;
+  for (const tixo::bubble::Element& e : first.elements)
+    if (e.kind == ElementKind::text && e.text && e.text->shownText() == tixo::bubble::kDeletedBoxNote)
+      note = true;
   EXPECT_TRUE(note);
   EXPECT_EQ(m->message, QStringLiteral("현장체험학습 참가 안내"));  // the record keeps its text
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return !bubble::existingBoxLinkOf(*m)->fetching; }));
-  EXPECT_TRUE(bubble::existingBoxLinkOf(*m)->deleted);
-  EXPECT_EQ(bubble::shownMessageText(*m), bubble::kDeletedBoxNote);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !tixo::bubble::existingBoxLinkOf(*m)->fetching; }));
+  EXPECT_TRUE(tixo::bubble::existingBoxLinkOf(*m)->deleted);
+  EXPECT_EQ(tixo::bubble::shownMessageText(*m), tixo::bubble::kDeletedBoxNote);
 
   // The next message of a live box on the server: linked once it arrives.
   BoxMainPtr live = boxOf(QStringLiteral("405"), QStringLiteral("8"), QStringLiteral("BOXMESSAGE"), 0);
   live->modifyDate = live->insertDate = tixo::DateTime::now();
   answer = tixo::Json::array({live->toJson()});
   const ChatMessagePtr later = boxMessage(QStringLiteral("32"), QStringLiteral("8"), QStringLiteral("405"));
-  EXPECT_EQ(layoutOf(later).kind, bubble::ContentKind::text);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return bubble::existingBoxLinkOf(*later)->boxLinked; }));
-  EXPECT_FALSE(bubble::existingBoxLinkOf(*later)->deleted);
-  EXPECT_EQ(bubble::shownMessageText(*later), later->message);
-  EXPECT_EQ(layoutOf(later).kind, bubble::ContentKind::box);
+  EXPECT_EQ(layoutOf(later).kind, tixo::bubble::ContentKind::text);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return tixo::bubble::existingBoxLinkOf(*later)->boxLinked; }));
+  EXPECT_FALSE(tixo::bubble::existingBoxLinkOf(*later)->deleted);
+  EXPECT_EQ(tixo::bubble::shownMessageText(*later), later->message);
+  EXPECT_EQ(layoutOf(later).kind, tixo::bubble::ContentKind::box);
   EXPECT_TRUE(BOX_INTERFACE_INSTANCE().findBox(QStringLiteral("405")));
 }
 
@@ -579,7 +585,7 @@ class BubbleCardsList : public BoxBubbles {
  protected:
   void SetUp() override {
     BoxBubbles::SetUp();
-    view = std::make_unique<chatroom::ChatMessageListView>();
+    view = std::make_unique<tixo::chatroom::ChatMessageListView>();
     view->setPictureSource(&pictures);
     view->setBackground(QColor::fromRgba(0xFFC9D8EA));
     view->setItemBuilder(
@@ -594,7 +600,7 @@ class BubbleCardsList : public BoxBubbles {
   }
   MemoryPictures pictures;
   MessagesModel model;
-  std::unique_ptr<chatroom::ChatMessageListView> view;
+  std::unique_ptr<tixo::chatroom::ChatMessageListView> view;
 };
 
 TEST_F(BubbleCardsList, FileCardsAndBoxCardsAtThreeWidths) {
@@ -638,7 +644,7 @@ TEST_F(BubbleCardsList, FileCardsAndBoxCardsAtThreeWidths) {
 }
 
 TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsTheBoxPools) {
-  box_list_screens::installBoxListScreens();
+  tixo::box::box_list_screens::installBoxListScreens();
   QStackedWidget stack;
   tixo::shell::StackNavigator navigator(&stack);
   tixo::shell::setNavigator(&navigator);
@@ -646,7 +652,8 @@ TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsThe
                                   [](const QVariantMap&) { return new QWidget; });
   navigator.push(tixo::test::screenNamed(QStringLiteral("bubble_test_room")));
   int syncs = 0;
-  box_list_hooks::hooks().updateBoxPool = [&syncs](QString, QString) -> QCoro::Task<QList<BoxMainPtr>> {
+  tixo::box::box_list_hooks::hooks().updateBoxPool = [&syncs](QString,
+                                                              QString) -> QCoro::Task<QList<BoxMainPtr>> {
     ++syncs;
     co_return QList<BoxMainPtr>{};
   };
@@ -659,7 +666,10 @@ TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsThe
   ASSERT_NE(card, nullptr);
   card->tap();
   ASSERT_TRUE(tixo::test::waitUntil(
-      [&] { return navigator.stackNames().value(1) == QLatin1String(box_list_screens::kCheckView); }, 5s));
+      [&] {
+        return navigator.stackNames().value(1) == QLatin1String(tixo::box::box_list_screens::kCheckView);
+      },
+      5s));
   EXPECT_TRUE(sent->isProcessing);
   // A second tap while the screen is open does nothing.
   card->tap();
@@ -667,13 +677,13 @@ TEST_F(BubbleCardsList, TheSendersCardOpensTheCheckScreenOnceAndItsCloseSyncsThe
   tixo::test::spinEventLoop();
   EXPECT_EQ(navigator.stackNames().size(), 2);
   // The screen's close action: back, the flag cleared, the pools synchronised.
-  const std::function<void()> close = box_list_screens::closeActionOf(navigator.current().args);
+  const std::function<void()> close = tixo::box::box_list_screens::closeActionOf(navigator.current().args);
   ASSERT_TRUE(close);
   close();
   EXPECT_EQ(navigator.stackNames(), QStringList{QStringLiteral("bubble_test_room")});
   EXPECT_FALSE(sent->isProcessing);
   EXPECT_TRUE(tixo::test::waitUntil([&] { return syncs == 1; }));
-  box_list_hooks::resetHooks();
+  tixo::box::box_list_hooks::resetHooks();
   tixo::shell::setNavigator(nullptr);
 }
 

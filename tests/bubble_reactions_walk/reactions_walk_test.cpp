@@ -119,9 +119,10 @@ TEST(ReactionWalkPeer, StudentSeesTheHeartAnswersAndSeesItTakenBack) {
   SignedIn signedIn;
   const QString signInError = signInByCode(school, myCode, QStringLiteral("walk peer"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
-  model_chat_message::UpdateChatMessagePoolOptions login;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("walk peer: login");
-  ASSERT_TRUE(runStep(model_chat_message::updateChatMessagePool(myCode, login), &error)) << error;
+  ASSERT_TRUE(runStep(tixo::models::model_chat_message::updateChatMessagePool(myCode, login), &error))
+      << error;
   ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
                       &error))
       << error;
@@ -142,22 +143,22 @@ TEST(ReactionWalkPeer, StudentSeesTheHeartAnswersAndSeesItTakenBack) {
   ASSERT_TRUE(reacted);
   const QString code = textOf(*reacted, "code");
   const QString teacher = textOf(*reacted, "teacher");
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return usersOf(roomcode, code, bubble::kHeart).contains(teacher); },
-                                    kCrossingBound))
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return usersOf(roomcode, code, tixo::bubble::kHeart).contains(teacher); }, kCrossingBound))
       << "the teacher's heart did not arrive";
-  peer::report("seen", textList(usersOf(roomcode, code, bubble::kHeart)));
+  peer::report("seen", textList(usersOf(roomcode, code, tixo::bubble::kHeart)));
 
   // The answer: a thumbs-up on the same message, as the menu gives it.
   const int at = room->indexOfCode(code);
   ASSERT_GE(at, 0);
-  const auto gave = runStep(bubble::addReaction(room->messages().at(at), kThumbsUp), &error);
+  const auto gave = runStep(tixo::bubble::addReaction(room->messages().at(at), kThumbsUp), &error);
   ASSERT_TRUE(gave) << error;
   peer::report("gave", *gave);
 
   // The teacher takes her heart back: it goes from this client too.
   ASSERT_TRUE(peer::waitFor("takenBack", kPeerBound));
   const bool gone = tixo::test::waitUntil(
-      [&] { return !usersOf(roomcode, code, bubble::kHeart).contains(teacher); }, kCrossingBound);
+      [&] { return !usersOf(roomcode, code, tixo::bubble::kHeart).contains(teacher); }, kCrossingBound);
   peer::report("gone", Json{{"gone", gone}, {"thumbs", textList(usersOf(roomcode, code, kThumbsUp))}});
   EXPECT_TRUE(peer::waitFor("done", kCrossingBound));
   room->dispose();
@@ -181,7 +182,7 @@ class ReactionWalk : public ::testing::Test {
     VEKO_INTERFACE_INSTANCE().deviceInfoPlugin = &device_;
   }
   void TearDown() override {
-    if (bubble::ReactionSheet* sheet = bubble::ReactionSheet::current()) sheet->close();
+    if (tixo::bubble::ReactionSheet* sheet = tixo::bubble::ReactionSheet::current()) sheet->close();
     tixo::platform::setSystemTrayFactory({});
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
@@ -205,8 +206,9 @@ class ReactionWalk : public ::testing::Test {
   void saveWidths(const QString& name) {
     tixo::test::saveAtWidths(frame_.get(), QStringLiteral("walk_reactions_") + name);
   }
-  static const bubble::Element* elementOf(const bubble::BubbleLayout& layout, bubble::ElementKind kind) {
-    for (const bubble::Element& e : layout.elements)
+  static const tixo::bubble::Element* elementOf(const tixo::bubble::BubbleLayout& layout,
+                                                tixo::bubble::ElementKind kind) {
+    for (const tixo::bubble::Element& e : layout.elements)
       if (e.kind == kind) return &e;
     return nullptr;
   }
@@ -257,13 +259,13 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow));
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
   const QString roomcode = state->room()->roomCode;
-  chatroom::ChatMessageListView* list = room->list();
+  tixo::chatroom::ChatMessageListView* list = room->list();
   // The list shows its rows.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !list->visibleItems().isEmpty(); }));
 
@@ -274,31 +276,31 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
     return m->usercode != teacherCode && !m->message.trimmed().isEmpty() &&
            EMOTION_INTERFACE_INSTANCE().getSummaryForMSG(roomcode, m->code).isEmpty();
   };
-  for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
+  for (const tixo::chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
     if (chosen || v.index >= count || v.leadingEdge <= 0.05 || v.trailingEdge >= 0.8) continue;
     const ChatMessagePtr m = state->messages().at(v.index);
-    if (unreacted(m) && list->layoutOf(v.index).kind == bubble::ContentKind::text) chosen = m;
+    if (unreacted(m) && list->layoutOf(v.index).kind == tixo::bubble::ContentKind::text) chosen = m;
   }
   for (int i = 0; i < count && !chosen; ++i) {
     const ChatMessagePtr m = state->messages().at(i);
     if (!unreacted(m)) continue;
     ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, i, 0.4));
-    if (list->layoutOf(i).kind == bubble::ContentKind::text) chosen = m;
+    if (list->layoutOf(i).kind == tixo::bubble::ContentKind::text) chosen = m;
   }
   ASSERT_TRUE(chosen) << "no classmate's text without reactions";
   auto rowOf = [&] { return state->indexOfCode(chosen->code); };
-  const bubble::Element* ground = elementOf(list->layoutOf(rowOf()), bubble::ElementKind::ground);
+  const tixo::bubble::Element* ground = elementOf(list->layoutOf(rowOf()), tixo::bubble::ElementKind::ground);
   ASSERT_NE(ground, nullptr);
   const QPoint onBubble = (ground->rect.center() + QPointF(0, list->rowRect(rowOf()).top())).toPoint();
 
   // A right click opens the menu; its reactions row offers all six.
   QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBubble, list->viewport()->mapToGlobal(onBubble));
   QCoreApplication::sendEvent(list->viewport(), &rightClick);
-  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::BubbleActionMenu::current() != nullptr; }));
-  bubble::BubbleActionMenu* menu = bubble::BubbleActionMenu::current();
+  ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::BubbleActionMenu::current() != nullptr; }));
+  tixo::bubble::BubbleActionMenu* menu = tixo::bubble::BubbleActionMenu::current();
   EXPECT_EQ(menu->reactions().size(), 6);
   QStringList keys;
-  for (const bubble::ActionMenuEntry& e : menu->entries()) keys << e.key;
+  for (const tixo::bubble::ActionMenuEntry& e : menu->entries()) keys << e.key;
   EXPECT_EQ(keys, (QStringList{"reply", "copy", "notification", "share"}))
       << "a classmate's message has no schedule entry";
   // For the picture alone: the menu fades in.
@@ -306,18 +308,18 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   menu->grab().save(screensDir() + QStringLiteral("walk_reactions_menu.png"));
   QWidget* heart = nullptr;
   for (QWidget* w : menu->findChildren<QWidget*>(QStringLiteral("reaction_choice")))
-    if (w->accessibleName() == bubble::kHeart) heart = w;
+    if (w->accessibleName() == tixo::bubble::kHeart) heart = w;
   ASSERT_NE(heart, nullptr);
   QTest::mouseClick(heart, Qt::LeftButton);
-  EXPECT_EQ(bubble::BubbleActionMenu::current(), nullptr) << "the menu stays open after the choice";
+  EXPECT_EQ(tixo::bubble::BubbleActionMenu::current(), nullptr) << "the menu stays open after the choice";
   QElapsedTimer sinceHeart;
   sinceHeart.start();
 
   // The heart is stored and the pill shows under the bubble.
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
-        return usersOf(roomcode, chosen->code, bubble::kHeart) == QStringList{teacherCode} &&
-               elementOf(list->layoutOf(rowOf()), bubble::ElementKind::reactionPill) != nullptr;
+        return usersOf(roomcode, chosen->code, tixo::bubble::kHeart) == QStringList{teacherCode} &&
+               elementOf(list->layoutOf(rowOf()), tixo::bubble::ElementKind::reactionPill) != nullptr;
       },
       kCrossingBound));
   saveWidths(QStringLiteral("given"));
@@ -335,10 +337,11 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
         int texts = 0;
-        const bubble::BubbleLayout& layout = list->layoutOf(rowOf());
-        const bubble::Element* pill = elementOf(layout, bubble::ElementKind::reactionPill);
-        for (const bubble::Element& e : layout.elements)
-          if (pill && e.kind == bubble::ElementKind::text && e.text && pill->rect.contains(e.rect.center()))
+        const tixo::bubble::BubbleLayout& layout = list->layoutOf(rowOf());
+        const tixo::bubble::Element* pill = elementOf(layout, tixo::bubble::ElementKind::reactionPill);
+        for (const tixo::bubble::Element& e : layout.elements)
+          if (pill && e.kind == tixo::bubble::ElementKind::text && e.text &&
+              pill->rect.contains(e.rect.center()))
             ++texts;
         return texts == 2;
       },
@@ -347,24 +350,25 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   saveWidths(QStringLiteral("answered"));
 
   // The pill's sheet lists both; the teacher's own line takes the heart back.
-  const bubble::Element* pill = elementOf(list->layoutOf(rowOf()), bubble::ElementKind::reactionPill);
+  const tixo::bubble::Element* pill =
+      elementOf(list->layoutOf(rowOf()), tixo::bubble::ElementKind::reactionPill);
   ASSERT_NE(pill, nullptr);
   const QPoint onPill = (pill->rect.center() + QPointF(0, list->rowRect(rowOf()).top())).toPoint();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onPill);
-  ASSERT_TRUE(tixo::test::waitUntil([] { return bubble::ReactionSheet::current() != nullptr; }));
-  bubble::ReactionSheet* sheet = bubble::ReactionSheet::current();
-  EXPECT_EQ(sheet->sections(), (QStringList{bubble::kHeart, kThumbsUp}));
+  ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::ReactionSheet::current() != nullptr; }));
+  tixo::bubble::ReactionSheet* sheet = tixo::bubble::ReactionSheet::current();
+  EXPECT_EQ(sheet->sections(), (QStringList{tixo::bubble::kHeart, kThumbsUp}));
   EXPECT_EQ(sheet->cancelButton(kThumbsUp), nullptr) << "another member's line can be taken back";
-  ASSERT_NE(sheet->cancelButton(bubble::kHeart), nullptr);
+  ASSERT_NE(sheet->cancelButton(tixo::bubble::kHeart), nullptr);
   saveWidths(QStringLiteral("sheet"));
   // The relay takes the same task text within a second for a resend: the
   // take-back's task must come later than that after the heart's.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return sinceHeart.elapsed() > 1500; }));
-  QTest::mouseClick(sheet->cancelButton(bubble::kHeart), Qt::LeftButton);
+  QTest::mouseClick(sheet->cancelButton(tixo::bubble::kHeart), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
-        return bubble::ReactionSheet::current() == nullptr &&
-               !usersOf(roomcode, chosen->code, bubble::kHeart).contains(teacherCode);
+        return tixo::bubble::ReactionSheet::current() == nullptr &&
+               !usersOf(roomcode, chosen->code, tixo::bubble::kHeart).contains(teacherCode);
       },
       kCrossingBound));
   saveWidths(QStringLiteral("taken_back"));

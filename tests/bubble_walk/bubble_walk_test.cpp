@@ -115,21 +115,22 @@ class BubbleWalk : public ::testing::Test {
   }
   // The element's centre in the list's viewport (the row may be drawn
   // scaled down about its outer edge).
-  static QPoint centreOf(chatroom::ChatMessageListView* list, int row, const bubble::Element& e) {
-    const bubble::BubbleLayout& layout = list->layoutOf(row);
+  static QPoint centreOf(tixo::chatroom::ChatMessageListView* list, int row, const tixo::bubble::Element& e) {
+    const tixo::bubble::BubbleLayout& layout = list->layoutOf(row);
     QPointF c = e.rect.center();
     if (layout.rowScale != 1) c = layout.scaleOrigin + (c - layout.scaleOrigin) * layout.rowScale;
     return (c + QPointF(0, list->rowRect(row).top())).toPoint();
   }
-  static const bubble::Element* elementWith(const bubble::BubbleLayout& layout, bubble::Action action) {
-    for (const bubble::Element& e : layout.elements)
-      if (e.action == action && e.kind == bubble::ElementKind::button) return &e;
+  static const tixo::bubble::Element* elementWith(const tixo::bubble::BubbleLayout& layout,
+                                                  tixo::bubble::Action action) {
+    for (const tixo::bubble::Element& e : layout.elements)
+      if (e.action == action && e.kind == tixo::bubble::ElementKind::button) return &e;
     return nullptr;
   }
-  static QStringList buttonTexts(const bubble::BubbleLayout& layout) {
+  static QStringList buttonTexts(const tixo::bubble::BubbleLayout& layout) {
     QStringList out;
-    for (const bubble::Element& e : layout.elements)
-      if (e.kind == bubble::ElementKind::button && e.text) out << e.text->shownText();
+    for (const tixo::bubble::Element& e : layout.elements)
+      if (e.kind == tixo::bubble::ElementKind::button && e.text) out << e.text->shownText();
     return out;
   }
 
@@ -160,7 +161,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   const tixo::test::walk::RoomRow classRow = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow, kBound));
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
@@ -169,7 +170,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
                state->messages().size() > 10;
       },
       kBound));
-  chatroom::ChatMessageListView* list = room->list();
+  tixo::chatroom::ChatMessageListView* list = room->list();
 
   // The teacher's box messages at the bottom: received cards with their
   // progress beside them.
@@ -180,7 +181,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
         for (int i = 0; i < std::min<int>(12, int(state->messages().size())); ++i) {
           const ChatMessagePtr& m = state->messages().at(i);
           if (m->message == kConsultBox && m->extras().boxcode &&
-              list->layoutOf(i).kind == bubble::ContentKind::box) {
+              list->layoutOf(i).kind == tixo::bubble::ContentKind::box) {
             consult = m;
             consultRow = i;
           }
@@ -198,7 +199,7 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
       kBound));
   auto* received = qobject_cast<BoxRCVCardWidget*>(list->boxCardHost()->cardOf(consult.get()));
   ASSERT_NE(received, nullptr) << "the teacher's box is not shown as received";
-  const bubble::BoxLinkPtr link = bubble::existingBoxLinkOf(*consult);
+  const tixo::bubble::BoxLinkPtr link = tixo::bubble::existingBoxLinkOf(*consult);
   ASSERT_TRUE(link);
   EXPECT_EQ(link->displayType, QStringLiteral("RCV_BOXMESSAGE"));
   EXPECT_EQ(link->currentBox->type, QStringLiteral("BOXMESSAGE"));
@@ -209,8 +210,8 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   for (int i = 0; i < std::min<int>(12, int(state->messages().size())); ++i) {
     const ChatMessagePtr& m = state->messages().at(i);
     if (m->message != fieldTrip || !m->extras().boxcode) continue;
-    for (const bubble::Element& e : list->layoutOf(i).elements)
-      if (e.kind == bubble::ElementKind::boxProgress && !e.label.isEmpty()) barRow = i;
+    for (const tixo::bubble::Element& e : list->layoutOf(i).elements)
+      if (e.kind == tixo::bubble::ElementKind::boxProgress && !e.label.isEmpty()) barRow = i;
   }
   EXPECT_GE(barRow, 0) << "no progress beside the field trip box";
   EXPECT_EQ(received->statusText(), QStringLiteral("응답\n완료"));
@@ -242,11 +243,11 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   }
   ASSERT_TRUE(letter) << "no document in the class room";
   ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, letterRow));
-  ASSERT_EQ(list->layoutOf(letterRow).kind, bubble::ContentKind::attachments);
+  ASSERT_EQ(list->layoutOf(letterRow).kind, tixo::bubble::ContentKind::attachments);
   EXPECT_EQ(buttonTexts(list->layoutOf(letterRow)),
             (QStringList{QStringLiteral("다른 이름으로 저장"), QStringLiteral("저장")}));
   saveWidths(QStringLiteral("letter"));
-  const bubble::Element* save = elementWith(list->layoutOf(letterRow), bubble::Action::fileFirst);
+  const tixo::bubble::Element* save = elementWith(list->layoutOf(letterRow), tixo::bubble::Action::fileFirst);
   ASSERT_NE(save, nullptr);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(list, letterRow, *save));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !launcher_.openedFiles.isEmpty(); }, kBound))
@@ -255,8 +256,8 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
   EXPECT_EQ(QFileInfo(saved).absolutePath(), QFileInfo(tixo::platform::downloadsDir()).absoluteFilePath());
   EXPECT_TRUE(QFileInfo::exists(saved));
   EXPECT_EQ(letter->extras().cachedFilePath, saved);
-  EXPECT_EQ(lib_veko_data_shared_preference::getVekoPreferString(QStringLiteral("chat_FileCache"),
-                                                                 letter->roomcode, letter->code),
+  EXPECT_EQ(tixo::foundation::lib_veko_data_shared_preference::getVekoPreferString(
+                QStringLiteral("chat_FileCache"), letter->roomcode, letter->code),
             saved);
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
@@ -265,7 +266,8 @@ TEST_F(BubbleWalk, TheStudentSavesAHomeLetterAndAnswersTheTeachersBoxFromTheClas
       },
       kBound));
   // "파일보기" shows it in its folder.
-  const bubble::Element* show = elementWith(list->layoutOf(letterRow), bubble::Action::fileSecond);
+  const tixo::bubble::Element* show =
+      elementWith(list->layoutOf(letterRow), tixo::bubble::Action::fileSecond);
   ASSERT_NE(show, nullptr);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(list, letterRow, *show));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return files_.revealed == QStringList{saved}; }, kBound));

@@ -104,9 +104,9 @@ class CallScreenTest : public ::testing::Test {
     peer_ = member(kPeer, QStringLiteral("이서준"));
     static UserPtr current;
     current = me_;
-    model_hooks::setLoggedInUser([] { return current; });
-    socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-1"); };
-    socket_hooks::hooks().buildNumber = [] { return kBuild; };
+    tixo::models::model_hooks::setLoggedInUser([] { return current; });
+    tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-1"); };
+    tixo::state::socket_hooks::hooks().buildNumber = [] { return kBuild; };
     (*socket().presenceMap)["groupcode"] = kMyGroup;
     window_ = std::make_unique<QWidget>();
     window_->resize(390, 960);
@@ -122,8 +122,8 @@ class CallScreenTest : public ::testing::Test {
     tixo::platform::setWebRtcEngine(nullptr);
     tixo::platform::setSecureStore(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
-    socket_hooks::resetHooks();
-    model_hooks::setLoggedInUser({});
+    tixo::state::socket_hooks::resetHooks();
+    tixo::models::model_hooks::setLoggedInUser({});
     tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
   }

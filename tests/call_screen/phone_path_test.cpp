@@ -36,7 +36,7 @@ class PhonePath : public CallScreenTest {
     tixo::platform::setPermissionFacility(&permissions_);
     tixo::platform::setIncomingCallFacility(&incoming_);
     tixo::shell::wireCallHooks();
-    socket_hooks::Hooks& h = socket_hooks::hooks();
+    tixo::state::socket_hooks::Hooks& h = tixo::state::socket_hooks::hooks();
     static UserPtr caller;
     caller = peer_;
     h.isDesktopPlatform = &tixo::platform::isDesktop;  // as the shipped wiring has it
@@ -61,10 +61,10 @@ class PhonePath : public CallScreenTest {
                        data->storedRoomInfo()->memberCodes.join(QLatin1Char('|'));
     };
     h.refreshGroupListIfOpen = [] {};
-    group_list_intake::hooks().setNaviCode = [](QString) -> QCoro::Task<> { co_return; };
+    tixo::chatlist::group_list_intake::hooks().setNaviCode = [](QString) -> QCoro::Task<> { co_return; };
   }
   void TearDown() override {
-    group_list_intake::resetHooks();
+    tixo::chatlist::group_list_intake::resetHooks();
     tixo::platform::setIncomingCallFacility(nullptr);
     tixo::platform::setPermissionFacility(nullptr);
     CallScreenTest::TearDown();
@@ -90,7 +90,7 @@ class PhonePath : public CallScreenTest {
 };
 
 TEST_F(PhonePath, AnAcceptedCallAsksCameraThenMicrophoneAndOpensTheRoomOnClose) {
-  group_list_intake::GroupListIntake intake(window_.get());
+  tixo::chatlist::group_list_intake::GroupListIntake intake(window_.get());
   intake.listenerEvent();
   ring("facetalk");
   ASSERT_TRUE(incoming_.accept(QString::fromLatin1(kCallId)));

@@ -116,7 +116,7 @@ CallWalkClient::~CallWalkClient() {
 void CallWalkClient::startAndLogIn(const QString& email) {
   tixo::shell::wireApplicationServices();
   tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+  tixo::widgets::lib_veko_ui::applyVekoTheme(tixo::widgets::lib_veko_ui::VekoThemeWidget(), *qApp);
   tixo::platform::installQtTranslations(QStringLiteral("ko"));
   ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; }));
   tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
@@ -138,7 +138,7 @@ VekoProfileView* CallWalkClient::openStudentProfile(const QString& name) {
   const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kStepBound);
   EXPECT_GE(row.row, 0) << "no class room row";
   if (row.row < 0 || !tixo::test::walk::openRoomRow(*nav_, row, kStepBound)) return nullptr;
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   if (!room) return nullptr;
   // The room's title opens its member list once the room has loaded.
   VekoChatInterfaceState* state = room->state();

@@ -214,7 +214,8 @@ class CallWalk : public ::testing::Test {
   PhoneScreen* placeVoiceCall() {
     ProfileFunctionsWidget* actions = profile_->actionRow();
     EXPECT_NE(actions, nullptr);
-    QToolButton* voice = actions ? actions->button(profile_rules::ActionEntry::voiceCall) : nullptr;
+    QToolButton* voice =
+        actions ? actions->button(tixo::profile::profile_rules::ActionEntry::voiceCall) : nullptr;
     EXPECT_NE(voice, nullptr) << "the profile has no voice-call entry";
     if (!voice) return nullptr;
     CallWalkClient::tap(voice);
@@ -327,7 +328,8 @@ TEST_F(CallWalk, TheCallRingsInItsVoiceLayoutMinimisesToTheChipAndBackAndTheEndB
   EXPECT_EQ(screen->form(), PhoneScreen::Form::voice);
   EXPECT_TRUE(screen->ringbackPlayer()->isPlaying());
   EXPECT_DOUBLE_EQ(screen->ringbackPlayer()->volume(), 0.7);
-  EXPECT_EQ(screen->ringbackPlayer()->asset(), QString::fromLatin1(lib_veko_sound::kRingbackAsset));
+  EXPECT_EQ(screen->ringbackPlayer()->asset(),
+            QString::fromLatin1(tixo::media::lib_veko_sound::kRingbackAsset));
   EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("call_peer_card"))->isVisible());
   EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("call_progress"))->isVisible());
   EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("call_clock"))->isVisible());
@@ -348,7 +350,8 @@ TEST_F(CallWalk, TheCallRingsInItsVoiceLayoutMinimisesToTheChipAndBackAndTheEndB
   // The profile under it is the screen on top again, its call entries dim
   // while the call is on.
   EXPECT_TRUE(teacher_->shows("VekoProfileView")) << teacher_->stack();
-  QPointer<QToolButton> voice = profile_->actionRow()->button(profile_rules::ActionEntry::voiceCall);
+  QPointer<QToolButton> voice =
+      profile_->actionRow()->button(tixo::profile::profile_rules::ActionEntry::voiceCall);
   ASSERT_TRUE(voice);
   EXPECT_DOUBLE_EQ(opacityOf(voice), kCallingOpacity);
   tixo::test::saveAtWidths(teacher_->window(), QStringLiteral("call_walk_chip"));
@@ -372,8 +375,8 @@ TEST_F(CallWalk, TheCallRingsInItsVoiceLayoutMinimisesToTheChipAndBackAndTheEndB
   EXPECT_EQ(textOf(*cancel, "calltype"), QStringLiteral("teethtalk"));
   EXPECT_EQ(textOf(*cancel, "reciver"), studentCode_);
   EXPECT_EQ(textOf(*cancel, "usercode"), VEKO_INTERFACE_INSTANCE().userinfo->userCode);
-  EXPECT_GT(socket_hooks::buildNumber(), 0);
-  EXPECT_EQ(textOf(*cancel, "buildnumber"), QString::number(socket_hooks::buildNumber()));
+  EXPECT_GT(tixo::state::socket_hooks::buildNumber(), 0);
+  EXPECT_EQ(textOf(*cancel, "buildnumber"), QString::number(tixo::state::socket_hooks::buildNumber()));
   const auto ended = student_->waitForResult(QStringLiteral("ended"), kPeerStepBound);
   ASSERT_TRUE(ended) << student_->output().toStdString();
   EXPECT_FALSE((*ended)["screen"].get<bool>()) << "a call that was never answered opened a screen";

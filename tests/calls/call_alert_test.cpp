@@ -49,7 +49,7 @@ TEST(CallAlert, ItCoversTheRootWindowAndItsButtonClosesIt) {
     EXPECT_EQ(text->text(), QString::fromUtf8(tixo::calls::kCallApology));
     auto* ok = layer->findChild<QPushButton*>(QStringLiteral("call_alert_ok"));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->text(), veko_localization::getLocalizedLabel(QStringLiteral("ok")));
+    EXPECT_EQ(ok->text(), tixo::foundation::veko_localization::getLocalizedLabel(QStringLiteral("ok")));
     // The card stays inside a phone-wide window.
     auto* card = layer->findChild<QWidget*>(QStringLiteral("call_alert_card"));
     ASSERT_TRUE(card);

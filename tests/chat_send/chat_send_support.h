@@ -159,18 +159,19 @@ class ChatSendTest : public ::testing::Test {
     me = member(kGroup, kMe, QStringLiteral("나"));
     holder().userinfo = me;
     holder().accountUser = member(QStringLiteral("0"), kMe, QStringLiteral("나"));
-    socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-send"); };
+    tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-send"); };
     VEKO_SOCKETSERVICE_INSTANCE();
 
     alerts().clear();
     snacks().clear();
-    api_chatDrive::resetHooks();
-    api_chatDrive::hooks().showAlert = [](QObject*, std::optional<QString> title,
-                                          QString message) -> QCoro::Task<> {
+    tixo::socket::api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::hooks().showAlert = [](QObject*, std::optional<QString> title,
+                                                        QString message) -> QCoro::Task<> {
       alerts().append(Alert{std::move(title), std::move(message)});
       co_return;
     };
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString message, QSize, QPoint) -> QCoro::Task<> {
+    tixo::socket::api_chatDrive::hooks().showTextSnack = [](QObject*, QString message, QSize,
+                                                            QPoint) -> QCoro::Task<> {
       snacks().append(std::move(message));
       co_return;
     };
@@ -179,9 +180,9 @@ class ChatSendTest : public ::testing::Test {
   void TearDown() override {
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::spinEventLoop();
-    api_chatDrive::resetHooks();
-    api_chatDrive::FailedChatSends::instance().clear();
-    socket_hooks::resetHooks();
+    tixo::socket::api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::FailedChatSends::instance().clear();
+    tixo::state::socket_hooks::resetHooks();
     tixo::shell::setNavigator(nullptr);
     tixo::test::restoreTestConnectivity();
   }

@@ -10,8 +10,8 @@
 namespace chat_send_test {
 namespace {
 
-using api_chatDrive::FailedChatSends;
-using api_chatDrive::SendOptions;
+using tixo::socket::api_chatDrive::FailedChatSends;
+using tixo::socket::api_chatDrive::SendOptions;
 
 struct TextCase {
   const char* name;
@@ -30,7 +30,8 @@ TEST_P(TextSends, StoreThenNoticeWithTheServersCodeAndTheTextsFirstTwentyUnits) 
 
   SendOptions options;
   options.message = c.typed;
-  const ChatMessagePtr sent = runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
+  const ChatMessagePtr sent =
+      runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
 
   ASSERT_EQ(stores().size(), 1);
   const Form form = formOf(stores().first().body);
@@ -67,7 +68,7 @@ TEST_P(TextSends, StoreThenNoticeWithTheServersCodeAndTheTextsFirstTwentyUnits) 
   ASSERT_FALSE(presences.isEmpty());
   EXPECT_EQ(text(presences.first(), "description"), "apiTixoSendMessage socket is unconnected.. now.");
   EXPECT_EQ(text(*VEKO_SOCKETSERVICE_INSTANCE().presenceMap, "roomcode"), "900");
-  EXPECT_EQ(snacks(), QStringList{api_chatDrive::kSentSnackText});
+  EXPECT_EQ(snacks(), QStringList{tixo::socket::api_chatDrive::kSentSnackText});
   EXPECT_TRUE(FailedChatSends::instance().list().isEmpty());
 }
 
@@ -87,13 +88,13 @@ TEST_F(ChatSendTest, NothingToSendAndForeignSendersSendNothing) {
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
   SendOptions blank;
   blank.message = QStringLiteral("   ");
-  EXPECT_FALSE(runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, blank)));
+  EXPECT_FALSE(runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, blank)));
   SendOptions emptyFiles;
   emptyFiles.attachedContentFiles = std::vector<tixo::Json>{};
-  EXPECT_FALSE(runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, emptyFiles)));
+  EXPECT_FALSE(runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, emptyFiles)));
   SendOptions text;
   text.message = QStringLiteral("hello");
-  EXPECT_FALSE(runToEnd(api_chatDrive::apiTixoSendMessage(
+  EXPECT_FALSE(runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(
       nullptr, member(kGroup, QStringLiteral("44"), QStringLiteral("남")), room, text)));
   tixo::test::spinEventLoop();
   EXPECT_TRUE(stores().isEmpty());
@@ -104,7 +105,8 @@ TEST_F(ChatSendTest, AFailedStoreIsMarkedAndListedAndCanBeResentOrDeleted) {
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
   SendOptions options;
   options.message = QStringLiteral("again");
-  const ChatMessagePtr failed = runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
+  const ChatMessagePtr failed =
+      runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
   ASSERT_TRUE(failed);
   EXPECT_TRUE(failed->isFailed);
   EXPECT_TRUE(isTemporaryCodeForm(failed->code));
@@ -116,7 +118,7 @@ TEST_F(ChatSendTest, AFailedStoreIsMarkedAndListedAndCanBeResentOrDeleted) {
   EXPECT_EQ(snacks().size(), 1);
 
   answerStores(610);
-  EXPECT_TRUE(runToEnd(api_chatDrive::resendFailedMessage(nullptr, tempcode)));
+  EXPECT_TRUE(runToEnd(tixo::socket::api_chatDrive::resendFailedMessage(nullptr, tempcode)));
   EXPECT_FALSE(failed->isFailed);
   EXPECT_EQ(failed->code, "610");
   EXPECT_EQ(field(formOf(stores().last().body), "tempcode"), tempcode);
@@ -124,11 +126,12 @@ TEST_F(ChatSendTest, AFailedStoreIsMarkedAndListedAndCanBeResentOrDeleted) {
   ASSERT_TRUE(waitForSocketObjects("mcm", 1));
 
   failStores();
-  const ChatMessagePtr other = runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
+  const ChatMessagePtr other =
+      runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
   ASSERT_TRUE(other && other->isFailed);
-  EXPECT_TRUE(api_chatDrive::deleteFailedMessage(other->code));
+  EXPECT_TRUE(tixo::socket::api_chatDrive::deleteFailedMessage(other->code));
   EXPECT_TRUE(FailedChatSends::instance().list().isEmpty());
-  EXPECT_FALSE(api_chatDrive::deleteFailedMessage(other->code));
+  EXPECT_FALSE(tixo::socket::api_chatDrive::deleteFailedMessage(other->code));
 }
 
 TEST_F(ChatSendTest, AStoreAnswerAfterTheBoundStillGivesTheCodeAndTheNotice) {
@@ -141,7 +144,8 @@ TEST_F(ChatSendTest, AStoreAnswerAfterTheBoundStillGivesTheCodeAndTheNotice) {
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
   SendOptions options;
   options.message = QStringLiteral("slow");
-  auto pending = tixo::api::test::start(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
+  auto pending =
+      tixo::api::test::start(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return http.heldCount() == 1; }));
   // Past the send's 5 s bound, the fake time passing only while the loop is idle.
   ASSERT_TRUE(tixo::test::advanceWhileIdle(
@@ -178,7 +182,8 @@ TEST_F(ChatSendTest, AForwardKeepsBoxCodeAndAttachmentsAndUploadsNothing) {
   const auto room = personalRoom(QStringLiteral("901"), QStringLiteral("3"), {me});
   SendOptions options;
   options.chatMessage = original;
-  const ChatMessagePtr sent = runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
+  const ChatMessagePtr sent =
+      runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
 
   EXPECT_TRUE(http.requestsTo("/upload_multiple_content").isEmpty());
   ASSERT_EQ(stores().size(), 1);
@@ -203,10 +208,11 @@ TEST_F(ChatSendTest, ARefusedRoomCreationKeepsTheRoomNewAndTheMessageFailed) {
   SendOptions options;
   options.message = QStringLiteral("first words");
   options.isNew = true;
-  const ChatMessagePtr message = runToEnd(api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
+  const ChatMessagePtr message =
+      runToEnd(tixo::socket::api_chatDrive::apiTixoSendMessage(nullptr, me, room, options));
 
   ASSERT_TRUE(tixo::test::waitUntil([] { return !alerts().isEmpty(); }));
-  EXPECT_EQ(alerts().first().text, api_chatDrive::roomCreationAlertText());
+  EXPECT_EQ(alerts().first().text, tixo::socket::api_chatDrive::roomCreationAlertText());
   EXPECT_FALSE(alerts().first().title.has_value());
   EXPECT_TRUE(stores().isEmpty());
   ASSERT_TRUE(message);
@@ -219,7 +225,7 @@ TEST_F(ChatSendTest, ARefusedRoomCreationKeepsTheRoomNewAndTheMessageFailed) {
   // Once the server makes the room, the resend creates it and stores there.
   http.setAnswer("/makechatroom", FakeAnswer::json("4321"));
   http.setAnswer("/getroombyroomcode", FakeAnswer::json("[]"));
-  EXPECT_TRUE(runToEnd(api_chatDrive::resendFailedMessage(nullptr, message->code)));
+  EXPECT_TRUE(runToEnd(tixo::socket::api_chatDrive::resendFailedMessage(nullptr, message->code)));
   EXPECT_EQ(room->roomInfo()->roomCode, "4321");
   ASSERT_EQ(stores().size(), 1);
   EXPECT_EQ(field(formOf(stores().first().body), "roomcode"), "4321");

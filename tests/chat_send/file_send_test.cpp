@@ -17,7 +17,7 @@
 namespace chat_send_test {
 namespace {
 
-using api_chatDrive::PickedFile;
+using tixo::socket::api_chatDrive::PickedFile;
 
 struct KindCase {
   const char* name;
@@ -32,11 +32,12 @@ TEST(ContentKinds, ByTheLowerCasedTextAfterTheLastDot) {
       {"setup.exe", "EXECUTEABLE"}, {"pack.zip", "ARCHIVE"},      {"trailing.", "UNDEFINED"},
   };
   for (const KindCase& c : cases) {
-    EXPECT_EQ(api_chatDrive::contentKindOfFileName(QString::fromUtf8(c.name)), c.kind) << c.name;
+    EXPECT_EQ(tixo::socket::api_chatDrive::contentKindOfFileName(QString::fromUtf8(c.name)), c.kind)
+        << c.name;
   }
-  EXPECT_EQ(api_chatDrive::extensionOfFileName(QStringLiteral("Report.PDF")), "PDF");
-  EXPECT_EQ(api_chatDrive::fileNameOfPath(QStringLiteral("C:\\docs\\a.txt")), "a.txt");
-  EXPECT_EQ(api_chatDrive::fileNameOfPath(QStringLiteral("/tmp/b c.txt")), "b c.txt");
+  EXPECT_EQ(tixo::socket::api_chatDrive::extensionOfFileName(QStringLiteral("Report.PDF")), "PDF");
+  EXPECT_EQ(tixo::socket::api_chatDrive::fileNameOfPath(QStringLiteral("C:\\docs\\a.txt")), "a.txt");
+  EXPECT_EQ(tixo::socket::api_chatDrive::fileNameOfPath(QStringLiteral("/tmp/b c.txt")), "b c.txt");
 }
 
 struct LimitCase {
@@ -57,7 +58,7 @@ TEST_P(SendLimits, OverTheLimitShowsTheAlertSendsNothingAndLeavesTheClipboard) {
                             c.bytesEach, QString()});
   }
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
-  runToEnd(api_chatDrive::apipickFiles_or_shareStart(nullptr, room, files));
+  runToEnd(tixo::socket::api_chatDrive::apipickFiles_or_shareStart(nullptr, room, files));
   ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
 
   ASSERT_EQ(alerts().size(), 1);
@@ -69,10 +70,11 @@ TEST_P(SendLimits, OverTheLimitShowsTheAlertSendsNothingAndLeavesTheClipboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, SendLimits,
-    ::testing::Values(LimitCase{"thirty_one_files", 31, 1, api_chatDrive::kTooManyFilesText},
+    ::testing::Values(LimitCase{"thirty_one_files", 31, 1, tixo::socket::api_chatDrive::kTooManyFilesText},
                       // 300,102,400 bytes is the limit itself; one more byte is over it.
-                      LimitCase{"one_byte_over", 2, 150'051'201, api_chatDrive::kTooLargeText},
-                      LimitCase{"both_over_names_the_size", 31, 10'000'000, api_chatDrive::kTooLargeText}),
+                      LimitCase{"one_byte_over", 2, 150'051'201, tixo::socket::api_chatDrive::kTooLargeText},
+                      LimitCase{"both_over_names_the_size", 31, 10'000'000,
+                                tixo::socket::api_chatDrive::kTooLargeText}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ChatSendTest, ThreePickedImagesBecomeThreeUploadsAndThreeStoredMessages) {
@@ -95,7 +97,7 @@ TEST_F(ChatSendTest, ThreePickedImagesBecomeThreeUploadsAndThreeStoredMessages) 
   });
   answerStores(900);
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
-  runToEnd(api_chatDrive::pickFilesAndSend(nullptr, room));
+  runToEnd(tixo::socket::api_chatDrive::pickFilesAndSend(nullptr, room));
   tixo::platform::setFilePicker(nullptr);
   EXPECT_EQ(picker.requests(), 1);
 
@@ -144,7 +146,7 @@ TEST_F(ChatSendTest, ImageInformationCarriesKindNameExtensionSizeAndPixelSize) {
   const PickedFile file = tixo::platform::pickedFileOf(path);
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
   const auto described =
-      runToEnd(api_chatDrive::gen_ContentInfomation(room, {file}, QStringLiteral("IMAGE")));
+      runToEnd(tixo::socket::api_chatDrive::gen_ContentInfomation(room, {file}, QStringLiteral("IMAGE")));
   ASSERT_EQ(described.INFO.size(), 1);
   EXPECT_EQ(described.FILES, QStringList{path});
   const tixo::Json& info = described.INFO.first();

@@ -30,7 +30,7 @@ class GuardTest : public ChatSendTest {
   }
 
   ChatMessagePtr notice() {
-    return runToEnd(api_chatDrive::gen_SimpleChatMessage_overrideSender(
+    return runToEnd(tixo::socket::api_chatDrive::gen_SimpleChatMessage_overrideSender(
         holder().PickUserFromPool(kGroup, QStringLiteral("1")), QStringLiteral("B42"),
         QStringLiteral("상자가 왔어요")));
   }
@@ -38,7 +38,7 @@ class GuardTest : public ChatSendTest {
 
 TEST_F(GuardTest, SimpleMessagesAreBoxMessagesOfNoRoomYet) {
   const ChatMessagePtr mine =
-      runToEnd(api_chatDrive::gen_SimpleChatMessage(QStringLiteral("B1"), QStringLiteral("n")));
+      runToEnd(tixo::socket::api_chatDrive::gen_SimpleChatMessage(QStringLiteral("B1"), QStringLiteral("n")));
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->type(), "boxmessage");
   EXPECT_EQ(mine->extras().boxcode, QStringLiteral("B1"));
@@ -55,8 +55,8 @@ TEST_F(GuardTest, SimpleMessagesAreBoxMessagesOfNoRoomYet) {
 TEST_F(GuardTest, TwoReceiversGetTwoStoredMessagesEachAnnouncedToItsReceiver) {
   answerStores(5000);
   const ChatMessagePtr message = notice();
-  runToEnd(
-      api_chatDrive::sendMessageByGuardAwaited(nullptr, {QStringLiteral("8"), QStringLiteral("9")}, message));
+  runToEnd(tixo::socket::api_chatDrive::sendMessageByGuardAwaited(
+      nullptr, {QStringLiteral("8"), QStringLiteral("9")}, message));
 
   ASSERT_EQ(stores().size(), 2);
   QStringList rooms;
@@ -98,7 +98,7 @@ TEST_F(GuardTest, AnUnpooledReceiverAndAFailedStoreAnnounceNothing) {
                             "\",\"code\":6001,\"utctime\":\"2024-05-01 09:00:00.000Z\"}]");
   });
   const ChatMessagePtr message = notice();
-  runToEnd(api_chatDrive::sendMessageByGuardAwaited(
+  runToEnd(tixo::socket::api_chatDrive::sendMessageByGuardAwaited(
       nullptr, {QStringLiteral("55"), QStringLiteral("8"), QStringLiteral("9")}, message));
 
   for (const RecordedRequest& r : http.requestsTo("/getprivateroom")) {
@@ -111,7 +111,7 @@ TEST_F(GuardTest, AnUnpooledReceiverAndAFailedStoreAnnounceNothing) {
   ASSERT_EQ(notices.size(), 1);
   EXPECT_EQ(notices[0]["receivers"], tixo::Json::array({"1", "8"}));
 
-  const QStringList codes = runToEnd(api_chatDrive::getPrivateRoomCodes(
+  const QStringList codes = runToEnd(tixo::socket::api_chatDrive::getPrivateRoomCodes(
       holder().PickUserFromPool(kGroup, QStringLiteral("1")), {QStringLiteral("55"), QStringLiteral("8")}));
   EXPECT_EQ(codes, (QStringList{"null", "81"}));
 }
@@ -120,7 +120,7 @@ TEST_F(GuardTest, WithoutTheSupportUserInThePoolNothingIsStored) {
   answerStores(7000);
   const ChatMessagePtr message = notice();
   holder().userPool.removeAt(holder().userPool.indexOf(kGroup, QStringLiteral("1")));
-  runToEnd(api_chatDrive::sendMessageByGuardAwaited(nullptr, {QStringLiteral("8")}, message));
+  runToEnd(tixo::socket::api_chatDrive::sendMessageByGuardAwaited(nullptr, {QStringLiteral("8")}, message));
   ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));
   EXPECT_TRUE(stores().isEmpty());
   EXPECT_TRUE(socketObjects("mcm").isEmpty());
@@ -134,7 +134,7 @@ TEST_F(ChatSendTest, SharedTextItemsGoOutInOrderWithTheirAddresses) {
       tixo::Json{{"type", "url"}, {"message", "see"}, {"path", "https://example.invalid/x"}},
       tixo::Json{{"type", "text"}, {"message", "alone"}, {"path", ""}},
   };
-  runToEnd(api_chatDrive::share_completion(nullptr, room, me, nullptr, items));
+  runToEnd(tixo::socket::api_chatDrive::share_completion(nullptr, room, me, nullptr, items));
   QStringList texts;
   for (const RecordedRequest& r : stores()) texts.append(field(formOf(r.body), "message"));
   EXPECT_EQ(texts, (QStringList{"same", "see\nhttps://example.invalid/x", "alone"}));
@@ -145,7 +145,7 @@ TEST_F(ChatSendTest, AMissingSharedFileIsSkippedAndItsTextStillSent) {
   const auto room = personalRoom(QStringLiteral("900"), QStringLiteral("3"), {me});
   const QList<tixo::Json> items{
       tixo::Json{{"type", "file"}, {"path", "/nowhere/gone%20away.png"}, {"message", "caption"}}};
-  runToEnd(api_chatDrive::share_completion(nullptr, room, me, nullptr, items));
+  runToEnd(tixo::socket::api_chatDrive::share_completion(nullptr, room, me, nullptr, items));
   EXPECT_TRUE(http.requestsTo("/upload_multiple_content").isEmpty());
   ASSERT_EQ(stores().size(), 1);
   EXPECT_EQ(field(formOf(stores().first().body), "message"), "caption");
@@ -158,12 +158,14 @@ TEST_F(ChatSendTest, TheSharePageAnswerDecidesWhereAForwardGoes) {
   const auto first = personalRoom(QStringLiteral("31"), QStringLiteral("3"), {me});
   const auto second = personalRoom(QStringLiteral("32"), QStringLiteral("0"), {me});
 
-  auto pending = tixo::api::test::start(api_chatDrive::shareTofriend(nullptr, me, std::nullopt, forwarded));
-  ASSERT_EQ(navigator.stackNames(), QStringList{api_chatDrive::kSharePageName});
+  auto pending = tixo::api::test::start(
+      tixo::socket::api_chatDrive::shareTofriend(nullptr, me, std::nullopt, forwarded));
+  ASSERT_EQ(navigator.stackNames(), QStringList{tixo::socket::api_chatDrive::kSharePageName});
   const QVariantMap args = navigator.current().args;
   EXPECT_TRUE(args.value("hasMessage").toBool());
-  api_chatDrive::finishShareSelection(args.value("shareRequest").toInt(),
-                                      api_chatDrive::ShareSelection{{}, {first, second}, std::nullopt});
+  tixo::socket::api_chatDrive::finishShareSelection(
+      args.value("shareRequest").toInt(),
+      tixo::socket::api_chatDrive::ShareSelection{{}, {first, second}, std::nullopt});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return pending->done(); }));
   EXPECT_EQ(pending->value, std::optional<std::optional<bool>>(false));
   QStringList rooms;
@@ -171,13 +173,17 @@ TEST_F(ChatSendTest, TheSharePageAnswerDecidesWhereAForwardGoes) {
   EXPECT_EQ(rooms, (QStringList{"31", "32"}));
 
   // Leaving the application with the content, and closing without a choice.
-  auto leaving = tixo::api::test::start(api_chatDrive::shareTofriend(nullptr, me, std::nullopt, forwarded));
-  api_chatDrive::finishShareSelection(navigator.current().args.value("shareRequest").toInt(),
-                                      api_chatDrive::ShareSelection{{}, {}, true});
+  auto leaving = tixo::api::test::start(
+      tixo::socket::api_chatDrive::shareTofriend(nullptr, me, std::nullopt, forwarded));
+  tixo::socket::api_chatDrive::finishShareSelection(
+      navigator.current().args.value("shareRequest").toInt(),
+      tixo::socket::api_chatDrive::ShareSelection{{}, {}, true});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return leaving->done(); }));
   EXPECT_EQ(leaving->value, std::optional<std::optional<bool>>(true));
-  auto closing = tixo::api::test::start(api_chatDrive::shareTofriend(nullptr, me, std::nullopt, forwarded));
-  api_chatDrive::finishShareSelection(navigator.current().args.value("shareRequest").toInt(), std::nullopt);
+  auto closing = tixo::api::test::start(
+      tixo::socket::api_chatDrive::shareTofriend(nullptr, me, std::nullopt, forwarded));
+  tixo::socket::api_chatDrive::finishShareSelection(navigator.current().args.value("shareRequest").toInt(),
+                                                    std::nullopt);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return closing->done(); }));
   EXPECT_EQ(closing->value, std::optional<std::optional<bool>>(std::optional<bool>()));
   EXPECT_EQ(stores().size(), 2);

@@ -40,14 +40,14 @@ class GroupListScreen : public ::testing::Test {
     holder().userGroups = {group("G1", "한빛중학교"), group("G2", "새싹 학원")};
     tixo::platform::setConnectivity(&conn);
     tixo::shell::setNavigator(&nav);
-    auto& h = group_list::hooks();
+    auto& h = tixo::chatlist::group_list::hooks();
     h.sendPresence = [this](tixo::Json m) -> QCoro::Task<bool> { return record(this, std::move(m)); };
     h.messageUpdate = [](QString) -> QCoro::Task<ChatMessageList> { return noMessages(); };
     h.serviceCheck = [](QWidget*) {};
     h.pendingNavigation = []() -> QCoro::Task<> { return nothing(); };
   }
   void TearDown() override {
-    group_list::resetHooks();
+    tixo::chatlist::group_list::resetHooks();
     tixo::shell::setNavigator(nullptr);
     tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");

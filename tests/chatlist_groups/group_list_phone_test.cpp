@@ -21,10 +21,10 @@ namespace {
 
 using namespace group_list_test;
 using namespace std::chrono_literals;
-using group_list_intake::CallEventKind;
-using group_list_intake::GroupListIntake;
-using group_list_intake::SharedItem;
 using tixo::Json;
+using tixo::chatlist::group_list_intake::CallEventKind;
+using tixo::chatlist::group_list_intake::GroupListIntake;
+using tixo::chatlist::group_list_intake::SharedItem;
 using tixo::platform::ConnectivityKind;
 
 SharedItem file(const char* path, const char* type = "image") {
@@ -58,7 +58,7 @@ class Intakes : public ::testing::Test {
     VEKO_INTERFACE_INSTANCE().userinfo = User::fromJson(
         Json{{"groupcode", "0"}, {"usercode", "7"}, {"username", "나"}, {"userimage", "/me.png"}});
     VEKO_INTERFACE_INSTANCE().appinfo = QStringLiteral("app-info");
-    auto& h = group_list_intake::hooks();
+    auto& h = tixo::chatlist::group_list_intake::hooks();
     h.shareToFriend = [this](QWidget*, QList<Json> maps) -> QCoro::Task<> { return picker(this, maps); };
     h.consumeInitial = [this] { ++consumed; };
     h.setNaviCode = [this](QString text) -> QCoro::Task<> {
@@ -75,7 +75,7 @@ class Intakes : public ::testing::Test {
       return yes();
     };
   }
-  void TearDown() override { group_list_intake::resetHooks(); }
+  void TearDown() override { tixo::chatlist::group_list_intake::resetHooks(); }
 
   static QCoro::Task<> picker(Intakes* self, QList<Json> maps) {
     self->pickers.push_back(maps);
@@ -242,28 +242,28 @@ class GroupListPhone : public GroupListScreen {
  protected:
   void SetUp() override {
     GroupListScreen::SetUp();
-    auto& h = group_list_intake::hooks();
+    auto& h = tixo::chatlist::group_list_intake::hooks();
     h.shareToFriend = [this](QWidget* over, QList<Json> maps) -> QCoro::Task<> {
       shareContext = over;
       shared.push_back(std::move(maps));
       return nothingToDo();
     };
     h.consumeInitial = [this] { ++consumed; };
-    h.subscribeSharedMedia = [this](group_list_intake::SharedBatchFn onBatch,
-                                    group_list_intake::SharedErrorFn) {
+    h.subscribeSharedMedia = [this](tixo::chatlist::group_list_intake::SharedBatchFn onBatch,
+                                    tixo::chatlist::group_list_intake::SharedErrorFn) {
       ++shareSubscriptions;
       deliverShare = std::move(onBatch);
-      return group_list_intake::Unsubscribe([this] { ++shareCancels; });
+      return tixo::chatlist::group_list_intake::Unsubscribe([this] { ++shareCancels; });
     };
     h.initialSharedMedia = []() -> QCoro::Task<QList<SharedItem>> { return launchBatch(); };
-    h.subscribeCallEvents = [this](group_list_intake::CallEventFn) {
+    h.subscribeCallEvents = [this](tixo::chatlist::group_list_intake::CallEventFn) {
       if (refuseCalls) throw std::runtime_error("no call screen");
       ++callSubscriptions;
-      return group_list_intake::Unsubscribe([this] { ++callCancels; });
+      return tixo::chatlist::group_list_intake::Unsubscribe([this] { ++callCancels; });
     };
   }
   void TearDown() override {
-    group_list_intake::resetHooks();
+    tixo::chatlist::group_list_intake::resetHooks();
     GroupListScreen::TearDown();
   }
   static QCoro::Task<> nothingToDo() { co_return; }
@@ -271,7 +271,7 @@ class GroupListPhone : public GroupListScreen {
 
   QWidget* shareContext = nullptr;
   std::vector<QList<Json>> shared;
-  group_list_intake::SharedBatchFn deliverShare;
+  tixo::chatlist::group_list_intake::SharedBatchFn deliverShare;
   int consumed = 0;
   int shareSubscriptions = 0;
   int shareCancels = 0;
@@ -340,7 +340,8 @@ class GroupListNetwork : public GroupListScreen {
  protected:
   void SetUp() override {
     GroupListScreen::SetUp();
-    group_list::hooks().messageUpdate = [this](QString description) -> QCoro::Task<ChatMessageList> {
+    tixo::chatlist::group_list::hooks().messageUpdate =
+        [this](QString description) -> QCoro::Task<ChatMessageList> {
       fetches << description;
       return noMessages();
     };

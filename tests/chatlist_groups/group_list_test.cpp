@@ -60,7 +60,7 @@ TEST(GroupOrder, NewestMessageFirstStableAndWithoutGroupZero) {
                                         roomWithLast("r3", "D", "900"), roomWithLast("r4", "C", nullptr),
                                         roomWithLast("r5", "A", "temporary_code1")};
   // A (unparsable code) and C (no messages) both count 0 and keep their order.
-  EXPECT_EQ(codes(group_list::orderGroups(groups, rooms)), (QStringList{"D", "B", "A", "C"}));
+  EXPECT_EQ(codes(tixo::chatlist::group_list::orderGroups(groups, rooms)), (QStringList{"D", "B", "A", "C"}));
 }
 
 TEST(GroupOrder, CardWidthFormula) {
@@ -72,7 +72,7 @@ TEST(GroupOrder, CardWidthFormula) {
   // 700: c = 3, m = 52 -> 216, no shortfall.
   // 1000: c = 5, m = 62 -> 187.6, shortfall 1000 - 40 - 32 - 875 = 53 -> none.
   for (const Case& c : {Case{390, 173}, Case{700, 216}, Case{1000, 187.6}})
-    EXPECT_NEAR(group_list::nominalCardWidth(c.width), c.expected, 1e-9) << c.width;
+    EXPECT_NEAR(tixo::chatlist::group_list::nominalCardWidth(c.width), c.expected, 1e-9) << c.width;
 }
 
 TEST_F(GroupListScreen, SendsGroupListPresenceOnShow) {
@@ -110,7 +110,7 @@ TEST_F(GroupListScreen, AddGroupCardOpensSearchAndUnknownGroupNothing) {
   auto unknown = view.moveToGroup(group("ZZ", "gone"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return unknown.isReady(); }));
   EXPECT_TRUE(nav.stackNames().isEmpty());
-  auto add = view.moveToGroup(group_list::makeAddGroupCard());
+  auto add = view.moveToGroup(tixo::chatlist::group_list::makeAddGroupCard());
   ASSERT_TRUE(tixo::test::waitUntil([&] { return add.isReady(); }));
   EXPECT_EQ(nav.stackNames(), QStringList{"SearchVekoScreen"});
 }
@@ -144,7 +144,9 @@ TEST_F(GroupListScreen, RendersDemoLikeList) {
                                                       {"topright", "#ff2c6bb0"},
                                                       {"bottomleft", "#ffd7e8f8"},
                                                       {"bottomright", "#ff8fb8e0"}};
-  group_card::cornerSampler() = [](QString) -> QCoro::Task<QMap<QString, QColor>> { return failSample(); };
+  tixo::chatlist::group_card::cornerSampler() = [](QString) -> QCoro::Task<QMap<QString, QColor>> {
+    return failSample();
+  };
   VekoGroupListView view;
   view.resize(700, 900);
   view.show();
@@ -157,7 +159,7 @@ TEST_F(GroupListScreen, RendersDemoLikeList) {
   view.setListMode(true);
   EXPECT_TRUE(view.cards().isEmpty());
   EXPECT_TRUE(view.grab().save(dir + QStringLiteral("/group_list_rows.png")));
-  group_card::resetCornerSampler();
+  tixo::chatlist::group_card::resetCornerSampler();
 }
 
 }  // namespace

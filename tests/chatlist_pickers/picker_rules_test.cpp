@@ -9,12 +9,12 @@
 namespace pickers_test {
 namespace {
 
-using picker_rules::PickerKind;
+using tixo::chatlist::picker_rules::PickerKind;
 
 class PickerRules : public PickersTest {};
 
-picker_rules::CandidateSource sourceFor(const GroupMainPtr& group) {
-  picker_rules::CandidateSource s;
+tixo::chatlist::picker_rules::CandidateSource sourceFor(const GroupMainPtr& group) {
+  tixo::chatlist::picker_rules::CandidateSource s;
   s.me = holder().userinfo;
   s.groupCode = group->groupCode;
   for (const VekoChatDataPtr& c : holder().getChatDataByGroupInfo(*group)) s.rooms << c->roomInfo();
@@ -37,7 +37,8 @@ TEST_P(CandidatesByType, OfferedMembers) {
   const TypeCase& c = GetParam();
   me_->userType = QString::fromLatin1(c.type);
   me_->relationUserCodes = c.relations;
-  const QList<UserPtr> offered = picker_rules::candidates(PickerKind::newChat, sourceFor(group_));
+  const QList<UserPtr> offered =
+      tixo::chatlist::picker_rules::candidates(PickerKind::newChat, sourceFor(group_));
   EXPECT_EQ(sorted(codesOf(offered)), sorted(c.offered));
 }
 
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PickerRules, AMemberWhoLeftTheGroupIsOfferedAsAnUnknownAssociate) {
-  const QList<UserPtr> offered = picker_rules::candidates(PickerKind::newChat, sourceFor(group_));
+  const QList<UserPtr> offered =
+      tixo::chatlist::picker_rules::candidates(PickerKind::newChat, sourceFor(group_));
   UserPtr leaver;
   for (const UserPtr& u : offered)
     if (u->userCode == kLeaver) leaver = u;
@@ -69,26 +71,29 @@ TEST_F(PickerRules, TheSupportUserIsOfferedThePooledMembersOfTheGroup) {
   retired->del_yn = QStringLiteral("Y");
   holder().userPool.append(retired);
   const QStringList everyone{"11", "21", "22", "23", "31", "32", "41"};
-  EXPECT_EQ(sorted(codesOf(picker_rules::candidates(PickerKind::newChat, sourceFor(group_)))),
+  EXPECT_EQ(sorted(codesOf(tixo::chatlist::picker_rules::candidates(PickerKind::newChat, sourceFor(group_)))),
             sorted(everyone));
   // The invite and user pickers offer the deleted ones too.
-  EXPECT_EQ(sorted(codesOf(picker_rules::candidates(PickerKind::inviteMembers, sourceFor(group_)))),
-            sorted(everyone + QStringList{"60"}));
+  EXPECT_EQ(
+      sorted(codesOf(tixo::chatlist::picker_rules::candidates(PickerKind::inviteMembers, sourceFor(group_)))),
+      sorted(everyone + QStringList{"60"}));
 }
 
 TEST_F(PickerRules, ExclusionsOfTheInviteAndUserPickers) {
-  picker_rules::Exclusions room;
+  tixo::chatlist::picker_rules::Exclusions room;
   room.memberCodes = {"21", "11"};
-  EXPECT_EQ(sorted(codesOf(picker_rules::candidates(PickerKind::inviteMembers, sourceFor(group_), room))),
+  EXPECT_EQ(sorted(codesOf(tixo::chatlist::picker_rules::candidates(PickerKind::inviteMembers,
+                                                                    sourceFor(group_), room))),
             sorted({"50", "22", "23", "31", "32", "41"}));
-  picker_rules::Exclusions role;
+  tixo::chatlist::picker_rules::Exclusions role;
   role.userTypes = {"2", "3"};
   role.userCodes = {"11"};
   // Students and guardians are never offered (the leaver reads as a guardian).
-  EXPECT_EQ(sorted(codesOf(picker_rules::candidates(PickerKind::pickUser, sourceFor(group_), role))),
+  EXPECT_EQ(sorted(codesOf(
+                tixo::chatlist::picker_rules::candidates(PickerKind::pickUser, sourceFor(group_), role))),
             sorted({"41"}));
   // The new-chat picker takes no exclusions.
-  EXPECT_EQ(picker_rules::candidates(PickerKind::newChat, sourceFor(group_), room).size(), 8);
+  EXPECT_EQ(tixo::chatlist::picker_rules::candidates(PickerKind::newChat, sourceFor(group_), room).size(), 8);
 }
 
 TEST_F(PickerRules, RowTextsOfGuardiansForTeachersAndOthers) {
@@ -101,27 +106,28 @@ TEST_F(PickerRules, RowTextsOfGuardiansForTeachersAndOthers) {
     return getUserNameFromInfomation(holder().PickUserFromPool(kGroup, code));
   };
 
-  const picker_rules::RowTexts two = picker_rules::rowTexts(*guardian, *me_);
+  const tixo::chatlist::picker_rules::RowTexts two = tixo::chatlist::picker_rules::rowTexts(*guardian, *me_);
   EXPECT_EQ(two.title, name(kGuardian1) + QStringLiteral(" - 보호자"));
   // Related users come sorted by name: 이서준 before 최지우.
   EXPECT_EQ(two.description, name(kStudent1) + QStringLiteral(" 외 1명 학생 의 보호자"));
-  EXPECT_EQ(two.titleColor, QColor::fromRgba(picker_rules::kGuardianTitleColor));
-  EXPECT_EQ(two.descriptionColor, QColor::fromRgba(picker_rules::kDescriptionColor));
+  EXPECT_EQ(two.titleColor, QColor::fromRgba(tixo::chatlist::picker_rules::kGuardianTitleColor));
+  EXPECT_EQ(two.descriptionColor, QColor::fromRgba(tixo::chatlist::picker_rules::kDescriptionColor));
 
-  const picker_rules::RowTexts one = picker_rules::rowTexts(*linked, *me_);
+  const tixo::chatlist::picker_rules::RowTexts one = tixo::chatlist::picker_rules::rowTexts(*linked, *me_);
   EXPECT_EQ(one.title, name(QStringLiteral("33")) + QStringLiteral(" - 연계사용자"));
   EXPECT_EQ(one.description, name(kTeacher2) + QStringLiteral(" 과 연계사용자"));
 
-  const picker_rules::RowTexts none = picker_rules::rowTexts(*lonely, *me_);
+  const tixo::chatlist::picker_rules::RowTexts none = tixo::chatlist::picker_rules::rowTexts(*lonely, *me_);
   EXPECT_EQ(none.title, name(kGuardian2));
   EXPECT_EQ(none.description, QStringLiteral("등록된 자녀 및 연계사용자가 없습니다."));
-  EXPECT_EQ(none.descriptionColor, QColor::fromRgba(picker_rules::kWarningColor));
+  EXPECT_EQ(none.descriptionColor, QColor::fromRgba(tixo::chatlist::picker_rules::kWarningColor));
 
   me_->userType = QStringLiteral("2");
-  const picker_rules::RowTexts plain = picker_rules::rowTexts(*guardian, *me_);
+  const tixo::chatlist::picker_rules::RowTexts plain =
+      tixo::chatlist::picker_rules::rowTexts(*guardian, *me_);
   EXPECT_EQ(plain.title, name(kGuardian1));
   EXPECT_EQ(plain.description, guardian->userDesc);
-  EXPECT_EQ(plain.titleColor, QColor::fromRgba(picker_rules::kTitleColor));
+  EXPECT_EQ(plain.titleColor, QColor::fromRgba(tixo::chatlist::picker_rules::kTitleColor));
 }
 
 TEST_F(PickerRules, RowTextsOfGuardiansReadInEnglishForAnEnglishUser) {
@@ -133,18 +139,18 @@ TEST_F(PickerRules, RowTextsOfGuardiansReadInEnglishForAnEnglishUser) {
   const auto name = [](const QString& code) {
     return getUserNameFromInfomation(holder().PickUserFromPool(kGroup, code));
   };
-  const picker_rules::RowTexts two = picker_rules::rowTexts(*guardian, *me_);
+  const tixo::chatlist::picker_rules::RowTexts two = tixo::chatlist::picker_rules::rowTexts(*guardian, *me_);
   EXPECT_EQ(two.title, name(kGuardian1) + QStringLiteral(" - Guardian"));
   EXPECT_EQ(two.description,
             QStringLiteral("Guardian of ") + name(kStudent1) + QStringLiteral(" and 1 other student"));
-  const picker_rules::RowTexts one = picker_rules::rowTexts(*linked, *me_);
+  const tixo::chatlist::picker_rules::RowTexts one = tixo::chatlist::picker_rules::rowTexts(*linked, *me_);
   EXPECT_EQ(one.title, name(QStringLiteral("33")) + QStringLiteral(" - Linked User"));
   EXPECT_EQ(one.description, QStringLiteral("Linked user of ") + name(kTeacher2));
 }
 
 TEST_F(PickerRules, SearchNeedsEveryWordAndOrderIsByUserName) {
   QList<UserPtr> members = school_;
-  picker_rules::sortByUserName(members);
+  tixo::chatlist::picker_rules::sortByUserName(members);
   QStringList names;
   for (const UserPtr& u : members) names << u->userName;
   EXPECT_EQ(names, (QStringList{"강보호", "박지훈", "윤보호", "이서준", "정민서", "최지우", "홍기타"}));
@@ -160,15 +166,17 @@ TEST_F(PickerRules, SearchNeedsEveryWordAndOrderIsByUserName) {
       {"보호 박", {}},        {"없는", {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(sorted(codesOf(picker_rules::search(school_, QString::fromUtf8(c.text)))), sorted(c.found))
+    EXPECT_EQ(sorted(codesOf(tixo::chatlist::picker_rules::search(school_, QString::fromUtf8(c.text)))),
+              sorted(c.found))
         << c.text;
 }
 
 TEST_F(PickerRules, TheUserPickerHandsOverInNameOrderWhateverThePickingOrder) {
   QList<UserPtr> all = school_;
-  picker_rules::sortByUserName(all);
+  tixo::chatlist::picker_rules::sortByUserName(all);
   // Picked as 최지우, 강보호, 박지훈.
-  const QList<UserPtr> picked = picker_rules::pickedUsers(all, {kStudent2, kGuardian1, kTeacher2});
+  const QList<UserPtr> picked =
+      tixo::chatlist::picker_rules::pickedUsers(all, {kStudent2, kGuardian1, kTeacher2});
   EXPECT_EQ(codesOf(picked), (QStringList{kGuardian1, kTeacher2, kStudent2}));
 }
 
@@ -180,7 +188,7 @@ struct OneToOneCase {
   const char* left1;
   const char* left2;
   bool held;
-  picker_rules::OneToOne outcome;
+  tixo::chatlist::picker_rules::OneToOne outcome;
 };
 
 class OneToOneOutcomes : public PickersTest, public ::testing::WithParamInterface<OneToOneCase> {};
@@ -191,33 +199,37 @@ TEST_P(OneToOneOutcomes, ByTheViewersOwnLeftFlag) {
   r.roomCode = QString::fromLatin1(c.code);
   r.privateInformation = tixo::Json{
       {"usercode1", c.user1}, {"usercode2", c.user2}, {"urdelyn1", c.left1}, {"urdelyn2", c.left2}};
-  EXPECT_EQ(picker_rules::oneToOneOutcome(r, kMe, c.held), c.outcome);
+  EXPECT_EQ(tixo::chatlist::picker_rules::oneToOneOutcome(r, kMe, c.held), c.outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, OneToOneOutcomes,
-    ::testing::Values(
-        OneToOneCase{"none_yet", "0", "", "", "", "", false, picker_rules::OneToOne::openNew},
-        OneToOneCase{"held_and_in", "55", "7", "20", "N", "N", true, picker_rules::OneToOne::jump},
-        // The other participant left: the viewer is still in and jumps.
-        OneToOneCase{"partner_left", "55", "20", "7", "Y", "N", true, picker_rules::OneToOne::jump},
-        OneToOneCase{"viewer_left_second", "55", "20", "7", "N", "Y", true, picker_rules::OneToOne::openHeld},
-        OneToOneCase{"viewer_left_first", "55", "7", "20", "Y", "N", true, picker_rules::OneToOne::openHeld},
-        // A room the client does not hold opens as new with its code.
-        OneToOneCase{"not_held", "55", "7", "20", "N", "N", false, picker_rules::OneToOne::openHeld}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rooms, OneToOneOutcomes,
+                         ::testing::Values(OneToOneCase{"none_yet", "0", "", "", "", "", false,
+                                                        tixo::chatlist::picker_rules::OneToOne::openNew},
+                                           OneToOneCase{"held_and_in", "55", "7", "20", "N", "N", true,
+                                                        tixo::chatlist::picker_rules::OneToOne::jump},
+                                           // The other participant left: the viewer is still in and jumps.
+                                           OneToOneCase{"partner_left", "55", "20", "7", "Y", "N", true,
+                                                        tixo::chatlist::picker_rules::OneToOne::jump},
+                                           OneToOneCase{"viewer_left_second", "55", "20", "7", "N", "Y", true,
+                                                        tixo::chatlist::picker_rules::OneToOne::openHeld},
+                                           OneToOneCase{"viewer_left_first", "55", "7", "20", "Y", "N", true,
+                                                        tixo::chatlist::picker_rules::OneToOne::openHeld},
+                                           // A room the client does not hold opens as new with its code.
+                                           OneToOneCase{"not_held", "55", "7", "20", "N", "N", false,
+                                                        tixo::chatlist::picker_rules::OneToOne::openHeld}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PickerRules, TheThreeCompletionPayloads) {
   // A jump into a held room: the notification payload, keys in order.
-  EXPECT_EQ(picker_rules::jumpPayload(kGroup, QStringLiteral("55")),
+  EXPECT_EQ(tixo::chatlist::picker_rules::jumpPayload(kGroup, QStringLiteral("55")),
             QStringLiteral(R"({"click_action":"","groupCode":"3","roomCode":"55","msgType":"instant",)"
                            R"("msgCode":"","pageRoute":"","analytics_label":""})"));
 
   const UserPtr other = holder().PickUserFromPool(kGroup, kStudent1);
   // A one-to-one room the server does not have yet.
   RoomMainPtr none = RoomMain::fromJson(tixo::Json{{"roomcode", "0"}});
-  VekoChatDataPtr pair =
-      picker_rules::newConversation(kGroup, QStringLiteral("3"), none, {me_, other}, me_->userCode);
+  VekoChatDataPtr pair = tixo::chatlist::picker_rules::newConversation(kGroup, QStringLiteral("3"), none,
+                                                                       {me_, other}, me_->userCode);
   RoomMainPtr r = pair->storedRoomInfo();
   EXPECT_EQ(r->roomCode, QStringLiteral("0"));
   EXPECT_EQ(r->privateType, QStringLiteral("3"));
@@ -237,15 +249,15 @@ TEST_F(PickerRules, TheThreeCompletionPayloads) {
       {"private", "3"},
       {"private_information",
        {{"roomcode", "55"}, {"usercode1", "7"}, {"usercode2", "21"}, {"urdelyn1", "Y"}, {"urdelyn2", "N"}}}});
-  VekoChatDataPtr again =
-      picker_rules::newConversation(kGroup, QStringLiteral("3"), left, {me_, other}, me_->userCode);
+  VekoChatDataPtr again = tixo::chatlist::picker_rules::newConversation(kGroup, QStringLiteral("3"), left,
+                                                                        {me_, other}, me_->userCode);
   EXPECT_EQ(again->storedRoomInfo()->roomCode, QStringLiteral("55"));
   EXPECT_EQ(tixo::valueText(again->storedRoomInfo()->privateInformation, "roomcode"), QStringLiteral("55"));
 
   // Several people: a room of several members, the viewer first.
   const UserPtr third = holder().PickUserFromPool(kGroup, kStudent2);
-  VekoChatDataPtr many =
-      picker_rules::newConversation(kGroup, QStringLiteral("0"), nullptr, {me_, other, third}, me_->userCode);
+  VekoChatDataPtr many = tixo::chatlist::picker_rules::newConversation(kGroup, QStringLiteral("0"), nullptr,
+                                                                       {me_, other, third}, me_->userCode);
   RoomMainPtr m = many->storedRoomInfo();
   EXPECT_EQ(m->roomCode, QStringLiteral("0"));
   EXPECT_EQ(m->privateType, QStringLiteral("0"));
@@ -258,13 +270,13 @@ TEST_F(PickerRules, TheThreeCompletionPayloads) {
 TEST_F(PickerRules, AMemberGridOfTwelveIsFiveFiveTwo) {
   QList<UserPtr> twelve;
   for (int i = 0; i < 12; ++i) twelve << member(kGroup, QString::number(100 + i));
-  EXPECT_EQ(picker_rules::gridRowCount(12), 3);
-  EXPECT_EQ(picker_rules::gridRow(twelve, 0).size(), 5);
-  EXPECT_EQ(picker_rules::gridRow(twelve, 1).size(), 5);
-  EXPECT_EQ(codesOf(picker_rules::gridRow(twelve, 2)), (QStringList{"110", "111"}));
-  EXPECT_TRUE(picker_rules::gridRow(twelve, 3).isEmpty());
-  EXPECT_EQ(picker_rules::gridRowCount(0), 0);
-  EXPECT_EQ(picker_rules::gridRowCount(5), 1);
+  EXPECT_EQ(tixo::chatlist::picker_rules::gridRowCount(12), 3);
+  EXPECT_EQ(tixo::chatlist::picker_rules::gridRow(twelve, 0).size(), 5);
+  EXPECT_EQ(tixo::chatlist::picker_rules::gridRow(twelve, 1).size(), 5);
+  EXPECT_EQ(codesOf(tixo::chatlist::picker_rules::gridRow(twelve, 2)), (QStringList{"110", "111"}));
+  EXPECT_TRUE(tixo::chatlist::picker_rules::gridRow(twelve, 3).isEmpty());
+  EXPECT_EQ(tixo::chatlist::picker_rules::gridRowCount(0), 0);
+  EXPECT_EQ(tixo::chatlist::picker_rules::gridRowCount(5), 1);
 }
 
 }  // namespace

@@ -19,12 +19,13 @@ class PickerSheets : public PickersTest {
  protected:
   // Opens the new-chat picker; what it hands over lands in created_.
   VekoCreateChatView* openNewChat() {
-    tixo::detach(chat_pickers::showNewChatPicker(group_,
-                                                 [this](VekoChatDataPtr chat) -> QCoro::Task<> {
-                                                   created_ << chat;
-                                                   co_return;
-                                                 }),
-                 QStringLiteral("test new chat"));
+    tixo::detach(
+        tixo::widgets::chat_pickers::showNewChatPicker(group_,
+                                                       [this](VekoChatDataPtr chat) -> QCoro::Task<> {
+                                                         created_ << chat;
+                                                         co_return;
+                                                       }),
+        QStringLiteral("test new chat"));
     return shownPicker<VekoCreateChatView>();
   }
   bool closed() {
@@ -86,7 +87,7 @@ TEST_F(PickerSheets, AHeldRoomTheViewerIsInIsJumpedInto) {
   tixo::detach(picker->complete(), QStringLiteral("test"));
   ASSERT_TRUE(closed());
   ASSERT_TRUE(until([&] { return jumps_.size() == 1; }));
-  EXPECT_EQ(jumps_.first(), picker_rules::jumpPayload(kGroup, QStringLiteral("55")) +
+  EXPECT_EQ(jumps_.first(), tixo::chatlist::picker_rules::jumpPayload(kGroup, QStringLiteral("55")) +
                                 QStringLiteral("|_complete_makeChat()"));
   EXPECT_TRUE(created_.isEmpty());
 }
@@ -200,11 +201,11 @@ TEST_F(PickerSheets, TheInvitePickerOffersNobodyPresentAndHandsCodesInPickingOrd
   RoomMainPtr r = room({.code = "300", .type = "2", .members = {"7", "11", "22"}});
   VekoChatDataPtr chat = chatOf(r);
   QList<QStringList> invited;
-  tixo::detach(chat_pickers::showInvitePicker(group_, chat, r->memberCodes,
-                                              [&invited](QStringList codes) -> QCoro::Task<> {
-                                                invited << codes;
-                                                co_return;
-                                              }),
+  tixo::detach(tixo::widgets::chat_pickers::showInvitePicker(group_, chat, r->memberCodes,
+                                                             [&invited](QStringList codes) -> QCoro::Task<> {
+                                                               invited << codes;
+                                                               co_return;
+                                                             }),
                QStringLiteral("test invite"));
   auto* picker = shownPicker<VekoChatInviteMembersView>();
   ASSERT_NE(picker, nullptr);
@@ -244,8 +245,8 @@ TEST_F(PickerSheets, TheInvitationControlIsForAdministratorsAndTeachersOnly) {
   me_->userType = QStringLiteral("2");
   group_->isGroupAdmin = false;
   RoomMainPtr r = room({.code = "300", .type = "2", .members = {"7"}});
-  tixo::detach(chat_pickers::showInvitePicker(group_, chatOf(r), r->memberCodes,
-                                              [](QStringList) -> QCoro::Task<> { co_return; }),
+  tixo::detach(tixo::widgets::chat_pickers::showInvitePicker(group_, chatOf(r), r->memberCodes,
+                                                             [](QStringList) -> QCoro::Task<> { co_return; }),
                QStringLiteral("test invite"));
   auto* picker = shownPicker<VekoChatInviteMembersView>();
   ASSERT_NE(picker, nullptr);
@@ -255,8 +256,8 @@ TEST_F(PickerSheets, TheInvitationControlIsForAdministratorsAndTeachersOnly) {
 TEST_F(PickerSheets, TheInvitationControlOpensTheRoomsInvitationPage) {
   group_->type = GroupType::SCH_HIGH;
   RoomMainPtr r = room({.code = "300", .type = "2", .members = {"7"}});
-  tixo::detach(chat_pickers::showInvitePicker(group_, chatOf(r), r->memberCodes,
-                                              [](QStringList) -> QCoro::Task<> { co_return; }),
+  tixo::detach(tixo::widgets::chat_pickers::showInvitePicker(group_, chatOf(r), r->memberCodes,
+                                                             [](QStringList) -> QCoro::Task<> { co_return; }),
                QStringLiteral("test invite"));
   auto* picker = shownPicker<VekoChatInviteMembersView>();
   ASSERT_NE(picker, nullptr);
@@ -275,12 +276,12 @@ TEST_F(PickerSheets, TheInvitationControlOpensTheRoomsInvitationPage) {
 TEST_F(PickerSheets, AFailedInvitationKeepsTheSheetOpenWithItsPicks) {
   RoomMainPtr r = room({.code = "300", .type = "2", .members = {"7"}});
   int calls = 0;
-  tixo::detach(chat_pickers::showInvitePicker(group_, chatOf(r), r->memberCodes,
-                                              [&calls](QStringList) -> QCoro::Task<> {
-                                                ++calls;
-                                                throw std::runtime_error("refused");
-                                                co_return;
-                                              }),
+  tixo::detach(tixo::widgets::chat_pickers::showInvitePicker(group_, chatOf(r), r->memberCodes,
+                                                             [&calls](QStringList) -> QCoro::Task<> {
+                                                               ++calls;
+                                                               throw std::runtime_error("refused");
+                                                               co_return;
+                                                             }),
                QStringLiteral("test invite"));
   auto* picker = shownPicker<VekoChatInviteMembersView>();
   ASSERT_NE(picker, nullptr);
@@ -295,8 +296,8 @@ TEST_F(PickerSheets, TheUserPickerStartsUncheckedAndHandsOverInNameOrder) {
   // Marks an earlier list left behind.
   marks().updateCheckState(kTeacher2, true);
   QList<QList<UserPtr>> handed;
-  tixo::detach(chat_pickers::showUserPicker(group_, [&handed](QList<UserPtr> users) { handed << users; }, {},
-                                            {QStringLiteral("2")}),
+  tixo::detach(tixo::widgets::chat_pickers::showUserPicker(
+                   group_, [&handed](QList<UserPtr> users) { handed << users; }, {}, {QStringLiteral("2")}),
                QStringLiteral("test pick"));
   auto* picker = shownPicker<VekoPickUserView>();
   ASSERT_NE(picker, nullptr);

@@ -116,21 +116,21 @@ class PickersTest : public PoolsTest {
     frame_->resize(390, 760);
     frame_->show();
     nav_->push(tixo::test::screenNamed(QStringLiteral("root")));  // the screen the pickers open over
-    chat_pickers::installPickerScreens();
+    tixo::widgets::chat_pickers::installPickerScreens();
     installMemberListScreen();
-    api_chatDrive::hooks().showAlert = [this](QObject*, std::optional<QString> title,
-                                              QString text) -> QCoro::Task<> {
+    tixo::socket::api_chatDrive::hooks().showAlert = [this](QObject*, std::optional<QString> title,
+                                                            QString text) -> QCoro::Task<> {
       alerts_ << title.value_or(QString()) + u'|' + text;
       co_return;
     };
-    holder_hooks::setMoveToCIF([this](QString payload, QString description) -> QCoro::Task<> {
+    tixo::state::holder_hooks::setMoveToCIF([this](QString payload, QString description) -> QCoro::Task<> {
       jumps_ << payload + u'|' + description;
       co_return;
     });
   }
   void TearDown() override {
-    holder_hooks::setMoveToCIF({});
-    api_chatDrive::resetHooks();
+    tixo::state::holder_hooks::setMoveToCIF({});
+    tixo::socket::api_chatDrive::resetHooks();
     tixo::shell::setNavigator(nullptr);
     EXPECT_TRUE(tixo::test::disposeSocketService());
     nav_.reset();

@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Records what the list asks of the multi-window facility.
-class RecordingSubWindows : public box_sub_window::SubWindows {
+class RecordingSubWindows : public tixo::chatlist::box_sub_window::SubWindows {
  public:
   QStringList calls;
   QStringList arguments;
@@ -84,15 +84,15 @@ class ChatListTopBar : public PickersTest {
  protected:
   void SetUp() override {
     PickersTest::SetUp();
-    chat_list_hooks::setSendPresence([](Json) -> QCoro::Task<bool> { co_return true; });
+    tixo::chatlist::chat_list_hooks::setSendPresence([](Json) -> QCoro::Task<bool> { co_return true; });
     (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = "personal_chatlist";
-    box_sub_window::setSubWindows(&windows_);
+    tixo::chatlist::box_sub_window::setSubWindows(&windows_);
     group_->groupName = QStringLiteral("타익소 데모중학교");
     group_->type = GroupType::SCH_MIDDLE;
   }
   void TearDown() override {
-    box_sub_window::setSubWindows(nullptr);
-    chat_list_hooks::setSendPresence({});
+    tixo::chatlist::box_sub_window::setSubWindows(nullptr);
+    tixo::chatlist::chat_list_hooks::setSendPresence({});
     PickersTest::TearDown();
   }
   VekoChatListView* openList(VEKOROOMTYPE type) {
@@ -146,7 +146,7 @@ TEST_F(ChatListTopBar, TheSearchButtonOpensAndClosesTheSearchBar) {
 
 TEST_F(ChatListTopBar, TheBoxWindowsStartArgumentAndFrame) {
   group_->groupImageData = Json{{"r", 1}};
-  const Json arg = box_sub_window::startArgument(*group_, *me_);
+  const Json arg = tixo::chatlist::box_sub_window::startArgument(*group_, *me_);
   std::vector<std::string> keys;
   for (const auto& [k, v] : arg.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"args1", "args2", "args3", "business"}));
@@ -169,8 +169,8 @@ TEST_F(ChatListTopBar, TheBoxWindowsStartArgumentAndFrame) {
   EXPECT_EQ(back->groupName, group_->groupName);
   EXPECT_EQ(User::fromJson(arg["args3"]["userinfo"])->userCode, kMe);
 
-  EXPECT_EQ(box_sub_window::kFrame, QRect(0, 0, 1440, 1024));
-  EXPECT_EQ(box_sub_window::kMinimumSize, QSize(960, 512));
+  EXPECT_EQ(tixo::chatlist::box_sub_window::kFrame, QRect(0, 0, 1440, 1024));
+  EXPECT_EQ(tixo::chatlist::box_sub_window::kMinimumSize, QSize(960, 512));
 }
 
 TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
@@ -240,7 +240,7 @@ TEST_F(ChatListTopBar, ARefusedWindowIsLoggedAndTheListStaysUsable) {
 }
 
 TEST_F(ChatListTopBar, WithoutTheFacilityTheBoxTapIsLoggedAndDropped) {
-  box_sub_window::setSubWindows(nullptr);  // the engine's: no host runs this test
+  tixo::chatlist::box_sub_window::setSubWindows(nullptr);  // the engine's: no host runs this test
   installChatListScreens();
   VekoChatListView* list = openList(VEKOROOMTYPE::public_);
   tixo::detach(list->state()->onBoxEvent(), QStringLiteral("test"));
@@ -356,7 +356,7 @@ TEST_F(ChatListTopBar, TheAttendanceButtonByGroupKindStaffAndPlatform) {
   for (const Case& c : cases) {
     group_->type = c.type;
     EXPECT_EQ(ChatListState::showsAttendance(*group_, c.staff, c.desktop), c.shown)
-        << group_type::nameText(c.type).toStdString() << c.staff << c.desktop;
+        << tixo::models::group_type::nameText(c.type).toStdString() << c.staff << c.desktop;
     if (c.shown) {
       EXPECT_EQ(ChatListState::attendanceLabel(*group_), QString::fromUtf8(c.label));
     }

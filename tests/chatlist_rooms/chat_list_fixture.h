@@ -38,11 +38,11 @@ class ChatListRooms : public PoolsTest {
   void SetUp() override {
     PoolsTest::SetUp();
     tixo::shell::setNavigator(&nav_);
-    chat_list_hooks::setSendPresence([this](Json map) -> QCoro::Task<bool> {
+    tixo::chatlist::chat_list_hooks::setSendPresence([this](Json map) -> QCoro::Task<bool> {
       presences_.append(map);
       co_return true;
     });
-    model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO([this](RoomMainPtr r) {
+    tixo::state::model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO([this](RoomMainPtr r) {
       announced_.append({r, server_.requestsTo("/updateuserroominformation").size()});
     });
     holder().setIsLoginState(true);
@@ -50,9 +50,9 @@ class ChatListRooms : public PoolsTest {
     onList();
   }
   void TearDown() override {
-    chat_list_hooks::setSendPresence({});
-    room_slide::setConfirmLeave({});
-    model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO({});
+    tixo::chatlist::chat_list_hooks::setSendPresence({});
+    tixo::chatlist::room_slide::setConfirmLeave({});
+    tixo::state::model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO({});
     tixo::shell::setNavigator(nullptr);
     PoolsTest::TearDown();
   }

@@ -15,19 +15,19 @@ class ChatListNetwork : public ChatListRooms {
   void SetUp() override {
     ChatListRooms::SetUp();
     tixo::platform::setConnectivity(&connectivity_);
-    chat_list_hooks::setNetworkAlert([this](QWidget* over, std::function<void()> closed) {
+    tixo::chatlist::chat_list_hooks::setNetworkAlert([this](QWidget* over, std::function<void()> closed) {
       alertedOver_ << over;
       closeAlert_ = std::move(closed);
     });
-    holder_hooks::setUpdateChatMessagePool(
+    tixo::state::holder_hooks::setUpdateChatMessagePool(
         [this](QString, QString description) -> QCoro::Task<ChatMessageList> {
           fetches_ << description;
           return none();
         });
   }
   void TearDown() override {
-    holder_hooks::setUpdateChatMessagePool({});
-    chat_list_hooks::setNetworkAlert({});
+    tixo::state::holder_hooks::setUpdateChatMessagePool({});
+    tixo::chatlist::chat_list_hooks::setNetworkAlert({});
     tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");
     ChatListRooms::TearDown();

@@ -28,12 +28,14 @@ TEST_F(ChatListRooms, OrderIsPinnedThenNewestWithUndatedLastAndDeletedGone) {
   const auto b = addPublic("b", {messageAt("4", "b", "2024-05-03 09:00:00.000Z")});
   const auto gone = addPublic("d", {messageAt("5", "d", "2024-06-01 09:00:00.000Z")});
   gone->storedRoomInfo()->isDeleted = true;
-  const auto ordered = chat_list::orderRooms({a, pinnedOld, pinnedEmpty, pinnedNew, empty, b, gone});
+  const auto ordered =
+      tixo::chatlist::chat_list::orderRooms({a, pinnedOld, pinnedEmpty, pinnedNew, empty, b, gone});
   EXPECT_EQ(codesOf(ordered), (QStringList{"p3", "p1", "p2", "b", "a", "e"}));
   // Equal times and rooms without messages keep their order.
   const auto twin = addPublic("t", {messageAt("6", "t", "2024-05-01 09:00:00.000Z")});
   const auto empty2 = addPublic("e2");
-  EXPECT_EQ(codesOf(chat_list::orderRooms({empty2, a, empty, twin})), (QStringList{"a", "t", "e2", "e"}));
+  EXPECT_EQ(codesOf(tixo::chatlist::chat_list::orderRooms({empty2, a, empty, twin})),
+            (QStringList{"a", "t", "e2", "e"}));
 }
 
 TEST_F(ChatListRooms, BaseSelectionOfEachListAndTheMemoRoomInEveryPersonalList) {
@@ -43,12 +45,14 @@ TEST_F(ChatListRooms, BaseSelectionOfEachListAndTheMemoRoomInEveryPersonalList) 
   memo->privateType = QStringLiteral("1");
   RoomMainPtr elsewhere = room({.code = "x", .type = "2", .group = "9"});
   for (const RoomMainPtr& r : {personal, memo, elsewhere}) holder().chatDataPersonal.append(chatOf(r));
-  EXPECT_EQ(codesOf(chat_list::baseSelection(holder().chatDataPublic, kGroup, VEKOROOMTYPE::public_)),
+  EXPECT_EQ(codesOf(tixo::chatlist::chat_list::baseSelection(holder().chatDataPublic, kGroup,
+                                                             VEKOROOMTYPE::public_)),
             QStringList{"pub"});
-  EXPECT_EQ(codesOf(chat_list::baseSelection(holder().chatDataPersonal, kGroup, VEKOROOMTYPE::personal)),
+  EXPECT_EQ(codesOf(tixo::chatlist::chat_list::baseSelection(holder().chatDataPersonal, kGroup,
+                                                             VEKOROOMTYPE::personal)),
             (QStringList{"per", "memo"}));
-  EXPECT_EQ(codesOf(chat_list::baseSelection(holder().chatDataPersonal, QStringLiteral("9"),
-                                             VEKOROOMTYPE::personal)),
+  EXPECT_EQ(codesOf(tixo::chatlist::chat_list::baseSelection(holder().chatDataPersonal, QStringLiteral("9"),
+                                                             VEKOROOMTYPE::personal)),
             (QStringList{"memo", "x"}));
 }
 
@@ -74,16 +78,17 @@ TEST_F(ChatListRooms, EveryWordMustMatchTheSameSideOfARoom) {
       {"nothing", {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(codesOf(chat_list::searchRooms(base, QString::fromUtf8(c.text))), c.expected) << c.text;
+    EXPECT_EQ(codesOf(tixo::chatlist::chat_list::searchRooms(base, QString::fromUtf8(c.text))), c.expected)
+        << c.text;
 }
 
 TEST_F(ChatListRooms, PinStoresItsPreferenceThenPostsTheFlagsThenAnnouncesTheRoom) {
   ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
   server_.setAnswer("/updateuserroominformation", FakeAnswer::json(R"([{"result":"ok"}])"));
   const auto chat = addPublic("101");
-  room_slide::pinAction(chat);
+  tixo::chatlist::room_slide::pinAction(chat);
   EXPECT_TRUE(chat->storedRoomInfo()->pined);
-  EXPECT_TRUE(room_prefs::storedPinned(kGroup, QStringLiteral("101")));
+  EXPECT_TRUE(tixo::chatlist::room_prefs::storedPinned(kGroup, QStringLiteral("101")));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !announced_.isEmpty(); }));
   const auto requests = requestsTo("updateuserroominformation");
   ASSERT_EQ(requests.size(), 1);
@@ -101,19 +106,20 @@ TEST_F(ChatListRooms, PinStoresItsPreferenceThenPostsTheFlagsThenAnnouncesTheRoo
   EXPECT_EQ(announced_.first().second, 1);  // announced after the request was answered
 
   // Muting a second time flips back and stores false.
-  room_slide::muteAction(chat);
-  room_slide::muteAction(chat);
+  tixo::chatlist::room_slide::muteAction(chat);
+  tixo::chatlist::room_slide::muteAction(chat);
   EXPECT_FALSE(chat->storedRoomInfo()->mute);
-  EXPECT_FALSE(room_prefs::storedMuted(kGroup, QStringLiteral("101")));
+  EXPECT_FALSE(tixo::chatlist::room_prefs::storedMuted(kGroup, QStringLiteral("101")));
 }
 
 TEST_F(ChatListRooms, LeaveRequestAndRoomListText) {
-  EXPECT_EQ(room_prefs::userRoomOurWithout(QStringLiteral("1,2,3,2"), QStringLiteral("2")),
+  EXPECT_EQ(tixo::chatlist::room_prefs::userRoomOurWithout(QStringLiteral("1,2,3,2"), QStringLiteral("2")),
             QStringLiteral("1,3,2"));
-  EXPECT_EQ(room_prefs::userRoomOurWithout(QStringLiteral("1,3"), QStringLiteral("9")),
+  EXPECT_EQ(tixo::chatlist::room_prefs::userRoomOurWithout(QStringLiteral("1,3"), QStringLiteral("9")),
             QStringLiteral("1,3"));
-  EXPECT_EQ(room_prefs::userRoomOurWithout(QString(), QStringLiteral("9")), QString());
-  const Json body = Json::parse(room_prefs::leaveRequestBody("7", "5", "1,3", "3").toStdString());
+  EXPECT_EQ(tixo::chatlist::room_prefs::userRoomOurWithout(QString(), QStringLiteral("9")), QString());
+  const Json body =
+      Json::parse(tixo::chatlist::room_prefs::leaveRequestBody("7", "5", "1,3", "3").toStdString());
   EXPECT_EQ(
       body.dump(),
       R"([{"editor":"7","roomcode":"5","userroomour":"1,3","groupcode":"3","usercode":"7","del_yn":"Y","message":""}])");
@@ -127,14 +133,14 @@ TEST_F(ChatListRooms, LeaveRemovesTheRoomLocallyEvenWithTheServerDown) {
   const VekoChatDataPtr chat = chatOf(r);
   holder().chatDataPersonal.append(chat);
 
-  room_slide::setConfirmLeave([](QWidget*) { return false; });  // "아니오"
-  run(room_slide::leaveAction(chat, nullptr, {}));
+  tixo::chatlist::room_slide::setConfirmLeave([](QWidget*) { return false; });  // "아니오"
+  run(tixo::chatlist::room_slide::leaveAction(chat, nullptr, {}));
   EXPECT_EQ(holder().chatDataPersonal.size(), 1);
   EXPECT_EQ(me_->userRoomOur, QStringLiteral("40,41"));
 
-  room_slide::setConfirmLeave([](QWidget*) { return true; });  // "나갈래요"
+  tixo::chatlist::room_slide::setConfirmLeave([](QWidget*) { return true; });  // "나갈래요"
   bool after = false;
-  run(room_slide::leaveAction(chat, nullptr, [&] { after = true; }));
+  run(tixo::chatlist::room_slide::leaveAction(chat, nullptr, [&] { after = true; }));
   EXPECT_TRUE(after);
   EXPECT_EQ(me_->userRoomOur, QStringLiteral("40"));
   EXPECT_EQ(holder().chatDataPersonal.size(), 0);
@@ -182,11 +188,11 @@ TEST_F(ChatListRooms, PresenceSignalNamesTheListAndIsHeldBackWhileAutoNavigating
 
 TEST_F(ChatListRooms, ConnectivityFetchesOnEveryConnectedMedium) {
   using K = tixo::platform::ConnectivityKind;
-  EXPECT_TRUE(chat_list::fetchesOnChange({K::wifi}));
-  EXPECT_TRUE(chat_list::fetchesOnChange({K::ethernet}));
-  EXPECT_TRUE(chat_list::fetchesOnChange({K::vpn}));
-  EXPECT_FALSE(chat_list::fetchesOnChange({K::none}));
-  EXPECT_FALSE(chat_list::fetchesOnChange({}));
+  EXPECT_TRUE(tixo::chatlist::chat_list::fetchesOnChange({K::wifi}));
+  EXPECT_TRUE(tixo::chatlist::chat_list::fetchesOnChange({K::ethernet}));
+  EXPECT_TRUE(tixo::chatlist::chat_list::fetchesOnChange({K::vpn}));
+  EXPECT_FALSE(tixo::chatlist::chat_list::fetchesOnChange({K::none}));
+  EXPECT_FALSE(tixo::chatlist::chat_list::fetchesOnChange({}));
 }
 
 TEST_F(ChatListRooms, MinuteTimerStopsForAPushedScreenAndRestartsWhenItCloses) {
@@ -259,7 +265,7 @@ TEST_F(ChatListRooms, TheLeaveAlertOffersNoBeforeLeave) {
     auto answer = std::make_shared<std::optional<bool>>();
     [[maybe_unused]] auto asking = [](QWidget* over,
                                       std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-      auto confirming = room_slide::confirmLeave(over);
+      auto confirming = tixo::chatlist::room_slide::confirmLeave(over);
       *out = co_await confirming;
     }(&window, answer);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return answer->has_value(); }));
@@ -275,7 +281,7 @@ TEST_F(ChatListRooms, TheLeaveAlertOffersNoBeforeLeave) {
 }
 
 TEST_F(ChatListRooms, ARowShowsWhatItsWidthAllows) {
-  chat_list_row::RowData row;
+  tixo::chatlist::chat_list_row::RowData row;
   row.title = QStringLiteral("2학년 3반");
   row.memberCount = 5;
   row.roomType = QStringLiteral("2");
@@ -286,7 +292,8 @@ TEST_F(ChatListRooms, ARowShowsWhatItsWidthAllows) {
     bool timeText;
   };
   for (const Case c : {Case{250, false, false}, Case{270, false, true}, Case{300, true, true}}) {
-    const chat_list_row::Geometry g = chat_list_row::geometryFor(row, QRectF(0, 0, c.width, 64));
+    const tixo::chatlist::chat_list_row::Geometry g =
+        tixo::chatlist::chat_list_row::geometryFor(row, QRectF(0, 0, c.width, 64));
     EXPECT_EQ(!g.memberBox.isEmpty(), c.memberBox) << c.width;
     EXPECT_EQ(!g.timeText.isEmpty(), c.timeText) << c.width;
     EXPECT_TRUE(g.layout.collage);
@@ -297,15 +304,15 @@ TEST_F(ChatListRooms, ARowShowsWhatItsWidthAllows) {
   // the collage.
   row.privateType = QStringLiteral("1");
   row.memberCount = 1;
-  EXPECT_TRUE(chat_list_row::geometryFor(row, QRectF(0, 0, 390, 64)).memberBox.isEmpty());
+  EXPECT_TRUE(tixo::chatlist::chat_list_row::geometryFor(row, QRectF(0, 0, 390, 64)).memberBox.isEmpty());
   row.memberCount = 5;
   row.overrideImage = QStringLiteral("/getimage?type=room&code=9");
-  EXPECT_FALSE(chat_list_row::geometryFor(row, QRectF(0, 0, 390, 64)).layout.collage);
+  EXPECT_FALSE(tixo::chatlist::chat_list_row::geometryFor(row, QRectF(0, 0, 390, 64)).layout.collage);
   EXPECT_EQ(VekoCountLabel::textFor(row.badge), QStringLiteral("+999"));
 }
 
 TEST_F(ChatListRooms, ARowPaintsItsCountInRed) {
-  chat_list_row::RowData row;
+  tixo::chatlist::chat_list_row::RowData row;
   row.title = QStringLiteral("공지방");
   row.description = QStringLiteral(
       "첫 줄입니다 그리고 아주 긴 설명이 이어져서 두 줄을 넘어가는 경우에도 말줄임으로 끝납니다");
@@ -319,15 +326,17 @@ TEST_F(ChatListRooms, ARowPaintsItsCountInRed) {
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
-    chat_list_row::paintRow(p, QRectF(image.rect()), row, false, nullptr);
+    tixo::chatlist::chat_list_row::paintRow(p, QRectF(image.rect()), row, false, nullptr);
   }
-  const chat_list_row::Geometry g = chat_list_row::geometryFor(row, QRectF(image.rect()));
+  const tixo::chatlist::chat_list_row::Geometry g =
+      tixo::chatlist::chat_list_row::geometryFor(row, QRectF(image.rect()));
   const QColor badge = image.pixelColor(g.badgeArea.center().toPoint() + QPoint(0, 4));
   EXPECT_GT(badge.red(), 200);
   EXPECT_LT(badge.green(), 80);
   EXPECT_FALSE(g.optionMark.isEmpty());  // members cannot write: the megaphone mark
   EXPECT_GT(image.pixelColor(g.optionMark.center().toPoint()).value(), 200) << "the white megaphone";
-  const QStringList lines = chat_list_row::descriptionLines(row.description, lib_veko_ui::vekoFont(12), 120);
+  const QStringList lines = tixo::chatlist::chat_list_row::descriptionLines(
+      row.description, tixo::widgets::lib_veko_ui::vekoFont(12), 120);
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
 }

@@ -17,7 +17,7 @@
 #include <QWheelEvent>
 
 using namespace chatlist_rooms_test;
-using slidable_row::Action;
+using tixo::widgets::slidable_row::Action;
 
 namespace {
 
@@ -57,12 +57,12 @@ class ChatListSlideTest : public ChatListRooms {
   void SetUp() override {
     ChatListRooms::SetUp();
     tixo::platform::setConnectivity(&connectivity_);
-    chat_list_hooks::setNetworkAlert([](QWidget*, std::function<void()>) {});
+    tixo::chatlist::chat_list_hooks::setNetworkAlert([](QWidget*, std::function<void()>) {});
     server_.setAnswer("/updateuserroominformation", FakeAnswer::json(R"([{"result":"ok"}])"));
   }
   void TearDown() override {
     view_.reset();
-    chat_list_hooks::setNetworkAlert({});
+    tixo::chatlist::chat_list_hooks::setNetworkAlert({});
     tixo::test::restoreTestConnectivity();
     ChatListRooms::TearDown();
   }
@@ -232,13 +232,13 @@ TEST_F(ChatListSlideTest, PinThenMuteFromThePaneStoreTheFlagsAndPinnedComesFirst
   EXPECT_EQ(view_->slide()->openRow(), -1);
   ASSERT_EQ(roomAt(0), QStringLiteral("old"));
   EXPECT_TRUE(view_->model()->roomAt(0)->storedRoomInfo()->pined);
-  EXPECT_TRUE(room_prefs::storedPinned(kGroup, QStringLiteral("old")));
+  EXPECT_TRUE(tixo::chatlist::room_prefs::storedPinned(kGroup, QStringLiteral("old")));
 
   slideOpen(0);
   click(viewport(), actionPoint(0, Action::mute));
   EXPECT_TRUE(view_->model()->roomAt(0)->storedRoomInfo()->mute);
-  EXPECT_TRUE(room_prefs::storedMuted(kGroup, QStringLiteral("old")));
-  EXPECT_FALSE(room_prefs::storedMuted(kGroup, QStringLiteral("new")));
+  EXPECT_TRUE(tixo::chatlist::room_prefs::storedMuted(kGroup, QStringLiteral("old")));
+  EXPECT_FALSE(tixo::chatlist::room_prefs::storedMuted(kGroup, QStringLiteral("new")));
   EXPECT_TRUE(tixo::test::waitUntil([&] { return requestsTo("updateuserroominformation").size() == 2; }));
   EXPECT_TRUE(nav_.stackNames().isEmpty());  // no action opened the room
 
@@ -279,7 +279,7 @@ TEST_F(ChatListSlideTest, LeaveFromThePaneAsksThenDropsThePersonalRoom) {
   show(VEKOROOMTYPE::personal);
   ASSERT_EQ(roomAt(0), QStringLiteral("41"));
   int asked = 0;
-  room_slide::setConfirmLeave([&](QWidget*) {
+  tixo::chatlist::room_slide::setConfirmLeave([&](QWidget*) {
     ++asked;
     return asked > 1;  // "아니오" first, "나갈래요" the second time
   });

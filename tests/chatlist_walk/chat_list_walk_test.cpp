@@ -365,7 +365,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   tixo::shell::wireApplicationServices();
   tixo::shell::installRouteTable();
   // The program's look, as its start applies it (menus included).
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+  tixo::widgets::lib_veko_ui::applyVekoTheme(tixo::widgets::lib_veko_ui::VekoThemeWidget(), *qApp);
   tixo::platform::installQtTranslations(QStringLiteral("ko"));
   ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
   // The offscreen platform has no tray: a recording one stands in for it.
@@ -650,7 +650,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
     const QRect r = rows->visualRect(model->index(row));
     return QPoint(r.left() + int(r.width() * share), r.center().y());
   };
-  auto actionPoint = [&](int row, slidable_row::Action action) {
+  auto actionPoint = [&](int row, tixo::widgets::slidable_row::Action action) {
     for (const auto& [a, rect] : personal->slide()->actionRects(row))
       if (a == action) return rect.center();
     return QPoint(-1, -1);
@@ -659,21 +659,25 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   ASSERT_EQ(personal->slide()->openRow(), 1);
   EXPECT_EQ(personal->state()->openSlideIndex(), 1);
   save(frame_.get(), QStringLiteral("walk_personal_slide_open_390.png"));
-  EXPECT_EQ(actionPoint(1, slidable_row::Action::mute), QPoint(-1, -1));  // the memo room cannot be muted
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, actionPoint(1, slidable_row::Action::pin));
+  EXPECT_EQ(actionPoint(1, tixo::widgets::slidable_row::Action::mute),
+            QPoint(-1, -1));  // the memo room cannot be muted
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                    actionPoint(1, tixo::widgets::slidable_row::Action::pin));
   ASSERT_EQ(roomOf(0)->roomCode, memoCode);
   EXPECT_TRUE(roomOf(0)->pined);
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return room_prefs::storedPinned(roomOf(0)->groupCode, memoCode); }));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return tixo::chatlist::room_prefs::storedPinned(roomOf(0)->groupCode, memoCode); }));
 
   // Then mute the one-to-one room, now second.
   dragLeft(viewport, rowPoint(1, 0.95), rowPoint(1, 0.2));
   ASSERT_EQ(personal->slide()->openRow(), 1);
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, actionPoint(1, slidable_row::Action::mute));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                    actionPoint(1, tixo::widgets::slidable_row::Action::mute));
   EXPECT_EQ(roomOf(1)->roomCode, pairCode);
   EXPECT_TRUE(roomOf(1)->mute);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return room_prefs::storedMuted(roomOf(1)->groupCode, pairCode); }));
-  EXPECT_FALSE(room_prefs::storedPinned(roomOf(1)->groupCode, pairCode));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return tixo::chatlist::room_prefs::storedMuted(roomOf(1)->groupCode, pairCode); }));
+  EXPECT_FALSE(tixo::chatlist::room_prefs::storedPinned(roomOf(1)->groupCode, pairCode));
   EXPECT_TRUE(shows("Veko_GroupHome"));  // no action opened a room
   saveWidths(QStringLiteral("personal_sorted"));
 
@@ -704,7 +708,7 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
     VekoChatInterfaceState room(std::move(args));
     room.initState();
     QStringList invited;
-    auto inviting = chat_pickers::showInvitePicker(
+    auto inviting = tixo::widgets::chat_pickers::showInvitePicker(
         holder().fnCurrentGroupInfo(), groupChat, groupChat->roomInfo()->memberCodes,
         [&room](QStringList codes) { return room.onInvitePersons(std::move(codes)); });
     auto* picker = pickerOnTop<VekoChatInviteMembersView>();
@@ -736,11 +740,11 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
     QListView* roomsView = personal->listView();
     roomsView->scrollTo(personal->model()->index(row));
     tixo::test::spinEventLoop();
-    const chat_list_row::RowData* rowData = personal->model()->rowData(row);
+    const tixo::chatlist::chat_list_row::RowData* rowData = personal->model()->rowData(row);
     ASSERT_NE(rowData, nullptr);
-    const QRectF box =
-        chat_list_row::geometryFor(*rowData, QRectF(roomsView->visualRect(personal->model()->index(row))))
-            .memberBox;
+    const QRectF box = tixo::chatlist::chat_list_row::geometryFor(
+                           *rowData, QRectF(roomsView->visualRect(personal->model()->index(row))))
+                           .memberBox;
     ASSERT_FALSE(box.isEmpty());
     QTest::mouseClick(roomsView->viewport(), Qt::LeftButton, Qt::NoModifier, box.center().toPoint());
     ASSERT_TRUE(until([&] { return shows("VekoChatMemberList"); }));

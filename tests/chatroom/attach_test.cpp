@@ -105,7 +105,7 @@ TEST_F(Attaching, OverTheLimitsAnAlertShowsAndNothingIsSent) {
   auto tooMany = run(room._showFilePreviewAndSend(many, QStringLiteral("test")));
   ASSERT_TRUE(tooMany->done());
   EXPECT_EQ(screen.previewTitles, QStringList{QStringLiteral("미리보기 / 31개")});
-  EXPECT_EQ(screen.alerts, QStringList{chatroom::kTooManyFilesText});
+  EXPECT_EQ(screen.alerts, QStringList{tixo::chatroom::kTooManyFilesText});
 
   const QList<PickedFile> large{picked(file(QStringLiteral("a.pdf"), 300'000'000)),
                                 picked(file(QStringLiteral("b.pdf"), 102'401))};
@@ -116,12 +116,12 @@ TEST_F(Attaching, OverTheLimitsAnAlertShowsAndNothingIsSent) {
   both.append(large);
   auto tooBoth = run(room._attachment_setup(both));
   ASSERT_TRUE(tooBoth->done());
-  EXPECT_EQ(screen.alerts, (QStringList{chatroom::kTooManyFilesText, chatroom::kTooManyBytesText,
-                                        chatroom::kTooManyBytesText}));
+  EXPECT_EQ(screen.alerts, (QStringList{tixo::chatroom::kTooManyFilesText, tixo::chatroom::kTooManyBytesText,
+                                        tixo::chatroom::kTooManyBytesText}));
 
   auto pictures = run(room._sendIMAGEs({file(QStringLiteral("p.png"), 300'102'401)}));
   ASSERT_TRUE(pictures->done());
-  EXPECT_EQ(screen.alerts.last(), chatroom::kTooManyBytesText);
+  EXPECT_EQ(screen.alerts.last(), tixo::chatroom::kTooManyBytesText);
   advance(300ms);
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_TRUE(requestsTo("/upload_multiple_content").isEmpty());
@@ -172,7 +172,7 @@ TEST_F(Attaching, ABatchIsSentKindByKindOneMessageAFile) {
     return room.messages().size() == 5;
   }));
   for (const ChatMessagePtr& m : room.messages()) {
-    const std::optional<QString> kind = api_chatDrive::contentKindOfMessage(*m);
+    const std::optional<QString> kind = tixo::socket::api_chatDrive::contentKindOfMessage(*m);
     ASSERT_TRUE(kind);
     const tixo::Json& record = m->attachmentsOfKind(*kind).front();
     EXPECT_EQ(text(record, "msgcode"), m->code);
@@ -264,7 +264,7 @@ TEST_F(Attaching, PastedFilesAreReadUpToOneOverTheLimitAndEscapedPathsDecoded) {
   ASSERT_TRUE(pasting->done());
   ASSERT_EQ(screen.previews.size(), 1);
   EXPECT_EQ(screen.previews.first().size(), 31);
-  EXPECT_EQ(screen.alerts, QStringList{chatroom::kTooManyFilesText});
+  EXPECT_EQ(screen.alerts, QStringList{tixo::chatroom::kTooManyFilesText});
 
   const QString spaced = file(QStringLiteral("my notes.txt"));
   clipboard.setFiles(
@@ -280,7 +280,7 @@ TEST_F(Attaching, PastedFilesAreReadUpToOneOverTheLimitAndEscapedPathsDecoded) {
   auto empty = run(room.pasteFileData());
   ASSERT_TRUE(empty->done());
   advance(20ms);
-  EXPECT_EQ(screen.alerts.last(), chatroom::kUnsupportedPasteText);
+  EXPECT_EQ(screen.alerts.last(), tixo::chatroom::kUnsupportedPasteText);
 }
 
 TEST_F(Attaching, DroppedFilesGoOnceEachAndMissingOnesAreSkipped) {

@@ -116,12 +116,12 @@ void ChatRoomTest::SetUp() {
   holder().userPool.append(me);
   holder().userPool.append(member(kGroup, QStringLiteral("8"), QStringLiteral("박하나")));
   holder().userPool.append(member(kGroup, QStringLiteral("9"), QStringLiteral("최두리")));
-  socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-room"); };
+  tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-room"); };
   VEKO_SOCKETSERVICE_INSTANCE();
 
-  api_chatDrive::resetHooks();
-  api_chatDrive::hooks().showAlert = [this](QObject*, std::optional<QString>,
-                                            QString message) -> QCoro::Task<> {
+  tixo::socket::api_chatDrive::resetHooks();
+  tixo::socket::api_chatDrive::hooks().showAlert = [this](QObject*, std::optional<QString>,
+                                                          QString message) -> QCoro::Task<> {
     dataAlerts.append(message);
     co_return;
   };
@@ -155,9 +155,9 @@ void ChatRoomTest::TearDown() {
   state.reset();
   VEKO_SOCKETSERVICE_INSTANCE().dispose();
   tixo::test::spinEventLoop();
-  api_chatDrive::resetHooks();
-  socket_hooks::resetHooks();
-  chatroom::setTableEventsCalendarSheet(nullptr);
+  tixo::socket::api_chatDrive::resetHooks();
+  tixo::state::socket_hooks::resetHooks();
+  tixo::chatroom::setTableEventsCalendarSheet(nullptr);
   tixo::shell::setNavigator(nullptr);
   tixo::platform::setClipboard(nullptr);
   tixo::test::restoreTestConnectivity();

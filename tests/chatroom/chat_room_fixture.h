@@ -65,7 +65,7 @@ QString taskcodeOf(const tixo::Json& message);
 UserPtr member(const QString& group, const QString& code, const QString& name);
 
 // A screen that records what the state asked of it.
-class RecordingScreen : public chatroom::ChatRoomScreen {
+class RecordingScreen : public tixo::chatroom::ChatRoomScreen {
  public:
   struct Scroll {
     int index;

@@ -224,8 +224,8 @@ TEST_F(ChatRoomTest, ClosingThroughTheHeaderSaysExitingThenGoesIdle) {
 TEST_F(ChatRoomTest, TheSavedDraftComesBackAfterTheFirstFrame) {
   const auto chat = makeRoom();
   ASSERT_TRUE(settle([] { return holder().prefs != nullptr; }));
-  lib_veko_data_shared_preference::setVekoPreferString(QStringLiteral("recent_input"), kGroup, kRoom,
-                                                       QStringLiteral("쓰다 만 글"));
+  tixo::foundation::lib_veko_data_shared_preference::setVekoPreferString(
+      QStringLiteral("recent_input"), kGroup, kRoom, QStringLiteral("쓰다 만 글"));
   VekoChatInterfaceState& room = open(chat);
   EXPECT_EQ(room.inputText(), "쓰다 만 글");
 }
@@ -242,7 +242,8 @@ TEST_P(RoomColour, TheStoredIndexGivesTheRoomAndPanelColours) {
   const ColourCase& c = GetParam();
   const auto chat = makeRoom();
   ASSERT_TRUE(settle([] { return holder().prefs != nullptr; }));
-  if (c.index >= 0) lib_veko_data_shared_preference::setVekoPreferInt(kGroup, kRoom, c.index);
+  if (c.index >= 0)
+    tixo::foundation::lib_veko_data_shared_preference::setVekoPreferInt(kGroup, kRoom, c.index);
   VekoChatInterfaceState& room = open(chat);
   EXPECT_EQ(room.backgroundColor().rgba(), c.room);
   EXPECT_EQ(room.panelColor().rgba(), c.panel);

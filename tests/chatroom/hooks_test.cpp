@@ -12,13 +12,13 @@ namespace {
 
 TEST_F(ChatRoomTest, TheShippedWiringReachesTheOpenRoom) {
   tixo::shell::wireApplicationServices();
-  EXPECT_FALSE(socket_hooks::openChatRoomCode());
-  EXPECT_FALSE(socket_conn_hooks::setInactiveCif());
-  EXPECT_FALSE(socket_conn_hooks::updateRecentChatMessages(QStringLiteral("wake")));
+  EXPECT_FALSE(tixo::state::socket_hooks::openChatRoomCode());
+  EXPECT_FALSE(tixo::state::socket_conn_hooks::setInactiveCif());
+  EXPECT_FALSE(tixo::state::socket_conn_hooks::updateRecentChatMessages(QStringLiteral("wake")));
 
   const auto chat = makeRoom();
   VekoChatInterfaceState& room = open(chat);
-  EXPECT_EQ(socket_hooks::openChatRoomCode(), kRoom);
+  EXPECT_EQ(tixo::state::socket_hooks::openChatRoomCode(), kRoom);
 
   // A refresh for the room's code while its first load waits completes it.
   ASSERT_TRUE(room.isWaitingCompleteInit());
@@ -27,7 +27,7 @@ TEST_F(ChatRoomTest, TheShippedWiringReachesTheOpenRoom) {
   EXPECT_EQ(room.completeInitCount(), 1);
 
   const qsizetype fetches = requestsTo("/getchat2Gzip").size();
-  EXPECT_TRUE(socket_conn_hooks::updateRecentChatMessages(QStringLiteral("wake")));
+  EXPECT_TRUE(tixo::state::socket_conn_hooks::updateRecentChatMessages(QStringLiteral("wake")));
   ASSERT_TRUE(settle([&] { return requestsTo("/getchat2Gzip").size() > fetches; }));
 
   // The window minimised: the room goes inactive.
@@ -47,7 +47,7 @@ TEST_F(ChatRoomTest, TheShippedWiringReachesTheOpenRoom) {
   }));
 
   // Rooms open by name through the navigator.
-  holder_hooks::pushVekoChatInterface(nullptr, chat, VEKOROOMTYPE::public_, false, true);
+  tixo::state::holder_hooks::pushVekoChatInterface(nullptr, chat, VEKOROOMTYPE::public_, false, true);
   EXPECT_EQ(navigator.current().name, "VekoChatInterface");
   const VekoChatInterfaceState::Args args = VekoChatInterfaceState::argsOfRoute(navigator.current().args);
   EXPECT_EQ(args.chatData, chat);
@@ -56,7 +56,7 @@ TEST_F(ChatRoomTest, TheShippedWiringReachesTheOpenRoom) {
   EXPECT_FALSE(args.isNew);
 
   room.dispose();
-  EXPECT_FALSE(socket_hooks::openChatRoomCode());
+  EXPECT_FALSE(tixo::state::socket_hooks::openChatRoomCode());
 }
 
 }  // namespace

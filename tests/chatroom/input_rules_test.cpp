@@ -13,8 +13,8 @@
 namespace chatroom_test {
 namespace {
 
-using chatroom::EnterAction;
-using chatroom::EnterKeyInput;
+using tixo::chatroom::EnterAction;
+using tixo::chatroom::EnterKeyInput;
 
 struct EnterCase {
   const char* name;
@@ -43,7 +43,7 @@ class EnterRules : public ::testing::TestWithParam<EnterCase> {};
 
 TEST_P(EnterRules, DecideWhatEnterDoes) {
   const EnterCase& c = GetParam();
-  const chatroom::EnterDecision d = chatroom::decideEnter(c.in);
+  const tixo::chatroom::EnterDecision d = tixo::chatroom::decideEnter(c.in);
   EXPECT_EQ(d.action, c.action);
   EXPECT_EQ(d.lastEnterHadModifier, c.lastAfter);
 }
@@ -78,27 +78,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EnterKeyEvents, ReturnIsEnterButTheKeypadsIsNot) {
   const QKeyEvent shiftReturn(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
-  EnterKeyInput in = chatroom::enterKeyInputOf(shiftReturn, false, false, false);
+  EnterKeyInput in = tixo::chatroom::enterKeyInputOf(shiftReturn, false, false, false);
   EXPECT_TRUE(in.isEnter);
   EXPECT_TRUE(in.modifier);
   EXPECT_TRUE(in.isFirstKeyDown);
   for (Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
-    EXPECT_TRUE(chatroom::enterKeyInputOf(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, m), false, false, false)
-                    .modifier);
+    EXPECT_TRUE(
+        tixo::chatroom::enterKeyInputOf(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, m), false, false, false)
+            .modifier);
   }
   const QKeyEvent keypad(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
-  EXPECT_FALSE(chatroom::enterKeyInputOf(keypad, false, false, false).isEnter);
+  EXPECT_FALSE(tixo::chatroom::enterKeyInputOf(keypad, false, false, false).isEnter);
   const QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
-  EXPECT_FALSE(chatroom::enterKeyInputOf(held, false, false, false).isFirstKeyDown);
+  EXPECT_FALSE(tixo::chatroom::enterKeyInputOf(held, false, false, false).isFirstKeyDown);
   const QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-  EXPECT_FALSE(chatroom::enterKeyInputOf(release, false, false, false).isFirstKeyDown);
+  EXPECT_FALSE(tixo::chatroom::enterKeyInputOf(release, false, false, false).isFirstKeyDown);
 }
 
 struct PromptCase {
   const char* name;
   QString input;
   bool isPrompt;
-  chatroom::PromptEffect effect;
+  tixo::chatroom::PromptEffect effect;
   std::optional<QString> line;
 };
 
@@ -108,13 +109,13 @@ class PromptRules : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptRules, CommandsByFirstAndLastPiece) {
   const PromptCase& c = GetParam();
-  const chatroom::PromptCommand command = chatroom::promptCommandOf(c.input);
+  const tixo::chatroom::PromptCommand command = tixo::chatroom::promptCommandOf(c.input);
   EXPECT_EQ(command.isPromptText, c.isPrompt);
   EXPECT_EQ(command.effect, c.effect);
   EXPECT_EQ(command.line, c.line);
 }
 
-using E = chatroom::PromptEffect;
+using E = tixo::chatroom::PromptEffect;
 INSTANTIATE_TEST_SUITE_P(
     Table, PromptRules,
     ::testing::Values(
@@ -149,7 +150,8 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.file; }
 class KindsByExtension : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(KindsByExtension, FollowTheTable) {
-  EXPECT_EQ(api_chatDrive::contentKindOfFileName(QString::fromUtf8(GetParam().file)), GetParam().kind);
+  EXPECT_EQ(tixo::socket::api_chatDrive::contentKindOfFileName(QString::fromUtf8(GetParam().file)),
+            GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KindsByExtension,
@@ -172,31 +174,31 @@ INSTANTIATE_TEST_SUITE_P(Table, KindsByExtension,
                          });
 
 TEST(RoomRules, LimitsTitlesAndPaths) {
-  EXPECT_FALSE(chatroom::fileLimitAlert(30, 300'102'400));
-  EXPECT_EQ(chatroom::fileLimitAlert(31, 10), chatroom::kTooManyFilesText);
-  EXPECT_EQ(chatroom::fileLimitAlert(1, 300'102'401), chatroom::kTooManyBytesText);
-  EXPECT_EQ(chatroom::fileLimitAlert(31, 300'102'401), chatroom::kTooManyBytesText);
-  EXPECT_EQ(chatroom::previewTitle(1), "미리보기");
-  EXPECT_EQ(chatroom::previewTitle(3), "미리보기 / 3개");
-  EXPECT_EQ(chatroom::safeDecodeUriComponent(QStringLiteral("/a/my%20file.txt")), "/a/my file.txt");
-  EXPECT_EQ(chatroom::safeDecodeUriComponent(QStringLiteral("/a/100%.txt")), "/a/100%.txt");
-  EXPECT_EQ(chatroom::pathCandidates(QStringLiteral("/a/b%41")), (QStringList{"/a/b%41", "/a/bA"}));
-  EXPECT_EQ(api_chatDrive::fileNameOfPath(QStringLiteral("C:\\docs\\a.txt")), "a.txt");
-  EXPECT_EQ(api_chatDrive::fileNameOfPath(QStringLiteral("/home/u/b.txt")), "b.txt");
-  EXPECT_EQ(chatroom::withoutBlanks(QStringLiteral("😀 \n😃")), "😀😃");
-  EXPECT_EQ(chatroom::messageNumber(QStringLiteral("12")), 12);
-  EXPECT_EQ(chatroom::messageNumber(QStringLiteral("temporary_code_12345")), -1);
+  EXPECT_FALSE(tixo::chatroom::fileLimitAlert(30, 300'102'400));
+  EXPECT_EQ(tixo::chatroom::fileLimitAlert(31, 10), tixo::chatroom::kTooManyFilesText);
+  EXPECT_EQ(tixo::chatroom::fileLimitAlert(1, 300'102'401), tixo::chatroom::kTooManyBytesText);
+  EXPECT_EQ(tixo::chatroom::fileLimitAlert(31, 300'102'401), tixo::chatroom::kTooManyBytesText);
+  EXPECT_EQ(tixo::chatroom::previewTitle(1), "미리보기");
+  EXPECT_EQ(tixo::chatroom::previewTitle(3), "미리보기 / 3개");
+  EXPECT_EQ(tixo::chatroom::safeDecodeUriComponent(QStringLiteral("/a/my%20file.txt")), "/a/my file.txt");
+  EXPECT_EQ(tixo::chatroom::safeDecodeUriComponent(QStringLiteral("/a/100%.txt")), "/a/100%.txt");
+  EXPECT_EQ(tixo::chatroom::pathCandidates(QStringLiteral("/a/b%41")), (QStringList{"/a/b%41", "/a/bA"}));
+  EXPECT_EQ(tixo::socket::api_chatDrive::fileNameOfPath(QStringLiteral("C:\\docs\\a.txt")), "a.txt");
+  EXPECT_EQ(tixo::socket::api_chatDrive::fileNameOfPath(QStringLiteral("/home/u/b.txt")), "b.txt");
+  EXPECT_EQ(tixo::chatroom::withoutBlanks(QStringLiteral("😀 \n😃")), "😀😃");
+  EXPECT_EQ(tixo::chatroom::messageNumber(QStringLiteral("12")), 12);
+  EXPECT_EQ(tixo::chatroom::messageNumber(QStringLiteral("temporary_code_12345")), -1);
 }
 
 TEST(RoomRules, OnDesktopEveryConnectedMediumReloads) {
   using K = tixo::platform::ConnectivityKind;
-  EXPECT_TRUE(chatroom::reloadsOnConnectivity({K::ethernet}, true));
-  EXPECT_TRUE(chatroom::reloadsOnConnectivity({K::vpn}, true));
-  EXPECT_FALSE(chatroom::reloadsOnConnectivity({K::none}, true));
-  EXPECT_TRUE(chatroom::reloadsOnConnectivity({K::wifi}, false));
-  EXPECT_TRUE(chatroom::reloadsOnConnectivity({K::mobile}, false));
-  EXPECT_FALSE(chatroom::reloadsOnConnectivity({K::ethernet}, false));
-  EXPECT_FALSE(chatroom::reloadsOnConnectivity({}, true));
+  EXPECT_TRUE(tixo::chatroom::reloadsOnConnectivity({K::ethernet}, true));
+  EXPECT_TRUE(tixo::chatroom::reloadsOnConnectivity({K::vpn}, true));
+  EXPECT_FALSE(tixo::chatroom::reloadsOnConnectivity({K::none}, true));
+  EXPECT_TRUE(tixo::chatroom::reloadsOnConnectivity({K::wifi}, false));
+  EXPECT_TRUE(tixo::chatroom::reloadsOnConnectivity({K::mobile}, false));
+  EXPECT_FALSE(tixo::chatroom::reloadsOnConnectivity({K::ethernet}, false));
+  EXPECT_FALSE(tixo::chatroom::reloadsOnConnectivity({}, true));
 }
 
 // --- the input field on the state ---
@@ -210,8 +212,8 @@ class Input : public ChatRoomTest {
     return open(chat);
   }
   QString draft() const {
-    return lib_veko_data_shared_preference::getVekoPreferString(QStringLiteral("recent_input"), kGroup,
-                                                                kRoom);
+    return tixo::foundation::lib_veko_data_shared_preference::getVekoPreferString(
+        QStringLiteral("recent_input"), kGroup, kRoom);
   }
   VekoChatDataPtr chat;
 };
@@ -252,7 +254,7 @@ TEST_F(Input, ModifiedEnterInsertsALineAtTheCaretAndComposingEnterSendsTheSyllab
   answerStores(300);
   VekoChatInterfaceState& room = openRoom();
   room.onInputEdited(QStringLiteral("abcd"), 2);
-  chatroom::EnterKeyInput shift = key(true);
+  tixo::chatroom::EnterKeyInput shift = key(true);
   EXPECT_TRUE(room.handleEnterKey(shift));
   EXPECT_EQ(room.inputText(), "ab\ncd");
   EXPECT_EQ(room.inputCaret(), 3);

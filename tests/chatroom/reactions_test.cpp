@@ -69,16 +69,16 @@ TEST_F(Reactions, TheMenusHeartIsStoredAndAnnouncedOnceAndTakingItBackRemovesIt)
   ASSERT_EQ(emotionTasks(), 0);
 
   // The menu offers all six; the heart is tapped.
-  bubble::ActionMenuContext c;
+  tixo::bubble::ActionMenuContext c;
   c.message = m;
-  auto showing = start(bubble::showPopupMenuInChatInterface(c, QPoint(20, 20)));
-  ASSERT_TRUE(settle([] { return bubble::BubbleActionMenu::current() != nullptr; }));
-  bubble::BubbleActionMenu* menu = bubble::BubbleActionMenu::current();
+  auto showing = start(tixo::bubble::showPopupMenuInChatInterface(c, QPoint(20, 20)));
+  ASSERT_TRUE(settle([] { return tixo::bubble::BubbleActionMenu::current() != nullptr; }));
+  tixo::bubble::BubbleActionMenu* menu = tixo::bubble::BubbleActionMenu::current();
   ASSERT_EQ(menu->reactions().size(), 6);
-  EXPECT_EQ(menu->reactions().first(), bubble::kHeart);
-  menu->chooseReaction(bubble::kHeart);
+  EXPECT_EQ(menu->reactions().first(), tixo::bubble::kHeart);
+  menu->chooseReaction(tixo::bubble::kHeart);
   // The menu closes at once, before the answer.
-  EXPECT_EQ(bubble::BubbleActionMenu::current(), nullptr);
+  EXPECT_EQ(tixo::bubble::BubbleActionMenu::current(), nullptr);
   ASSERT_TRUE(settle([&] { return showing->done() && emotionTasks() == 1; }));
 
   const QList<RecordedRequest> posts = requestsTo("/setemotion");
@@ -102,10 +102,10 @@ TEST_F(Reactions, TheMenusHeartIsStoredAndAnnouncedOnceAndTakingItBackRemovesIt)
   EXPECT_EQ(summary(m->code).first().usercodes, QStringList{kMe});
 
   // Given once, the heart is no longer offered.
-  EXPECT_EQ(bubble::offeredChoices(summary(m->code), kMe).size(), 5);
+  EXPECT_EQ(tixo::bubble::offeredChoices(summary(m->code), kMe).size(), 5);
 
   // Taking it back: "modify" of that reaction with del_yn "Y".
-  auto taking = run(bubble::takeBackReaction(m, bubble::kHeart));
+  auto taking = run(tixo::bubble::takeBackReaction(m, tixo::bubble::kHeart));
   ASSERT_TRUE(taking->done());
   EXPECT_EQ(taking->value, std::optional<bool>(true));
   ASSERT_TRUE(settle([&] { return emotionTasks() == 2; }));
@@ -121,7 +121,7 @@ TEST_F(Reactions, ARefusedReactionChangesNothingAndAnnouncesNothing) {
   VekoChatInterfaceState& room = openRoom();
   const ChatMessagePtr m = room.messages().first();
   http.queueAnswer("/setemotion", FakeAnswer::json("[]", 500));
-  auto adding = run(bubble::addReaction(m, bubble::kHeart));
+  auto adding = run(tixo::bubble::addReaction(m, tixo::bubble::kHeart));
   ASSERT_TRUE(adding->done());
   EXPECT_EQ(adding->value, std::optional<bool>(false));
   advance(500ms);
@@ -129,7 +129,7 @@ TEST_F(Reactions, ARefusedReactionChangesNothingAndAnnouncesNothing) {
   EXPECT_EQ(emotionTasks(), 0);
   EXPECT_TRUE(summary(m->code).isEmpty());
   // Nothing to take back: nothing is sent.
-  auto taking = run(bubble::takeBackReaction(m, bubble::kHeart));
+  auto taking = run(tixo::bubble::takeBackReaction(m, tixo::bubble::kHeart));
   EXPECT_EQ(taking->value, std::optional<bool>(false));
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(requestsTo("/setemotion").size(), 1);
@@ -161,7 +161,7 @@ TEST_F(Reactions, AnotherMembersReactionTaskReloadsTheRoomsReactions) {
                              {"roomcode", kRoom.toStdString()},
                              {"usercode", "8"}}}}}});
   ASSERT_TRUE(settle([&] { return !summary(m->code).isEmpty(); }));
-  EXPECT_EQ(summary(m->code).first().expression, bubble::kCheckMark);
+  EXPECT_EQ(summary(m->code).first().expression, tixo::bubble::kCheckMark);
   EXPECT_EQ(summary(m->code).first().usercodes, QStringList{"8"});
 }
 

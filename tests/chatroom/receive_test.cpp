@@ -197,16 +197,17 @@ TEST_F(Receiving, MessagesOfOtherRoomsGoToTheirRoomsOnce) {
 // still shows the messages.
 TEST_F(Receiving, WhatTheCatchUpFiledShowsInTheOpenRoom) {
   VekoChatInterfaceState& room = openSettled();
-  holder_hooks::setUpdateChatMessagePool(
+  tixo::state::holder_hooks::setUpdateChatMessagePool(
       [](QString usercode, QString description) -> QCoro::Task<ChatMessageList> {
-        model_chat_message::UpdateChatMessagePoolOptions options;
+        tixo::models::model_chat_message::UpdateChatMessagePoolOptions options;
         options.description = std::move(description);
-        auto syncing = model_chat_message::updateChatMessagePool(std::move(usercode), std::move(options));
+        auto syncing =
+            tixo::models::model_chat_message::updateChatMessagePool(std::move(usercode), std::move(options));
         ChatMessageList fresh = co_await syncing;
         co_return fresh;
       });
   struct Restore {
-    ~Restore() { holder_hooks::setUpdateChatMessagePool({}); }
+    ~Restore() { tixo::state::holder_hooks::setUpdateChatMessagePool({}); }
   } restore;
   serverMessages.append(serverMessage(11, QStringLiteral("8"), QStringLiteral("끊긴 사이 1")));
   serverMessages.append(serverMessage(12, QStringLiteral("9"), QStringLiteral("끊긴 사이 2")));

@@ -6,9 +6,9 @@
 namespace chatroom_test {
 namespace {
 
-class FakeCalendar : public chatroom::TableEventsCalendarSheet {
+class FakeCalendar : public tixo::chatroom::TableEventsCalendarSheet {
  public:
-  QCoro::Task<> show(QObject*, QDate initialDay, chatroom::EventsByDay events,
+  QCoro::Task<> show(QObject*, QDate initialDay, tixo::chatroom::EventsByDay events,
                      std::function<void(QDate)> onDaySelected) override {
     ++shown;
     initial = initialDay;
@@ -19,7 +19,7 @@ class FakeCalendar : public chatroom::TableEventsCalendarSheet {
   }
   int shown = 0;
   QDate initial;
-  chatroom::EventsByDay shownEvents;
+  tixo::chatroom::EventsByDay shownEvents;
   std::optional<QDate> pick;
   std::optional<QDate> pickAgain;
 };
@@ -94,11 +94,11 @@ TEST_F(Searching, HitsAreFiledByLocalDayOldestFirst) {
   VekoChatInterfaceState& room = openWith(
       {{"1", QStringLiteral("회의 a")}, {"2", QStringLiteral("회의 b")}, {"3", QStringLiteral("회의 c")}});
   search(room, QStringLiteral("회의"));
-  const chatroom::EventsByDay& days = room.searchedEventsByDay();
+  const tixo::chatroom::EventsByDay& days = room.searchedEventsByDay();
   ASSERT_EQ(days.size(), 2);
   EXPECT_EQ(days.value(QDate(2024, 4, 29)),
-            (QList<chatroom::CalendarEvent>{{QStringLiteral("1")}, {QStringLiteral("2")}}));
-  EXPECT_EQ(days.value(QDate(2024, 4, 30)), QList<chatroom::CalendarEvent>{{QStringLiteral("3")}});
+            (QList<tixo::chatroom::CalendarEvent>{{QStringLiteral("1")}, {QStringLiteral("2")}}));
+  EXPECT_EQ(days.value(QDate(2024, 4, 30)), QList<tixo::chatroom::CalendarEvent>{{QStringLiteral("3")}});
 }
 
 TEST_F(Searching, TheArrowsStayInsideTheHits) {
@@ -120,7 +120,7 @@ TEST_F(Searching, TheArrowsStayInsideTheHits) {
 
 TEST_F(Searching, TheWholeRoomCalendarJumpsToTheDaysEarliestMessage) {
   FakeCalendar calendar;
-  chatroom::setTableEventsCalendarSheet(&calendar);
+  tixo::chatroom::setTableEventsCalendarSheet(&calendar);
   VekoChatInterfaceState& room =
       openWith({{"1", QStringLiteral("a")}, {"2", QStringLiteral("b")}, {"3", QStringLiteral("c")}});
   calendar.pick = QDate(2024, 4, 29);

@@ -22,7 +22,7 @@ class Sending : public ChatRoomTest {
   // Types the text and presses Enter.
   void enter(VekoChatInterfaceState& room, const QString& typed) {
     room.onInputEdited(typed);
-    chatroom::EnterKeyInput key;
+    tixo::chatroom::EnterKeyInput key;
     key.isEnter = true;
     key.isFirstKeyDown = true;
     EXPECT_TRUE(room.handleEnterKey(key));
@@ -348,7 +348,7 @@ TEST_F(ChatRoomTest, TheFirstSendOfANewOneToOneRoomCreatesItFirst) {
   args.isNew = true;
   VekoChatInterfaceState& room = open(std::move(args));
   room.onInputEdited(QStringLiteral("처음 인사"));
-  chatroom::EnterKeyInput key;
+  tixo::chatroom::EnterKeyInput key;
   key.isEnter = true;
   key.isFirstKeyDown = true;
   room.handleEnterKey(key);

@@ -174,8 +174,8 @@ TEST_F(Attendance, TheTitleNamesAttendanceForSchoolsAndWorkElsewhere) {
   for (const auto& [code, title] : cases) {
     SCOPED_TRACE(code);
     setGroupType(code);
-    EXPECT_EQ(chatroom::attendanceTitleFor(
-                  group_type::nameText(VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo()->type)),
+    EXPECT_EQ(tixo::chatroom::attendanceTitleFor(
+                  tixo::models::group_type::nameText(VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo()->type)),
               QString::fromUtf8(title));
   }
   setGroupType("SCH_HIGH");
@@ -188,9 +188,9 @@ TEST_F(Attendance, TheTitleNamesAttendanceForSchoolsAndWorkElsewhere) {
 }
 
 TEST_F(Attendance, TheNavigatorOpensItByName) {
-  chatroom::installAttendanceScreen();
-  EXPECT_TRUE(tixo::shell::hasScreen(chatroom::kAttendanceScreen));
-  std::unique_ptr<QWidget> made(tixo::test::makeScreenNamed(chatroom::kAttendanceScreen));
+  tixo::chatroom::installAttendanceScreen();
+  EXPECT_TRUE(tixo::shell::hasScreen(tixo::chatroom::kAttendanceScreen));
+  std::unique_ptr<QWidget> made(tixo::test::makeScreenNamed(tixo::chatroom::kAttendanceScreen));
   EXPECT_TRUE(qobject_cast<BleScreen*>(made.get()));
 }
 

@@ -63,9 +63,9 @@ bool isTemporary(const QString& code) { return code.startsWith(QStringLiteral("t
 // The pool holds what the school has so far (the login's sync).
 QString syncPool(const QString& usercode) {
   std::string error;
-  model_chat_message::UpdateChatMessagePoolOptions login;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("room two clients: login");
-  if (!runStep(model_chat_message::updateChatMessagePool(usercode, login), &error))
+  if (!runStep(tixo::models::model_chat_message::updateChatMessagePool(usercode, login), &error))
     return QString::fromStdString(error);
   return QString();
 }
@@ -229,13 +229,13 @@ class RoomTwoClients : public ::testing::Test {
     service_ = std::make_unique<DemoService>(data_.path());
     ASSERT_TRUE(service_->started()) << service_->diagnostics();
     pointClientAt(*service_);
-    api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::resetHooks();
   }
   void TearDown() override {
     room_.reset();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::spinEventLoop();
-    api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::resetHooks();
   }
 
   // The student's client, a process of its own running the peer case,
@@ -320,7 +320,7 @@ TEST_F(RoomTwoClients, MessagesReadMarksAndAFileCrossBetweenTheOpenRooms) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return held(*room_, fileCode) != nullptr; }, kCrossingBound));
   const ChatMessagePtr fileMessage = held(*room_, fileCode);
   EXPECT_EQ(fileMessage->message, "문서");
-  ASSERT_EQ(api_chatDrive::contentKindOfMessage(*fileMessage), QStringLiteral("DOCUMENT"));
+  ASSERT_EQ(tixo::socket::api_chatDrive::contentKindOfMessage(*fileMessage), QStringLiteral("DOCUMENT"));
   const tixo::Json& attachment = fileMessage->extras().attachedDocuments.front();
   const QString address = QString::fromStdString(attachment.value("file", std::string()));
   ASSERT_TRUE(address.contains(QStringLiteral("/getfile?type=attachment&content_type=DOCUMENT&code=")))

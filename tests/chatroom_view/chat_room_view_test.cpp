@@ -45,7 +45,7 @@
 namespace chatroom_test {
 namespace {
 
-using chatroom::VekoChatInterface;
+using tixo::chatroom::VekoChatInterface;
 
 class ChatRoomView : public ChatRoomTest {
  protected:
@@ -98,7 +98,7 @@ class ChatRoomView : public ChatRoomTest {
   }
   QString inputText() const { return view->inputBar()->field()->toPlainText(); }
   void type(const QString& text) {
-    chatroom::ChatInputField* field = view->inputBar()->field();
+    tixo::chatroom::ChatInputField* field = view->inputBar()->field();
     field->setFocus();
     for (const QChar ch : text) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -203,8 +203,8 @@ TEST_F(ChatRoomView, AnAtSignAloneInTheOwnRoomShowsThePromptChip) {
 TEST_F(ChatRoomView, TheClearButtonEmptiesTheFieldAndTheStoredDraft) {
   ASSERT_TRUE(settle([] { return holder().prefs != nullptr; }));
   const auto draft = [] {
-    return lib_veko_data_shared_preference::getVekoPreferString(QStringLiteral("recent_input"), kGroup,
-                                                                kRoom);
+    return tixo::foundation::lib_veko_data_shared_preference::getVekoPreferString(
+        QStringLiteral("recent_input"), kGroup, kRoom);
   };
   const VekoChatDataPtr chat = makeRoom();
   VekoChatInterface& room = openScreen(chat);
@@ -346,7 +346,7 @@ TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
   for (int i = 1; i <= 30; ++i) lines << QStringLiteral("%1번째 안내 줄").arg(i);
   holder().messagePool.append(message(QStringLiteral("1"), QStringLiteral("8"), lines.join(u'\n')));
   VekoChatInterface& room = openScreen(makeRoom());
-  const bubble::BubbleLayout& layout = room.list()->layoutOf(0);
+  const tixo::bubble::BubbleLayout& layout = room.list()->layoutOf(0);
   EXPECT_TRUE(layout.isExceedMaxLines);
   saveWidths(QStringLiteral("long_text"));
   // "전체보기": the article sheet over the room, with the whole text, its
@@ -361,9 +361,9 @@ TEST_F(ChatRoomView, ALongTextOpensTheArticleViewAndAPictureTheMediaViewer) {
   EXPECT_EQ(stack.current().name, QStringLiteral("VekoBottomSheet"));
   auto* sheet = qobject_cast<VekoBottomSheet*>(stack.currentWidget());
   ASSERT_NE(sheet, nullptr);
-  auto* article = qobject_cast<chatroom::VekoArticleView*>(sheet->page());
+  auto* article = qobject_cast<tixo::chatroom::VekoArticleView*>(sheet->page());
   ASSERT_NE(article, nullptr);
-  EXPECT_EQ(article->args().type, chatroom::Articletype::message);
+  EXPECT_EQ(article->args().type, tixo::chatroom::Articletype::message);
   EXPECT_EQ(article->args().text, lines.join(u'\n'));
   ASSERT_NE(article->args().author, nullptr);
   EXPECT_EQ(article->args().author->userCode, QStringLiteral("8"));
@@ -380,7 +380,7 @@ TEST_F(ChatRoomView, TheOpenRoomShowsItsNewTitleAndNoticeOnlyOnceTheSettingsPage
                     [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
   http.setResponder("/updateuserroominformation",
                     [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
-  chatroom::installRoomPages();
+  tixo::chatroom::installRoomPages();
   QStackedWidget stack;
   stack.resize(390, kHeight);
   tixo::shell::StackNavigator nav(&stack);
@@ -448,7 +448,7 @@ TEST_F(ChatRoomView, TheOpenRoomShowsItsNewTitleAndNoticeOnlyOnceTheSettingsPage
 TEST_F(ChatRoomView, EmojiSentWithEnterLeaveTheFieldAtItsNormalSize) {
   poolMessages(3);
   VekoChatInterface& room = openScreen(makeRoom());
-  chatroom::ChatInputField* field = room.inputBar()->field();
+  tixo::chatroom::ChatInputField* field = room.inputBar()->field();
   const int normal = field->font().pixelSize();
   const int normalHeight = field->height();
   field->setFocus();
@@ -472,9 +472,10 @@ TEST_F(ChatRoomView, EmojiSentWithEnterLeaveTheFieldAtItsNormalSize) {
 
 // The element of the row's layout of that kind, with its place in the
 // viewport.
-std::optional<QPoint> elementCentre(chatroom::ChatMessageListView& list, int row, bubble::ElementKind kind) {
-  const bubble::BubbleLayout& layout = list.layoutOf(row);
-  for (const bubble::Element& e : layout.elements) {
+std::optional<QPoint> elementCentre(tixo::chatroom::ChatMessageListView& list, int row,
+                                    tixo::bubble::ElementKind kind) {
+  const tixo::bubble::BubbleLayout& layout = list.layoutOf(row);
+  for (const tixo::bubble::Element& e : layout.elements) {
     if (e.kind != kind) continue;
     QPointF at = e.rect.center();
     if (layout.rowScale != 1) at = layout.scaleOrigin + (at - layout.scaleOrigin) * layout.rowScale;
@@ -483,9 +484,10 @@ std::optional<QPoint> elementCentre(chatroom::ChatMessageListView& list, int row
   return std::nullopt;
 }
 
-std::optional<schedule_marker::Face> markerFace(chatroom::ChatMessageListView& list, int row) {
-  for (const bubble::Element& e : list.layoutOf(row).elements)
-    if (e.kind == bubble::ElementKind::scheduleMarker) return bubble::scheduleFaceOf(e);
+std::optional<tixo::schedule::schedule_marker::Face> markerFace(tixo::chatroom::ChatMessageListView& list,
+                                                                int row) {
+  for (const tixo::bubble::Element& e : list.layoutOf(row).elements)
+    if (e.kind == tixo::bubble::ElementKind::scheduleMarker) return tixo::bubble::scheduleFaceOf(e);
   return std::nullopt;
 }
 
@@ -500,7 +502,7 @@ TEST_F(ChatRoomView, AnOwnDateShowsTheScheduleHintWhoseTapFindsTheScheduleAndSho
       "/v1/chat/completions",
       FakeAnswer::held(FakeAnswer::json(
           R"({"choices":[{"index":0,"message":{"role":"assistant","content":"[{\"title\": \"학부모 회의\", \"start\": \"2024-05-03T14:00:00\", \"textrange\": {\"text\": \"5월 3일 오후 2시\"}}]"}}]})")));
-  schedule_screens::installScheduleScreens();
+  tixo::schedule::schedule_screens::installScheduleScreens();
   QStackedWidget stack;
   stack.resize(390, kHeight);
   tixo::shell::StackNavigator nav(&stack);
@@ -512,31 +514,33 @@ TEST_F(ChatRoomView, AnOwnDateShowsTheScheduleHintWhoseTapFindsTheScheduleAndSho
   holder().messagePool.prepend(
       message(QStringLiteral("4"), kMe, QStringLiteral("5월 3일 오후 2시 학부모 회의")));
   VekoChatInterface& room = openScreen(makeRoom());
-  chatroom::ChatMessageListView& list = *room.list();
+  tixo::chatroom::ChatMessageListView& list = *room.list();
   const ChatMessagePtr own = room.state()->messages().at(0);
   ASSERT_EQ(own->code, QStringLiteral("4"));
   // The bubble's start found the date: the hint with its check face.
   EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
-  ASSERT_EQ(markerFace(list, 0), (schedule_marker::Face{schedule_marker::FaceKind::none, 0, false}));
+  ASSERT_EQ(markerFace(list, 0), (tixo::schedule::schedule_marker::Face{
+                                     tixo::schedule::schedule_marker::FaceKind::none, 0, false}));
   EXPECT_FALSE(markerFace(list, 1)) << "another member's message shows no hint";
   saveWidths(QStringLiteral("schedule_hint"));
 
   // The tap: the spinner while the service answers, then the list screen.
-  const std::optional<QPoint> hint = elementCentre(list, 0, bubble::ElementKind::scheduleMarker);
+  const std::optional<QPoint> hint = elementCentre(list, 0, tixo::bubble::ElementKind::scheduleMarker);
   ASSERT_TRUE(hint);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, *hint);
   ASSERT_TRUE(settle([&] { return !requestsTo("/v1/chat/completions").isEmpty(); }));
   EXPECT_TRUE(own->isProcessing);
   ASSERT_TRUE(markerFace(list, 0));
-  EXPECT_EQ(markerFace(list, 0)->kind, schedule_marker::FaceKind::processing);
+  EXPECT_EQ(markerFace(list, 0)->kind, tixo::schedule::schedule_marker::FaceKind::processing);
   http.releaseHeld();
-  ASSERT_TRUE(settle([&] { return nav.current().name == schedule_screens::kListScreen; }));
+  ASSERT_TRUE(settle([&] { return nav.current().name == tixo::schedule::schedule_screens::kListScreen; }));
   nav.pop();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_TRUE(settle([&] { return !own->isProcessing; }));
   advance(50ms);
   // The count under the bubble.
-  EXPECT_EQ(markerFace(list, 0), (schedule_marker::Face{schedule_marker::FaceKind::count, 1, false}));
+  EXPECT_EQ(markerFace(list, 0), (tixo::schedule::schedule_marker::Face{
+                                     tixo::schedule::schedule_marker::FaceKind::count, 1, false}));
   saveWidths(QStringLiteral("schedule_count"));
 }
 
@@ -565,7 +569,7 @@ TEST_F(ChatRoomView, AnOwnPdfsSavedCopyIsCheckedForDatesOffTheScreensThread) {
   ASSERT_TRUE(settle([&] { return own->hasSchedule.has_value(); }));
   EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
   ASSERT_TRUE(markerFace(*room.list(), 0));
-  EXPECT_EQ(markerFace(*room.list(), 0)->kind, schedule_marker::FaceKind::none);
+  EXPECT_EQ(markerFace(*room.list(), 0)->kind, tixo::schedule::schedule_marker::FaceKind::none);
   saveWidths(QStringLiteral("schedule_pdf"));
 }
 

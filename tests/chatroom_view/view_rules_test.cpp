@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace chatroom;
+using namespace tixo::chatroom;
 
 TEST(ChatRoomViewRules, TheNoticeOnlyCommentFollowsTheGroupType) {
   struct Case {

@@ -110,9 +110,10 @@ TEST(ChatRoomWalkPeer, StudentSeesTheAnswerAndThePictureArrive) {
   SignedIn signedIn;
   const QString signInError = signInByCode(school, myCode, QStringLiteral("walk peer"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
-  model_chat_message::UpdateChatMessagePoolOptions login;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("walk peer: login");
-  ASSERT_TRUE(runStep(model_chat_message::updateChatMessagePool(myCode, login), &error)) << error;
+  ASSERT_TRUE(runStep(tixo::models::model_chat_message::updateChatMessagePool(myCode, login), &error))
+      << error;
   ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
                       &error))
       << error;
@@ -257,14 +258,14 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   ASSERT_GE(classRow.row, 0) << "no class room in the school's rooms";
   ASSERT_TRUE(other.waitForResult(QStringLiteral("ready"), kPeerBound)) << other.output().toStdString();
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow)) << nav_->stackNames().join('|').toStdString();
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr) << "the room opened a placeholder";
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil([&] {
     return state->completeInitCount() > 0 && !state->isWaitingCompleteInit() &&
            state->messages().size() >= 300;
   })) << state->messages().size();
-  chatroom::ChatMessageListView* list = room->list();
+  tixo::chatroom::ChatMessageListView* list = room->list();
   EXPECT_EQ(list->visibleItems().first().index, 0) << "the room does not open on its newest messages";
   EXPECT_EQ(room->headerTitle(), kClassRoom);
   saveWidths(QStringLiteral("opened"));
@@ -279,8 +280,9 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
     // What the notches started (older pages asked for, rows laid out) runs
     // now and then, as between a user's turns of the wheel.
     if (notches % 10 == 0) tixo::test::processReadyEvents();
-    for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems())
-      if (v.index < top && list->layoutOf(v.index).kind == bubble::ContentKind::image) sawPicture = true;
+    for (const tixo::chatroom::ChatMessageListView::Visible& v : list->visibleItems())
+      if (v.index < top && list->layoutOf(v.index).kind == tixo::bubble::ContentKind::image)
+        sawPicture = true;
     const QRectF welcome = list->rowRect(top);
     if (!welcome.isEmpty() && welcome.top() >= -0.5) break;
     if (notches == 60) {
@@ -297,10 +299,10 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   // A classmate's newest text: swiped to the left, it is answered.
   ChatMessagePtr asked;
   int askedRow = -1;
-  for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
+  for (const tixo::chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
     if (v.index >= top || askedRow >= 0) continue;
     const ChatMessagePtr m = state->messages().at(v.index);
-    if (m->usercode == student->userCode && list->layoutOf(v.index).kind == bubble::ContentKind::text &&
+    if (m->usercode == student->userCode && list->layoutOf(v.index).kind == tixo::bubble::ContentKind::text &&
         v.leadingEdge > 0 && v.trailingEdge < 1) {
       asked = m;
       askedRow = v.index;
@@ -308,11 +310,11 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   }
   if (!asked) {
     // The student has not written lately: the newest line of any other member.
-    for (const chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
+    for (const tixo::chatroom::ChatMessageListView::Visible& v : list->visibleItems()) {
       if (v.index >= top || askedRow >= 0) continue;
       const ChatMessagePtr m = state->messages().at(v.index);
       if (m->usercode != state->currentUser()->userCode &&
-          list->layoutOf(v.index).kind == bubble::ContentKind::text && v.trailingEdge < 1) {
+          list->layoutOf(v.index).kind == tixo::bubble::ContentKind::text && v.trailingEdge < 1) {
         asked = m;
         askedRow = v.index;
       }
@@ -325,23 +327,23 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
       const ChatMessagePtr m = state->messages().at(i);
       if (m->usercode == state->currentUser()->userCode || m->message.trimmed().isEmpty()) continue;
       ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, i));
-      if (list->layoutOf(i).kind != bubble::ContentKind::text) continue;
+      if (list->layoutOf(i).kind != tixo::bubble::ContentKind::text) continue;
       asked = m;
       askedRow = i;
     }
   }
   ASSERT_TRUE(asked) << "no other member's text on screen";
-  const bubble::BubbleLayout& layout = list->layoutOf(askedRow);
-  const bubble::Element* ground = nullptr;
-  for (const bubble::Element& e : layout.elements)
-    if (e.kind == bubble::ElementKind::ground) ground = &e;
+  const tixo::bubble::BubbleLayout& layout = list->layoutOf(askedRow);
+  const tixo::bubble::Element* ground = nullptr;
+  for (const tixo::bubble::Element& e : layout.elements)
+    if (e.kind == tixo::bubble::ElementKind::ground) ground = &e;
   ASSERT_NE(ground, nullptr);
   const QPoint onBubble = (ground->rect.center() + QPointF(0, list->rowRect(askedRow).top())).toPoint();
   dragLeft(list->viewport(), onBubble, 100);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return room->replyStrip()->isVisible(); }));
   EXPECT_EQ(state->replyTargetMessage(), asked);
   EXPECT_TRUE(room->replyStrip()->senderLine().endsWith(QStringLiteral(" 에게 답장하기.")));
-  chatroom::ChatInputField* field = room->inputBar()->field();
+  tixo::chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (const QChar ch : kReplyText) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -392,12 +394,12 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   // Its bubble shows the picture once it has come back from the service.
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
-        const bubble::PictureSource::Picture p = room->pictures()->picture(
+        const tixo::bubble::PictureSource::Picture p = room->pictures()->picture(
             QString::fromStdString(picture->extras().attachedImages.front().value("file", std::string())));
-        return p.state == bubble::PictureSource::State::loaded;
+        return p.state == tixo::bubble::PictureSource::State::loaded;
       },
       kCrossingBound));
-  EXPECT_EQ(list->layoutOf(0).kind, bubble::ContentKind::image);
+  EXPECT_EQ(list->layoutOf(0).kind, tixo::bubble::ContentKind::image);
   saveWidths(QStringLiteral("sent"));
 
   // The student saw both arrive.

@@ -10,7 +10,7 @@
 
 #include <set>
 
-namespace f = lib_veko_data_foundation;
+namespace f = tixo::foundation::lib_veko_data_foundation;
 using namespace std::chrono_literals;
 
 TEST(TextHelpers, IsTemporaryCode) {

@@ -46,7 +46,7 @@ TEST(BoxWindow, TheChatListsCallsOpenTheWindowWithItsStartArgument) {
   [[maybe_unused]] auto opening = [](GroupMainPtr g, UserPtr u,
                                      std::shared_ptr<Outcome> out) -> QCoro::Task<> {
     try {
-      out->ids = co_await box_sub_window::openBoxWorkspace(std::move(g), std::move(u));
+      out->ids = co_await tixo::chatlist::box_sub_window::openBoxWorkspace(std::move(g), std::move(u));
     } catch (const std::exception& e) {
       out->error = e.what();
     }
@@ -68,7 +68,8 @@ TEST(BoxWindow, TheChatListsCallsOpenTheWindowWithItsStartArgument) {
         return reply.has_value();
       },
       std::chrono::seconds(30)));
-  EXPECT_EQ(reply->result, EncodableValue(box_sub_window::startArgumentText(*group, *user).toStdString()));
+  EXPECT_EQ(reply->result,
+            EncodableValue(tixo::chatlist::box_sub_window::startArgumentText(*group, *user).toStdString()));
 }
 
 }  // namespace

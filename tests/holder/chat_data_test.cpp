@@ -79,8 +79,8 @@ TEST_F(HolderChatData, LookUpByRoomCodeSkipsDeletedAndMistypedRooms) {
 TEST_F(HolderChatData, TheChatDataHookAnswersThroughTheHolder) {
   const VekoChatDataPtr pub = chat(room({"1"}));
   holder().addChatDataInPublic(pub, false);
-  EXPECT_EQ(model_hooks::getChatDataByRoomCode(QStringLiteral("1")), pub);
-  EXPECT_EQ(model_hooks::getChatDataByRoomCode(QStringLiteral("2")), nullptr);
+  EXPECT_EQ(tixo::models::model_hooks::getChatDataByRoomCode(QStringLiteral("1")), pub);
+  EXPECT_EQ(tixo::models::model_hooks::getChatDataByRoomCode(QStringLiteral("2")), nullptr);
 }
 
 TEST_F(HolderChatData, UnreadCountOfAGroup) {
@@ -173,7 +173,8 @@ TEST_F(HolderChatData, ReadMarkGoesToTheServerUnlessTheCodeIsTemporary) {
   server.setAnswer("/setchatlastread", tixo::test::FakeAnswer::json("not json"));
   EXPECT_TRUE(run(holder().setChatLastRead(QStringLiteral("12"), QStringLiteral("100"))).isEmpty());
   server.setAnswer("/setchatlastread", tixo::test::FakeAnswer::json(R"([{"members":[]}])", 500));
-  EXPECT_TRUE(run(model_hooks::setChatLastRead(QStringLiteral("12"), QStringLiteral("101"))).isEmpty());
+  EXPECT_TRUE(
+      run(tixo::models::model_hooks::setChatLastRead(QStringLiteral("12"), QStringLiteral("101"))).isEmpty());
   EXPECT_EQ(server.requestCount(), 3);
 }
 

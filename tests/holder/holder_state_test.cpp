@@ -112,7 +112,7 @@ TEST_F(HolderFlags, PreferencesBeforeTheStoreArriveYieldDefaults) {
 TEST_F(HolderFlags, InitializeAttachesTheProcessStoreAndServesThePreferences) {
   ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
   tixo::PreferencesStore* store = holder().prefs;
-  EXPECT_EQ(lib_veko_data_shared_preference::currentPreferenceStore(), store);
+  EXPECT_EQ(tixo::foundation::lib_veko_data_shared_preference::currentPreferenceStore(), store);
   run(holder().initialize());  // asked again: the same store
   EXPECT_EQ(holder().prefs, store);
 

@@ -112,17 +112,17 @@ class PrivateConversation : public HolderTest {
  protected:
   void SetUp() override {
     HolderTest::SetUp();
-    holder_hooks::setGetPrivateRoom(&fakePrivateRoom);
-    holder_hooks::setUpdateChatMessagePool(&fakePoolUpdate);
-    holder_hooks::setMoveToCIF(&fakeMove);
-    holder_hooks::setPushVekoChatInterface(
+    tixo::state::holder_hooks::setGetPrivateRoom(&fakePrivateRoom);
+    tixo::state::holder_hooks::setUpdateChatMessagePool(&fakePoolUpdate);
+    tixo::state::holder_hooks::setMoveToCIF(&fakeMove);
+    tixo::state::holder_hooks::setPushVekoChatInterface(
         [](QObject*, VekoChatDataPtr data, VEKOROOMTYPE type, bool isNew, bool isPrivate) {
           EXPECT_FALSE(isPrivate);
           Seen::pushed = std::move(data);
           Seen::pushedNew = isNew;
           Seen::pushedType = type;
         });
-    model_hooks::setSetChatLastRead(&fakeLastRead);
+    tixo::models::model_hooks::setSetChatLastRead(&fakeLastRead);
     other_ = member(QStringLiteral("G2"), QStringLiteral("9"), QStringLiteral("민수"));
     holder().userPool.append(other_);
   }
@@ -218,7 +218,7 @@ TEST_F(PrivateConversation, NoAnswerOrAClosedScreenOpensNothing) {
 
   Seen::answerRoom = serverRoom("0", "N", "N");
   auto screen = std::make_unique<QObject>();
-  holder_hooks::setUpdateChatMessagePool([&screen](QString, QString) {
+  tixo::state::holder_hooks::setUpdateChatMessagePool([&screen](QString, QString) {
     screen.reset();  // the screen closes while the messages load
     return fakePoolUpdate(QString(), QString());
   });
@@ -229,38 +229,38 @@ TEST_F(PrivateConversation, NoAnswerOrAClosedScreenOpensNothing) {
 TEST_F(HolderTest, RecordHooksAnswerThroughTheHolder) {
   const UserPtr pooled = member(kGroup, QStringLiteral("9"), QStringLiteral("민수"));
   holder().userPool.append(pooled);
-  EXPECT_EQ(model_hooks::pickUserFromPool(kGroup, QStringLiteral("9")), pooled);
-  EXPECT_EQ(model_hooks::pickUserFromPool(QStringLiteral("0"), kMe), holder().accountUser);
-  EXPECT_EQ(model_hooks::loggedInUser(), holder().userinfo);
-  EXPECT_TRUE(model_user::isMyCode(kMe));
-  EXPECT_EQ(&model_hooks::roomStructure(), &holder().roomStructure);
-  EXPECT_EQ(model_hooks::userPool(), holder().userPool.list());
-  EXPECT_EQ(model_hooks::findInUserPool(kGroup, QStringLiteral("9")), pooled);
+  EXPECT_EQ(tixo::models::model_hooks::pickUserFromPool(kGroup, QStringLiteral("9")), pooled);
+  EXPECT_EQ(tixo::models::model_hooks::pickUserFromPool(QStringLiteral("0"), kMe), holder().accountUser);
+  EXPECT_EQ(tixo::models::model_hooks::loggedInUser(), holder().userinfo);
+  EXPECT_TRUE(tixo::models::model_user::isMyCode(kMe));
+  EXPECT_EQ(&tixo::models::model_hooks::roomStructure(), &holder().roomStructure);
+  EXPECT_EQ(tixo::models::model_hooks::userPool(), holder().userPool.list());
+  EXPECT_EQ(tixo::models::model_hooks::findInUserPool(kGroup, QStringLiteral("9")), pooled);
 
   const UserPtr joined = member(kGroup, QStringLiteral("12"));
-  model_hooks::appendToUserPool(joined);
+  tixo::models::model_hooks::appendToUserPool(joined);
   EXPECT_EQ(holder().PickUserFromPool(kGroup, QStringLiteral("12")), joined);
 
   const UserPtr withMail =
       member(kGroup, QStringLiteral("13"), QStringLiteral("x"), QStringLiteral("N"), QStringLiteral("x@y"));
-  run(model_hooks::recordToUserPool(withMail));
+  run(tixo::models::model_hooks::recordToUserPool(withMail));
   EXPECT_EQ(withMail->userEmail, "");
 
   const GroupMainPtr listed = GroupMain::fromJson(tixo::Json{{"groupcode", "0"}, {"grouptype", "default"}});
   holder().userGroups = {listed};
-  EXPECT_EQ(model_hooks::fnCurrentGroupInfo(), listed);
+  EXPECT_EQ(tixo::models::model_hooks::fnCurrentGroupInfo(), listed);
 }
 
 TEST_F(HolderTest, PreferencesUseTheHoldersStoreAndItsStaffCheck) {
   ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
-  EXPECT_EQ(lib_veko_data_shared_preference::currentPreferenceStore(), holder().prefs);
+  EXPECT_EQ(tixo::foundation::lib_veko_data_shared_preference::currentPreferenceStore(), holder().prefs);
   // The clear-all keeps a staff member's developer switch; the logged-in
   // member "7" is staff here.
   qputenv("TIXO_STAFF_CODES", "7");
   tixo::settings().reload();
   holder().prefs->setBool(QStringLiteral("dev_domain_enable__"), true);
   holder().prefs->setBool(QStringLiteral("other"), true);
-  run(lib_veko_data_shared_preference::clearSharedPreferences(QStringLiteral("v1")));
+  run(tixo::foundation::lib_veko_data_shared_preference::clearSharedPreferences(QStringLiteral("v1")));
   EXPECT_EQ(holder().prefs->getBool(QStringLiteral("dev_domain_enable__")), true);
   EXPECT_FALSE(holder().prefs->contains(QStringLiteral("other")));
 }

@@ -89,16 +89,19 @@ TEST_F(Badges, SetTakesTheCountsAndNotifiesWhenAsked) {
 
 TEST_F(Badges, TheMessagePoolAndTheSocketReachThisHolder) {
   QSignalSpy changed(&badges(), &Badgeprovider::changed);
-  model_chat_message_pool_hooks::updateBadgeCountFunction({.publicUnread = 7, .personalUnread = 8}, true);
+  tixo::state::model_chat_message_pool_hooks::updateBadgeCountFunction(
+      {.publicUnread = 7, .personalUnread = 8}, true);
   EXPECT_EQ(badges().publicBadgeCount, 7);
-  EXPECT_EQ(model_chat_message_pool_hooks::storedBadgeCounts(),
-            (model_chat_message_pool_hooks::GroupBadgeInfo{.publicUnread = 7, .personalUnread = 8}));
-  model_chat_message_pool_hooks::badgeNotifyListeners();
+  EXPECT_EQ(
+      tixo::state::model_chat_message_pool_hooks::storedBadgeCounts(),
+      (tixo::state::model_chat_message_pool_hooks::GroupBadgeInfo{.publicUnread = 7, .personalUnread = 8}));
+  tixo::state::model_chat_message_pool_hooks::badgeNotifyListeners();
   EXPECT_EQ(changed.count(), 2);
 
-  EXPECT_TRUE(run(socket_hooks::updateBddgeCount(QStringLiteral("socket"))));  // back to the held chat data
+  EXPECT_TRUE(run(
+      tixo::state::socket_hooks::updateBddgeCount(QStringLiteral("socket"))));  // back to the held chat data
   EXPECT_EQ(badges().publicBadgeCount, 2);
-  socket_hooks::badgeNotifyListeners();
+  tixo::state::socket_hooks::badgeNotifyListeners();
   EXPECT_EQ(changed.count(), 4);
 }
 

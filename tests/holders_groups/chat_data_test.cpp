@@ -160,7 +160,7 @@ TEST_F(ReadMarks, NotifiesAndAnnouncesTheBadgesOnlyWhenAsked) {
 }
 
 TEST_F(ReadMarks, MarkingAllReadMovesToTheNewestHeldMessage) {
-  holder_hooks::setUpdateChatMessagePool(&countedSync);
+  tixo::state::holder_hooks::setUpdateChatMessagePool(&countedSync);
   QList<tixo::Json> answer = run(holder().update_ChatData_LastRead_ByRoomCode(QStringLiteral("1"), true));
   EXPECT_EQ(target->lastRead, "102");
   ASSERT_EQ(answer.size(), 1);
@@ -180,7 +180,7 @@ TEST_F(ReadMarks, MarkingAllReadMovesToTheNewestHeldMessage) {
   holder().addChatDataInPublic(chat(room({"2"})), false);
   EXPECT_TRUE(run(holder().update_ChatData_LastRead_ByRoomCode(QStringLiteral("2"), true)).isEmpty());
   EXPECT_EQ(server.requestCount(), 0);
-  holder_hooks::setUpdateChatMessagePool({});
+  tixo::state::holder_hooks::setUpdateChatMessagePool({});
 }
 
 class FilingMessages : public GroupsTest {
@@ -199,11 +199,11 @@ class FilingMessages : public GroupsTest {
   }
   static void fetchReturns(ChatMessageList list) {
     g_fetched = std::move(list);
-    holder_hooks::setUpdateChatMessagePool(&fetchedMessages);
+    tixo::state::holder_hooks::setUpdateChatMessagePool(&fetchedMessages);
   }
   void TearDown() override {
-    holder_hooks::setUpdateChatMessagePool({});
-    holder_hooks::setGetRoomByRoomCode({});
+    tixo::state::holder_hooks::setUpdateChatMessagePool({});
+    tixo::state::holder_hooks::setGetRoomByRoomCode({});
   }
   RoomMainPtr known;
   VekoChatDataPtr knownChat;
@@ -229,7 +229,7 @@ TEST_F(FilingMessages, NewMessagesGoToTheirRoomsOnceWithTheirUnreads) {
 }
 
 TEST_F(FilingMessages, ARoomNotHeldIsFetchedOnceAndAdded) {
-  holder_hooks::setGetRoomByRoomCode(&roomNine);
+  tixo::state::holder_hooks::setGetRoomByRoomCode(&roomNine);
   const ChatMessagePtr first = message(QStringLiteral("900"), QStringLiteral("9"), QStringLiteral("21"));
   const ChatMessagePtr second = message(QStringLiteral("901"), QStringLiteral("9"), QStringLiteral("20"));
   const ChatMessagePtr lost = message(QStringLiteral("950"), QStringLiteral("404"));

@@ -54,8 +54,8 @@ TEST_F(LoginUser, FromTheServerReplacesUserinfoItsPoolEntryAndTheStoredAccount) 
   EXPECT_EQ(holder().userPool.find(kGroup, kMe), holder().userinfo);
   EXPECT_EQ(holder().userPool.size(), 1);
   EXPECT_EQ(holder().currentGroupInfo, g1);
-  ASSERT_EQ(model_user::userList().size(), 1);
-  EXPECT_EQ(model_user::userList().first(), holder().userinfo);
+  ASSERT_EQ(tixo::models::model_user::userList().size(), 1);
+  EXPECT_EQ(tixo::models::model_user::userList().first(), holder().userinfo);
 
   // The account record: the stored user row follows when it changed.
   tixo::Json stored = tixo::Json::object();

@@ -62,14 +62,14 @@ class AdminHolder : public HoldersTest {
   void SetUp() override {
     HoldersTest::SetUp();
     VEKO_INTERFACE_INSTANCE().chatDataPublicForBox.clear();
-    model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) {
+    tixo::models::model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) {
       auto it = pool_.find(code);
-      return it == pool_.end() ? model_hooks::placeholderUser(group, code) : it->second;
+      return it == pool_.end() ? tixo::models::model_hooks::placeholderUser(group, code) : it->second;
     });
   }
   void TearDown() override {
-    model_hooks::setPickUserFromPool({});
-    admin_central_hooks::setAdminGetRoomInfomationForGroup({});
+    tixo::models::model_hooks::setPickUserFromPool({});
+    tixo::state::admin_central_hooks::setAdminGetRoomInfomationForGroup({});
     HoldersTest::TearDown();
   }
 
@@ -96,7 +96,7 @@ TEST_F(AdminHolder, UpdateListsMembersRoomsAndFilters) {
   auto entry = std::make_shared<VekoChatData>(VekoChatData::Init{
       .groupCode = QStringLiteral("3"), .roomInfo = listed, .roomType = QStringLiteral("1")});
   VEKO_INTERFACE_INSTANCE().chatDataPublicForBox.append(entry);
-  admin_central_hooks::setAdminGetRoomInfomationForGroup(
+  tixo::state::admin_central_hooks::setAdminGetRoomInfomationForGroup(
       [](QString group) -> QCoro::Task<QList<RoomMainPtr>> {
         EXPECT_EQ(group, "3");
         co_return QList<RoomMainPtr>{publicRoom("502", "나반", {"30", "20", "20", "10"}),

@@ -33,7 +33,7 @@ class AiModal : public HoldersTest {
     auto group =
         std::make_shared<GroupMain>(kGroup, QStringLiteral("학교"), QString(), QString(), false, false);
     group->groupEdrModel = QStringLiteral("gpt-4o");
-    model_hooks::setFnCurrentGroupInfo([group] { return group; });
+    tixo::models::model_hooks::setFnCurrentGroupInfo([group] { return group; });
     box_ = std::make_shared<BoxMain>();
     box_->title = QStringLiteral("과학 탐구 보고서");
     box_->tags = QStringList{"과학", "탐구"};
@@ -43,7 +43,7 @@ class AiModal : public HoldersTest {
     window_.show();
   }
   void TearDown() override {
-    model_hooks::setFnCurrentGroupInfo({});
+    tixo::models::model_hooks::setFnCurrentGroupInfo({});
     HoldersTest::TearDown();
   }
 

@@ -79,7 +79,7 @@ class HoldersTest : public ::testing::Test {
     SCHEDULE_INTERFACE_INSTANCE().install();
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setLoggedInUser({});
     DEBUGFLAG = false;
   }
 
@@ -88,7 +88,7 @@ class HoldersTest : public ::testing::Test {
     me_ = std::make_shared<User>();
     me_->groupCode = kGroup;
     me_->userCode = code;
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
     VEKO_INTERFACE_INSTANCE().userinfo = me_;
   }
 

@@ -23,18 +23,19 @@ class RecordData : public HoldersTest {
  protected:
   void SetUp() override {
     HoldersTest::SetUp();
-    edr_data::installEdrDataHolders();
-    edr_data::clearAll();
+    tixo::state::edr_data::installEdrDataHolders();
+    tixo::state::edr_data::clearAll();
     run(VekoDatabaseHelper::instance().initNewTables("CHECK_ALL"));
-    edr_data::setAnnounceEdrChange(
+    tixo::state::edr_data::setAnnounceEdrChange(
         [this](QString groupcode, EdrDataScope scope, QString code) -> QCoro::Task<> {
-          announced_ << groupcode + QLatin1Char('/') + edr_data_scope::name(scope) + QLatin1Char('/') + code;
+          announced_ << groupcode + QLatin1Char('/') + tixo::records::edr_data_scope::name(scope) +
+                            QLatin1Char('/') + code;
           co_return;
         });
   }
   void TearDown() override {
-    edr_data::setAnnounceEdrChange({});
-    edr_data::setRemoveEdrUserOnServer({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
+    tixo::state::edr_data::setRemoveEdrUserOnServer({});
     HoldersTest::TearDown();
   }
 
@@ -80,7 +81,7 @@ TEST_F(RecordData, SyncSendsTheNewestHeldDateMergesInPlaceAndDropsDeletedRows) {
     {"activitycode": "A1", "content": "코드 없음"}])"));
   EdrActivityContentProvider& notes = EDR_ACTIVITY_CONTENT_INSTANCE();
   QSignalSpy spy(&notes, &EdrHolderBase::changed);
-  run(model_activity_content::updateEdrActivityContentPool({"A1"}, "test"));
+  run(tixo::state::model_activity_content::updateEdrActivityContentPool({"A1"}, "test"));
   ASSERT_EQ(server_.requestsTo(kChangedNotes).size(), 1);
   const Json first = jsonOf(server_.requestsTo(kChangedNotes)[0]);
   EXPECT_EQ(first["modifydate"], "");
@@ -98,7 +99,7 @@ TEST_F(RecordData, SyncSendsTheNewestHeldDateMergesInPlaceAndDropsDeletedRows) {
     {"no": "1", "activitycode": "A1", "studentusercode": "20", "content": "고침", "displayorder": 3,
      "modifydate": "2024-03-03T00:00:00.000Z", "del_yn": "N"},
     {"no": "2", "del_yn": "Y", "modifydate": "2024-03-03T00:00:00.000Z"}])"));
-  run(model_activity_content::updateEdrActivityContentPool({"A1"}, "again"));
+  run(tixo::state::model_activity_content::updateEdrActivityContentPool({"A1"}, "again"));
   ASSERT_EQ(server_.requestsTo(kChangedNotes).size(), 2);
   const Json second = jsonOf(server_.requestsTo(kChangedNotes)[1]);
   EXPECT_EQ(tixo::DateTime::parse(QString::fromStdString(second["modifydate"].get<std::string>())),
@@ -114,12 +115,13 @@ TEST_F(RecordData, SyncSendsTheNewestHeldDateMergesInPlaceAndDropsDeletedRows) {
 
 TEST_F(RecordData, WrongShapedAnswerReachesTheCallerAndMergesNothing) {
   server_.setAnswer(kChangedNotes, FakeAnswer::json(R"({"rows": []})"));
-  EXPECT_NE(errorOf(model_activity_content::updateEdrActivityContentPool({"A1"}, "test")).find("not a list"),
+  EXPECT_NE(errorOf(tixo::state::model_activity_content::updateEdrActivityContentPool({"A1"}, "test"))
+                .find("not a list"),
             std::string::npos);
   EXPECT_TRUE(EDR_ACTIVITY_CONTENT_INSTANCE().pool.isEmpty());
   // A failed call is an empty answer.
   server_.setAnswer(kChangedNotes, FakeAnswer::json(R"({"error": "x"})", 500));
-  EXPECT_EQ(errorOf(model_activity_content::updateEdrActivityContentPool({"A1"}, "test")), "");
+  EXPECT_EQ(errorOf(tixo::state::model_activity_content::updateEdrActivityContentPool({"A1"}, "test")), "");
 }
 
 TEST_F(RecordData, CacheResetDuringTheFetchDropsItsAnswer) {
@@ -130,9 +132,9 @@ TEST_F(RecordData, CacheResetDuringTheFetchDropsItsAnswer) {
   auto syncing = tixo::api::test::start([](QCoro::Task<> t) -> QCoro::Task<bool> {
     co_await std::move(t);
     co_return true;
-  }(model_activity_content::updateEdrActivityContentPool({"A1"}, "test")));
+  }(tixo::state::model_activity_content::updateEdrActivityContentPool({"A1"}, "test")));
   ASSERT_TRUE(server_.waitForRequests(1));
-  edr_data::clearAll();
+  tixo::state::edr_data::clearAll();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return syncing->done(); }));
   EXPECT_FALSE(syncing->error);
   EXPECT_TRUE(EDR_ACTIVITY_CONTENT_INSTANCE().pool.isEmpty());
@@ -187,7 +189,7 @@ TEST_F(RecordData, MemberRemovalGoesThroughTheRecordEndpoint) {
   member["edrcode"] = "9";
   member["groupcode"] = "3";
   member["usercode"] = "20";
-  users.mergeByCode({model_edr_user::fromJson(member)});
+  users.mergeByCode({tixo::records::model_edr_user::fromJson(member)});
   users.checkState[QStringLiteral("3_20")] = true;
   auto picked = std::make_shared<User>();
   picked->groupCode = QStringLiteral("3");

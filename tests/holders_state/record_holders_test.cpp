@@ -20,12 +20,12 @@ class RecordHolders : public HoldersTest {
  protected:
   void SetUp() override {
     HoldersTest::SetUp();
-    edr_data::installEdrDataHolders();
-    edr_data::clearAll();
+    tixo::state::edr_data::installEdrDataHolders();
+    tixo::state::edr_data::clearAll();
   }
   void TearDown() override {
-    edr_data::setRemoveEdrUserOnServer({});
-    edr_data::setAnnounceEdrChange({});
+    tixo::state::edr_data::setRemoveEdrUserOnServer({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
     HoldersTest::TearDown();
   }
 
@@ -44,10 +44,10 @@ class RecordHolders : public HoldersTest {
 };
 
 TEST_F(RecordHolders, ScopeWordsRoundTrip) {
-  for (EdrDataScope scope : edr_data_scope::kAll)
-    EXPECT_EQ(edr_data_scope::fromName(edr_data_scope::name(scope)), scope);
-  EXPECT_EQ(edr_data_scope::name(EdrDataScope::EDR_ACTIVITY_CONTENT), "EDR_ACTIVITY_CONTENT");
-  EXPECT_FALSE(edr_data_scope::fromName("EDR_OTHER").has_value());
+  for (EdrDataScope scope : tixo::records::edr_data_scope::kAll)
+    EXPECT_EQ(tixo::records::edr_data_scope::fromName(tixo::records::edr_data_scope::name(scope)), scope);
+  EXPECT_EQ(tixo::records::edr_data_scope::name(EdrDataScope::EDR_ACTIVITY_CONTENT), "EDR_ACTIVITY_CONTENT");
+  EXPECT_FALSE(tixo::records::edr_data_scope::fromName("EDR_OTHER").has_value());
 }
 
 TEST_F(RecordHolders, SyncsLoadStoredRowsAndMergeByCode) {
@@ -59,7 +59,7 @@ TEST_F(RecordHolders, SyncsLoadStoredRowsAndMergeByCode) {
   tabs.mergeByCode({earlier});
   QSignalSpy spy(&tabs, &EdrHolderBase::changed);
 
-  run(model_tab::updateEdrTabPool("9", "test"));
+  run(tixo::state::model_tab::updateEdrTabPool("9", "test"));
   EXPECT_EQ(spy.count(), 1);
   EXPECT_EQ(tabs.getTabCodeList(), (QStringList{"1", "2"}));
   EXPECT_EQ(tabs.pool.front().get(), earlier.get());  // merged in place
@@ -69,19 +69,20 @@ TEST_F(RecordHolders, SyncsLoadStoredRowsAndMergeByCode) {
   EXPECT_EQ(logLines("updateEdrTabPool() test: 2 stored rows, 0 changed").size(), 1);
 
   // The socket's record task reaches the same pools through its hooks.
-  EXPECT_EQ(socket_hooks::getTabCodeList(), (QStringList{"1", "2"}));
+  EXPECT_EQ(tixo::state::socket_hooks::getTabCodeList(), (QStringList{"1", "2"}));
   EDR_MAIN_INSTANCE().setCurrentEdrCode(QStringLiteral("9"));
-  EXPECT_EQ(socket_hooks::currentEdrCode(), QStringLiteral("9"));
-  EXPECT_EQ(socket_hooks::selectedTabCode(), "-1");
+  EXPECT_EQ(tixo::state::socket_hooks::currentEdrCode(), QStringLiteral("9"));
+  EXPECT_EQ(tixo::state::socket_hooks::selectedTabCode(), "-1");
 }
 
 TEST_F(RecordHolders, MainAndPermissionSyncsAnswerWhatIsHeld) {
   seed("veko_edrmainpool", "edrcode", {R"({"no": "9", "title": "생기부"})"});
   seed("veko_edrpermissionpool", "edrpermissioncode", {R"({"no": "p1", "usercode": "7"})"});
-  const QList<EdrMainPtr> documents = run(model_main::updateEdrMainPool(true));
+  const QList<EdrMainPtr> documents = run(tixo::state::model_main::updateEdrMainPool(true));
   ASSERT_EQ(documents.size(), 1);
   EXPECT_EQ(documents[0]->toJson()["title"], "생기부");
-  const QList<EdrPermissionPtr> permissions = run(model_permission::updateEdrPermissionPool(kMe, true));
+  const QList<EdrPermissionPtr> permissions =
+      run(tixo::state::model_permission::updateEdrPermissionPool(kMe, true));
   ASSERT_EQ(permissions.size(), 1);
   EXPECT_EQ(permissions[0]->text("usercode"), "7");
 }
@@ -94,7 +95,7 @@ TEST_F(RecordHolders, MembersAreRemovedOnlyWhenTheServerAgrees) {
       {R"({"no": "u1", "edrcode": "9", "groupcode": "3", "usercode": "20", "usernumber": "12", "username": "b"})",
        R"({"no": "u2", "edrcode": "9", "groupcode": "3", "usercode": "21", "usernumber": "3", "username": "a"})",
        R"({"no": "u3", "edrcode": "8", "groupcode": "3", "usercode": "22", "usernumber": "1"})"})
-    users.mergeByCode({model_edr_user::fromJson(Json::parse(m))});
+    users.mergeByCode({tixo::records::model_edr_user::fromJson(Json::parse(m))});
   QStringList order;
   for (const EdrUserPtr& u : users.userList()) order << u->usercode;
   EXPECT_EQ(order, (QStringList{"21", "20"}));  // the open document's, by student number
@@ -112,10 +113,11 @@ TEST_F(RecordHolders, MembersAreRemovedOnlyWhenTheServerAgrees) {
   EXPECT_EQ(users.pool.size(), 3);
 
   QStringList announced;
-  edr_data::setRemoveEdrUserOnServer([](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
-  edr_data::setAnnounceEdrChange(
+  tixo::state::edr_data::setRemoveEdrUserOnServer(
+      [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
+  tixo::state::edr_data::setAnnounceEdrChange(
       [&announced](QString group, EdrDataScope scope, QString code) -> QCoro::Task<> {
-        announced << group << edr_data_scope::name(scope) << code;
+        announced << group << tixo::records::edr_data_scope::name(scope) << code;
         co_return;
       });
   QSignalSpy spy(&users, &EdrHolderBase::changed);

@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 
 QStringList names(const QList<TabKind>& tabs) {
   QStringList out;
-  for (TabKind kind : tabs) out << group_home::toString(kind);
+  for (TabKind kind : tabs) out << tixo::widgets::group_home::toString(kind);
   return out;
 }
 
@@ -96,7 +96,7 @@ class GroupHomeTest : public HomesTest {
     (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = "";
   }
   void TearDown() override {
-    group_home::resetHooks();
+    tixo::widgets::group_home::resetHooks();
     HomesTest::TearDown();
   }
 
@@ -179,11 +179,13 @@ TEST_F(GroupHomeTest, TabsShowTheirScreens) {
 }
 
 TEST_F(GroupHomeTest, PresenceRoomCodesOfTheTabs) {
-  EXPECT_EQ(group_home::presenceRoomCode(TabKind::public_), QStringLiteral("public_chatlist"));
-  EXPECT_EQ(group_home::presenceRoomCode(TabKind::personal), QStringLiteral("personal_chatlist"));
-  EXPECT_EQ(group_home::presenceRoomCode(TabKind::announce), QStringLiteral("announcements_collection"));
-  EXPECT_EQ(group_home::presenceRoomCode(TabKind::schoolLife), QStringLiteral("school_life"));
-  EXPECT_EQ(group_home::presenceRoomCode(TabKind::shopping), QStringLiteral("shopping_life"));
+  EXPECT_EQ(tixo::widgets::group_home::presenceRoomCode(TabKind::public_), QStringLiteral("public_chatlist"));
+  EXPECT_EQ(tixo::widgets::group_home::presenceRoomCode(TabKind::personal),
+            QStringLiteral("personal_chatlist"));
+  EXPECT_EQ(tixo::widgets::group_home::presenceRoomCode(TabKind::announce),
+            QStringLiteral("announcements_collection"));
+  EXPECT_EQ(tixo::widgets::group_home::presenceRoomCode(TabKind::schoolLife), QStringLiteral("school_life"));
+  EXPECT_EQ(tixo::widgets::group_home::presenceRoomCode(TabKind::shopping), QStringLiteral("shopping_life"));
 }
 
 // --- the public room count ---
@@ -194,7 +196,7 @@ TEST_F(GroupHomeTest, PublicRoomsIgnoreDeletedRoomsAndOtherGroups) {
   holder().chatDataPublic.append(chat(room("R3", "G2")));
   // The room lists are not asked while the chat data has rooms of the group.
   holder().roomStructure.publicRooms->append(room("R4", "G1"));
-  EXPECT_EQ(group_home::countPublicRooms(holder(), QStringLiteral("G1")), 1);
+  EXPECT_EQ(tixo::widgets::group_home::countPublicRooms(holder(), QStringLiteral("G1")), 1);
 }
 
 TEST_F(GroupHomeTest, PublicRoomsFallBackToTheRoomLists) {
@@ -203,7 +205,7 @@ TEST_F(GroupHomeTest, PublicRoomsFallBackToTheRoomLists) {
   holder().roomStructure.publicRooms->append(room("R5", "G1"));
   holder().roomStructure.publicRooms->append(room("R6", "G1", "1", true));
   holder().roomStructure.publicRooms->append(room("R7", "G2"));
-  EXPECT_EQ(group_home::countPublicRooms(holder(), QStringLiteral("G1")), 2);
+  EXPECT_EQ(tixo::widgets::group_home::countPublicRooms(holder(), QStringLiteral("G1")), 2);
   Veko_GroupHome home(group("G1", "CORP"));
   EXPECT_EQ(home.publicRoomCount(), 2);
   EXPECT_EQ(home.tabs().first(), TabKind::public_);
@@ -229,7 +231,7 @@ TEST_F(GroupHomeTest, StartsOnThePersonalTabWhenAsked) {
 
 TEST_F(GroupHomeTest, EachTabChangeAnnouncesPresenceOnce) {
   QStringList sent;
-  group_home::hooks().sendPresence = [&sent] { return recordPresence(&sent); };
+  tixo::widgets::group_home::hooks().sendPresence = [&sent] { return recordPresence(&sent); };
   addPublicRoom("G1");
   Veko_GroupHome home(group("G1", "CORP"));
   home.resize(390, 700);
@@ -254,7 +256,7 @@ TEST_F(GroupHomeTest, EachTabChangeAnnouncesPresenceOnce) {
 
 TEST_F(GroupHomeTest, ATabAlreadyReportedSendsNothing) {
   QStringList sent;
-  group_home::hooks().sendPresence = [&sent] { return recordPresence(&sent); };
+  tixo::widgets::group_home::hooks().sendPresence = [&sent] { return recordPresence(&sent); };
   addPublicRoom("G1");
   // The chat list of the first tab reported itself already.
   (*VEKO_SOCKETSERVICE_INSTANCE().presenceMap)["roomcode"] = "personal_chatlist";
@@ -269,7 +271,7 @@ TEST_F(GroupHomeTest, ATabAlreadyReportedSendsNothing) {
 TEST_F(GroupHomeTest, TheTabSwitchesAfterTheSendCompletes) {
   tixo::test::FakeClock clock;
   QStringList sent;
-  group_home::hooks().sendPresence = [&sent] { return slowPresence(&sent); };
+  tixo::widgets::group_home::hooks().sendPresence = [&sent] { return slowPresence(&sent); };
   addPublicRoom("G1");
   Veko_GroupHome home(group("G1", "CORP"));
   auto tapping = home._onTap(1, home.tabs());
@@ -284,7 +286,7 @@ TEST_F(GroupHomeTest, TheTabSwitchesAfterTheSendCompletes) {
 TEST_F(GroupHomeTest, ClosingWhileTheSendIsOutIsSafe) {
   tixo::test::FakeClock clock;
   QStringList sent;
-  group_home::hooks().sendPresence = [&sent] { return slowPresence(&sent); };
+  tixo::widgets::group_home::hooks().sendPresence = [&sent] { return slowPresence(&sent); };
   addPublicRoom("G1");
   auto home = std::make_unique<Veko_GroupHome>(group("G1", "CORP"));
   auto tapping = home->_onTap(1, home->tabs());
@@ -297,7 +299,7 @@ TEST_F(GroupHomeTest, ClosingWhileTheSendIsOutIsSafe) {
 
 TEST_F(GroupHomeTest, AVanishedTabFallsBackToTheFirst) {
   setStaff(true);
-  group_home::hooks().sendPresence = &sentPresence;
+  tixo::widgets::group_home::hooks().sendPresence = &sentPresence;
   addPublicRoom("G1");
   Veko_GroupHome home(group("G1", "CORP"));
   ASSERT_EQ(names(home.tabs()), (QStringList{"TabKind.public", "TabKind.personal", "TabKind.shopping"}));
@@ -394,8 +396,8 @@ TEST_F(GroupHomeTest, ScreenArgumentsFindTheGroup) {
   EXPECT_EQ(home->group(), holder().userGroups.at(1));
   EXPECT_FALSE(home->sendInitialSignal());
 
-  std::unique_ptr<QWidget> fromList(
-      tixo::shell::makeScreen(group_home::groupHomeArgs(holder().userGroups.first(), 0, true)));
+  std::unique_ptr<QWidget> fromList(tixo::shell::makeScreen(
+      tixo::widgets::group_home::groupHomeArgs(holder().userGroups.first(), 0, true)));
   auto* listHome = qobject_cast<Veko_GroupHome*>(fromList.get());
   ASSERT_NE(listHome, nullptr);
   EXPECT_EQ(listHome->group(), holder().userGroups.first());
@@ -408,7 +410,7 @@ TEST_F(GroupHomeTest, BecomesTheScreenContextAfterItsFirstFrame) {
   home.show();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return NotificationsProvider::hasContext(); }));
   EXPECT_EQ(NotificationsProvider::getContext(), &home);
-  EXPECT_EQ(home.navigationBarColor(), QColor::fromRgba(group_home::kNavBarShownColor));
+  EXPECT_EQ(home.navigationBarColor(), QColor::fromRgba(tixo::widgets::group_home::kNavBarShownColor));
 }
 
 // --- the more page ---
@@ -457,7 +459,7 @@ TEST_F(GroupHomeTest, RenderedGroupHome) {
       });
   BADGE_INTERFACE_INSTANCE().updateBadgeCountFunction(
       GroupBadgeInfo{.publicUnread = 4, .personalUnread = 120});
-  group_home::hooks().sendPresence = &sentPresence;
+  tixo::widgets::group_home::hooks().sendPresence = &sentPresence;
   Veko_GroupHome home(group("G2", "SCH_HIGH"));
   home.resize(390, 760);
   home.show();

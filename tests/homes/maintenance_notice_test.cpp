@@ -16,14 +16,14 @@
 namespace homes_test {
 namespace {
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
 tixo::Json body(tixo::Json notice) { return tixo::Json{{"message", "ok"}, {"data", std::move(notice)}}; }
 
 class NoticeTest : public HomesTest {
  protected:
   void TearDown() override {
-    maintenance_notice::resetHooks();
+    tixo::widgets::maintenance_notice::resetHooks();
     HomesTest::TearDown();
   }
 };
@@ -33,8 +33,8 @@ TEST_F(NoticeTest, ANoticeWithoutMembersTakesTheDefaults) {
   EXPECT_EQ(notice.code(), QStringLiteral("undefined"));
   EXPECT_EQ(notice.showtype(), QStringLiteral("undefined"));
   EXPECT_EQ(notice.title(), QString());
-  EXPECT_EQ(notice.description(), maintenance_notice::defaultDescription());
-  EXPECT_EQ(notice.information(), maintenance_notice::defaultInformation());
+  EXPECT_EQ(notice.description(), tixo::widgets::maintenance_notice::defaultDescription());
+  EXPECT_EQ(notice.information(), tixo::widgets::maintenance_notice::defaultInformation());
   EXPECT_TRUE(notice.showsDefaultPicture());
   EXPECT_FALSE(notice.popupMode());
   EXPECT_TRUE(notice.linkButtons().isEmpty());
@@ -125,7 +125,7 @@ TEST_F(NoticeTest, PictureNoneDefaultOrAddress) {
 
 TEST_F(NoticeTest, LinksOpenOnlyWebAddresses) {
   QList<QUrl> opened;
-  maintenance_notice::hooks().openUrl = [&opened](const QUrl& url) {
+  tixo::widgets::maintenance_notice::hooks().openUrl = [&opened](const QUrl& url) {
     opened << url;
     return true;
   };
@@ -144,13 +144,13 @@ TEST_F(NoticeTest, LinksOpenOnlyWebAddresses) {
 }
 
 TEST_F(NoticeTest, LinkTargets) {
-  EXPECT_EQ(maintenance_notice::linkTarget(QStringLiteral("http://school.example.kr/a")),
+  EXPECT_EQ(tixo::widgets::maintenance_notice::linkTarget(QStringLiteral("http://school.example.kr/a")),
             QUrl(QStringLiteral("http://school.example.kr/a")));
-  EXPECT_FALSE(maintenance_notice::linkTarget(QStringLiteral("file:///etc/passwd")));
-  EXPECT_FALSE(maintenance_notice::linkTarget(QStringLiteral("javascript:alert(1)")));
-  EXPECT_FALSE(maintenance_notice::linkTarget(QStringLiteral("mailto:a@b.kr")));
-  EXPECT_FALSE(maintenance_notice::linkTarget(QString()));
-  EXPECT_EQ(maintenance_notice::linkTarget(QStringLiteral("school.kr:8080/a")),
+  EXPECT_FALSE(tixo::widgets::maintenance_notice::linkTarget(QStringLiteral("file:///etc/passwd")));
+  EXPECT_FALSE(tixo::widgets::maintenance_notice::linkTarget(QStringLiteral("javascript:alert(1)")));
+  EXPECT_FALSE(tixo::widgets::maintenance_notice::linkTarget(QStringLiteral("mailto:a@b.kr")));
+  EXPECT_FALSE(tixo::widgets::maintenance_notice::linkTarget(QString()));
+  EXPECT_EQ(tixo::widgets::maintenance_notice::linkTarget(QStringLiteral("school.kr:8080/a")),
             QUrl(QStringLiteral("https://www.school.kr:8080/a")));
 }
 
@@ -216,7 +216,7 @@ TEST_F(NoticeTest, RenderedNotices) {
   window.setAutoFillBackground(true);
   window.resize(390, 820);
   window.show();
-  auto* dialog = maintenance_notice::showDialog(&window, full, true);
+  auto* dialog = tixo::widgets::maintenance_notice::showDialog(&window, full, true);
   for (int width : {390, 700, 1000}) {
     window.resize(width, 820);
     tixo::test::spinEventLoop(10);

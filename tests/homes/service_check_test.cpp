@@ -24,7 +24,7 @@
 namespace homes_test {
 namespace {
 
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 using tixo::test::FakeAnswer;
 using tixo::test::FakeHttpServer;
 
@@ -83,7 +83,7 @@ class ServiceCheckTest : public HomesTest {
   }
 
   void check() {
-    ASSERT_TRUE(runToEnd(service_check::runServiceCheck(&context)));
+    ASSERT_TRUE(runToEnd(tixo::widgets::service_check::runServiceCheck(&context)));
     tixo::test::spinEventLoop();
   }
   int pushedNotices() const { return int(nav.stackNames().count(QStringLiteral("UnderMaintenance"))); }
@@ -227,7 +227,7 @@ TEST_F(ServiceCheckTest, APopupIsShownOncePerDayAndNotice) {
   check();
   ASSERT_EQ(openDialogs().size(), 1);
   UnderMaintenanceDialog* dialog = openDialogs().first();
-  const QString key = service_check::dayKey(QStringLiteral("N1"));
+  const QString key = tixo::widgets::service_check::dayKey(QStringLiteral("N1"));
   EXPECT_EQ(key, VEKO_INTERFACE_PROVIDER::_todayCode() + QStringLiteral(":N1"));
   EXPECT_EQ(prefs::getVekoPreferString(QStringLiteral("tixo_service_noti_last"), QString(), QString()), key);
   EXPECT_TRUE(holder().prefs->getBool(QStringLiteral("tixo_service_noti_read_POPUP_") + key).value_or(false));
@@ -290,7 +290,7 @@ TEST_F(ServiceCheckTest, AFullScreenNoticeReturnsOnEveryCheck) {
 TEST_F(ServiceCheckTest, TheTestAnnouncementShowsNothing) {
   tixo::api::ServiceStatusResult result;
   result.state = tixo::api::TixoServiceStatus::newversion_test;
-  ASSERT_TRUE(runToEnd(service_check::handleServiceStatus(result, &context)));
+  ASSERT_TRUE(runToEnd(tixo::widgets::service_check::handleServiceStatus(result, &context)));
   tixo::test::spinEventLoop();
   EXPECT_TRUE(openDialogs().isEmpty());
   EXPECT_EQ(pushedNotices(), 0);

@@ -17,12 +17,12 @@
 
 namespace {
 
-using lib_veko_data_foundation::cleanupSeparators;
-using lib_veko_data_foundation::kDefaultLocalTimeFormat;
-using lib_veko_data_foundation::parseToUtc;
-using lib_veko_data_foundation::removeTokenWithSeparator;
 using tixo::AppLocale;
 using tixo::DateTime;
+using tixo::foundation::lib_veko_data_foundation::cleanupSeparators;
+using tixo::foundation::lib_veko_data_foundation::kDefaultLocalTimeFormat;
+using tixo::foundation::lib_veko_data_foundation::parseToUtc;
+using tixo::foundation::lib_veko_data_foundation::removeTokenWithSeparator;
 namespace app_locale = tixo::app_locale;
 using namespace std::chrono_literals;
 
@@ -113,18 +113,21 @@ TEST_F(DateFormatTest, GeneralLabelWithTheCallersDefaultPattern) {
 }
 
 TEST_F(DateFormatTest, GeneralLabelKeepsTodaysDateWhenAskedTo) {
-  const auto near = lib_veko_data_foundation::NearDate::year;
+  const auto near = tixo::foundation::lib_veko_data_foundation::NearDate::year;
   app_locale::set(AppLocale::fromName(u"ko_KR"));
-  EXPECT_EQ(getLocalTimeFormatString("2024-03-05T01:00:00Z",
-                                     lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
-            "3월 5일 오전 10시 0분");
+  EXPECT_EQ(
+      getLocalTimeFormatString("2024-03-05T01:00:00Z",
+                               tixo::foundation::lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
+      "3월 5일 오전 10시 0분");
   app_locale::set(AppLocale::fromName(u"en"));
-  EXPECT_EQ(getLocalTimeFormatString("2024-03-05T01:00:00Z",
-                                     lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
-            "Mar 5 10:00 AM");
-  EXPECT_EQ(getLocalTimeFormatString("2023-11-20T23:45:00Z",
-                                     lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
-            "Nov 21, 2023 8:45 AM");
+  EXPECT_EQ(
+      getLocalTimeFormatString("2024-03-05T01:00:00Z",
+                               tixo::foundation::lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
+      "Mar 5 10:00 AM");
+  EXPECT_EQ(
+      getLocalTimeFormatString("2023-11-20T23:45:00Z",
+                               tixo::foundation::lib_veko_data_foundation::kDefaultLocalTimeFormat, near),
+      "Nov 21, 2023 8:45 AM");
 }
 
 TEST_F(DateFormatTest, GeneralLabelYearFollowsTheRowsClockNotUtc) {

@@ -133,15 +133,15 @@ TEST_F(LabelsTest, CurrentLangCodeReportsDeprecatedCodesUnderCurrentOnes) {
 }
 
 TEST_F(LabelsTest, EveryKeyInAllFourLanguagesWithText) {
-  EXPECT_EQ(veko_localization::tableLanguages(), (QStringList{"ko", "ja", "en", "vi"}));
-  for (const QString& language : veko_localization::tableLanguages()) {
+  EXPECT_EQ(tixo::foundation::veko_localization::tableLanguages(), (QStringList{"ko", "ja", "en", "vi"}));
+  for (const QString& language : tixo::foundation::veko_localization::tableLanguages()) {
     QStringList expected;
     for (const char* key : tixo::test::kLabelKeys) {
       if (language != "ko" && QLatin1String(key) == QLatin1String("invite_code")) continue;
       expected.append(QString::fromUtf8(key));
     }
     // Exactly the fixed keys, in table order: nothing missing, nothing extra.
-    EXPECT_EQ(veko_localization::tableKeys(language), expected) << language.toStdString();
+    EXPECT_EQ(tixo::foundation::veko_localization::tableKeys(language), expected) << language.toStdString();
 
     app_locale::set(AppLocale{language, ""});
     for (const QString& key : expected) {
@@ -155,8 +155,10 @@ TEST_F(LabelsTest, EveryKeyInAllFourLanguagesWithText) {
     }
   }
   // Every key in Korean; "invite_code" in Korean only.
-  EXPECT_EQ(veko_localization::tableKeys("ko").size(), qsizetype(tixo::test::kLabelKeys.size()));
-  EXPECT_EQ(veko_localization::tableKeys("en").size(), qsizetype(tixo::test::kLabelKeys.size()) - 1);
+  EXPECT_EQ(tixo::foundation::veko_localization::tableKeys("ko").size(),
+            qsizetype(tixo::test::kLabelKeys.size()));
+  EXPECT_EQ(tixo::foundation::veko_localization::tableKeys("en").size(),
+            qsizetype(tixo::test::kLabelKeys.size()) - 1);
 }
 
 TEST_F(LabelsTest, CountedLabelsTakeTheSingularWhereTheLanguageHasOne) {
@@ -328,7 +330,7 @@ TEST_F(LabelsTest, FixedRowsAreExact) {
     for (const auto& [language, expected] : columns) {
       app_locale::set(AppLocale{QString::fromLatin1(language), ""});
       EXPECT_EQ(getLocalizedLabel(key), expected->value_or(key)) << language << " " << row.key;
-      EXPECT_EQ(veko_localization::tableKeys(QString::fromLatin1(language)).contains(key),
+      EXPECT_EQ(tixo::foundation::veko_localization::tableKeys(QString::fromLatin1(language)).contains(key),
                 expected->has_value())
           << language << " " << row.key;
     }

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace links_test;
-using lib_veko_data_web::PreviewHeaderSet;
 using tixo::api::test::run;
+using tixo::foundation::lib_veko_data_web::PreviewHeaderSet;
 
 const QString kDefaultDescription = QStringLiteral("여기를 눌러 링크를 확인하세요!");
 
@@ -31,7 +31,7 @@ TEST_F(LinkPreviewTest, OpenGraphPageGivesTheWholeRecord) {
 </head><body><img src="https://127.0.0.1:1/x.png"></body></html>)"));
   server.setAnswer("/img/card.png", FakeAnswer::text(pngBytes(4, 2, QColor(200, 100, 50)), 200, "image/png"));
 
-  auto out = run(lib_veko_data_web::scrapeOGTags(typed("/page")));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/page")));
   ASSERT_TRUE(out->value) << out->error.value_or("");
   const tixo::Json& r = *out->value;
   const QString home = QStringLiteral("https://%1").arg(server.authority());
@@ -103,7 +103,7 @@ TEST_F(LinkPreviewTest, MetaPrecedenceOnSmallPages) {
   for (const auto& c : cases) {
     const QByteArray path = "/case" + QByteArray::number(index++);
     server.setAnswer(path, htmlPage("<html><head>" + c.html.toUtf8() + "</head><body></body></html>"));
-    auto out = run(lib_veko_data_web::scrapeOGTags(typed(QString::fromLatin1(path))));
+    auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed(QString::fromLatin1(path))));
     ASSERT_TRUE(out->value) << c.name << ": " << out->error.value_or("");
     EXPECT_EQ(str(*out->value, "title"), c.title) << c.name;
     EXPECT_EQ(str(*out->value, "description"), c.description) << c.name;
@@ -118,7 +118,7 @@ TEST_F(LinkPreviewTest, OgUrlSetsTheHomePageButNotTheFetchedAddress) {
                    htmlPage(R"(<meta property="og:title" content="t">)"
                             R"(<meta property="og:url" content="http://)" +
                             elsewhere + R"(////canonical"><meta property="og:image" content="/c.png">)"));
-  auto out = run(lib_veko_data_web::scrapeOGTags(typed("/moved")));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/moved")));
   ASSERT_TRUE(out->value) << out->error.value_or("");
   EXPECT_EQ(str(*out->value, "homepage"), "http://" + QString::fromLatin1(elsewhere));
   EXPECT_EQ(str(*out->value, "url"), httpsUrl("/moved"));
@@ -128,7 +128,7 @@ TEST_F(LinkPreviewTest, OgUrlSetsTheHomePageButNotTheFetchedAddress) {
 
 TEST_F(LinkPreviewTest, ExtraRequestsUseTheirHeaderSetsInOrder) {
   server.setAnswer("/bare", htmlPage("<html><head><title>제목만</title></head></html>"));
-  auto out = run(lib_veko_data_web::scrapeOGTags(typed("/bare")));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/bare")));
   ASSERT_TRUE(out->value) << out->error.value_or("");
   EXPECT_EQ(str(*out->value, "title"), QStringLiteral("제목만"));
   EXPECT_EQ(str(*out->value, "thumbimage"), "");
@@ -145,7 +145,7 @@ TEST_F(LinkPreviewTest, ExtraRequestsUseTheirHeaderSetsInOrder) {
     QList<QByteArray> sent;
     for (const QByteArray& name : request.headerNames()) sent.append(name.toLower());
     qsizetype from = 0;
-    for (const auto& [name, value] : lib_veko_data_web::previewHeaders(sets[i])) {
+    for (const auto& [name, value] : tixo::foundation::lib_veko_data_web::previewHeaders(sets[i])) {
       EXPECT_EQ(request.header(name), value) << "request " << i << " " << name.toStdString();
       // The set's own headers go out in the set's order.
       const qsizetype at = sent.indexOf(name.toLower(), from);
@@ -155,8 +155,9 @@ TEST_F(LinkPreviewTest, ExtraRequestsUseTheirHeaderSetsInOrder) {
   }
   EXPECT_EQ(server.request(0).header("Sec-Ch-Ua"),
             R"("Chromium";v="124", "Google Chrome";v="124", "Not-A.Brand";v="99")");
-  EXPECT_EQ(server.request(1).header("Referer"), lib_veko_data_web::kDefaultReferer);
-  EXPECT_EQ(server.request(3).header("User-Agent"), lib_veko_data_web::kDefaultCrawlerAgent);
+  EXPECT_EQ(server.request(1).header("Referer"), tixo::foundation::lib_veko_data_web::kDefaultReferer);
+  EXPECT_EQ(server.request(3).header("User-Agent"),
+            tixo::foundation::lib_veko_data_web::kDefaultCrawlerAgent);
   EXPECT_EQ(server.request(4).header("User-Agent"), "Mozilla/5.0");
   EXPECT_TRUE(server.request(4).header("Referer").isNull());
 }
@@ -167,7 +168,7 @@ TEST_F(LinkPreviewTest, HttpsFailureFallsBackToHttp) {
   server.setResponder("/page", [page](const RecordedRequest& request) {
     return request.secure ? htmlPage("missing", "text/html", 404) : htmlPage(page);
   });
-  auto out = run(lib_veko_data_web::scrapeOGTags(typed("/page")));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/page")));
   ASSERT_TRUE(out->value) << out->error.value_or("");
   EXPECT_EQ(str(*out->value, "url"), httpUrl("/page"));
   EXPECT_EQ(str(*out->value, "title"), QStringLiteral("평문"));
@@ -184,7 +185,7 @@ TEST_F(LinkPreviewTest, HttpsFailureFallsBackToHttp) {
   server.setResponder("/dropped", [page](const RecordedRequest& request) {
     return request.secure ? FakeAnswer::closed() : htmlPage(page);
   });
-  auto dropped = run(lib_veko_data_web::scrapeOGTags(typed("/dropped")));
+  auto dropped = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/dropped")));
   ASSERT_TRUE(dropped->value) << dropped->error.value_or("");
   EXPECT_EQ(str(*dropped->value, "url"), httpUrl("/dropped"));
   EXPECT_TRUE(reportHas(QStringLiteral("main_response: null"))) << report().toStdString();
@@ -197,14 +198,14 @@ TEST_F(LinkPreviewTest, Cp949PagesDecode) {
   const QByteArray html =
       "<html><head><title>" + title + "</title><meta property=\"og:image\" content=\"/p.png\">";
   server.setAnswer("/declared", htmlPage(html, "text/html; charset=EUC-KR"));
-  auto declared = run(lib_veko_data_web::scrapeOGTags(typed("/declared")));
+  auto declared = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/declared")));
   ASSERT_TRUE(declared->value) << declared->error.value_or("");
   EXPECT_EQ(str(*declared->value, "title"), QStringLiteral("학교 소식 똠방각하 갂"));
 
   // No charset in the answer: the Korean application locale picks EUC-KR.
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
   server.setAnswer("/undeclared", htmlPage(html, "text/html"));
-  auto undeclared = run(lib_veko_data_web::scrapeOGTags(typed("/undeclared")));
+  auto undeclared = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/undeclared")));
   ASSERT_TRUE(undeclared->value) << undeclared->error.value_or("");
   EXPECT_EQ(str(*undeclared->value, "title"), QStringLiteral("학교 소식 똠방각하 갂"));
 }
@@ -240,7 +241,7 @@ TEST_F(LinkPreviewTest, MisbehavingPagesStillGiveTheirRecord) {
   for (const auto& c : cases) {
     const QByteArray path = "/bad" + QByteArray::number(index++);
     server.setAnswer(path, c.answer);
-    auto out = run(lib_veko_data_web::scrapeOGTags(typed(QString::fromLatin1(path))));
+    auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed(QString::fromLatin1(path))));
     ASSERT_TRUE(out->value) << c.name << ": " << out->error.value_or("");
     EXPECT_EQ(str(*out->value, "title"), c.title) << c.name;
     EXPECT_EQ(str(*out->value, "thumbimage"), QStringLiteral("https://%1/p.png").arg(server.authority()))
@@ -253,10 +254,10 @@ TEST_F(LinkPreviewTest, MisbehavingPagesStillGiveTheirRecord) {
 TEST_F(LinkPreviewTest, PageBodiesAreReadUpToTheBound) {
   // The tags after the first 2 MiB are never seen.
   QByteArray page = "<html><head><title>앞</title></head><body>";
-  page += QByteArray(lib_veko_data_web::kPreviewMaxPageBytes, ' ');
+  page += QByteArray(tixo::foundation::lib_veko_data_web::kPreviewMaxPageBytes, ' ');
   page += "<img src=\"https://127.0.0.1:1/late.png\">";
   server.setAnswer("/long", htmlPage(page));
-  auto out = run(lib_veko_data_web::scrapeOGTags(typed("/long")));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/long")));
   ASSERT_TRUE(out->value) << out->error.value_or("");
   EXPECT_EQ(str(*out->value, "title"), QStringLiteral("앞"));
   EXPECT_EQ(str(*out->value, "thumbimage"), "");
@@ -265,7 +266,7 @@ TEST_F(LinkPreviewTest, PageBodiesAreReadUpToTheBound) {
 TEST_F(LinkPreviewTest, SilentPageEndsAfterThreeRequestBounds) {
   server.setAnswer("/silent", FakeAnswer::withheld());
   tixo::test::FakeClock clock;
-  auto pending = tixo::api::test::start(lib_veko_data_web::scrapeOGTags(typed("/silent")));
+  auto pending = tixo::api::test::start(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/silent")));
   // HTTPS, then HTTP, then the first extra request, each given up after 5 s.
   // (Each request starts when the one before timed out, within the last
   // step of the clock, so the steps leave a little room.)
@@ -296,7 +297,7 @@ TEST_F(LinkPreviewTest, RedirectsAreFollowedButNotInALoop) {
   server.setAnswer(
       "/target",
       htmlPage(R"(<meta property="og:title" content="옮김"><meta property="og:image" content="/p.png">)"));
-  auto moved = run(lib_veko_data_web::scrapeOGTags(typed("/old")));
+  auto moved = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/old")));
   ASSERT_TRUE(moved->value) << moved->error.value_or("");
   EXPECT_EQ(str(*moved->value, "title"), QStringLiteral("옮김"));
   EXPECT_EQ(str(*moved->value, "url"), httpsUrl("/old"));  // the address asked for
@@ -306,17 +307,18 @@ TEST_F(LinkPreviewTest, RedirectsAreFollowedButNotInALoop) {
   loop.headers = {{"Location", "/loop"}};
   server.setAnswer("/loop", loop);
   server.clearRequests();
-  auto looping = run(lib_veko_data_web::scrapeOGTags(typed("/loop")));
+  auto looping = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/loop")));
   ASSERT_TRUE(looping->error);
   EXPECT_NE(looping->error->find("Redirect limit exceeded"), std::string::npos) << *looping->error;
   // HTTPS, HTTP and the first extra request, each the first hop and five redirects.
-  EXPECT_EQ(server.requestsTo("/loop").size(), 3 * (1 + lib_veko_data_web::kPreviewMaxRedirects));
+  EXPECT_EQ(server.requestsTo("/loop").size(),
+            3 * (1 + tixo::foundation::lib_veko_data_web::kPreviewMaxRedirects));
   EXPECT_TRUE(reportHas(QStringLiteral("HttpException: Redirect limit exceeded")));
 }
 
 TEST_F(LinkPreviewTest, UnparsablePageAddressEndsThePreview) {
   server.setAnswer("/broken", htmlPage(R"(<meta property="og:url" content="http://[bad">)"));
-  auto out = run(lib_veko_data_web::scrapeOGTags(typed("/broken")));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/broken")));
   EXPECT_TRUE(out->error);
   EXPECT_EQ(server.requestsTo("/broken").size(), 1);
 }
@@ -325,8 +327,8 @@ TEST_F(LinkPreviewTest, LinksToFilesSkipPageReading) {
   server.setAnswer(
       "/docs/%EA%B0%80%EC%A0%95%ED%86%B5%EC%8B%A0%EB%AC%B8.pdf",
       FakeAnswer::text("%PDF-1.4 <meta property=\"og:title\" content=\"no\">", 200, "application/pdf"));
-  auto pdf =
-      run(lib_veko_data_web::scrapeOGTags(typed("/docs/%EA%B0%80%EC%A0%95%ED%86%B5%EC%8B%A0%EB%AC%B8.pdf")));
+  auto pdf = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(
+      typed("/docs/%EA%B0%80%EC%A0%95%ED%86%B5%EC%8B%A0%EB%AC%B8.pdf")));
   ASSERT_TRUE(pdf->value) << pdf->error.value_or("");
   const tixo::Json& p = *pdf->value;
   EXPECT_EQ(tixo::jsonText(p["mimetype"]), R"(["application","pdf"])");
@@ -340,7 +342,7 @@ TEST_F(LinkPreviewTest, LinksToFilesSkipPageReading) {
 
   server.clearRequests();
   server.setAnswer("/photo.png", FakeAnswer::text(pngBytes(3, 3, Qt::red), 200, "image/png"));
-  auto png = run(lib_veko_data_web::scrapeOGTags(typed("/photo.png")));
+  auto png = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/photo.png")));
   ASSERT_TRUE(png->value) << png->error.value_or("");
   // The picture becomes the address itself after the probe ran: no image.
   EXPECT_EQ(str(*png->value, "thumbimage"), httpsUrl("/photo.png"));
@@ -353,7 +355,7 @@ TEST_F(LinkPreviewTest, LinksToFilesSkipPageReading) {
   FakeAnswer bare = FakeAnswer::text("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n", 200, "");
   bare.headers.clear();
   server.setAnswer("/download", bare);
-  auto sniffed = run(lib_veko_data_web::scrapeOGTags(typed("/download")));
+  auto sniffed = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/download")));
   ASSERT_TRUE(sniffed->value) << sniffed->error.value_or("");
   EXPECT_EQ(tixo::jsonText((*sniffed->value)["mimetype"]), R"(["application","pdf"])");
   EXPECT_EQ(str(*sniffed->value, "title"), "download");
@@ -365,14 +367,14 @@ TEST_F(LinkPreviewTest, SeveralPreviewsAllOrNothing) {
       "/a", htmlPage(R"(<meta property="og:title" content="A"><meta property="og:image" content="/p.png">)"));
   server.setAnswer(
       "/b", htmlPage(R"(<meta property="og:title" content="B"><meta property="og:image" content="/p.png">)"));
-  auto both = run(lib_veko_data_web::setlinkData({typed("/a"), typed("/b")}));
+  auto both = run(tixo::foundation::lib_veko_data_web::setlinkData({typed("/a"), typed("/b")}));
   ASSERT_TRUE(both->value) << both->error.value_or("");
   ASSERT_EQ(both->value->size(), 2);
   EXPECT_EQ(str(both->value->at(0), "title"), "A");
   EXPECT_EQ(str(both->value->at(1), "title"), "B");
 
   const QString unreachable = QStringLiteral("127.0.0.1:%1/x").arg(FakeHttpServer::refusingPort());
-  auto mixed = run(lib_veko_data_web::setlinkData({typed("/a"), unreachable, typed("/b")}));
+  auto mixed = run(tixo::foundation::lib_veko_data_web::setlinkData({typed("/a"), unreachable, typed("/b")}));
   ASSERT_TRUE(mixed->value) << mixed->error.value_or("");
   EXPECT_TRUE(mixed->value->isEmpty());
   EXPECT_TRUE(reportHas(QStringLiteral("Error fetching link data: ")));
@@ -380,14 +382,15 @@ TEST_F(LinkPreviewTest, SeveralPreviewsAllOrNothing) {
 }
 
 TEST_F(LinkPreviewTest, ReadableSummaryComesFromTheServer) {
-  model_hooks::setLoggedInUser([] {
+  tixo::models::model_hooks::setLoggedInUser([] {
     auto user = std::make_shared<User>();
     user->userCode = QStringLiteral("7");
     return user;
   });
   server.setAnswer("/webextract", FakeAnswer::json(R"({"result":"요약된 본문"})"));
-  auto out = run(lib_veko_data_web::extractReadableSummary(QStringLiteral("https://school.example/a")));
-  model_hooks::setLoggedInUser({});
+  auto out = run(tixo::foundation::lib_veko_data_web::extractReadableSummary(
+      QStringLiteral("https://school.example/a")));
+  tixo::models::model_hooks::setLoggedInUser({});
   ASSERT_TRUE(out->value) << out->error.value_or("");
   EXPECT_EQ(out->value->value_or("<none>"), QStringLiteral("요약된 본문"));
   const tixo::Json body = tixo::Json::parse(server.lastRequest().body.toStdString());

@@ -8,7 +8,7 @@
 
 namespace {
 
-using lib_veko_data_web::FormatUrlOptions;
+using tixo::foundation::lib_veko_data_web::FormatUrlOptions;
 
 struct FormatCase {
   const char* name;
@@ -46,10 +46,10 @@ TEST(FormatUrl, EdgeCases) {
       {"empty base leaves the reference", "img/p.png", base(""), "img/p.png"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(lib_veko_data_web::formatURL(c.text, c.options), c.expected) << c.name;
+    EXPECT_EQ(tixo::foundation::lib_veko_data_web::formatURL(c.text, c.options), c.expected) << c.name;
   }
-  EXPECT_THROW(lib_veko_data_web::formatURL(QStringLiteral("/x"), base("http://[::1")),
-               lib_veko_data_web::UrlParseError);
+  EXPECT_THROW(tixo::foundation::lib_veko_data_web::formatURL(QStringLiteral("/x"), base("http://[::1")),
+               tixo::foundation::lib_veko_data_web::UrlParseError);
 }
 
 TEST(IsUrl, WordsThatAreAndAreNotAddresses) {
@@ -94,26 +94,26 @@ TEST(IsUrl, WordsThatAreAndAreNotAddresses) {
       {"", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(lib_veko_data_web::isURL(c.word), c.expected) << c.word.toStdString();
+    EXPECT_EQ(tixo::foundation::lib_veko_data_web::isURL(c.word), c.expected) << c.word.toStdString();
   }
 }
 
 TEST(IsUrl, EmailAddressesWholeText) {
-  EXPECT_TRUE(lib_veko_data_web::isEmail(QStringLiteral("a.b+c@school.ac.kr")));
-  EXPECT_FALSE(lib_veko_data_web::isEmail(QStringLiteral("a@b")));
-  EXPECT_FALSE(lib_veko_data_web::isEmail(QStringLiteral("a@b.c")));
-  EXPECT_FALSE(lib_veko_data_web::isEmail(QStringLiteral("a @b.com")));
-  EXPECT_FALSE(lib_veko_data_web::isEmail(QStringLiteral("a@b.com\n")));
-  EXPECT_FALSE(lib_veko_data_web::isEmail(QStringLiteral("see a@b.com")));
+  EXPECT_TRUE(tixo::foundation::lib_veko_data_web::isEmail(QStringLiteral("a.b+c@school.ac.kr")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::isEmail(QStringLiteral("a@b")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::isEmail(QStringLiteral("a@b.c")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::isEmail(QStringLiteral("a @b.com")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::isEmail(QStringLiteral("a@b.com\n")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::isEmail(QStringLiteral("see a@b.com")));
 }
 
 TEST(ExtractUrls, DistinctAddressesInOrderWithoutEmails) {
   const QString text = QStringLiteral(
       "보세요 https://a.example.com/x, www.b.com. 그리고 user@mail.com 또는 https://a.example.com/x\n"
       "(see https://c.example/a) 3.14 example.COM");
-  EXPECT_EQ(lib_veko_data_web::extractURLs(text),
+  EXPECT_EQ(tixo::foundation::lib_veko_data_web::extractURLs(text),
             (QStringList{"https://a.example.com/x", "www.b.com", "https://c.example/a)"}));
-  EXPECT_TRUE(lib_veko_data_web::extractURLs(QStringLiteral("안녕하세요")).isEmpty());
+  EXPECT_TRUE(tixo::foundation::lib_veko_data_web::extractURLs(QStringLiteral("안녕하세요")).isEmpty());
 }
 
 TEST(UrlChecks, ValidAndCompletedAddresses) {
@@ -128,27 +128,31 @@ TEST(UrlChecks, ValidAndCompletedAddresses) {
       {"HTTPS://a.example", true, false},     {"", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(lib_veko_data_web::isValidUrl(QString::fromUtf8(c.text)), c.valid) << c.text;
-    EXPECT_EQ(lib_veko_data_web::isCompletedUrl(QString::fromUtf8(c.text)), c.completed) << c.text;
+    EXPECT_EQ(tixo::foundation::lib_veko_data_web::isValidUrl(QString::fromUtf8(c.text)), c.valid) << c.text;
+    EXPECT_EQ(tixo::foundation::lib_veko_data_web::isCompletedUrl(QString::fromUtf8(c.text)), c.completed)
+        << c.text;
   }
 }
 
 TEST(UrlChecks, MainHomepageKeepsAnExplicitPort) {
-  EXPECT_EQ(lib_veko_data_web::extractMainHomepage(QStringLiteral("https://Example.com/a?b=1")),
-            "https://example.com");
-  EXPECT_EQ(lib_veko_data_web::extractMainHomepage(QStringLiteral("http://127.0.0.1:8080/x")),
-            "http://127.0.0.1:8080");
-  EXPECT_THROW(lib_veko_data_web::extractMainHomepage(QStringLiteral("http://[::1")),
-               lib_veko_data_web::UrlParseError);
+  EXPECT_EQ(
+      tixo::foundation::lib_veko_data_web::extractMainHomepage(QStringLiteral("https://Example.com/a?b=1")),
+      "https://example.com");
+  EXPECT_EQ(
+      tixo::foundation::lib_veko_data_web::extractMainHomepage(QStringLiteral("http://127.0.0.1:8080/x")),
+      "http://127.0.0.1:8080");
+  EXPECT_THROW(tixo::foundation::lib_veko_data_web::extractMainHomepage(QStringLiteral("http://[::1")),
+               tixo::foundation::lib_veko_data_web::UrlParseError);
 }
 
 TEST(UrlChecks, PercentDecoding) {
-  EXPECT_EQ(lib_veko_data_web::decodeFull(QStringLiteral("/docs/%EA%B0%80%EC%A0%95.pdf")),
+  EXPECT_EQ(tixo::foundation::lib_veko_data_web::decodeFull(QStringLiteral("/docs/%EA%B0%80%EC%A0%95.pdf")),
             QStringLiteral("/docs/가정.pdf"));
-  EXPECT_EQ(lib_veko_data_web::decodeFull(QStringLiteral("a+b c")), QStringLiteral("a+b c"));
-  EXPECT_FALSE(lib_veko_data_web::decodeFull(QStringLiteral("a%2")));
-  EXPECT_FALSE(lib_veko_data_web::decodeFull(QStringLiteral("a%zz")));
-  EXPECT_FALSE(lib_veko_data_web::decodeFull(QStringLiteral("a%FF")));  // not UTF-8
+  EXPECT_EQ(tixo::foundation::lib_veko_data_web::decodeFull(QStringLiteral("a+b c")),
+            QStringLiteral("a+b c"));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::decodeFull(QStringLiteral("a%2")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::decodeFull(QStringLiteral("a%zz")));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_web::decodeFull(QStringLiteral("a%FF")));  // not UTF-8
 }
 
 }  // namespace

@@ -43,14 +43,14 @@ TEST(PastedImage, SignaturesInOrder) {
       {"", std::nullopt},          {"52494646", std::nullopt},  // RIFF (webp is not among the kinds)
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(clipboard::detectImageFormat(QByteArray::fromHex(c.hex)), c.kind) << c.hex;
+    EXPECT_EQ(tixo::media::clipboard::detectImageFormat(QByteArray::fromHex(c.hex)), c.kind) << c.hex;
   }
   // Real encodings of the kinds Qt writes.
   QImage image(3, 2, QImage::Format_ARGB32);
   image.fill(Qt::blue);
-  EXPECT_EQ(clipboard::detectImageFormat(encoded(image, "PNG")), QStringLiteral("png"));
-  EXPECT_EQ(clipboard::detectImageFormat(encoded(image, "JPG")), QStringLiteral("jpg"));
-  EXPECT_EQ(clipboard::detectImageFormat(encoded(image, "BMP")), QStringLiteral("bmp"));
+  EXPECT_EQ(tixo::media::clipboard::detectImageFormat(encoded(image, "PNG")), QStringLiteral("png"));
+  EXPECT_EQ(tixo::media::clipboard::detectImageFormat(encoded(image, "JPG")), QStringLiteral("jpg"));
+  EXPECT_EQ(tixo::media::clipboard::detectImageFormat(encoded(image, "BMP")), QStringLiteral("bmp"));
 }
 
 TEST(ImageFileSize, DecodedSizeOrNothing) {
@@ -77,12 +77,12 @@ TEST(ImageFileSize, DecodedSizeOrNothing) {
   }
 
   for (const QString& path : {png, misnamed}) {
-    auto out = run(lib_veko_data_foundation::getImageFileSize(path));
+    auto out = run(tixo::foundation::lib_veko_data_foundation::getImageFileSize(path));
     ASSERT_TRUE(out->value) << out->error.value_or("");
     EXPECT_EQ(*out->value, std::optional<QSizeF>(QSizeF(37, 21))) << path.toStdString();
   }
   for (const QString& path : {broken, text, dir + QStringLiteral("/missing.png")}) {
-    auto out = run(lib_veko_data_foundation::getImageFileSize(path));
+    auto out = run(tixo::foundation::lib_veko_data_foundation::getImageFileSize(path));
     ASSERT_TRUE(out->value) << out->error.value_or("");
     EXPECT_FALSE(*out->value) << path.toStdString();
   }
@@ -119,27 +119,27 @@ TEST_F(WebPixels, PixelsCornersAndTheirFailures) {
       {9, 9, QColor(10, 20, 30, 128)}, {-1, -1, QColor(10, 20, 30, 128)}, {4, 6, QColor(40, 50, 60)},
   };
   for (const auto& c : cases) {
-    auto out = run(lib_veko_data_foundation::getPixel(address("/pic.png"), c.x, c.y));
+    auto out = run(tixo::foundation::lib_veko_data_foundation::getPixel(address("/pic.png"), c.x, c.y));
     ASSERT_TRUE(out->value) << out->error.value_or("");
     EXPECT_EQ(out->value->rgba(), c.expected.rgba()) << c.x << "," << c.y;
   }
 
-  auto outside = run(lib_veko_data_foundation::getPixel(address("/pic.png"), 10, 0));
+  auto outside = run(tixo::foundation::lib_veko_data_foundation::getPixel(address("/pic.png"), 10, 0));
   ASSERT_TRUE(outside->error);
   EXPECT_EQ(*outside->error, "Coordinates (x: 10, y: 0) are out of bounds (width: 10, height: 10)");
-  auto negative = run(lib_veko_data_foundation::getPixel(address("/pic.png"), -2, 3));
+  auto negative = run(tixo::foundation::lib_veko_data_foundation::getPixel(address("/pic.png"), -2, 3));
   ASSERT_TRUE(negative->error);
   EXPECT_EQ(*negative->error, "Coordinates (x: -2, y: 3) are out of bounds (width: 10, height: 10)");
 
   for (const char* path : {"/gone.png", "/page.html"}) {
-    auto failed = run(lib_veko_data_foundation::getPixel(address(path), 0, 0));
+    auto failed = run(tixo::foundation::lib_veko_data_foundation::getPixel(address(path), 0, 0));
     EXPECT_TRUE(failed->error) << path;
   }
   const QString refused = QStringLiteral("http://127.0.0.1:%1/x.png").arg(FakeHttpServer::refusingPort());
-  EXPECT_TRUE(run(lib_veko_data_foundation::getPixel(refused, 0, 0))->error);
+  EXPECT_TRUE(run(tixo::foundation::lib_veko_data_foundation::getPixel(refused, 0, 0))->error);
 
   server.clearRequests();
-  auto corners = run(lib_veko_data_foundation::getPixelColorFromImage(address("/pic.png")));
+  auto corners = run(tixo::foundation::lib_veko_data_foundation::getPixelColorFromImage(address("/pic.png")));
   ASSERT_TRUE(corners->value) << corners->error.value_or("");
   const QMap<QString, QColor>& map = *corners->value;
   EXPECT_EQ(map.keys(), (QStringList{"bottomleft", "bottomright", "topleft", "topright"}));

@@ -46,15 +46,15 @@ TEST_F(PicturePicking, FirstChosenFileOrNothing) {
   fake.queue(QStringList{});
   fake.queue(FakePicturePicker::Unsupported{": no file dialog on this platform"});
 
-  auto chosen = run(lib_desktop_imagepicker::desktop_imagePicker());
+  auto chosen = run(tixo::media::lib_desktop_imagepicker::desktop_imagePicker());
   ASSERT_TRUE(chosen->value) << chosen->error.value_or("");
   EXPECT_EQ(*chosen->value, std::optional<QString>("/pictures/a.png"));
 
-  auto cancelled = run(lib_desktop_imagepicker::desktop_imagePicker());
+  auto cancelled = run(tixo::media::lib_desktop_imagepicker::desktop_imagePicker());
   ASSERT_TRUE(cancelled->value);
   EXPECT_FALSE(*cancelled->value);
 
-  auto unsupported = run(lib_desktop_imagepicker::desktop_imagePicker());
+  auto unsupported = run(tixo::media::lib_desktop_imagepicker::desktop_imagePicker());
   ASSERT_TRUE(unsupported->value) << unsupported->error.value_or("");
   EXPECT_FALSE(*unsupported->value);
   EXPECT_TRUE(report().contains("Unsupported operation: no file dialog on this platform"))

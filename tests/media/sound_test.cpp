@@ -12,12 +12,12 @@
 
 namespace {
 
-using lib_veko_sound::VekoSoundType;
 using tixo::api::test::run;
+using tixo::media::lib_veko_sound::VekoSoundType;
 
 // Completes with true once the sound call has completed.
 QCoro::Task<bool> played(VekoSoundType type) {
-  auto playing = lib_veko_sound::vekoSoundPlay(type);
+  auto playing = tixo::media::lib_veko_sound::vekoSoundPlay(type);
   co_await playing;
   co_return true;
 }
@@ -30,19 +30,19 @@ class Sounds : public ::testing::Test {
   }
   void TearDown() override {
     DEBUGFLAG = false;
-    lib_veko_sound::setMonitorStateSource({});
+    tixo::media::lib_veko_sound::setMonitorStateSource({});
   }
   static QString report() { return debugReportsNotifier().lines().join(QLatin1Char('\n')); }
 };
 
 TEST_F(Sounds, TypesAssetsAndVolumes) {
-  EXPECT_EQ(lib_veko_sound::toString(VekoSoundType::defaultKnock), "VekoSoundType.defaultKnock");
-  EXPECT_EQ(lib_veko_sound::toString(VekoSoundType::messageSent), "VekoSoundType.messageSent");
-  EXPECT_DOUBLE_EQ(lib_veko_sound::volumeOf(VekoSoundType::defaultKnock), 0.5);
-  EXPECT_DOUBLE_EQ(lib_veko_sound::volumeOf(VekoSoundType::messageSent), 0.1);
+  EXPECT_EQ(tixo::media::lib_veko_sound::toString(VekoSoundType::defaultKnock), "VekoSoundType.defaultKnock");
+  EXPECT_EQ(tixo::media::lib_veko_sound::toString(VekoSoundType::messageSent), "VekoSoundType.messageSent");
+  EXPECT_DOUBLE_EQ(tixo::media::lib_veko_sound::volumeOf(VekoSoundType::defaultKnock), 0.5);
+  EXPECT_DOUBLE_EQ(tixo::media::lib_veko_sound::volumeOf(VekoSoundType::messageSent), 0.1);
   // Both assets are built in and are WAV files the effect player reads.
   for (VekoSoundType type : {VekoSoundType::defaultKnock, VekoSoundType::messageSent}) {
-    QString path = lib_veko_sound::assetOf(type);
+    QString path = tixo::media::lib_veko_sound::assetOf(type);
     ASSERT_TRUE(path.startsWith("qrc:")) << path.toStdString();
     QFile file(path.mid(3));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -52,22 +52,22 @@ TEST_F(Sounds, TypesAssetsAndVolumes) {
 }
 
 TEST_F(Sounds, SilentWhileTheMonitorIsOff) {
-  lib_veko_sound::setMonitorStateSource([] { return QStringLiteral("MONITOR_OFF"); });
+  tixo::media::lib_veko_sound::setMonitorStateSource([] { return QStringLiteral("MONITOR_OFF"); });
   auto out = run(played(VekoSoundType::defaultKnock));
   EXPECT_TRUE(out->value) << out->error.value_or("");
-  EXPECT_EQ(lib_veko_sound::playersCreated(), 0);
+  EXPECT_EQ(tixo::media::lib_veko_sound::playersCreated(), 0);
   EXPECT_TRUE(report().contains("[DEBUG] veko_soundplay() type: VekoSoundType.defaultKnock"))
       << report().toStdString();
 }
 
 TEST_F(Sounds, PlaysOnItsOwnPlayerAndNeverHangs) {
-  lib_veko_sound::setMonitorStateSource([] { return QStringLiteral("MONITOR_ON"); });
+  tixo::media::lib_veko_sound::setMonitorStateSource([] { return QStringLiteral("MONITOR_ON"); });
   // With or without an audio device the call completes well within its bound.
   auto first = run(played(VekoSoundType::messageSent), std::chrono::seconds(10));
   EXPECT_TRUE(first->value) << first->error.value_or("");
   auto second = run(played(VekoSoundType::defaultKnock), std::chrono::seconds(10));
   EXPECT_TRUE(second->value) << second->error.value_or("");
-  EXPECT_EQ(lib_veko_sound::playersCreated(), 2);
+  EXPECT_EQ(tixo::media::lib_veko_sound::playersCreated(), 2);
   EXPECT_TRUE(report().contains("veko_soundplay() type: VekoSoundType.messageSent"));
 }
 

@@ -3,6 +3,7 @@
 // objects, the invite-code card texts and the group page's change tracking.
 
 #include "membership/group_rules.h"
+#include "foundation/labels_locale.h"
 #include "membership/group_edit_rules.h"
 #include "membership/member_form_rules.h"
 #include "membership_fixture.h"
@@ -14,7 +15,7 @@
 namespace membership_test {
 namespace {
 
-using group_edit::CropRect;
+using tixo::membership::group_edit::CropRect;
 
 struct CropCase {
   int w, h;
@@ -31,7 +32,7 @@ TEST(GroupPicture, CropsACentred16By9RectangleRoundedHalfAwayFromZero) {
       {3, 1000, {0, 499, 3, 2}},
   };
   for (const CropCase& c : cases) {
-    const CropRect r = group_edit::cropRect(c.w, c.h);
+    const CropRect r = tixo::membership::group_edit::cropRect(c.w, c.h);
     EXPECT_EQ(r, c.crop) << c.w << "x" << c.h << " -> " << r.x << "," << r.y << "," << r.width << ","
                          << r.height;
     EXPECT_LE(r.x + r.width, c.w);
@@ -45,7 +46,7 @@ TEST(GroupPicture, WritesA512By288JpegBesideThePickedName) {
   QImage wide(4000, 1000, QImage::Format_RGB32);
   wide.fill(Qt::darkGreen);
   ASSERT_TRUE(wide.save(picked));
-  const QString prepared = group_edit::prepareGroupPicture(picked);
+  const QString prepared = tixo::membership::group_edit::prepareGroupPicture(picked);
   EXPECT_EQ(QFileInfo(prepared).fileName(), "운동회 사진_resized.jpg");
   EXPECT_EQ(QFileInfo(prepared).absolutePath(), QDir::temp().absolutePath());
   QImageReader reader(prepared);
@@ -59,7 +60,7 @@ TEST(GroupPicture, WritesA512By288JpegBesideThePickedName) {
   f.write("not a picture");
   f.close();
   try {
-    group_edit::prepareGroupPicture(broken);
+    tixo::membership::group_edit::prepareGroupPicture(broken);
     ADD_FAILURE() << "a broken picture was prepared";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "이미지 디코딩 실패");
@@ -69,20 +70,20 @@ TEST(GroupPicture, WritesA512By288JpegBesideThePickedName) {
 TEST(GroupBoard, ColumnsFollowTheWidth) {
   const struct {
     int width;
-    group_rules::BoardGrid grid;
+    tixo::membership::group_rules::BoardGrid grid;
   } cases[] = {{599, {4, 2}},  {600, {6, 3}},   {799, {6, 3}},   {800, {8, 3}},
                {1023, {8, 3}}, {1024, {10, 4}}, {1279, {10, 4}}, {1280, {12, 4}}};
-  for (const auto& c : cases) EXPECT_EQ(group_rules::boardGrid(c.width), c.grid) << c.width;
-  EXPECT_EQ(group_rules::boardLabel(GroupType::FAMILY), "가족모임");
-  EXPECT_EQ(group_rules::boardLabel(GroupType::UNDEFINED), "UNDEFINED");
+  for (const auto& c : cases) EXPECT_EQ(tixo::membership::group_rules::boardGrid(c.width), c.grid) << c.width;
+  EXPECT_EQ(tixo::membership::group_rules::boardLabel(GroupType::FAMILY), "가족모임");
+  EXPECT_EQ(tixo::membership::group_rules::boardLabel(GroupType::UNDEFINED), "UNDEFINED");
 }
 
 TEST(InviteCodes, OnlyEightCharactersAreChecked) {
-  EXPECT_FALSE(group_rules::isCheckableCode("1234567"));
-  EXPECT_TRUE(group_rules::isCheckableCode("12345678"));
-  EXPECT_FALSE(group_rules::isCheckableCode("123456789"));
-  EXPECT_TRUE(group_rules::isCheckableCode("ABCD-EFG"));
-  EXPECT_FALSE(group_rules::isCheckableCode(""));
+  EXPECT_FALSE(tixo::membership::group_rules::isCheckableCode("1234567"));
+  EXPECT_TRUE(tixo::membership::group_rules::isCheckableCode("12345678"));
+  EXPECT_FALSE(tixo::membership::group_rules::isCheckableCode("123456789"));
+  EXPECT_TRUE(tixo::membership::group_rules::isCheckableCode("ABCD-EFG"));
+  EXPECT_FALSE(tixo::membership::group_rules::isCheckableCode(""));
 }
 
 TEST(GroupSearch, DropsGroupZeroAndSortsByName) {
@@ -90,20 +91,20 @@ TEST(GroupSearch, DropsGroupZeroAndSortsByName) {
                                       group("4", "CORP", "Zeta"), group("5", "CORP", "alpha"),
                                       group("6", "CORP", "나무")};
   QStringList names;
-  for (const GroupMainPtr& g : group_rules::searchResults(answer)) names << g->groupName;
+  for (const GroupMainPtr& g : tixo::membership::group_rules::searchResults(answer)) names << g->groupName;
   EXPECT_EQ(names, (QStringList{"Zeta", "alpha", "나무", "하늘"}));
 }
 
 // --- the member forms ---
 
 TEST(InvitationFormFields, FollowTheGroupKindAndUserType) {
-  using member_form::invitationFields;
+  using tixo::membership::member_form::invitationFields;
   const auto university = invitationFields(GroupType::SCH_UNIVERSITY, "2");
   EXPECT_TRUE(university.grade);
   EXPECT_FALSE(university.classNumber);
-  EXPECT_EQ(member_form::gradeItems(GroupType::SCH_UNIVERSITY).size(), 4);
-  EXPECT_EQ(member_form::gradeItems(GroupType::SCH_ELEMENTARY).size(), 6);
-  EXPECT_EQ(member_form::gradeItems(GroupType::SCH_MIDDLE).size(), 3);
+  EXPECT_EQ(tixo::membership::member_form::gradeItems(GroupType::SCH_UNIVERSITY).size(), 4);
+  EXPECT_EQ(tixo::membership::member_form::gradeItems(GroupType::SCH_ELEMENTARY).size(), 6);
+  EXPECT_EQ(tixo::membership::member_form::gradeItems(GroupType::SCH_MIDDLE).size(), 3);
   const auto church = invitationFields(GroupType::CHURCH, "2");
   EXPECT_FALSE(church.grade || church.classNumber || church.department || church.subject);
   const auto teacher = invitationFields(GroupType::SCH_MIDDLE, "1");
@@ -111,22 +112,23 @@ TEST(InvitationFormFields, FollowTheGroupKindAndUserType) {
   EXPECT_FALSE(teacher.grade);
   EXPECT_TRUE(invitationFields(GroupType::CORP, "2").department);
   EXPECT_FALSE(invitationFields(GroupType::CHURCH, "3").department);
-  EXPECT_EQ(member_form::userTypeLabel(GroupType::FAMILY, "2"), "손님");
-  EXPECT_EQ(member_form::userTypeLabel(GroupType::CORP, "1"), "임직원");
-  EXPECT_EQ(member_form::userTypeLabel(GroupType::COMMUNITY, "7"), "일반회원");
+  EXPECT_EQ(tixo::membership::member_form::userTypeLabel(GroupType::FAMILY, "2"), "손님");
+  EXPECT_EQ(tixo::membership::member_form::userTypeLabel(GroupType::CORP, "1"), "임직원");
+  EXPECT_EQ(tixo::membership::member_form::userTypeLabel(GroupType::COMMUNITY, "7"), "일반회원");
 }
 
 TEST(InvitationFormResult, HoldsAllNineMembersTrimmed) {
-  member_form::InvitationValues v;
+  tixo::membership::member_form::InvitationValues v;
   v.username = QStringLiteral("  박지민 ");
   v.usertype = QStringLiteral("1");
   v.userclass = QStringLiteral(" 3 ");
   v.userdept = QStringLiteral("교무부");
-  EXPECT_EQ(text(member_form::invitationResult(v)),
+  EXPECT_EQ(text(tixo::membership::member_form::invitationResult(v)),
             R"({"username":"박지민","userdescription":"","usertype":"1","usergrade":null,"userclass":"3",)"
             R"("usernumber":"","userdept":"교무부","userduty":"","usersubject":""})");
-  EXPECT_EQ(member_form::requiredText("   "), member_form::kRequiredMessage);
-  EXPECT_FALSE(member_form::requiredText(" 가 ").has_value());
+  EXPECT_EQ(tixo::membership::member_form::requiredText("   "),
+            tixo::membership::member_form::kRequiredMessage);
+  EXPECT_FALSE(tixo::membership::member_form::requiredText(" 가 ").has_value());
 }
 
 TEST(SelfUpdateChanges, CarryOnlyWhatChanged) {
@@ -135,24 +137,27 @@ TEST(SelfUpdateChanges, CarryOnlyWhatChanged) {
   record.userName = QStringLiteral("김하늘");
   record.userGrade = QStringLiteral("2");
   record.userDept = QStringLiteral("교무부");
-  member_form::SelfUpdateValues v;
+  tixo::membership::member_form::SelfUpdateValues v;
   v.username = QStringLiteral(" 김하늘  ");
   v.grade = QString();  // "비담임"
   v.userdept = QStringLiteral("교무부");
   v.subject = QStringLiteral("국어");
-  const Json school = member_form::selfUpdateChanges(record, "G1", GroupType::SCH_MIDDLE, v, true);
+  const Json school =
+      tixo::membership::member_form::selfUpdateChanges(record, "G1", GroupType::SCH_MIDDLE, v, true);
   EXPECT_EQ(text(school), R"({"groupcode":"G1","usercode":"7","usergrade":"","subject":"국어"})");
   // Outside schools the school values are not compared.
-  const Json corp = member_form::selfUpdateChanges(record, "G1", GroupType::CORP, v, true);
+  const Json corp = tixo::membership::member_form::selfUpdateChanges(record, "G1", GroupType::CORP, v, true);
   EXPECT_EQ(text(corp), R"({"groupcode":"G1","usercode":"7","subject":"국어"})");
-  const Json locked = member_form::selfUpdateChanges(record, "G1", GroupType::SCH_MIDDLE, v, false);
-  EXPECT_FALSE(member_form::hasUpdates(locked));
-  member_form::applyChanges(record, school);
+  const Json locked =
+      tixo::membership::member_form::selfUpdateChanges(record, "G1", GroupType::SCH_MIDDLE, v, false);
+  EXPECT_FALSE(tixo::membership::member_form::hasUpdates(locked));
+  tixo::membership::member_form::applyChanges(record, school);
   EXPECT_EQ(record.userGrade, "");
   EXPECT_EQ(record.userSubject, "국어");
-  EXPECT_EQ(member_form::selfUpdateFields(GroupType::CHURCH, "3").departmentOnly, true);
-  EXPECT_EQ(member_form::selfUpdateFields(GroupType::SCH_UNIVERSITY, "2").studentBlock, true);
-  EXPECT_EQ(member_form::teacherGradeItems(GroupType::SCH_HIGH).first().label, "비담임");
+  EXPECT_EQ(tixo::membership::member_form::selfUpdateFields(GroupType::CHURCH, "3").departmentOnly, true);
+  EXPECT_EQ(tixo::membership::member_form::selfUpdateFields(GroupType::SCH_UNIVERSITY, "2").studentBlock,
+            true);
+  EXPECT_EQ(tixo::membership::member_form::teacherGradeItems(GroupType::SCH_HIGH).first().label, "비담임");
 }
 
 // --- the invite-code card ---
@@ -162,61 +167,106 @@ TEST(InviteCodeCard, TextsByUserType) {
   User u;
   u.userName = QStringLiteral("이서준");
   u.userType = QStringLiteral("1");
-  EXPECT_EQ(group_rules::helpComment(*g, u),
+  EXPECT_EQ(tixo::membership::group_rules::helpComment(*g, u),
             "가족으로 등록할 사용자에게 초대코드를 전달해주세요. 수락하면 이서준 님의 프로필에 표시됩니다.");
-  EXPECT_EQ(group_rules::cardLine(*g, u), "타익소중학교에서 이서준 님이 가족로 초대했습니다.");
+  EXPECT_EQ(tixo::membership::group_rules::cardLine(*g, u),
+            "타익소중학교에서 이서준 님이 가족로 초대했습니다.");
   u.userType = QStringLiteral("2");
-  EXPECT_EQ(group_rules::helpComment(*g, u),
+  EXPECT_EQ(tixo::membership::group_rules::helpComment(*g, u),
             "보호자로 등록할 사용자에게 초대코드를 전달해주세요. 수락하면 타익소중학교 선생님이 이서준 님의 "
             "프로필을 "
             "올려보기로 확인할 수 있습니다.");
-  EXPECT_EQ(group_rules::cardLine(*g, u), "타익소중학교에서 이서준 님이 보호자로 초대했습니다.");
+  EXPECT_EQ(tixo::membership::group_rules::cardLine(*g, u),
+            "타익소중학교에서 이서준 님이 보호자로 초대했습니다.");
   u.userType = QStringLiteral("3");
-  EXPECT_TRUE(group_rules::helpComment(*g, u).startsWith("가족으로 등록할 사용자에게"));
-  EXPECT_EQ(group_rules::cardLine(*g, u), "타익소중학교에서 이서준 님이 가족으로 초대했습니다.");
+  EXPECT_TRUE(tixo::membership::group_rules::helpComment(*g, u).startsWith("가족으로 등록할 사용자에게"));
+  EXPECT_EQ(tixo::membership::group_rules::cardLine(*g, u),
+            "타익소중학교에서 이서준 님이 가족으로 초대했습니다.");
   u.userType = QStringLiteral("9");
-  EXPECT_EQ(group_rules::helpComment(*g, u), "등록할 사용자에게 초대코드를 전달해주세요...");
-  EXPECT_EQ(group_rules::cardLine(*g, u), "타익소중학교에서 이서준 님이 가족으로 초대했습니다.");
+  EXPECT_EQ(tixo::membership::group_rules::helpComment(*g, u),
+            "등록할 사용자에게 초대코드를 전달해주세요...");
+  EXPECT_EQ(tixo::membership::group_rules::cardLine(*g, u),
+            "타익소중학교에서 이서준 님이 가족으로 초대했습니다.");
   InviteCode code;
   code.invitationcode = QStringLiteral("12345678");
-  EXPECT_EQ(group_rules::savedCardName(code), "초대코드__12345678.png");
+  EXPECT_EQ(tixo::membership::group_rules::savedCardName(code), "초대코드__12345678.png");
   code.invitationname = QStringLiteral("../x");
-  EXPECT_FALSE(group_rules::sharedCardName(code).contains(QLatin1Char('/')));
+  EXPECT_FALSE(tixo::membership::group_rules::sharedCardName(code).contains(QLatin1Char('/')));
+}
+
+// In English the card's texts are English around the names, the names put
+// in as they stand (a name holding "%1" stays as it is).
+TEST(InviteCodeCard, TextsInEnglishKeepTheNamesAsTheyStand) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  const GroupMainPtr g = group("G1", "SCH_MIDDLE", "타익소중학교");
+  User u;
+  u.userName = QStringLiteral("이서준 %1");
+  struct Case {
+    const char* type;
+    QString help;
+    QString line;
+  };
+  const Case cases[] = {
+      {"1",
+       "Give this invitation code to the person you are adding as family. Once accepted, they appear on "
+       "이서준 "
+       "%1's profile.",
+       "이서준 %1 of 타익소중학교 invites you as family."},
+      {"2",
+       "Give this invitation code to the person you are adding as guardian. Once accepted, the teachers of "
+       "타익소중학교 can see them on 이서준 %1's profile.",
+       "이서준 %1 of 타익소중학교 invites you as guardian."},
+      {"9", "Give this invitation code to the person you are adding…",
+       "이서준 %1 of 타익소중학교 invites you as family."},
+  };
+  for (const Case& c : cases) {
+    u.userType = QString::fromLatin1(c.type);
+    EXPECT_EQ(tixo::membership::group_rules::helpComment(*g, u), c.help) << c.type;
+    EXPECT_EQ(tixo::membership::group_rules::cardLine(*g, u), c.line) << c.type;
+  }
+  InviteCode code;
+  code.invitationcode = QStringLiteral("12345678");
+  EXPECT_EQ(tixo::membership::group_rules::savedCardName(code), "InviteCode__12345678.png");
+  EXPECT_TRUE(tixo::membership::group_rules::shareText(*g, u, code)
+                  .contains("이서준 %1 invited you to 타익소중학교."));
+  EXPECT_EQ(tixo::membership::group_rules::boardLabel(GroupType::FAMILY), "Family");
+  EXPECT_EQ(tixo::membership::member_form::typeName(GroupType::UNDEFINED), "Group");
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 }
 
 // --- the group page's tracking ---
 
 TEST(GroupEditTracking, TheFirstEditSaveCarriesProperties) {
   const GroupMainPtr g = group("G1", "SCH_MIDDLE", "타익소중학교");
-  group_edit::EditValues v = group_edit::initialValues(*g);
-  const Json opening = group_edit::snapshotOf(v, false);
+  tixo::membership::group_edit::EditValues v = tixo::membership::group_edit::initialValues(*g);
+  const Json opening = tixo::membership::group_edit::snapshotOf(v, false);
   EXPECT_FALSE(opening["properties"].contains("permission"));
   QSet<QString> changed;
   v.name = QStringLiteral("새 이름");
-  group_edit::trackText(changed, "group_name", v.name, opening);
+  tixo::membership::group_edit::trackText(changed, "group_name", v.name, opening);
   EXPECT_EQ(changed, QSet<QString>{"group_name"});
-  group_edit::trackText(changed, "group_name", g->groupName, opening);
+  tixo::membership::group_edit::trackText(changed, "group_name", g->groupName, opening);
   EXPECT_TRUE(changed.isEmpty());
 
   v.voiceCall = !v.voiceCall;
-  group_edit::trackSwitches(changed, v, opening);
+  tixo::membership::group_edit::trackSwitches(changed, v, opening);
   v.videoCall = !v.videoCall;
-  group_edit::trackSwitches(changed, v, opening);
+  tixo::membership::group_edit::trackSwitches(changed, v, opening);
   v.voiceCall = !v.voiceCall;
-  group_edit::trackSwitches(changed, v, opening);
+  tixo::membership::group_edit::trackSwitches(changed, v, opening);
   EXPECT_EQ(changed, QSet<QString>{"properties"});  // video still differs
 
   v.videoCall = !v.videoCall;
   v.name = QStringLiteral("새 이름");
-  const Json body = group_edit::requestBody(v, false, "", "");
-  Json fields = group_edit::updatedFields(body, opening, false);
+  const Json body = tixo::membership::group_edit::requestBody(v, false, "", "");
+  Json fields = tixo::membership::group_edit::updatedFields(body, opening, false);
   QStringList keys;
   for (const auto& [k, value] : fields.items()) keys << QString::fromStdString(k);
   EXPECT_EQ(keys, (QStringList{"group_name", "properties"}));
-  const Json saved = group_edit::snapshotOf(v, true);
-  EXPECT_TRUE(group_edit::updatedFields(body, saved, false).empty());
+  const Json saved = tixo::membership::group_edit::snapshotOf(v, true);
+  EXPECT_TRUE(tixo::membership::group_edit::updatedFields(body, saved, false).empty());
 
-  const Json create = group_edit::requestBody(v, true, "김하늘", "7");
+  const Json create = tixo::membership::group_edit::requestBody(v, true, "김하늘", "7");
   EXPECT_EQ(
       text(create),
       R"({"adminusername":"김하늘","adminusercode":"7","group_type":"SCH_MIDDLE","group_name":"새 이름",)"
@@ -226,7 +276,7 @@ TEST(GroupEditTracking, TheFirstEditSaveCarriesProperties) {
       R"("available_time":{"start":null,"end":null},"announcement":{"show_writer":true},)"
       R"("permission":{"meal_admin_codes":[]}}})");
   QSet<QString> picture;
-  group_edit::trackPicture(picture, "/tmp/a.png", opening);
+  tixo::membership::group_edit::trackPicture(picture, "/tmp/a.png", opening);
   EXPECT_EQ(picture, QSet<QString>{"group_image"});
 }
 

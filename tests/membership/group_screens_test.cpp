@@ -28,8 +28,8 @@
 namespace membership_test {
 namespace {
 
-using membership::GroupEditPage;
-using membership::SearchVekoScreen;
+using tixo::membership::GroupEditPage;
+using tixo::membership::SearchVekoScreen;
 using tixo::test::FakeAnswer;
 
 // What the hook doubles saw.
@@ -54,30 +54,31 @@ class GroupScreens : public MembershipTest {
   void SetUp() override {
     MembershipTest::SetUp();
     tixo::shell::installRouteTable();
-    membership::installMembershipScreens();
+    tixo::membership::installMembershipScreens();
     storedCredentials.clear();
     loggedInCodes.clear();
     groupTasks.clear();
-    qr_login_hooks::setStoreCredential([](QString usercode, QString credential) -> QCoro::Task<bool> {
-      storedCredentials << usercode + QLatin1Char('=') + credential;
-      co_return true;
-    });
-    qr_login_hooks::setLoginProcessing([](UserPtr user) -> QCoro::Task<> {
+    tixo::accounts::qr_login_hooks::setStoreCredential(
+        [](QString usercode, QString credential) -> QCoro::Task<bool> {
+          storedCredentials << usercode + QLatin1Char('=') + credential;
+          co_return true;
+        });
+    tixo::accounts::qr_login_hooks::setLoginProcessing([](UserPtr user) -> QCoro::Task<> {
       loggedInCodes << user->userCode;
       co_return;
     });
-    membership_hooks::setSendGroupTask(
+    tixo::membership::membership_hooks::setSendGroupTask(
         [](QString groupcode, GroupEditViewType mode, QStringList) -> QCoro::Task<> {
           groupTasks.append({groupcode, mode});
           co_return;
         });
   }
   void TearDown() override {
-    qr_login_hooks::setStoreCredential({});
-    qr_login_hooks::setLoginProcessing({});
-    membership_hooks::setSendGroupTask({});
-    membership_hooks::setPickMembers({});
-    membership_hooks::setUploadGroupImage({});
+    tixo::accounts::qr_login_hooks::setStoreCredential({});
+    tixo::accounts::qr_login_hooks::setLoginProcessing({});
+    tixo::membership::membership_hooks::setSendGroupTask({});
+    tixo::membership::membership_hooks::setPickMembers({});
+    tixo::membership::membership_hooks::setUploadGroupImage({});
     VEKO_LOGIN_INTERFACE().setIsSignedIn(false);
     MembershipTest::TearDown();
   }
@@ -218,7 +219,7 @@ TEST_F(GroupScreens, StaffSearchShowsSortedGroupsTwoARowAndSkipsARepeat) {
   EXPECT_TRUE(screen.resultCards().isEmpty());
   screen.clearSearch();
   EXPECT_FALSE(screen.showsResults());
-  EXPECT_TRUE(model_group::groupListSearch().isEmpty());
+  EXPECT_TRUE(tixo::models::model_group::groupListSearch().isEmpty());
   qunsetenv("TIXO_STAFF_CODES");
 }
 
@@ -234,7 +235,7 @@ TEST_F(GroupScreens, OpeningAResultOpensOnlyTheUsersOwnGroups) {
 
 TEST_F(GroupScreens, TheBoardOpensTheCreatePageForItsType) {
   SearchVekoScreen screen;
-  auto* board = screen.findChild<membership::GroupPinterestBoard*>();
+  auto* board = screen.findChild<tixo::membership::GroupPinterestBoard*>();
   ASSERT_NE(board, nullptr);
   ASSERT_EQ(board->tiles().size(), 6);
   board->resize(599, 600);
@@ -266,7 +267,7 @@ TEST_F(GroupScreens, AnEditSendsOnlyChangedKeysAndTheTaskFollows) {
   ASSERT_EQ(groupTasks.size(), 1);
   EXPECT_EQ(groupTasks[0].mode, GroupEditViewType::edit);
   EXPECT_FALSE(page.showsSaveButton());
-  EXPECT_EQ(membership::snackTexts().last(), "저장되었습니다");
+  EXPECT_EQ(tixo::membership::snackTexts().last(), "저장되었습니다");
 
   page.setVideoCall(true);
   ASSERT_TRUE(finish(page.submit()));
@@ -324,7 +325,7 @@ TEST_F(GroupScreens, AFailedSaveKeepsTheChangesAndAFailedUploadKeepsThePicture) 
   GroupEditPage page(GroupEditViewType::edit, holder().userGroups.first());
   page.setName(QStringLiteral("바뀐 이름"));
   ASSERT_TRUE(finish(page.submit()));
-  EXPECT_EQ(membership::snackTexts().last(), "오류 발생");
+  EXPECT_EQ(tixo::membership::snackTexts().last(), "오류 발생");
   EXPECT_TRUE(page.showsSaveButton());
   EXPECT_EQ(holder().userGroups.first()->groupName, "타익소중학교");
   EXPECT_TRUE(groupTasks.isEmpty());
@@ -335,11 +336,12 @@ TEST_F(GroupScreens, AFailedSaveKeepsTheChangesAndAFailedUploadKeepsThePicture) 
   picker.queue(QStringList{picked});
   ASSERT_TRUE(finish(page.pickImage()));
   EXPECT_TRUE(page.changedFields().contains("group_image"));
-  membership_hooks::setUploadGroupImage([](QString) -> QCoro::Task<QString> { co_return QString(); });
+  tixo::membership::membership_hooks::setUploadGroupImage(
+      [](QString) -> QCoro::Task<QString> { co_return QString(); });
   const int before = server.requestCount();
   ASSERT_TRUE(finish(page.submit()));
   EXPECT_EQ(server.requestCount(), before);  // nothing sent without the upload
-  EXPECT_EQ(membership::snackTexts().last(), "오류 발생");
+  EXPECT_EQ(tixo::membership::snackTexts().last(), "오류 발생");
   EXPECT_FALSE(page.isSaving());
   EXPECT_TRUE(page.changedFields().contains("group_image"));
   QFile::remove(QDir::temp().filePath("picked_resized.jpg"));
@@ -357,7 +359,7 @@ TEST_F(GroupScreens, ThreePickedAdminsAreGrantedInOrderAndARefusalIsSkipped) {
     const Json body = Json::parse(r.readBody().toStdString());
     return FakeAnswer::json(body["user_code"] == "22" ? R"({"success":false})" : R"({"success":true})");
   });
-  membership_hooks::setPickMembers(
+  tixo::membership::membership_hooks::setPickMembers(
       [](QWidget*, GroupMainPtr, QStringList excluded, QStringList types) -> QCoro::Task<QList<UserPtr>> {
         EXPECT_EQ(excluded, QStringList{"7"});
         EXPECT_EQ(types, (QStringList{"2", "3"}));
@@ -428,14 +430,14 @@ class SelfUpdate : public GroupScreens {
 TEST_F(SelfUpdate, ARefusedUpdateSaysSoAndKeepsTheRecord) {
   server.setAnswer("/updateuserinformation", FakeAnswer::json(R"({"error":"not_allowed"})", 403));
   QList<Json> saved;
-  membership::UserSelfUpdateForm form(holder().userGroups.first(), record, [&](Json c) { saved << c; });
+  tixo::membership::UserSelfUpdateForm form(holder().userGroups.first(), record, [&](Json c) { saved << c; });
   EXPECT_EQ(form.shownFields(), (QStringList{"이름 *", "상태 정보 / 메모", "학년", "반", "번호"}));
   form.nameField()->setText(QStringLiteral("  김하늘2 "));
   tixo::detach(form.save(), QStringLiteral("test.save"));
   EXPECT_TRUE(form.isSaving());  // held until the answer
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !form.isSaving(); }));
-  ASSERT_FALSE(membership::snackTexts().isEmpty());
-  EXPECT_TRUE(membership::snackTexts().last().startsWith("업데이트 실패"));
+  ASSERT_FALSE(tixo::membership::snackTexts().isEmpty());
+  EXPECT_TRUE(tixo::membership::snackTexts().last().startsWith("업데이트 실패"));
   EXPECT_EQ(record->userName, "김하늘");
   EXPECT_TRUE(saved.isEmpty());
   const auto sent = server.requestsTo("/updateuserinformation");
@@ -446,31 +448,31 @@ TEST_F(SelfUpdate, ARefusedUpdateSaysSoAndKeepsTheRecord) {
 TEST_F(SelfUpdate, ASavedChangeReachesTheRecordAndTheCaller) {
   server.setAnswer("/updateuserinformation", FakeAnswer::json(R"({"result":"ok"})"));
   QList<Json> saved;
-  membership::UserSelfUpdateForm form(holder().userGroups.first(), record, [&](Json c) { saved << c; });
+  tixo::membership::UserSelfUpdateForm form(holder().userGroups.first(), record, [&](Json c) { saved << c; });
   form.memoField()->setText(QStringLiteral("  오늘도 화이팅 "));
   ASSERT_TRUE(finish(form.save()));
   EXPECT_EQ(record->userDesc, "오늘도 화이팅");
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(text(saved[0]), R"({"groupcode":"G1","usercode":"7","userdesc":"오늘도 화이팅"})");
   ASSERT_TRUE(finish(form.save()));
-  EXPECT_EQ(membership::snackTexts().last(), "변경된 내용이 없습니다.");
+  EXPECT_EQ(tixo::membership::snackTexts().last(), "변경된 내용이 없습니다.");
   EXPECT_EQ(server.requestsTo("/updateuserinformation").size(), 1);
 }
 
 TEST_F(SelfUpdate, RequiredFieldsAndALockedGroup) {
-  membership::UserSelfUpdateForm form(holder().userGroups.first(), record, {});
+  tixo::membership::UserSelfUpdateForm form(holder().userGroups.first(), record, {});
   form.classField()->setText(QStringLiteral("  "));
   ASSERT_TRUE(finish(form.save()));
   EXPECT_EQ(form.classField()->errorText(), "필수 입력항목입니다.");
   EXPECT_EQ(server.requestCount(), 0);
 
   holder().userGroups.first()->isCanEditUserInfo = false;
-  membership::UserSelfUpdateForm locked(holder().userGroups.first(), record, {});
+  tixo::membership::UserSelfUpdateForm locked(holder().userGroups.first(), record, {});
   EXPECT_TRUE(locked.showsNotice());
   EXPECT_TRUE(locked.nameField()->lineEdit()->isReadOnly());
   locked.nameField()->setText(QStringLiteral("다른 이름"));
   ASSERT_TRUE(finish(locked.save()));
-  EXPECT_EQ(membership::snackTexts().last(), "변경된 내용이 없습니다.");
+  EXPECT_EQ(tixo::membership::snackTexts().last(), "변경된 내용이 없습니다.");
   EXPECT_EQ(server.requestCount(), 0);
 }
 
@@ -479,19 +481,19 @@ TEST_F(SelfUpdate, RequiredFieldsAndALockedGroup) {
 TEST_F(GroupScreens, TheSharedCardIsFourTimesTheSavedOne) {
   QTemporaryDir dir;
   const QString target = dir.filePath("saved.png");
-  dio_helper::DownloadPlatform platform;
+  tixo::api::dio_helper::DownloadPlatform platform;
   QString suggested;
   platform.saveFileDialog = [&target, &suggested](QString,
                                                   QString name) -> QCoro::Task<std::optional<QString>> {
     suggested = name;
     co_return std::optional<QString>(target);
   };
-  dio_helper::setDownloadPlatform(platform);
+  tixo::api::dio_helper::setDownloadPlatform(platform);
   auto code = std::make_shared<InviteCode>();
   code->invitationcode = QStringLiteral("24681357");
   code->invitationname = QStringLiteral("이서준");
   UserPtr user = member(kGroup, kMe, "김하늘", "2");
-  membership::InviteCode_Share share(holder().userGroups.first(), code, user);
+  tixo::membership::InviteCode_Share share(holder().userGroups.first(), code, user);
   share.resize(390, 820);
   share.show();
   ASSERT_TRUE(finish(share.saveInviteCode()));
@@ -507,7 +509,7 @@ TEST_F(GroupScreens, TheSharedCardIsFourTimesTheSavedOne) {
   EXPECT_TRUE(
       shares.requests()[0].text.contains("김하늘 님이 타익소중학교에 초대하였습니다.\n 초대코드:24681357"));
   QFile::remove(shares.requests()[0].files[0]);
-  dio_helper::setDownloadPlatform({});
+  tixo::api::dio_helper::setDownloadPlatform({});
 }
 
 // --- opened by name from the settings ---
@@ -520,7 +522,7 @@ TEST_F(GroupScreens, TheSettingsOpenTheirScreensByNameWithTheirRecords) {
   std::unique_ptr<QWidget> edit(tixo::test::makeScreenNamed(
       QStringLiteral("GroupEditPage"), {{QStringLiteral("mode"), QStringLiteral("edit")},
                                         {QStringLiteral("group"), QVariant::fromValue(held)}}));
-  auto* page = qobject_cast<membership::GroupEditPage*>(edit.get());
+  auto* page = qobject_cast<tixo::membership::GroupEditPage*>(edit.get());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->group(), held);  // the held record itself, so its edits show everywhere
 
@@ -530,7 +532,7 @@ TEST_F(GroupScreens, TheSettingsOpenTheirScreensByNameWithTheirRecords) {
        {QStringLiteral("inviteCode"),
         QStringLiteral(R"({"invitationcode":"24681357","invitationname":"이서준"})")},
        {QStringLiteral("user"), QVariant::fromValue(colleague)}}));
-  auto* card = qobject_cast<membership::InviteCode_Share*>(share.get());
+  auto* card = qobject_cast<tixo::membership::InviteCode_Share*>(share.get());
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->cardLine(), "타익소중학교에서 박지훈 님이 보호자로 초대했습니다.");
   QStringList shown;
@@ -541,7 +543,7 @@ TEST_F(GroupScreens, TheSettingsOpenTheirScreensByNameWithTheirRecords) {
   std::unique_ptr<QWidget> self(tixo::test::makeScreenNamed(
       QStringLiteral("UserSelfUpdateForm"), {{QStringLiteral("group"), QVariant::fromValue(held)},
                                              {QStringLiteral("user"), QVariant::fromValue(me)}}));
-  auto* form = qobject_cast<membership::UserSelfUpdatePage*>(self.get());
+  auto* form = qobject_cast<tixo::membership::UserSelfUpdatePage*>(self.get());
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->form()->nameField()->text(), me->userName);
 }

@@ -154,7 +154,7 @@ class AnswerWords : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(AnswerWords, ReadTheMemberOrSayWhy) {
   const WordCase& c = GetParam();
-  EXPECT_EQ(membership::answerWord(c.body, c.member), c.word);
+  EXPECT_EQ(tixo::membership::answerWord(c.body, c.member), c.word);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +190,7 @@ TEST(InvitationSections, ShowsRecentlyExpiredAndSortsNewestFirstWithoutTimesLast
       RoomInvitation::fromJson(
           invitationJson("other", "9", "OPEN", "2024-05-01T00:00:00Z", "2024-06-01T00:00:00Z")),
   };
-  const membership::InvitationSections s = membership::sectionsOf(list, QStringLiteral("7"), now);
+  const tixo::membership::InvitationSections s = tixo::membership::sectionsOf(list, QStringLiteral("7"), now);
   QStringList mine;
   for (const auto& i : s.mine) mine << i->requestId;
   EXPECT_EQ(mine, (QStringList{"new", "recent", "old", "none"}));
@@ -199,30 +199,30 @@ TEST(InvitationSections, ShowsRecentlyExpiredAndSortsNewestFirstWithoutTimesLast
 }
 
 TEST(InvitationSections, CountsGraphemesUpToAHundred) {
-  EXPECT_EQ(membership::descriptionCount(QString(150, QLatin1Char('a'))), 100);
-  EXPECT_EQ(membership::descriptionCount(QStringLiteral("가나다")), 3);
+  EXPECT_EQ(tixo::membership::descriptionCount(QString(150, QLatin1Char('a'))), 100);
+  EXPECT_EQ(tixo::membership::descriptionCount(QStringLiteral("가나다")), 3);
   // A family emoji is one character to the eye.
-  EXPECT_EQ(membership::descriptionCount(QStringLiteral("👨‍👩‍👧")), 1);
+  EXPECT_EQ(tixo::membership::descriptionCount(QStringLiteral("👨‍👩‍👧")), 1);
 }
 
 TEST(InvitationStatusLooks, CarryBlanksAroundTheirWords) {
-  EXPECT_EQ(membership::statusLook("PENDING")->state, " 보류 ");
-  EXPECT_EQ(membership::statusLook("OPEN")->action, " 열기 ");
-  EXPECT_EQ(membership::statusLook("OPEN")->state, " 열림 ");
-  EXPECT_EQ(membership::statusLook("CLOSED")->color, QColor::fromRgba(0xFF505050u));
-  EXPECT_EQ(membership::statusLook("REVOKED")->state, " 삭제됨 ");
-  EXPECT_FALSE(membership::statusLook("EXPIRED").has_value());
+  EXPECT_EQ(tixo::membership::statusLook("PENDING")->state, " 보류 ");
+  EXPECT_EQ(tixo::membership::statusLook("OPEN")->action, " 열기 ");
+  EXPECT_EQ(tixo::membership::statusLook("OPEN")->state, " 열림 ");
+  EXPECT_EQ(tixo::membership::statusLook("CLOSED")->color, QColor::fromRgba(0xFF505050u));
+  EXPECT_EQ(tixo::membership::statusLook("REVOKED")->state, " 삭제됨 ");
+  EXPECT_FALSE(tixo::membership::statusLook("EXPIRED").has_value());
 }
 
 TEST(InvitationStatusLooks, ReadInEnglishForAnEnglishUser) {
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
-  EXPECT_EQ(membership::statusLook("PENDING")->action, " Hold ");
-  EXPECT_EQ(membership::statusLook("PENDING")->state, " On hold ");
-  EXPECT_EQ(membership::statusLook("OPEN")->state, " Open ");
-  EXPECT_EQ(membership::statusLook("CLOSED")->action, " Close ");
-  EXPECT_EQ(membership::statusLook("CLOSED")->state, " Closed ");
-  EXPECT_EQ(membership::statusLook("REVOKED")->action, " Revoke ");
-  EXPECT_EQ(membership::statusLook("REVOKED")->state, " Deleted ");
+  EXPECT_EQ(tixo::membership::statusLook("PENDING")->action, " Hold ");
+  EXPECT_EQ(tixo::membership::statusLook("PENDING")->state, " On hold ");
+  EXPECT_EQ(tixo::membership::statusLook("OPEN")->state, " Open ");
+  EXPECT_EQ(tixo::membership::statusLook("CLOSED")->action, " Close ");
+  EXPECT_EQ(tixo::membership::statusLook("CLOSED")->state, " Closed ");
+  EXPECT_EQ(tixo::membership::statusLook("REVOKED")->action, " Revoke ");
+  EXPECT_EQ(tixo::membership::statusLook("REVOKED")->state, " Deleted ");
 }
 
 // --- the invitation texts ---
@@ -230,7 +230,7 @@ TEST(InvitationStatusLooks, ReadInEnglishForAnEnglishUser) {
 class InvitationTexts : public MembershipTest {};
 
 TEST_F(InvitationTexts, NameTheInviterAndTheGroupWhenKnown) {
-  using namespace membership::invitation_texts;
+  using namespace tixo::membership::invitation_texts;
   EXPECT_EQ(invitationLink("abc"), "https://invite.tixo.test/invitation/abc");
   EXPECT_EQ(buildInvitationText(QStringLiteral("타익소중학교"), QStringLiteral("김하늘"), "abc"),
             "[초대장] '키보라'에서 대화해요!\n김하늘 님이 타익소중학교 벤으로 초대합니다.\n"
@@ -243,6 +243,17 @@ TEST_F(InvitationTexts, NameTheInviterAndTheGroupWhenKnown) {
   EXPECT_EQ(buildInvitationSubject(QStringLiteral("김하늘")),
             "[초대장] '키보라'에서 대화해요! 김하늘 님이 초대했습니다.");
   EXPECT_EQ(buildInvitationSubject(std::nullopt), "[초대장] 학교공동체를 위한 메신저 플랫폼 '키보라'");
+  // Every language the table holds the same way: names as they stand.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(buildInvitationText(QStringLiteral("타익소중학교"), QStringLiteral("김하늘"), "abc"),
+            "[Invitation] Let's talk on sorvani!\n김하늘 invites you to 타익소중학교.\n"
+            "https://invite.tixo.test/invitation/abc");
+  EXPECT_EQ(buildInvitationText(QStringLiteral("타익소중학교"), std::nullopt, "abc"),
+            "[Invitation] Let's talk on sorvani!\nYou are invited to 타익소중학교.\n"
+            "https://invite.tixo.test/invitation/abc");
+  EXPECT_EQ(buildInvitationSubject(QStringLiteral("김하늘")),
+            "[Invitation] Let's talk on sorvani! 김하늘 invited you.");
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
   // A request id from the server never leaves the program's own temporary
   // folder, and one invitation has one file there.
   EXPECT_TRUE(sharedImagePath("../../x").startsWith(tixo::platform::tempDir() + QLatin1Char('/')));
@@ -259,7 +270,7 @@ TEST_F(InvitationTexts, NameTheInviterAndTheGroupWhenKnown) {
 struct ScanCase {
   const char* name;
   const char* text;
-  qr_scan::CodeKind kind;  // none: unusable
+  tixo::membership::qr_scan::CodeKind kind;  // none: unusable
   const char* id;
 };
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
@@ -270,8 +281,9 @@ TEST_P(ScanTexts, OpenOnlyThisServicesLinks) {
   const ScanCase& c = GetParam();
   QString text = QString::fromUtf8(c.text);
   text.replace(QStringLiteral("{api}"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
-  const std::optional<qr_scan::ScanTarget> target = qr_scan::readCode(text);
-  if (c.kind == qr_scan::CodeKind::none) {
+  const std::optional<tixo::membership::qr_scan::ScanTarget> target =
+      tixo::membership::qr_scan::readCode(text);
+  if (c.kind == tixo::membership::qr_scan::CodeKind::none) {
     EXPECT_FALSE(target.has_value());
     return;
   }
@@ -282,21 +294,28 @@ TEST_P(ScanTexts, OpenOnlyThisServicesLinks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanTexts,
-    ::testing::Values(
-        ScanCase{"Invitation", "https://invite.tixo.test/invitation/abc", qr_scan::CodeKind::invitation,
-                 "abc"},
-        ScanCase{"EscapedId", "https://invite.tixo.test/invitation/a%20b", qr_scan::CodeKind::invitation,
-                 "a b"},
-        ScanCase{"BothWordsOpenTheInvitation", "https://invite.tixo.test/login/invitation/x",
-                 qr_scan::CodeKind::invitation, "x"},
-        ScanCase{"LoginOfTheApiServer", "https://{api}/sauth/login/r1", qr_scan::CodeKind::login, "r1"},
-        ScanCase{"Signature", "signature:anything", qr_scan::CodeKind::signature, ""},
-        ScanCase{"OtherHost", "https://elsewhere.example/invitation/abc", qr_scan::CodeKind::none, ""},
-        ScanCase{"PlainHttp", "http://invite.tixo.test/invitation/abc", qr_scan::CodeKind::none, ""},
-        ScanCase{"OtherPort", "https://invite.tixo.test:8443/invitation/abc", qr_scan::CodeKind::none, ""},
-        ScanCase{"EmptyId", "https://invite.tixo.test/invitation/", qr_scan::CodeKind::none, ""},
-        ScanCase{"NoWord", "https://invite.tixo.test/welcome/abc", qr_scan::CodeKind::none, ""},
-        ScanCase{"UpperCaseWord", "https://invite.tixo.test/INVITATION/abc", qr_scan::CodeKind::none, ""}));
+    ::testing::Values(ScanCase{"Invitation", "https://invite.tixo.test/invitation/abc",
+                               tixo::membership::qr_scan::CodeKind::invitation, "abc"},
+                      ScanCase{"EscapedId", "https://invite.tixo.test/invitation/a%20b",
+                               tixo::membership::qr_scan::CodeKind::invitation, "a b"},
+                      ScanCase{"BothWordsOpenTheInvitation", "https://invite.tixo.test/login/invitation/x",
+                               tixo::membership::qr_scan::CodeKind::invitation, "x"},
+                      ScanCase{"LoginOfTheApiServer", "https://{api}/sauth/login/r1",
+                               tixo::membership::qr_scan::CodeKind::login, "r1"},
+                      ScanCase{"Signature", "signature:anything",
+                               tixo::membership::qr_scan::CodeKind::signature, ""},
+                      ScanCase{"OtherHost", "https://elsewhere.example/invitation/abc",
+                               tixo::membership::qr_scan::CodeKind::none, ""},
+                      ScanCase{"PlainHttp", "http://invite.tixo.test/invitation/abc",
+                               tixo::membership::qr_scan::CodeKind::none, ""},
+                      ScanCase{"OtherPort", "https://invite.tixo.test:8443/invitation/abc",
+                               tixo::membership::qr_scan::CodeKind::none, ""},
+                      ScanCase{"EmptyId", "https://invite.tixo.test/invitation/",
+                               tixo::membership::qr_scan::CodeKind::none, ""},
+                      ScanCase{"NoWord", "https://invite.tixo.test/welcome/abc",
+                               tixo::membership::qr_scan::CodeKind::none, ""},
+                      ScanCase{"UpperCaseWord", "https://invite.tixo.test/INVITATION/abc",
+                               tixo::membership::qr_scan::CodeKind::none, ""}));
 
 }  // namespace
 }  // namespace membership_test

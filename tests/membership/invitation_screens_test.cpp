@@ -36,10 +36,10 @@
 namespace membership_test {
 namespace {
 
-using membership::InviteQrScanView;
-using membership::RoomInvitationAcceptPage;
-using membership::RoomInvitationPage;
-using membership::RoomInvitationQRWidget;
+using tixo::membership::InviteQrScanView;
+using tixo::membership::RoomInvitationAcceptPage;
+using tixo::membership::RoomInvitationPage;
+using tixo::membership::RoomInvitationQRWidget;
 using tixo::test::FakeAnswer;
 
 RoomInvitationQRWidget::Options cardOptions(const QString& mode, RoomInvitationPtr invitation = {},
@@ -58,7 +58,7 @@ class InvitationScreens : public MembershipTest {
   void SetUp() override {
     MembershipTest::SetUp();
     tixo::shell::installRouteTable();
-    membership::installMembershipScreens();
+    tixo::membership::installMembershipScreens();
   }
 
   // A picture file holding a QR code of the text.
@@ -201,7 +201,7 @@ TEST_F(InvitationScreens, TheStatusMenuShowsEachStatusInItsColourAndATapChoosesI
   ASSERT_NE(selector, nullptr);
   ASSERT_NE(selector->menu(), nullptr);
   QStringList chosen;
-  QObject::connect(page.rows()[0], &membership::InvitationRow::statusChosen,
+  QObject::connect(page.rows()[0], &tixo::membership::InvitationRow::statusChosen,
                    [&](const QString& status) { chosen << status; });
   const QList<QAction*> actions = selector->menu()->actions();
   ASSERT_EQ(actions.size(), RoomInvitation::selectableStatuses().size());
@@ -211,7 +211,8 @@ TEST_F(InvitationScreens, TheStatusMenuShowsEachStatusInItsColourAndATapChoosesI
     ASSERT_NE(entry, nullptr) << status.toStdString();
     auto* view = qobject_cast<tixo::widgets::PopupItemView*>(entry->defaultWidget());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->look().labelColor, membership::statusLook(status)->color.rgba()) << status.toStdString();
+    EXPECT_EQ(view->look().labelColor, tixo::membership::statusLook(status)->color.rgba())
+        << status.toStdString();
   }
   auto* last = qobject_cast<tixo::widgets::PopupItemView*>(
       qobject_cast<QWidgetAction*>(actions.last())->defaultWidget());
@@ -414,9 +415,9 @@ TEST_F(AcceptPage, ANonMemberFillsTheFormAndTheGroupTaskFollowsTheAcceptance) {
   EXPECT_FALSE(page->showsInformation());
 
   tixo::detach(page->acceptInvitationProcess(), QStringLiteral("test.accept"));
-  membership::InvitationInputForm* form = nullptr;
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return (form = window.findChild<membership::InvitationInputForm*>()); }));
+  tixo::membership::InvitationInputForm* form = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return (form = window.findChild<tixo::membership::InvitationInputForm*>()); }));
   EXPECT_EQ(page->buttonText(), "승인 중...");
   EXPECT_EQ(form->headerText(), "타익소중학교 (중학교)");
   EXPECT_EQ(form->shownFields(), (QStringList{"이름 *", "사용자 유형 *", "학년", "반", "번호"}));
@@ -458,7 +459,7 @@ TEST_F(AcceptPage, AMemberSendsNoInformationAndRefusalsShowTheBody) {
   ASSERT_TRUE(finish(page.acceptInvitationProcess()));
   EXPECT_EQ(bodiesTo("/api/invitation/accept")[0]["information"], nullptr);
   EXPECT_EQ(page.errorWord(), QStringLiteral("INVALID_RESPONSE"));
-  EXPECT_EQ(membership::snackTexts(), QStringList{"승인 실패: Internal Server Error"});
+  EXPECT_EQ(tixo::membership::snackTexts(), QStringList{"승인 실패: Internal Server Error"});
   EXPECT_FALSE(page.isProcessing());
   EXPECT_FALSE(page.isDone());
   tixo::detach(page.acceptInvitationProcess(), QStringLiteral("test.accept"));

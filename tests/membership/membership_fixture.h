@@ -128,13 +128,13 @@ class MembershipTest : public ::testing::Test {
     holder().userGroups = {group("G1", "SCH_MIDDLE", "타익소중학교", true)};
     holder().setCurrentGroupInfo(holder().userGroups.first());
     tixo::shell::setNavigator(&nav);
-    membership::setChoicePresenter(
-        [this](QWidget*, const membership::ChoiceRequest& request, std::function<void(int)> answer) {
+    tixo::membership::setChoicePresenter(
+        [this](QWidget*, const tixo::membership::ChoiceRequest& request, std::function<void(int)> answer) {
           choices.append(request);
           const int index = answers.isEmpty() ? -1 : answers.takeFirst();
           answer(index);
         });
-    membership::snackTexts().clear();
+    tixo::membership::snackTexts().clear();
     tixo::platform::setShareSheet(&shares);
     tixo::platform::setPicturePicker(&picker);
     RoomInvitationPoolProvider::instance().clearForTests();
@@ -144,7 +144,7 @@ class MembershipTest : public ::testing::Test {
     EXPECT_TRUE(tixo::test::waitForRequestsToEnd());
     tixo::platform::setShareSheet(nullptr);
     tixo::platform::setPicturePicker(nullptr);
-    membership::setChoicePresenter({});
+    tixo::membership::setChoicePresenter({});
     tixo::shell::setNavigator(nullptr);
     qunsetenv("TIXO_PLATFORM");
   }
@@ -161,7 +161,7 @@ class MembershipTest : public ::testing::Test {
   tixo::shell::RecordingNavigator nav;
   tixo::platform::FakeShareSheet shares;
   tixo::platform::FakePicturePicker picker;
-  QList<membership::ChoiceRequest> choices;
+  QList<tixo::membership::ChoiceRequest> choices;
   QList<int> answers;  // the buttons the presenter presses, in order (-1 when none are left)
 };
 

@@ -36,7 +36,7 @@ class ScreensRender : public MembershipTest {
   void SetUp() override {
     MembershipTest::SetUp();
     tixo::shell::installRouteTable();
-    membership::installMembershipScreens();
+    tixo::membership::installMembershipScreens();
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(ScreensRender, InvitationManagementPage) {
       FakeAnswer::json(text(Json::array({invitationJson("a"), described, invitationJson("c", "7", "EXPIRED"),
                                          invitationJson("d", "9", "CLOSED")}))));
   for (int width : kWidths) {
-    membership::RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
+    tixo::membership::RoomInvitationPage page(kGroup, QStringLiteral("SCH_MIDDLE"), QStringLiteral("-1"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.rows().size() == 4; }));
     // Shown, the page may build its rows once more; a row added to a shown
     // list shows on the next turn of the loop.
@@ -80,7 +80,7 @@ TEST_F(ScreensRender, InvitationCards) {
         kGroup, "55",
         {RoomInvitation::fromJson(
             invitationJson("room", "7", "OPEN", "2024-05-01T00:00:00Z", "2099-05-08T00:00:00Z", "55"))});
-    membership::InvitationCardPage group(
+    tixo::membership::InvitationCardPage group(
         tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
                                          .groupcode = kGroup,
                                          .groupType = QStringLiteral("SCH_MIDDLE"),
@@ -92,7 +92,7 @@ TEST_F(ScreensRender, InvitationCards) {
     EXPECT_TRUE(group.card()->invitationText().endsWith("https://invite.tixo.test/invitation/abc"));
     ASSERT_TRUE(group.card()->cardArea());
     EXPECT_TRUE(group.card()->cardArea()->isVisible());
-    membership::InvitationCardPage room(
+    tixo::membership::InvitationCardPage room(
         tixo::routes::InvitationCardArgs{.mode = QStringLiteral("review"),
                                          .groupcode = kGroup,
                                          .groupType = QStringLiteral("SCH_MIDDLE"),
@@ -103,7 +103,7 @@ TEST_F(ScreensRender, InvitationCards) {
     EXPECT_TRUE(room.card()->invitationText().endsWith("https://invite.tixo.test/invitation/room"));
   }
   server.setAnswer("/api/invitation/request", FakeAnswer::text("unavailable", 503));
-  membership::InvitationCardPage failed(tixo::routes::InvitationCardArgs{
+  tixo::membership::InvitationCardPage failed(tixo::routes::InvitationCardArgs{
       .mode = QStringLiteral("create"), .groupcode = kGroup, .groupType = QStringLiteral("SCH_MIDDLE")});
   ASSERT_TRUE(tixo::test::waitUntil([&] { return failed.card()->errorText().has_value(); }));
   saveScreen(failed, QStringLiteral("invitation_card_failed"), 390, 700);
@@ -113,7 +113,7 @@ TEST_F(ScreensRender, InvitationCards) {
 
 TEST_F(ScreensRender, ScanScreens) {
   for (int width : kWidths) {
-    membership::InviteQrScanView desktop;
+    tixo::membership::InviteQrScanView desktop;
     saveScreen(desktop, QStringLiteral("qr_scan_desktop"), width, 820);
     // No camera on a desktop: the tile to pick a picture of the code.
     EXPECT_FALSE(desktop.hasCamera());
@@ -121,7 +121,7 @@ TEST_F(ScreensRender, ScanScreens) {
     EXPECT_TRUE(desktop.pickTile()->isVisible());
   }
   qputenv("TIXO_PLATFORM", "android");
-  membership::InviteQrScanView phone;
+  tixo::membership::InviteQrScanView phone;
   saveScreen(phone, QStringLiteral("qr_scan_phone"), 390, 820);
   EXPECT_FALSE(phone.isDetected());
   EXPECT_FALSE(phone.isProcessing());
@@ -133,20 +133,20 @@ TEST_F(ScreensRender, AcceptPageAndForm) {
   inv["groupinfo"] = Json{{"groupcode", "G9"}, {"grouptype", "SCH_MIDDLE"}, {"groupname", "타익소중학교"}};
   server.setAnswer("/api/invitation/getinvitation", FakeAnswer::json(text(inv)));
   for (int width : kWidths) {
-    membership::RoomInvitationAcceptPage page(QStringLiteral("abc"));
+    tixo::membership::RoomInvitationAcceptPage page(QStringLiteral("abc"));
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.invitation() != nullptr; }));
     saveScreen(page, QStringLiteral("accept_page"), width, 900);
     EXPECT_EQ(page.titleText(), "그룹 초대장");
     EXPECT_TRUE(page.showsButton());
     EXPECT_FALSE(page.buttonText().isEmpty());
     EXPECT_TRUE(tixo::test::showsText(&page, QStringLiteral("우리 학교에 오신 것을 환영합니다")));
-    membership::InvitationInputForm form(page.group(), QStringLiteral("-1"), {});
+    tixo::membership::InvitationInputForm form(page.group(), QStringLiteral("-1"), {});
     form.typeField()->setValue(QStringLiteral("2"));
     saveScreen(form, QStringLiteral("invitation_form"), width, 700);
     EXPECT_EQ(form.shownFields(), (QStringList{"이름 *", "사용자 유형 *", "학년", "반", "번호"}));
   }
   server.setAnswer("/api/invitation/getinvitation", FakeAnswer::json(R"({"error":"INVALID_ID"})", 400));
-  membership::RoomInvitationAcceptPage missing(QStringLiteral("nope"));
+  tixo::membership::RoomInvitationAcceptPage missing(QStringLiteral("nope"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return missing.errorWord().has_value(); }));
   ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   saveScreen(missing, QStringLiteral("accept_page_invalid"), 390, 700);
@@ -156,7 +156,7 @@ TEST_F(ScreensRender, AcceptPageAndForm) {
 
 TEST_F(ScreensRender, GroupSearchScreen) {
   for (int width : kWidths) {
-    membership::SearchVekoScreen screen;
+    tixo::membership::SearchVekoScreen screen;
     screen.codeField()->setText(QStringLiteral("2468"));
     saveScreen(screen, QStringLiteral("group_search"), width, 1000);
     EXPECT_TRUE(screen.codeField()->isVisible());
@@ -172,7 +172,7 @@ TEST_F(ScreensRender, GroupSearchScreen) {
                           {"groupname", name},
                           {"groupdesc", "설명이 있는 그룹입니다. 이 설명은 한 줄에 다 들어가지 않습니다."}});
   server.setAnswer("/searchgroup", FakeAnswer::json(text(answer)));
-  membership::SearchVekoScreen results;
+  tixo::membership::SearchVekoScreen results;
   results.keywordField()->setText(QStringLiteral("타익소"));
   ASSERT_TRUE(finish(results.searchGroups()));
   saveScreen(results, QStringLiteral("group_search_results"), 390, 820);
@@ -190,7 +190,7 @@ TEST_F(ScreensRender, GroupEditPages) {
           R"({"success":true,"data":[{"ROLE":"admin","USER_CODE":"7"},{"ROLE":"meal_admin","USER_CODE":"21"}]})"));
   holder().userPool.append(member(kGroup, "21", "이서준", "1"));
   for (int width : kWidths) {
-    membership::GroupEditPage edit(GroupEditViewType::edit, holder().userGroups.first());
+    tixo::membership::GroupEditPage edit(GroupEditViewType::edit, holder().userGroups.first());
     ASSERT_TRUE(tixo::test::waitUntil([&] { return edit.admins().size() == 1; }));
     edit.setName(QStringLiteral("타익소중학교 (바뀐 이름)"));
     saveScreen(edit, QStringLiteral("group_edit"), width, 1300);
@@ -198,8 +198,8 @@ TEST_F(ScreensRender, GroupEditPages) {
     EXPECT_EQ(edit.nameField()->text(), QStringLiteral("타익소중학교 (바뀐 이름)"));
     EXPECT_TRUE(edit.showsSaveButton());
     EXPECT_TRUE(edit.showsRoleSections());
-    membership::GroupEditPage create(GroupEditViewType::create,
-                                     membership::GroupEditPage::blankGroup(GroupType::CORP));
+    tixo::membership::GroupEditPage create(GroupEditViewType::create,
+                                           tixo::membership::GroupEditPage::blankGroup(GroupType::CORP));
     saveScreen(create, QStringLiteral("group_create"), width, 900);
     EXPECT_EQ(create.titleText(), "그룹 만들기");
     // The picture stands centred above the fields at every width.
@@ -221,17 +221,17 @@ TEST_F(ScreensRender, SelfUpdateAndInviteCodeShare) {
   code->invitationname = QStringLiteral("이서준");
   for (int width : kWidths) {
     holder().userGroups.first()->isCanEditUserInfo = true;
-    membership::UserSelfUpdateForm form(holder().userGroups.first(), student, {});
+    tixo::membership::UserSelfUpdateForm form(holder().userGroups.first(), student, {});
     saveScreen(form, QStringLiteral("self_update_student"), width, 700);
     EXPECT_TRUE(form.canEdit());
     EXPECT_EQ(form.shownFields(), (QStringList{"이름 *", "상태 정보 / 메모", "학년", "반", "번호"}));
     EXPECT_TRUE(form.saveButton()->isVisible());
     holder().userGroups.first()->isCanEditUserInfo = false;
-    membership::UserSelfUpdateForm locked(holder().userGroups.first(), teacher, {});
+    tixo::membership::UserSelfUpdateForm locked(holder().userGroups.first(), teacher, {});
     saveScreen(locked, QStringLiteral("self_update_locked_teacher"), width, 900);
     EXPECT_FALSE(locked.canEdit());
     EXPECT_TRUE(locked.showsNotice());
-    membership::InviteCode_Share share(holder().userGroups.first(), code, student);
+    tixo::membership::InviteCode_Share share(holder().userGroups.first(), code, student);
     saveScreen(share, QStringLiteral("invite_code_share"), width, 820);
     ASSERT_TRUE(share.cardArea());
     EXPECT_TRUE(share.cardArea()->isVisible());

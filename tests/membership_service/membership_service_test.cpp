@@ -15,8 +15,8 @@
 namespace {
 
 using namespace accounts_service_test;
-using membership::InvitationClient;
 using tixo::api::HttpResult;
+using tixo::membership::InvitationClient;
 
 constexpr char kTeacherEmail[] = "teacher@demo.tixo";
 constexpr char kTeacherPassword[] = "demo1234";
@@ -63,7 +63,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   InvitationClient client;
   const HttpResult made = run(client.requestInvitation(teacherCode, school, "-1", "2", "반갑습니다"));
   ASSERT_EQ(made.status, 200) << made.body.toStdString();
-  const RoomInvitationPtr inv = membership::readInvitation(made);
+  const RoomInvitationPtr inv = tixo::membership::readInvitation(made);
   EXPECT_EQ(inv->status, "OPEN");
   EXPECT_EQ(inv->inviterCode, teacherCode);
   EXPECT_EQ(*inv->description, "반갑습니다");
@@ -72,7 +72,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   EXPECT_GT(*inv->expiresAt, *inv->createdAt);
 
   // The list holds the demo invitations and the new one.
-  const auto listed = membership::readInvitationList(run(client.getInvitations(school, "-1")));
+  const auto listed = tixo::membership::readInvitationList(run(client.getInvitations(school, "-1")));
   ASSERT_TRUE(listed.has_value());
   QStringList ids;
   for (const auto& i : *listed) ids << i->requestId;
@@ -109,7 +109,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
 TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
   InvitationClient client;
   const QString id =
-      membership::readInvitation(run(client.requestInvitation(teacherCode, school, "-1", "3", "")))
+      tixo::membership::readInvitation(run(client.requestInvitation(teacherCode, school, "-1", "3", "")))
           ->requestId;
   const QString other = signUp(QStringLiteral("other@demo.tixo"));
   const Json information{{"username", "보호자"}};
@@ -145,13 +145,13 @@ TEST_F(MembershipService, ARoomInvitationSeatsAGroupMemberInTheRoom) {
   ASSERT_FALSE(classRoom.isEmpty());
   InvitationClient client;
   const QString id =
-      membership::readInvitation(run(client.requestInvitation(teacherCode, school, classRoom, "3", "")))
+      tixo::membership::readInvitation(run(client.requestInvitation(teacherCode, school, classRoom, "3", "")))
           ->requestId;
   const QString newcomer = signUp(QStringLiteral("room@demo.tixo"));
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, Json{{"username", "방손님"}})))["status"],
             "ACCEPT_INVITATION");
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, std::nullopt)))["status"], "ALREADY_EXISTED");
-  const QStringList seated = run(model_user::getCodesOfRoomMembers(classRoom));
+  const QStringList seated = run(tixo::models::model_user::getCodesOfRoomMembers(classRoom));
   EXPECT_TRUE(seated.contains(newcomer));
 }
 
@@ -169,7 +169,7 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
   InvitationClient client;
   // Signed in, the code hands out nothing.
   EXPECT_TRUE(run(client.checkInviteCode(teacherCode, code)).credential.isEmpty());
-  const membership::InviteCodeCheck first = run(client.checkInviteCode(QString(), code));
+  const tixo::membership::InviteCodeCheck first = run(client.checkInviteCode(QString(), code));
   ASSERT_EQ(first.entries.size(), 1);
   EXPECT_EQ(first.entries.first()->resultcode, "0");
   const QString member = first.entries.first()->usercode;
@@ -192,7 +192,7 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
 TEST_F(MembershipService, AFamilyCodeLinksASignedInNewcomerOnce) {
   const QString newcomer = signUp(QStringLiteral("family@demo.tixo"));
   InvitationClient client;
-  const membership::InviteCodeCheck linked = run(client.checkInviteCode(newcomer, "24681357"));
+  const tixo::membership::InviteCodeCheck linked = run(client.checkInviteCode(newcomer, "24681357"));
   ASSERT_EQ(linked.entries.size(), 1);
   EXPECT_EQ(linked.entries.first()->resultcode, "2");
   EXPECT_TRUE(linked.credential.isEmpty());

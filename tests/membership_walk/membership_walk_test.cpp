@@ -207,7 +207,7 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
                                      {{QStringLiteral("groupcode"), school},
                                       {QStringLiteral("groupType"), QStringLiteral("SCH_MIDDLE")},
                                       {QStringLiteral("roomcode"), QStringLiteral("-1")}}));
-  auto* page = top<membership::RoomInvitationPage>();
+  auto* page = top<tixo::membership::RoomInvitationPage>();
   ASSERT_NE(page, nullptr);
   // The demo invitations arrive first.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return page->rows().size() == 3; }));
@@ -215,7 +215,7 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   auto* create = page->findChild<CustomButton*>(QStringLiteral("invitation_create"));
   ASSERT_NE(create, nullptr);
   QTest::mouseClick(create, Qt::LeftButton);
-  auto* cardPage = top<membership::InvitationCardPage>();
+  auto* cardPage = top<tixo::membership::InvitationCardPage>();
   ASSERT_NE(cardPage, nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return cardPage->card()->invitation() != nullptr; }))
       << (cardPage->card()->errorText() ? cardPage->card()->errorText()->toStdString() : std::string());
@@ -238,21 +238,22 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   const QString newcomer = holder().userinfo->userCode;
   EXPECT_TRUE(schoolCode().isEmpty());
   nav_->push(tixo::test::screenNamed(QStringLiteral("/invite_qr_scan")));
-  auto* scan = top<membership::InviteQrScanView>();
+  auto* scan = top<tixo::membership::InviteQrScanView>();
   ASSERT_NE(scan, nullptr);
   save(frame_.get(), QStringLiteral("3_scan.png"));
   answerer_.files = {picture};
   QTest::mouseClick(scan->pickTile(), Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::RoomInvitationAcceptPage>() != nullptr; }));
-  auto* accept = top<membership::RoomInvitationAcceptPage>();
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return top<tixo::membership::RoomInvitationAcceptPage>() != nullptr; }));
+  auto* accept = top<tixo::membership::RoomInvitationAcceptPage>();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return accept->invitation() != nullptr; }));
   EXPECT_EQ(accept->invitation()->requestId, requestId);
   EXPECT_EQ(accept->group()->groupName, QString::fromUtf8(kSchool));
   save(frame_.get(), QStringLiteral("4_accept.png"));
   QTest::mouseClick(accept->acceptButton(), Qt::LeftButton);
-  membership::InvitationInputForm* form = nullptr;
-  ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return (form = frame_->findChild<membership::InvitationInputForm*>()); }));
+  tixo::membership::InvitationInputForm* form = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return (form = frame_->findChild<tixo::membership::InvitationInputForm*>()); }));
   typeText(form->nameField()->lineEdit(), QStringLiteral("정하늘"));
   form->gradeField()->setValue(QStringLiteral("2"));
   typeText(form->classField()->lineEdit(), QStringLiteral("3"));
@@ -266,7 +267,7 @@ TEST_F(MembershipWalk, TheTeacherInvitesANewAccountThroughTheQrCardAndBothSeeThe
   save(frame_.get(), QStringLiteral("6_accepted.png"));
   // The newcomer is in the school; the page closes by itself.
   EXPECT_EQ(schoolCode(), school);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::InviteQrScanView>() != nullptr; }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<tixo::membership::InviteQrScanView>() != nullptr; }));
   ASSERT_TRUE(socket_.waitForReceived("UPDATE_GROUPINFO"));
 
   // The teacher sees the new member in the school.
@@ -291,7 +292,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   logIn(QStringLiteral("family@demo.tixo"), QStringLiteral("pass1234"));
   const QString me = holder().userinfo->userCode;
   nav_->push(tixo::test::screenNamed(QStringLiteral("SearchVekoScreen")));
-  auto* search = top<membership::SearchVekoScreen>();
+  auto* search = top<tixo::membership::SearchVekoScreen>();
   ASSERT_NE(search, nullptr);
   typeText(search->keywordField(), QStringLiteral("타익소"));
   QTest::keyClick(search->keywordField(), Qt::Key_Return);
@@ -302,7 +303,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   QTest::mouseClick(search->resultCards().first(), Qt::LeftButton);
   // The point: nothing may happen in this time.
   tixo::test::runEventLoopFor(100ms);
-  EXPECT_EQ(top<membership::SearchVekoScreen>(), search);
+  EXPECT_EQ(top<tixo::membership::SearchVekoScreen>(), search);
 
   // The family code of the demo student links the account to the school.
   search->clearSearch();
@@ -312,7 +313,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   auto* ok = search->findChild<QPushButton*>(QStringLiteral("invite_code_ok"));
   ASSERT_NE(ok, nullptr);
   QTest::mouseClick(ok, Qt::LeftButton);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<membership::SearchVekoScreen>() == nullptr; }))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<tixo::membership::SearchVekoScreen>() == nullptr; }))
       << dialogs_.join(" / ").toStdString();
   ASSERT_FALSE(dialogs_.isEmpty());
   EXPECT_TRUE(dialogs_.last().contains("연계사용자 등록을 마쳤어요")) << dialogs_.last().toStdString();
@@ -336,7 +337,7 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
   nav_->push(tixo::test::screenNamed(
       QStringLiteral("GroupEditPage"),
       {{QStringLiteral("mode"), QStringLiteral("edit")}, {QStringLiteral("groupcode"), school}}));
-  auto* edit = top<membership::GroupEditPage>();
+  auto* edit = top<tixo::membership::GroupEditPage>();
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return edit->admins().size() == 1; }));
   edit->nameField()->selectAll();

@@ -60,8 +60,8 @@ TEST_F(ChatTest, AKindWordOfItsOwnIsKeptAndWrittenAsZero) {
   ChatMessage m(ChatMessage::Init{.code = QStringLiteral("1"), .type = QStringLiteral("notice")});
   EXPECT_EQ(m.type(), "notice");
   EXPECT_EQ(m.toJson()["type"], "0");
-  m.setType(model_chat_message::kKindCallMsg);
-  EXPECT_EQ(m.type(), model_chat_message::kKindCallMsg);
+  m.setType(tixo::models::model_chat_message::kKindCallMsg);
+  EXPECT_EQ(m.type(), tixo::models::model_chat_message::kKindCallMsg);
   EXPECT_TRUE(m.extras().typeText.isEmpty());
   EXPECT_EQ(m.toJson()["type"], "2");
 }
@@ -71,7 +71,7 @@ TEST_F(ChatTest, APlainMessageHasNoExtrasAndACopyOwnsItsOwn) {
       readMessage(R"({"code": "1", "message": "안녕", "utctime": "2024-05-01 03:00:00.000Z", "parent": "",
                       "boxcode": null, "unreads": [], "linkdatas": [], "schedule": []})");
   EXPECT_TRUE(plain->extras().empty());
-  EXPECT_TRUE(plain->attachmentsOfKind(model_chat_message::kContentImage).empty());
+  EXPECT_TRUE(plain->attachmentsOfKind(tixo::models::model_chat_message::kContentImage).empty());
 
   ChatMessage original(ChatMessage::Init{.code = QStringLiteral("2"),
                                          .boxcode = QStringLiteral("B1"),

@@ -42,9 +42,9 @@ class ChatTest : public ::testing::Test {
     me_ = std::make_shared<User>();
     me_->userCode = kMe;
     me_->groupCode = QStringLiteral("3");
-    model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   static QStringList logLines(const QString& containing) {
     QStringList out;

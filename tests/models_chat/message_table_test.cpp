@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace chat_test;
-namespace mcm = model_chat_message;
+namespace mcm = tixo::models::model_chat_message;
 
 namespace {
 

@@ -41,8 +41,8 @@ ChatMessageList messages(std::initializer_list<const char*> codes) {
 class ChatDataTest : public ChatTest {
  protected:
   void TearDown() override {
-    model_hooks::roomStructure().clear();
-    model_hooks::setSetChatLastRead({});
+    tixo::models::model_hooks::roomStructure().clear();
+    tixo::models::model_hooks::setSetChatLastRead({});
     ChatTest::TearDown();
   }
 };
@@ -110,7 +110,7 @@ TEST_F(ChatDataTest, DescriptionLogsThePositionOfTheReadMessage) {
 
 TEST_F(ChatDataTest, TemporaryReadMarkMovesOnlyToALaterServerCode) {
   QStringList sent;
-  model_hooks::setSetChatLastRead(
+  tixo::models::model_hooks::setSetChatLastRead(
       [&sent](QString roomcode, QString msgcode) -> QCoro::Task<QList<tixo::Json>> {
         sent << roomcode + QLatin1Char('/') + msgcode;
         co_return QList<tixo::Json>{};
@@ -149,10 +149,10 @@ TEST_F(ChatDataTest, SafeParseAndRoomTypes) {
   EXPECT_EQ(VekoChatData::safeParse(QStringLiteral("42")), 42);
   EXPECT_EQ(VekoChatData::safeParse(QStringLiteral("abc")), 99999999999LL);
   EXPECT_EQ(VekoChatData::safeParse(QString()), 99999999999LL);
-  EXPECT_EQ(model_veko_chat_data::parseRoomType(QStringLiteral("1")), VEKOROOMTYPE::public_);
-  EXPECT_EQ(model_veko_chat_data::parseRoomType(QStringLiteral("2")), VEKOROOMTYPE::personal);
-  EXPECT_EQ(model_veko_chat_data::parseRoomType(QStringLiteral("0")), VEKOROOMTYPE::undefined);
-  EXPECT_EQ(model_veko_chat_data::parseRoomType(QString()), VEKOROOMTYPE::undefined);
+  EXPECT_EQ(tixo::models::model_veko_chat_data::parseRoomType(QStringLiteral("1")), VEKOROOMTYPE::public_);
+  EXPECT_EQ(tixo::models::model_veko_chat_data::parseRoomType(QStringLiteral("2")), VEKOROOMTYPE::personal);
+  EXPECT_EQ(tixo::models::model_veko_chat_data::parseRoomType(QStringLiteral("0")), VEKOROOMTYPE::undefined);
+  EXPECT_EQ(tixo::models::model_veko_chat_data::parseRoomType(QString()), VEKOROOMTYPE::undefined);
 }
 
 TEST_F(ChatDataTest, DefaultsAndThePlaceholderRoom) {
@@ -173,7 +173,7 @@ TEST_F(ChatDataTest, DefaultsAndThePlaceholderRoom) {
 }
 
 TEST_F(ChatDataTest, RoomIsTheStructuresInstance) {
-  RoomMainStructure& structure = model_hooks::roomStructure();
+  RoomMainStructure& structure = tixo::models::model_hooks::roomStructure();
   const RoomMainPtr held = room("5", "1", "10");
   structure.add(room("4", "1"));
   structure.add(held);
@@ -246,7 +246,7 @@ TEST_F(ChatDataTest, RemovingDeletesOnlyThisRoomsRows) {
   ChatMessage other(ChatMessage::Init{.code = QStringLiteral("12"), .roomcode = QStringLiteral("6")});
   ChatMessageList all = list;
   all << std::make_shared<ChatMessage>(other);
-  QCoro::waitFor(model_chat_message::recordMessege(all, QStringLiteral("test"), true));
+  QCoro::waitFor(tixo::models::model_chat_message::recordMessege(all, QStringLiteral("test"), true));
 
   VekoChatData data(VekoChatData::Init{.messages = list, .roomInfo = five});
   EXPECT_TRUE(QCoro::waitFor(data.removeChatData()));

@@ -332,7 +332,7 @@ TEST_F(ScheduleTest, SameDayComparesCalendarFields) {
 
 TEST_F(ScheduleTest, ChatDriverOfAChatSchedule) {
   QStringList asked;
-  model_hooks::setGetChatDataByRoomCode([&asked](const QString& room) {
+  tixo::models::model_hooks::setGetChatDataByRoomCode([&asked](const QString& room) {
     asked << room;
     return VekoChatDataPtr();
   });
@@ -342,7 +342,7 @@ TEST_F(ScheduleTest, ChatDriverOfAChatSchedule) {
       readSchedule(R"({"start": "2025-03-05", "paren_type": "BOX", "origin_code": 56})")->_getChatDriver());
   EXPECT_FALSE(readSchedule(R"({"start": "2025-03-05", "paren_type": "CHAT"})")->_getChatDriver());
   EXPECT_EQ(asked, QStringList{"55"});
-  model_hooks::setGetChatDataByRoomCode({});
+  tixo::models::model_hooks::setGetChatDataByRoomCode({});
 }
 
 }  // namespace

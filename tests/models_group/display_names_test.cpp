@@ -32,10 +32,10 @@ GroupMainPtr groupOfType(GroupType type) {
 class CurrentGroup : public ::testing::Test {
  protected:
   void SetUp() override {
-    model_hooks::setFnCurrentGroupInfo([this] { return group_; });
+    tixo::models::model_hooks::setFnCurrentGroupInfo([this] { return group_; });
   }
   void TearDown() override {
-    model_hooks::setFnCurrentGroupInfo(nullptr);
+    tixo::models::model_hooks::setFnCurrentGroupInfo(nullptr);
     tixo::app_locale::resetForTests();
   }
   GroupMainPtr group_ = groupOfType(GroupType::UNDEFINED);
@@ -48,7 +48,9 @@ struct NameCase {
   const char* tiny;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << group_type::name(c.groupType) << " " << c.user; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << tixo::models::group_type::name(c.groupType) << " " << c.user;
+}
 
 class DisplayNames : public CurrentGroup, public ::testing::WithParamInterface<NameCase> {};
 
@@ -150,10 +152,10 @@ class Staff : public ::testing::Test {
     qputenv("TIXO_STAFF_RND_CODES", "34,56");
     tixo::settings().reload();
     me_ = User::fromJson(Json::parse(R"({"groupcode": "10", "usercode": "12"})"));
-    model_hooks::setLoggedInUser([this] { return me_; });
+    tixo::models::model_hooks::setLoggedInUser([this] { return me_; });
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser(nullptr);
+    tixo::models::model_hooks::setLoggedInUser(nullptr);
     qunsetenv("TIXO_STAFF_CODES");
     qunsetenv("TIXO_STAFF_RND_CODES");
     tixo::settings().reload();
@@ -207,13 +209,13 @@ TEST_F(Staff, ListsFollowTheSettings) {
 TEST_F(Staff, MessageShowsOneDialogToStaff) {
   tixo::app_locale::set(tixo::AppLocale::fromName(u"ko"));
   signIn("12");
-  EXPECT_FALSE(lib_veko_data_foundation::isStaffDialogOpen());
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
   CORVEX_CREWMESSAGE(QStringLiteral("<b>첫</b> 연결 실패"));
   CORVEX_CREWMESSAGE(QStringLiteral("둘째"));  // while the first is open: nothing
   tixo::test::spinEventLoop();
   QList<QDialog*> dialogs = staffDialogs();
   ASSERT_EQ(dialogs.size(), 1);
-  EXPECT_TRUE(lib_veko_data_foundation::isStaffDialogOpen());
+  EXPECT_TRUE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
   QDialog* d = dialogs.front();
   EXPECT_TRUE(d->isModal());
   EXPECT_EQ(d->findChild<QLabel*>("title")->text(), "다솜빛 용사들에게...");
@@ -227,7 +229,7 @@ TEST_F(Staff, MessageShowsOneDialogToStaff) {
 
   ok->click();
   tixo::test::spinEventLoop();
-  EXPECT_FALSE(lib_veko_data_foundation::isStaffDialogOpen());
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
   EXPECT_TRUE(staffDialogs().isEmpty());
 
   // After the action a new message shows again.
@@ -242,7 +244,7 @@ TEST_F(Staff, MessageShowsNothingToOthers) {
   CORVEX_CREWMESSAGE(QStringLiteral("x"));
   tixo::test::spinEventLoop();
   EXPECT_TRUE(staffDialogs().isEmpty());
-  EXPECT_FALSE(lib_veko_data_foundation::isStaffDialogOpen());
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
 }
 
 TEST_F(Staff, ClosingTheWindowAlsoClearsTheMark) {
@@ -251,13 +253,13 @@ TEST_F(Staff, ClosingTheWindowAlsoClearsTheMark) {
   ASSERT_EQ(staffDialogs().size(), 1);
   staffDialogs().front()->reject();  // the window's own close on the desktop
   tixo::test::spinEventLoop();
-  EXPECT_FALSE(lib_veko_data_foundation::isStaffDialogOpen());
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
 
   // A dialog destroyed with the window it was shown over.
   CORVEX_CREWMESSAGE(QStringLiteral("y"));
   ASSERT_EQ(staffDialogs().size(), 1);
   delete staffDialogs().front();
-  EXPECT_FALSE(lib_veko_data_foundation::isStaffDialogOpen());
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
 }
 
 }  // namespace

@@ -310,9 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
                           {"permission_properties": {"meal_admin_codes": [7, null]}}})"));
 
 TEST(GroupMainRoundTrip, EveryTypeByName) {
-  for (const GroupType t : group_type::kAll) {
+  for (const GroupType t : tixo::models::group_type::kAll) {
     GroupMain g(QStringLiteral("1"), QString(), QString(), QString(), false, false, {.type = t});
-    EXPECT_EQ(GroupMain::fromJson(g.toJson())->type, t) << group_type::toString(t).toStdString();
+    EXPECT_EQ(GroupMain::fromJson(g.toJson())->type, t)
+        << tixo::models::group_type::toString(t).toStdString();
   }
 }
 

@@ -34,19 +34,19 @@ struct FetchCall {
 class GroupWithPool : public ::testing::Test {
  protected:
   void SetUp() override {
-    model_hooks::setUserPool([this] { return pool_; });
-    model_hooks::setAppendToUserPool([this](UserPtr u) { pool_.append(std::move(u)); });
-    model_hooks::setRecordToUserPool([this](UserPtr u) { return record(this, std::move(u)); });
-    model_hooks::setGetGroupUsers([this](QString g, QString d, QString s) {
+    tixo::models::model_hooks::setUserPool([this] { return pool_; });
+    tixo::models::model_hooks::setAppendToUserPool([this](UserPtr u) { pool_.append(std::move(u)); });
+    tixo::models::model_hooks::setRecordToUserPool([this](UserPtr u) { return record(this, std::move(u)); });
+    tixo::models::model_hooks::setGetGroupUsers([this](QString g, QString d, QString s) {
       return fetch(this, std::move(g), std::move(d), std::move(s));
     });
     group_ = GroupMain::fromJson(Json::parse(R"({"groupcode": "10", "grouptype": "SCH_HIGH"})"));
   }
   void TearDown() override {
-    model_hooks::setUserPool(nullptr);
-    model_hooks::setAppendToUserPool(nullptr);
-    model_hooks::setRecordToUserPool(nullptr);
-    model_hooks::setGetGroupUsers(nullptr);
+    tixo::models::model_hooks::setUserPool(nullptr);
+    tixo::models::model_hooks::setAppendToUserPool(nullptr);
+    tixo::models::model_hooks::setRecordToUserPool(nullptr);
+    tixo::models::model_hooks::setGetGroupUsers(nullptr);
   }
 
   static QCoro::Task<> record(GroupWithPool* self, UserPtr u) {
@@ -147,7 +147,7 @@ QCoro::Task<QList<UserPtr>> slowAnswer(QString, QString, QString) {
 }
 
 TEST_F(GroupWithPool, GroupDroppedWhileTheRequestIsOut) {
-  model_hooks::setGetGroupUsers(slowAnswer);
+  tixo::models::model_hooks::setGetGroupUsers(slowAnswer);
   QCoro::Task<QList<UserPtr>> task = group_->getGroupMemberList(QStringLiteral("x"));
   group_.reset();  // the group list let go of the group meanwhile
   EXPECT_EQ(codesOf(QCoro::waitFor(task)), QStringList({"3"}));
@@ -158,8 +158,8 @@ TEST(GroupWithoutHolder, DefaultHooksAnswerNothing) {
   QCoro::Task<QList<UserPtr>> task = g->getGroupMemberList(QStringLiteral("x"));
   EXPECT_TRUE(QCoro::waitFor(task).isEmpty());
   EXPECT_TRUE(g->getGroupMembers().isEmpty());
-  EXPECT_EQ(model_hooks::fnCurrentGroupInfo()->groupCode, "0");
-  EXPECT_EQ(model_hooks::fnCurrentGroupInfo()->type, GroupType::UNDEFINED);
+  EXPECT_EQ(tixo::models::model_hooks::fnCurrentGroupInfo()->groupCode, "0");
+  EXPECT_EQ(tixo::models::model_hooks::fnCurrentGroupInfo()->type, GroupType::UNDEFINED);
 }
 
 TEST(GroupRemoveDuplicates, FirstPlaceLastRecord) {

@@ -60,14 +60,15 @@ TEST(GroupTypeNames, OrderNamesAndTextForms) {
   const std::vector<const char*> names = {
       "SCH_ELEMENTARY", "SCH_MIDDLE", "SCH_HIGH", "SCH_ALTERNATIVE", "SCH_UNIVERSITY", "SCH_INTERNATIONAL",
       "EDU_ACADEMY",    "CORP",       "CHURCH",   "COMMUNITY",       "FAMILY",         "UNDEFINED"};
-  ASSERT_EQ(group_type::kAll.size(), names.size());
+  ASSERT_EQ(tixo::models::group_type::kAll.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const GroupType t = group_type::kAll[i];
+    const GroupType t = tixo::models::group_type::kAll[i];
     EXPECT_EQ(static_cast<std::size_t>(t), i);
-    EXPECT_EQ(group_type::name(t), names[i]);
-    EXPECT_EQ(group_type::toString(t), QStringLiteral("GroupType.") + QString::fromLatin1(names[i]));
+    EXPECT_EQ(tixo::models::group_type::name(t), names[i]);
+    EXPECT_EQ(tixo::models::group_type::toString(t),
+              QStringLiteral("GroupType.") + QString::fromLatin1(names[i]));
     // Every value reads back from its own name.
-    EXPECT_EQ(GroupTypeConverter::fromServerCode(group_type::nameText(t)), t);
+    EXPECT_EQ(GroupTypeConverter::fromServerCode(tixo::models::group_type::nameText(t)), t);
   }
 }
 
@@ -83,7 +84,7 @@ struct FamilyCase {
 };
 
 void PrintTo(const FamilyCase& c, std::ostream* os) {
-  *os << c.lang << " " << group_type::name(c.types.front());
+  *os << c.lang << " " << tixo::models::group_type::name(c.types.front());
 }
 
 class RoleWords : public ::testing::TestWithParam<FamilyCase> {
@@ -99,9 +100,10 @@ TEST_P(RoleWords, ByGroupKindAndRoleClass) {
   for (const GroupType t : c.types) {
     for (const auto& [role, texts] : roles) {
       const GroupUserRoleDisplay d = getGroupRoleDisplay(t, role);
-      EXPECT_EQ(d.label, QString::fromUtf8(texts.label)) << group_type::name(t) << " " << int(role);
+      EXPECT_EQ(d.label, QString::fromUtf8(texts.label))
+          << tixo::models::group_type::name(t) << " " << int(role);
       EXPECT_EQ(d.description, QString::fromUtf8(texts.description))
-          << group_type::name(t) << " " << int(role);
+          << tixo::models::group_type::name(t) << " " << int(role);
     }
   }
 }
@@ -168,10 +170,10 @@ TEST(RoleWordsLookup, FollowTheLocaleAtTheTimeOfTheCall) {
   tixo::app_locale::set(tixo::AppLocale::fromName(u"en"));
   EXPECT_EQ(getGroupRoleDisplay(GroupType::FAMILY, UserType::ASSOCIATE).label, "Other");
   // Any role text of the user record maps onto the three role classes.
-  EXPECT_EQ(
-      getGroupRoleDisplay(GroupType::UNDEFINED, model_user::userTypeFromText(QStringLiteral("relation")))
-          .label,
-      "Regular Member");
+  EXPECT_EQ(getGroupRoleDisplay(GroupType::UNDEFINED,
+                                tixo::models::model_user::userTypeFromText(QStringLiteral("relation")))
+                .label,
+            "Regular Member");
   tixo::app_locale::resetForTests();
 }
 

@@ -235,7 +235,7 @@ TEST_F(RoomNoticesTest, LatestModifyDate) {
 
 TEST_F(RoomNoticesTest, FailedServerGivesNoNotices) {
   ServerDouble::allArticles = Json::object({{"error", "timeout"}});
-  EXPECT_TRUE(run(model_room::getRoomArticles(QStringLiteral("501"))).isEmpty());
+  EXPECT_TRUE(run(tixo::models::model_room::getRoomArticles(QStringLiteral("501"))).isEmpty());
 }
 
 }  // namespace

@@ -375,10 +375,10 @@ TEST_F(RoomMergeTest, PartialMaps) {
 }
 
 TEST(RoomKinds, TextForms) {
-  EXPECT_EQ(model_room::toString(VEKOROOMTYPE::public_), "VEKOROOMTYPE.public");
-  EXPECT_EQ(model_room::toString(VEKOROOMTYPE::personal), "VEKOROOMTYPE.personal");
-  EXPECT_EQ(model_room::toString(VEKOROOMTYPE::roomAll), "VEKOROOMTYPE.roomAll");
-  EXPECT_EQ(model_room::toString(VEKOROOMTYPE::undefined), "VEKOROOMTYPE.undefined");
+  EXPECT_EQ(tixo::models::model_room::toString(VEKOROOMTYPE::public_), "VEKOROOMTYPE.public");
+  EXPECT_EQ(tixo::models::model_room::toString(VEKOROOMTYPE::personal), "VEKOROOMTYPE.personal");
+  EXPECT_EQ(tixo::models::model_room::toString(VEKOROOMTYPE::roomAll), "VEKOROOMTYPE.roomAll");
+  EXPECT_EQ(tixo::models::model_room::toString(VEKOROOMTYPE::undefined), "VEKOROOMTYPE.undefined");
   EXPECT_LT(int(VEKOROOMTYPE::public_), int(VEKOROOMTYPE::personal));
   EXPECT_LT(int(VEKOROOMTYPE::roomAll), int(VEKOROOMTYPE::undefined));
 }

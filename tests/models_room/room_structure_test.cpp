@@ -203,14 +203,14 @@ TEST_F(RoomStructureTest, ListIndexFollowsDuplicatesRemovalAndReplacement) {
 }
 
 TEST_F(RoomStructureTest, AppStructureHookDefaultsToOneProcessStructure) {
-  RoomMainStructure& s = model_hooks::roomStructure();
+  RoomMainStructure& s = tixo::models::model_hooks::roomStructure();
   s.add(room("1", "1"));
-  EXPECT_EQ(&model_hooks::roomStructure(), &s);
+  EXPECT_EQ(&tixo::models::model_hooks::roomStructure(), &s);
   RoomMainStructure mine;
-  model_hooks::setRoomStructure([&mine]() -> RoomMainStructure& { return mine; });
-  EXPECT_EQ(&model_hooks::roomStructure(), &mine);
-  model_hooks::setRoomStructure({});
-  EXPECT_EQ(&model_hooks::roomStructure(), &s);
+  tixo::models::model_hooks::setRoomStructure([&mine]() -> RoomMainStructure& { return mine; });
+  EXPECT_EQ(&tixo::models::model_hooks::roomStructure(), &mine);
+  tixo::models::model_hooks::setRoomStructure({});
+  EXPECT_EQ(&tixo::models::model_hooks::roomStructure(), &s);
 }
 
 }  // namespace

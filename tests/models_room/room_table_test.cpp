@@ -28,7 +28,7 @@ RoomMainPtr room(const char* code, const char* name, const char* lastread = "0")
 class RoomTableTest : public RoomTest {
  protected:
   void TearDown() override {
-    model_room::STORED_ROOMINFO_LIST().clear();
+    tixo::models::model_room::STORED_ROOMINFO_LIST().clear();
     RoomTest::TearDown();
   }
 
@@ -44,7 +44,8 @@ class RoomTableTest : public RoomTest {
     return Json::parse(row["data"].get<std::string>())["roomname"].get<std::string>();
   }
   static QCoro::Task<> record(QList<RoomMainPtr> rooms, bool enableUpdate, bool launch, bool login) {
-    return model_room::recordRoomInfo(std::move(rooms), QStringLiteral("test"), enableUpdate, launch, login);
+    return tixo::models::model_room::recordRoomInfo(std::move(rooms), QStringLiteral("test"), enableUpdate,
+                                                    launch, login);
   }
 };
 
@@ -71,8 +72,9 @@ TEST_F(RoomTableTest, WritesTheRowsColumns) {
 TEST_F(RoomTableTest, StoredRoomsAreUpdatesAndReplaceTheirRowDuringALogin) {
   run(record({room("1", "old one"), room("2", "old two")}, true, true, false));
   // The load at login found rooms 1 and 2.
-  model_room::STORED_ROOMINFO_LIST() = {room("2", "x"), room("1", "y")};
-  model_room::STORED_ROOMINFO_LIST()[0]->modifyDate = tixo::DateTime::now().add(std::chrono::hours(1));
+  tixo::models::model_room::STORED_ROOMINFO_LIST() = {room("2", "x"), room("1", "y")};
+  tixo::models::model_room::STORED_ROOMINFO_LIST()[0]->modifyDate =
+      tixo::DateTime::now().add(std::chrono::hours(1));
 
   // During a login inserts never replace a row; updates always do.
   run(record({room("1", "new one"), room("3", "three")}, false, false, true));
@@ -82,7 +84,7 @@ TEST_F(RoomTableTest, StoredRoomsAreUpdatesAndReplaceTheirRowDuringALogin) {
   EXPECT_EQ(storedName(rows.at(2)), "old two");
   EXPECT_EQ(storedName(rows.at(3)), "three");
   // The list is sorted by modifyDate, oldest first.
-  EXPECT_EQ(model_room::STORED_ROOMINFO_LIST()[0]->roomCode, "1");
+  EXPECT_EQ(tixo::models::model_room::STORED_ROOMINFO_LIST()[0]->roomCode, "1");
 }
 
 TEST_F(RoomTableTest, InsertOfAKnownRowDuringALoginDoesNotReplaceIt) {

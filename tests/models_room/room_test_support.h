@@ -88,19 +88,20 @@ class RoomTest : public ::testing::Test {
     debugReportsNotifier().clear();
     ServerDouble::reset();
     me_ = member(kMe, QStringLiteral("나"));
-    model_hooks::setLoggedInUser([me = me_] { return me; });
-    model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) -> UserPtr {
-      if (UserPtr held = pool_.value(group + QLatin1Char('/') + code)) return held;
-      return model_hooks::placeholderUser(group, code);  // as the interface holder answers
-    });
-    model_hooks::setSetChatLastRead(&fakeSetChatLastRead);
-    model_hooks::setGetArticles(&fakeGetArticles);
+    tixo::models::model_hooks::setLoggedInUser([me = me_] { return me; });
+    tixo::models::model_hooks::setPickUserFromPool(
+        [this](const QString& group, const QString& code, bool) -> UserPtr {
+          if (UserPtr held = pool_.value(group + QLatin1Char('/') + code)) return held;
+          return tixo::models::model_hooks::placeholderUser(group, code);  // as the interface holder answers
+        });
+    tixo::models::model_hooks::setSetChatLastRead(&fakeSetChatLastRead);
+    tixo::models::model_hooks::setGetArticles(&fakeGetArticles);
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
-    model_hooks::setPickUserFromPool({});
-    model_hooks::setSetChatLastRead({});
-    model_hooks::setGetArticles({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setPickUserFromPool({});
+    tixo::models::model_hooks::setSetChatLastRead({});
+    tixo::models::model_hooks::setGetArticles({});
   }
 
   // A member of group "3", also put into the pool.

@@ -28,7 +28,7 @@ TEST(EmotionRecord, ReadsFieldsAndHoldsLocalTime) {
   EXPECT_EQ(e->emotioncode, "9001");
   EXPECT_EQ(e->parenttype, "MSG");
   ASSERT_EQ(e->emotioninfo.size(), 1);
-  EXPECT_EQ(model_emotion::infoValue(e->emotioninfo[0], QStringLiteral("expression")), "👍");
+  EXPECT_EQ(tixo::models::model_emotion::infoValue(e->emotioninfo[0], QStringLiteral("expression")), "👍");
   EXPECT_EQ(e->emotioninfo[0][1].first, "note");
   EXPECT_FALSE(e->insertdate.isUtc());
   EXPECT_EQ(e->insertdate.toStoredString(), "2024-04-01 10:00:00.123456Z");

@@ -39,14 +39,15 @@ TEST(MemberSortKeys, NumberKeyAndTypeRank) {
       {"3반", 9999},  {"1.5", 9999}, {"0x10", 9999}, {"-", 9999}, {"99999999999999999999", 9999},
       {"9999", 9999},
   };
-  for (const auto& n : numbers) EXPECT_EQ(model_room::safeParse(QString::fromUtf8(n.text)), n.key) << n.text;
-  EXPECT_EQ(model_room::userTypePriority("2"), 1);
-  EXPECT_EQ(model_room::userTypePriority("1"), 2);
-  EXPECT_EQ(model_room::userTypePriority("3"), 3);
-  EXPECT_EQ(model_room::userTypePriority("0"), 4);
-  EXPECT_EQ(model_room::userTypePriority(""), 4);
-  EXPECT_EQ(model_room::toString(UserSortType::defaultType), "UserSortType.defaultType");
-  EXPECT_EQ(model_room::toString(UserSortType::name), "UserSortType.name");
+  for (const auto& n : numbers)
+    EXPECT_EQ(tixo::models::model_room::safeParse(QString::fromUtf8(n.text)), n.key) << n.text;
+  EXPECT_EQ(tixo::models::model_room::userTypePriority("2"), 1);
+  EXPECT_EQ(tixo::models::model_room::userTypePriority("1"), 2);
+  EXPECT_EQ(tixo::models::model_room::userTypePriority("3"), 3);
+  EXPECT_EQ(tixo::models::model_room::userTypePriority("0"), 4);
+  EXPECT_EQ(tixo::models::model_room::userTypePriority(""), 4);
+  EXPECT_EQ(tixo::models::model_room::toString(UserSortType::defaultType), "UserSortType.defaultType");
+  EXPECT_EQ(tixo::models::model_room::toString(UserSortType::name), "UserSortType.name");
 }
 
 TEST(MemberSort, MixedSchoolList) {
@@ -82,7 +83,7 @@ TEST(MemberSort, MixedSchoolList) {
       "기타",
   };
   const QStringList before = names(input);
-  EXPECT_EQ(names(model_room::sortUsersByType(input)), expected);
+  EXPECT_EQ(names(tixo::models::model_room::sortUsersByType(input)), expected);
   EXPECT_EQ(names(input), before);  // the input keeps its order
 }
 
@@ -95,20 +96,23 @@ TEST(MemberSort, TextKeysAreCodeUnitOrder) {
       member("a", "1", "", "", "", "b", "", "art"),
   };
   // dept a < b; then subject "" < "art" < "math"; then "Kim" < "kim".
-  EXPECT_EQ(names(model_room::sortUsersByType(input)), QStringList({"z", "Kim", "kim", "a", "ab"}));
+  EXPECT_EQ(names(tixo::models::model_room::sortUsersByType(input)),
+            QStringList({"z", "Kim", "kim", "a", "ab"}));
 }
 
 TEST(MemberSort, GradeTiesWithExactly9999) {
   const QList<UserPtr> input = {member("b-empty", "2", ""), member("a-9999", "2", "9999"),
                                 member("c-9998", "2", "9998")};
-  EXPECT_EQ(names(model_room::sortUsersByType(input)), QStringList({"c-9998", "a-9999", "b-empty"}));
+  EXPECT_EQ(names(tixo::models::model_room::sortUsersByType(input)),
+            QStringList({"c-9998", "a-9999", "b-empty"}));
 }
 
 TEST(MemberSort, ByNameAlone) {
   const QList<UserPtr> input = {member("다", "2", "1"), member("가", "0"), member("나", "1")};
-  EXPECT_EQ(names(model_room::sortUsersByType(input, UserSortType::name)), QStringList({"가", "나", "다"}));
-  EXPECT_TRUE(model_room::sortUsersByType({}).isEmpty());
-  EXPECT_TRUE(model_room::sortUsersByType({}, UserSortType::name).isEmpty());
+  EXPECT_EQ(names(tixo::models::model_room::sortUsersByType(input, UserSortType::name)),
+            QStringList({"가", "나", "다"}));
+  EXPECT_TRUE(tixo::models::model_room::sortUsersByType({}).isEmpty());
+  EXPECT_TRUE(tixo::models::model_room::sortUsersByType({}, UserSortType::name).isEmpty());
 }
 
 TEST(MemberSort, AnyElementThroughItsUser) {
@@ -117,7 +121,7 @@ TEST(MemberSort, AnyElementThroughItsUser) {
       {"t", member("teacher", "1")}, {"s", member("student", "2", "1")}, {"g", member("guardian", "3")}};
   int lookups = 0;
   const QStringList entries = {"g", "t", "s"};
-  const QStringList sorted = model_room::sortListByUser(entries, [&](const QString& code) {
+  const QStringList sorted = tixo::models::model_room::sortListByUser(entries, [&](const QString& code) {
     ++lookups;
     return byCode.at(code);
   });
@@ -131,7 +135,7 @@ TEST(MemberSort, AnyElementThroughItsUser) {
     QString type;
   };
   const QList<Entry> fresh = {{"b", "3"}, {"a", "2"}};
-  const QList<Entry> out = model_room::sortListByUser(fresh, [](const Entry& e) {
+  const QList<Entry> out = tixo::models::model_room::sortListByUser(fresh, [](const Entry& e) {
     auto u = std::make_shared<User>();
     u->userName = e.name;
     u->userType = e.type;
@@ -141,7 +145,7 @@ TEST(MemberSort, AnyElementThroughItsUser) {
   // By reference, as room members are held.
   const QList<User> plain = {*member("y", "3"), *member("x", "2")};
   const QList<User> plainSorted =
-      model_room::sortListByUser(plain, [](const User& u) -> const User& { return u; });
+      tixo::models::model_room::sortListByUser(plain, [](const User& u) -> const User& { return u; });
   EXPECT_EQ(plainSorted[0].userName, "x");
 }
 

@@ -76,10 +76,11 @@ TEST(InviteCodeRecord, WritesEveryKeyButTheDateAndRoundTrips) {
 }
 
 TEST(InviteCodeLists, SharedForTheProcess) {
-  model_invitecode::inviteCodeListGen().push_back(InviteCode::fromJson(Json::parse(kInviteCode)));
-  EXPECT_EQ(model_invitecode::inviteCodeListGen().size(), 1);
-  EXPECT_TRUE(model_invitecode::inviteCodeList().isEmpty());
-  EXPECT_TRUE(model_invitecode::inviteCodeListResult().isEmpty());
+  tixo::models::model_invitecode::inviteCodeListGen().push_back(
+      InviteCode::fromJson(Json::parse(kInviteCode)));
+  EXPECT_EQ(tixo::models::model_invitecode::inviteCodeListGen().size(), 1);
+  EXPECT_TRUE(tixo::models::model_invitecode::inviteCodeList().isEmpty());
+  EXPECT_TRUE(tixo::models::model_invitecode::inviteCodeListResult().isEmpty());
 }
 
 TEST(AnswerRecords, TokenKeepsTheUserCode) {
@@ -155,10 +156,11 @@ TEST(CardModel, KeysAndValuesPairUpLastValueWins) {
 }
 
 TEST(CardModel, CardKindTexts) {
-  EXPECT_EQ(model_veko_list_card_model::toString(VekoListCardType::groupitem), "VekoListCardType.groupitem");
-  EXPECT_EQ(model_veko_list_card_model::toString(VekoListCardType::multichatitem),
+  EXPECT_EQ(tixo::models::model_veko_list_card_model::toString(VekoListCardType::groupitem),
+            "VekoListCardType.groupitem");
+  EXPECT_EQ(tixo::models::model_veko_list_card_model::toString(VekoListCardType::multichatitem),
             "VekoListCardType.multichatitem");
-  EXPECT_EQ(model_veko_list_card_model::toString(VekoListCardType::selectitem),
+  EXPECT_EQ(tixo::models::model_veko_list_card_model::toString(VekoListCardType::selectitem),
             "VekoListCardType.selectitem");
   EXPECT_EQ(int(VekoListCardType::selectitem), 4);
 }

@@ -24,15 +24,16 @@ class UserWithPool : public ::testing::Test {
     add(R"({"groupcode": "10", "usercode": "400", "username": "선생", "usertype": "1"})");
     add(R"({"groupcode": "10", "usercode": "0", "username": "nobody"})");
     add(R"({"groupcode": "20", "usercode": "500", "usertype": "1"})");
-    model_hooks::setLoggedInUser([this] { return me_; });
-    model_hooks::setPickUserFromPool([this](const QString& g, const QString& u, bool) -> UserPtr {
-      if (UserPtr held = pool_.value(g + QLatin1Char('/') + u)) return held;
-      return model_hooks::placeholderUser(g, u);  // as the interface holder answers
-    });
+    tixo::models::model_hooks::setLoggedInUser([this] { return me_; });
+    tixo::models::model_hooks::setPickUserFromPool(
+        [this](const QString& g, const QString& u, bool) -> UserPtr {
+          if (UserPtr held = pool_.value(g + QLatin1Char('/') + u)) return held;
+          return tixo::models::model_hooks::placeholderUser(g, u);  // as the interface holder answers
+        });
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser(nullptr);
-    model_hooks::setPickUserFromPool(nullptr);
+    tixo::models::model_hooks::setLoggedInUser(nullptr);
+    tixo::models::model_hooks::setPickUserFromPool(nullptr);
   }
   void add(const char* json) {
     UserPtr u = User::fromJson(Json::parse(json));
@@ -44,29 +45,30 @@ class UserWithPool : public ::testing::Test {
 };
 
 TEST_F(UserWithPool, MeAndMyCode) {
-  EXPECT_TRUE(model_user::isMe(*me_));
-  EXPECT_TRUE(model_user::isMe(*User::fromJson(Json::parse(R"({"groupcode": "99", "usercode": "100"})"))));
-  EXPECT_TRUE(model_user::isNotMe(*pool_.value("10/200")));
-  EXPECT_TRUE(model_user::isMyCode(QStringLiteral("100")));
-  EXPECT_FALSE(model_user::isMyCode(QStringLiteral("200")));
-  EXPECT_FALSE(model_user::isMyCode(std::nullopt));
-  EXPECT_TRUE(model_user::isNotMyCode(std::nullopt));
-  EXPECT_TRUE(model_user::isNotMyCode(QStringLiteral("200")));
-  EXPECT_FALSE(model_user::isNotMyCode(QStringLiteral("100")));
+  EXPECT_TRUE(tixo::models::model_user::isMe(*me_));
+  EXPECT_TRUE(tixo::models::model_user::isMe(
+      *User::fromJson(Json::parse(R"({"groupcode": "99", "usercode": "100"})"))));
+  EXPECT_TRUE(tixo::models::model_user::isNotMe(*pool_.value("10/200")));
+  EXPECT_TRUE(tixo::models::model_user::isMyCode(QStringLiteral("100")));
+  EXPECT_FALSE(tixo::models::model_user::isMyCode(QStringLiteral("200")));
+  EXPECT_FALSE(tixo::models::model_user::isMyCode(std::nullopt));
+  EXPECT_TRUE(tixo::models::model_user::isNotMyCode(std::nullopt));
+  EXPECT_TRUE(tixo::models::model_user::isNotMyCode(QStringLiteral("200")));
+  EXPECT_FALSE(tixo::models::model_user::isNotMyCode(QStringLiteral("100")));
 }
 
 TEST_F(UserWithPool, RolesAndPoolLookups) {
-  EXPECT_TRUE(model_user::isTeacher(*pool_.value("10/400")));
-  EXPECT_TRUE(model_user::isStudent(*pool_.value("10/200")));
-  EXPECT_TRUE(model_user::isGuest(*me_));
-  EXPECT_TRUE(model_user::isTeacherCode(QStringLiteral("400")));
-  EXPECT_FALSE(model_user::isTeacherCode(QStringLiteral("200")));
+  EXPECT_TRUE(tixo::models::model_user::isTeacher(*pool_.value("10/400")));
+  EXPECT_TRUE(tixo::models::model_user::isStudent(*pool_.value("10/200")));
+  EXPECT_TRUE(tixo::models::model_user::isGuest(*me_));
+  EXPECT_TRUE(tixo::models::model_user::isTeacherCode(QStringLiteral("400")));
+  EXPECT_FALSE(tixo::models::model_user::isTeacherCode(QStringLiteral("200")));
   // Looked up in my group only; a member the pool does not hold is not a
   // teacher (the placeholder has type "3").
-  EXPECT_FALSE(model_user::isTeacherCode(QStringLiteral("500")));
-  EXPECT_FALSE(model_user::isTeacherCode(QStringLiteral("12345")));
-  EXPECT_TRUE(model_user::isFamilyUserCode(QStringLiteral("300")));
-  EXPECT_FALSE(model_user::isFamilyUserCode(QStringLiteral("400")));
+  EXPECT_FALSE(tixo::models::model_user::isTeacherCode(QStringLiteral("500")));
+  EXPECT_FALSE(tixo::models::model_user::isTeacherCode(QStringLiteral("12345")));
+  EXPECT_TRUE(tixo::models::model_user::isFamilyUserCode(QStringLiteral("300")));
+  EXPECT_FALSE(tixo::models::model_user::isFamilyUserCode(QStringLiteral("400")));
 }
 
 TEST_F(UserWithPool, RelationsSortedByNameWithoutOwnCode) {
@@ -89,17 +91,18 @@ TEST_F(UserWithPool, RelationsSortedByNameWithoutOwnCode) {
 }
 
 TEST(UserWithoutHolder, DefaultsAnswerAsAnEmptyHolder) {
-  EXPECT_EQ(model_hooks::loggedInUser()->userCode, "0");
-  EXPECT_FALSE(model_user::isMyCode(QStringLiteral("5")));
-  const UserPtr p = model_hooks::pickUserFromPool(QStringLiteral("3"), QStringLiteral("5"));
+  EXPECT_EQ(tixo::models::model_hooks::loggedInUser()->userCode, "0");
+  EXPECT_FALSE(tixo::models::model_user::isMyCode(QStringLiteral("5")));
+  const UserPtr p = tixo::models::model_hooks::pickUserFromPool(QStringLiteral("3"), QStringLiteral("5"));
   EXPECT_EQ(p->groupCode, "3");
   EXPECT_EQ(p->userCode, "5");
   EXPECT_EQ(p->userType, "3");
   EXPECT_EQ(p->del_yn, "Y");
   EXPECT_TRUE(p->isDeleted);
   EXPECT_FALSE(p->userName.isEmpty());
-  EXPECT_NE(p, model_hooks::pickUserFromPool(QStringLiteral("3"), QStringLiteral("5")));  // never pooled
-  EXPECT_FALSE(model_user::isTeacherCode(QStringLiteral("5")));
+  EXPECT_NE(p, tixo::models::model_hooks::pickUserFromPool(QStringLiteral("3"),
+                                                           QStringLiteral("5")));  // never pooled
+  EXPECT_FALSE(tixo::models::model_user::isTeacherCode(QStringLiteral("5")));
 }
 
 }  // namespace

@@ -360,14 +360,14 @@ TEST(UserEdrForm, FieldsAndDates) {
 }
 
 TEST(UserTypeText, RoleClassesAndTheirTexts) {
-  EXPECT_EQ(model_user::userTypeFromText("1"), UserType::PRIMARY);
-  EXPECT_EQ(model_user::userTypeFromText("2"), UserType::MEMBER);
-  EXPECT_EQ(model_user::userTypeFromText("3"), UserType::ASSOCIATE);
-  EXPECT_EQ(model_user::userTypeFromText(""), UserType::ASSOCIATE);
-  EXPECT_EQ(model_user::userTypeFromText("0"), UserType::ASSOCIATE);
-  EXPECT_EQ(model_user::toString(UserType::PRIMARY), "UserType.PRIMARY");
-  EXPECT_EQ(model_user::toString(UserType::MEMBER), "UserType.MEMBER");
-  EXPECT_EQ(model_user::toString(UserType::ASSOCIATE), "UserType.ASSOCIATE");
+  EXPECT_EQ(tixo::models::model_user::userTypeFromText("1"), UserType::PRIMARY);
+  EXPECT_EQ(tixo::models::model_user::userTypeFromText("2"), UserType::MEMBER);
+  EXPECT_EQ(tixo::models::model_user::userTypeFromText("3"), UserType::ASSOCIATE);
+  EXPECT_EQ(tixo::models::model_user::userTypeFromText(""), UserType::ASSOCIATE);
+  EXPECT_EQ(tixo::models::model_user::userTypeFromText("0"), UserType::ASSOCIATE);
+  EXPECT_EQ(tixo::models::model_user::toString(UserType::PRIMARY), "UserType.PRIMARY");
+  EXPECT_EQ(tixo::models::model_user::toString(UserType::MEMBER), "UserType.MEMBER");
+  EXPECT_EQ(tixo::models::model_user::toString(UserType::ASSOCIATE), "UserType.ASSOCIATE");
   EXPECT_EQ(int(UserType::ASSOCIATE), 2);
   EXPECT_EQ(read(R"({"usertype": "1"})")->userTypeClass(), UserType::PRIMARY);
 }

@@ -23,6 +23,7 @@
 #include "two_clients_support.h"
 
 #include "admin/admin_grid_view.h"
+#include "admin/admin_room_tree.h"
 #include "admin/main_frame.h"
 #include "box/lists/box_card_widget.h"
 #include "box/lists/layout_box_document_list_view.h"
@@ -48,6 +49,8 @@
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "profile/settings_rules.h"
+#include "schedule/schedule_item_card.h"
+#include "schedule/schedule_option_dialog.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
 #include "socket/veko_socketservice_provider.h"
@@ -72,6 +75,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,6 +90,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -117,7 +123,7 @@ class NewcomerWalk : public ::testing::Test {
   void TearDown() override {
     tixo::platform::setSystemTrayFactory({});
     boxWindow_.reset();
-    box_sub_window::setSubWindows(nullptr);
+    tixo::chatlist::box_sub_window::setSubWindows(nullptr);
     tixo::shell::setNavigator(nullptr);
     frame_.reset();
     EXPECT_TRUE(tixo::test::disposeSocketService());
@@ -200,6 +206,24 @@ class NewcomerWalk : public ::testing::Test {
         tixo::test::waitUntil([&] { return !groups->showsSplash() && !groups->cards().isEmpty(); }, kBound));
     stop(QStringLiteral("groups"));
 
+    // The bar's search opens the group search with its invite-code entry,
+    // and its QR button the scan screen.
+    const struct {
+      const char* button;
+      const char* route;
+      const char* stop;
+    } barPages[] = {{"nav_search", "SearchVekoScreen", "group_search"},
+                    {"nav_qr_scan", "/invite_qr_scan", "qr_scan"}};
+    for (const auto& [button, route, name] : barPages) {
+      ASSERT_TRUE(tapBar(button)) << button;
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(route); }, kBound))
+          << route << ": " << nav_->stackNames().join('|').toStdString();
+      stop(QString::fromLatin1(name));
+      pressBack();
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames().size() == 1; }, kBound))
+          << nav_->stackNames().join('|').toStdString();
+    }
+
     // The user's own card opens the own profile.
     auto* card = groups->findChild<VekoUserProfileCard*>();
     ASSERT_NE(card, nullptr);
@@ -215,14 +239,14 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }, kBound));
     stop(QStringLiteral("settings"));
     // From there the account page and the user's information, by their rows.
-    const std::pair<settings_rules::Setting, const char*> settingPages[] = {
-        {settings_rules::Setting::account, "AccountSetup_Page"},
-        {settings_rules::Setting::userinfo, "UserInformationSetting"}};
+    const std::pair<tixo::profile::settings_rules::Setting, const char*> settingPages[] = {
+        {tixo::profile::settings_rules::Setting::account, "AccountSetup_Page"},
+        {tixo::profile::settings_rules::Setting::userinfo, "UserInformationSetting"}};
     for (const auto& entry : settingPages) {
-      const settings_rules::Setting setting = entry.first;
+      const tixo::profile::settings_rules::Setting setting = entry.first;
       const char* const route = entry.second;
       QWidget* row = nullptr;
-      const QString label = settings_rules::settingTexts(setting).label;
+      const QString label = tixo::profile::settings_rules::settingTexts(setting).label;
       for (QWidget* w : nav_->currentWidget()->findChildren<QWidget*>())
         if (w->objectName().startsWith(QLatin1String("setting_")) && w->accessibleName() == label) row = w;
       if (!row) continue;
@@ -262,7 +286,7 @@ class NewcomerWalk : public ::testing::Test {
     const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
     ASSERT_GE(row.row, 0);
     ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
-    auto* room = top<chatroom::VekoChatInterface>();
+    auto* room = top<tixo::chatroom::VekoChatInterface>();
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(tixo::test::waitUntil(
         [&] { return room->state()->completeInitCount() > 0 && !room->state()->isWaitingCompleteInit(); },
@@ -273,6 +297,20 @@ class NewcomerWalk : public ::testing::Test {
     if (tapBar("nav_schedule")) {
       ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoScheduleListAllScreen"); }, kBound));
       stop(QStringLiteral("room_schedules"));
+      // A card's sheet, by the right click a desktop user makes: its texts
+      // are kept for the language checks.
+      auto* scheduleCard = nav_->currentWidget()->findChild<VekoScheduleItem*>();
+      ASSERT_NE(scheduleCard, nullptr);
+      const QPoint at(40, 20);
+      QContextMenuEvent right(QContextMenuEvent::Mouse, at, scheduleCard->mapToGlobal(at));
+      QCoreApplication::sendEvent(scheduleCard, &right);
+      ASSERT_TRUE(tixo::test::waitUntil(
+          [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }, kBound));
+      QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
+      sheetTexts_ = tixo::test::readableTexts(sheet);
+      sheet->reject();
+      ASSERT_TRUE(tixo::test::waitUntil(
+          [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() == nullptr; }, kBound));
       pressBack();
       EXPECT_EQ(frame_->width(), kWidth) << "the schedules left the window wider";
     }
@@ -303,7 +341,7 @@ class NewcomerWalk : public ::testing::Test {
   // process). Each page of its rail, and on the way a new box's editor and a
   // sent box's check view, is a stop.
   void walkBoxWindow(const Look& look) {
-    box_sub_window::setSubWindows(&windows_);
+    tixo::chatlist::box_sub_window::setSubWindows(&windows_);
     // Back to the group home: the bar's back arrow, else (the chat room) the
     // desktop's Escape.
     while (nav_->stackNames().size() > 2) {
@@ -325,9 +363,9 @@ class NewcomerWalk : public ::testing::Test {
     ASSERT_TRUE(argument.ok());
     const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
     boxWindow_.reset(tixo::test::makeScreenNamed(
-        QString::fromLatin1(admin::kMainFrameScreen),
+        QString::fromLatin1(tixo::admin::kMainFrameScreen),
         {{QStringLiteral("startData"), startData}, {QStringLiteral("windowId"), 7}}));
-    auto* root = qobject_cast<admin::MainFrame*>(boxWindow_.get());
+    auto* root = qobject_cast<tixo::admin::MainFrame*>(boxWindow_.get());
     ASSERT_NE(root, nullptr);
     boxWindow_->resize(kBoxWidth, kHeight);
     boxWindow_->show();
@@ -413,6 +451,24 @@ class NewcomerWalk : public ::testing::Test {
               },
               kBound));
           stop(QStringLiteral("organisation"));
+          // A room opened in the tree shows its member rows.
+          auto* tree = frame->currentPage()->findChild<tixo::admin::AdminRoomTree*>();
+          ASSERT_NE(tree, nullptr);
+          int closed = -1;
+          for (int r = 0; r < tree->rows().size() && closed < 0; ++r) {
+            const tixo::admin::tree::TreeRow& row = tree->rows().at(r);
+            if (row.kind == tixo::admin::tree::RowKind::room && row.hasChildren && !row.expanded) closed = r;
+          }
+          ASSERT_GE(closed, 0) << "no closed room with members in the tree";
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->expanderRect(closed).center());
+          ASSERT_TRUE(tixo::test::waitUntil(
+              [&] {
+                return std::any_of(tree->rows().begin(), tree->rows().end(), [](const auto& row) {
+                  return row.kind == tixo::admin::tree::RowKind::member;
+                });
+              },
+              kBound));
+          stop(QStringLiteral("organisation_room"));
           break;
         }
       }
@@ -450,6 +506,7 @@ class NewcomerWalk : public ::testing::Test {
   tixo::test::DialogAnswerer answerer_;
   int stops_ = 0;
   QStringList boxStops_;
+  QStringList sheetTexts_;  // the schedule card's sheet, as shown
   int versions_ = 0;
 };
 
@@ -457,6 +514,11 @@ TEST_F(NewcomerWalk, InEnglishNoScreenShowsKoreanBesideTheSchoolsOwnTexts) {
   start(QStringLiteral("en"), QStringLiteral("US"));
   walk(languageLook(QStringLiteral("en")));
   EXPECT_GE(stops_, 9);
+  EXPECT_FALSE(sheetTexts_.isEmpty()) << "the schedule card's sheet was not read";
+  const QStringList sheet =
+      tixo::test::otherScriptTexts(sheetTexts_, QStringLiteral("en"), tixo::test::heldDataTexts());
+  EXPECT_TRUE(sheet.isEmpty()) << "the schedule sheet shows:\n"
+                               << sheet.join(QLatin1Char('\n')).toStdString();
   walkBoxWindow(languageLook(QStringLiteral("en")));
   for (const char* page : {"documents", "editor", "messages", "check"})
     EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))
@@ -469,6 +531,11 @@ TEST_F(NewcomerWalk, InKoreanNoScreenShowsLatinLettersBesideTheSchoolsOwnTexts) 
   start(QStringLiteral("ko"), QStringLiteral("KR"));
   walk(languageLook(QStringLiteral("ko")));
   EXPECT_GE(stops_, 9);
+  EXPECT_FALSE(sheetTexts_.isEmpty()) << "the schedule card's sheet was not read";
+  const QStringList sheet =
+      tixo::test::otherScriptTexts(sheetTexts_, QStringLiteral("ko"), tixo::test::heldDataTexts());
+  EXPECT_TRUE(sheet.isEmpty()) << "the schedule sheet shows:\n"
+                               << sheet.join(QLatin1Char('\n')).toStdString();
   walkBoxWindow(languageLook(QStringLiteral("ko")));
   for (const char* page : {"documents", "editor", "messages", "check"})
     EXPECT_TRUE(boxStops_.contains(QLatin1String(page)))
@@ -520,12 +587,12 @@ TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
   const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
   ASSERT_GE(row.row, 0);
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row, kBound));
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
-  chatroom::ChatRoomSheet* alert = nullptr;
+  tixo::chatroom::ChatRoomSheet* alert = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
-        alert = room->findChild<chatroom::ChatRoomSheet*>();
+        alert = room->findChild<tixo::chatroom::ChatRoomSheet*>();
         return alert && alert->isVisible() && tixo::test::showsText(alert, title);
       },
       kBound));
@@ -536,7 +603,7 @@ TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
 
   // A message sent now fails, and its bubble shows no unread count.
   const QString text = QStringLiteral("Is anyone there?");
-  chatroom::ChatInputField* field = room->inputBar()->field();
+  tixo::chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (const QChar ch : text) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -555,7 +622,7 @@ TEST_F(NewcomerWalk, AStoppedServiceIsToldAndAFailedMessageShowsNoUnreadCount) {
   ASSERT_FALSE(room->state()->messages().at(failedRow)->extras().unreads.isEmpty())
       << "the failed message names nobody as unread: the check below proves nothing";
   static const QRegularExpression count(QStringLiteral("^\\d+$"));
-  for (const bubble::Element& e : room->list()->layoutOf(failedRow).elements) {
+  for (const tixo::bubble::Element& e : room->list()->layoutOf(failedRow).elements) {
     if (!e.text) continue;
     EXPECT_FALSE(count.match(e.text->shownText()).hasMatch()) << e.text->shownText().toStdString();
   }

@@ -15,8 +15,8 @@
 #include <vector>
 
 using namespace pools_test;
-using model_chat_message::updateChatMessagePool;
-using model_chat_message::UpdateChatMessagePoolOptions;
+using tixo::models::model_chat_message::updateChatMessagePool;
+using tixo::models::model_chat_message::UpdateChatMessagePoolOptions;
 
 namespace {
 
@@ -31,7 +31,7 @@ ChatMessageList messagesWithCodes(std::initializer_list<const char*> codes,
 VekoDatabaseHelper::Rows storedRows(int n) {
   VekoDatabaseHelper::Rows rows;
   for (int i = 1; i <= n; ++i)
-    rows.push_back(model_chat_message::messageRow(*message(QString::number(1000 + i), "A")));
+    rows.push_back(tixo::models::model_chat_message::messageRow(*message(QString::number(1000 + i), "A")));
   return rows;
 }
 
@@ -71,29 +71,30 @@ TEST(MessagePoolSinceCodes, LaunchAndLaterRunsPickTheirCodesByGap) {
       {"negative gap", stored120, -3, "219", "219"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(model_chat_message::launchSinceCode(c.messages, c.gap), c.launch) << c.what;
-    EXPECT_EQ(model_chat_message::laterSinceCode(c.messages, c.gap), c.later) << c.what;
+    EXPECT_EQ(tixo::models::model_chat_message::launchSinceCode(c.messages, c.gap), c.launch) << c.what;
+    EXPECT_EQ(tixo::models::model_chat_message::laterSinceCode(c.messages, c.gap), c.later) << c.what;
   }
 
   // Later runs leave temporary codes out and sort numerically, whatever the
   // pool's order.
   const ChatMessageList pool = {message(QStringLiteral("12"), "A"), temp, message(QStringLiteral("10"), "A")};
-  EXPECT_EQ(model_chat_message::laterSinceCode(pool, 0), "12");
-  EXPECT_EQ(model_chat_message::laterSinceCode(pool, 1), "10");
-  EXPECT_EQ(model_chat_message::laterSinceCode(pool, 5), "10");
-  EXPECT_EQ(model_chat_message::laterSinceCode({temp}, 0), "0");
+  EXPECT_EQ(tixo::models::model_chat_message::laterSinceCode(pool, 0), "12");
+  EXPECT_EQ(tixo::models::model_chat_message::laterSinceCode(pool, 1), "10");
+  EXPECT_EQ(tixo::models::model_chat_message::laterSinceCode(pool, 5), "10");
+  EXPECT_EQ(tixo::models::model_chat_message::laterSinceCode({temp}, 0), "0");
   const ChatMessageList numeric = messagesWithCodes({"9", "100", "25"});
-  EXPECT_EQ(model_chat_message::laterSinceCode(numeric, 0), "100");  // not "9" as text order would say
-  EXPECT_EQ(model_chat_message::numericCode(QStringLiteral("unknown")), 0);
+  EXPECT_EQ(tixo::models::model_chat_message::laterSinceCode(numeric, 0),
+            "100");  // not "9" as text order would say
+  EXPECT_EQ(tixo::models::model_chat_message::numericCode(QStringLiteral("unknown")), 0);
 }
 
 TEST(MessagePoolGrouping, GroupsByRoomInOrderOfFirstMessage) {
   const ChatMessageList input = {message("1", "7"), message("2", "3"), message("3", "7")};
-  const auto grouped = model_chat_message::chatMessageGroupByRoomCode(input);
+  const auto grouped = tixo::models::model_chat_message::chatMessageGroupByRoomCode(input);
   ASSERT_EQ(grouped.size(), 2);
   EXPECT_EQ(codesOf(grouped[0]), (QStringList{"1", "3"}));
   EXPECT_EQ(codesOf(grouped[1]), (QStringList{"2"}));
-  EXPECT_TRUE(model_chat_message::chatMessageGroupByRoomCode({}).isEmpty());
+  EXPECT_TRUE(tixo::models::model_chat_message::chatMessageGroupByRoomCode({}).isEmpty());
 }
 
 // --- launch and later runs against the server ---
@@ -118,7 +119,7 @@ TEST_F(PoolsTest, LaunchRunFillsThePoolFromTheTableAndAsksAfterTheGapCode) {
   EXPECT_EQ(chatcodeOf(requestsTo("getchat2Gzip").at(0)), "1070");  // position 69 of 1001..1120
   EXPECT_EQ(holder().messagePool.size(), 120);
   EXPECT_EQ(holder().messagePool.first()->code, "1001");
-  EXPECT_EQ(model_chat_message::RECOREDED_MSG_POOL().size(), 120);
+  EXPECT_EQ(tixo::models::model_chat_message::RECOREDED_MSG_POOL().size(), 120);
 
   // A later run asks after the newest server code the pool holds.
   holder().messagePool.append(message(QStringLiteral("temporary_code_55555"), "A"));
@@ -333,22 +334,22 @@ TEST_F(PoolsTest, BadgeRefreshRecountsAfterTheSyncAndAnnouncesOnlyChanges) {
 TEST_F(PoolsTest, SchedulesOfAMessageDropDeletedOnesAndMarkTheMessage) {
   ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
   const ChatMessagePtr m = message("5", "A");
-  EXPECT_TRUE(model_chat_message::getSchedulesFromPool(*m).isEmpty());
+  EXPECT_TRUE(tixo::models::model_chat_message::getSchedulesFromPool(*m).isEmpty());
   EXPECT_FALSE(m->hasSchedule.has_value());  // nothing found: left unset
 
-  lib_veko_data_shared_preference::setVekoPreferString(
+  tixo::foundation::lib_veko_data_shared_preference::setVekoPreferString(
       QStringLiteral("chat_TempVekoSchedule"), QStringLiteral("A"), QStringLiteral("5"),
       QStringLiteral(
           R"([{"id":1,"start":"2024-05-02T09:00:00Z","title":"gone","is_deleted":true,"parent_type":"CHAT"}])"));
-  QList<VekoSchedulePtr>& schedules = model_chat_message::getSchedulesFromPool(*m);
+  QList<VekoSchedulePtr>& schedules = tixo::models::model_chat_message::getSchedulesFromPool(*m);
   EXPECT_TRUE(schedules.isEmpty());
   EXPECT_EQ(&schedules, &m->extras().vekoSchedule);  // the message's own list
   EXPECT_EQ(m->hasSchedule, true);
 
-  lib_veko_data_shared_preference::setVekoPreferString(QStringLiteral("chat_TempVekoSchedule"),
-                                                       QStringLiteral("A"), QStringLiteral("5"),
-                                                       QStringLiteral("{not a list"));
-  EXPECT_THROW(model_chat_message::getSchedulesFromPool(*m), std::exception);
+  tixo::foundation::lib_veko_data_shared_preference::setVekoPreferString(
+      QStringLiteral("chat_TempVekoSchedule"), QStringLiteral("A"), QStringLiteral("5"),
+      QStringLiteral("{not a list"));
+  EXPECT_THROW(tixo::models::model_chat_message::getSchedulesFromPool(*m), std::exception);
 }
 
 // --- the launch read started early ---
@@ -357,16 +358,16 @@ TEST_F(PoolsTest, LaunchRunTakesTheReadAheadOrReadsAgainAfterAWrite) {
   writeRows(tixo::store::table::messagepool, "msgcode", storedRows(120));
 
   // Untouched table: the records read ahead are the launch's.
-  model_chat_message::readAheadStoredMessages();
+  tixo::models::model_chat_message::readAheadStoredMessages();
   run(updateChatMessagePool(kMe, launchOptions(50)));
   EXPECT_EQ(holder().messagePool.size(), 120);
   EXPECT_TRUE(logLines(QStringLiteral("not read ahead")).isEmpty());
 
   // A row written after the read began is not lost: the launch reads again.
   holder().messagePool.clear();
-  model_chat_message::readAheadStoredMessages();
+  tixo::models::model_chat_message::readAheadStoredMessages();
   VekoDatabaseHelper::Rows late;
-  late.push_back(model_chat_message::messageRow(*message(QStringLiteral("1121"), "A")));
+  late.push_back(tixo::models::model_chat_message::messageRow(*message(QStringLiteral("1121"), "A")));
   writeRows(tixo::store::table::messagepool, "msgcode", std::move(late));
   run(updateChatMessagePool(kMe, launchOptions(50)));
   EXPECT_EQ(holder().messagePool.size(), 121);
@@ -380,7 +381,8 @@ TEST_F(PoolsTest, LaunchRunOrdersRecordsByTheirCodesWhenRowsDisagree) {
   VekoDatabaseHelper::Rows rows;
   const char* codes[] = {"30", "20", "10"};
   for (int i = 0; i < 3; ++i) {
-    tixo::Json row = model_chat_message::messageRow(*message(QString::fromLatin1(codes[i]), "A"));
+    tixo::Json row =
+        tixo::models::model_chat_message::messageRow(*message(QString::fromLatin1(codes[i]), "A"));
     row["msgcode"] = i + 1;
     rows.push_back(std::move(row));
   }

@@ -141,8 +141,8 @@ inline VekoChatDataPtr chatOf(const RoomMainPtr& r, ChatMessageList messages = {
 
 // What the badge holder double saw.
 struct BadgeDouble {
-  static inline model_chat_message_pool_hooks::GroupBadgeInfo stored{};
-  static inline QList<model_chat_message_pool_hooks::GroupBadgeInfo> updates;
+  static inline tixo::state::model_chat_message_pool_hooks::GroupBadgeInfo stored{};
+  static inline QList<tixo::state::model_chat_message_pool_hooks::GroupBadgeInfo> updates;
   static inline int notifications = 0;
   static void reset() {
     stored = {};
@@ -169,15 +169,16 @@ class PoolsTest : public ::testing::Test {
     holder().userPool.append(me_);
 
     BadgeDouble::reset();
-    auto& badge = model_chat_message_pool_hooks::hooks();
+    auto& badge = tixo::state::model_chat_message_pool_hooks::hooks();
     badge.storedBadgeCounts = [] { return BadgeDouble::stored; };
-    badge.updateBadgeCountFunction = [](model_chat_message_pool_hooks::GroupBadgeInfo info, bool) {
+    badge.updateBadgeCountFunction = [](tixo::state::model_chat_message_pool_hooks::GroupBadgeInfo info,
+                                        bool) {
       BadgeDouble::updates.append(info);
       BadgeDouble::stored = info;
     };
     badge.badgeNotifyListeners = [] { ++BadgeDouble::notifications; };
   }
-  void TearDown() override { model_chat_message_pool_hooks::resetHooks(); }
+  void TearDown() override { tixo::state::model_chat_message_pool_hooks::resetHooks(); }
 
   // Runs the task to its end on the real event loop; fails the test when it
   // throws or does not end.

@@ -17,8 +17,8 @@
 #include <vector>
 
 using namespace pools_test;
-using model_room::getRoomStructure;
-using model_room::GetRoomStructureOptions;
+using tixo::models::model_room::getRoomStructure;
+using tixo::models::model_room::GetRoomStructureOptions;
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(RoomPool, LaunchLoadsTheTableFirstAndAsksSinceItsNewestRoom) {
   EXPECT_TRUE(fetched.publicRooms->isEmpty());
 
   // Oldest first.
-  EXPECT_EQ(roomCodesOf(model_room::STORED_ROOMINFO_LIST()), (QStringList{"102", "101", "201"}));
+  EXPECT_EQ(roomCodesOf(tixo::models::model_room::STORED_ROOMINFO_LIST()),
+            (QStringList{"102", "101", "201"}));
   EXPECT_EQ(roomCodesOf(structure().publicRooms->rooms()), (QStringList{"102", "101"}));
   EXPECT_EQ(roomCodesOf(structure().personalRooms->rooms()), (QStringList{"201"}));
   const RoomMainPtr newest = structure().findRoom(QStringLiteral("201"));
@@ -93,13 +94,13 @@ TEST_F(RoomPool, LaunchLoadsTheTableFirstAndAsksSinceItsNewestRoom) {
 TEST_F(RoomPool, ARowThatIsNotJsonFailsTheWholeLocalLoad) {
   const RoomMainPtr held = room({.code = "900"});
   structure().add(held);
-  model_room::STORED_ROOMINFO_LIST() = {room({.code = "901"})};
+  tixo::models::model_room::STORED_ROOMINFO_LIST() = {room({.code = "901"})};
   writeRows(
       tixo::store::table::room, "roomcode",
       {roomRow({.code = "101"}),
        tixo::Json{{"roomcode", 102}, {"type", "1"}, {"lastread", "0"}, {"data", "{broken"}, {"state", "N"}}});
   run(getRoomStructure(kMe, launch()));
-  EXPECT_TRUE(model_room::STORED_ROOMINFO_LIST().isEmpty());
+  EXPECT_TRUE(tixo::models::model_room::STORED_ROOMINFO_LIST().isEmpty());
   EXPECT_EQ(roomCodesOf(structure().publicRooms->rooms()), (QStringList{"900"}));
   EXPECT_EQ(structure().publicRooms->at(0), held);
   EXPECT_EQ(logLines(QStringLiteral("ERROR:  getRoomStructure() rowsroomsStoredRoommains.process: ")).size(),
@@ -159,7 +160,7 @@ TEST_F(RoomPool, MemberListsOfRoomsAndGroupsComeFromTheUserPool) {
           {roomJson({.code = "101", .modifydate = "2024-05-02T00:00:00Z", .members = {"7", "8", "9"}})})));
   holder().userPool.append(nine);
   run(getRoomStructure(kMe));
-  run(model_room::postProcessRoomStructure());
+  run(tixo::models::model_room::postProcessRoomStructure());
   EXPECT_EQ(holder().getChatDataByRoomCode(QStringLiteral("101"))->roomInfo()->members,
             (QList<UserPtr>{me_, eight, nine}));
 }
@@ -218,7 +219,7 @@ TEST_F(RoomPool, PostProcessingDeletesDepartedChatDataAndMakesMissingOnes) {
   int notified = 0;
   QObject::connect(&holder(), &VEKO_INTERFACE_PROVIDER::changed, [&] { ++notified; });
 
-  run(model_room::postProcessRoomStructure());
+  run(tixo::models::model_room::postProcessRoomStructure());
 
   QStringList publicCodes;
   for (const VekoChatDataPtr& e : holder().chatDataPublic) publicCodes << e->roomInfo()->roomCode;
@@ -245,7 +246,7 @@ TEST_F(RoomPool, UpdatedPublicRoomsMergeIntoTheBoxSharingList) {
   server_.setAnswer("/getupdatedpublicrooms",
                     FakeAnswer::json(listOf({roomJson({.code = "101", .modifydate = "2024-05-02T00:00:00Z"}),
                                              roomJson({.code = "102", .deleted = true})})));
-  EXPECT_TRUE(run(model_room::getUpdatedPublicRooms(kGroup)));
+  EXPECT_TRUE(run(tixo::models::model_room::getUpdatedPublicRooms(kGroup)));
   ASSERT_EQ(requestsTo("getupdatedpublicrooms").size(), 1);
   EXPECT_TRUE(requestsTo("getupdatedpublicrooms").at(0).body.contains("modifydate=&") ||
               requestsTo("getupdatedpublicrooms").at(0).body.endsWith("modifydate="));
@@ -262,7 +263,7 @@ TEST_F(RoomPool, UpdatedPublicRoomsMergeIntoTheBoxSharingList) {
                     FakeAnswer::json(listOf(
                         {roomJson({.code = "101", .modifydate = "2024-05-03T00:00:00Z", .name = "renamed"}),
                          roomJson({.code = "103", .deleted = true})})));
-  EXPECT_TRUE(run(model_room::getUpdatedPublicRooms(kGroup)));
+  EXPECT_TRUE(run(tixo::models::model_room::getUpdatedPublicRooms(kGroup)));
   const QByteArray body = requestsTo("getupdatedpublicrooms").at(1).body;
   EXPECT_FALSE(body.endsWith("modifydate=")) << body.toStdString();
   EXPECT_EQ(list.size(), 2);
@@ -273,85 +274,88 @@ TEST_F(RoomPool, UpdatedPublicRoomsMergeIntoTheBoxSharingList) {
 
   server_.setAnswer("/getupdatedpublicrooms",
                     FakeAnswer::json(listOf({roomJson({.code = "101", .deleted = true})})));
-  EXPECT_TRUE(run(model_room::getUpdatedPublicRooms(kGroup)));
+  EXPECT_TRUE(run(tixo::models::model_room::getUpdatedPublicRooms(kGroup)));
   EXPECT_EQ(list.find(QStringLiteral("101")), nullptr);
 
   server_.setAnswer("/getupdatedpublicrooms", FakeAnswer::json(R"({"error":"x"})", 500));
   const qsizetype before = list.size();
-  EXPECT_FALSE(run(model_room::getUpdatedPublicRooms(kGroup)));
+  EXPECT_FALSE(run(tixo::models::model_room::getUpdatedPublicRooms(kGroup)));
   EXPECT_EQ(list.size(), before);
 }
 
 TEST_F(RoomPool, NewestPublicRoomOfAGroupSkipsDeletedEntriesAndOtherGroups) {
-  EXPECT_EQ(model_room::getMostRecentlyUpdatedPublicRoomInfo(kGroup), nullptr);
+  EXPECT_EQ(tixo::models::model_room::getMostRecentlyUpdatedPublicRoomInfo(kGroup), nullptr);
   ChatDataList& list = holder().chatDataPublicForBox;
   const RoomMainPtr older = room({.code = "1", .modifydate = "2024-05-01T00:00:00Z"});
   const RoomMainPtr newer = room({.code = "2", .modifydate = "2024-05-05T00:00:00Z"});
   const RoomMainPtr deleted = room({.code = "3", .modifydate = "2024-06-01T00:00:00Z", .deleted = true});
   const RoomMainPtr elsewhere = room({.code = "4", .group = "9", .modifydate = "2024-07-01T00:00:00Z"});
   for (const RoomMainPtr& r : {older, newer, deleted, elsewhere}) list.append(chatOf(r));
-  EXPECT_EQ(model_room::getMostRecentlyUpdatedPublicRoomInfo(kGroup), newer);
+  EXPECT_EQ(tixo::models::model_room::getMostRecentlyUpdatedPublicRoomInfo(kGroup), newer);
   EXPECT_EQ(list.size(), 3);
-  EXPECT_EQ(model_room::getMostRecentlyUpdatedPublicRoomInfo(QStringLiteral("77")), nullptr);
+  EXPECT_EQ(tixo::models::model_room::getMostRecentlyUpdatedPublicRoomInfo(QStringLiteral("77")), nullptr);
 }
 
 // --- wrappers ---
 
 TEST_F(RoomPool, RoomChangesAnnounceTheRoomWhenGivenOne) {
   QList<RoomMainPtr> announced;
-  model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO([&](RoomMainPtr r) { announced.append(r); });
+  tixo::state::model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO(
+      [&](RoomMainPtr r) { announced.append(r); });
   server_.setAnswer("/updateroominfo", FakeAnswer::json(R"([{"result":"ok"}])"));
   const RoomMainPtr r = room({.code = "101"});
-  const auto answer =
-      run(model_room::updateRoomInformation({{QStringLiteral("roominfo"), QStringLiteral("{}")}}, r));
+  const auto answer = run(tixo::models::model_room::updateRoomInformation(
+      {{QStringLiteral("roominfo"), QStringLiteral("{}")}}, r));
   EXPECT_TRUE(answer.has_value());
-  run(model_room::updateRoomInformation({{QStringLiteral("roominfo"), QStringLiteral("{}")}}));
+  run(tixo::models::model_room::updateRoomInformation({{QStringLiteral("roominfo"), QStringLiteral("{}")}}));
   EXPECT_EQ(announced, (QList<RoomMainPtr>{r}));
-  model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO({});
+  tixo::state::model_room_pool_hooks::setSendTaskSignal_UPDATE_ROOMINFO({});
 }
 
 TEST_F(RoomPool, AdminRoomListsTakeTheAnswer) {
   server_.setAnswer("/getroomgroup",
                     FakeAnswer::json(listOf({roomJson({.code = "1"}), roomJson({.code = "2", .type = "2"}),
                                              roomJson({.code = "3"})})));
-  EXPECT_EQ(roomCodesOf(run(model_room::admin_getRoomInfomationForGroup(kGroup))), (QStringList{"1", "3"}));
+  EXPECT_EQ(roomCodesOf(run(tixo::models::model_room::admin_getRoomInfomationForGroup(kGroup))),
+            (QStringList{"1", "3"}));
 
-  model_room::roomListOurGroup() = {room({.code = "old"})};
+  tixo::models::model_room::roomListOurGroup() = {room({.code = "old"})};
   server_.setAnswer("/getroomourgroup", FakeAnswer::json(listOf({roomJson({.code = "5"})})));
-  EXPECT_TRUE(run(model_room::getroomListOurGroup(kGroup)));
-  EXPECT_EQ(roomCodesOf(model_room::roomListOurGroup()), (QStringList{"5"}));
+  EXPECT_TRUE(run(tixo::models::model_room::getroomListOurGroup(kGroup)));
+  EXPECT_EQ(roomCodesOf(tixo::models::model_room::roomListOurGroup()), (QStringList{"5"}));
   server_.setAnswer("/getroomourgroup", FakeAnswer::json(R"({"error":"x"})", 500));
-  EXPECT_TRUE(run(model_room::getroomListOurGroup(kGroup)));
-  EXPECT_TRUE(model_room::roomListOurGroup().isEmpty());
+  EXPECT_TRUE(run(tixo::models::model_room::getroomListOurGroup(kGroup)));
+  EXPECT_TRUE(tixo::models::model_room::roomListOurGroup().isEmpty());
 }
 
 // --- the installed hooks ---
 
 TEST_F(RoomPool, InstalledHooksReachThePoolsAndNeverThrow) {
-  socket_hooks::resetHooks();
+  tixo::state::socket_hooks::resetHooks();
   installPoolHooks();
-  ASSERT_TRUE(socket_hooks::hooks().getRoomStructure);
-  ASSERT_TRUE(socket_hooks::hooks().postProcessRoomStructure);
-  ASSERT_TRUE(socket_hooks::hooks().updateBoxPool);
+  ASSERT_TRUE(tixo::state::socket_hooks::hooks().getRoomStructure);
+  ASSERT_TRUE(tixo::state::socket_hooks::hooks().postProcessRoomStructure);
+  ASSERT_TRUE(tixo::state::socket_hooks::hooks().updateBoxPool);
 
   server_.setAnswer("/getroom3Gzip", FakeAnswer::json(listOf({roomJson({.code = "101"})})));
-  run(socket_hooks::getRoomStructure(kMe));
-  run(socket_hooks::postProcessRoomStructure());
+  run(tixo::state::socket_hooks::getRoomStructure(kMe));
+  run(tixo::state::socket_hooks::postProcessRoomStructure());
   ASSERT_TRUE(holder().getChatDataByRoomCode(QStringLiteral("101")));
 
   // An unreadable answer is logged, not thrown at the socket.
   server_.setAnswer("/getroom3Gzip", FakeAnswer::json("garbage"));
-  run(socket_hooks::getRoomStructure(kMe));
+  run(tixo::state::socket_hooks::getRoomStructure(kMe));
   EXPECT_EQ(logLines(QStringLiteral("getRoomStructure() failed: ")).size(), 1);
   EXPECT_EQ(structure().publicRooms->size(), 1);
 
   server_.setAnswer("/getchat2Gzip", FakeAnswer::json(listOf({messageJson("5", "101")})));
-  const ChatMessageList fresh = run(holder_hooks::updateChatMessagePool(kMe, QStringLiteral("test")));
+  const ChatMessageList fresh =
+      run(tixo::state::holder_hooks::updateChatMessagePool(kMe, QStringLiteral("test")));
   EXPECT_EQ(codesOf(fresh), (QStringList{"5"}));
   EXPECT_EQ(codesOf(holder().getChatDataByRoomCode(QStringLiteral("101"))->messages), (QStringList{"5"}));
   server_.setAnswer("/getchat2Gzip", FakeAnswer::json("garbage"));
-  EXPECT_TRUE(run(holder_hooks::updateChatMessagePool(kMe, QStringLiteral("test"))).isEmpty());
-  socket_hooks::resetHooks();
+  EXPECT_TRUE(run(tixo::state::holder_hooks::updateChatMessagePool(kMe, QStringLiteral("test"))).isEmpty());
+  tixo::state::socket_hooks::resetHooks();
 }
 
 // --- the list operation behind moved rooms ---

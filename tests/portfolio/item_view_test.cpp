@@ -34,7 +34,7 @@ TEST(PortfolioItemView, LongTextIsCutFromItsEndWhileTheValueStaysWhole) {
   EXPECT_TRUE(full.startsWith(v.shownText()));
   EXPECT_EQ(QString::fromStdString(it->value.get<std::string>()), full);
   // What is left fits one line of the shown height.
-  const QFontMetricsF m(lib_veko_ui::vekoFont(v.fontSize()));
+  const QFontMetricsF m(tixo::widgets::lib_veko_ui::vekoFont(v.fontSize()));
   EXPECT_LE(
       m.boundingRect(QRectF(0, 0, 150, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, v.shownText()).height(),
       20.0);

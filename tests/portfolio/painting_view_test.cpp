@@ -29,7 +29,7 @@ using tixo::records::portfolio::BoxPaintingView;
 using tixo::records::portfolio::PaintingCanvasOps;
 using tixo::records::portfolio::PaintingPointerRules;
 using tixo::test::FakeAnswer;
-using Mode = box_painter::FreeStyleMode;
+using Mode = tixo::box::box_painter::FreeStyleMode;
 
 namespace {
 
@@ -136,8 +136,8 @@ class PortfolioPainting : public ::testing::Test {
     tixo::settings().reload();
     signIn(QStringLiteral("21"), QStringLiteral("김하늘"));
     holder().install();
-    box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
-    box_response_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
+    tixo::box::box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
+    tixo::box::box_response_hooks::hooks().showTextSnack = [this](QWidget*, QString text) -> QCoro::Task<> {
       snacks_ << text;
       return []() -> QCoro::Task<> { co_return; }();
     };
@@ -152,8 +152,8 @@ class PortfolioPainting : public ::testing::Test {
   }
   void TearDown() override {
     qunsetenv("TIXO_PLATFORM");
-    box_response_hooks::resetHooks();
-    box_write_hooks::setSendBoxTask({});
+    tixo::box::box_response_hooks::resetHooks();
+    tixo::box::box_write_hooks::setSendBoxTask({});
   }
 
   void answerUploadWith(const char* fileName) {

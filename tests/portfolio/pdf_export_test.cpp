@@ -86,9 +86,9 @@ BoxMainPtr boxOf(const QString& type, const QString& title) {
   return box;
 }
 
-std::optional<dio_helper::TixoFileData> bytesSource(const QByteArray& pdf) {
-  dio_helper::TixoFileData data;
-  data.response = dio_helper::DownloadResponse{200, QStringLiteral("OK"), pdf, QString()};
+std::optional<tixo::api::dio_helper::TixoFileData> bytesSource(const QByteArray& pdf) {
+  tixo::api::dio_helper::TixoFileData data;
+  data.response = tixo::api::dio_helper::DownloadResponse{200, QStringLiteral("OK"), pdf, QString()};
   return data;
 }
 
@@ -115,12 +115,12 @@ class PortfolioPdfExport : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     qputenv("TIXO_DATA_DIR", dir.path().toUtf8());
     signIn(QStringLiteral("21"), QStringLiteral("김하늘"));
-    model_hooks::setPickUserFromPool([](const QString&, const QString& code, bool) -> UserPtr {
+    tixo::models::model_hooks::setPickUserFromPool([](const QString&, const QString& code, bool) -> UserPtr {
       if (code == QStringLiteral("9")) return owner();
       return std::make_shared<User>(User::Init{
           .groupCode = QStringLiteral("3"), .userCode = code, .userName = QStringLiteral("김하늘")});
     });
-    box_export_hooks::Hooks& h = box_export_hooks::hooks();
+    tixo::box::box_export_hooks::Hooks& h = tixo::box::box_export_hooks::hooks();
     h.openFile = [this](QString path) -> QCoro::Task<bool> {
       opened << path;
       co_return true;
@@ -137,7 +137,7 @@ class PortfolioPdfExport : public ::testing::Test {
   }
   void TearDown() override {
     tixo::shell::setNavigator(nullptr);
-    box_export_hooks::resetHooks();
+    tixo::box::box_export_hooks::resetHooks();
     qunsetenv("TIXO_PLATFORM");
   }
 
@@ -151,13 +151,13 @@ class PortfolioPdfExport : public ::testing::Test {
     return r;
   }
   // The source as the portfolio view holds it: a cached file.
-  std::optional<dio_helper::TixoFileData> cachedSource(const QByteArray& pdf) {
+  std::optional<tixo::api::dio_helper::TixoFileData> cachedSource(const QByteArray& pdf) {
     const QString path = dir.path() + QStringLiteral("/source.pdf");
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(pdf);
     f.close();
-    dio_helper::TixoFileData data;
+    tixo::api::dio_helper::TixoFileData data;
     data.file = path;
     return data;
   }
@@ -175,7 +175,7 @@ TEST_F(PortfolioPdfExport, CenterLeftTextStartsOneUnitInsideItsItem) {
   MovableBoxDataPtr it = item(QStringLiteral("text"), QRectF(640, 200, 300, 40));
   it->align = QStringLiteral("CENTER_LEFT");
   it->value = "참가합니다";
-  const exportBoxToPdf::ExportOutcome out = run(exportBoxToPdf::exportBoxToPdf(
+  const tixo::box::exportBoxToPdf::ExportOutcome out = run(tixo::box::exportBoxToPdf::exportBoxToPdf(
       boxOf(QStringLiteral("FORM_BOXMESSAGE"), QStringLiteral("수련회 참가 동의서")),
       bytesSource(sourcePdf(QSizeF(595, 842)))));
   ASSERT_TRUE(out.file) << out.error.toStdString();
@@ -193,9 +193,9 @@ TEST_F(PortfolioPdfExport, ItemsOffThePagesAreNotDrawn) {
     MovableBoxDataPtr it = item(QStringLiteral("text"), QRectF(100, 100, 300, 40), -1, page);
     it->value = QStringLiteral("쪽%1").arg(page).toStdString();
   }
-  const exportBoxToPdf::ExportOutcome out =
-      run(exportBoxToPdf::exportBoxToPdf(boxOf(QStringLiteral("FORM_BOXMESSAGE"), QStringLiteral("한 쪽")),
-                                         bytesSource(sourcePdf(QSizeF(595, 842)))));
+  const tixo::box::exportBoxToPdf::ExportOutcome out = run(tixo::box::exportBoxToPdf::exportBoxToPdf(
+      boxOf(QStringLiteral("FORM_BOXMESSAGE"), QStringLiteral("한 쪽")),
+      bytesSource(sourcePdf(QSizeF(595, 842)))));
   ASSERT_TRUE(out.file);
   const QList<Word> words = wordsOf(*out.file);
   ASSERT_EQ(words.size(), 1);
@@ -215,10 +215,12 @@ TEST_F(PortfolioPdfExport, OwnersNameGoesInFrontOnceExceptForForms) {
       {QStringLiteral("BOXMESSAGE"), QStringLiteral("../a/b"), QStringLiteral("[박선생].._a_b")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(exportBoxToPdf::boxExportName(*boxOf(c.type, c.title)), c.name) << c.title.toStdString();
+    EXPECT_EQ(tixo::box::exportBoxToPdf::boxExportName(*boxOf(c.type, c.title)), c.name)
+        << c.title.toStdString();
   }
-  EXPECT_EQ(exportBoxToPdf::responseExportName(QStringLiteral("김하늘"), QStringLiteral("[김하늘]x")),
-            QStringLiteral("[김하늘][김하늘]x"));
+  EXPECT_EQ(
+      tixo::box::exportBoxToPdf::responseExportName(QStringLiteral("김하늘"), QStringLiteral("[김하늘]x")),
+      QStringLiteral("[김하늘][김하늘]x"));
 }
 
 TEST_F(PortfolioPdfExport, EmptyItemListWritesTheSourcePagesUnchanged) {
@@ -228,7 +230,7 @@ TEST_F(PortfolioPdfExport, EmptyItemListWritesTheSourcePagesUnchanged) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(source);
   f.close();
-  const exportBoxToPdf::ExportOutcome out = run(exportBoxToPdf::exportBoxToPdf(
+  const tixo::box::exportBoxToPdf::ExportOutcome out = run(tixo::box::exportBoxToPdf::exportBoxToPdf(
       boxOf(QStringLiteral("FORM_BOXMESSAGE"), QStringLiteral("빈 상자")), bytesSource(source)));
   ASSERT_TRUE(out.file);
   EXPECT_EQ(plainText(*out.file), plainText(sourcePath));
@@ -239,9 +241,9 @@ TEST_F(PortfolioPdfExport, SignatureIsRasterisedAtLeast320WideAndDrawnInItsSlot)
   // A page 640 points wide: f = 0.5.
   MovableBoxDataPtr sig = item(QStringLiteral("signature"), QRectF(200, 300, 100, 40));
   sig->value = kSignature;
-  const exportBoxToPdf::ExportOutcome out =
-      run(exportBoxToPdf::exportBoxToPdf(boxOf(QStringLiteral("FORM_BOXMESSAGE"), QStringLiteral("서명")),
-                                         bytesSource(sourcePdf(QSizeF(640, 900)))));
+  const tixo::box::exportBoxToPdf::ExportOutcome out = run(tixo::box::exportBoxToPdf::exportBoxToPdf(
+      boxOf(QStringLiteral("FORM_BOXMESSAGE"), QStringLiteral("서명")),
+      bytesSource(sourcePdf(QSizeF(640, 900)))));
   ASSERT_TRUE(out.file) << out.error.toStdString();
   // pdfimages lists the picture and its soft mask: 320 x 128 pixels, drawn
   // into 49 x 19 points (x-ppi = 320 / 49 x 72).
@@ -260,35 +262,35 @@ TEST_F(PortfolioPdfExport, ZeroWidthSignatureFailsWithoutAFile) {
   MovableBoxDataPtr sig = item(QStringLiteral("signature"), QRectF(200, 300, 0, 40));
   sig->value = kSignature;
   const BoxMainPtr box = boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("깨진 서명"));
-  const exportBoxToPdf::ExportOutcome out =
-      run(exportBoxToPdf::exportBoxToPdf(box, bytesSource(sourcePdf(QSizeF(595, 842)))));
+  const tixo::box::exportBoxToPdf::ExportOutcome out =
+      run(tixo::box::exportBoxToPdf::exportBoxToPdf(box, bytesSource(sourcePdf(QSizeF(595, 842)))));
   EXPECT_FALSE(out.file);
   EXPECT_EQ(out.error, QStringLiteral("Invalid image dimensions."));
 
   // The portfolio's download says so and leaves no file, busy cleared.
   qputenv("TIXO_PLATFORM", "android");
-  exportBoxToPdf::ResponsePdfExport exporter(nullptr);
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(nullptr);
   exporter.setSource(cachedSource(sourcePdf(QSizeF(595, 842))));
   const std::optional<QString> saved = run(exporter.exportBoxResponseToPdf(responseTo(box)));
   EXPECT_FALSE(saved);
   EXPECT_EQ(snacks, QStringList{QStringLiteral("내려받기 실패!")});
   EXPECT_FALSE(exporter.isBusy());
-  EXPECT_FALSE(QFile::exists(exportBoxToPdf::documentsPath(QStringLiteral("[김하늘]깨진 서명"))));
+  EXPECT_FALSE(QFile::exists(tixo::box::exportBoxToPdf::documentsPath(QStringLiteral("[김하늘]깨진 서명"))));
   EXPECT_TRUE(nav.entries().isEmpty());
 }
 
 TEST_F(PortfolioPdfExport, NoSourceGivesNothing) {
-  EXPECT_FALSE(run(exportBoxToPdf::exportBoxToPdf(boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("x")),
-                                                  std::nullopt))
+  EXPECT_FALSE(run(tixo::box::exportBoxToPdf::exportBoxToPdf(
+                       boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("x")), std::nullopt))
                    .file);
-  exportBoxToPdf::ResponsePdfExport exporter(nullptr);
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(nullptr);
   EXPECT_FALSE(run(
       exporter.exportBoxResponseToPdf(responseTo(boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("x"))))));
   EXPECT_FALSE(exporter.isBusy());
   // A cached file that has gone since.
-  dio_helper::TixoFileData gone;
+  tixo::api::dio_helper::TixoFileData gone;
   gone.file = dir.path() + QStringLiteral("/gone.pdf");
-  EXPECT_FALSE(exportBoxToPdf::sourceBytes(gone).bytes);
+  EXPECT_FALSE(tixo::box::exportBoxToPdf::sourceBytes(gone).bytes);
 }
 
 TEST_F(PortfolioPdfExport, OnAPhoneTheViewerPageShowsTheExport) {
@@ -296,13 +298,14 @@ TEST_F(PortfolioPdfExport, OnAPhoneTheViewerPageShowsTheExport) {
   const BoxMainPtr box = boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("수련회 참가 동의서"));
   MovableBoxDataPtr it = item(QStringLiteral("text"), QRectF(100, 100, 300, 40));
   it->value = "김하늘";
-  exportBoxToPdf::ResponsePdfExport exporter(nullptr);
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(nullptr);
   QList<bool> busy;
-  QObject::connect(&exporter, &exportBoxToPdf::ResponsePdfExport::busyChanged, [&](bool on) { busy << on; });
+  QObject::connect(&exporter, &tixo::box::exportBoxToPdf::ResponsePdfExport::busyChanged,
+                   [&](bool on) { busy << on; });
   exporter.setSource(cachedSource(sourcePdf(QSizeF(595, 842))));
   const std::optional<QString> saved = run(exporter.exportBoxResponseToPdf(responseTo(box)));
   ASSERT_TRUE(saved);
-  EXPECT_EQ(*saved, exportBoxToPdf::documentsPath(QStringLiteral("[김하늘]수련회 참가 동의서")));
+  EXPECT_EQ(*saved, tixo::box::exportBoxToPdf::documentsPath(QStringLiteral("[김하늘]수련회 참가 동의서")));
   EXPECT_EQ(busy, (QList<bool>{true, false}));
   ASSERT_EQ(nav.entries().size(), 1);
   EXPECT_EQ(nav.entries()[0].name, QStringLiteral("pdf_viewer"));
@@ -324,7 +327,7 @@ TEST_F(PortfolioPdfExport, OnTheDesktopTheSaveDialogDecides) {
   it->value = true;
   Page host(390);
   host.show();
-  exportBoxToPdf::ResponsePdfExport exporter(&host);
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(&host);
   exporter.setSource(cachedSource(sourcePdf(QSizeF(595, 842))));
   QStringList dialogs;
   const QString chosen = dir.path() + QStringLiteral("/내 폴더/답.pdf");
@@ -356,11 +359,11 @@ TEST_F(PortfolioPdfExport, WithoutItemsTheSourceItselfIsOfferedUnderTheTitle) {
   const BoxMainPtr box = boxOf(QStringLiteral("BOXMESSAGE"), QStringLiteral("빈 동의서"));
   // A phone: the viewer shows the source's bytes, the copy is opened.
   qputenv("TIXO_PLATFORM", "android");
-  exportBoxToPdf::ResponsePdfExport exporter(nullptr);
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(nullptr);
   exporter.setSource(cachedSource(source));
   const std::optional<QString> copy = run(exporter.exportBoxResponseToPdf(responseTo(box)));
   ASSERT_TRUE(copy);
-  EXPECT_EQ(*copy, exportBoxToPdf::documentsPath(QStringLiteral("빈 동의서")));
+  EXPECT_EQ(*copy, tixo::box::exportBoxToPdf::documentsPath(QStringLiteral("빈 동의서")));
   QFile written(*copy);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), source);
@@ -380,7 +383,7 @@ TEST_F(PortfolioPdfExport, WithoutItemsTheDesktopOffersTheBareTitle) {
   qputenv("TIXO_PLATFORM", "linux");
   Page host(390);
   host.show();
-  exportBoxToPdf::ResponsePdfExport desk(&host);
+  tixo::box::exportBoxToPdf::ResponsePdfExport desk(&host);
   desk.setSource(cachedSource(source));
   QStringList dialogs;
   tixo::test::DialogAnswerer answerer;
@@ -393,5 +396,5 @@ TEST_F(PortfolioPdfExport, WithoutItemsTheDesktopOffersTheBareTitle) {
   EXPECT_FALSE(desk.isBusy());
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(nav.entries().isEmpty());
-  EXPECT_FALSE(QFile::exists(exportBoxToPdf::documentsPath(QStringLiteral("빈 동의서"))));
+  EXPECT_FALSE(QFile::exists(tixo::box::exportBoxToPdf::documentsPath(QStringLiteral("빈 동의서"))));
 }

@@ -36,7 +36,7 @@ inline void signIn(const QString& code = QStringLiteral("7"),
   static UserPtr me;
   me = std::make_shared<User>(
       User::Init{.groupCode = QStringLiteral("3"), .userCode = code, .userName = name});
-  model_hooks::setLoggedInUser([] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
 }
 
 class Page : public QWidget {

@@ -95,7 +95,7 @@ TEST(PortfolioRender, PageWithAnswersAndPanelAtPhoneAndDesktopWidths) {
   box->title = QStringLiteral("수련회 참가 동의서");
   box->desc = QStringLiteral("## 안내\n- 3월 5일까지 제출\n- **보호자 서명** 필수");
   holder().setDocument(box);
-  model_hooks::setPickUserFromPool([](const QString&, const QString& code, bool) {
+  tixo::models::model_hooks::setPickUserFromPool([](const QString&, const QString& code, bool) {
     return std::make_shared<User>(
         User::Init{.groupCode = QStringLiteral("3"), .userCode = code, .userName = QStringLiteral("김하늘")});
   });

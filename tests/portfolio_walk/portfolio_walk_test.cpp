@@ -216,8 +216,8 @@ TEST_F(PortfolioWalk, TheStudentReadsHerConsentFormInTheViewerAndItsPortfolioPag
   EXPECT_TRUE(layer.testAttribute(Qt::WA_TransparentForMouseEvents));
 
   // Its PDF, as the download of the portfolio writes it: her name inside.
-  exportBoxToPdf::ResponsePdfExport exporter(&page);
-  dio_helper::TixoFileData source;
+  tixo::box::exportBoxToPdf::ResponsePdfExport exporter(&page);
+  tixo::api::dio_helper::TixoFileData source;
   const QString background = data_.path() + QStringLiteral("/form.pdf");
   {
     QFile out(background);
@@ -229,7 +229,7 @@ TEST_F(PortfolioWalk, TheStudentReadsHerConsentFormInTheViewerAndItsPortfolioPag
   std::optional<QString> written;
   bool exported = false;
   tixo::detach(
-      [](exportBoxToPdf::ResponsePdfExport* e, BoxUserResponsePtr r, std::optional<QString>* out,
+      [](tixo::box::exportBoxToPdf::ResponsePdfExport* e, BoxUserResponsePtr r, std::optional<QString>* out,
          bool* done) -> QCoro::Task<> {
         auto exporting = e->exportBoxResponseToPdf(r);
         *out = co_await exporting;

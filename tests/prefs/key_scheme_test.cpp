@@ -9,7 +9,7 @@
 namespace prefs_test {
 namespace {
 
-namespace p = lib_veko_data_shared_preference;
+namespace p = tixo::foundation::lib_veko_data_shared_preference;
 namespace k = tixo::prefs;
 
 struct SchemeCase {

@@ -11,7 +11,7 @@
 namespace prefs_test {
 namespace {
 
-namespace p = lib_veko_data_shared_preference;
+namespace p = tixo::foundation::lib_veko_data_shared_preference;
 using namespace std::chrono_literals;
 
 std::set<QString> keysOf(const PreferencesStore& store) {

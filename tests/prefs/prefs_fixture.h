@@ -21,10 +21,10 @@
 
 namespace prefs_test {
 
-using lib_veko_data_shared_preference::PrefPart;
 using tixo::PreferenceMap;
 using tixo::PreferencesStore;
 using tixo::PreferenceValue;
+using tixo::foundation::lib_veko_data_shared_preference::PrefPart;
 
 template <typename T>
 T run(QCoro::Task<T> task) {
@@ -67,7 +67,7 @@ inline std::unique_ptr<PreferencesStore> openStore(const QString& path = prefsPa
 }
 
 inline void attach(PreferencesStore* store) {
-  lib_veko_data_shared_preference::setPreferenceStoreSource([store] { return store; });
+  tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource([store] { return store; });
 }
 
 class PrefsTest : public ::testing::Test {
@@ -78,8 +78,8 @@ class PrefsTest : public ::testing::Test {
     attach(store_.get());
   }
   void TearDown() override {
-    lib_veko_data_shared_preference::setPreferenceStoreSource({});
-    lib_veko_data_shared_preference::setStaffCheck({});
+    tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource({});
+    tixo::foundation::lib_veko_data_shared_preference::setStaffCheck({});
     store_.reset();
   }
 

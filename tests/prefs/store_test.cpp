@@ -180,7 +180,7 @@ TEST_P(DamagedFile, IsMovedAsideLoggedOnceAndDefaultsApply) {
   store->setBool(QStringLiteral("isLoginState"), true);
   ASSERT_TRUE(run(store->flush()));
   EXPECT_EQ(onDisk(), (PreferenceMap{{QStringLiteral("isLoginState"), true}}));
-  lib_veko_data_shared_preference::setPreferenceStoreSource({});
+  tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource({});
   DEBUGFLAG = false;
 }
 
@@ -282,15 +282,15 @@ TEST_F(PrefsTest, AFailedWriteLeavesThePreviousFileWhole) {
 TEST(ProcessStore, ArrivesAsynchronouslyAndIsTheSameForEveryCaller) {
   writeFile(R"({"isLoginState":true})");
   EXPECT_EQ(PreferencesStore::loadedInstance(), nullptr);
-  EXPECT_EQ(lib_veko_data_shared_preference::currentPreferenceStore(), nullptr);
+  EXPECT_EQ(tixo::foundation::lib_veko_data_shared_preference::currentPreferenceStore(), nullptr);
 
   // Two requests while it loads (as the holder's factory makes on every call).
   QCoro::Task<PreferencesStore*> first = PreferencesStore::getInstance();
   QCoro::Task<PreferencesStore*> second = PreferencesStore::getInstance();
   // Until it arrives, reads give defaults and writes go nowhere.
   EXPECT_FALSE(tixo::prefs::readBool(tixo::prefs::kIsLoginState));
-  lib_veko_data_shared_preference::setVekoPreferString(QStringLiteral("recent_input"), QStringLiteral("1"),
-                                                       QStringLiteral("2"), QStringLiteral("lost"));
+  tixo::foundation::lib_veko_data_shared_preference::setVekoPreferString(
+      QStringLiteral("recent_input"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("lost"));
 
   PreferencesStore* a = QCoro::waitFor(first);
   PreferencesStore* b = QCoro::waitFor(second);
@@ -302,7 +302,7 @@ TEST(ProcessStore, ArrivesAsynchronouslyAndIsTheSameForEveryCaller) {
   EXPECT_EQ(a->filePath(), prefsPath());
 
   // The default source is the process-wide store once it has arrived.
-  EXPECT_EQ(lib_veko_data_shared_preference::currentPreferenceStore(), a);
+  EXPECT_EQ(tixo::foundation::lib_veko_data_shared_preference::currentPreferenceStore(), a);
   EXPECT_TRUE(tixo::prefs::readBool(tixo::prefs::kIsLoginState));
   EXPECT_FALSE(a->contains(QStringLiteral("recent_input_1_2")));
   EXPECT_TRUE(run(a->flush()));

@@ -18,7 +18,7 @@
 namespace {
 
 using namespace profile_test;
-using namespace media_viewer_rules;
+using namespace tixo::profile::media_viewer_rules;
 
 Json chatItem(const char* msgcode, const QString& file, const char* thumb = nullptr) {
   Json j{{"file", file.toStdString()}, {"msgcode", msgcode}, {"userinfomation", "김하늘"}};
@@ -177,7 +177,7 @@ class MediaSave : public ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    dio_helper::setDownloadPlatform(dio_helper::DownloadPlatform{
+    tixo::api::dio_helper::setDownloadPlatform(tixo::api::dio_helper::DownloadPlatform{
         [this](QString, QString suggested) -> QCoro::Task<std::optional<QString>> {
           proposed_ = suggested;
           co_return std::optional<QString>(target_);
@@ -188,7 +188,7 @@ class MediaSave : public ProfileTest {
     target_ = QDir(dir_.path()).filePath(QStringLiteral("saved.png"));
   }
   void TearDown() override {
-    dio_helper::setDownloadPlatform({});
+    tixo::api::dio_helper::setDownloadPlatform({});
     ProfileTest::TearDown();
   }
   static QByteArray png() {

@@ -75,10 +75,11 @@ class ProfileTest : public PoolsTest {
         dialogs_.presses = {QStringLiteral("#%1").arg(choiceAnswer_)};
       }
     };
-    profile_dialogs::setNoticePresenter([this](QWidget*, const QString& text) { notices_ << text; });
+    tixo::profile::profile_dialogs::setNoticePresenter(
+        [this](QWidget*, const QString& text) { notices_ << text; });
   }
   void TearDown() override {
-    profile_dialogs::setNoticePresenter({});
+    tixo::profile::profile_dialogs::setNoticePresenter({});
     tixo::shell::setNavigator(nullptr);
     EXPECT_TRUE(tixo::test::disposeSocketService());
     PoolsTest::TearDown();

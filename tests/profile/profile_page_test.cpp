@@ -190,19 +190,19 @@ TEST_F(ProfilePage, ChatWithAMemberWithoutARoomOpensANewOneToOneRoom) {
     bool isPrivate = true;
   };
   std::optional<Pushed> pushed;
-  holder_hooks::setPushVekoChatInterface(
+  tixo::state::holder_hooks::setPushVekoChatInterface(
       [&pushed](QObject*, VekoChatDataPtr chat, VEKOROOMTYPE, bool isNew, bool isPrivate) {
         pushed = Pushed{std::move(chat), isNew, isPrivate};
       });
   UserPtr other = pooled("20", "이서준");
   auto p = page(other);
   ASSERT_NE(p->actionRow(), nullptr);
-  QToolButton* chat = p->actionRow()->button(profile_rules::ActionEntry::chat);
+  QToolButton* chat = p->actionRow()->button(tixo::profile::profile_rules::ActionEntry::chat);
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->text(), QStringLiteral("대화하기"));
   QTest::mouseClick(chat, Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return pushed.has_value(); }));
-  holder_hooks::setPushVekoChatInterface({});
+  tixo::state::holder_hooks::setPushVekoChatInterface({});
 
   const QHash<QString, QString> form = formOf(requestsTo("getprivateroom").first());
   EXPECT_EQ(form.value(QStringLiteral("usercode")), QStringLiteral("7"));
@@ -225,14 +225,14 @@ TEST_F(ProfilePage, OwnProfileHasNoMenuAndOtherProfilesHaveOne) {
   auto mine = page(me_);
   EXPECT_EQ(mine->topBar()->button(QStringLiteral("nav_custom_menu")), nullptr);
   ASSERT_NE(mine->actionRow(), nullptr);
-  EXPECT_EQ(mine->actionRow()->entries(),
-            (QList<profile_rules::ActionEntry>{profile_rules::ActionEntry::chat,
-                                               profile_rules::ActionEntry::edit}));
+  EXPECT_EQ(mine->actionRow()->entries(), (QList<tixo::profile::profile_rules::ActionEntry>{
+                                              tixo::profile::profile_rules::ActionEntry::chat,
+                                              tixo::profile::profile_rules::ActionEntry::edit}));
   auto theirs = page(pooled("20", "이서준"));
   EXPECT_NE(theirs->topBar()->button(QStringLiteral("nav_custom_menu")), nullptr);
-  EXPECT_EQ(theirs->actionRow()->entries(),
-            (QList<profile_rules::ActionEntry>{profile_rules::ActionEntry::chat,
-                                               profile_rules::ActionEntry::voiceCall}));
+  EXPECT_EQ(theirs->actionRow()->entries(), (QList<tixo::profile::profile_rules::ActionEntry>{
+                                                tixo::profile::profile_rules::ActionEntry::chat,
+                                                tixo::profile::profile_rules::ActionEntry::voiceCall}));
   // The support member has no panel.
   auto support = page(pooled("1", "키보라"));
   EXPECT_EQ(support->panelWidget(), nullptr);
@@ -283,7 +283,7 @@ TEST_F(ProfileCalls, TheVoiceEntryOpensTheCallScreenThenTheRoom) {
   holder().setCurrentGroupInfo(g);
   UserPtr other = pooled("20", "이서준");
   VekoProfileView page(other, g, nullptr, ProfileItemWidgetType::group_userprofile);
-  QToolButton* voice = page.actionRow()->button(profile_rules::ActionEntry::voiceCall);
+  QToolButton* voice = page.actionRow()->button(tixo::profile::profile_rules::ActionEntry::voiceCall);
   ASSERT_NE(voice, nullptr);
   EXPECT_EQ(voice->text(), QStringLiteral("말벤"));
 
@@ -313,23 +313,26 @@ TEST_F(ProfileCalls, OnTheDesktopTheCallEntriesDimWhileACallIsOn) {
   g->enable_faceTalk = true;
   holder().setCurrentGroupInfo(g);
   VekoProfileView page(pooled("20", "이서준"), g, nullptr, ProfileItemWidgetType::group_userprofile);
-  const auto opacityOf = [&](profile_rules::ActionEntry entry) {
+  const auto opacityOf = [&](tixo::profile::profile_rules::ActionEntry entry) {
     QToolButton* b = page.actionRow()->button(entry);
     auto* effect = b ? qobject_cast<QGraphicsOpacityEffect*>(b->graphicsEffect()) : nullptr;
     return effect ? effect->opacity() : 1.0;
   };
-  ASSERT_TRUE(socket_hooks::isDesktopPlatform());
+  ASSERT_TRUE(tixo::state::socket_hooks::isDesktopPlatform());
   int changes = 0;
   QObject::connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::changed, &page,
                    [&] { ++changes; });
-  for (auto entry : {profile_rules::ActionEntry::voiceCall, profile_rules::ActionEntry::videoCall})
+  for (auto entry : {tixo::profile::profile_rules::ActionEntry::voiceCall,
+                     tixo::profile::profile_rules::ActionEntry::videoCall})
     EXPECT_DOUBLE_EQ(opacityOf(entry), 1.0);
   VEKO_SOCKETSERVICE_INSTANCE().setisCalling();
-  for (auto entry : {profile_rules::ActionEntry::voiceCall, profile_rules::ActionEntry::videoCall})
+  for (auto entry : {tixo::profile::profile_rules::ActionEntry::voiceCall,
+                     tixo::profile::profile_rules::ActionEntry::videoCall})
     EXPECT_DOUBLE_EQ(opacityOf(entry), kCallingOpacity);
-  EXPECT_DOUBLE_EQ(opacityOf(profile_rules::ActionEntry::chat), 1.0);
+  EXPECT_DOUBLE_EQ(opacityOf(tixo::profile::profile_rules::ActionEntry::chat), 1.0);
   VEKO_SOCKETSERVICE_INSTANCE().setIsCalling(false);
-  for (auto entry : {profile_rules::ActionEntry::voiceCall, profile_rules::ActionEntry::videoCall})
+  for (auto entry : {tixo::profile::profile_rules::ActionEntry::voiceCall,
+                     tixo::profile::profile_rules::ActionEntry::videoCall})
     EXPECT_DOUBLE_EQ(opacityOf(entry), 1.0);
   // The change notification itself stays the phones' own.
   EXPECT_EQ(changes, 0);

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace profile_test;
-using namespace profile_rules;
+using namespace tixo::profile::profile_rules;
 
 TEST(ProfilePanel, FirstBuildAtTheBottomThenAtRestAndHeightChangesKeepTheDrag) {
   PanelState p;

@@ -23,26 +23,26 @@ QByteArray demoVideo() {
 
 TEST(VideoCopy, ASameSizedCopyIsReusedAnyOtherFileKeepsItsName) {
   QTemporaryDir dir;
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10),
+  EXPECT_EQ(tixo::profile::profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10),
             dir.filePath("trip.mp4"));
   QFile held(dir.filePath(QStringLiteral("trip.mp4")));
   ASSERT_TRUE(held.open(QIODevice::WriteOnly));
   held.write(QByteArray(10, 'x'));
   held.close();
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10),
+  EXPECT_EQ(tixo::profile::profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 10),
             dir.filePath("trip.mp4"));
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 11),
+  EXPECT_EQ(tixo::profile::profile_media::videoCopyPath(dir.path(), QStringLiteral("trip.mp4"), 11),
             dir.filePath("trip (1).mp4"));
-  EXPECT_EQ(profile_media::videoCopyPath(dir.path(), QStringLiteral("../../etc/trip.mp4"), 10),
+  EXPECT_EQ(tixo::profile::profile_media::videoCopyPath(dir.path(), QStringLiteral("../../etc/trip.mp4"), 10),
             dir.filePath("trip.mp4"));
 }
 
 TEST(MediaBackend, FFmpegUnlessTheUserChoseOne) {
   qunsetenv("QT_MEDIA_BACKEND");
-  profile_media::chooseMediaBackend();
+  tixo::profile::profile_media::chooseMediaBackend();
   EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), QByteArray("ffmpeg"));
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
-  profile_media::chooseMediaBackend();
+  tixo::profile::profile_media::chooseMediaBackend();
   EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), QByteArray("gstreamer"));
   qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
@@ -50,7 +50,7 @@ TEST(MediaBackend, FFmpegUnlessTheUserChoseOne) {
 class VideoPlayer : public ProfileTest {};
 
 TEST_F(VideoPlayer, TheDemoVideoDownloadsIntoTheDocumentsAndPlays) {
-  profile_media::chooseMediaBackend();
+  tixo::profile::profile_media::chooseMediaBackend();
   const QByteArray video = demoVideo();
   ASSERT_FALSE(video.isEmpty()) << "the build makes the demo video with ffmpeg";
   server_.setAnswer("/getfile", FakeAnswer::text(video, 200, "video/mp4"));

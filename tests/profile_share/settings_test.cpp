@@ -24,7 +24,7 @@
 namespace {
 
 using namespace profile_test;
-using settings_rules::Setting;
+using tixo::profile::settings_rules::Setting;
 
 TEST(SettingsEntries, ByCallerAndRights) {
   struct Case {
@@ -46,7 +46,8 @@ TEST(SettingsEntries, ByCallerAndRights) {
       {"shopping", true, false, {S::dev_debug}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(settings_rules::settingEntries(QString::fromLatin1(c.caller), c.rnd, c.admin), c.entries)
+    EXPECT_EQ(tixo::profile::settings_rules::settingEntries(QString::fromLatin1(c.caller), c.rnd, c.admin),
+              c.entries)
         << c.caller << " rnd " << c.rnd << " admin " << c.admin;
 }
 
@@ -54,7 +55,7 @@ TEST(SettingsTexts, PresenceAndVersion) {
   User me;
   me.userCode = QStringLiteral("7");
   me.userName = QStringLiteral("김하늘");
-  const Json m = settings_rules::settingPresence(402, QStringLiteral("kestil "), me);
+  const Json m = tixo::profile::settings_rules::settingPresence(402, QStringLiteral("kestil "), me);
   EXPECT_EQ(m, (Json{{"connectionCode", "msc"},
                      {"buildnumber", 402},
                      {"appinfo", "kestil "},
@@ -66,41 +67,42 @@ TEST(SettingsTexts, PresenceAndVersion) {
                      {"receivers", Json::array()},
                      {"description", "SearchVekoScreen"},
                      {"state", "online"}}));
-  EXPECT_EQ(
-      settings_rules::versionText(QStringLiteral("kestil "), QStringLiteral("2.1.0"), QStringLiteral("402")),
-      QStringLiteral("kestil 2.1.0.+402"));
-  EXPECT_EQ(settings_rules::providerLabel(QStringLiteral("naver")), QStringLiteral("계정 공급자(NAVER)"));
+  EXPECT_EQ(tixo::profile::settings_rules::versionText(QStringLiteral("kestil "), QStringLiteral("2.1.0"),
+                                                       QStringLiteral("402")),
+            QStringLiteral("kestil 2.1.0.+402"));
+  EXPECT_EQ(tixo::profile::settings_rules::providerLabel(QStringLiteral("naver")),
+            QStringLiteral("계정 공급자(NAVER)"));
 }
 
 TEST(SettingsUserInfo, RemainingTimeAndNamesAndLines) {
   const tixo::DateTime now = *tixo::DateTime::tryParse(QStringView(u"2024-05-01 10:00:00"));
   const auto ago = [&](int seconds) { return now.subtract(std::chrono::seconds(seconds)); };
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(15 * 60), now),
+  EXPECT_EQ(tixo::profile::settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(15 * 60), now),
             QStringLiteral("AB12CD34 (45분 남음)"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), now),
+  EXPECT_EQ(tixo::profile::settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), now),
             QStringLiteral("AB12CD34 (1분 남음)"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), now),
+  EXPECT_EQ(tixo::profile::settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), now),
             QStringLiteral("사용기간 만료"));
   // The language decides, not the machine's zone.
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), now),
+  EXPECT_EQ(tixo::profile::settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(60 * 60), now),
             QStringLiteral("Expired"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(20 * 60), now),
+  EXPECT_EQ(tixo::profile::settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(20 * 60), now),
             QStringLiteral("AB12CD34 (40 minutes left)"));
-  EXPECT_EQ(settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), now),
+  EXPECT_EQ(tixo::profile::settings_rules::remainingText(QStringLiteral("AB12CD34"), ago(59 * 60 + 30), now),
             QStringLiteral("AB12CD34 (1 minute left)"));
-  EXPECT_EQ(settings_rules::providerLabel(QStringLiteral("naver")),
+  EXPECT_EQ(tixo::profile::settings_rules::providerLabel(QStringLiteral("naver")),
             QStringLiteral("Account provider (NAVER)"));
   tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
 
   User student;
   student.userName = QStringLiteral("하늘");
   student.userType = QStringLiteral("2");
-  EXPECT_EQ(settings_rules::inviteName(student, 0), QStringLiteral("하늘 의 보호자1"));
+  EXPECT_EQ(tixo::profile::settings_rules::inviteName(student, 0), QStringLiteral("하늘 의 보호자1"));
   User teacher;
   teacher.userName = QStringLiteral("선생님");
   teacher.userType = QStringLiteral("1");
-  EXPECT_EQ(settings_rules::inviteName(teacher, 1), QStringLiteral("선생님 의 가족2"));
+  EXPECT_EQ(tixo::profile::settings_rules::inviteName(teacher, 1), QStringLiteral("선생님 의 가족2"));
 
   GroupMain corp(QStringLiteral("5"), QStringLiteral("회사"), QString(), QString(), false, false);
   corp.type = GroupType::CORP;
@@ -109,7 +111,8 @@ TEST(SettingsUserInfo, RemainingTimeAndNamesAndLines) {
   worker.userType = QStringLiteral("2");
   worker.userDept = QStringLiteral("기획팀");
   worker.userDesc = QStringLiteral("null");
-  settings_rules::InfoLines lines = settings_rules::informationLines(corp, worker);
+  tixo::profile::settings_rules::InfoLines lines =
+      tixo::profile::settings_rules::informationLines(corp, worker);
   EXPECT_EQ(lines.first, QStringLiteral("민서  기획팀 / "));
   EXPECT_TRUE(lines.further.isEmpty()) << "a piece reading null shows nothing";
   GroupMain school(QStringLiteral("6"), QStringLiteral("학교"), QString(), QString(), false, false);
@@ -119,14 +122,14 @@ TEST(SettingsUserInfo, RemainingTimeAndNamesAndLines) {
   pupil.userClass = QStringLiteral("3");
   pupil.userNumber = QStringLiteral("14");
   pupil.userDesc = QStringLiteral("안녕");
-  lines = settings_rules::informationLines(school, pupil);
+  lines = tixo::profile::settings_rules::informationLines(school, pupil);
   EXPECT_EQ(lines.first, QStringLiteral("민서  2-3-14"));
   EXPECT_EQ(lines.further, QStringList{"안녕"});
   User guardian = pupil;
   guardian.userType = QStringLiteral("3");
-  EXPECT_TRUE(settings_rules::informationLines(school, guardian).first.isEmpty());
-  EXPECT_TRUE(settings_rules::showsAddRow(1, 1));
-  EXPECT_FALSE(settings_rules::showsAddRow(2, 1));
+  EXPECT_TRUE(tixo::profile::settings_rules::informationLines(school, guardian).first.isEmpty());
+  EXPECT_TRUE(tixo::profile::settings_rules::showsAddRow(1, 1));
+  EXPECT_FALSE(tixo::profile::settings_rules::showsAddRow(2, 1));
 }
 
 class Account : public ProfileTest {
@@ -170,7 +173,7 @@ class Account : public ProfileTest {
 
 TEST_F(Account, LogoutEmptiesEveryTableKeepsOnlyTheVersionAndSaysGoodbye) {
   ASSERT_GE(rowsInAllTables(), 3);
-  EXPECT_TRUE(run(account_actions::logout(nullptr)));
+  EXPECT_TRUE(run(tixo::profile::account_actions::logout(nullptr)));
 
   EXPECT_EQ(rowsInAllTables(), 0);
   QStringList keys = holder().prefs->keys();
@@ -227,7 +230,7 @@ TEST_F(Account, ARefusedDeletionKeepsTheLoginAndEveryPieceOfData) {
   // The failure notice shows once the question has closed, never over its
   // text.
   bool questionOpenAtNotice = false;
-  profile_dialogs::setNoticePresenter([&](QWidget*, const QString& text) {
+  tixo::profile::profile_dialogs::setNoticePresenter([&](QWidget*, const QString& text) {
     notices_ << text;
     for (QWidget* w : QApplication::allWidgets())
       if (qobject_cast<tixo::widgets::DialogLayer*>(w) && w->isVisible()) questionOpenAtNotice = true;
@@ -257,7 +260,7 @@ TEST_F(Account, AnAcceptedDeletionLeavesTheDeviceLikeALogout) {
       "/deluser",
       FakeAnswer::json(R"([{"resultcode":"0","email":"teacher@demo.tixo","message":"deleted"}])"));
   choiceAnswer_ = 1;
-  EXPECT_TRUE(run(account_actions::deleteAccount(nullptr, true)));
+  EXPECT_TRUE(run(tixo::profile::account_actions::deleteAccount(nullptr, true)));
   EXPECT_EQ(rowsInAllTables(), 0);
   EXPECT_EQ(holder().userinfo->userName, QStringLiteral("."));
   EXPECT_EQ(nav_.stackNames(), QStringList{"TixoForDesktop"});
@@ -317,8 +320,8 @@ using namespace profile_test;
 class AccountLoggedOut : public ProfileTest {};
 
 TEST_F(AccountLoggedOut, TheGuideAndTheLoginButtonsShowAndNoAccountActions) {
-  holder().userinfo = settings_rules::defaultUser(false);
-  holder().accountUser = settings_rules::defaultUser(false);
+  holder().userinfo = tixo::profile::settings_rules::defaultUser(false);
+  holder().accountUser = tixo::profile::settings_rules::defaultUser(false);
   AccountSetup_Page page;
   EXPECT_EQ(page.emailHint(), QStringLiteral("등록된 계정이 없습니다."));
   EXPECT_TRUE(page.passwordHint().isEmpty());

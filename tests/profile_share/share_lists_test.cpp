@@ -58,29 +58,33 @@ TEST_F(ShareLists, RoomsByGroupThenNumbersThenNewestMessage) {
   addRoom("105", "1");
   addRoom("106", "우리반", "3", "2", {messageAtTime("901", "106", "2024-05-02 09:00:00.000Z")});
   addRoom("201", "다른 학교", "4");
-  QList<VekoChatDataPtr> whole = share_lists::roomWholeList(false, QString());
+  QList<VekoChatDataPtr> whole = tixo::profile::share_lists::roomWholeList(false, QString());
   EXPECT_EQ(names(whole), (QStringList{"1", "2", "10", "abc", "소식", "우리반", "다른 학교"}));
-  share_lists::sortByRecency(whole);
+  tixo::profile::share_lists::sortByRecency(whole);
   EXPECT_EQ(names(whole), (QStringList{"우리반", "소식", "1", "2", "10", "abc", "다른 학교"}));
   // Only the current group's rooms for a forwarded box message.
-  EXPECT_EQ(names(share_lists::roomWholeList(true, QString())),
+  EXPECT_EQ(names(tixo::profile::share_lists::roomWholeList(true, QString())),
             (QStringList{"1", "2", "10", "abc", "소식", "우리반"}));
 }
 
 TEST_F(ShareLists, TheSupportConversationIsLeftOutOnlyWhenTheMessageComesFromIt) {
   addRoom("301", "키보라", "3", "2", {}, "2");
   addRoom("302", "학급", "3");
-  EXPECT_EQ(names(share_lists::roomWholeList(false, QStringLiteral("301"))), QStringList{"학급"});
-  EXPECT_EQ(names(share_lists::roomWholeList(false, QStringLiteral("302"))).size(), 2);
+  EXPECT_EQ(names(tixo::profile::share_lists::roomWholeList(false, QStringLiteral("301"))),
+            QStringList{"학급"});
+  EXPECT_EQ(names(tixo::profile::share_lists::roomWholeList(false, QStringLiteral("302"))).size(), 2);
 }
 
 TEST_F(ShareLists, RoomSearchNeedsEveryWordAndKnowsInitialConsonants) {
   addRoom("101", "과학 동아리");
   addRoom("102", "국어 공부방");
-  const QList<VekoChatDataPtr> whole = share_lists::roomWholeList(false, QString());
-  EXPECT_EQ(names(share_lists::searchRooms(whole, QStringLiteral("과학 동아"))), QStringList{"과학 동아리"});
-  EXPECT_EQ(names(share_lists::searchRooms(whole, QStringLiteral("과학 공부"))), QStringList{});
-  EXPECT_EQ(names(share_lists::searchRooms(whole, QStringLiteral("ㄱㅇ"))), QStringList{"국어 공부방"});
+  const QList<VekoChatDataPtr> whole = tixo::profile::share_lists::roomWholeList(false, QString());
+  EXPECT_EQ(names(tixo::profile::share_lists::searchRooms(whole, QStringLiteral("과학 동아"))),
+            QStringList{"과학 동아리"});
+  EXPECT_EQ(names(tixo::profile::share_lists::searchRooms(whole, QStringLiteral("과학 공부"))),
+            QStringList{});
+  EXPECT_EQ(names(tixo::profile::share_lists::searchRooms(whole, QStringLiteral("ㄱㅇ"))),
+            QStringList{"국어 공부방"});
 }
 
 TEST_F(ShareLists, PeopleByTheUsersType) {
@@ -92,20 +96,22 @@ TEST_F(ShareLists, PeopleByTheUsersType) {
   guardian->relationUserCodes = {QStringLiteral("20")};
 
   // A teacher reaches every member, the own entry first.
-  EXPECT_EQ(codes(share_lists::friendWholeList(false)), (QStringList{"3_7", "3_20", "3_21", "3_22", "3_23"}));
+  EXPECT_EQ(codes(tixo::profile::share_lists::friendWholeList(false)),
+            (QStringList{"3_7", "3_20", "3_21", "3_22", "3_23"}));
   // A student reaches teachers and students, and only the own guardians.
   holder().userinfo = student;
-  EXPECT_EQ(codes(share_lists::friendWholeList(false)), (QStringList{"3_20", "3_7", "3_21", "3_23"}));
+  EXPECT_EQ(codes(tixo::profile::share_lists::friendWholeList(false)),
+            (QStringList{"3_20", "3_7", "3_21", "3_23"}));
   // A guardian reaches only the related members (besides room members).
   holder().userinfo = guardian;
-  EXPECT_EQ(codes(share_lists::friendWholeList(false)), (QStringList{"3_21", "3_20"}));
+  EXPECT_EQ(codes(tixo::profile::share_lists::friendWholeList(false)), (QStringList{"3_21", "3_20"}));
   // A member of a room is listed even without a relation.
   addRoom("101", "상담", "3", "2");
   holder().chatDataPersonal.find(QStringLiteral("101"))->storedRoomInfo()->members = {guardian, teacher};
-  EXPECT_EQ(codes(share_lists::friendWholeList(false)), (QStringList{"3_21", "3_23", "3_20"}));
+  EXPECT_EQ(codes(tixo::profile::share_lists::friendWholeList(false)), (QStringList{"3_21", "3_23", "3_20"}));
   // Nobody logged in: nothing.
   holder().userinfo = member(QStringLiteral("0"), QStringLiteral("0"));
-  EXPECT_TRUE(share_lists::friendWholeList(false).isEmpty());
+  EXPECT_TRUE(tixo::profile::share_lists::friendWholeList(false).isEmpty());
 }
 
 TEST_F(ShareLists, GuardianTextsOfATeachersList) {
@@ -123,40 +129,40 @@ TEST_F(ShareLists, GuardianTextsOfATeachersList) {
   Q_UNUSED(s2);
   Q_UNUSED(s3);
   const User& me = *me_;
-  share_lists::FriendCard c = share_lists::friendCard(*one, me);
+  tixo::profile::share_lists::FriendCard c = tixo::profile::share_lists::friendCard(*one, me);
   EXPECT_TRUE(c.guardianColour);
   EXPECT_EQ(c.description, getUserNameFromInfomation(s1) + QStringLiteral(" 의 보호자"));
   EXPECT_EQ(c.title, getUserNameFromInfomation(one) + QStringLiteral(" - 보호자"));
-  c = share_lists::friendCard(*three, me);
+  c = tixo::profile::share_lists::friendCard(*three, me);
   EXPECT_EQ(c.description, getUserNameFromInfomation(s1) + QStringLiteral(" 외 2명 학생 의 보호자"));
-  c = share_lists::friendCard(*linked, me);
+  c = tixo::profile::share_lists::friendCard(*linked, me);
   EXPECT_EQ(c.description, getUserNameFromInfomation(t2) + QStringLiteral(" 과 연계사용자"));
   EXPECT_EQ(c.title, getUserNameFromInfomation(linked) + QStringLiteral(" - 연계사용자"));
-  c = share_lists::friendCard(*alone, me);
+  c = tixo::profile::share_lists::friendCard(*alone, me);
   EXPECT_TRUE(c.guardianColour);
   EXPECT_EQ(c.title, getUserNameFromInfomation(alone));
   EXPECT_EQ(c.description, QStringLiteral("group 3\n"));
-  c = share_lists::friendCard(*me_, me);
+  c = tixo::profile::share_lists::friendCard(*me_, me);
   EXPECT_EQ(c.title, QStringLiteral("(본인) ") + getUserNameFromInfomation(me_));
   EXPECT_TRUE(c.description.isEmpty());
   // A student's list draws no guardian marks.
-  EXPECT_FALSE(share_lists::friendCard(*one, *s1).guardianColour);
+  EXPECT_FALSE(tixo::profile::share_lists::friendCard(*one, *s1).guardianColour);
 }
 
 TEST_F(ShareLists, KeysBecomeUsersOnceAndLiveRooms) {
   pooled("20", "이서준", "2");
   UserPtr again = member(QStringLiteral("4"), QStringLiteral("20"), QStringLiteral("이서준"));
   holder().userPool.append(again);
-  const QList<UserPtr> users =
-      share_lists::usersOfKeys({QStringLiteral("3_20"), QStringLiteral("4_20"), QStringLiteral("3_99")});
+  const QList<UserPtr> users = tixo::profile::share_lists::usersOfKeys(
+      {QStringLiteral("3_20"), QStringLiteral("4_20"), QStringLiteral("3_99")});
   ASSERT_EQ(users.size(), 2);
   EXPECT_EQ(users[0]->groupCode, QStringLiteral("3"));
   EXPECT_EQ(users[1]->userCode, QStringLiteral("99"));  // the pool's placeholder stands in
   addRoom("101", "학급");
-  EXPECT_EQ(
-      share_lists::roomsOfKeys({QStringLiteral("3_101"), QStringLiteral("3_101"), QStringLiteral("3_555")})
-          .size(),
-      1);
+  EXPECT_EQ(tixo::profile::share_lists::roomsOfKeys(
+                {QStringLiteral("3_101"), QStringLiteral("3_101"), QStringLiteral("3_555")})
+                .size(),
+            1);
 }
 
 class SharePage : public ShareLists {
@@ -167,13 +173,14 @@ class SharePage : public ShareLists {
     Json item{{"path", "/tmp/none.png"}, {"type", "image"}, {"message", "사진"}};
     [[maybe_unused]] auto running = [](std::shared_ptr<std::optional<std::optional<bool>>> out,
                                        Json shared) -> QCoro::Task<> {
-      auto sharing =
-          api_chatDrive::shareTofriend(nullptr, VEKO_INTERFACE_INSTANCE().userinfo, QList<Json>{shared});
+      auto sharing = tixo::socket::api_chatDrive::shareTofriend(nullptr, VEKO_INTERFACE_INSTANCE().userinfo,
+                                                                QList<Json>{shared});
       *out = co_await sharing;
     }(result, item);
-    EXPECT_EQ(nav_.current().name, api_chatDrive::kSharePageName);
+    EXPECT_EQ(nav_.current().name, tixo::socket::api_chatDrive::kSharePageName);
     {
-      const auto args = tixo::shell::readArgs<api_chatDrive::SharePageArgs>(nav_.current().args);
+      const auto args =
+          tixo::shell::readArgs<tixo::socket::api_chatDrive::SharePageArgs>(nav_.current().args);
       if (!args) {
         ADD_FAILURE() << "the share page's arguments do not read";
         return std::nullopt;

@@ -193,7 +193,7 @@ TEST_F(AccountWalk, TheProfileAlertOfAnEmptyNameClosesAndTheEditGoesOn) {
   auto* mine = top<VekoProfileView>();
   ASSERT_NE(mine, nullptr);
   ASSERT_NE(mine->actionRow(), nullptr);
-  QToolButton* edit = mine->actionRow()->button(profile_rules::ActionEntry::edit);
+  QToolButton* edit = mine->actionRow()->button(tixo::profile::profile_rules::ActionEntry::edit);
   ASSERT_NE(edit, nullptr);
   QTest::mouseClick(edit, Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return mine->isEditMode() && mine->nameField() != nullptr; }));
@@ -353,9 +353,9 @@ QList<std::pair<QString, QByteArray>> picturePieces(const QString& folder) {
 
 TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) {
   tixo::test::walk::RecordingSubWindows windows;
-  box_sub_window::setSubWindows(&windows);
+  tixo::chatlist::box_sub_window::setSubWindows(&windows);
   struct Restore {
-    ~Restore() { box_sub_window::setSubWindows(nullptr); }
+    ~Restore() { tixo::chatlist::box_sub_window::setSubWindows(nullptr); }
   } restore;
   startIn(kTeacherEmail);
   if (HasFatalFailure()) return;
@@ -376,12 +376,12 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, QStringLiteral("2학년 3반"));
   ASSERT_GE(row.row, 0);
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row));
-  auto* room = top<chatroom::VekoChatInterface>();
+  auto* room = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(room, nullptr);
   VekoChatInterfaceState* state = room->state();
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
-  chatroom::ChatInputField* field = room->inputBar()->field();
+  tixo::chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (const QChar ch : text) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));

@@ -225,7 +225,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
 
   tixo::shell::wireApplicationServices();
   tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+  tixo::widgets::lib_veko_ui::applyVekoTheme(tixo::widgets::lib_veko_ui::VekoThemeWidget(), *qApp);
   tixo::platform::installQtTranslations(QStringLiteral("ko"));
   EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), QByteArray("ffmpeg")) << "chosen by the wiring";
   ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
@@ -315,9 +315,9 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     const auto fetched = finish(http.getUserByGroupCode(holder().userinfo->groupCode, teacherCode, false));
     ASSERT_TRUE(fetched && !fetched->isEmpty());
     EXPECT_EQ(fetched->first()->userDesc, QStringLiteral("오늘도 즐거운 수업!"));
-    EXPECT_EQ(model_user::imageCodeOf(fetched->first()->userImage),
-              model_user::imageCodeOf(holder().userinfo->userImage));
-    const auto thumb = finish(dio_helper::getCachedFileFromUrl(holder().userinfo->userImageThumb));
+    EXPECT_EQ(tixo::models::model_user::imageCodeOf(fetched->first()->userImage),
+              tixo::models::model_user::imageCodeOf(holder().userinfo->userImage));
+    const auto thumb = finish(tixo::api::dio_helper::getCachedFileFromUrl(holder().userinfo->userImageThumb));
     ASSERT_TRUE(thumb && *thumb);
     const QImage small(**thumb);
     EXPECT_LE(std::max(small.width(), small.height()), 256) << small.width();
@@ -340,7 +340,8 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
     if (u && u->userName == QStringLiteral("최지우")) classmate = u;
   ASSERT_NE(classmate, nullptr);
   finish([](QObject* context, GroupMainPtr g, RoomMainPtr r, UserPtr u) -> QCoro::Task<bool> {
-    auto opening = user_item_hooks::openUserProfile(context, std::move(g), std::move(r), std::move(u));
+    auto opening =
+        tixo::widgets::user_item_hooks::openUserProfile(context, std::move(g), std::move(r), std::move(u));
     co_await opening;
     co_return true;
   }(home, holder().fnCurrentGroupInfo(), room->storedRoomInfo(), classmate));
@@ -350,7 +351,7 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   EXPECT_FALSE(theirs->isMe());
   ASSERT_NE(theirs->actionRow(), nullptr);
   saveWidths(QStringLiteral("profile_classmate"));
-  QToolButton* chat = theirs->actionRow()->button(profile_rules::ActionEntry::chat);
+  QToolButton* chat = theirs->actionRow()->button(tixo::profile::profile_rules::ActionEntry::chat);
   ASSERT_NE(chat, nullptr);
   QTest::mouseClick(chat, Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }));
@@ -376,32 +377,33 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
       tixo::test::walk::waitForRoomRow(*nav_, QString::fromUtf8(kClassRoom));
   ASSERT_GE(classRow.row, 0);
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, classRow));
-  auto* classChat = top<chatroom::VekoChatInterface>();
+  auto* classChat = top<tixo::chatroom::VekoChatInterface>();
   ASSERT_NE(classChat, nullptr);
   const int pictureRow = tixo::test::walk::waitForMessageRow(classChat, [](const ChatMessage& m) {
     const ChatMessage::EntryList& images = m.extras().attachedImages;
-    return !images.empty() && !media_viewer_rules::isGif(images.front());
+    return !images.empty() && !tixo::profile::media_viewer_rules::isGif(images.front());
   });
   ASSERT_GE(pictureRow, 0) << "no picture in the class room";
   const ChatMessagePtr shownPicture = classChat->state()->messages().at(pictureRow);
-  ASSERT_TRUE(tixo::test::walk::tapBubble(classChat, shownPicture->code, bubble::Action::openMedia,
-                                          bubble::ElementKind::picture));
+  ASSERT_TRUE(tixo::test::walk::tapBubble(classChat, shownPicture->code, tixo::bubble::Action::openMedia,
+                                          tixo::bubble::ElementKind::picture));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("MediaViewer"); }));
   auto* viewer = top<MediaViewer>();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(media_viewer_rules::itemText(viewer->items()->at(viewer->currentIndex()), "msgcode"),
-            shownPicture->code);
+  EXPECT_EQ(
+      tixo::profile::media_viewer_rules::itemText(viewer->items()->at(viewer->currentIndex()), "msgcode"),
+      shownPicture->code);
   EXPECT_TRUE(viewer->chatMode());
   EXPECT_TRUE(viewer->showsStrip());
   ASSERT_TRUE(tixo::test::waitUntil([&] {
     return viewer->imagePage() && viewer->imagePage()->showing() == ZoomImageView::Showing::picture;
   }));
   saveWidths(QStringLiteral("viewer_picture"));
-  const media_viewer_rules::MediaItems items = viewer->items();
+  const tixo::profile::media_viewer_rules::MediaItems items = viewer->items();
   ASSERT_GE(items->size(), 4) << "the demo's four pictures";
   int gifAt = -1;
   for (int i = 0; i < items->size(); ++i)
-    if (media_viewer_rules::isGif((*items)[i])) gifAt = i;
+    if (tixo::profile::media_viewer_rules::isGif((*items)[i])) gifAt = i;
   ASSERT_GE(gifAt, 0);
   ASSERT_NE(gifAt, viewer->currentIndex());
   {
@@ -441,8 +443,8 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   auto shared = std::make_shared<std::optional<std::optional<bool>>>();
   [[maybe_unused]] auto sharing = [](std::shared_ptr<std::optional<std::optional<bool>>> out,
                                      ChatMessagePtr message) -> QCoro::Task<> {
-    auto running =
-        api_chatDrive::shareTofriend(nullptr, VEKO_INTERFACE_INSTANCE().userinfo, std::nullopt, message);
+    auto running = tixo::socket::api_chatDrive::shareTofriend(nullptr, VEKO_INTERFACE_INSTANCE().userinfo,
+                                                              std::nullopt, message);
     *out = co_await running;
   }(shared, forwarded);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoReceiveSharingIntentView"); }));
@@ -508,9 +510,10 @@ TEST_F(ProfileWalk, TheTeacherEditsSharesAndLeavesThenTheStudentFindsNothingOfHe
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("SettingScreen"); }));
   auto* settings = top<SettingScreen>();
   ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(settings->entries(),
-            (QList<settings_rules::Setting>{settings_rules::Setting::account, settings_rules::Setting::group,
-                                            settings_rules::Setting::userinfo}));
+  EXPECT_EQ(settings->entries(), (QList<tixo::profile::settings_rules::Setting>{
+                                     tixo::profile::settings_rules::Setting::account,
+                                     tixo::profile::settings_rules::Setting::group,
+                                     tixo::profile::settings_rules::Setting::userinfo}));
   saveWidths(QStringLiteral("settings"));
   QTest::mouseClick(settings->row(2), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("UserInformationSetting"); }));

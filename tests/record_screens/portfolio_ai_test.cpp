@@ -63,11 +63,11 @@ class PortfolioAi : public HoldersTest {
     response_->boxCode = QStringLiteral("B1");
     response_->userCode = QStringLiteral("20");
     response_->tComment = QStringLiteral("처음 메모");
-    dio_helper::TixoFileData source;
-    source.response = dio_helper::DownloadResponse{};
+    tixo::api::dio_helper::TixoFileData source;
+    source.response = tixo::api::dio_helper::DownloadResponse{};
     source.response->data = onePagePdf();
     source_ = source;
-    exported_ = exportBoxToPdf::documentsPath(exportBoxToPdf::boxExportName(*box_));
+    exported_ = tixo::box::exportBoxToPdf::documentsPath(tixo::box::exportBoxToPdf::boxExportName(*box_));
     QFile::remove(exported_);
     window_.resize(1000, 700);
     window_.show();
@@ -90,7 +90,7 @@ class PortfolioAi : public HoldersTest {
   QWidget window_;
   BoxMainPtr box_;
   BoxUserResponsePtr response_;
-  std::optional<dio_helper::TixoFileData> source_;
+  std::optional<tixo::api::dio_helper::TixoFileData> source_;
   QString exported_;
 };
 
@@ -181,8 +181,8 @@ TEST_F(PortfolioAi, AnEmptyResultIsNotKeptAndAFailedUploadStillOpensTheModalWith
 }
 
 TEST_F(PortfolioAi, AnUnreadableSourceShowsTheFailureAndClearsTheFlag) {
-  dio_helper::TixoFileData broken;
-  broken.response = dio_helper::DownloadResponse{};
+  tixo::api::dio_helper::TixoFileData broken;
+  broken.response = tixo::api::dio_helper::DownloadResponse{};
   broken.response->data = QByteArray("not a pdf");
   PortfolioAiAnalysis* a = analysis();
   a->setSource(broken);

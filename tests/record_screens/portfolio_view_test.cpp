@@ -182,10 +182,10 @@ TEST_F(PortfolioView, ThePageBarWrapsAroundAndEveryJumpResetsTheZoom) {
 TEST_F(PortfolioView, AWiderAreaCentresThePageAndA640UnitPageHasScaleOneHalf) {
   const QSizeF a4(595, 842);
   const double ratio = a4.width() / a4.height();
-  const box_response::PageFit wide = box_response::fitPage(QSizeF(1000, 500), a4);
+  const tixo::box::box_response::PageFit wide = tixo::box::box_response::fitPage(QSizeF(1000, 500), a4);
   EXPECT_NEAR(wide.offset.x(), (1000 - 500 * ratio) / 2, 1e-9);
   EXPECT_EQ(wide.offset.y(), 0);
-  const box_response::PageFit narrow = box_response::fitPage(QSizeF(640, 2000), a4);
+  const tixo::box::box_response::PageFit narrow = tixo::box::box_response::fitPage(QSizeF(640, 2000), a4);
   EXPECT_EQ(narrow.width, 640);
   EXPECT_DOUBLE_EQ(narrow.scale, 0.5);
 }

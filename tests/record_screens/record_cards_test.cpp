@@ -34,19 +34,20 @@ class RecordCards : public HoldersTest {
  protected:
   void SetUp() override {
     HoldersTest::SetUp();
-    edr_data::installEdrDataHolders();
-    edr_data::clearAll();
+    tixo::state::edr_data::installEdrDataHolders();
+    tixo::state::edr_data::clearAll();
     run(VekoDatabaseHelper::instance().initNewTables("CHECK_ALL"));
     tixo::test::spinEventLoop();
-    edr_data::clearAll();
+    tixo::state::edr_data::clearAll();
     tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-    edr_data::setAnnounceEdrChange([](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
+    tixo::state::edr_data::setAnnounceEdrChange(
+        [](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
     tixo::widgets::snackBarTexts().clear();
     window_.resize(390, 800);
     window_.show();
   }
   void TearDown() override {
-    edr_data::setAnnounceEdrChange({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
     HoldersTest::TearDown();
   }
 
@@ -318,8 +319,8 @@ TEST_F(RecordCards, MemoDialogClosesOnceSaved) {
 }
 
 TEST_F(RecordCards, LoadingDialogCannotBeDismissedAndClosesItselfNotTheOneAbove) {
-  QPointer<tixo::widgets::DialogLayer> loading =
-      loading_dialog::showLoadingDialog(&window_, QStringLiteral("활동 내용들을 추가하고 있습니다."));
+  QPointer<tixo::widgets::DialogLayer> loading = tixo::widgets::loading_dialog::showLoadingDialog(
+      &window_, QStringLiteral("활동 내용들을 추가하고 있습니다."));
   ASSERT_TRUE(loading);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return loading->isVisible(); }));
   EXPECT_TRUE(
@@ -335,14 +336,14 @@ TEST_F(RecordCards, LoadingDialogCannotBeDismissedAndClosesItselfNotTheOneAbove)
     return front && front != loading.data();
   }));
   QDialog* message = tixo::test::frontDialog();
-  loading_dialog::closeLoadingDialog(loading);
+  tixo::widgets::loading_dialog::closeLoadingDialog(loading);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !loading || !loading->isVisible(); }));
   EXPECT_EQ(tixo::test::frontDialog(), message);
   EXPECT_FALSE(above->done());
   ASSERT_TRUE(tixo::test::pressDialogButton(tixo::test::describe(message).buttons.value(0)));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return above->done(); }));
   // Closing it again does nothing.
-  loading_dialog::closeLoadingDialog(loading);
+  tixo::widgets::loading_dialog::closeLoadingDialog(loading);
 }
 
 TEST_F(RecordCards, TheMemberCardTicksFromTheMemberHolderElseTheCheckModelAndReportsTaps) {
@@ -374,7 +375,7 @@ TEST_F(RecordCards, TheMemberCardTicksFromTheMemberHolderElseTheCheckModelAndRep
     card->resize(360, VekoEdrListCardWidget::kHeight);
     card->show();
     EXPECT_EQ(card->cardType(), VekoListCardType::selectitem);
-    EXPECT_EQ(model_veko_list_card_model::toString(card->cardType()),
+    EXPECT_EQ(tixo::models::model_veko_list_card_model::toString(card->cardType()),
               QStringLiteral("VekoListCardType.selectitem"));
     EXPECT_EQ(card->isChecked(), c.shown);
     EXPECT_EQ(card->title(), QStringLiteral("이학생"));

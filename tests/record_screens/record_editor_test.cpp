@@ -24,7 +24,7 @@
 namespace holders_test {
 namespace {
 
-using edr_editor::Row;
+using tixo::records::editor::edr_editor::Row;
 
 constexpr char kBulk[] = "/api/edr/createedractivitycontent/bulk";
 
@@ -32,14 +32,15 @@ class RecordEditor : public HoldersTest {
  protected:
   void SetUp() override {
     HoldersTest::SetUp();
-    edr_data::installEdrDataHolders();
-    edr_data::clearAll();
+    tixo::state::edr_data::installEdrDataHolders();
+    tixo::state::edr_data::clearAll();
     run(VekoDatabaseHelper::instance().initNewTables("CHECK_ALL"));
     // The store's reset notice reaches the holders before the view reads them.
     tixo::test::spinEventLoop();
-    edr_data::clearAll();
+    tixo::state::edr_data::clearAll();
     tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-    edr_data::setAnnounceEdrChange([](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
+    tixo::state::edr_data::setAnnounceEdrChange(
+        [](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
     VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(
         GroupMain::fromJson(Json{{"groupcode", kGroup.toStdString()}, {"grouptype", "SCH_HIGH"}}));
     answer("main", R"([{"no": "100", "groupcode": "3", "title": "2학년 3반 학교생활기록부",
@@ -76,7 +77,7 @@ class RecordEditor : public HoldersTest {
   }
   void TearDown() override {
     delete view_;
-    edr_data::setAnnounceEdrChange({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
     HoldersTest::TearDown();
   }
   void answer(const char* kind, const char* rows) {
@@ -146,7 +147,7 @@ TEST_F(RecordEditor, ListsTheGroupsRecordsAndOpensOneWithItsNotesInDisplayOrder)
 
 TEST_F(RecordEditor, AnActivitysButtonEntersTheModeWithItsCodeAndTheLayerCoversTheViewUntilItEnds) {
   openByTap(QStringLiteral("2학년 3반 학교생활기록부"));
-  IsPortfolioEditEnvProvider& mode = edr_mode::portfolioEditEnv();
+  IsPortfolioEditEnvProvider& mode = tixo::widgets::edr_mode::portfolioEditEnv();
   const QRect button = view_->editor()->portfolioButtonRect(QStringLiteral("401"));
   ASSERT_FALSE(button.isEmpty());
   QTest::mouseClick(view_->editor()->viewport(), Qt::LeftButton, {}, button.center());
@@ -179,7 +180,7 @@ TEST_F(RecordEditor, AnActivitysButtonEntersTheModeWithItsCodeAndTheLayerCoversT
 TEST_F(RecordEditor, TheMenuEntryEntersTheModeWithoutACode) {
   openByTap(QStringLiteral("2학년 3반 학교생활기록부"));
   QTest::mouseClick(view_->menuPortfolioButton(), Qt::LeftButton);
-  IsPortfolioEditEnvProvider& mode = edr_mode::portfolioEditEnv();
+  IsPortfolioEditEnvProvider& mode = tixo::widgets::edr_mode::portfolioEditEnv();
   EXPECT_TRUE(mode.isPortfolioEditEnv());
   EXPECT_FALSE(mode.activityCode().has_value());
   ASSERT_TRUE(view_->modeLayer());
@@ -215,8 +216,8 @@ TEST_F(RecordEditor, ARecordWithoutTabsShowsAnEmptyOutline) {
 }
 
 TEST_F(RecordEditor, TheScreenIsRegisteredUnderItsName) {
-  edr_editor::installRecordEditorScreens();
-  edr_editor::installRecordEditorScreens();
+  tixo::records::editor::edr_editor::installRecordEditorScreens();
+  tixo::records::editor::edr_editor::installRecordEditorScreens();
   ASSERT_TRUE(tixo::shell::hasScreen(QStringLiteral("EdrListView")));
   std::unique_ptr<QWidget> made(tixo::shell::makeScreen(tixo::routes::RecordListArgs{}));
   EXPECT_TRUE(qobject_cast<EdrListView*>(made.get()));

@@ -70,13 +70,14 @@ class RefBoxViewTest : public HoldersTest {
  protected:
   void SetUp() override {
     HoldersTest::SetUp();
-    edr_data::installEdrDataHolders();
-    edr_data::clearAll();
+    tixo::state::edr_data::installEdrDataHolders();
+    tixo::state::edr_data::clearAll();
     run(VekoDatabaseHelper::instance().initNewTables("CHECK_ALL"));
     tixo::test::spinEventLoop();
-    edr_data::clearAll();
+    tixo::state::edr_data::clearAll();
     tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
-    edr_data::setAnnounceEdrChange([](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
+    tixo::state::edr_data::setAnnounceEdrChange(
+        [](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
     tixo::widgets::snackBarTexts().clear();
     BOX_INTERFACE_PROVIDER::instance().clearPools();
     // The record's members: 9, 12 and 20 (not 30).
@@ -96,7 +97,7 @@ class RefBoxViewTest : public HoldersTest {
   void TearDown() override {
     delete view_;
     BOX_INTERFACE_PROVIDER::instance().clearPools();
-    edr_data::setAnnounceEdrChange({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
     HoldersTest::TearDown();
   }
 
@@ -216,7 +217,7 @@ TEST_F(RefBoxViewTest, PastesSendEveryMemoInOneCallWithItsOrderAndClearTheSelect
   };
   for (const Case& c : {Case{"paste_all_front", -1}, Case{"paste_all_end", 0}}) {
     SCOPED_TRACE(c.button);
-    edr_data::clearAll();
+    tixo::state::edr_data::clearAll();
     EDR_MAIN_INSTANCE().setCurrentEdrCode(kRecord);
     server_.clearRequests();
     seed({makeBox(QStringLiteral("B1"), QStringLiteral("가"))},
@@ -337,7 +338,7 @@ TEST_F(RefBoxViewTest, TheCloseButtonLeavesTheModeAndTheScreenIsRegisteredUnderI
   EXPECT_TRUE(qobject_cast<RefBoxView*>(made)->isPasteMode());
   delete made;
 
-  IsPortfolioEditEnvProvider& mode = edr_mode::portfolioEditEnv();
+  IsPortfolioEditEnvProvider& mode = tixo::widgets::edr_mode::portfolioEditEnv();
   mode.enterPfEditMode(QStringLiteral("A1"));
   show(QStringLiteral("A1"));
   auto* close = view_->findChild<QAbstractButton*>(QStringLiteral("ref_box_close"));

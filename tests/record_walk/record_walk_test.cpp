@@ -134,7 +134,7 @@ class RecordWalk : public tixo::test::walk::BoxWindowWalk {
  protected:
   // The box window as the box button of the room list's top bar asks for
   // it, once its start-up load has ended; null on failure.
-  admin::MainFrame* openBoxWindow(const GroupMainPtr& schoolGroup) {
+  tixo::admin::MainFrame* openBoxWindow(const GroupMainPtr& schoolGroup) {
     return BoxWindowWalk::openBoxWindow(schoolGroup, QSize(1000, 800));
   }
 
@@ -145,8 +145,8 @@ class RecordWalk : public tixo::test::walk::BoxWindowWalk {
 
 // The activity's code by its title in the open record's outline.
 QString activityCodeOf(EdrListView* view, const QString& title) {
-  for (const edr_editor::Row& r : view->editor()->rowModel()->rows())
-    if (r.kind == edr_editor::Row::Kind::activity && r.title == title) return r.code;
+  for (const tixo::records::editor::edr_editor::Row& r : view->editor()->rowModel()->rows())
+    if (r.kind == tixo::records::editor::edr_editor::Row::Kind::activity && r.title == title) return r.code;
   return {};
 }
 
@@ -182,7 +182,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   ASSERT_TRUE(runStep(tixo::accounts::loginProcessing(account), &error)) << error;
   ASSERT_TRUE(VEKO_INTERFACE_INSTANCE().isLoginState());
 
-  admin::MainFrame* root = openBoxWindow(schoolGroup);
+  tixo::admin::MainFrame* root = openBoxWindow(schoolGroup);
   ASSERT_NE(root, nullptr);
   auto* frame = qobject_cast<LayoutNavigationFrame*>(root->navigationFrame());
   ASSERT_NE(frame, nullptr);
@@ -228,7 +228,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   ASSERT_FALSE(button.isEmpty());
   QTest::mouseClick(records->editor()->viewport(), Qt::LeftButton, {}, button.center());
   ASSERT_NE(records->modeLayer(), nullptr);
-  EXPECT_EQ(edr_mode::portfolioEditEnv().activityCode(), std::optional<QString>(activity));
+  EXPECT_EQ(tixo::widgets::edr_mode::portfolioEditEnv().activityCode(), std::optional<QString>(activity));
   EXPECT_EQ(records->modeLayer()->geometry(), records->rect());
   using tixo::records::portfolio::BoxResponseViewForPortfolio;
   using tixo::records::portfolio::RefBoxView;
@@ -301,7 +301,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   ASSERT_NE(close, nullptr);
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(records->modeLayer(), nullptr);
-  EXPECT_FALSE(edr_mode::portfolioEditEnv().isPortfolioEditEnv());
+  EXPECT_FALSE(tixo::widgets::edr_mode::portfolioEditEnv().isPortfolioEditEnv());
   saveWidths(QStringLiteral("pasted"));
 
   // The second teacher's note arrives under the activity without a reload.
@@ -339,7 +339,7 @@ TEST_F(RecordWalk, TheBoxWindowHoldsTheDemoRecordAfterItsStartUp) {
   // The main window's start-up leaves the records to the box window.
   EXPECT_TRUE(EDR_MAIN_INSTANCE().pool.isEmpty());
 
-  admin::MainFrame* root = openBoxWindow(schoolGroup);
+  tixo::admin::MainFrame* root = openBoxWindow(schoolGroup);
   ASSERT_NE(root, nullptr);
   QStringList titles;
   EdrMainPtr record;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace chatroom;
+using namespace tixo::chatroom;
 
 MediaItems items(int n, const char* kind = "IMAGE") {
   auto list = std::make_shared<QList<tixo::Json>>();

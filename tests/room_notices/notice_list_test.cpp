@@ -18,7 +18,7 @@
 namespace {
 
 using namespace chatroom_test;
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
 tixo::Json article(const char* code, const char* msgcode, const char* state, const char* modified,
                    const char* user = "8") {
@@ -46,8 +46,8 @@ class NoticeList : public ChatRoomTest {
       return FakeAnswer::json(QByteArray::fromStdString(tixo::jsonText(answer)));
     });
   }
-  std::unique_ptr<chatroom::VekoArticleListView> openList(const VekoChatDataPtr& chat) {
-    auto view = std::make_unique<chatroom::VekoArticleListView>(chat, list);
+  std::unique_ptr<tixo::chatroom::VekoArticleListView> openList(const VekoChatDataPtr& chat) {
+    auto view = std::make_unique<tixo::chatroom::VekoArticleListView>(chat, list);
     view->resize(390, 800);
     settle([&] { return requestsTo("/getarticles").size() >= 1 && !view->cards().isEmpty(); });
     advance(20ms);
@@ -62,7 +62,7 @@ class NoticeList : public ChatRoomTest {
 
   tixo::PreferencesStore* store = nullptr;
   tixo::Json articles = tixo::Json::array();
-  chatroom::NoticeListPtr list = std::make_shared<chatroom::NoticeList>();
+  tixo::chatroom::NoticeListPtr list = std::make_shared<tixo::chatroom::NoticeList>();
 };
 
 TEST_F(NoticeList, TheListRefillsTheRoomsListAndCutsLongTexts) {
@@ -72,19 +72,20 @@ TEST_F(NoticeList, TheListRefillsTheRoomsListAndCutsLongTexts) {
   articles = tixo::Json::array({article("a1", "1", "Y", "2024-01-01 00:00:00"),
                                 article("a2", "2", "N", "2024-01-02 00:00:00"),
                                 article("a3", "77", "Y", "2024-01-03 00:00:00")});
-  store->setBool(prefs::setPreferenceCode(chatroom::kNoticeEnabledPref, kGroup, kRoom), false);
+  store->setBool(prefs::setPreferenceCode(tixo::chatroom::kNoticeEnabledPref, kGroup, kRoom), false);
   VekoChatDataPtr chat = makeRoom();
   auto view = openList(chat);
   ASSERT_EQ(list->size(), 2);  // the notice of a message not loaded is left out
   EXPECT_EQ(list->at(0).articlecode, QStringLiteral("a1"));
-  const QList<chatroom::VekoArticleItem*> cards = view->cards();
+  const QList<tixo::chatroom::VekoArticleItem*> cards = view->cards();
   ASSERT_EQ(cards.size(), 2);
   const auto* text = cards.first()->findChild<QLabel*>(QStringLiteral("card_text"));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), QString(100, QChar(u'가')) + QStringLiteral("..."));
   EXPECT_TRUE(cards.first()->isActive());
   // Opening the list with a posted notice switches the banner on again.
-  EXPECT_EQ(store->getBool(prefs::setPreferenceCode(chatroom::kNoticeEnabledPref, kGroup, kRoom)), true);
+  EXPECT_EQ(store->getBool(prefs::setPreferenceCode(tixo::chatroom::kNoticeEnabledPref, kGroup, kRoom)),
+            true);
 }
 
 TEST_F(NoticeList, TakingANoticeDownWritesAnnouncesAndReloads) {
@@ -98,7 +99,7 @@ TEST_F(NoticeList, TakingANoticeDownWritesAnnouncesAndReloads) {
   VekoChatDataPtr chat = makeRoom();
   auto view = openList(chat);
   ASSERT_EQ(view->cards().size(), 1);
-  chatroom::VekoArticleItem* card = view->cards().first();
+  tixo::chatroom::VekoArticleItem* card = view->cards().first();
   QStringList values;
   for (const auto& r : card->menuRows()) values << r.value;
   EXPECT_EQ(values, (QStringList{QStringLiteral("copy"), QStringLiteral("remove_notification"),
@@ -130,9 +131,9 @@ TEST_F(NoticeList, ARefusedChangeLeavesTheCard) {
 }
 
 TEST_F(NoticeList, AMessageArticleOffersOnlyCopyAndShare) {
-  chatroom::VekoArticleView::Args args;
+  tixo::chatroom::VekoArticleView::Args args;
   args.text = QStringLiteral("긴 글");
-  chatroom::VekoArticleView sheet(args);
+  tixo::chatroom::VekoArticleView sheet(args);
   QStringList values;
   for (const auto& r : sheet.menuRows()) values << r.value;
   EXPECT_EQ(values, (QStringList{QStringLiteral("copy"), QStringLiteral("share")}));
@@ -161,7 +162,7 @@ TEST_F(NoticeList, TheListAndTheSheetRenderAtThreeWidths) {
     EXPECT_TRUE(view->grab().save(dir + QStringLiteral("notice_list_%1.png").arg(width)));
     SCOPED_TRACE(width);
     // Both notices as cards, the live one first and active, the old one not.
-    const QList<chatroom::VekoArticleItem*> cards = view->cards();
+    const QList<tixo::chatroom::VekoArticleItem*> cards = view->cards();
     ASSERT_EQ(cards.size(), 2);
     EXPECT_TRUE(cards[0]->isVisible());
     EXPECT_TRUE(cards[1]->isVisible());
@@ -170,13 +171,13 @@ TEST_F(NoticeList, TheListAndTheSheetRenderAtThreeWidths) {
     EXPECT_LT(cards[0]->y(), cards[1]->y());
     EXPECT_TRUE(tixo::test::showsText(view.get(), QStringLiteral("5월 현장 체험 학습 안내")));
     TIXO_EXPECT_ALL_SHOWN(view.get(), "the notice list at " + std::to_string(width));
-    chatroom::VekoArticleView::Args args;
-    args.type = chatroom::Articletype::notification;
+    tixo::chatroom::VekoArticleView::Args args;
+    args.type = tixo::chatroom::Articletype::notification;
     args.entry = list->first();
     args.text = list->first().description;
     args.author = list->first().owner;
     args.titlelabel = QStringLiteral("자세히 보기");
-    chatroom::VekoArticleView sheet(args);
+    tixo::chatroom::VekoArticleView sheet(args);
     sheet.resize(width, 800);
     sheet.show();
     // For the picture alone: what it shows settles (layouts, fades) in this time.

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace chatroom;
+using namespace tixo::chatroom;
 
 RoomNotice notice(const QString& code, const QString& msg, const QString& state, const QString& modified,
                   const QString& override = QString()) {

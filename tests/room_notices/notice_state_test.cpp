@@ -16,7 +16,7 @@
 namespace {
 
 using namespace chatroom_test;
-namespace prefs = lib_veko_data_shared_preference;
+namespace prefs = tixo::foundation::lib_veko_data_shared_preference;
 
 tixo::Json article(const char* code, const char* msgcode, const char* state, const char* modified) {
   return tixo::Json{{"articlecode", code},
@@ -135,14 +135,15 @@ TEST_F(RoomNotices, TheBannerFoldsUnfoldsAndHides) {
   articles = tixo::Json::array({article("a1", "1", "Y", "2024-03-01 00:00:00")});
   VekoChatInterfaceState& room = open(makeRoom());
   ASSERT_TRUE(settle([&] { return room.noticeBanner().has_value(); }));
-  std::unique_ptr<chatroom::VekoNoticeArticleItem> banner(chatroom::VekoNoticeArticleItem::forRoom(room));
+  std::unique_ptr<tixo::chatroom::VekoNoticeArticleItem> banner(
+      tixo::chatroom::VekoNoticeArticleItem::forRoom(room));
   ASSERT_TRUE(banner);
   banner->resize(390, banner->heightForWidth(390));
   EXPECT_FALSE(banner->folded());
   const int open = banner->heightForWidth(390);
   banner->toggleExpanded();
   EXPECT_GT(banner->heightForWidth(390), open);
-  const chatroom::NoticeBannerLayout l = banner->layoutFor(390);
+  const tixo::chatroom::NoticeBannerLayout l = banner->layoutFor(390);
   banner->tapAt(l.foldButton.center());
   EXPECT_TRUE(banner->folded());
   EXPECT_EQ(store->getBool(pref("notice_visible")), true);
@@ -155,8 +156,8 @@ TEST_F(RoomNotices, TheBannerFoldsUnfoldsAndHides) {
   EXPECT_FALSE(room.isNoticeEnabled());
   EXPECT_EQ(store->getBool(pref("notice_enabled")), false);
   EXPECT_FALSE(room.showsNoticeBanner(QSize(390, 800)));
-  EXPECT_EQ(chatroom::VekoNoticeArticleItem::bannerWidth(QSize(1000, 700)), 952);
-  EXPECT_EQ(chatroom::VekoNoticeArticleItem::bannerWidth(QSize(390, 800)), 390);
+  EXPECT_EQ(tixo::chatroom::VekoNoticeArticleItem::bannerWidth(QSize(1000, 700)), 952);
+  EXPECT_EQ(tixo::chatroom::VekoNoticeArticleItem::bannerWidth(QSize(390, 800)), 390);
 }
 
 }  // namespace
@@ -187,9 +188,9 @@ TEST_F(RoomNotices, TheBannerRendersAtThreeWidths) {
     const QSize window(width, 800);
     int y = 0;
     for (int look = 0; look < 3; ++look) {
-      auto* banner = chatroom::VekoNoticeArticleItem::forRoom(room, &ground);
+      auto* banner = tixo::chatroom::VekoNoticeArticleItem::forRoom(room, &ground);
       ASSERT_NE(banner, nullptr);
-      const int w = chatroom::VekoNoticeArticleItem::bannerWidth(window);
+      const int w = tixo::chatroom::VekoNoticeArticleItem::bannerWidth(window);
       if (look == 1) banner->toggleExpanded();
       if (look == 2) banner->fold();
       banner->setGeometry(0, y, w, banner->heightForWidth(w));
@@ -209,7 +210,7 @@ namespace {
 using namespace chatroom_test;
 
 TEST_F(RoomNotices, TheBannerOpensTheNoticeListOnTheRoomsOwnList) {
-  chatroom::installRoomPages();
+  tixo::chatroom::installRoomPages();
   for (const char* name :
        {"ChatInterfaceSettingPage", "VekoArticleListView", "ArticleDetailView", "NoticeView"})
     EXPECT_TRUE(tixo::shell::hasScreen(QString::fromLatin1(name))) << name;
@@ -222,7 +223,7 @@ TEST_F(RoomNotices, TheBannerOpensTheNoticeListOnTheRoomsOwnList) {
   const tixo::shell::ScreenEntry& pushed = navigator.entries().last();
   EXPECT_EQ(pushed.name, QStringLiteral("VekoArticleListView"));
   EXPECT_EQ(pushed.args.value(QStringLiteral("title")).toString(), QStringLiteral("공지 목록"));
-  EXPECT_EQ(pushed.args.value(QStringLiteral("noticeList")).value<chatroom::NoticeListPtr>(),
+  EXPECT_EQ(pushed.args.value(QStringLiteral("noticeList")).value<tixo::chatroom::NoticeListPtr>(),
             room.noticeList());
 }
 

@@ -22,8 +22,8 @@
 namespace {
 
 using namespace chatroom_test;
-using chatroom::ChatInterfaceSettingPage;
-using chatroom::SettingsPageArgs;
+using tixo::chatroom::ChatInterfaceSettingPage;
+using tixo::chatroom::SettingsPageArgs;
 
 class SettingsPage : public ChatRoomTest {
  protected:
@@ -33,8 +33,8 @@ class SettingsPage : public ChatRoomTest {
     run(std::move(loading));
     me->userType = QStringLiteral("1");  // a teacher
     holder().userinfo = me;
-    chatroom::setRoomDialogPresenter(
-        [this](QWidget*, const chatroom::RoomDialog& d, std::function<void(int)> a) {
+    tixo::chatroom::setRoomDialogPresenter(
+        [this](QWidget*, const tixo::chatroom::RoomDialog& d, std::function<void(int)> a) {
           dialogs.append(d);
           a(dialogAnswer);
         });
@@ -44,7 +44,7 @@ class SettingsPage : public ChatRoomTest {
                       [](const RecordedRequest&) { return FakeAnswer::json("[{\"result\":\"success\"}]"); });
   }
   void TearDown() override {
-    chatroom::setRoomDialogPresenter({});
+    tixo::chatroom::setRoomDialogPresenter({});
     tixo::platform::setPicturePicker(nullptr);
     page.reset();
     ChatRoomTest::TearDown();
@@ -66,7 +66,7 @@ class SettingsPage : public ChatRoomTest {
     return tixo::parseJson(field(formOf(r.body), QStringLiteral("roominfo")).toStdString());
   }
 
-  QList<chatroom::RoomDialog> dialogs;
+  QList<tixo::chatroom::RoomDialog> dialogs;
   int dialogAnswer = 1;
   std::unique_ptr<ChatInterfaceSettingPage> page;
 };
@@ -236,8 +236,8 @@ TEST_F(SettingsPage, ThePageRendersAtThreeWidths) {
     SCOPED_TRACE(width);
     // The picture strip holds the fourteen pictures, the document strip the
     // two documents; the page itself fits the window.
-    chatroom::MediaStrip* pictures = p.strip(chatroom::StripKind::images);
-    chatroom::MediaStrip* documents = p.strip(chatroom::StripKind::documents);
+    tixo::chatroom::MediaStrip* pictures = p.strip(tixo::chatroom::StripKind::images);
+    tixo::chatroom::MediaStrip* documents = p.strip(tixo::chatroom::StripKind::documents);
     ASSERT_TRUE(pictures);
     ASSERT_TRUE(documents);
     EXPECT_TRUE(pictures->isVisible());

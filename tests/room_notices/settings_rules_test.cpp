@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace chatroom::settings;
+using namespace tixo::chatroom::settings;
 
 User me() {
   User u(User::Init{.groupCode = QStringLiteral("G1"), .userCode = QStringLiteral("7")});

@@ -55,9 +55,9 @@ QString textOf(const Json& map, const char* key) {
 
 QString syncPool(const QString& usercode) {
   std::string error;
-  model_chat_message::UpdateChatMessagePoolOptions login;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("notice walk: login");
-  if (!runStep(model_chat_message::updateChatMessagePool(usercode, login), &error))
+  if (!runStep(tixo::models::model_chat_message::updateChatMessagePool(usercode, login), &error))
     return QString::fromStdString(error);
   return QString();
 }
@@ -188,7 +188,7 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
 
   // The settings page over a navigator that shows its screens.
   tixo::profile::installProfileScreens();
-  chatroom::installRoomPages();
+  tixo::chatroom::installRoomPages();
   QStackedWidget stack;
   stack.resize(390, 844);
   tixo::shell::StackNavigator nav(&stack);
@@ -196,12 +196,12 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
   // A screen that opens as the navigator's placeholder fails the walk.
   const tixo::test::FailOnPlaceholder failOnPlaceholder;
   stack.show();
-  chatroom::SettingsPageArgs args;
+  tixo::chatroom::SettingsPageArgs args;
   args.chatData = chat;
   *args.images = room_->imageAttachments();
   *args.videos = room_->videoAttachments();
   *args.documents = room_->documentAttachments();
-  chatroom::ChatInterfaceSettingPage page(args);
+  tixo::chatroom::ChatInterfaceSettingPage page(args);
   page.resize(390, 844);
   ASSERT_TRUE(page.canEditRoom());
 
@@ -217,9 +217,10 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
   EXPECT_FALSE(page.isEditMode());
   // The title the room list shows.
   EXPECT_EQ(chat->getRoomInfo()->displayRoomName, QStringLiteral("2학년 3반 (체험학습)"));
-  EXPECT_EQ(get_roomtitle_helper::getRoomTitle(*chat->getRoomInfo(),
-                                               get_roomtitle_helper::getAndsetRoomTitle(chat->getRoomInfo())),
-            QStringLiteral("2학년 3반 (체험학습)"));
+  EXPECT_EQ(
+      tixo::domain::get_roomtitle_helper::getRoomTitle(
+          *chat->getRoomInfo(), tixo::domain::get_roomtitle_helper::getAndsetRoomTitle(chat->getRoomInfo())),
+      QStringLiteral("2학년 3반 (체험학습)"));
   HttpHelper helper;
   const auto rooms = runStep(helper.getRoomGroup(school), &error);
   ASSERT_TRUE(rooms) << error;
@@ -232,14 +233,14 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
 
   // The demo video from the room's video strip, in the viewer's player.
   ASSERT_FALSE(args.videos->isEmpty()) << "the class room's video is not among its loaded messages";
-  chatroom::MediaStripArgs strip;
-  strip.kind = chatroom::StripKind::videos;
+  tixo::chatroom::MediaStripArgs strip;
+  strip.kind = tixo::chatroom::StripKind::videos;
   strip.items = args.videos;
-  strip.onOpenMedia = [](const chatroom::MediaItems& items, const QString& msgcode) {
-    chatroom::openMediaViewer(items, 0, msgcode);
+  strip.onOpenMedia = [](const tixo::chatroom::MediaItems& items, const QString& msgcode) {
+    tixo::chatroom::openMediaViewer(items, 0, msgcode);
   };
   strip.desktop = false;  // the in-app player; desktops hand the file to their own player
-  chatroom::MediaStrip videos(strip);
+  tixo::chatroom::MediaStrip videos(strip);
   videos.tapTile(0);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return nav.current().name == QLatin1String("MediaViewer"); }));
   auto* viewer = qobject_cast<MediaViewer*>(nav.currentWidget());

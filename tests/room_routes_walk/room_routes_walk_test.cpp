@@ -126,13 +126,13 @@ class RoomRoutesWalk : public ::testing::Test {
   }
 
   // Opens the class room from the public rooms and waits for its messages.
-  chatroom::VekoChatInterface* openClassRoom() {
+  tixo::chatroom::VekoChatInterface* openClassRoom() {
     const tixo::test::walk::RoomRow row = tixo::test::walk::waitForRoomRow(*nav_, kClassRoom, kBound);
     if (row.row < 0 || !tixo::test::walk::openRoomRow(*nav_, row, kBound)) return nullptr;
     return waitForRoom();
   }
-  chatroom::VekoChatInterface* waitForRoom() {
-    auto* room = top<chatroom::VekoChatInterface>();
+  tixo::chatroom::VekoChatInterface* waitForRoom() {
+    auto* room = top<tixo::chatroom::VekoChatInterface>();
     if (!room) return nullptr;
     VekoChatInterfaceState* state = room->state();
     const bool loaded = tixo::test::waitUntil(
@@ -167,21 +167,23 @@ class RoomRoutesWalk : public ::testing::Test {
 
   // The row of the first message (newest first) the test accepts; -1 when
   // there is none.
-  static int rowOf(chatroom::VekoChatInterface* room, const std::function<bool(const ChatMessage&)>& wanted) {
+  static int rowOf(tixo::chatroom::VekoChatInterface* room,
+                   const std::function<bool(const ChatMessage&)>& wanted) {
     const ChatMessageList& messages = room->state()->messages();
     for (int i = 0; i < int(messages.size()); ++i)
       if (messages.at(i) && wanted(*messages.at(i))) return i;
     return -1;
   }
-  static const bubble::Element* elementWith(const bubble::BubbleLayout& layout, bubble::Action action) {
-    for (const bubble::Element& e : layout.elements)
+  static const tixo::bubble::Element* elementWith(const tixo::bubble::BubbleLayout& layout,
+                                                  tixo::bubble::Action action) {
+    for (const tixo::bubble::Element& e : layout.elements)
       if (e.action == action) return &e;
     return nullptr;
   }
   // Taps the element of the message's bubble that runs the action, scrolled
   // into view first.
-  static bool tap(chatroom::VekoChatInterface* room, const ChatMessagePtr& message, bubble::Action action,
-                  std::optional<bubble::ElementKind> kind = std::nullopt) {
+  static bool tap(tixo::chatroom::VekoChatInterface* room, const ChatMessagePtr& message,
+                  tixo::bubble::Action action, std::optional<tixo::bubble::ElementKind> kind = std::nullopt) {
     return tixo::test::walk::tapBubble(room, message->code, action, kind);
   }
 
@@ -200,7 +202,7 @@ class RoomRoutesWalk : public ::testing::Test {
 
 TEST_F(RoomRoutesWalk, APictureOpensTheViewerAndAMembersPictureOrTheHeaderTheirProfile) {
   ASSERT_NO_FATAL_FAILURE(startAsStudent("TixoForDesktop"));
-  chatroom::VekoChatInterface* room = openClassRoom();
+  tixo::chatroom::VekoChatInterface* room = openClassRoom();
   ASSERT_NE(room, nullptr) << stack();
 
   // The teacher's picture bubble: the viewer over the room's pictures, at
@@ -215,14 +217,14 @@ TEST_F(RoomRoutesWalk, APictureOpensTheViewerAndAMembersPictureOrTheHeaderTheirP
       << "no picture message in the class room";
   const int pictureRow = rowOf(room, [](const ChatMessage& m) { return m.message == kPictureText; });
   const ChatMessagePtr picture = room->state()->messages().at(pictureRow);
-  ASSERT_EQ(room->list()->layoutOf(pictureRow).kind, bubble::ContentKind::image);
-  ASSERT_TRUE(tap(room, picture, bubble::Action::openMedia, bubble::ElementKind::picture));
+  ASSERT_EQ(room->list()->layoutOf(pictureRow).kind, tixo::bubble::ContentKind::image);
+  ASSERT_TRUE(tap(room, picture, tixo::bubble::Action::openMedia, tixo::bubble::ElementKind::picture));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("MediaViewer"); }, kBound)) << stack();
   auto* viewer = top<MediaViewer>();
   ASSERT_NE(viewer, nullptr) << "the viewer is a placeholder";
   EXPECT_TRUE(viewer->chatMode());
   const tixo::Json& shown = viewer->items()->at(viewer->currentIndex());
-  EXPECT_EQ(media_viewer_rules::itemText(shown, "msgcode"), picture->code);
+  EXPECT_EQ(tixo::profile::media_viewer_rules::itemText(shown, "msgcode"), picture->code);
   EXPECT_GE(viewer->items()->size(), 3) << "the room's pictures, not only this message's";
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] {
@@ -241,10 +243,10 @@ TEST_F(RoomRoutesWalk, APictureOpensTheViewerAndAMembersPictureOrTheHeaderTheirP
     const ChatMessagePtr& m = room->state()->messages().at(i);
     if (!m || m->usercode == me->userCode || m->usercode == QLatin1String("0")) continue;
     ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(room->list(), i));
-    if (elementWith(room->list()->layoutOf(i), bubble::Action::profile)) theirs = m;
+    if (elementWith(room->list()->layoutOf(i), tixo::bubble::Action::profile)) theirs = m;
   }
   ASSERT_NE(theirs, nullptr) << "no member's picture in the class room";
-  ASSERT_TRUE(tap(room, theirs, bubble::Action::profile));
+  ASSERT_TRUE(tap(room, theirs, tixo::bubble::Action::profile));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoProfileView"); }, kBound)) << stack();
   auto* profile = top<VekoProfileView>();
   ASSERT_NE(profile, nullptr) << "the profile is a placeholder";
@@ -283,7 +285,7 @@ TEST_F(RoomRoutesWalk, APictureOpensTheViewerAndAMembersPictureOrTheHeaderTheirP
       kBound))
       << "no one-to-one room among the personal rooms";
   ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, {personal, pairRow}, kBound));
-  chatroom::VekoChatInterface* pair = waitForRoom();
+  tixo::chatroom::VekoChatInterface* pair = waitForRoom();
   ASSERT_NE(pair, nullptr);
   const RoomMainPtr pairRoom = pair->state()->room();
   QString partner;
@@ -303,7 +305,7 @@ TEST_F(RoomRoutesWalk, APictureOpensTheViewerAndAMembersPictureOrTheHeaderTheirP
 
 TEST_F(RoomRoutesWalk, TheFullViewOfALongMessageOpensTheArticleSheet) {
   ASSERT_NO_FATAL_FAILURE(startAsStudent("TixoForDesktop"));
-  chatroom::VekoChatInterface* room = openClassRoom();
+  tixo::chatroom::VekoChatInterface* room = openClassRoom();
   ASSERT_NE(room, nullptr) << stack();
 
   // She writes thirty lines (Shift+Enter between them) and sends them with
@@ -311,7 +313,7 @@ TEST_F(RoomRoutesWalk, TheFullViewOfALongMessageOpensTheArticleSheet) {
   QStringList lines;
   for (int i = 1; i <= 30; ++i) lines << QStringLiteral("%1번째 줄: 현장학습 준비물 확인").arg(i);
   const QString text = lines.join(u'\n');
-  chatroom::ChatInputField* field = room->inputBar()->field();
+  tixo::chatroom::ChatInputField* field = room->inputBar()->field();
   field->setFocus();
   for (int i = 0; i < lines.size(); ++i) {
     if (i > 0) QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
@@ -337,14 +339,14 @@ TEST_F(RoomRoutesWalk, TheFullViewOfALongMessageOpensTheArticleSheet) {
   ASSERT_GE(row, 0);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return room->list()->layoutOf(row).isExceedMaxLines; }, kBound));
   saveWidths(QStringLiteral("long_message"));
-  ASSERT_TRUE(tap(room, sent, bubble::Action::fullView));
+  ASSERT_TRUE(tap(room, sent, tixo::bubble::Action::fullView));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoBottomSheet"); }, kBound)) << stack();
   auto* sheet = top<VekoBottomSheet>();
   ASSERT_NE(sheet, nullptr) << "the sheet is a placeholder";
   EXPECT_FALSE(sheet->closesOnDrag()) << "on the desktop a drag does not close the article";
-  auto* article = qobject_cast<chatroom::VekoArticleView*>(sheet->page());
+  auto* article = qobject_cast<tixo::chatroom::VekoArticleView*>(sheet->page());
   ASSERT_NE(article, nullptr);
-  EXPECT_EQ(article->args().type, chatroom::Articletype::message);
+  EXPECT_EQ(article->args().type, tixo::chatroom::Articletype::message);
   EXPECT_TRUE(article->args().text.startsWith(text));
   ASSERT_NE(article->args().author, nullptr);
   EXPECT_EQ(article->args().author->userCode, VEKO_INTERFACE_INSTANCE().userinfo->userCode);
@@ -357,7 +359,7 @@ TEST_F(RoomRoutesWalk, TheFullViewOfALongMessageOpensTheArticleSheet) {
 TEST_F(RoomRoutesWalk, OnAPhoneTheClassVideosCardOpensThePlayerWhichPlays) {
   qputenv("TIXO_PLATFORM", "android");
   ASSERT_NO_FATAL_FAILURE(startAsStudent("TixoForMobile"));
-  chatroom::VekoChatInterface* room = openClassRoom();
+  tixo::chatroom::VekoChatInterface* room = openClassRoom();
   ASSERT_NE(room, nullptr) << stack();
 
   int row = -1;
@@ -370,14 +372,15 @@ TEST_F(RoomRoutesWalk, OnAPhoneTheClassVideosCardOpensThePlayerWhichPlays) {
       << "no video in the class room";
   const ChatMessagePtr video = room->state()->messages().at(row);
   EXPECT_EQ(video->message, kVideoText);
-  ASSERT_TRUE(tap(room, video, bubble::Action::fileOpen));
+  ASSERT_TRUE(tap(room, video, tixo::bubble::Action::fileOpen));
   // The card downloads the video, then the viewer opens at it with the
   // player as its page.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("MediaViewer"); }, kPlayBound)) << stack();
   auto* viewer = top<MediaViewer>();
   ASSERT_NE(viewer, nullptr) << "the viewer is a placeholder";
-  EXPECT_EQ(media_viewer_rules::itemText(viewer->items()->at(viewer->currentIndex()), "msgcode"),
-            video->code);
+  EXPECT_EQ(
+      tixo::profile::media_viewer_rules::itemText(viewer->items()->at(viewer->currentIndex()), "msgcode"),
+      video->code);
   ASSERT_NE(viewer->videoPage(), nullptr);
   EXPECT_FALSE(viewer->videoPage()->hasTopBar());
   ASSERT_TRUE(tixo::test::waitUntil(
@@ -395,7 +398,7 @@ TEST_F(RoomRoutesWalk, OnAPhoneTheClassVideosCardOpensThePlayerWhichPlays) {
 // invitation once the room knows her; the picker's "확인" invites.
 TEST_F(RoomRoutesWalk, TheTeacherInvitesAGuardianFromTheHeader) {
   ASSERT_NO_FATAL_FAILURE(startAs("TixoForDesktop", kTeacherEmail));
-  chatroom::VekoChatInterface* room = openClassRoom();
+  tixo::chatroom::VekoChatInterface* room = openClassRoom();
   ASSERT_NE(room, nullptr) << stack();
   QToolButton* invite = nullptr;
   ASSERT_TRUE(tixo::test::waitUntil(
@@ -429,7 +432,7 @@ TEST_F(RoomRoutesWalk, TheTeacherInvitesAGuardianFromTheHeader) {
   QTest::mouseClick(confirm, Qt::LeftButton);
 
   // The room has the member and announces the invitation.
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<chatroom::VekoChatInterface>() == room; }, kBound))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return top<tixo::chatroom::VekoChatInterface>() == room; }, kBound))
       << stack();
   const QString announced = QStringLiteral(" 님을 초대했습니다.");
   ASSERT_TRUE(tixo::test::waitUntil(

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace get_roomtitle_helper {
+namespace tixo::domain::get_roomtitle_helper {
 namespace {
 
 // A many-member title: the named member and the count of all the others.
@@ -49,18 +49,18 @@ class RoomTitles : public ::testing::Test {
       pool.insert(code, makeUser(code, name));
     }
     setMe(QStringLiteral("34"));
-    model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) {
+    models::model_hooks::setPickUserFromPool([this](const QString& group, const QString& code, bool) {
       if (auto it = pool.constFind(code); it != pool.constEnd()) return *it;
-      return model_hooks::placeholderUser(group, code);
+      return models::model_hooks::placeholderUser(group, code);
     });
   }
   void TearDown() override {
-    model_hooks::setPickUserFromPool({});
-    model_hooks::setLoggedInUser({});
+    models::model_hooks::setPickUserFromPool({});
+    models::model_hooks::setLoggedInUser({});
   }
   void setMe(const QString& code) {
     UserPtr me = pool.value(code);
-    model_hooks::setLoggedInUser([me] { return me; });
+    models::model_hooks::setLoggedInUser([me] { return me; });
   }
   RoomMainPtr room(const QString& type, const QString& privateType, const QStringList& codes) {
     auto r = std::make_shared<RoomMain>();
@@ -99,10 +99,10 @@ TEST_F(RoomTitles, PersonalRoomsAreNamedAfterTheOtherParty) {
     SCOPED_TRACE(c.what);
     auto r = room("2", c.privateType, c.codes);
     const RoomTitle got = getAndsetRoomTitle(r);
-    const QString title =
-        c.titleOf.isEmpty()
-            ? c.title
-            : getUserNameFromInfomation(model_hooks::pickUserFromPool(QStringLiteral("12"), c.titleOf, true));
+    const QString title = c.titleOf.isEmpty()
+                              ? c.title
+                              : getUserNameFromInfomation(models::model_hooks::pickUserFromPool(
+                                    QStringLiteral("12"), c.titleOf, true));
     EXPECT_EQ(got.titleName, title);
     EXPECT_EQ(r->roomName, title);
     EXPECT_EQ(r->memberNameText, title);
@@ -128,11 +128,11 @@ TEST_F(RoomTitles, TheSelfRoomNamesThePoolsRecordOfTheSignedInUser) {
   auto pooledMe = makeUser(QStringLiteral("34"), QStringLiteral("나 (3학년 담임)"));
   pool.insert(QStringLiteral("34"), pooledMe);
   QList<bool> withRetired;
-  model_hooks::setPickUserFromPool(
+  models::model_hooks::setPickUserFromPool(
       [this, &withRetired](const QString& group, const QString& code, bool retired) {
         if (code == QLatin1String("34")) withRetired << retired;
         if (auto it = pool.constFind(code); it != pool.constEnd()) return *it;
-        return model_hooks::placeholderUser(group, code);
+        return models::model_hooks::placeholderUser(group, code);
       });
   auto r = room("2", "1", {"34"});
   EXPECT_EQ(getAndsetRoomTitle(r).titleName, QStringLiteral("(본인) 나 (3학년 담임)"));
@@ -292,4 +292,4 @@ TEST(RoomTitleMap, KeepsItsKeysInOrder) {
 }
 
 }  // namespace
-}  // namespace get_roomtitle_helper
+}  // namespace tixo::domain::get_roomtitle_helper

@@ -23,7 +23,8 @@ TEST_F(Wrappers, InvitationsKeepOnlyResultCodeZeroWhetherNumberOrText) {
   server.setAnswer("/getinvitationsforuser",
                    FakeAnswer::json(R"([{"resultcode":0,"n":1},{"resultcode":"0","n":2},)"
                                     R"({"resultcode":"1","n":3},{"n":4}])"));
-  auto got = run(model_invitecode::getInvitationsForUser(QStringLiteral("12"), QStringLiteral("34")));
+  auto got =
+      run(tixo::models::model_invitecode::getInvitationsForUser(QStringLiteral("12"), QStringLiteral("34")));
   ASSERT_TRUE(got->value) << got->error.value_or("");
   ASSERT_EQ(got->value->size(), 2);
   EXPECT_EQ(got->value->at(0)["n"], 1);
@@ -32,13 +33,15 @@ TEST_F(Wrappers, InvitationsKeepOnlyResultCodeZeroWhetherNumberOrText) {
 
 TEST_F(Wrappers, FailedCallsAnswerEmptyLists) {
   server.setDefaultAnswer(FakeAnswer::json(R"({"error":"x"})", 500));
-  auto a = run(model_invitecode::getInvitationsForUser(QStringLiteral("12"), QStringLiteral("34")));
-  auto b = run(model_invitecode::setInviteCodeList2(QStringLiteral(R"([{"groupcode":"12"}])")));
-  auto c = run(model_invitecode::setInviteCodeForRelationUser(QStringLiteral(R"([{"groupcode":"12"}])")));
-  auto d = run(
-      model_group::getTeacherTimetables(QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("2026")));
-  auto e = run(
-      model_group::getMealArticles(QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("20261227")));
+  auto a =
+      run(tixo::models::model_invitecode::getInvitationsForUser(QStringLiteral("12"), QStringLiteral("34")));
+  auto b = run(tixo::models::model_invitecode::setInviteCodeList2(QStringLiteral(R"([{"groupcode":"12"}])")));
+  auto c = run(tixo::models::model_invitecode::setInviteCodeForRelationUser(
+      QStringLiteral(R"([{"groupcode":"12"}])")));
+  auto d = run(tixo::models::model_group::getTeacherTimetables(QStringLiteral("34"), QStringLiteral("12"),
+                                                               QStringLiteral("2026")));
+  auto e = run(tixo::models::model_group::getMealArticles(QStringLiteral("34"), QStringLiteral("12"),
+                                                          QStringLiteral("20261227")));
   ASSERT_TRUE(a->value && b->value && c->value && d->value && e->value);
   EXPECT_TRUE(a->value->isEmpty());
   EXPECT_TRUE(b->value->isEmpty());
@@ -50,7 +53,7 @@ TEST_F(Wrappers, FailedCallsAnswerEmptyLists) {
 TEST_F(Wrappers, InviteCodesSendTheJsonTextAndAnswerTheCreatedCodes) {
   server.setDefaultAnswer(FakeAnswer::json(R"([{"groupcode":"12","invitecode":"AB12CD"}])"));
   const QString body = QStringLiteral(R"([{"groupcode":"12","usertype":"2"}])");
-  auto got = run(model_invitecode::setInviteCodeList2(body));
+  auto got = run(tixo::models::model_invitecode::setInviteCodeList2(body));
   ASSERT_TRUE(got->value) << got->error.value_or("");
   ASSERT_EQ(got->value->size(), 1);
   ASSERT_GE(server.requestCount(), 1);
@@ -59,18 +62,18 @@ TEST_F(Wrappers, InviteCodesSendTheJsonTextAndAnswerTheCreatedCodes) {
 
 TEST_F(Wrappers, TeacherTimetablesPassTheAnswerOn) {
   server.setDefaultAnswer(FakeAnswer::json(R"([{"context":"{\"teacher\":\"34\"}"}])"));
-  auto got = run(
-      model_group::getTeacherTimetables(QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("2026")));
+  auto got = run(tixo::models::model_group::getTeacherTimetables(QStringLiteral("34"), QStringLiteral("12"),
+                                                                 QStringLiteral("2026")));
   ASSERT_TRUE(got->value) << got->error.value_or("");
   ASSERT_EQ(got->value->size(), 1);
   EXPECT_EQ(got->value->at(0)["teacher"], "34");
 }
 
 TEST(GroupSearchLists, StartEmptyAndAreShared) {
-  EXPECT_TRUE(model_group::groupListSearchTemp().isEmpty());
-  EXPECT_TRUE(model_group::groupListSearch().isEmpty());
-  EXPECT_NE(&model_group::groupListSearchTemp(), &model_group::groupListSearch());
-  EXPECT_EQ(&model_group::groupListSearch(), &model_group::groupListSearch());
+  EXPECT_TRUE(tixo::models::model_group::groupListSearchTemp().isEmpty());
+  EXPECT_TRUE(tixo::models::model_group::groupListSearch().isEmpty());
+  EXPECT_NE(&tixo::models::model_group::groupListSearchTemp(), &tixo::models::model_group::groupListSearch());
+  EXPECT_EQ(&tixo::models::model_group::groupListSearch(), &tixo::models::model_group::groupListSearch());
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(CalendarTest, LinksCarryTheUtcTimesAndEncodeTheirValues) {
 }
 
 TEST_F(CalendarTest, SafeFileNames) {
-  using schedule_calendar::_safeFileName;
+  using tixo::schedule::schedule_calendar::_safeFileName;
   EXPECT_EQ(_safeFileName(QStringLiteral("회의: 3/5 (금)")), QStringLiteral("회의 35 금"));
   EXPECT_EQ(_safeFileName(QStringLiteral("?!/\\:*")), QStringLiteral("schedule"));
   EXPECT_EQ(_safeFileName(QStringLiteral("../../etc/passwd")), QStringLiteral("etcpasswd"));

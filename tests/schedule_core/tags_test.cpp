@@ -9,7 +9,7 @@ namespace schedule_core_test {
 namespace {
 
 using namespace std::chrono_literals;
-using schedule_tags::ScheduleTag;
+using tixo::models::schedule_tags::ScheduleTag;
 
 struct TagCase {
   const char* what;
@@ -26,7 +26,7 @@ ScheduleTag tag(const char* text, QRgb color) {
 class TagsTest : public ClockTest {};
 
 TEST_F(TagsTest, TagFollowsTheScheduleAndTheClock) {
-  using namespace schedule_tags;
+  using namespace tixo::models::schedule_tags;
   const tixo::DateTime ten = local(2025, 3, 14, 10);
   const TagCase cases[] = {
       {"ended 5 days 23 hours ago", ten, local(2025, 3, 8, 9), local(2025, 3, 8, 11),
@@ -84,17 +84,20 @@ TEST_F(TagsTest, EnglishTagsAndSubtitlesAreEnglishThroughout) {
   tixo::app_locale::set(tixo::AppLocale::fromName(u"en_US"));
   setNow(local(2025, 3, 14, 10));
   VekoSchedulePtr s = schedule(local(2025, 3, 14, 9), local(2025, 3, 14, 11, 20));
-  EXPECT_EQ(schedule_tags::buildScheduleTag(*s)->text, QStringLiteral("🕒 Ongoing 1 hr 20 min left"));
-  EXPECT_EQ(schedule_tags::countdownText(2h + 5min, true), QStringLiteral("in 2 hr 5 min"));
-  EXPECT_EQ(schedule_tags::formatRelativeDuration(24h + 3h + 5min), QStringLiteral("1 day 3 hr 5 min ago"));
-  EXPECT_EQ(schedule_tags::formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15, 30))),
+  EXPECT_EQ(tixo::models::schedule_tags::buildScheduleTag(*s)->text,
+            QStringLiteral("🕒 Ongoing 1 hr 20 min left"));
+  EXPECT_EQ(tixo::models::schedule_tags::countdownText(2h + 5min, true), QStringLiteral("in 2 hr 5 min"));
+  EXPECT_EQ(tixo::models::schedule_tags::formatRelativeDuration(24h + 3h + 5min),
+            QStringLiteral("1 day 3 hr 5 min ago"));
+  EXPECT_EQ(tixo::models::schedule_tags::formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15, 30))),
             QStringLiteral("Mar 14 3:30 PM"));
-  EXPECT_EQ(schedule_tags::formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15), local(2025, 3, 14, 16))),
+  EXPECT_EQ(tixo::models::schedule_tags::formatScheduleSubtitle(
+                *schedule(local(2025, 3, 14, 15), local(2025, 3, 14, 16))),
             QStringLiteral("Mar 14 3 PM ~ Mar 14 4 PM"));
 }
 
 TEST_F(TagsTest, RelativeDurations) {
-  using schedule_tags::formatRelativeDuration;
+  using tixo::models::schedule_tags::formatRelativeDuration;
   EXPECT_EQ(formatRelativeDuration(59s), QStringLiteral("방금 전"));
   EXPECT_EQ(formatRelativeDuration(24h + 3h + 5min), QStringLiteral("1일 3시간 5분 전"));
   EXPECT_EQ(formatRelativeDuration(2h), QStringLiteral("2시간 전"));
@@ -103,7 +106,7 @@ TEST_F(TagsTest, RelativeDurations) {
 
 TEST_F(TagsTest, SubtitlesShowTheYearOnlyOutsideTheCurrentOne) {
   setNow(local(2025, 3, 1));
-  using schedule_tags::formatScheduleSubtitle;
+  using tixo::models::schedule_tags::formatScheduleSubtitle;
   EXPECT_EQ(formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15, 30))),
             QStringLiteral("3월 14일 오후 3시 30분"));
   EXPECT_EQ(formatScheduleSubtitle(*schedule(local(2025, 3, 14, 15), local(2025, 3, 14, 16))),

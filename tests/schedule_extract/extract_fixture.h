@@ -117,7 +117,7 @@ class ExtractTest : public ::testing::Test {
     ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
     me = std::make_shared<User>(User::Init{.groupCode = QStringLiteral("3"), .userCode = kMe});
     holder().userinfo = me;
-    model_hooks::setLoggedInUser([m = me] { return m; });
+    tixo::models::model_hooks::setLoggedInUser([m = me] { return m; });
     SCHEDULE_INTERFACE_INSTANCE().install();
 
     window = std::make_unique<QWidget>();
@@ -126,11 +126,11 @@ class ExtractTest : public ::testing::Test {
     stack->setGeometry(window->rect());
     nav = std::make_unique<tixo::shell::StackNavigator>(stack);
     tixo::shell::setNavigator(nav.get());
-    schedule_screens::installScheduleScreens();
+    tixo::schedule::schedule_screens::installScheduleScreens();
     nav->push(tixo::test::screenNamed(QStringLiteral("ExtractTestRoom")));
     bubble = new QWidget(stack->currentWidget());
     holder().chatInterfaceKey.attach(&room);
-    schedule_extraction::clearShownNotices();
+    tixo::schedule::schedule_extraction::clearShownNotices();
     window->show();
   }
 
@@ -139,7 +139,7 @@ class ExtractTest : public ::testing::Test {
     tixo::shell::setNavigator(nullptr);
     nav.reset();
     window.reset();
-    model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setLoggedInUser({});
     tixo::platform::setSecureStore(nullptr);
     qunsetenv("TIXO_CHAT_COMPLETIONS_URL");
     qunsetenv("TIXO_PLATFORM");
@@ -147,17 +147,18 @@ class ExtractTest : public ::testing::Test {
 
   static VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
 
-  schedule_extraction::BubbleLink link() {
-    return schedule_extraction::BubbleLink{bubble, [this] { ++rebuilds; }};
+  tixo::schedule::schedule_extraction::BubbleLink link() {
+    return tixo::schedule::schedule_extraction::BubbleLink{bubble, [this] { ++rebuilds; }};
   }
 
   // Runs an extraction to its end (the list it opens is closed when asked).
-  void extract(const ChatMessagePtr& m,
-               schedule_extraction::Trigger trigger = schedule_extraction::Trigger::menu) {
+  void extract(const ChatMessagePtr& m, tixo::schedule::schedule_extraction::Trigger trigger =
+                                            tixo::schedule::schedule_extraction::Trigger::menu) {
     done = false;
-    auto run = [](ChatMessagePtr msg, schedule_extraction::Trigger t, schedule_extraction::BubbleLink l,
-                  bool* flag) -> QCoro::Task<> {
-      auto extracting = schedule_extraction::extractSchedules(std::move(msg), t, std::move(l));
+    auto run = [](ChatMessagePtr msg, tixo::schedule::schedule_extraction::Trigger t,
+                  tixo::schedule::schedule_extraction::BubbleLink l, bool* flag) -> QCoro::Task<> {
+      auto extracting =
+          tixo::schedule::schedule_extraction::extractSchedules(std::move(msg), t, std::move(l));
       co_await extracting;
       *flag = true;
     };

@@ -24,20 +24,23 @@ QString keptSchedules() {
 }
 
 TEST(SchedulePrompt, MatchesTheStoredTextByteForByte) {
-  EXPECT_EQ(schedule_prompt::buildSchedulePrompt(QStringLiteral("2025-03-01T10:00:00.000"),
-                                                 QStringLiteral("3월 5일 오후 2시 회의"), QString()),
-            goldenText(QStringLiteral("prompt_text.txt")));
-  EXPECT_EQ(schedule_prompt::buildSchedulePrompt(QStringLiteral("2025-03-01T10:00:00.000"),
-                                                 QStringLiteral("가정통신문 안내 3월 12일 학부모 총회"),
-                                                 QStringLiteral("3월 12일 학부모 총회\n장소: 강당")),
-            goldenText(QStringLiteral("prompt_with_contexts.txt")));
+  EXPECT_EQ(
+      tixo::foundation::schedule_prompt::buildSchedulePrompt(
+          QStringLiteral("2025-03-01T10:00:00.000"), QStringLiteral("3월 5일 오후 2시 회의"), QString()),
+      goldenText(QStringLiteral("prompt_text.txt")));
+  EXPECT_EQ(
+      tixo::foundation::schedule_prompt::buildSchedulePrompt(
+          QStringLiteral("2025-03-01T10:00:00.000"), QStringLiteral("가정통신문 안내 3월 12일 학부모 총회"),
+          QStringLiteral("3월 12일 학부모 총회\n장소: 강당")),
+      goldenText(QStringLiteral("prompt_with_contexts.txt")));
 }
 
 TEST_F(ExtractTest, TextMessageGoesToTheTextModelAndOneEventIsKept) {
   http.setAnswer(kCompletions, completion(kOneEvent));
   ChatMessagePtr m = message();
   extract(m);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return topNames().last() == tixo::schedule::schedule_screens::kListScreen; }));
 
   const Json body = lastCompletionBody(http);
   EXPECT_EQ(body["model"], "gpt-4o-mini");
@@ -83,7 +86,7 @@ TEST_F(ExtractTest, TextMessageGoesToTheTextModelAndOneEventIsKept) {
   EXPECT_FALSE(m->isProcessing);
   EXPECT_GE(room.refreshes, 1);
   EXPECT_GE(rebuilds, 2);  // the spinner, then the count
-  EXPECT_TRUE(schedule_extraction::shownNotices().isEmpty());
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::shownNotices().isEmpty());
 }
 
 TEST_F(ExtractTest, PictureMessageGoesToTheImageModelWithAnImageItem) {
@@ -105,8 +108,8 @@ TEST_F(ExtractTest, PictureMessageGoesToTheImageModelWithAnImageItem) {
   EXPECT_TRUE(http.requestsTo("/webextract").isEmpty());  // pictures never read linked pages
 
   // {"events":[]} is an empty list: the user is told, the hint goes.
-  EXPECT_EQ(schedule_extraction::shownNotices(),
-            QStringList{QString::fromUtf16(schedule_extraction::kNoScheduleText)});
+  EXPECT_EQ(tixo::schedule::schedule_extraction::shownNotices(),
+            QStringList{QString::fromUtf16(tixo::schedule::schedule_extraction::kNoScheduleText)});
   EXPECT_EQ(m->hasSchedule, std::optional<bool>(false));
   EXPECT_TRUE(m->extras().vekoSchedule.isEmpty());
   EXPECT_FALSE(m->isProcessing);
@@ -153,7 +156,7 @@ TEST_F(ExtractTest, AnswersThatHoldNoUsableListStoreNothingAndSayNothing) {
     EXPECT_FALSE(m->isProcessing);
     EXPECT_EQ(m->hasSchedule, std::optional<bool>(true));  // the menu's start set it
   }
-  EXPECT_TRUE(schedule_extraction::shownNotices().isEmpty());
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::shownNotices().isEmpty());
   EXPECT_EQ(topNames().last(), QStringLiteral("ExtractTestRoom"));
 }
 
@@ -163,9 +166,9 @@ TEST_F(ExtractTest, AFailedRequestIsNeverReadAsAnAnswer) {
   http.setAnswer(kCompletions,
                  FakeAnswer::json(R"({"error": {"message": "overloaded", "details": []}})", 503));
   ChatMessagePtr m = message();
-  extract(m, schedule_extraction::Trigger::marker);
+  extract(m, tixo::schedule::schedule_extraction::Trigger::marker);
   ASSERT_TRUE(waitDone());
-  EXPECT_TRUE(schedule_extraction::shownNotices().isEmpty());
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::shownNotices().isEmpty());
   EXPECT_TRUE(m->extras().vekoSchedule.isEmpty());
   EXPECT_FALSE(m->hasSchedule.has_value());  // the marker's tap leaves the hint alone
   EXPECT_FALSE(m->isProcessing);
@@ -173,7 +176,7 @@ TEST_F(ExtractTest, AFailedRequestIsNeverReadAsAnAnswer) {
 
 TEST_F(ExtractTest, TheKeyGoesOnlyIntoTheHeaderAndIsMaskedInFailures) {
   const QString key = QStringLiteral("sk-test-0123456789");
-  ASSERT_TRUE(QCoro::waitFor(openai_service::storeApiKey(key)));
+  ASSERT_TRUE(QCoro::waitFor(tixo::state::openai_service::storeApiKey(key)));
   http.setAnswer(
       kCompletions,
       FakeAnswer::json(R"({"error": {"message": "Incorrect API key provided: sk-test-0123456789."}})", 401));
@@ -209,7 +212,7 @@ TEST_F(ExtractTest, NoAnswerWithin120SecondsEndsQuietly) {
   ASSERT_TRUE(waitDone());
   EXPECT_FALSE(m->isProcessing);
   EXPECT_TRUE(m->extras().vekoSchedule.isEmpty());
-  EXPECT_TRUE(schedule_extraction::shownNotices().isEmpty());
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::shownNotices().isEmpty());
   // The abandoned call still ends, at the client's own bound.
   clock_.advance(OpenAIService::kRequestTimeout);
   tixo::test::spinEventLoop();
@@ -221,10 +224,10 @@ TEST_F(ExtractTest, AMessageWithSchedulesOpensItsListAtOnce) {
   kept->title = QStringLiteral("이미 찾은 일정");
   kept->start = local(2025, 3, 5, 14);
   kept->userCode = kMe;
-  schedule_screens::writeUnsavedSchedules(kRoom, m->code, {kept});
+  tixo::schedule::schedule_screens::writeUnsavedSchedules(kRoom, m->code, {kept});
   extract(m);
   ASSERT_TRUE(waitDone());  // not awaited
-  EXPECT_EQ(topNames().last(), schedule_screens::kListScreen);
+  EXPECT_EQ(topNames().last(), tixo::schedule::schedule_screens::kListScreen);
   EXPECT_TRUE(http.requestsTo(kCompletions).isEmpty());
   EXPECT_FALSE(m->isProcessing);
   EXPECT_EQ(m->hasSchedule, std::optional<bool>(true));
@@ -245,9 +248,9 @@ TEST_F(ExtractTest, NothingToSendOpensTheNoticeDialog) {
 TEST_F(ExtractTest, TheProcessingFlagAndAGoneBubbleStopEverything) {
   ChatMessagePtr m = message();
   m->isProcessing = true;
-  extract(m, schedule_extraction::Trigger::marker);
+  extract(m, tixo::schedule::schedule_extraction::Trigger::marker);
   ASSERT_TRUE(waitDone());
-  extract(m, schedule_extraction::Trigger::menu);
+  extract(m, tixo::schedule::schedule_extraction::Trigger::menu);
   ASSERT_TRUE(waitDone());
   m->isProcessing = false;
   delete bubble.data();
@@ -263,7 +266,7 @@ TEST_F(ExtractTest, WithoutAnOpenRoomTheFlagsStillChange) {
   ChatMessagePtr m = message();
   extract(m);
   ASSERT_TRUE(waitDone());
-  EXPECT_TRUE(schedule_extraction::shownNotices().isEmpty());  // no room, no snack bar
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::shownNotices().isEmpty());  // no room, no snack bar
   EXPECT_EQ(m->hasSchedule, std::optional<bool>(false));
   http.setAnswer(kCompletions, completion(kOneEvent));
   extract(m);
@@ -273,35 +276,35 @@ TEST_F(ExtractTest, WithoutAnOpenRoomTheFlagsStillChange) {
 }
 
 TEST_F(ExtractTest, TheNoticeIsATopSnackBarOnTheDesktopForOneSecond) {
-  schedule_extraction::pop_ne_schedule_events(bubble);
+  tixo::schedule::schedule_extraction::pop_ne_schedule_events(bubble);
   auto* bar = window->findChild<QLabel*>(QStringLiteral("schedule_top_snack_bar"));
   ASSERT_TRUE(bar);
-  EXPECT_EQ(bar->text(), QString::fromUtf16(schedule_extraction::kNoScheduleText));
+  EXPECT_EQ(bar->text(), QString::fromUtf16(tixo::schedule::schedule_extraction::kNoScheduleText));
   EXPECT_EQ(bar->x(), 20);
   EXPECT_EQ(bar->width(), window->width() - 40);
   EXPECT_EQ(bar->geometry().bottom() + 1, 120);
   clock_.advance(1s);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("schedule_top_snack_bar")));
-  schedule_extraction::pop_ne_schedule_events(nullptr);  // no room screen: nothing
-  EXPECT_EQ(schedule_extraction::shownNotices().size(), 1);
+  tixo::schedule::schedule_extraction::pop_ne_schedule_events(nullptr);  // no room screen: nothing
+  EXPECT_EQ(tixo::schedule::schedule_extraction::shownNotices().size(), 1);
 }
 
 TEST_F(ExtractTest, TheRequestsPieces) {
   // A zone-less sending time is UTC.
   ChatMessagePtr m = message();
   m->setUtctime(QStringLiteral("2025-03-01 01:00:00"));
-  EXPECT_EQ(schedule_extraction::writingTime(*m), QStringLiteral("2025-03-01T10:00:00.000"));
-  EXPECT_EQ(schedule_extraction::attachmentKind(*m), QStringLiteral("text"));
-  EXPECT_TRUE(schedule_extraction::requestAddresses(*m).isEmpty());
+  EXPECT_EQ(tixo::schedule::schedule_extraction::writingTime(*m), QStringLiteral("2025-03-01T10:00:00.000"));
+  EXPECT_EQ(tixo::schedule::schedule_extraction::attachmentKind(*m), QStringLiteral("text"));
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::requestAddresses(*m).isEmpty());
   m->editExtras().linkdatas.push_back(Json{{"url", "https://a.example/1"}});
   m->editExtras().linkdatas.push_back(Json{{"url", "https://a.example/2"}});
-  EXPECT_EQ(schedule_extraction::attachmentKind(*m), QStringLiteral("text_link"));
-  EXPECT_EQ(schedule_extraction::requestAddresses(*m),
+  EXPECT_EQ(tixo::schedule::schedule_extraction::attachmentKind(*m), QStringLiteral("text_link"));
+  EXPECT_EQ(tixo::schedule::schedule_extraction::requestAddresses(*m),
             (QStringList{QStringLiteral("https://a.example/1"), QStringLiteral("https://a.example/2")}));
   m->editExtras().attachedImages.push_back(Json{{"filename", "x.png"}});
-  EXPECT_EQ(schedule_extraction::attachmentKind(*m), QStringLiteral("image_url"));
-  EXPECT_EQ(schedule_extraction::requestAddresses(*m),
+  EXPECT_EQ(tixo::schedule::schedule_extraction::attachmentKind(*m), QStringLiteral("image_url"));
+  EXPECT_EQ(tixo::schedule::schedule_extraction::requestAddresses(*m),
             QStringList{QStringLiteral("https://127.0.0.1/images/chat/x.png")});
 
   // Past: every schedule's end, or start without one, is over.
@@ -311,24 +314,28 @@ TEST_F(ExtractTest, TheRequestsPieces) {
     s->end = end;
     return s;
   };
-  EXPECT_FALSE(schedule_extraction::isPastSchedule({}));
-  EXPECT_TRUE(schedule_extraction::isPastSchedule({at(local(2025, 2, 28, 9), std::nullopt)}));
-  EXPECT_FALSE(schedule_extraction::isPastSchedule({at(local(2025, 2, 28, 9), local(2025, 3, 2, 9))}));
-  EXPECT_FALSE(schedule_extraction::isPastSchedule(
+  EXPECT_FALSE(tixo::schedule::schedule_extraction::isPastSchedule({}));
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::isPastSchedule({at(local(2025, 2, 28, 9), std::nullopt)}));
+  EXPECT_FALSE(
+      tixo::schedule::schedule_extraction::isPastSchedule({at(local(2025, 2, 28, 9), local(2025, 3, 2, 9))}));
+  EXPECT_FALSE(tixo::schedule::schedule_extraction::isPastSchedule(
       {at(local(2025, 2, 28, 9), std::nullopt), at(local(2025, 3, 1, 11), std::nullopt)}));
 }
 
 TEST_F(ExtractTest, TheBubblesStartFindsADateInAnOwnMessage) {
   ChatMessagePtr own = message();
-  const auto state = schedule_extraction::startState(*own, *schedule_extraction::sharedParser(), false);
+  const auto state = tixo::schedule::schedule_extraction::startState(
+      *own, *tixo::schedule::schedule_extraction::sharedParser(), false);
   EXPECT_EQ(own->hasSchedule, std::optional<bool>(true));
   EXPECT_EQ(state.foundSchedules.size(), 1);
   EXPECT_FALSE(state.isPastSchedule);
   ChatMessagePtr question = message(QStringLiteral("3월 5일 오후 2시에 회의할까요?"));
-  schedule_extraction::startState(*question, *schedule_extraction::sharedParser(), false);
+  tixo::schedule::schedule_extraction::startState(
+      *question, *tixo::schedule::schedule_extraction::sharedParser(), false);
   EXPECT_FALSE(question->hasSchedule.has_value());  // questions do not count in plain texts
   ChatMessagePtr others = message(QStringLiteral("3월 5일 오후 2시 회의"), QStringLiteral("8"));
-  schedule_extraction::startState(*others, *schedule_extraction::sharedParser(), false);
+  tixo::schedule::schedule_extraction::startState(
+      *others, *tixo::schedule::schedule_extraction::sharedParser(), false);
   EXPECT_FALSE(others->hasSchedule.has_value());
 }
 

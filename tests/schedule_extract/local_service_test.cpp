@@ -119,15 +119,17 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
   m->roomcode = roomWithMe();
   ASSERT_FALSE(m->roomcode.isEmpty());
   // The bubble's start finds the date in the own text and shows the hint.
-  schedule_extraction::startState(*m, *schedule_extraction::sharedParser(), false);
+  tixo::schedule::schedule_extraction::startState(*m, *tixo::schedule::schedule_extraction::sharedParser(),
+                                                  false);
   ASSERT_EQ(m->hasSchedule, std::optional<bool>(true));
-  ASSERT_TRUE(schedule_marker::placementOf(*m, true, false).hintMarker);
+  ASSERT_TRUE(tixo::schedule::schedule_marker::placementOf(*m, true, false).hintMarker);
   auto* marker = new ScheduleMarker(bubble);
   marker->bind(m, bubble);
   marker->show();
-  EXPECT_EQ(marker->face().kind, schedule_marker::FaceKind::none);
+  EXPECT_EQ(marker->face().kind, tixo::schedule::schedule_marker::FaceKind::none);
   QTest::mouseClick(marker, Qt::LeftButton, {}, marker->rect().center());
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return topNames().last() == tixo::schedule::schedule_screens::kListScreen; }));
 
   auto* list = qobject_cast<VekoScheduleListScreen*>(nav->currentWidget());
   ASSERT_TRUE(list);
@@ -156,7 +158,7 @@ TEST_F(StandIn, TheWalkFromASentTextToASavedSchedule) {
   EXPECT_EQ(stored[0]->originCode, m->roomcode.toLongLong());
   closeTop();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !m->isProcessing; }));
-  EXPECT_EQ(marker->face().kind, schedule_marker::FaceKind::count);
+  EXPECT_EQ(marker->face().kind, tixo::schedule::schedule_marker::FaceKind::count);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 namespace schedule_extract_test {
 namespace {
 
-using schedule_marker::Face;
-using schedule_marker::FaceKind;
+using tixo::schedule::schedule_marker::Face;
+using tixo::schedule::schedule_marker::FaceKind;
 
 VekoSchedulePtr scheduleAt(tixo::DateTime start) {
   auto s = std::make_shared<VekoSchedule>();
@@ -30,48 +30,49 @@ VekoSchedulePtr scheduleAt(tixo::DateTime start) {
 
 TEST_F(ExtractTest, TheFaceFollowsTheMessage) {
   ChatMessagePtr m = message();
-  EXPECT_EQ(schedule_marker::faceOf(*m), (Face{FaceKind::none, 0, false}));
+  EXPECT_EQ(tixo::schedule::schedule_marker::faceOf(*m), (Face{FaceKind::none, 0, false}));
   m->editExtras().vekoSchedule = {scheduleAt(local(2025, 3, 5, 14)), scheduleAt(local(2025, 3, 6, 9))};
-  EXPECT_EQ(schedule_marker::faceOf(*m), (Face{FaceKind::count, 2, false}));
+  EXPECT_EQ(tixo::schedule::schedule_marker::faceOf(*m), (Face{FaceKind::count, 2, false}));
   m->isProcessing = true;
-  EXPECT_EQ(schedule_marker::faceOf(*m).kind, FaceKind::processing);
+  EXPECT_EQ(tixo::schedule::schedule_marker::faceOf(*m).kind, FaceKind::processing);
   m->isProcessing = false;
   // Pale once every schedule is over.
   m->editExtras().vekoSchedule = {scheduleAt(local(2025, 2, 27, 9)), scheduleAt(local(2025, 2, 28, 9))};
-  EXPECT_EQ(schedule_marker::faceOf(*m), (Face{FaceKind::count, 2, true}));
+  EXPECT_EQ(tixo::schedule::schedule_marker::faceOf(*m), (Face{FaceKind::count, 2, true}));
 
   // Sizes: circles of radius 11 and 10 and the pill, each with its border.
-  EXPECT_EQ(schedule_marker::sizeOf(Face{FaceKind::processing}), QSize(24, 24));
-  EXPECT_EQ(schedule_marker::sizeOf(Face{FaceKind::none}), QSize(22, 22));
-  const QSize pill = schedule_marker::sizeOf(Face{FaceKind::count, 3});
+  EXPECT_EQ(tixo::schedule::schedule_marker::sizeOf(Face{FaceKind::processing}), QSize(24, 24));
+  EXPECT_EQ(tixo::schedule::schedule_marker::sizeOf(Face{FaceKind::none}), QSize(22, 22));
+  const QSize pill = tixo::schedule::schedule_marker::sizeOf(Face{FaceKind::count, 3});
   EXPECT_EQ(pill.height(), 25);
   EXPECT_GT(pill.width(), 2 * 8 + 13 + 2);
-  EXPECT_LT(schedule_marker::sizeOf(Face{FaceKind::count, 3}).width(),
-            schedule_marker::sizeOf(Face{FaceKind::count, 13}).width());
-  EXPECT_EQ(schedule_marker::countText(3), QStringLiteral(" 3"));
+  EXPECT_LT(tixo::schedule::schedule_marker::sizeOf(Face{FaceKind::count, 3}).width(),
+            tixo::schedule::schedule_marker::sizeOf(Face{FaceKind::count, 13}).width());
+  EXPECT_EQ(tixo::schedule::schedule_marker::countText(3), QStringLiteral(" 3"));
 }
 
 TEST_F(ExtractTest, WhereTheBubbleShowsTheMarker) {
   ChatMessagePtr m = message();
-  schedule_marker::Placement p = schedule_marker::placementOf(*m, true, false);
+  tixo::schedule::schedule_marker::Placement p =
+      tixo::schedule::schedule_marker::placementOf(*m, true, false);
   EXPECT_FALSE(p.hintMarker);
   EXPECT_FALSE(p.countMarker);
   m->hasSchedule = true;
-  p = schedule_marker::placementOf(*m, true, false);
+  p = tixo::schedule::schedule_marker::placementOf(*m, true, false);
   EXPECT_TRUE(p.hintMarker);
   EXPECT_EQ(p.hintRight, 11);
   EXPECT_EQ(p.hintBottom, 3);
   EXPECT_EQ(p.bubbleRightPadding, 14);
-  EXPECT_EQ(schedule_marker::placementOf(*m, false, false).hintRight, 3);
+  EXPECT_EQ(tixo::schedule::schedule_marker::placementOf(*m, false, false).hintRight, 3);
   m->editExtras().vekoSchedule = {scheduleAt(local(2025, 3, 5, 14))};
-  p = schedule_marker::placementOf(*m, false, false);
+  p = tixo::schedule::schedule_marker::placementOf(*m, false, false);
   EXPECT_FALSE(p.hintMarker);
   EXPECT_TRUE(p.countMarker);
   EXPECT_EQ(p.countTopGap, 5);
   EXPECT_EQ(p.countLeadingSpace, 5);
   EXPECT_EQ(p.countTrailingSpace, 0);
-  EXPECT_EQ(schedule_marker::placementOf(*m, false, true).countLeadingSpace, 0);
-  EXPECT_EQ(schedule_marker::placementOf(*m, true, false).countTrailingSpace, 8);
+  EXPECT_EQ(tixo::schedule::schedule_marker::placementOf(*m, false, true).countLeadingSpace, 0);
+  EXPECT_EQ(tixo::schedule::schedule_marker::placementOf(*m, true, false).countTrailingSpace, 8);
 }
 
 TEST_F(ExtractTest, ATapTurnsTheCheckIntoTheSpinnerAndThenTheCount) {
@@ -96,7 +97,8 @@ TEST_F(ExtractTest, ATapTurnsTheCheckIntoTheSpinnerAndThenTheCount) {
   clock_.advance(80ms);
   EXPECT_EQ(marker->spinnerStep(), 1);  // it turns on the project clock
   http.releaseHeld();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return topNames().last() == tixo::schedule::schedule_screens::kListScreen; }));
   closeTop();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !m->isProcessing; }));
   tixo::test::spinEventLoop();
@@ -111,10 +113,11 @@ QWidget* bubbleRow(const ChatMessagePtr& m, bool own, QWidget* parent) {
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(12, 6, 12, 6);
   column->setSpacing(0);
-  const schedule_marker::Placement place = schedule_marker::placementOf(*m, own, false);
+  const tixo::schedule::schedule_marker::Placement place =
+      tixo::schedule::schedule_marker::placementOf(*m, own, false);
   auto* box = new QLabel(m->message, row);
   box->setWordWrap(true);
-  box->setFont(lib_veko_ui::vekoFont(15));
+  box->setFont(tixo::widgets::lib_veko_ui::vekoFont(15));
   box->setContentsMargins(10, 7, 10 + place.bubbleRightPadding, 7);
   const int width = std::min(268, box->sizeHint().width());
   box->setFixedSize(width, box->heightForWidth(width));

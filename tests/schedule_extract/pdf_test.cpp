@@ -23,7 +23,7 @@ QByteArray writePdf(const QList<QStringList>& pages) {
   QPdfWriter writer(&out);
   writer.setResolution(72);
   QPainter painter(&writer);
-  painter.setFont(lib_veko_ui::vekoFont(14));
+  painter.setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   for (qsizetype p = 0; p < pages.size(); ++p) {
     if (p > 0) writer.newPage();
     int y = 80;
@@ -59,7 +59,7 @@ const QList<QStringList> kLetter = {
 };
 
 // Pages whose reading fails from `failAt` on.
-class FailingPages : public schedule_pdf::PdfPages {
+class FailingPages : public tixo::schedule::schedule_pdf::PdfPages {
  public:
   FailingPages(QList<QStringList> pages, int failAt) : pages_(std::move(pages)), failAt_(failAt) {}
   int pageCount() const override { return int(pages_.size()); }
@@ -76,14 +76,16 @@ class FailingPages : public schedule_pdf::PdfPages {
 };
 
 std::optional<bool> check(const QByteArray& bytes) {
-  return QCoro::waitFor(schedule_pdf::quickPdfScheduleChecker(
-      bytes, local(2025, 3, 1, 10), *schedule_extraction::sharedParser(), QStringLiteral("101")));
+  return QCoro::waitFor(tixo::schedule::schedule_pdf::quickPdfScheduleChecker(
+      bytes, local(2025, 3, 1, 10), *tixo::schedule::schedule_extraction::sharedParser(),
+      QStringLiteral("101")));
 }
 
 TEST_F(ExtractTest, ThePreCheckFindsADateOnTheLastPageAndNoneInEmptyDocuments) {
   // The clock stands before 12 March.
   const QByteArray letter = writePdf(kLetter);
-  const std::unique_ptr<schedule_pdf::PdfPages> pages = schedule_pdf::openPdf(letter);
+  const std::unique_ptr<tixo::schedule::schedule_pdf::PdfPages> pages =
+      tixo::schedule::schedule_pdf::openPdf(letter);
   ASSERT_EQ(pages->pageCount(), 3);
   EXPECT_EQ(check(letter), std::optional<bool>(true));
   // A date already gone by the message's time is none.
@@ -97,27 +99,28 @@ TEST_F(ExtractTest, ThePreCheckFindsADateOnTheLastPageAndNoneInEmptyDocuments) {
 }
 
 TEST_F(ExtractTest, PageTextsAndAPageThatCannotBeRead) {
-  const QStringList texts = schedule_pdf::quickExtractTextFromPDFByteData(writePdf(kLetter));
+  const QStringList texts = tixo::schedule::schedule_pdf::quickExtractTextFromPDFByteData(writePdf(kLetter));
   ASSERT_EQ(texts.size(), 3);
   EXPECT_TRUE(texts[2].contains(QStringLiteral("3월 12일 오후 3시 학부모 총회\n")));
   EXPECT_TRUE(texts[0].endsWith(QLatin1Char('\n')));
-  EXPECT_TRUE(schedule_pdf::quickExtractTextFromPDFByteData(zeroPagePdf()).isEmpty());
-  EXPECT_THROW(schedule_pdf::quickExtractTextFromPDFByteData("junk"), schedule_pdf::PdfOpenError);
+  EXPECT_TRUE(tixo::schedule::schedule_pdf::quickExtractTextFromPDFByteData(zeroPagePdf()).isEmpty());
+  EXPECT_THROW(tixo::schedule::schedule_pdf::quickExtractTextFromPDFByteData("junk"),
+               tixo::schedule::schedule_pdf::PdfOpenError);
 
   // The reader keeps the pages before a failing one; the pre-check stops
   // with no hit there.
   FailingPages third(kLetter, 2);
-  EXPECT_EQ(schedule_pdf::pageTexts(third).size(), 2);
+  EXPECT_EQ(tixo::schedule::schedule_pdf::pageTexts(third).size(), 2);
   FailingPages again(kLetter, 2);
-  const schedule_pdf::PreCheck scan =
-      schedule_pdf::scanForSchedule(again, *schedule_extraction::sharedParser(), local(2025, 3, 1, 10));
+  const tixo::schedule::schedule_pdf::PreCheck scan = tixo::schedule::schedule_pdf::scanForSchedule(
+      again, *tixo::schedule::schedule_extraction::sharedParser(), local(2025, 3, 1, 10));
   EXPECT_FALSE(scan.hasSchedule);
   EXPECT_EQ(scan.pageCount, 3);
   // The first hit ends the scan.
   FailingPages early({{QStringLiteral("3월 12일 오후 3시")}, {QStringLiteral("x")}}, 5);
-  EXPECT_TRUE(
-      schedule_pdf::scanForSchedule(early, *schedule_extraction::sharedParser(), local(2025, 3, 1, 10))
-          .hasSchedule);
+  EXPECT_TRUE(tixo::schedule::schedule_pdf::scanForSchedule(
+                  early, *tixo::schedule::schedule_extraction::sharedParser(), local(2025, 3, 1, 10))
+                  .hasSchedule);
   EXPECT_EQ(early.reads, 1);
 }
 
@@ -131,14 +134,14 @@ TEST_F(ExtractTest, TheBubblesPreCheckReadsTheLocalCopyOfAnOwnPdf) {
   ChatMessagePtr m = message(QStringLiteral("가정통신문입니다"));
   m->editExtras().attachedDocuments.push_back(Json{{"infomation", Json{{"extension", "pdf"}}}});
   m->editExtras().cachedFilePath = path;
-  EXPECT_EQ(schedule_extraction::pdfForPreCheck(*m), std::optional<QString>(path));
-  QCoro::waitFor(schedule_extraction::runPdfPreCheck(m, nullptr));
+  EXPECT_EQ(tixo::schedule::schedule_extraction::pdfForPreCheck(*m), std::optional<QString>(path));
+  QCoro::waitFor(tixo::schedule::schedule_extraction::runPdfPreCheck(m, nullptr));
   EXPECT_EQ(m->hasSchedule, std::optional<bool>(true));
-  EXPECT_FALSE(schedule_extraction::pdfForPreCheck(*m));  // decided already
+  EXPECT_FALSE(tixo::schedule::schedule_extraction::pdfForPreCheck(*m));  // decided already
   ChatMessagePtr others = message(QStringLiteral("가정통신문입니다"), QStringLiteral("8"));
   others->editExtras().attachedDocuments.push_back(Json{{"infomation", Json{{"extension", "pdf"}}}});
   others->editExtras().cachedFilePath = path;
-  EXPECT_FALSE(schedule_extraction::pdfForPreCheck(*others));
+  EXPECT_FALSE(tixo::schedule::schedule_extraction::pdfForPreCheck(*others));
 }
 
 TEST_F(ExtractTest, APdfMessageKeepsItsTextWhileItsPagesFeedTheRequest) {
@@ -158,7 +161,8 @@ TEST_F(ExtractTest, APdfMessageKeepsItsTextWhileItsPagesFeedTheRequest) {
                         .toStdString()},
            {"infomation", Json{{"extension", "PDF"}, {"filename", "letter.pdf"}}}});
   extract(m);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return topNames().last() == schedule_screens::kListScreen; }));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return topNames().last() == tixo::schedule::schedule_screens::kListScreen; }));
 
   EXPECT_EQ(m->message, own);
   const QString prompt = QString::fromStdString(
@@ -169,7 +173,7 @@ TEST_F(ExtractTest, APdfMessageKeepsItsTextWhileItsPagesFeedTheRequest) {
       << prompt.left(400).toStdString();
   ASSERT_EQ(m->extras().vekoSchedule.size(), 1);
   // Its range points into the PDF's text, which the list shows.
-  const std::optional<QString> source = schedule_extraction::sourceTextOf(kRoom, m->code);
+  const std::optional<QString> source = tixo::schedule::schedule_extraction::sourceTextOf(kRoom, m->code);
   ASSERT_TRUE(source);
   ASSERT_TRUE(m->extras().vekoSchedule[0]->textRange);
   const VekoSchedule::TextRange range = *m->extras().vekoSchedule[0]->textRange;
@@ -195,7 +199,7 @@ TEST_F(ExtractTest, APdfWithoutAnyTextEndsSilently) {
   EXPECT_TRUE(http.requestsTo(kCompletions).isEmpty());
   EXPECT_EQ(m->hasSchedule, std::optional<bool>(false));
   EXPECT_FALSE(m->isProcessing);
-  EXPECT_TRUE(schedule_extraction::shownNotices().isEmpty());
+  EXPECT_TRUE(tixo::schedule::schedule_extraction::shownNotices().isEmpty());
   EXPECT_EQ(m->message, QStringLiteral("빈 문서"));
 }
 

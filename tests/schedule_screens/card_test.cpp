@@ -3,9 +3,12 @@
 
 #include "models/model_group.h"
 #include "schedule/schedule_item_card.h"
+#include "schedule/schedule_notice.h"
 #include "schedule/schedule_option_dialog.h"
 #include "screens_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +24,7 @@ class Card : public ScreensTest {
                                                        QString(), false, false)};
   }
   void TearDown() override {
-    if (QDialog* d = schedule_dialogs::currentOptionDialog()) d->reject();
+    if (QDialog* d = tixo::schedule::schedule_dialogs::currentOptionDialog()) d->reject();
     holder().userGroups.clear();
     ScreensTest::TearDown();
   }
@@ -105,16 +108,59 @@ TEST_F(Card, OnTheDesktopATapDoesNothingAndARightClickOpensTheSheet) {
   QTest::mouseClick(c.get(), Qt::LeftButton, {}, QPoint(60, 30));
   tixo::test::spinEventLoop();
   EXPECT_EQ(selections, 0);
-  EXPECT_FALSE(schedule_dialogs::currentOptionDialog());
+  EXPECT_FALSE(tixo::schedule::schedule_dialogs::currentOptionDialog());
   QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(60, 30), c->mapToGlobal(QPoint(60, 30)));
   QCoreApplication::sendEvent(c.get(), &right);
-  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
-  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
   EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("option_cancel")));
   // "내용 공유하기": the share text goes to the system (the clipboard here).
   sheet->findChild<QPushButton*>(QStringLiteral("option_1"))->click();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !launcher.shared.isEmpty(); }));
   EXPECT_EQ(launcher.shared.first(), QStringLiteral("회의\n\n날짜: 3월 16일 오전 9시"));
+}
+
+// The sheet reads in the user's language, and an entry does what it is for
+// whatever it reads: "copy the place" copies and says so in that language.
+TEST_F(Card, TheSheetAndItsNoticeSpeakTheUsersLanguage) {
+  struct Case {
+    const char* language;
+    QStringList shown;
+    QString notice;
+  };
+  const Case cases[] = {
+      {"ko", {"장소 복사하기", "지도에서 보기"}, QStringLiteral("도서관 장소를 복사했습니다.")},
+      {"en", {"Copy Place", "Show on Map"}, QStringLiteral("Copied the place: 도서관")},
+  };
+  for (const Case& c : cases) {
+    tixo::app_locale::set(tixo::AppLocale{QString::fromLatin1(c.language), QString()});
+    tixo::schedule::schedule_notice::clearShown();
+    VekoSchedulePtr s = schedule(local(2025, 3, 16, 9));
+    s->parentCode.reset();
+    s->location = QStringLiteral("도서관");
+    auto shown = card(s);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(60, 30), shown->mapToGlobal(QPoint(60, 30)));
+    QCoreApplication::sendEvent(shown.get(), &right);
+    ASSERT_TRUE(tixo::test::waitUntil(
+        [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+    QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
+    QStringList texts;
+    for (int i = 0; i < c.shown.size(); ++i) {
+      auto* option = sheet->findChild<QPushButton*>(QStringLiteral("option_%1").arg(i));
+      ASSERT_NE(option, nullptr) << c.language << " " << i;
+      texts << option->text();
+    }
+    EXPECT_EQ(texts, c.shown) << c.language;
+    sheet->findChild<QPushButton*>(QStringLiteral("option_0"))->click();
+    ASSERT_TRUE(tixo::test::waitUntil([] {
+      return !tixo::schedule::schedule_notice::shownTexts().isEmpty();
+    })) << c.language;
+    EXPECT_EQ(tixo::schedule::schedule_notice::shownTexts(), QStringList{c.notice}) << c.language;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("도서관")) << c.language;
+    ASSERT_TRUE(tixo::test::waitUntil(
+        [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() == nullptr; }));
+  }
 }
 
 TEST_F(Card, OnPhonesATapSelects) {
@@ -130,7 +176,7 @@ TEST_F(Card, OnPhonesATapSelects) {
 
 TEST_F(Card, GoingToTheMessageInItsOpenRoom) {
   FakeOpenRoom openRoom(kRoom);
-  schedule_room::hooks().openRoom = [&] { return &openRoom; };
+  tixo::schedule::schedule_room::hooks().openRoom = [&] { return &openRoom; };
   int closed = 0;
   VekoScheduleItem::Options o;
   o.closeHost = [&] { ++closed; };

@@ -9,13 +9,13 @@
 namespace schedule_screens_test {
 namespace {
 
-using namespace schedule_edit_rules;
+using namespace tixo::schedule::schedule_edit_rules;
 
 class EditScreen : public ScreensTest {
  protected:
   // Opens the editor for the schedule through the navigator.
   std::shared_ptr<tixo::api::test::Pending<std::optional<VekoSchedulePtr>>> open(VekoSchedulePtr s) {
-    auto pending = tixo::api::test::start(schedule_screens::editSchedule(std::move(s)));
+    auto pending = tixo::api::test::start(tixo::schedule::schedule_screens::editSchedule(std::move(s)));
     tixo::test::spinEventLoop();
     return pending;
   }
@@ -175,11 +175,11 @@ TEST_F(EditScreen, FailedSaveKeepsThePageAndAnnouncesNothing) {
 
 TEST_F(EditScreen, StoredScheduleIsUpdatedAndTheOpenRoomSendsTheTask) {
   FakeOpenRoom openRoom(kRoom);
-  schedule_room::hooks().openRoom = [&] { return &openRoom; };
+  tixo::schedule::schedule_room::hooks().openRoom = [&] { return &openRoom; };
   http.setResponder("/updateschedule", [](const RecordedRequest& r) { return storedAnswer(r, 31); });
   VekoSchedulePtr s = schedule(local(2025, 3, 15, 9), local(2025, 3, 15, 10), QStringLiteral("회의"), 31);
-  schedule_edit::pickers().pickTime = [](QWidget*, int,
-                                         int) -> QCoro::Task<std::optional<std::pair<int, int>>> {
+  tixo::schedule::schedule_edit::pickers().pickTime =
+      [](QWidget*, int, int) -> QCoro::Task<std::optional<std::pair<int, int>>> {
     co_return std::pair<int, int>{16, 30};
   };
   auto pending = open(s);

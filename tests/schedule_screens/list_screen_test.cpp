@@ -17,11 +17,11 @@ class ListScreen : public ScreensTest {
  protected:
   // The screen shown through the navigator, as the chat bubble opens it.
   VekoScheduleListScreen* open(QList<VekoSchedulePtr> schedules, ChatMessagePtr m = message()) {
-    schedule_screens::openScheduleListOfMessage(std::move(m), std::move(schedules));
+    tixo::schedule::schedule_screens::openScheduleListOfMessage(std::move(m), std::move(schedules));
     return top<VekoScheduleListScreen>();
   }
   static QStringList kept() {
-    return titlesOf(schedule_screens::readUnsavedSchedules(kRoom, QStringLiteral("101")));
+    return titlesOf(tixo::schedule::schedule_screens::readUnsavedSchedules(kRoom, QStringLiteral("101")));
   }
 };
 
@@ -162,7 +162,7 @@ TEST_F(ListScreen, ARefusedDeletionBringsTheEntryBack) {
   QCoro::waitFor(screen->deleteAt(0));
   EXPECT_FALSE(kept->isDeleted);
   EXPECT_EQ(titlesOf(screen->messageSchedules()), QStringList{"회의"});
-  EXPECT_EQ(schedule_notice::shownTexts(),
+  EXPECT_EQ(tixo::schedule::schedule_notice::shownTexts(),
             QStringList{QStringLiteral("일정을 삭제하지 못했습니다. 잠시 후 다시 시도해 주세요.")});
   ASSERT_TRUE(tixo::test::socketMarkerArrives(tcp));
   EXPECT_TRUE(socketTasks().isEmpty());

@@ -13,8 +13,8 @@
 namespace schedule_screens_test {
 namespace {
 
-using calendar_utils::EventDay;
-using calendar_utils::EventMap;
+using tixo::schedule::calendar_utils::EventDay;
+using tixo::schedule::calendar_utils::EventMap;
 
 // A callback that records the days and, while `hold` is set, waits for the
 // test to let it finish.
@@ -36,7 +36,8 @@ class MonthPicker : public ScreensTest {
  protected:
   // Opens the picker in a sheet over the window; the sheet's end lands in
   // `closed`.
-  TableEventsCalendar* open(tixo::DateTime focused, calendar_utils::EventMapPtr events = nullptr) {
+  TableEventsCalendar* open(tixo::DateTime focused,
+                            tixo::schedule::calendar_utils::EventMapPtr events = nullptr) {
     recorder = std::make_shared<Recorder>();
     closed = tixo::api::test::start(
         wrap(showTableEventsCalendar(window.get(), focused, std::move(events),
@@ -61,13 +62,13 @@ class MonthPicker : public ScreensTest {
 };
 
 TEST(CalendarUtils, DayKeysAndHash) {
-  EXPECT_EQ(calendar_utils::getHashCode(local(2025, 3, 14)), 14032025);
+  EXPECT_EQ(tixo::schedule::calendar_utils::getHashCode(local(2025, 3, 14)), 14032025);
   EventMap events;
   events[EventDay(local(2025, 3, 14))].append(Event(QStringLiteral("101")));
   // The calendar asks with 00:00 UTC of the day: the same key.
-  EXPECT_EQ(calendar_utils::eventsOf(&events, *tixo::DateTime::utc(2025, 3, 14)).size(), 1);
-  EXPECT_TRUE(calendar_utils::eventsOf(&events, local(2025, 3, 15)).isEmpty());
-  EXPECT_TRUE(calendar_utils::eventsOf(nullptr, local(2025, 3, 14)).isEmpty());
+  EXPECT_EQ(tixo::schedule::calendar_utils::eventsOf(&events, *tixo::DateTime::utc(2025, 3, 14)).size(), 1);
+  EXPECT_TRUE(tixo::schedule::calendar_utils::eventsOf(&events, local(2025, 3, 15)).isEmpty());
+  EXPECT_TRUE(tixo::schedule::calendar_utils::eventsOf(nullptr, local(2025, 3, 14)).isEmpty());
 }
 
 TEST_F(MonthPicker, ATapReportsThatDayAtUtcMidnightAndCloses) {

@@ -1,10 +1,12 @@
 // The all-schedules screen: its sections around now, chips and buttons, the
 // focus rules, the minute redraw and the refresh.
 
+#include "foundation/labels.h"
 #include "schedule/schedule_item_card.h"
 #include "schedule/schedule_list_all_screen.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include "screens_fixture.h"
@@ -12,7 +14,7 @@
 namespace schedule_screens_test {
 namespace {
 
-using namespace schedule_overview;
+using namespace tixo::schedule::schedule_overview;
 
 class Overview : public ScreensTest {
  protected:
@@ -65,6 +67,29 @@ TEST_F(Overview, EmptyListsShowTheEmptyState) {
   EXPECT_EQ(screen->chipLabels(), QStringList{"전체"});
 }
 
+// A tapped chip acts by what it is, in any language: in English the last
+// chip reads "Clear", a tap turns every section off and it then reads "All".
+TEST_F(Overview, TheChipsActByWhatTheyAreInEveryLanguage) {
+  for (const char* language : {"en", "ko"}) {
+    tixo::app_locale::set(tixo::AppLocale{QString::fromLatin1(language), QString()});
+    auto screen = make({}, {});
+    const QString off = getLocalizedLabel(QStringLiteral("schedule_chips_off"));
+    ASSERT_EQ(screen->chipLabels(), QStringList{off}) << language;
+    QPushButton* chip = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>(QStringLiteral("schedule_chip")))
+      if (b->property("chipLabel").toString() == off) chip = b;
+    ASSERT_NE(chip, nullptr) << language;
+    chip->click();
+    EXPECT_FALSE(screen->showToday() || screen->showUpcoming() || screen->showEndingSoon()) << language;
+    EXPECT_EQ(screen->chipLabels(), QStringList{getLocalizedLabel(QStringLiteral("schedule_chips_on"))})
+        << language;
+  }
+  EXPECT_EQ(getLocalizedLabel(QStringLiteral("schedule_chips_off")), QStringLiteral("해제"));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QString()});
+  EXPECT_EQ(getLocalizedLabel(QStringLiteral("schedule_chips_off")), QStringLiteral("Clear"));
+  tixo::app_locale::set(tixo::AppLocale::fromName(u"ko_KR"));
+}
+
 TEST_F(Overview, FloatingButtonByRowsAndSelection) {
   QList<VekoSchedulePtr> five;
   for (int i = 0; i < 5; ++i)
@@ -77,7 +102,7 @@ TEST_F(Overview, FloatingButtonByRowsAndSelection) {
   auto more = make(six, six);
   EXPECT_EQ(more->floatingButton(), QStringLiteral("focus"));
   more->_toggleSelection(2);
-  EXPECT_EQ(more->floatingButton(), QStringLiteral("캘린더에 등록"));
+  EXPECT_EQ(more->floatingButton(), QStringLiteral("register"));
   QCoro::waitFor(more->_registerSelectedSchedules());
   ASSERT_EQ(launcher.openedFiles.size(), 1);
   EXPECT_TRUE(launcher.openedContents[0].contains("DTSTART:20250318T000000Z"));

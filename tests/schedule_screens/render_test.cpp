@@ -11,6 +11,7 @@
 #include "schedule/table_events_calendar.h"
 #include "screens_fixture.h"
 #include "support/screen_check.h"
+#include "support/screen_language.h"
 #include "support/screens.h"
 
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace schedule_screens_test {
 namespace {
@@ -83,7 +86,7 @@ TEST_F(Render, EditScreens) {
   for (int width : kWidths) {
     sizeTo(width);
     VekoSchedulePtr fresh = schedule(local(2025, 3, 14, 10), std::nullopt, QString(), std::nullopt);
-    tixo::detach(schedule_screens::editSchedule(fresh), QStringLiteral("edit"));
+    tixo::detach(tixo::schedule::schedule_screens::editSchedule(fresh), QStringLiteral("edit"));
     tixo::test::spinEventLoop();
     ASSERT_TRUE(top<VekooScheduleEditScreen>());
     saveScreen(window.get(), QStringLiteral("schedule_edit_new_%1").arg(width));
@@ -92,7 +95,7 @@ TEST_F(Render, EditScreens) {
     tixo::test::spinEventLoop();
 
     VekoSchedulePtr stored = sample().first();
-    tixo::detach(schedule_screens::editSchedule(stored), QStringLiteral("edit"));
+    tixo::detach(tixo::schedule::schedule_screens::editSchedule(stored), QStringLiteral("edit"));
     tixo::test::spinEventLoop();
     auto* screen = top<VekooScheduleEditScreen>();
     ASSERT_TRUE(screen);
@@ -112,7 +115,7 @@ TEST_F(Render, ListOfAMessage) {
   schedules.last()->textRange = VekoSchedule::TextRange{38, 52};
   for (int width : kWidths) {
     sizeTo(width);
-    schedule_screens::openScheduleListOfMessage(m, schedules);
+    tixo::schedule::schedule_screens::openScheduleListOfMessage(m, schedules);
     auto* screen = top<VekoScheduleListScreen>();
     ASSERT_TRUE(screen);
     screen->_toggleSelection(1);
@@ -132,7 +135,7 @@ TEST_F(Render, Overview) {
     sizeTo(width);
     QList<VekoSchedulePtr> all = sample();
     QList<VekoSchedulePtr> major = all.mid(0, 4);
-    nav->push(tixo::test::screenNamed(schedule_screens::kListAllScreen,
+    nav->push(tixo::test::screenNamed(tixo::schedule::schedule_screens::kListAllScreen,
                                       {{QStringLiteral("appBarType"), QStringLiteral("grouplist_home")},
                                        {QStringLiteral("majorSchedules"), QVariant::fromValue(major)},
                                        {QStringLiteral("allSchedules"), QVariant::fromValue(all)}}));
@@ -145,7 +148,7 @@ TEST_F(Render, Overview) {
     saveScreen(window.get(), QStringLiteral("schedule_overview_all_%1").arg(width));
     EXPECT_EQ(clippedLabels(window.get()), QStringList{});
     nav->pop();
-    nav->push(tixo::test::screenNamed(schedule_screens::kListAllScreen,
+    nav->push(tixo::test::screenNamed(tixo::schedule::schedule_screens::kListAllScreen,
                                       {{QStringLiteral("appBarType"), QStringLiteral("chat_room")},
                                        {QStringLiteral("roomcode"), QStringLiteral("77")}}));
     tixo::test::spinEventLoop();
@@ -201,15 +204,16 @@ TEST_F(Render, Cards) {
 }
 
 TEST_F(Render, MonthPickerAndDialogs) {
-  auto events = std::make_shared<calendar_utils::EventMap>();
+  auto events = std::make_shared<tixo::schedule::calendar_utils::EventMap>();
   for (int d : {3, 10, 10, 10, 14, 20, 20, 20, 20, 20})
-    (*events)[calendar_utils::EventDay(local(2025, 3, d))].append(Event(QStringLiteral("x")));
+    (*events)[tixo::schedule::calendar_utils::EventDay(local(2025, 3, d))].append(Event(QStringLiteral("x")));
   for (int width : kWidths) {
     sizeTo(width);
-    auto done = tixo::api::test::start([](QWidget* w, calendar_utils::EventMapPtr e) -> QCoro::Task<bool> {
-      co_await showTableEventsCalendar(w, local(2025, 3, 14), e, {});
-      co_return true;
-    }(window.get(), events));
+    auto done = tixo::api::test::start(
+        [](QWidget* w, tixo::schedule::calendar_utils::EventMapPtr e) -> QCoro::Task<bool> {
+          co_await showTableEventsCalendar(w, local(2025, 3, 14), e, {});
+          co_return true;
+        }(window.get(), events));
     tixo::test::spinEventLoop();
     ASSERT_TRUE(currentTableEventsCalendar());
     saveScreen(window.get(), QStringLiteral("schedule_month_picker_%1").arg(width));
@@ -223,13 +227,14 @@ TEST_F(Render, MonthPickerAndDialogs) {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return done->done(); }));
   }
   VekoSchedulePtr s = sample().first();
-  auto chosen = tixo::api::test::start(schedule_dialogs::chooseOption(
+  auto chosen = tixo::api::test::start(tixo::schedule::schedule_dialogs::chooseOption(
       window.get(), s->title,
       {QStringLiteral("일정 등록하기"), QStringLiteral("장소 복사하기"), QStringLiteral("지도에서 보기"),
        QStringLiteral("내용 공유하기"), QStringLiteral("메시지 보기")},
       QStringLiteral("취소")));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
-  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
   sheet->adjustSize();
   saveScreen(sheet, QStringLiteral("schedule_action_sheet"));
   sheet->reject();
@@ -244,11 +249,12 @@ TEST_F(Render, TheActionSheetReadsInEnglishForAnEnglishUser) {
   auto window = std::make_unique<QWidget>();
   window->resize(390, 820);
   window->show();
-  auto chosen = tixo::api::test::start(schedule_dialogs::chooseOption(
+  auto chosen = tixo::api::test::start(tixo::schedule::schedule_dialogs::chooseOption(
       window.get(), QStringLiteral("과제 질문"),
       {QStringLiteral("장소 복사하기"), QStringLiteral("지도에서 보기")}, QStringLiteral("취소")));
-  ASSERT_TRUE(tixo::test::waitUntil([] { return schedule_dialogs::currentOptionDialog() != nullptr; }));
-  QDialog* sheet = schedule_dialogs::currentOptionDialog();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
   QStringList shown;
   for (const char* name : {"option_0", "option_1", "option_cancel"})
     shown << sheet->findChild<QPushButton*>(QString::fromLatin1(name))->text();
@@ -257,6 +263,119 @@ TEST_F(Render, TheActionSheetReadsInEnglishForAnEnglishUser) {
   ASSERT_TRUE(tixo::test::waitUntil([&] { return chosen->done(); }));
   EXPECT_EQ(*chosen->value, 1);
 }
+
+// The schedule screens at the phone width in English and in Korean: no
+// screen shows a text of the other script beside the schedules' own texts,
+// the message and the group name. The pictures carry the language before
+// their names.
+class RenderLanguage : public Render, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Render::SetUp();
+    language_ = QString::fromLatin1(GetParam());
+    tixo::app_locale::set(tixo::AppLocale{
+        language_, language_ == QLatin1String("ko") ? QStringLiteral("KR") : QStringLiteral("US")});
+    sizeTo(390);
+  }
+  // The schedules' own texts and the message's lines.
+  QStringList data() {
+    QStringList out = tixo::test::heldDataTexts();
+    out << QStringLiteral("타익소 데모중학교") << QStringLiteral("김하늘") << room->roomName
+        << room->roomMainTitle;
+    out.removeAll(QString());
+    for (const VekoSchedulePtr& s : sample()) {
+      out << s->title;
+      if (s->location) out << *s->location;
+      if (s->description) out << *s->description;
+    }
+    out << kMessage.split(QLatin1Char('\n'));
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return out;
+  }
+  void look(QWidget* screen, const QString& name) {
+    saveScreen(screen, QStringLiteral("%1_%2_390").arg(language_, name));
+    const QStringList wrong =
+        tixo::test::otherScriptTexts(tixo::test::readableTexts(screen), language_, data());
+    EXPECT_TRUE(wrong.isEmpty()) << name.toStdString() << " in " << language_.toStdString() << " shows:\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(clippedLabels(screen), QStringList{}) << name.toStdString();
+  }
+
+  const QString kMessage = QStringLiteral(
+      "내일은 현장체험학습이 있습니다. 8시 30분까지 정문으로 오세요.\n"
+      "다음 주 화요일 저녁 6시까지 감상문을 내 주세요.");
+  QString language_;
+};
+
+TEST_P(RenderLanguage, TheOverviewTheListOfAMessageAndTheEditScreen) {
+  QList<VekoSchedulePtr> all = sample();
+  nav->push(tixo::test::screenNamed(tixo::schedule::schedule_screens::kListAllScreen,
+                                    {{QStringLiteral("appBarType"), QStringLiteral("grouplist_home")},
+                                     {QStringLiteral("majorSchedules"), QVariant::fromValue(all.mid(0, 4))},
+                                     {QStringLiteral("allSchedules"), QVariant::fromValue(all)}}));
+  auto* overview = top<VekoScheduleListAllScreen>();
+  ASSERT_TRUE(overview);
+  tixo::test::spinEventLoop();
+  look(window.get(), QStringLiteral("schedule_overview"));
+  overview->toggleShowAll();
+  overview->toggleFooter();
+  look(window.get(), QStringLiteral("schedule_overview_all"));
+  nav->pop();
+
+  QList<VekoSchedulePtr> schedules = sample();
+  schedules.first()->textRange = VekoSchedule::TextRange{19, 27};
+  tixo::schedule::schedule_screens::openScheduleListOfMessage(message(kMessage), schedules);
+  auto* list = top<VekoScheduleListScreen>();
+  ASSERT_TRUE(list);
+  // A selected entry brings the calendar button.
+  list->_toggleSelection(1);
+  tixo::test::spinEventLoop();
+  look(window.get(), QStringLiteral("schedule_list"));
+  auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("schedule_list_scroll"));
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  look(window.get(), QStringLiteral("schedule_list_end"));
+  nav->pop();
+
+  tixo::detach(tixo::schedule::schedule_screens::editSchedule(sample().first()), QStringLiteral("edit"));
+  tixo::test::spinEventLoop();
+  auto* edit = top<VekooScheduleEditScreen>();
+  ASSERT_TRUE(edit);
+  look(window.get(), QStringLiteral("schedule_edit"));
+  edit->closeUnchanged();
+  tixo::test::spinEventLoop();
+}
+
+TEST_P(RenderLanguage, TheCardsAndTheirActionSheet) {
+  QWidget page;
+  page.resize(390, 1100);
+  auto* column = new QVBoxLayout(&page);
+  VekoScheduleItem* withPlace = nullptr;
+  for (const VekoSchedulePtr& s : sample()) {
+    VekoScheduleItem::Options o;
+    o.parentContext = &page;
+    o.appBarType = VekoAppBarType::grouplist_home;
+    auto* card = new VekoScheduleItem(s, o, &page);
+    if (!withPlace && s->location) withPlace = card;
+    column->addWidget(card);
+  }
+  page.show();
+  tixo::test::spinEventLoop();
+  look(&page, QStringLiteral("schedule_cards"));
+  ASSERT_NE(withPlace, nullptr);
+  tixo::detach(withPlace->showLocationActionSheet(), QStringLiteral("sheet"));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() != nullptr; }));
+  QDialog* sheet = tixo::schedule::schedule_dialogs::currentOptionDialog();
+  look(sheet, QStringLiteral("schedule_action_sheet"));
+  sheet->reject();
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [] { return tixo::schedule::schedule_dialogs::currentOptionDialog() == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RenderLanguage, ::testing::Values("en", "ko"),
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                           return std::string(language.param);
+                         });
 
 }  // namespace
 }  // namespace schedule_screens_test

@@ -149,8 +149,8 @@ class ScreensTest : public ::testing::Test {
     holder().userinfo = me;
     holder().accountUser =
         std::make_shared<User>(User::Init{.groupCode = QStringLiteral("0"), .userCode = kMe});
-    model_hooks::setLoggedInUser([m = me] { return m; });
-    socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-schedule"); };
+    tixo::models::model_hooks::setLoggedInUser([m = me] { return m; });
+    tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-schedule"); };
     VEKO_SOCKETSERVICE_INSTANCE();
     SCHEDULE_INTERFACE_INSTANCE().install();
 
@@ -170,10 +170,10 @@ class ScreensTest : public ::testing::Test {
     stack->setGeometry(window->rect());
     nav = std::make_unique<tixo::shell::StackNavigator>(stack);
     tixo::shell::setNavigator(nav.get());
-    schedule_screens::installScheduleScreens();
-    schedule_room::resetHooks();
-    schedule_edit::resetPickers();
-    schedule_notice::clearShown();
+    tixo::schedule::schedule_screens::installScheduleScreens();
+    tixo::schedule::schedule_room::resetHooks();
+    tixo::schedule::schedule_edit::resetPickers();
+    tixo::schedule::schedule_notice::clearShown();
     nav->push(
         tixo::test::screenNamed(QStringLiteral("ScheduleTestRoot")));  // what the schedule screens open over
     window->show();
@@ -183,12 +183,12 @@ class ScreensTest : public ::testing::Test {
     tixo::shell::setNavigator(nullptr);
     nav.reset();
     window.reset();
-    schedule_room::resetHooks();
-    schedule_edit::resetPickers();
+    tixo::schedule::schedule_room::resetHooks();
+    tixo::schedule::schedule_edit::resetPickers();
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::spinEventLoop();
-    socket_hooks::resetHooks();
-    model_hooks::setLoggedInUser({});
+    tixo::state::socket_hooks::resetHooks();
+    tixo::models::model_hooks::setLoggedInUser({});
     tixo::platform::setSystemLauncher(nullptr);
     tixo::test::restoreTestConnectivity();
     qunsetenv("TIXO_PLATFORM");

@@ -57,13 +57,13 @@ class DemoSchedules : public ::testing::Test {
     tixo::settings().reload();
     signIn(kTeacher);
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   void signIn(const QString& code) {
     auto me = std::make_shared<User>();
     me->groupCode = QStringLiteral("1");
     me->userCode = code;
-    model_hooks::setLoggedInUser([me] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me] { return me; });
   }
   QList<VekoSchedulePtr> seenBy(const QString& code) {
     signIn(code);

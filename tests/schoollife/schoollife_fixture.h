@@ -40,10 +40,10 @@ inline UserPtr member(const QString& code, const QString& type, const QString& g
 // The member is the signed-in one, for the screens and the request frame.
 inline void signIn(const UserPtr& user) {
   VEKO_INTERFACE_INSTANCE().userinfo = user;
-  model_hooks::setLoggedInUser([user] { return user; });
+  tixo::models::model_hooks::setLoggedInUser([user] { return user; });
 }
 
-inline void signOut() { model_hooks::setLoggedInUser({}); }
+inline void signOut() { tixo::models::model_hooks::setLoggedInUser({}); }
 
 inline GroupMainPtr school(bool mealAdminFlag = false, tixo::Json permissions = tixo::Json::object()) {
   return GroupMain::fromJson(tixo::Json{{"groupcode", "3"},

@@ -17,7 +17,7 @@ bool hasDigit(const QString& word) {
 }
 
 TEST(ProfanityLists, CountsAndForms) {
-  const QStringList& ko = profanity_lists::korean();
+  const QStringList& ko = tixo::foundation::profanity_lists::korean();
   EXPECT_EQ(ko.size(), 138);
   const QStringList koWords = KoreanProfanityFilter().words();
   EXPECT_EQ(koWords.size(), 135);
@@ -34,14 +34,14 @@ TEST(ProfanityLists, CountsAndForms) {
   EXPECT_EQ(single, 6);
   EXPECT_EQ(nested, 8);
 
-  const QStringList& en = profanity_lists::english();
+  const QStringList& en = tixo::foundation::profanity_lists::english();
   EXPECT_EQ(en.size(), 17);
   for (const QString& w : en) {
     EXPECT_TRUE(w.size() >= 4 && w.size() <= 12) << w.toStdString();
     EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }));
   }
 
-  const QStringList& vi = profanity_lists::vietnamese();
+  const QStringList& vi = tixo::foundation::profanity_lists::vietnamese();
   EXPECT_EQ(vi.size(), 19);
   EXPECT_EQ(std::count_if(vi.begin(), vi.end(), [](const QString& w) { return w.count(u' ') == 1; }), 8);
   for (const QString& w : vi) {
@@ -50,7 +50,7 @@ TEST(ProfanityLists, CountsAndForms) {
     EXPECT_TRUE(std::any_of(w.begin(), w.end(), [](QChar c) { return c.unicode() > 0x7F; }));
   }
 
-  const QStringList& ja = profanity_lists::japanese();
+  const QStringList& ja = tixo::foundation::profanity_lists::japanese();
   EXPECT_EQ(ja.size(), 16);
   for (const QString& w : ja) EXPECT_TRUE(w.size() >= 2 && w.size() <= 5) << w.toStdString();
 }

@@ -85,10 +85,10 @@ class AccountsServiceTest : public ::testing::Test {
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
     pointClientAt(service_->port());
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   void signIn(const UserPtr& user) {
-    model_hooks::setLoggedInUser([user] { return user; });
+    tixo::models::model_hooks::setLoggedInUser([user] { return user; });
   }
   StateReader state() { return StateReader(data_.path()); }
 

@@ -21,10 +21,10 @@ class BoxResponsesByRole : public ::testing::Test {
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
     pointClientAt(service_->port());
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   void actAs(const UserPtr& user) {
-    model_hooks::setLoggedInUser([user] { return user; });
+    tixo::models::model_hooks::setLoggedInUser([user] { return user; });
   }
 
   QTemporaryDir data_;

@@ -34,7 +34,7 @@ UserPtr member(const QString& code) {
 
 void signIn(const QString& code) {
   auto me = member(code);
-  model_hooks::setLoggedInUser([me] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([me] { return me; });
 }
 
 class BoxesFamily : public ServiceTest {};
@@ -122,7 +122,7 @@ TEST_F(BoxesFamily, TheReceiversPoolsSynchronise) {
 
   signIn(kReceiver);
   BOX_INTERFACE_PROVIDER::instance().install();
-  run(model_box_main::updateBoxPool(kGroup, kReceiver));
+  run(tixo::box::model::model_box_main::updateBoxPool(kGroup, kReceiver));
   ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the answer fetch it started
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_PROVIDER::instance();
   ASSERT_EQ(holder.userBoxPool.size(), 1);

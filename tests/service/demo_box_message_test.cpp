@@ -35,8 +35,8 @@ class DemoBoxMessage : public ::testing::Test {
     pointClientAt(service_->port());
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
-    model_room::STORED_ROOMINFO_LIST().clear();
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_room::STORED_ROOMINFO_LIST().clear();
   }
 
   QTemporaryDir data_;
@@ -49,7 +49,7 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   ASSERT_FALSE(login.isEmpty());
   const UserPtr teacher = login.first();
   ASSERT_EQ(teacher->resultCode, "0");
-  model_hooks::setLoggedInUser([teacher] { return teacher; });
+  tixo::models::model_hooks::setLoggedInUser([teacher] { return teacher; });
 
   const QList<GroupMainPtr> groups = run(helper.getGroup(teacher->userCode));
   ASSERT_FALSE(groups.isEmpty());
@@ -86,7 +86,7 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   EXPECT_FALSE(box->tags.isEmpty());
   EXPECT_EQ(box->delYn, "N");
   EXPECT_FALSE(box->hasApproval);
-  EXPECT_FALSE(model_box_main::isTemporaryBoxCode(box->boxCode));
+  EXPECT_FALSE(tixo::box::model::model_box_main::isTemporaryBoxCode(box->boxCode));
   EXPECT_EQ(box->receivers.boxCode, box->boxCode);
   QStringList receivers = box->receivers.userCodeList;
   receivers.sort();
@@ -105,7 +105,7 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   const ChatMessagePtr line = inClassRoom.last();
   ASSERT_TRUE(line->extras().boxcode);
   EXPECT_EQ(*line->extras().boxcode, box->boxCode);
-  EXPECT_EQ(line->type(), model_chat_message::kKindBoxMessage);
+  EXPECT_EQ(line->type(), tixo::models::model_chat_message::kKindBoxMessage);
   EXPECT_EQ(line->usercode, teacher->userCode);
   EXPECT_EQ(line->message, box->title);
   const auto boxLines = std::count_if(messages.cbegin(), messages.cend(), [&](const ChatMessagePtr& m) {

@@ -65,7 +65,7 @@ TEST_F(RecordRelay, ARecordTaskReachesTheOtherTeacherOnlyNotStudentsNorTheSender
   auto other = present(secondTeacher);
   auto student = present(student1);
 
-  socket_protocol::EdrTask change;
+  tixo::socket::socket_protocol::EdrTask change;
   change.appinfo = QStringLiteral("record relay");
   change.username = QStringLiteral("김선생");
   change.usercode = teacher;
@@ -73,7 +73,7 @@ TEST_F(RecordRelay, ARecordTaskReachesTheOtherTeacherOnlyNotStudentsNorTheSender
   change.edrcode = QStringLiteral("E1");
   change.tabcode = QStringLiteral("T1");
   change.scope = QStringLiteral("EDR_ACTIVITY_CONTENT");
-  const Json task = socket_protocol::edrTaskMessage(change);
+  const Json task = tixo::socket::socket_protocol::edrTaskMessage(change);
   ASSERT_TRUE(task["receivers"].empty());
   ASSERT_EQ(task["roomcode"], "edr_record_view");
   write(*sender, task);

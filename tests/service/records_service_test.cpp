@@ -58,10 +58,11 @@ class RecordsFamily : public DemoSchoolTest {
     me->groupCode = group;
     me->userCode = teacher;
     signIn(me);
-    edr_data::setAnnounceEdrChange([](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
+    tixo::state::edr_data::setAnnounceEdrChange(
+        [](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
   }
   void TearDown() override {
-    edr_data::setAnnounceEdrChange({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
     DemoSchoolTest::TearDown();
   }
 

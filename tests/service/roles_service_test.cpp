@@ -31,7 +31,7 @@ class RolesFamily : public AccountsServiceTest {
 
   // A group the administrator creates: she administers it too.
   QString createGroup() {
-    membership::InvitationClient client;
+    tixo::membership::InvitationClient client;
     const tixo::api::HttpResult made = run(client.createGroup(Json{{"adminusername", "김하늘"},
                                                                    {"adminusercode", admin.toStdString()},
                                                                    {"group_type", "COMMUNITY"},

@@ -211,7 +211,8 @@ TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
   room.pined = true;
   room.mute = true;
   // The body the chat list's slide actions send.
-  ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(
+      tixo::chatlist::room_prefs::preferenceRequestBody(kMe, kGroup, room))));
   restartService();
   const auto mine = roomsOf(kMe);
   ASSERT_EQ(mine.size(), 1);
@@ -226,9 +227,10 @@ TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
   // Unpinning keeps the mute; a stranger's marks are refused and do not make
   // him a member.
   room.pined = false;
-  ASSERT_TRUE(run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kMe, kGroup, room))));
-  EXPECT_FALSE(
-      run(helper.updateUserRoomInformation(room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(
+      tixo::chatlist::room_prefs::preferenceRequestBody(kMe, kGroup, room))));
+  EXPECT_FALSE(run(helper.updateUserRoomInformation(
+      tixo::chatlist::room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
   const auto again = roomsOf(kMe);
   ASSERT_EQ(again.size(), 1);
   EXPECT_FALSE(again[0]->pined);

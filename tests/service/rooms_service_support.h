@@ -87,14 +87,14 @@ class ServiceTest : public ::testing::Test {
     pointClientAt(service_->port());
     signInAs(kMe);
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   void signInAs(const QString& code) {
     auto me = std::make_shared<User>();
     me->groupCode = kGroup;
     me->userCode = code;
     me->userName = QStringLiteral("member ") + code;
-    model_hooks::setLoggedInUser([me] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me] { return me; });
   }
 
   // Stops the service and starts a new one on the same data folder.

@@ -28,12 +28,12 @@ class RoundTrip : public ::testing::Test {
     pointClientAt(service_->port());
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
-    model_room::STORED_ROOMINFO_LIST().clear();
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_room::STORED_ROOMINFO_LIST().clear();
   }
 
   void signIn(const UserPtr& user) {
-    model_hooks::setLoggedInUser([user] { return user; });
+    tixo::models::model_hooks::setLoggedInUser([user] { return user; });
   }
 
   QTemporaryDir data_;
@@ -130,7 +130,8 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   EXPECT_TRUE(mineOne->extras().unreads.isEmpty());
   auto messageRows =
       VekoDatabaseHelper::instance().queryAllRows(QStringLiteral("veko_messagepool"), QString());
-  const ChatMessageList stored = model_chat_message::parseChatMessageRows(run(std::move(messageRows)));
+  const ChatMessageList stored =
+      tixo::models::model_chat_message::parseChatMessageRows(run(std::move(messageRows)));
   EXPECT_EQ(stored.size(), mine.size());
   const ChatMessagePtr storedOne = byCode(stored, message->code);
   ASSERT_TRUE(storedOne);

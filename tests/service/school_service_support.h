@@ -78,9 +78,9 @@ class ServiceTest : public ::testing::Test {
     auto me = std::make_shared<User>();
     me->groupCode = kGroup;
     me->userCode = kMe;
-    model_hooks::setLoggedInUser([me] { return me; });
+    tixo::models::model_hooks::setLoggedInUser([me] { return me; });
   }
-  void TearDown() override { model_hooks::setLoggedInUser({}); }
+  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
   // The service's environment: the test's own, unless a case says otherwise.
   virtual QProcessEnvironment serviceEnvironment() const { return QProcessEnvironment::systemEnvironment(); }

@@ -73,8 +73,8 @@ void becomeClient(const char* usercode, const char* name, quint16 port) {
   tixo::settings().reload();
   static UserPtr me;
   me = std::make_shared<User>(User::Init{.groupCode = kGroup, .userCode = usercode, .userName = name});
-  model_hooks::setLoggedInUser([] { return me; });
-  socket_hooks::hooks().deviceId = [usercode] {
+  tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  tixo::state::socket_hooks::hooks().deviceId = [usercode] {
     return QStringLiteral("device-") + QString::fromLatin1(usercode);
   };
 }

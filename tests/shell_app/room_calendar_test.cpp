@@ -16,8 +16,8 @@
 
 namespace {
 
-QCoro::Task<> showSheet(chatroom::TableEventsCalendarSheet* sheet, QWidget* context,
-                        chatroom::EventsByDay events, QList<QDate>* picked, bool* closed) {
+QCoro::Task<> showSheet(tixo::chatroom::TableEventsCalendarSheet* sheet, QWidget* context,
+                        tixo::chatroom::EventsByDay events, QList<QDate>* picked, bool* closed) {
   auto showing = sheet->show(context, QDate(2025, 3, 14), std::move(events),
                              [picked](QDate day) { picked->append(day); });
   co_await showing;
@@ -26,14 +26,14 @@ QCoro::Task<> showSheet(chatroom::TableEventsCalendarSheet* sheet, QWidget* cont
 
 TEST(RoomCalendar, TheShippedWiringShowsTheMonthPickerWithTheRoomsDays) {
   tixo::shell::wireApplicationServices();
-  chatroom::TableEventsCalendarSheet* sheet = chatroom::tableEventsCalendarSheet();
+  tixo::chatroom::TableEventsCalendarSheet* sheet = tixo::chatroom::tableEventsCalendarSheet();
   ASSERT_NE(sheet, nullptr);
 
   QWidget window;
   window.resize(390, 800);
   window.show();
-  chatroom::EventsByDay events;
-  events[QDate(2025, 3, 10)].append(chatroom::CalendarEvent{QStringLiteral("101")});
+  tixo::chatroom::EventsByDay events;
+  events[QDate(2025, 3, 10)].append(tixo::chatroom::CalendarEvent{QStringLiteral("101")});
   QList<QDate> picked;
   bool closed = false;
   tixo::detach(showSheet(sheet, &window, events, &picked, &closed), QStringLiteral("test: room calendar"));

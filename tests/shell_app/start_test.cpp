@@ -170,7 +170,7 @@ TEST_P(SubWindowStart, ShowsMainFrameWithItsStartDataAnd23Holders) {
   // A sub window's frame shows its root, MainFrame, with the window's id.
   QWidget* root = frame->frameNavigator().currentWidget();
   EXPECT_EQ(root->objectName(), QStringLiteral("MainFrame"));
-  auto* mainFrame = qobject_cast<admin::MainFrame*>(root);
+  auto* mainFrame = qobject_cast<tixo::admin::MainFrame*>(root);
   ASSERT_NE(mainFrame, nullptr);
   EXPECT_EQ(mainFrame->windowId(), 3);
   shell_test::saveScreen(frame, QStringLiteral("sub_window_") + QString::fromLatin1(GetParam().name));
@@ -349,8 +349,9 @@ TEST(PackageInfo, TheVersionAndBuildNumberComeFromTheBuild) {
   EXPECT_EQ(holder.packageInfo.version, tixo::platform::builtVersion());
   EXPECT_EQ(holder.packageInfo.buildNumber, tixo::platform::builtBuildNumber());
   EXPECT_EQ(holder.buildnumber, build);
-  EXPECT_EQ(lib_veko_ui::appVersionText(), QStringLiteral("kestil ver:") + tixo::platform::builtVersion() +
-                                               QStringLiteral(".+") + QString::number(build));
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::appVersionText(), QStringLiteral("kestil ver:") +
+                                                              tixo::platform::builtVersion() +
+                                                              QStringLiteral(".+") + QString::number(build));
   // A version the host set is kept.
   QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9+999"));
   tixo::platform::applyBuiltVersion();

@@ -100,11 +100,11 @@ TEST(ShippedWiring, InstallsEveryHookAndListsNoneStillToCome) {
   EXPECT_EQ(tixo::shell::unsetApplicationHooks(), QStringList());
   EXPECT_EQ(hooksStillToCome(), QStringList());
   // The calls' hooks among them.
-  const socket_hooks::Hooks& s = socket_hooks::hooks();
+  const tixo::state::socket_hooks::Hooks& s = tixo::state::socket_hooks::hooks();
   EXPECT_TRUE(s.showCallScreen && s.removeCallScreen && s.endPlatformCall && s.isPermissionDenied &&
               s.requestPermissionOf);
-  EXPECT_TRUE(api_chatDrive::hooks().storagePermissionStatus &&
-              api_chatDrive::hooks().requestStoragePermission);
+  EXPECT_TRUE(tixo::socket::api_chatDrive::hooks().storagePermissionStatus &&
+              tixo::socket::api_chatDrive::hooks().requestStoragePermission);
 }
 
 TEST(ShippedWiring, EveryListedHookIsOneATableKnows) {
@@ -119,14 +119,14 @@ TEST(ShippedWiring, EveryListedHookIsOneATableKnows) {
 
 TEST(ShippedWiring, TheSendConfirmationKnowsWhileABoxDocumentScreenIsOpen) {
   tixo::shell::wireApplicationServices();
-  ASSERT_TRUE(api_chatDrive::hooks().hasOpenBoxDocument);
-  EXPECT_FALSE(api_chatDrive::hasOpenBoxDocument());
+  ASSERT_TRUE(tixo::socket::api_chatDrive::hooks().hasOpenBoxDocument);
+  EXPECT_FALSE(tixo::socket::api_chatDrive::hasOpenBoxDocument());
   for (const char* name : {"LayoutBoxEditView", "LayoutBoxResponseCheckView"}) {
     std::unique_ptr<QWidget> screen(tixo::test::makeScreenNamed(QString::fromLatin1(name)));
     ASSERT_TRUE(screen) << name;
-    EXPECT_TRUE(api_chatDrive::hasOpenBoxDocument()) << name;
+    EXPECT_TRUE(tixo::socket::api_chatDrive::hasOpenBoxDocument()) << name;
     screen.reset();
-    EXPECT_FALSE(api_chatDrive::hasOpenBoxDocument()) << name;
+    EXPECT_FALSE(tixo::socket::api_chatDrive::hasOpenBoxDocument()) << name;
   }
 }
 
@@ -176,7 +176,8 @@ TEST(ShippedWiring, APreviewThatCannotBeReadIsLoggedAndTheAddressSkipped) {
   }
   const QString address = QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort);
 
-  const auto previews = finish(api_chatDrive::linkPreviewsOf(QStringLiteral("이것 좀 봐 ") + address));
+  const auto previews =
+      finish(tixo::socket::api_chatDrive::linkPreviewsOf(QStringLiteral("이것 좀 봐 ") + address));
 
   ASSERT_TRUE(previews);
   EXPECT_TRUE(previews->empty());

@@ -361,8 +361,8 @@ TEST_P(DebugSwitch, AsksBeforeEmptyingTheReport) {
   EXPECT_TRUE(page.debugSwitch()->isChecked());
   QTest::mouseClick(page.debugSwitch(), Qt::LeftButton);
   EXPECT_FALSE(DEBUGFLAG.load());
-  EXPECT_FALSE(lib_veko_data_shared_preference::getVekoPreferBool(QStringLiteral("dev_debug_enable"),
-                                                                  QString(), QString()));
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_shared_preference::getVekoPreferBool(
+      QStringLiteral("dev_debug_enable"), QString(), QString()));
   EXPECT_TRUE(prefs->getBool(QStringLiteral("dev_debug_enable__")).has_value());
 
   QWidget* alert = nullptr;

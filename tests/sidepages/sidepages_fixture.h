@@ -32,18 +32,18 @@ T run(QCoro::Task<T> task) {
 inline std::unique_ptr<tixo::PreferencesStore> openPrefs() {
   auto store = run(tixo::PreferencesStore::open(tixo::PreferencesStore::defaultFilePath()));
   tixo::PreferencesStore* raw = store.get();
-  lib_veko_data_shared_preference::setPreferenceStoreSource([raw] { return raw; });
+  tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource([raw] { return raw; });
   return store;
 }
 
-inline void detachPrefs() { lib_veko_data_shared_preference::setPreferenceStoreSource({}); }
+inline void detachPrefs() { tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource({}); }
 
 // Signs in a member with this code and names it on the R&D staff list
 // (or on none).
 inline void signInAs(const QString& code, bool rndStaff) {
   auto me = std::make_shared<User>();
   me->userCode = code;
-  model_hooks::setLoggedInUser([me] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([me] { return me; });
   if (rndStaff) {
     qputenv("TIXO_STAFF_RND_CODES", code.toUtf8());
   } else {
@@ -53,7 +53,7 @@ inline void signInAs(const QString& code, bool rndStaff) {
 }
 
 inline void signOut() {
-  model_hooks::setLoggedInUser({});
+  tixo::models::model_hooks::setLoggedInUser({});
   qunsetenv("TIXO_STAFF_RND_CODES");
   tixo::settings().reload();
 }

@@ -63,7 +63,7 @@ namespace {
 
 using namespace two_clients;
 using namespace std::chrono_literals;
-using settings_rules::Setting;
+using tixo::profile::settings_rules::Setting;
 using tixo::sidepages::shopping::CategoryChip;
 
 const QString kTeacherEmail = QStringLiteral("teacher@demo.tixo");

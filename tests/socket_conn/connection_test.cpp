@@ -34,7 +34,7 @@ TEST_F(SocketConnTest, LaunchPresenceGoesOutAsOneCompactObjectWithMembersInOrder
       R"({"connectionCode":"msc","buildnumber":402,"description":"APP_LAUNCHED","uuid":"dev-1",)"
       R"("usercode":"100","username":"kim","groupcode":"grouplist","roomcode":"","msgcode":"",)"
       R"("state":"online","issubwindow":false})";
-  const std::uint32_t qid = socket_protocol::qidHash(QString::fromStdString(body));
+  const std::uint32_t qid = tixo::socket::socket_protocol::qidHash(QString::fromStdString(body));
   const QByteArray expected = QByteArray::fromStdString(body.substr(0, body.size() - 1)) +
                               ",\"qid\":" + QByteArray::number(qid) + "}";
   // The first send opens the connection and writes the message directly; the
@@ -203,7 +203,7 @@ TEST_F(SocketConnTest, APresenceChangeNeverRewritesTheOneStillWaiting) {
 
 TEST_F(SocketConnTest, ReconnectAfterALostLinkStartsTheCatchUp) {
   int catchUps = 0;
-  socket_conn_hooks::hooks().catchUp = [&catchUps](QString) -> QCoro::Task<> {
+  tixo::state::socket_conn_hooks::hooks().catchUp = [&catchUps](QString) -> QCoro::Task<> {
     ++catchUps;
     co_return;
   };
@@ -218,7 +218,7 @@ TEST_F(SocketConnTest, ReconnectAfterALostLinkStartsTheCatchUp) {
 // once and keeps beating, whether or not a screen is active: the relay
 // delivers nothing to a connection that has not said whose it is.
 TEST_F(SocketConnTest, AReconnectNamesTheUserAtOnceAndKeepsBeating) {
-  socket_conn_hooks::hooks().catchUp = [](QString) -> QCoro::Task<> { co_return; };
+  tixo::state::socket_conn_hooks::hooks().catchUp = [](QString) -> QCoro::Task<> { co_return; };
   connectWithPresence();
   service().setHeartbeatInterval(10);
   server.clearReceived();
@@ -318,8 +318,8 @@ TEST_F(SocketConnTest, ReqinfoMakesTheNextHeartbeatTheFullFormOnce) {
 
 TEST_F(SocketConnTest, ReqDeviceInfoRegistersTheDeviceToken) {
   QStringList registered;
-  socket_conn_hooks::hooks().saveFMCToken = [&registered](QString usercode,
-                                                          QString deviceId) -> QCoro::Task<> {
+  tixo::state::socket_conn_hooks::hooks().saveFMCToken = [&registered](QString usercode,
+                                                                       QString deviceId) -> QCoro::Task<> {
     registered << usercode << deviceId;
     co_return;
   };

@@ -7,7 +7,7 @@ namespace {
 
 TEST_F(SocketConnTest, ScreenLockClosesWithOfflineAndUnlockReopensWithPresence) {
   int inactiveCalls = 0;
-  socket_conn_hooks::hooks().setInactiveCif = [&inactiveCalls] {
+  tixo::state::socket_conn_hooks::hooks().setInactiveCif = [&inactiveCalls] {
     ++inactiveCalls;
     return true;
   };
@@ -62,19 +62,19 @@ TEST_F(SocketConnTest, WindowEventsSetTheMonitorState) {
 
 TEST_F(SocketConnTest, WakeRefreshesOnlyTheFirstOpenScreenAndCatchesUp) {
   QStringList calls;
-  socket_conn_hooks::hooks().updateRecentChatMessages = [&calls](QString) {
+  tixo::state::socket_conn_hooks::hooks().updateRecentChatMessages = [&calls](QString) {
     calls << "room";
     return true;
   };
-  socket_conn_hooks::hooks().refreshChatList = [&calls] {
+  tixo::state::socket_conn_hooks::hooks().refreshChatList = [&calls] {
     calls << "list";
     return true;
   };
-  socket_conn_hooks::hooks().refreshGroupList = [&calls] {
+  tixo::state::socket_conn_hooks::hooks().refreshGroupList = [&calls] {
     calls << "groups";
     return true;
   };
-  socket_conn_hooks::hooks().catchUp = [&calls](QString reason) -> QCoro::Task<> {
+  tixo::state::socket_conn_hooks::hooks().catchUp = [&calls](QString reason) -> QCoro::Task<> {
     calls << "catch-up " + reason;
     co_return;
   };
@@ -99,19 +99,19 @@ TEST_F(SocketConnTest, DesktopPauseOnlyStopsTheHeartbeatAndRecords) {
 
 TEST_F(SocketConnTest, ResumeRestartsTheHeartbeatSendsPresenceAndRefreshes) {
   QStringList refreshed;
-  socket_hooks::hooks().getGroup = [&refreshed](QString) -> QCoro::Task<QList<GroupMainPtr>> {
+  tixo::state::socket_hooks::hooks().getGroup = [&refreshed](QString) -> QCoro::Task<QList<GroupMainPtr>> {
     refreshed << "groups";
     co_return QList<GroupMainPtr>{};
   };
-  socket_hooks::hooks().getRoomStructure = [&refreshed](QString) -> QCoro::Task<> {
+  tixo::state::socket_hooks::hooks().getRoomStructure = [&refreshed](QString) -> QCoro::Task<> {
     refreshed << "rooms";
     co_return;
   };
-  socket_hooks::hooks().postProcessRoomStructure = [&refreshed]() -> QCoro::Task<> {
+  tixo::state::socket_hooks::hooks().postProcessRoomStructure = [&refreshed]() -> QCoro::Task<> {
     refreshed << "post";
     co_return;
   };
-  socket_hooks::hooks().updateBddgeCount = [&refreshed](QString) -> QCoro::Task<bool> {
+  tixo::state::socket_hooks::hooks().updateBddgeCount = [&refreshed](QString) -> QCoro::Task<bool> {
     refreshed << "badges";
     co_return true;
   };

@@ -75,22 +75,22 @@ class SocketConnTest : public ::testing::Test {
     tixo::platform::setConnectivity(&connectivity);
     setLoggedIn(std::make_shared<User>(
         User::Init{.groupCode = kMyGroup, .userCode = kMyCode, .userName = kMyName, .userType = "1"}));
-    socket_hooks::hooks().deviceId = [] { return QString::fromLatin1(kDeviceId); };
+    tixo::state::socket_hooks::hooks().deviceId = [] { return QString::fromLatin1(kDeviceId); };
     service();  // made now, so that it follows the fake connectivity from the start
   }
   void TearDown() override {
     service().dispose();
     tixo::test::spinEventLoop();
-    socket_hooks::resetHooks();
-    socket_conn_hooks::resetHooks();
-    model_hooks::setLoggedInUser({});
+    tixo::state::socket_hooks::resetHooks();
+    tixo::state::socket_conn_hooks::resetHooks();
+    tixo::models::model_hooks::setLoggedInUser({});
     tixo::test::restoreTestConnectivity();
   }
 
   static void setLoggedIn(UserPtr user) {
     static UserPtr current;
     current = std::move(user);
-    model_hooks::setLoggedInUser([] { return current; });
+    tixo::models::model_hooks::setLoggedInUser([] { return current; });
   }
 
   static VEKO_SOCKETSERVICE_PROVIDER& service() { return VEKO_SOCKETSERVICE_INSTANCE(); }

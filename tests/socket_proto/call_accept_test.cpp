@@ -23,7 +23,7 @@ class CallAcceptTest : public SocketProtoTest {
     SocketProtoTest::SetUp();
     heldOnClose() = nullptr;
     privateRoomAnswer().clear();
-    socket_hooks::Hooks& h = socket_hooks::hooks();
+    tixo::state::socket_hooks::Hooks& h = tixo::state::socket_hooks::hooks();
     h.setNaviCode = [](QString text) -> QCoro::Task<> {
       record("setNaviCode(" + text + ")");
       co_return;

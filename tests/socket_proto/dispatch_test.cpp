@@ -11,7 +11,7 @@ QString b(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false");
 
 // Every hook the handlers reach writes one line into the log.
 void installRecordingHooks() {
-  socket_hooks::Hooks& h = socket_hooks::hooks();
+  tixo::state::socket_hooks::Hooks& h = tixo::state::socket_hooks::hooks();
   h.getChatSchedules2 = [](QString u) -> QCoro::Task<tixo::Json> {
     record("getChatSchedules2(" + u + ")");
     co_return tixo::Json::array();
@@ -329,9 +329,8 @@ TEST_F(DispatchTest, ChatNoticesSetTheWordTheReadMarkAndTheSound) {
 
 TEST_F(DispatchTest, ChatNoticeWithAnEmptyPoolAnswerLeavesTheWord) {
   holdRoom(QStringLiteral("r1"), {QStringLiteral("7")});
-  socket_hooks::hooks().checkAndSetupUserPool = [](QString, QString) -> QCoro::Task<QList<UserPtr>> {
-    co_return QList<UserPtr>{};
-  };
+  tixo::state::socket_hooks::hooks().checkAndSetupUserPool =
+      [](QString, QString) -> QCoro::Task<QList<UserPtr>> { co_return QList<UserPtr>{}; };
   dispatcher_.lastChatSignal = QStringLiteral("INCOMMING");
   dispatchText(R"({"connectionCode":"mcm","groupcode":"3","roomcode":"r1","usercode":"9","msgcode":"m1"})");
   EXPECT_EQ(dispatcher_.lastChatSignal, "INCOMMING");
@@ -353,7 +352,7 @@ TEST_F(DispatchTest, MemberIncomeOfTheUserMovesTheReadMarkToTheLastMessage) {
 }
 
 TEST_F(DispatchTest, AHookThatThrowsEndsOnlyThatMessage) {
-  socket_hooks::hooks().updateBoxPool = [](QString) -> QCoro::Task<> {
+  tixo::state::socket_hooks::hooks().updateBoxPool = [](QString) -> QCoro::Task<> {
     throw std::runtime_error("box sync failed");
     co_return;
   };
@@ -386,7 +385,9 @@ QCoro::Task<tixo::Json> reloadAfterAWhile(std::shared_ptr<bool> done) {
 TEST_F(DispatchTest, HandlersStopWhenTheDispatcherIsGoneMidway) {
   // The schedule reload completes only after the dispatcher is destroyed.
   auto reloaded = std::make_shared<bool>(false);
-  socket_hooks::hooks().getChatSchedules2 = [reloaded](QString) { return reloadAfterAWhile(reloaded); };
+  tixo::state::socket_hooks::hooks().getChatSchedules2 = [reloaded](QString) {
+    return reloadAfterAWhile(reloaded);
+  };
   int notified = 0;
   {
     CountingDispatcher shortLived(&notified);

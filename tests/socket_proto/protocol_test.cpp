@@ -26,31 +26,32 @@ const QidCase kQidCases[] = {
 TEST(QidHash, KnownTextsOverUtf16AndUtf8) {
   for (const QidCase& c : kQidCases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(socket_protocol::qidHash(QString::fromUtf8(c.text)), c.qid);
-    EXPECT_EQ(socket_protocol::qidHashUtf8(c.text), c.qid);
+    EXPECT_EQ(tixo::socket::socket_protocol::qidHash(QString::fromUtf8(c.text)), c.qid);
+    EXPECT_EQ(tixo::socket::socket_protocol::qidHashUtf8(c.text), c.qid);
     EXPECT_LT(c.qid, 1u << 30);
   }
 }
 
 TEST(QidHash, IllFormedUtf8HashesAsTheDecoderReadsIt) {
   const std::string bad = std::string("ab") + char(0xFF) + "c";
-  EXPECT_EQ(socket_protocol::qidHashUtf8(bad), socket_protocol::qidHash(QString::fromUtf8(bad.data(), 4)));
+  EXPECT_EQ(tixo::socket::socket_protocol::qidHashUtf8(bad),
+            tixo::socket::socket_protocol::qidHash(QString::fromUtf8(bad.data(), 4)));
 }
 
 TEST(QidHash, StampAddsTheHashOfTheTextLastAndKeepsAnExistingOne) {
-  tixo::Json message = socket_protocol::taskMessage(402, QStringLiteral("7"), QStringLiteral("3"),
-                                                    std::nullopt, {QStringLiteral("7")}, false,
-                                                    QStringLiteral("SCHEDULE"), tixo::Json::object());
+  tixo::Json message = tixo::socket::socket_protocol::taskMessage(
+      402, QStringLiteral("7"), QStringLiteral("3"), std::nullopt, {QStringLiteral("7")}, false,
+      QStringLiteral("SCHEDULE"), tixo::Json::object());
   EXPECT_EQ(textOf(message),
             R"({"connectionCode":"mts","buildnumber":402,"usercode":"7","groupcode":"3","receivers":["7"],)"
             R"("issubwindow":false,"state":"online","task":{"taskcode":"SCHEDULE","data":{}}})");
-  EXPECT_EQ(socket_protocol::stampQid(message), 1067233696u);
+  EXPECT_EQ(tixo::socket::socket_protocol::stampQid(message), 1067233696u);
   const std::string stamped = textOf(message);
   EXPECT_TRUE(stamped.ends_with(R"(},"qid":1067233696})")) << stamped;
 
   // A second stamp reports the hash of the text as it is now but leaves the qid.
   message["state"] = "offline";
-  const std::uint32_t again = socket_protocol::stampQid(message);
+  const std::uint32_t again = tixo::socket::socket_protocol::stampQid(message);
   EXPECT_NE(again, 1067233696u);
   EXPECT_EQ(message["qid"], 1067233696u);
 }
@@ -76,7 +77,8 @@ TEST(ChatNoticeText, CutsAtTwentyUnitsWithoutSplittingAPair) {
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString cut = socket_protocol::cutUtf16(c.text, socket_protocol::kChatNoticeTextUnits);
+    const QString cut =
+        tixo::socket::socket_protocol::cutUtf16(c.text, tixo::socket::socket_protocol::kChatNoticeTextUnits);
     EXPECT_EQ(cut, c.expected);
     // Whatever was cut still encodes: no lone surrogate is left at the end.
     EXPECT_FALSE(!cut.isEmpty() && cut.back().isHighSurrogate());
@@ -85,33 +87,35 @@ TEST(ChatNoticeText, CutsAtTwentyUnitsWithoutSplittingAPair) {
 
 TEST(ProtocolWords, ControlWordsAndArticleTaskCodes) {
   for (const char* w : {"req_deviceInfo", "REQINFO", "ok", "checkin", "checkinok"}) {
-    EXPECT_TRUE(socket_protocol::isControlWord(w)) << w;
+    EXPECT_TRUE(tixo::socket::socket_protocol::isControlWord(w)) << w;
   }
-  for (const char* w : {"OK", "checkin ", "{}", ""}) EXPECT_FALSE(socket_protocol::isControlWord(w)) << w;
+  for (const char* w : {"OK", "checkin ", "{}", ""})
+    EXPECT_FALSE(tixo::socket::socket_protocol::isControlWord(w)) << w;
 
   const std::pair<const char*, const char*> states[] = {{"Y", "notice_registration"},
                                                         {"N", "notice_disable"},
                                                         {"D", "notice_delete"},
                                                         {"X", "notice_registration"}};
   for (const auto& [state, code] : states) {
-    EXPECT_EQ(socket_protocol::articleTaskCode(QString::fromLatin1(state)), QString::fromLatin1(code))
+    EXPECT_EQ(tixo::socket::socket_protocol::articleTaskCode(QString::fromLatin1(state)),
+              QString::fromLatin1(code))
         << state;
   }
 }
 
 TEST(ProtocolShapes, HeartbeatsTakeThePresenceValuesInTheirOrder) {
-  tixo::Json presence = socket_protocol::initialPresence(402, QString());
+  tixo::Json presence = tixo::socket::socket_protocol::initialPresence(402, QString());
   presence["usercode"] = "7";
   presence["username"] = "나";
   presence["groupcode"] = "3";
   presence["roomcode"] = "r1";
   presence["issubwindow"] = false;
   EXPECT_EQ(
-      textOf(socket_protocol::heartbeatShort(presence, std::nullopt, 1)),
+      textOf(tixo::socket::socket_protocol::heartbeatShort(presence, std::nullopt, 1)),
       R"({"connectionCode":"heartbeat","usercode":"7","state":"online","groupcode":"3","roomcode":"r1",)"
       R"("description":"HB-1"})");
   EXPECT_EQ(
-      textOf(socket_protocol::heartbeatFull(presence, QStringLiteral("E1"), 12)),
+      textOf(tixo::socket::socket_protocol::heartbeatFull(presence, QStringLiteral("E1"), 12)),
       R"({"connectionCode":"heartbeat","appinfo":"","state":"online","groupcode":"3","roomcode":"r1",)"
       R"("currentedrcode":"E1","usercode":"7","username":"나","issubwindow":false,"description":"HB-12"})");
 }

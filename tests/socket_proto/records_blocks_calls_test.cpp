@@ -11,7 +11,7 @@ class RecordTaskTest : public SocketProtoTest {
  protected:
   void SetUp() override {
     SocketProtoTest::SetUp();
-    socket_hooks::Hooks& h = socket_hooks::hooks();
+    tixo::state::socket_hooks::Hooks& h = tixo::state::socket_hooks::hooks();
     h.getTabCodeList = [] { return QStringList{"T1", "T2"}; };
     h.getSectionCodeList = [] { return QStringList{"S1"}; };
     h.getActivityCodeList = [] { return QStringList{"A1", "A2"}; };
@@ -66,7 +66,9 @@ TEST_F(RecordTaskTest, NoOpenRecordSetsNoWord) {
 }
 
 TEST_F(RecordTaskTest, EachScopeOfTheOpenRecordSyncsItsPool) {
-  socket_hooks::hooks().currentEdrCode = [] { return std::optional<QString>(QStringLiteral("E1")); };
+  tixo::state::socket_hooks::hooks().currentEdrCode = [] {
+    return std::optional<QString>(QStringLiteral("E1"));
+  };
   const std::pair<const char*, QString> scopes[] = {
       {"EDR_MAIN", "updateEdrMainPool()"},
       {"EDR_TAB", "updateEdrTabPool(E1, 소켓 서버에 의한 Tab 데이터 동기화)"},
@@ -91,7 +93,9 @@ TEST_F(RecordTaskTest, EachScopeOfTheOpenRecordSyncsItsPool) {
 }
 
 TEST_F(RecordTaskTest, AnotherRecordSetsTheWordButSyncsNothing) {
-  socket_hooks::hooks().currentEdrCode = [] { return std::optional<QString>(QStringLiteral("E1")); };
+  tixo::state::socket_hooks::hooks().currentEdrCode = [] {
+    return std::optional<QString>(QStringLiteral("E1"));
+  };
   dispatchRecordTask("E2", "EDR_TAB");
   EXPECT_EQ(dispatcher_.lastTaskSignal, "TASK_EDR");
   EXPECT_TRUE(hookLog().isEmpty());
@@ -171,7 +175,9 @@ class CallWordTest : public SocketProtoTest {
  protected:
   void SetUp() override {
     SocketProtoTest::SetUp();
-    socket_hooks::hooks().endPlatformCall = [](QString id) { record("endPlatformCall(" + id + ")"); };
+    tixo::state::socket_hooks::hooks().endPlatformCall = [](QString id) {
+      record("endPlatformCall(" + id + ")");
+    };
     dispatcher_.setCurrentCall({QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("9")});
   }
   void word(const char* callsignal, const char* sender = "9", const char* session = "s1",
@@ -239,12 +245,14 @@ TEST_F(CallWordTest, WordsForAnotherCallOrFromAnotherSenderAreIgnored) {
 }
 
 TEST_F(CallWordTest, OnPhonesRejectAndCancelEndThePlatformEntry) {
-  socket_hooks::hooks().isDesktopPlatform = [] { return false; };
+  tixo::state::socket_hooks::hooks().isDesktopPlatform = [] { return false; };
   word("cancel");
   word("reject");
   EXPECT_EQ(hookLog(), (QStringList{"endPlatformCall(c1)", "endPlatformCall(c1)"}));
   // A failing platform interface does not stop the word.
-  socket_hooks::hooks().endPlatformCall = [](QString) { throw std::runtime_error("no such call"); };
+  tixo::state::socket_hooks::hooks().endPlatformCall = [](QString) {
+    throw std::runtime_error("no such call");
+  };
   dispatcher_.lastCallSignal.clear();
   word("cancel");
   EXPECT_EQ(dispatcher_.lastCallSignal, "CALL_CANCEL");
@@ -254,7 +262,7 @@ TEST_F(CallWordTest, IsCallingNotifiesOnlyOnPhones) {
   dispatcher_.setIsCalling(true);
   EXPECT_TRUE(dispatcher_.isCalling);
   EXPECT_EQ(dispatcher_.notifications, 0);
-  socket_hooks::hooks().isDesktopPlatform = [] { return false; };
+  tixo::state::socket_hooks::hooks().isDesktopPlatform = [] { return false; };
   dispatcher_.setIsCalling(false);
   EXPECT_EQ(dispatcher_.notifications, 1);
 }

@@ -11,7 +11,7 @@ class SendersTest : public SocketProtoTest {
  protected:
   void SetUp() override {
     SocketProtoTest::SetUp();
-    socket_hooks::hooks().appInfo = [] { return QStringLiteral("APPINFO"); };
+    tixo::state::socket_hooks::hooks().appInfo = [] { return QStringLiteral("APPINFO"); };
   }
   RecordingSenders senders_;
 };
@@ -128,8 +128,10 @@ TEST_F(SendersTest, RecordTaskNamesTheOpenRecordAndTheScope) {
   runNow(senders_.sendUpdateEdrSignalToServer(QStringLiteral("3"), EdrDataScope::EDR_TAB));
   EXPECT_TRUE(senders_.sent.empty());  // no record open
 
-  socket_hooks::hooks().currentEdrCode = [] { return std::optional<QString>(QStringLiteral("E1")); };
-  socket_hooks::hooks().selectedTabCode = [] { return QStringLiteral("T2"); };
+  tixo::state::socket_hooks::hooks().currentEdrCode = [] {
+    return std::optional<QString>(QStringLiteral("E1"));
+  };
+  tixo::state::socket_hooks::hooks().selectedTabCode = [] { return QStringLiteral("T2"); };
   runNow(senders_.sendUpdateEdrSignalToServer(QStringLiteral("recent"), EdrDataScope::EDR_SECTION,
                                               QStringLiteral("S9"), QStringLiteral("save")));
   EXPECT_EQ(
@@ -148,14 +150,15 @@ TEST_F(SendersTest, RecordTaskNamesTheOpenRecordAndTheScope) {
 TEST_F(SendersTest, ArticleAndSubWindowPresence) {
   holdRoom(QStringLiteral("r1"), {});
   const tixo::Json notice = parse(R"({"articlecode":"a1","state":"D"})");
-  runNow(senders_.kestilSignal_About_Article(chatData().value(QStringLiteral("r1")), notice,
-                                             socket_protocol::articleTaskCode(QStringLiteral("D"))));
+  runNow(senders_.kestilSignal_About_Article(
+      chatData().value(QStringLiteral("r1")), notice,
+      tixo::socket::socket_protocol::articleTaskCode(QStringLiteral("D"))));
   EXPECT_EQ(senders_.lastText(),
             R"({"connectionCode":"msc","buildnumber":402,"usercode":"7","groupcode":"3","roomcode":"r1",)"
             R"("receivers":[],"issubwindow":false,"state":"online","task":{"taskcode":"notice_delete",)"
             R"("data":{"articlecode":"a1","state":"D"}}})");
 
-  socket_hooks::hooks().initPlatformInfomation = []() -> QCoro::Task<> {
+  tixo::state::socket_hooks::hooks().initPlatformInfomation = []() -> QCoro::Task<> {
     record(QStringLiteral("initPlatformInfomation()"));
     co_return;
   };
@@ -165,7 +168,7 @@ TEST_F(SendersTest, ArticleAndSubWindowPresence) {
             R"({"connectionCode":"msc","buildnumber":402,"usercode":"7","username":"나","groupcode":"3",)"
             R"("roomcode":"boxlistview","msgcode":"","state":"online"})");
 
-  socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-1"); };
+  tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-1"); };
   runNow(senders_.kestilSignal_for_SubWindow(QStringLiteral("admin_manager_view")));
   EXPECT_EQ(hookLog().size(), 1);
 }
@@ -179,14 +182,14 @@ TEST_F(SendersTest, GroupTaskByEditorMode) {
   };
   for (const auto& [mode, taskcode, method] : modes) {
     SCOPED_TRACE(taskcode);
-    runNow(group_module::sendTaskSignal4Group(senders_, QStringLiteral("5"), mode));
+    runNow(tixo::socket::group_module::sendTaskSignal4Group(senders_, QStringLiteral("5"), mode));
     EXPECT_EQ(senders_.lastText(),
               std::string(R"({"connectionCode":"mts","buildnumber":402,"usercode":"7","groupcode":"3",)") +
                   R"("receivers":["7"],"issubwindow":false,"state":"online","task":{"taskcode":")" +
                   taskcode + R"(","data":{"method":")" + method + R"(","groupcode":"5"}}})");
   }
-  runNow(group_module::sendTaskSignal4Group(senders_, QStringLiteral("5"), GroupEditViewType::edit,
-                                            QStringList{QStringLiteral("9")}));
+  runNow(tixo::socket::group_module::sendTaskSignal4Group(
+      senders_, QStringLiteral("5"), GroupEditViewType::edit, QStringList{QStringLiteral("9")}));
   EXPECT_EQ(senders_.sent.back()["receivers"], parse(R"(["9","7"])"));
 }
 

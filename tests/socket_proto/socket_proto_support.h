@@ -86,7 +86,7 @@ inline void runNow(QCoro::Task<> task) {
 class RecordingSenders : public SocketSignalSenders {
  public:
   std::vector<tixo::Json> sent;
-  tixo::Json presence = socket_protocol::initialPresence(402, QStringLiteral("APPINFO"));
+  tixo::Json presence = tixo::socket::socket_protocol::initialPresence(402, QStringLiteral("APPINFO"));
   int presenceSends = 0;
   QStringList disconnects;
 
@@ -118,24 +118,25 @@ class SocketProtoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hookLog().clear();
-    socket_hooks::resetHooks();
+    tixo::state::socket_hooks::resetHooks();
     me_ = makeUser(kMyGroup, kMyCode, QStringLiteral("나"));
     setLoggedIn(me_);
-    model_hooks::setUserPool([] { return pool(); });
-    model_hooks::setGetChatDataByRoomCode([](const QString& code) { return chatData().value(code); });
-    model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) -> UserPtr {
+    tixo::models::model_hooks::setUserPool([] { return pool(); });
+    tixo::models::model_hooks::setGetChatDataByRoomCode(
+        [](const QString& code) { return chatData().value(code); });
+    tixo::models::model_hooks::setPickUserFromPool([](const QString& g, const QString& u, bool) -> UserPtr {
       for (const UserPtr& p : pool()) {
         if (p->groupCode == g && p->userCode == u) return p;
       }
-      return model_hooks::placeholderUser(g, u);
+      return tixo::models::model_hooks::placeholderUser(g, u);
     });
   }
   void TearDown() override {
-    socket_hooks::resetHooks();
-    model_hooks::setLoggedInUser({});
-    model_hooks::setUserPool({});
-    model_hooks::setGetChatDataByRoomCode({});
-    model_hooks::setPickUserFromPool({});
+    tixo::state::socket_hooks::resetHooks();
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setUserPool({});
+    tixo::models::model_hooks::setGetChatDataByRoomCode({});
+    tixo::models::model_hooks::setPickUserFromPool({});
     pool().clear();
     chatData().clear();
     VEKO_INTERFACE_INSTANCE().userGroups.clear();
@@ -144,7 +145,7 @@ class SocketProtoTest : public ::testing::Test {
   static void setLoggedIn(UserPtr user) {
     static UserPtr current;
     current = std::move(user);
-    model_hooks::setLoggedInUser([] { return current; });
+    tixo::models::model_hooks::setLoggedInUser([] { return current; });
   }
   static QList<UserPtr>& pool() {
     static QList<UserPtr> users;

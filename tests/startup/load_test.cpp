@@ -101,8 +101,8 @@ TEST_F(LoadTest, StoredUserAtStartFillsPoolsAndChatData) {
   EXPECT_FALSE(holder().isInitLoading);
   EXPECT_FALSE(holder().isLoginProcess);
   EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
-  ASSERT_EQ(model_user::userList().size(), 1);
-  EXPECT_EQ(model_user::userList().first(), holder().userinfo);
+  ASSERT_EQ(tixo::models::model_user::userList().size(), 1);
+  EXPECT_EQ(tixo::models::model_user::userList().first(), holder().userinfo);
 
   // At a start the launch fetch asks again for the 50 messages before the
   // newest stored one: codes 1..60 give the since code "10".

@@ -61,7 +61,8 @@ class RoutingTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     tixo::shell::setNavigator(&nav_);
-    notifications_hooks::hooks().announcePresence = [this](Json map, QString groupCode) -> QCoro::Task<> {
+    tixo::widgets::notifications_hooks::hooks().announcePresence =
+        [this](Json map, QString groupCode) -> QCoro::Task<> {
       presences_.append({std::move(map), std::move(groupCode)});
       return [](int) -> QCoro::Task<> { co_return; }(0);
     };
@@ -246,8 +247,8 @@ class FakeGroupList : public QObject, public VekoGroupListViewStateApi {
 TEST_F(RoutingTest, ReturnStepsRunOnlyAfterTheUserLeavesTheRoom) {
   auto* screen = new QObject;
   const QPointer<QObject> guard(screen);
-  notifications_hooks::hooks().waitForRouteClosed = [guard](QWidget*) {
-    return notifications_hooks::untilDestroyed(guard.data());
+  tixo::widgets::notifications_hooks::hooks().waitForRouteClosed = [guard](QWidget*) {
+    return tixo::widgets::notifications_hooks::untilDestroyed(guard.data());
   };
   FakeChatList chatList;
   holder().chatListKey.attach(&chatList);
@@ -319,21 +320,21 @@ TEST_P(DeviceRegistrationTest, RegistersWithTheIdItHas) {
   device_.info.deviceId = QString::fromLatin1(c.deviceOfPlatform);
   Token old;
   old.usercode = QStringLiteral("old");
-  model_token::tokenList() = {old};
+  tixo::models::model_token::tokenList() = {old};
 
   run(NotificationsProvider::saveFMCToken(QString::fromLatin1(c.usercode), c.given));
 
   const QList<RecordedRequest> sent = requestsTo("set_deviceinformation");
   if (!c.sentUuid) {
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_TRUE(model_token::tokenList().isEmpty());
+    EXPECT_TRUE(tixo::models::model_token::tokenList().isEmpty());
     return;
   }
   ASSERT_EQ(sent.size(), 1);
   EXPECT_TRUE(sent.first().decodedBody().contains(QByteArray("uuid=") + c.sentUuid))
       << sent.first().body.toStdString();
-  ASSERT_EQ(model_token::tokenList().size(), 1);
-  EXPECT_EQ(model_token::tokenList().first().usercode, QStringLiteral("7"));
+  ASSERT_EQ(tixo::models::model_token::tokenList().size(), 1);
+  EXPECT_EQ(tixo::models::model_token::tokenList().first().usercode, QStringLiteral("7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

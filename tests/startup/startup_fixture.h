@@ -135,7 +135,7 @@ class StartupTest : public ::testing::Test {
     NotificationsProvider::instance().install();
   }
   void TearDown() override {
-    notifications_hooks::resetHooks();
+    tixo::widgets::notifications_hooks::resetHooks();
     tixo::platform::setDeviceInfoPlugin(nullptr);
   }
 

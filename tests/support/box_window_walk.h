@@ -50,10 +50,10 @@ class BoxWindowWalk : public ::testing::Test {
     two_clients::pointClientAt(*service_);
     tixo::shell::wireApplicationServices();
     // No window shows the chat list's short notices here.
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
+    socket::api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
       co_return;
     };
-    box_sub_window::setSubWindows(&windows_);
+    chatlist::box_sub_window::setSubWindows(&windows_);
     frame_ = std::make_unique<QStackedWidget>();
     nav_ = std::make_unique<tixo::shell::StackNavigator>(frame_.get());
     tixo::shell::setNavigator(nav_.get());
@@ -65,16 +65,16 @@ class BoxWindowWalk : public ::testing::Test {
     tixo::shell::setNavigator(nullptr);
     nav_.reset();
     frame_.reset();
-    box_sub_window::setSubWindows(nullptr);
+    chatlist::box_sub_window::setSubWindows(nullptr);
     EXPECT_TRUE(tixo::test::disposeSocketService());
-    api_chatDrive::resetHooks();
+    socket::api_chatDrive::resetHooks();
   }
 
   // The school's public room list on the navigator and the box button of
   // its top bar tapped: the box window's root (window_), shown at `size`,
   // its start-up load still running; null (with a failure) when it did not
   // start.
-  ::admin::MainFrame* startBoxWindow(const GroupMainPtr& school, QSize size) {
+  ::tixo::admin::MainFrame* startBoxWindow(const GroupMainPtr& school, QSize size) {
     nav_->push(tixo::routes::ChatListArgs{.group = school, .roomType = QStringLiteral("public")});
     auto* list = qobject_cast<VekoChatListView*>(nav_->currentWidget());
     EXPECT_NE(list, nullptr) << "the room list did not open";
@@ -83,13 +83,13 @@ class BoxWindowWalk : public ::testing::Test {
     EXPECT_NE(boxButton, nullptr) << "the room list's top bar has no box button";
     window_ = walk::startBoxWindow(windows_, boxButton, size);
     EXPECT_TRUE(window_ != nullptr) << "the box button did not start the box window";
-    return qobject_cast<::admin::MainFrame*>(window_.get());
+    return qobject_cast<::tixo::admin::MainFrame*>(window_.get());
   }
 
   // As startBoxWindow, once the window's start-up load has ended.
-  ::admin::MainFrame* openBoxWindow(const GroupMainPtr& school, QSize size) {
+  ::tixo::admin::MainFrame* openBoxWindow(const GroupMainPtr& school, QSize size) {
     if (!startBoxWindow(school, size)) return nullptr;
-    ::admin::MainFrame* root = waitForBoxWindowLoad(window_.get());
+    ::tixo::admin::MainFrame* root = waitForBoxWindowLoad(window_.get());
     EXPECT_NE(root, nullptr) << "the box window's start-up load did not end";
     return root;
   }

@@ -62,7 +62,7 @@ bool startShippedProgram(std::unique_ptr<QStackedWidget>& frame,
                          const QString& language) {
   tixo::shell::wireApplicationServices();
   tixo::shell::installRouteTable();
-  lib_veko_ui::applyVekoTheme(lib_veko_ui::VekoThemeWidget(), *qApp);
+  widgets::lib_veko_ui::applyVekoTheme(widgets::lib_veko_ui::VekoThemeWidget(), *qApp);
   tixo::platform::installQtTranslations(language);
   if (!waitUntil([] { return VEKO_INTERFACE_INSTANCE().prefs != nullptr; })) return false;
   tixo::platform::setSystemTrayFactory([]() -> std::unique_ptr<tixo::platform::SystemTray> {
@@ -253,14 +253,14 @@ std::unique_ptr<QWidget> startBoxWindow(RecordingSubWindows& windows, QToolButto
   const QString startData = QString::fromStdString(tixo::jsonText(argument.root()["args3"].toJson()));
   std::unique_ptr<QWidget> window(
       tixo::shell::makeScreen(tixo::routes::MainFrameArgs{.startData = startData, .windowId = 7}));
-  if (!qobject_cast<::admin::MainFrame*>(window.get())) return nullptr;
+  if (!qobject_cast<::tixo::admin::MainFrame*>(window.get())) return nullptr;
   window->resize(size);
   window->show();
   return window;
 }
 
-::admin::MainFrame* waitForBoxWindowLoad(QWidget* window, std::chrono::milliseconds bound) {
-  auto* root = qobject_cast<::admin::MainFrame*>(window);
+::tixo::admin::MainFrame* waitForBoxWindowLoad(QWidget* window, std::chrono::milliseconds bound) {
+  auto* root = qobject_cast<::tixo::admin::MainFrame*>(window);
   if (!root) return nullptr;
   return waitUntil([&] { return !root->isShowingLogo(); }, bound) ? root : nullptr;
 }

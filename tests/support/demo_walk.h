@@ -24,13 +24,13 @@ class QToolButton;
 class QWidget;
 class VekoChatListView;
 class ChatMessage;
-namespace admin {
+namespace tixo::admin {
 class MainFrame;
 }
-namespace chatroom {
+namespace tixo::chatroom {
 class ChatMessageListView;
 class VekoChatInterface;
-}  // namespace chatroom
+}  // namespace tixo::chatroom
 namespace tixo::shell {
 class StackNavigator;
 }
@@ -97,7 +97,7 @@ bool tapBubble(chatroom::VekoChatInterface* room, const QString& messageCode, bu
 
 // What the chat list asks of the multi-window facility, recorded: the walks
 // start the box window's root from the argument themselves (window 7).
-class RecordingSubWindows : public box_sub_window::SubWindows {
+class RecordingSubWindows : public chatlist::box_sub_window::SubWindows {
  public:
   QStringList arguments;
   QCoro::Task<qint64> createWindow(QString text) override;
@@ -122,6 +122,6 @@ std::unique_ptr<QWidget> startBoxWindow(RecordingSubWindows& windows, QToolButto
 
 // The window's root, once its start-up load has ended (its logo gone);
 // null when `window` is no box window root or the load did not end in time.
-::admin::MainFrame* waitForBoxWindowLoad(QWidget* window, std::chrono::milliseconds bound = kWaitBound);
+::tixo::admin::MainFrame* waitForBoxWindowLoad(QWidget* window, std::chrono::milliseconds bound = kWaitBound);
 
 }  // namespace tixo::test::walk

@@ -143,7 +143,17 @@ QStringList cutOffTexts(const QWidget* root) {
     QString text;
     int room = 0;
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-      if (label->wordWrap() || !label->pixmap().isNull()) continue;
+      if (!label->pixmap().isNull()) continue;
+      if (label->wordWrap()) {
+        // A wrapped text is cut when its lines need more height than the
+        // label has: the last lines, or the tops of the first, go missing.
+        const QString shown = plainLabelText(label);
+        if (!shown.isEmpty() && !shown.contains(kEllipsis) &&
+            label->height() + 1 < label->heightForWidth(label->width())) {
+          out << describe(w, QRect(w->mapTo(root, QPoint(0, 0)), w->size()));
+        }
+        continue;
+      }
       text = plainLabelText(label);
       room = label->contentsRect().width() - 2 * std::max(0, label->margin()) - std::max(0, label->indent());
     } else if (const auto* push = qobject_cast<const QPushButton*>(w)) {

@@ -37,7 +37,8 @@ bool showsText(const QWidget* root, const QString& part);
 QStringList outsideTheWindow(const QWidget* root);
 
 // The shown one-line labels and the push, tool, check and radio buttons
-// under root whose text is wider than the room the widget gives it, so that
+// under root whose text is wider than the room the widget gives it, and the
+// wrapped labels whose lines need more height than they have, so that
 // the user sees it cut off (elided texts are fine: they end in "…" by
 // design; buttons that paint themselves are left to their own tests). One
 // line each, as above.

@@ -57,7 +57,7 @@ void addRoomRows(VekoChatListView* rooms, QStringList& out) {
   QListView* view = rooms->listView();
   for (int r = 0; r < rooms->model()->rowCount(); ++r) {
     if (!view->viewport()->rect().intersects(view->visualRect(rooms->model()->index(r)))) continue;
-    const chat_list_row::RowData* row = rooms->model()->rowData(r);
+    const chatlist::chat_list_row::RowData* row = rooms->model()->rowData(r);
     if (!row) continue;
     for (const QString& t : {row->title, row->description, row->time})
       if (!t.trimmed().isEmpty()) out << t;
@@ -92,6 +92,8 @@ void addUser(QSet<QString>& out, const UserPtr& u) {
   addHeld(out, u->userName);
   addHeld(out, u->userDesc);
   addHeld(out, u->userEmail);
+  // The school's own words for the member's place: department, duty, subject.
+  for (const QString& word : {u->userDept, u->userDuty, u->userSubject}) addHeld(out, word);
   addHeld(out, getUserNameFromInfomation(u));
   addHeld(out, getUserNameFromInfomation(u, true));
 }
@@ -146,9 +148,10 @@ QStringList readableTexts(const QWidget* root) {
     if (auto* rooms = qobject_cast<VekoChatListView*>(const_cast<QWidget*>(w))) addRoomRows(rooms, out);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) addHeaderTitles(view, out);
     // The box lists' painted parts: section titles and the empty-list text.
-    if (const auto* header = qobject_cast<const box_list_parts::SectionHeader*>(w)) out << header->title();
-    if (const auto* band = qobject_cast<const box_list_parts::SectionBand*>(w)) out << band->title();
-    if (const auto* empty = qobject_cast<const box_list_parts::EmptyScreen*>(w)) out << empty->text();
+    if (const auto* header = qobject_cast<const box::box_list_parts::SectionHeader*>(w))
+      out << header->title();
+    if (const auto* band = qobject_cast<const box::box_list_parts::SectionBand*>(w)) out << band->title();
+    if (const auto* empty = qobject_cast<const box::box_list_parts::EmptyScreen*>(w)) out << empty->text();
     // The organisation page's painted function buttons.
     if (const auto* button = qobject_cast<const tixo::admin::AdminFunctionButton*>(w)) out << button->label();
     // The painted box card's status text, the sheet tabs' titles and the
@@ -158,9 +161,18 @@ QStringList readableTexts(const QWidget* root) {
     }
     if (const auto* tab = qobject_cast<const tixo::admin::SheetTab*>(w))
       out << getLocalizedLabel(tab->title());
-    // A room row's name is the room's own; its member count is the program's.
+    // The room tree's rows: the root line (the membership's counts), a
+    // room's member count (its name is the room's own) and the member rows'
+    // name and sub-lines as painted.
     if (const auto* tree = qobject_cast<const tixo::admin::AdminRoomTree*>(w)) {
       for (const tixo::admin::tree::TreeRow& row : tree->rows()) {
+        if (row.kind == tixo::admin::tree::RowKind::root) out << tree->rootLine();
+        if (row.kind == tixo::admin::tree::RowKind::member && row.member) {
+          User copy = *row.member;
+          const tixo::admin::tree::MemberLines lines = tixo::admin::tree::memberLines(copy);
+          for (const QString& t : {lines.name, lines.sub})
+            if (!t.trimmed().isEmpty()) out << t;
+        }
         if (row.kind != tixo::admin::tree::RowKind::room) continue;
         const tixo::admin::AdminRoomTree::RoomTexts texts = tree->roomTexts(row.room);
         if (!texts.count.trimmed().isEmpty()) out << texts.count + texts.close;
@@ -240,7 +252,7 @@ QStringList otherScriptTexts(const QStringList& texts, const QString& language, 
   // The table's own texts of the language that hold the other script.
   QStringList labels;
   for (const QString& key :
-       veko_localization::tableKeys(english ? QStringLiteral("en") : QStringLiteral("ko"))) {
+       foundation::veko_localization::tableKeys(english ? QStringLiteral("en") : QStringLiteral("ko"))) {
     const QString text = tixo::app_locale::get() ? getLocalizedLabel(key) : QString();
     if (text.contains(other)) labels << text;
   }

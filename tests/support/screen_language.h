@@ -24,14 +24,15 @@ namespace tixo::test {
 // (their texts, date pills, buttons) as far as they are shown, the column
 // titles of the shown tables, the box lists' section titles and empty-list
 // texts, the organisation page's function buttons, its sheet tabs and the
-// room tree's room rows, the box cards' status texts, the items of item
+// room tree's rows (its root line, the rooms' member counts and the member
+// rows' names and sub-lines), the box cards' status texts, the items of item
 // lists (the record list), and the tool tips of the shown widgets.
 QStringList readableTexts(const QWidget* root);
 
-// The texts the signed-in client holds from the service: user names and
-// status lines, group and room names and descriptions, message texts,
-// attachment file names, the user's e-mail, box titles and descriptions,
-// school-record titles.
+// The texts the signed-in client holds from the service: user names,
+// status lines, departments, duties and subjects, group and room names and
+// descriptions, message texts, attachment file names, the user's e-mail,
+// box titles and descriptions, school-record titles.
 // Longest first.
 QStringList heldDataTexts();
 

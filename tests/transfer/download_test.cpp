@@ -30,7 +30,7 @@ TEST(DirectDownload, SavesAWhole2xxBodyUnderTheSafeName) {
   const QString address =
       server.url(QStringLiteral("/getimage"), false).toString() + QStringLiteral("?type=chat&code=1");
 
-  auto first = run(dio_helper::downloadAndSaveFile(address, QStringLiteral("photo.png")));
+  auto first = run(tixo::api::dio_helper::downloadAndSaveFile(address, QStringLiteral("photo.png")));
   ASSERT_TRUE(first->value && *first->value) << first->error.value_or("");
   EXPECT_EQ(**first->value, tixo::platform::documentsDir() + QStringLiteral("/photo.png"));
   EXPECT_EQ(readFile(**first->value), body);
@@ -38,7 +38,7 @@ TEST(DirectDownload, SavesAWhole2xxBodyUnderTheSafeName) {
   EXPECT_TRUE(snack.sawCompletion);
 
   // A second save never overwrites the first.
-  auto second = run(dio_helper::downloadAndSaveFile(address, QStringLiteral("photo.png")));
+  auto second = run(tixo::api::dio_helper::downloadAndSaveFile(address, QStringLiteral("photo.png")));
   ASSERT_TRUE(second->value && *second->value);
   EXPECT_EQ(**second->value, tixo::platform::documentsDir() + QStringLiteral("/photo (1).png"));
   EXPECT_EQ(documents(), (QStringList{QStringLiteral("photo (1).png"), QStringLiteral("photo.png")}));
@@ -66,8 +66,8 @@ TEST(DirectDownload, FailuresLeaveNoFileBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     server.setAnswer("/file", c.answer);
-    auto result = run(dio_helper::downloadAndSaveFile(server.url(QStringLiteral("/file"), false).toString(),
-                                                      QStringLiteral("report.pdf")));
+    auto result = run(tixo::api::dio_helper::downloadAndSaveFile(
+        server.url(QStringLiteral("/file"), false).toString(), QStringLiteral("report.pdf")));
     ASSERT_TRUE(result->value) << result->error.value_or("");
     EXPECT_FALSE(*result->value);
     EXPECT_TRUE(documents().isEmpty()) << documents().join(QLatin1Char(',')).toStdString();
@@ -103,33 +103,35 @@ TEST(SavedNames, UnsafeNamesStayInsideTheirFolder) {
       {"../../.ssh", "ssh"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dio_helper::safeBaseName(QString::fromUtf8(c.given)), QString::fromUtf8(c.safe)) << c.given;
+    EXPECT_EQ(tixo::api::dio_helper::safeBaseName(QString::fromUtf8(c.given)), QString::fromUtf8(c.safe))
+        << c.given;
   }
   const QString longName = QString(400, QLatin1Char('x')) + QStringLiteral(".pdf");
-  const QString cut = dio_helper::safeBaseName(longName);
-  EXPECT_EQ(cut.size(), dio_helper::kMaxSavedNameLength);
+  const QString cut = tixo::api::dio_helper::safeBaseName(longName);
+  EXPECT_EQ(cut.size(), tixo::api::dio_helper::kMaxSavedNameLength);
   EXPECT_TRUE(cut.endsWith(QStringLiteral(".pdf")));
 }
 
 TEST(SavedNames, ClashesAreNumberedBeforeTheExtension) {
-  EXPECT_EQ(dio_helper::numberedName(QStringLiteral("a.pdf"), 0), QStringLiteral("a.pdf"));
-  EXPECT_EQ(dio_helper::numberedName(QStringLiteral("a.pdf"), 2), QStringLiteral("a (2).pdf"));
-  EXPECT_EQ(dio_helper::numberedName(QStringLiteral("archive.tar.gz"), 1),
+  EXPECT_EQ(tixo::api::dio_helper::numberedName(QStringLiteral("a.pdf"), 0), QStringLiteral("a.pdf"));
+  EXPECT_EQ(tixo::api::dio_helper::numberedName(QStringLiteral("a.pdf"), 2), QStringLiteral("a (2).pdf"));
+  EXPECT_EQ(tixo::api::dio_helper::numberedName(QStringLiteral("archive.tar.gz"), 1),
             QStringLiteral("archive.tar (1).gz"));
-  EXPECT_EQ(dio_helper::numberedName(QStringLiteral(".bashrc"), 1), QStringLiteral(".bashrc (1)"));
-  EXPECT_EQ(dio_helper::numberedName(QStringLiteral("noext"), 3), QStringLiteral("noext (3)"));
+  EXPECT_EQ(tixo::api::dio_helper::numberedName(QStringLiteral(".bashrc"), 1), QStringLiteral(".bashrc (1)"));
+  EXPECT_EQ(tixo::api::dio_helper::numberedName(QStringLiteral("noext"), 3), QStringLiteral("noext (3)"));
 
   const QString folder = tixo::platform::documentsDir();
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/a.pdf"), "1"));
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/a (1).pdf"), "2"));
-  EXPECT_EQ(dio_helper::uniqueSavedPath(folder, QStringLiteral("../a.pdf")),
+  EXPECT_EQ(tixo::api::dio_helper::uniqueSavedPath(folder, QStringLiteral("../a.pdf")),
             folder + QStringLiteral("/a (2).pdf"));
 
   // Committing never replaces: the existing copies keep their bytes.
   const QString temp = folder + QStringLiteral("/.part");
   ASSERT_TRUE(writeFile(temp, "3"));
   QString error;
-  const QString committed = dio_helper::commitDownloadedFile(temp, folder, QStringLiteral("a.pdf"), &error);
+  const QString committed =
+      tixo::api::dio_helper::commitDownloadedFile(temp, folder, QStringLiteral("a.pdf"), &error);
   EXPECT_EQ(committed, folder + QStringLiteral("/a (2).pdf")) << error.toStdString();
   EXPECT_EQ(readFile(folder + QStringLiteral("/a.pdf")), "1");
   EXPECT_EQ(readFile(committed), "3");
@@ -138,39 +140,41 @@ TEST(SavedNames, ClashesAreNumberedBeforeTheExtension) {
 TEST(SavedNames, DecomposedHangulIsSavedComposed) {
   const QString folder = tixo::platform::documentsDir();
   const QString decomposed = QString::fromUtf8("\u1112\u1161\u11AB.pdf");
-  EXPECT_EQ(dio_helper::uniqueSavedPath(folder, decomposed), folder + QString::fromUtf8("/한.pdf"));
+  EXPECT_EQ(tixo::api::dio_helper::uniqueSavedPath(folder, decomposed),
+            folder + QString::fromUtf8("/한.pdf"));
 }
 
 TEST(LaunchPolicy, ExecutablesAreNeverOpened) {
   for (const char* name : {"setup.exe", "x.MSI", "run.bat", "a.ps1", "b.js", "c.lnk", "d.jar", "e.sh"}) {
-    EXPECT_TRUE(dio_helper::isLaunchRefused(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(tixo::api::dio_helper::isLaunchRefused(QString::fromLatin1(name))) << name;
   }
   for (const char* name : {"report.pdf", "photo.jpg", "notes.txt", "noext"}) {
-    EXPECT_FALSE(dio_helper::isLaunchRefused(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(tixo::api::dio_helper::isLaunchRefused(QString::fromLatin1(name))) << name;
   }
-  EXPECT_TRUE(dio_helper::isLaunchRefused(QStringLiteral("report.pdf"), QStringLiteral("EXECUTEABLE")));
+  EXPECT_TRUE(
+      tixo::api::dio_helper::isLaunchRefused(QStringLiteral("report.pdf"), QStringLiteral("EXECUTEABLE")));
 
   QStringList opened;
   QStringList revealed;
-  dio_helper::setDownloadPlatform({{},
-                                   [&opened](QString p) {
-                                     opened << p;
-                                     return true;
-                                   },
-                                   [&revealed](QString p) {
-                                     revealed << p;
-                                     return true;
-                                   },
-                                   {}});
+  tixo::api::dio_helper::setDownloadPlatform({{},
+                                              [&opened](QString p) {
+                                                opened << p;
+                                                return true;
+                                              },
+                                              [&revealed](QString p) {
+                                                revealed << p;
+                                                return true;
+                                              },
+                                              {}});
   const QString folder = tixo::platform::documentsDir();
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/setup.exe"), "MZ"));
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/doc.pdf"), "%PDF-"));
-  dio_helper::openSavedFile(folder + QStringLiteral("/setup.exe"));
-  dio_helper::openSavedFile(folder + QStringLiteral("/doc.pdf"));
-  dio_helper::openSavedFile(folder + QStringLiteral("/missing.pdf"));
+  tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/setup.exe"));
+  tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/doc.pdf"));
+  tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/missing.pdf"));
   EXPECT_EQ(revealed, QStringList{folder + QStringLiteral("/setup.exe")});
   EXPECT_EQ(opened, QStringList{folder + QStringLiteral("/doc.pdf")});
-  dio_helper::setDownloadPlatform({});
+  tixo::api::dio_helper::setDownloadPlatform({});
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QString>> ready(std::optional<QString> value) { co_ret
 
 // Task<void> as Task<int>, for the run() helper.
 QCoro::Task<int> openAttachment(tixo::Json attachment) {
-  auto opening = dio_helper::CachedDownloadProcessor(std::move(attachment));
+  auto opening = tixo::api::dio_helper::CachedDownloadProcessor(std::move(attachment));
   co_await opening;
   co_return 0;
 }
@@ -232,7 +232,8 @@ class CachedDownloadTest : public FileCacheTest {
 };
 
 TEST_F(CachedDownloadTest, DocumentsCopyAndSyntheticResponse) {
-  auto result = run(dio_helper::downloadAndSaveFile_with_Caching(address(3), QStringLiteral("../notes.txt")));
+  auto result = run(
+      tixo::api::dio_helper::downloadAndSaveFile_with_Caching(address(3), QStringLiteral("../notes.txt")));
   ASSERT_TRUE(result->value) << result->error.value_or("");
   const QString saved = tixo::platform::documentsDir() + QStringLiteral("/notes.txt");
   EXPECT_EQ(result->value->statusCode, 200);
@@ -243,16 +244,17 @@ TEST_F(CachedDownloadTest, DocumentsCopyAndSyntheticResponse) {
   EXPECT_GE(snack.removes, 1);
 
   server.setAnswer("/missing", FakeAnswer::text("no", 404));
-  auto failed = run(dio_helper::downloadAndSaveFile_with_Caching(
+  auto failed = run(tixo::api::dio_helper::downloadAndSaveFile_with_Caching(
       server.url(QStringLiteral("/missing"), false).toString(), QStringLiteral("x.txt")));
   EXPECT_TRUE(failed->error);
   EXPECT_FALSE(QFile::exists(tixo::platform::documentsDir() + QStringLiteral("/x.txt")));
 }
 
 TEST_F(CachedDownloadTest, DocumentReadGivesTheCachedFileAndTheBytes) {
-  auto data = run(dio_helper::downloadAndSaveFile_with_Caching2(address(4), QStringLiteral("bg.pdf")));
+  auto data =
+      run(tixo::api::dio_helper::downloadAndSaveFile_with_Caching2(address(4), QStringLiteral("bg.pdf")));
   ASSERT_TRUE(data->value && *data->value);
-  const dio_helper::TixoFileData& d = **data->value;
+  const tixo::api::dio_helper::TixoFileData& d = **data->value;
   ASSERT_TRUE(d.response);
   EXPECT_EQ(d.response->data, "picture code=4");
   EXPECT_EQ(d.response->requestPath, tixo::platform::documentsDir() + QStringLiteral("/bg.pdf"));
@@ -260,7 +262,7 @@ TEST_F(CachedDownloadTest, DocumentReadGivesTheCachedFileAndTheBytes) {
   EXPECT_EQ(snack.shows, 0);
 
   server.setAnswer("/missing", FakeAnswer::text("no", 404));
-  auto none = run(dio_helper::downloadAndSaveFile_with_Caching2(
+  auto none = run(tixo::api::dio_helper::downloadAndSaveFile_with_Caching2(
       server.url(QStringLiteral("/missing"), false).toString(), QStringLiteral("bg.pdf")));
   ASSERT_TRUE(none->value);
   EXPECT_FALSE(*none->value);
@@ -270,20 +272,20 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
   QStringList opened;
   int dialogs = 0;
   std::optional<QString> dialogAnswer;
-  dio_helper::setDownloadPlatform({[&](QString, QString suggested) {
-                                     ++dialogs;
-                                     EXPECT_EQ(suggested, QStringLiteral("passwd"));
-                                     return ready(dialogAnswer);
-                                   },
-                                   [&opened](QString p) {
-                                     opened << p;
-                                     return true;
-                                   },
-                                   {},
-                                   {}});
+  tixo::api::dio_helper::setDownloadPlatform({[&](QString, QString suggested) {
+                                                ++dialogs;
+                                                EXPECT_EQ(suggested, QStringLiteral("passwd"));
+                                                return ready(dialogAnswer);
+                                              },
+                                              [&opened](QString p) {
+                                                opened << p;
+                                                return true;
+                                              },
+                                              {},
+                                              {}});
   const QString target = root.filePath(QStringLiteral("saved.txt"));
-  auto given = run(
-      dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x"), false));
+  auto given = run(tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(
+      target, address(5), QStringLiteral("x"), false));
   ASSERT_TRUE(given->value && *given->value) << given->error.value_or("");
   EXPECT_EQ(readFile(target), "picture code=5");
   EXPECT_EQ(dialogs, 0);
@@ -291,7 +293,7 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
 
   // Cancelled dialog: nothing, and no snack.
   snack.shows = 0;
-  auto cancelled = run(dio_helper::downloadAndSaveFile_desktop_with_Caching(
+  auto cancelled = run(tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(
       std::nullopt, address(5), QStringLiteral("../../etc/passwd")));
   ASSERT_TRUE(cancelled->value);
   EXPECT_FALSE(*cancelled->value);
@@ -309,21 +311,21 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
 
   auto broken = run(openAttachment(tixo::Json{{"file", "x"}}));
   EXPECT_TRUE(broken->error);
-  dio_helper::setDownloadPlatform({});
+  tixo::api::dio_helper::setDownloadPlatform({});
 }
 
 TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne) {
   QStringList opened;
-  dio_helper::setDownloadPlatform({{},
-                                   [&opened](QString p) {
-                                     opened << p;
-                                     return true;
-                                   },
-                                   {},
-                                   {}});
+  tixo::api::dio_helper::setDownloadPlatform({{},
+                                              [&opened](QString p) {
+                                                opened << p;
+                                                return true;
+                                              },
+                                              {},
+                                              {}});
   const QString target = root.filePath(QStringLiteral("report.pdf"));
-  auto first =
-      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  auto first = run(tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5),
+                                                                                   QStringLiteral("x")));
   ASSERT_TRUE(first->value && *first->value) << first->error.value_or("");
   EXPECT_EQ(opened, QStringList{target});
 
@@ -332,8 +334,8 @@ TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne)
   server.queueAnswer("/pic", FakeAnswer::held(FakeAnswer::text("fresh picture", 200, "image/png")));
   tixo::test::FakeClock clock(tixo::clock::nowUs() +
                               (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000LL * 1000);
-  auto again =
-      start(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5), QStringLiteral("x")));
+  auto again = start(tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(5),
+                                                                                     QStringLiteral("x")));
   ASSERT_TRUE(tixo::test::waitUntil([&] {
     clock.advance(std::chrono::milliseconds(50));  // the snack's settling pause runs on this clock
     return again->done();
@@ -346,48 +348,48 @@ TEST_F(CachedDownloadTest, DesktopDownloadOpensTheFreshCopyThatFollowsAStaleOne)
   ASSERT_TRUE(tixo::test::waitUntil([&] { return opened.size() == 3; }));
   EXPECT_EQ(opened, (QStringList{target, target, target}));
   EXPECT_EQ(readFile(target), "fresh picture");
-  dio_helper::setDownloadPlatform({});
+  tixo::api::dio_helper::setDownloadPlatform({});
 }
 
 TEST_F(CachedDownloadTest, AStaleCopyReplacedWhileItIsSavedStillEndsInASavedFile) {
-  dio_helper::setDownloadPlatform({{}, [](QString) { return true; }, {}, {}});
+  tixo::api::dio_helper::setDownloadPlatform({{}, [](QString) { return true; }, {}, {}});
   const QString target = root.filePath(QStringLiteral("notes.pdf"));
-  ASSERT_TRUE(
-      run(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7), QStringLiteral("x")))
-          ->value);
+  ASSERT_TRUE(run(tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7),
+                                                                                  QStringLiteral("x")))
+                  ->value);
   // The fresh download lands at once and the cache drops the stale file,
   // whenever the save of the stale copy is at that moment.
   server.queueAnswer("/pic", FakeAnswer::text("fresh notes", 200, "image/png"));
   tixo::test::FakeClock clock(tixo::clock::nowUs() +
                               (FileCache::generalConfig().stalePeriodSeconds + 1) * 1000LL * 1000);
-  auto again =
-      start(dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7), QStringLiteral("x")));
+  auto again = start(tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address(7),
+                                                                                     QStringLiteral("x")));
   ASSERT_TRUE(tixo::test::waitUntil([&] {
     clock.advance(std::chrono::milliseconds(50));
     return again->done();
   }));
   ASSERT_TRUE(again->value && *again->value) << again->error.value_or("");
   EXPECT_TRUE(tixo::test::waitUntil([&] { return readFile(target) == "fresh notes"; }));
-  dio_helper::setDownloadPlatform({});
+  tixo::api::dio_helper::setDownloadPlatform({});
 }
 
 TEST_F(CachedDownloadTest, CachedFileFromUrl) {
-  auto none = run(dio_helper::getCachedFileFromUrl(QString()));
+  auto none = run(tixo::api::dio_helper::getCachedFileFromUrl(QString()));
   ASSERT_TRUE(none->value);
   EXPECT_FALSE(*none->value);
   EXPECT_EQ(server.requestCount(), 0);
 
-  auto got = run(dio_helper::getCachedFileFromUrl(address(9)));
+  auto got = run(tixo::api::dio_helper::getCachedFileFromUrl(address(9)));
   ASSERT_TRUE(got->value && *got->value);
   EXPECT_EQ(readFile(**got->value), "picture code=9");
-  auto again = run(dio_helper::getCachedFileFromUrl(address(9)));
+  auto again = run(tixo::api::dio_helper::getCachedFileFromUrl(address(9)));
   EXPECT_EQ(**again->value, **got->value);
   EXPECT_EQ(server.requestCount(), 1);
 
   // Two failed attempts give nothing.
   server.setAnswer("/broken", FakeAnswer::text("no", 500));
-  auto failed =
-      run(dio_helper::getCachedFileFromUrl(server.url(QStringLiteral("/broken"), false).toString()));
+  auto failed = run(
+      tixo::api::dio_helper::getCachedFileFromUrl(server.url(QStringLiteral("/broken"), false).toString()));
   ASSERT_TRUE(failed->value);
   EXPECT_FALSE(*failed->value);
   EXPECT_EQ(server.requestsTo("/broken").size(), 2);
@@ -395,13 +397,13 @@ TEST_F(CachedDownloadTest, CachedFileFromUrl) {
 
 TEST_F(CachedDownloadTest, ClearingTheAppCacheEmptiesTheGeneralCacheOnly) {
   tixo::api::installGeneralCacheClearer();
-  auto got = run(dio_helper::getCachedFileFromUrl(address(11)));
+  auto got = run(tixo::api::dio_helper::getCachedFileFromUrl(address(11)));
   ASSERT_TRUE(got->value && *got->value);
   ForeverCacheManager pictures(root.path());
   ASSERT_TRUE(run(pictures.getSingleFile(address(12)))->value);
 
   auto cleared = run([]() -> QCoro::Task<int> {
-    co_await lib_veko_data_foundation::clearAppCacheAll();
+    co_await tixo::foundation::lib_veko_data_foundation::clearAppCacheAll();
     co_return 0;
   }());
   ASSERT_TRUE(cleared->value);
@@ -412,20 +414,20 @@ TEST_F(CachedDownloadTest, ClearingTheAppCacheEmptiesTheGeneralCacheOnly) {
 
 TEST_F(CachedDownloadTest, SaveFileWritesANewCopyAndOffersIt) {
   QStringList shared;
-  dio_helper::setDownloadPlatform({{}, {}, {}, [&shared](QByteArray bytes, QString mime, QString name) {
-                                     shared << name + QLatin1Char('|') + mime + QLatin1Char('|') +
-                                                   QString::fromUtf8(bytes);
-                                   }});
-  auto saved = run(dio_helper::SaveFile("%PDF-1.4", QStringLiteral("portfolio.pdf")));
+  tixo::api::dio_helper::setDownloadPlatform(
+      {{}, {}, {}, [&shared](QByteArray bytes, QString mime, QString name) {
+         shared << name + QLatin1Char('|') + mime + QLatin1Char('|') + QString::fromUtf8(bytes);
+       }});
+  auto saved = run(tixo::api::dio_helper::SaveFile("%PDF-1.4", QStringLiteral("portfolio.pdf")));
   ASSERT_TRUE(saved->value);
   EXPECT_TRUE(*saved->value);
-  auto again = run(dio_helper::SaveFile("%PDF-1.5", QStringLiteral("portfolio.pdf")));
+  auto again = run(tixo::api::dio_helper::SaveFile("%PDF-1.5", QStringLiteral("portfolio.pdf")));
   ASSERT_TRUE(again->value && *again->value);
   EXPECT_EQ(readFile(tixo::platform::documentsDir() + QStringLiteral("/portfolio.pdf")), "%PDF-1.4");
   EXPECT_EQ(readFile(tixo::platform::documentsDir() + QStringLiteral("/portfolio (1).pdf")), "%PDF-1.5");
   ASSERT_EQ(shared.size(), 2);
   EXPECT_TRUE(shared[0].endsWith(QStringLiteral("|application/pdf|%PDF-1.4")));
-  dio_helper::setDownloadPlatform({});
+  tixo::api::dio_helper::setDownloadPlatform({});
 }
 
 }  // namespace

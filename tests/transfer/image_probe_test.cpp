@@ -12,7 +12,7 @@
 namespace {
 
 using namespace transfer_test;
-using dio_helper::ImageProbeResult;
+using tixo::api::dio_helper::ImageProbeResult;
 using tixo::api::test::run;
 using tixo::api::test::start;
 using tixo::test::FakeAnswer;
@@ -26,17 +26,17 @@ QImage filled(int w, int h, QColor color) {
 
 TEST(ImageProbe, BorderAverageCountsCornersTwice) {
   // 1 x 1: four samples of the one pixel.
-  EXPECT_EQ(dio_helper::edgeColorOf(filled(1, 1, QColor(10, 20, 30, 40))),
+  EXPECT_EQ(tixo::api::dio_helper::edgeColorOf(filled(1, 1, QColor(10, 20, 30, 40))),
             (ImageProbeResult{1, 1, 10, 20, 30, 40}));
   // 2 x 2 with one white pixel: 8 samples, each pixel twice -> 255 * 2 / 8.
   QImage two = filled(2, 2, QColor(0, 0, 0, 255));
   two.setPixelColor(1, 1, QColor(255, 255, 255, 255));
-  EXPECT_EQ(dio_helper::edgeColorOf(two), (ImageProbeResult{2, 2, 63, 63, 63, 255}));
+  EXPECT_EQ(tixo::api::dio_helper::edgeColorOf(two), (ImageProbeResult{2, 2, 63, 63, 63, 255}));
   // 3 x 3: the centre is never sampled.
   QImage three = filled(3, 3, QColor(100, 100, 100, 255));
   three.setPixelColor(1, 1, QColor(255, 0, 0, 255));
-  EXPECT_EQ(dio_helper::edgeColorOf(three), (ImageProbeResult{3, 3, 100, 100, 100, 255}));
-  EXPECT_THROW(dio_helper::edgeColorOf(QImage()), dio_helper::ImageProbeError);
+  EXPECT_EQ(tixo::api::dio_helper::edgeColorOf(three), (ImageProbeResult{3, 3, 100, 100, 100, 255}));
+  EXPECT_THROW(tixo::api::dio_helper::edgeColorOf(QImage()), tixo::api::dio_helper::ImageProbeError);
 }
 
 TEST(ImageProbe, AnswersFromTheServer) {
@@ -45,27 +45,28 @@ TEST(ImageProbe, AnswersFromTheServer) {
   server.setAnswer("/pic.png", FakeAnswer::text(pngBytes(picture), 200, "image/png"));
   server.setAnswer("/missing.png", FakeAnswer::text(pngBytes(picture), 404, "image/png"));
   server.setAnswer("/page.html", FakeAnswer::text("<html>no picture</html>", 200, "text/html"));
-  server.setAnswer("/huge.bin", FakeAnswer::text(QByteArray(dio_helper::kImageProbeMaxBytes + 1, 'x'), 200,
-                                                 "application/octet-stream"));
+  server.setAnswer("/huge.bin",
+                   FakeAnswer::text(QByteArray(tixo::api::dio_helper::kImageProbeMaxBytes + 1, 'x'), 200,
+                                    "application/octet-stream"));
 
-  auto ok =
-      run(dio_helper::getImageSizeAndEdgeColor(server.url(QStringLiteral("/pic.png"), false).toString()));
+  auto ok = run(tixo::api::dio_helper::getImageSizeAndEdgeColor(
+      server.url(QStringLiteral("/pic.png"), false).toString()));
   ASSERT_TRUE(ok->value) << ok->error.value_or("");
   EXPECT_EQ(*ok->value, (ImageProbeResult{4, 2, 200, 100, 50, 255}));
   EXPECT_EQ(tixo::jsonText(ok->value->toJson()),
             R"({"width":4,"height":2,"edge":{"r":200,"g":100,"b":50,"a":255}})");
 
   for (const char* path : {"/missing.png", "/page.html", "/huge.bin"}) {
-    auto fallback =
-        run(dio_helper::getImageSizeAndEdgeColor(server.url(QString::fromLatin1(path), false).toString()));
+    auto fallback = run(tixo::api::dio_helper::getImageSizeAndEdgeColor(
+        server.url(QString::fromLatin1(path), false).toString()));
     ASSERT_TRUE(fallback->value) << path << " " << fallback->error.value_or("");
-    EXPECT_EQ(*fallback->value, dio_helper::kImageProbeFallback) << path;
+    EXPECT_EQ(*fallback->value, tixo::api::dio_helper::kImageProbeFallback) << path;
   }
-  EXPECT_EQ(tixo::jsonText(dio_helper::kImageProbeFallback.toJson()),
+  EXPECT_EQ(tixo::jsonText(tixo::api::dio_helper::kImageProbeFallback.toJson()),
             R"({"width":100,"height":100,"edge":{"r":0,"g":0,"b":0,"a":0}})");
 
   const QString refused = QStringLiteral("http://127.0.0.1:%1/x.png").arg(FakeHttpServer::refusingPort());
-  auto failed = run(dio_helper::getImageSizeAndEdgeColor(refused));
+  auto failed = run(tixo::api::dio_helper::getImageSizeAndEdgeColor(refused));
   EXPECT_TRUE(failed->error);
 }
 
@@ -73,8 +74,8 @@ TEST(ImageProbe, SilentServerIsGivenUpAfterFiveSeconds) {
   FakeHttpServer server;
   server.setAnswer("/slow.png", FakeAnswer::withheld());
   tixo::test::FakeClock clock;
-  auto pending =
-      start(dio_helper::getImageSizeAndEdgeColor(server.url(QStringLiteral("/slow.png"), false).toString()));
+  auto pending = start(tixo::api::dio_helper::getImageSizeAndEdgeColor(
+      server.url(QStringLiteral("/slow.png"), false).toString()));
   ASSERT_TRUE(server.waitForRequests(1));
   clock.advance(std::chrono::milliseconds(4900));
   tixo::test::spinEventLoop();
@@ -91,8 +92,8 @@ TEST(ImageProbe, CanvasClaimsBeyondThePixelBoundAreNotDecoded) {
   // Patch the IHDR width and height (bytes 16..23) to 20000.
   const QByteArray big = QByteArray::fromHex("00004e2000004e20");
   png.replace(16, 8, big);
-  EXPECT_TRUE(dio_helper::decodeProbeImage(png).isNull());
-  EXPECT_FALSE(dio_helper::decodeProbeImage(pngBytes(small)).isNull());
+  EXPECT_TRUE(tixo::api::dio_helper::decodeProbeImage(png).isNull());
+  EXPECT_FALSE(tixo::api::dio_helper::decodeProbeImage(pngBytes(small)).isNull());
 }
 
 }  // namespace

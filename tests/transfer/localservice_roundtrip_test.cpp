@@ -51,7 +51,8 @@ TEST_F(RoundTrip, ImageUploadedThenFetchedByGetimageIsTheSameBytes) {
                                                         {"extension", "PNG"},
                                                         {"identifier", "x"},
                                                         {"filesize", png.size()}}});
-  auto uploaded = run(dio_helper::uploadFiles({path}, QStringLiteral("chat"), info, QStringLiteral("IMAGE")));
+  auto uploaded =
+      run(tixo::api::dio_helper::uploadFiles({path}, QStringLiteral("chat"), info, QStringLiteral("IMAGE")));
   ASSERT_TRUE(uploaded->value) << uploaded->error.value_or("");
   ASSERT_EQ(uploaded->value->size(), 1u);
   const tixo::Json& record = uploaded->value->front();
@@ -76,7 +77,7 @@ TEST_F(RoundTrip, ProfilePictureIsFoundByItsCode) {
   const QByteArray jpg = "\xFF\xD8\xFF not really a jpeg";
   const QString path = files.filePath(QStringLiteral("me.jpg"));
   ASSERT_TRUE(writeFile(path, jpg));
-  auto uploaded = run(dio_helper::uploadFile(path, QStringLiteral("user")));
+  auto uploaded = run(tixo::api::dio_helper::uploadFile(path, QStringLiteral("user")));
   ASSERT_TRUE(uploaded->value) << uploaded->error.value_or("");
   EXPECT_EQ(*uploaded->value, sha256Hex(jpg) + QStringLiteral(".jpg"));
   // Callers use the part before the first "." as the picture's code.
@@ -93,8 +94,8 @@ TEST_F(RoundTrip, LargeAttachmentUploadsAndDownloadsThroughTheCache) {
   for (qsizetype i = 0; i < big.size(); ++i) big[i] = char((i * 7919) >> 5);
   const QString path = files.filePath(QStringLiteral("lecture.mp4"));
   ASSERT_TRUE(writeFile(path, big));
-  auto uploaded = run(dio_helper::uploadFiles({path}, QStringLiteral("attachment"), tixo::Json::array(),
-                                              QStringLiteral("VIDEO")),
+  auto uploaded = run(tixo::api::dio_helper::uploadFiles({path}, QStringLiteral("attachment"),
+                                                         tixo::Json::array(), QStringLiteral("VIDEO")),
                       60s);
   ASSERT_TRUE(uploaded->value) << uploaded->error.value_or("");
   ASSERT_EQ(uploaded->value->size(), 1u);
@@ -103,7 +104,8 @@ TEST_F(RoundTrip, LargeAttachmentUploadsAndDownloadsThroughTheCache) {
   const QString address =
       serviceUrl(service.port(), QStringLiteral("/getfile?type=attachment&content_type=VIDEO&code=") + stored)
           .toString();
-  auto data = run(dio_helper::downloadAndSaveFile_with_Caching2(address, QStringLiteral("lecture.mp4")), 60s);
+  auto data = run(
+      tixo::api::dio_helper::downloadAndSaveFile_with_Caching2(address, QStringLiteral("lecture.mp4")), 60s);
   ASSERT_TRUE(data->value && *data->value) << data->error.value_or("");
   ASSERT_TRUE((*data->value)->response);
   EXPECT_EQ((*data->value)->response->data.size(), big.size());

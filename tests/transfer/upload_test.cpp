@@ -71,8 +71,8 @@ TEST_F(UploadTest, MultipleUploadNamesAndTypesItsParts) {
     const QString a = file(QString::fromLatin1(c.firstName), first);
     const QString b = file(QString::fromLatin1(c.secondName), second);
     const tixo::Json info = tixo::Json::array({tixo::Json{{"filename", "A"}}, tixo::Json{{"filename", "b"}}});
-    auto result = run(
-        dio_helper::uploadFiles({a, b}, QStringLiteral("chat"), info, QString::fromLatin1(c.contentKind)));
+    auto result = run(tixo::api::dio_helper::uploadFiles({a, b}, QStringLiteral("chat"), info,
+                                                         QString::fromLatin1(c.contentKind)));
     ASSERT_TRUE(result->value) << result->error.value_or("");
     EXPECT_EQ(result->value->size(), 2u);
 
@@ -84,11 +84,11 @@ TEST_F(UploadTest, MultipleUploadNamesAndTypesItsParts) {
     const QString ha = sha256Hex(first);
     const QString hb = sha256Hex(second);
     EXPECT_EQ(parts[0].name, "file");
-    EXPECT_EQ(parts[0].fileName, (ha + dio_helper::fileExtension(a)).toUtf8());
+    EXPECT_EQ(parts[0].fileName, (ha + tixo::api::dio_helper::fileExtension(a)).toUtf8());
     EXPECT_EQ(parts[0].contentType, QByteArray(c.firstType));
     EXPECT_EQ(parts[0].data, first);
     EXPECT_EQ(parts[1].name, "file");
-    EXPECT_EQ(parts[1].fileName, (hb + dio_helper::fileExtension(b)).toUtf8());
+    EXPECT_EQ(parts[1].fileName, (hb + tixo::api::dio_helper::fileExtension(b)).toUtf8());
     EXPECT_EQ(parts[1].contentType, QByteArray(c.secondType));
     EXPECT_EQ(parts[1].data, second);
     EXPECT_EQ(parts[2].name, "type");
@@ -105,9 +105,9 @@ TEST_F(UploadTest, MultipleUploadNamesAndTypesItsParts) {
 TEST_F(UploadTest, OverrideNamesTheFirstFileAndTheRestAreHashed) {
   const QString a = file(QStringLiteral("a.pdf"), "aaa");
   const QString b = file(QStringLiteral("b.pdf"), "bbb");
-  auto result =
-      run(dio_helper::uploadFiles({a, b}, QStringLiteral("box"), tixo::Json::array(),
-                                  QStringLiteral("DOCUMENT"), QStringList{QStringLiteral("boxbg_17")}));
+  auto result = run(tixo::api::dio_helper::uploadFiles({a, b}, QStringLiteral("box"), tixo::Json::array(),
+                                                       QStringLiteral("DOCUMENT"),
+                                                       QStringList{QStringLiteral("boxbg_17")}));
   ASSERT_TRUE(result->value);
   const QList<FormPart> parts = partsOf(server.lastRequest());
   ASSERT_EQ(parts.size(), 6);
@@ -117,8 +117,8 @@ TEST_F(UploadTest, OverrideNamesTheFirstFileAndTheRestAreHashed) {
 }
 
 TEST_F(UploadTest, EmptyPathListPostsNoFilePartAndEmptyHashs) {
-  auto result =
-      run(dio_helper::uploadFiles({}, QStringLiteral("chat"), tixo::Json::array(), QStringLiteral("IMAGE")));
+  auto result = run(tixo::api::dio_helper::uploadFiles({}, QStringLiteral("chat"), tixo::Json::array(),
+                                                       QStringLiteral("IMAGE")));
   ASSERT_TRUE(result->value);
   const QList<FormPart> parts = partsOf(server.lastRequest());
   ASSERT_EQ(parts.size(), 4);
@@ -145,8 +145,8 @@ TEST_F(UploadTest, RepliesThatAreNotAListOfRecordsGiveAnEmptyResult) {
     SCOPED_TRACE(c.label);
     server.setAnswer("/upload_multiple_content", c.answer);
     snack.removes = 0;
-    auto result = run(
-        dio_helper::uploadFiles({a}, QStringLiteral("chat"), tixo::Json::array(), QStringLiteral("IMAGE")));
+    auto result = run(tixo::api::dio_helper::uploadFiles({a}, QStringLiteral("chat"), tixo::Json::array(),
+                                                         QStringLiteral("IMAGE")));
     ASSERT_TRUE(result->value) << result->error.value_or("");
     EXPECT_EQ(result->value->empty(), !c.success);
     EXPECT_EQ(snack.removes, 1);  // the snack goes whatever the outcome
@@ -155,8 +155,8 @@ TEST_F(UploadTest, RepliesThatAreNotAListOfRecordsGiveAnEmptyResult) {
 
 TEST_F(UploadTest, ProgressRunsToOneAndTheSnackSitsMidScreen) {
   const QString a = file(QStringLiteral("big.mp4"), QByteArray(2 * 1024 * 1024, 'v'));
-  auto result =
-      run(dio_helper::uploadFiles({a}, QStringLiteral("chat"), tixo::Json::array(), QStringLiteral("VIDEO")));
+  auto result = run(tixo::api::dio_helper::uploadFiles({a}, QStringLiteral("chat"), tixo::Json::array(),
+                                                       QStringLiteral("VIDEO")));
   ASSERT_TRUE(result->value);
   ASSERT_EQ(snack.shows, 1);
   EXPECT_EQ(snack.requests[0].size, QSize(100, 100));
@@ -171,7 +171,7 @@ TEST_F(UploadTest, ProgressRunsToOneAndTheSnackSitsMidScreen) {
 
 TEST_F(UploadTest, SingleUploadSendsTheHashFieldsAndReturnsTheStoredName) {
   const QString a = file(QStringLiteral("me.JPG"), "face");
-  auto result = run(dio_helper::uploadFile(a, QStringLiteral("user")));
+  auto result = run(tixo::api::dio_helper::uploadFile(a, QStringLiteral("user")));
   ASSERT_TRUE(result->value);
   EXPECT_EQ(*result->value, QStringLiteral("abc.png"));
   const QList<FormPart> parts = partsOf(server.requestsTo("/upload_content").first());
@@ -187,25 +187,25 @@ TEST_F(UploadTest, SingleUploadSendsTheHashFieldsAndReturnsTheStoredName) {
   EXPECT_EQ(parts[4].data, sha256Hex("face").toUtf8());
 
   server.setAnswer("/upload_content", FakeAnswer::json(R"([{"filename":"abc.png"}])"));
-  auto refused = run(dio_helper::uploadFile(a, QStringLiteral("user")));
+  auto refused = run(tixo::api::dio_helper::uploadFile(a, QStringLiteral("user")));
   ASSERT_TRUE(refused->value);
   EXPECT_TRUE(refused->value->isEmpty());
 }
 
 TEST_F(UploadTest, VanishedFileFailsWithItsMessageAfterTheAlertAndSendsNothing) {
   QStringList alerts;
-  dio_helper::setHashFailureAlert([&alerts](QString text) {
+  tixo::api::dio_helper::setHashFailureAlert([&alerts](QString text) {
     alerts << text;
     return closedAlert();
   });
   const QString gone = dir.filePath(QStringLiteral("gone.png"));
-  auto multiple = run(
-      dio_helper::uploadFiles({gone}, QStringLiteral("chat"), tixo::Json::array(), QStringLiteral("IMAGE")));
+  auto multiple = run(tixo::api::dio_helper::uploadFiles({gone}, QStringLiteral("chat"), tixo::Json::array(),
+                                                         QStringLiteral("IMAGE")));
   ASSERT_TRUE(multiple->error);
   EXPECT_EQ(*multiple->error, "파일 해싱 실패");
 
   snack.shows = 0;
-  auto single = run(dio_helper::uploadFile(gone, QStringLiteral("user")));
+  auto single = run(tixo::api::dio_helper::uploadFile(gone, QStringLiteral("user")));
   ASSERT_TRUE(single->error);
   EXPECT_EQ(*single->error, "파일 해싱 실패");
   EXPECT_EQ(snack.shows, 0);  // the single upload hashes before it shows anything
@@ -214,14 +214,15 @@ TEST_F(UploadTest, VanishedFileFailsWithItsMessageAfterTheAlertAndSendsNothing) 
   EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("\n ") + gone));
   ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
   EXPECT_EQ(server.requestCount(), 0);
-  dio_helper::setHashFailureAlert({});
+  tixo::api::dio_helper::setHashFailureAlert({});
 }
 
 TEST_F(UploadTest, FileThatVanishesAfterItsNameWasGivenSendsNothing) {
   // An override skips hashing; the part cannot be built from a missing file.
   const QString gone = dir.filePath(QStringLiteral("gone.png"));
-  auto result = run(dio_helper::uploadFiles({gone}, QStringLiteral("chat"), tixo::Json::array(),
-                                            QStringLiteral("IMAGE"), QStringList{QStringLiteral("named")}));
+  auto result =
+      run(tixo::api::dio_helper::uploadFiles({gone}, QStringLiteral("chat"), tixo::Json::array(),
+                                             QStringLiteral("IMAGE"), QStringList{QStringLiteral("named")}));
   ASSERT_TRUE(result->value);
   EXPECT_TRUE(result->value->empty());
   ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
@@ -233,8 +234,8 @@ TEST_F(UploadTest, PercentEscapedPathHashesAndSendsTheSameFile) {
   // "%41" names the file with an "A" in its place; hash and body both come from it.
   file(QStringLiteral("photoA.png"), "decoded file");
   const QString escaped = dir.filePath(QStringLiteral("photo%41.png"));
-  auto result = run(dio_helper::uploadFiles({escaped}, QStringLiteral("chat"), tixo::Json::array(),
-                                            QStringLiteral("IMAGE")));
+  auto result = run(tixo::api::dio_helper::uploadFiles({escaped}, QStringLiteral("chat"), tixo::Json::array(),
+                                                       QStringLiteral("IMAGE")));
   ASSERT_TRUE(result->value);
   const QList<FormPart> parts = partsOf(server.lastRequest());
   ASSERT_FALSE(parts.isEmpty());
@@ -248,7 +249,7 @@ TEST(UploadHash, StreamsLargeFilesAndMatchesTheWholeContentDigest) {
   for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 31 % 251);
   const QString path = dir.filePath(QStringLiteral("x.bin"));
   ASSERT_TRUE(writeFile(path, bytes));
-  auto result = run(dio_helper::calculateFileHash(path));
+  auto result = run(tixo::api::dio_helper::calculateFileHash(path));
   ASSERT_TRUE(result->value);
   EXPECT_EQ(*result->value, sha256Hex(bytes));
   EXPECT_EQ(result->value->size(), 64);
@@ -269,34 +270,36 @@ TEST(MimeTypes, SystemTableFirstThenTheFallbackTable) {
       {"weird.zzqq", "application/octet-stream"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(dio_helper::getMimeType(QString::fromLatin1(c.name)), QString::fromLatin1(c.type)) << c.name;
+    EXPECT_EQ(tixo::api::dio_helper::getMimeType(QString::fromLatin1(c.name)), QString::fromLatin1(c.type))
+        << c.name;
 
   // The fallback table itself, for what the system table may not know.
-  EXPECT_EQ(dio_helper::fallbackMimeType(QStringLiteral(".HWPX")),
+  EXPECT_EQ(tixo::api::dio_helper::fallbackMimeType(QStringLiteral(".HWPX")),
             QStringLiteral("application/vnd.hancom.hwp"));
-  EXPECT_EQ(dio_helper::fallbackMimeType(QStringLiteral(".xlsb")),
+  EXPECT_EQ(tixo::api::dio_helper::fallbackMimeType(QStringLiteral(".xlsb")),
             QStringLiteral("application/vnd.ms-excel.sheet.binary.macroEnabled.12"));
-  EXPECT_EQ(dio_helper::fallbackMimeType(QStringLiteral(".rar")), QStringLiteral("application/vnd.rar"));
-  EXPECT_TRUE(dio_helper::fallbackMimeType(QStringLiteral(".gz")).isEmpty());
-  EXPECT_FALSE(dio_helper::getMimeType(QStringLiteral("doc.hwp")).isEmpty());
+  EXPECT_EQ(tixo::api::dio_helper::fallbackMimeType(QStringLiteral(".rar")),
+            QStringLiteral("application/vnd.rar"));
+  EXPECT_TRUE(tixo::api::dio_helper::fallbackMimeType(QStringLiteral(".gz")).isEmpty());
+  EXPECT_FALSE(tixo::api::dio_helper::getMimeType(QStringLiteral("doc.hwp")).isEmpty());
 }
 
 TEST(MimeTypes, ImageExtensionsAreExactLowerCaseWords) {
   for (const char* yes : {"jpg", "png", "tga", "gif"})
-    EXPECT_TRUE(dio_helper::isImage(QString::fromLatin1(yes))) << yes;
+    EXPECT_TRUE(tixo::api::dio_helper::isImage(QString::fromLatin1(yes))) << yes;
   for (const char* no : {"jpeg", "JPG", ".png", "webp", ""})
-    EXPECT_FALSE(dio_helper::isImage(QString::fromLatin1(no))) << no;
+    EXPECT_FALSE(tixo::api::dio_helper::isImage(QString::fromLatin1(no))) << no;
 }
 
 TEST(UploadPaths, ExtensionsAndComposedNames) {
-  EXPECT_EQ(dio_helper::fileExtension(QStringLiteral("/a/b.tar.gz")), QStringLiteral(".gz"));
-  EXPECT_EQ(dio_helper::fileExtension(QStringLiteral("/a.b/c")), QString());
-  EXPECT_EQ(dio_helper::fileExtension(QStringLiteral("C:\\x.y\\z")), QString());
-  EXPECT_EQ(dio_helper::fileExtension(QStringLiteral("a.PNG")), QStringLiteral(".PNG"));
+  EXPECT_EQ(tixo::api::dio_helper::fileExtension(QStringLiteral("/a/b.tar.gz")), QStringLiteral(".gz"));
+  EXPECT_EQ(tixo::api::dio_helper::fileExtension(QStringLiteral("/a.b/c")), QString());
+  EXPECT_EQ(tixo::api::dio_helper::fileExtension(QStringLiteral("C:\\x.y\\z")), QString());
+  EXPECT_EQ(tixo::api::dio_helper::fileExtension(QStringLiteral("a.PNG")), QStringLiteral(".PNG"));
   const QString decomposed = QString::fromUtf8("\u1112\u1161\u11AB.pdf");  // 한 in jamo
-  EXPECT_EQ(dio_helper::normalizeNFD2NFC(decomposed), QString::fromUtf8("한.pdf"));
+  EXPECT_EQ(tixo::api::dio_helper::normalizeNFD2NFC(decomposed), QString::fromUtf8("한.pdf"));
   qputenv("TIXO_PLATFORM", "android");
-  EXPECT_EQ(dio_helper::normalizeNFD2NFC(decomposed), decomposed);
+  EXPECT_EQ(tixo::api::dio_helper::normalizeNFD2NFC(decomposed), decomposed);
   qunsetenv("TIXO_PLATFORM");
 }
 

@@ -105,12 +105,12 @@ QString signInAndLoad(UserPtr member, UserPtr account, const QList<GroupMainPtr>
   // One device per process, as each installation has its own.
   const QString device = QStringLiteral("two-clients-") + member->userCode;
   holder.deviceId = device;
-  socket_hooks::hooks().deviceId = [device] { return device; };
+  tixo::state::socket_hooks::hooks().deviceId = [device] { return device; };
 
   std::string error;
-  const auto rooms = runStep(model_room::getRoomStructure(member->userCode), &error);
+  const auto rooms = runStep(tixo::models::model_room::getRoomStructure(member->userCode), &error);
   if (!rooms) return QStringLiteral("room structure: ") + QString::fromStdString(error);
-  const auto aligned = runStep(model_room::postProcessRoomStructure(), &error);
+  const auto aligned = runStep(tixo::models::model_room::postProcessRoomStructure(), &error);
   if (!aligned) return QStringLiteral("chat data: ") + QString::fromStdString(error);
   return QString();
 }

@@ -82,9 +82,9 @@ PeerLog& peerLog() {
 QCoro::Task<> syncAfterNotice(QString usercode) {
   ++peerLog().syncsStarted;
   try {
-    model_chat_message::UpdateChatMessagePoolOptions options;
+    tixo::models::model_chat_message::UpdateChatMessagePoolOptions options;
     options.description = QStringLiteral("two clients: chat notice");
-    auto syncing = model_chat_message::updateChatMessagePool(std::move(usercode), options);
+    auto syncing = tixo::models::model_chat_message::updateChatMessagePool(std::move(usercode), options);
     co_await syncing;
   } catch (const std::exception& e) {
     peerLog().lastSyncError = QString::fromUtf8(e.what());
@@ -97,7 +97,7 @@ QCoro::Task<> syncAfterNotice(QString usercode) {
 void listenForChatWords(const QString& usercode) {
   auto& service = VEKO_SOCKETSERVICE_INSTANCE();
   QObject::connect(&service, &VEKO_SOCKETSERVICE_PROVIDER::incomingMessage, &service, [](const Json& m) {
-    if (utf8(textOf(m, "connectionCode")) == socket_protocol::kChatMessage)
+    if (utf8(textOf(m, "connectionCode")) == tixo::socket::socket_protocol::kChatMessage)
       peerLog().noticeCodes.append(textOf(m, "msgcode"));
   });
   QObject::connect(&service, &VEKO_SOCKETSERVICE_PROVIDER::changed, &service, [usercode] {
@@ -145,9 +145,10 @@ TEST(TwoClientsPeer, ReportsWhatEntersItsPool) {
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
 
   // The login sync: what the school already holds is not what this test waits for.
-  model_chat_message::UpdateChatMessagePoolOptions login;
+  tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("two clients: login");
-  ASSERT_TRUE(runStep(model_chat_message::updateChatMessagePool(myCode, login), &error)) << error;
+  ASSERT_TRUE(runStep(tixo::models::model_chat_message::updateChatMessagePool(myCode, login), &error))
+      << error;
   QSet<QString> known;
   for (const ChatMessagePtr& m : VEKO_INTERFACE_INSTANCE().messagePool)
     if (m) known.insert(m->code);
@@ -201,15 +202,14 @@ class TwoClients : public ::testing::Test {
     service_ = std::make_unique<DemoService>(data_.path());
     ASSERT_TRUE(service_->started()) << service_->diagnostics();
     pointClientAt(*service_);
-    api_chatDrive::resetHooks();
-    api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize, QPoint) -> QCoro::Task<> {
-      co_return;
-    };
+    tixo::socket::api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::hooks().showTextSnack = [](QObject*, QString, QSize,
+                                                            QPoint) -> QCoro::Task<> { co_return; };
   }
   void TearDown() override {
     VEKO_SOCKETSERVICE_INSTANCE().dispose();
     tixo::test::spinEventLoop();
-    api_chatDrive::resetHooks();
+    tixo::socket::api_chatDrive::resetHooks();
   }
 
   QTemporaryDir data_;
@@ -262,10 +262,10 @@ TEST_F(TwoClients, SentAndSharedTextsReachTheOtherClientsPool) {
   QObject context;
   QList<Sent> sent;
   {
-    api_chatDrive::SendOptions options;
+    tixo::socket::api_chatDrive::SendOptions options;
     options.message = QStringLiteral("내일 준비물: 색연필과 자");
-    const auto message =
-        runStep(api_chatDrive::apiTixoSendMessage(&context, teacher, personalChat, options), &error);
+    const auto message = runStep(
+        tixo::socket::api_chatDrive::apiTixoSendMessage(&context, teacher, personalChat, options), &error);
     ASSERT_TRUE(message && *message) << error;
     ASSERT_FALSE((*message)->isFailed);
     ASSERT_FALSE(isTemporaryCode((*message)->code)) << utf8((*message)->code);
@@ -274,8 +274,8 @@ TEST_F(TwoClients, SentAndSharedTextsReachTheOtherClientsPool) {
   {
     const QString text = QStringLiteral("공유합니다: 가정통신문 3호");
     const QList<Json> items{Json{{"type", "text"}, {"message", utf8(text)}, {"path", ""}}};
-    ASSERT_TRUE(
-        runStep(api_chatDrive::share_completion(&context, classChat, teacher, nullptr, items), &error))
+    ASSERT_TRUE(runStep(
+        tixo::socket::api_chatDrive::share_completion(&context, classChat, teacher, nullptr, items), &error))
         << error;
     sent.append(Sent{QStringLiteral("share"), classRoom->roomCode, text, QString()});
   }

@@ -34,16 +34,16 @@ class UserPoolFetches : public ::testing::Test {
   void SetUp() override {
     pointApiAt(server.port());
     signInAs(QStringLiteral("34"), QStringLiteral("12"));
-    model_hooks::setRecordToUserPool([this](UserPtr user) -> QCoro::Task<> {
+    tixo::models::model_hooks::setRecordToUserPool([this](UserPtr user) -> QCoro::Task<> {
       written.append(user);
       return []() -> QCoro::Task<> { co_return; }();
     });
-    model_user_pool_hooks::setSendTaskSignal_UPDATE_USERINFO([this] { ++announced; });
+    tixo::state::model_user_pool_hooks::setSendTaskSignal_UPDATE_USERINFO([this] { ++announced; });
   }
   void TearDown() override {
-    model_hooks::setLoggedInUser({});
-    model_hooks::setRecordToUserPool({});
-    model_user_pool_hooks::setSendTaskSignal_UPDATE_USERINFO({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setRecordToUserPool({});
+    tixo::state::model_user_pool_hooks::setSendTaskSignal_UPDATE_USERINFO({});
     VEKO_INTERFACE_INSTANCE().userGroups.clear();
   }
   FakeHttpServer server;
@@ -60,7 +60,7 @@ TEST_F(UserPoolFetches, GetGroupUpdatesHeldEntriesInPlaceAppendsNewOnesAndDropsU
                    FakeAnswer::gzipJson(R"([{"groupcode":"2","grouptype":"CORP","groupname":"new"},)"
                                         R"({"groupcode":"9","grouptype":"FAMILY","groupname":"renamed"}])"));
 
-  auto got = run(model_user::getGroup(QStringLiteral("34")));
+  auto got = run(tixo::models::model_user::getGroup(QStringLiteral("34")));
   ASSERT_TRUE(got->value) << got->error.value_or("");
   ASSERT_EQ(got->value->size(), 2);
   EXPECT_EQ(got->value->at(0)->groupCode, "2");
@@ -79,7 +79,7 @@ TEST_F(UserPoolFetches, GetGroupFailuresLeaveTheGroupListAsItWas) {
 
   // The server failed: the endpoint answers the held list itself.
   server.setAnswer("/getgroup2Gzip", FakeAnswer::json(R"({"error":"x"})", 500));
-  auto failed = run(model_user::getGroup(QStringLiteral("34")));
+  auto failed = run(tixo::models::model_user::getGroup(QStringLiteral("34")));
   ASSERT_TRUE(failed->value) << failed->error.value_or("");
   ASSERT_EQ(groups.size(), 1);
   EXPECT_EQ(groups.at(0), held);
@@ -87,7 +87,7 @@ TEST_F(UserPoolFetches, GetGroupFailuresLeaveTheGroupListAsItWas) {
 
   // An unlisted group type fails the read before anything is merged.
   server.setAnswer("/getgroup2Gzip", FakeAnswer::gzipJson(R"([{"groupcode":"2","grouptype":"SPACESHIP"}])"));
-  auto unreadable = run(model_user::getGroup(QStringLiteral("34")));
+  auto unreadable = run(tixo::models::model_user::getGroup(QStringLiteral("34")));
   EXPECT_TRUE(unreadable->error);
   ASSERT_EQ(groups.size(), 1);
   EXPECT_EQ(groups.at(0), held);
@@ -96,7 +96,7 @@ TEST_F(UserPoolFetches, GetGroupFailuresLeaveTheGroupListAsItWas) {
 TEST_F(UserPoolFetches, GetGroupWithAnEmptyAnswerEmptiesTheGroupList) {
   VEKO_INTERFACE_INSTANCE().userGroups = {group(R"({"groupcode":"9","grouptype":"FAMILY"})")};
   server.setAnswer("/getgroup2Gzip", FakeAnswer::gzipJson("[]"));
-  auto got = run(model_user::getGroup(QStringLiteral("34")));
+  auto got = run(tixo::models::model_user::getGroup(QStringLiteral("34")));
   ASSERT_TRUE(got->value) << got->error.value_or("");
   EXPECT_TRUE(got->value->isEmpty());
   EXPECT_TRUE(VEKO_INTERFACE_INSTANCE().userGroups.isEmpty());
@@ -104,104 +104,109 @@ TEST_F(UserPoolFetches, GetGroupWithAnEmptyAnswerEmptiesTheGroupList) {
 
 TEST(UserPoolGroups, MostRecentlyUpdatedGroupSkipsGroupsWithoutADate) {
   auto& groups = VEKO_INTERFACE_INSTANCE().userGroups;
-  EXPECT_EQ(model_user::getMostRecentlyUpdatedGroup(), nullptr);
+  EXPECT_EQ(tixo::models::model_user::getMostRecentlyUpdatedGroup(), nullptr);
   groups = {group(R"({"groupcode":"1","grouptype":"FAMILY"})")};
-  EXPECT_EQ(model_user::getMostRecentlyUpdatedGroup(), nullptr);
+  EXPECT_EQ(tixo::models::model_user::getMostRecentlyUpdatedGroup(), nullptr);
   auto older = group(R"({"groupcode":"2","grouptype":"FAMILY","modifydate":"2024-03-01T10:00:00Z"})");
   auto newer = group(R"({"groupcode":"3","grouptype":"FAMILY","modifydate":"2024-05-01T10:00:00Z"})");
   groups = {older, groups.at(0), newer};
-  EXPECT_EQ(model_user::getMostRecentlyUpdatedGroup(), newer);
+  EXPECT_EQ(tixo::models::model_user::getMostRecentlyUpdatedGroup(), newer);
 }
 
 TEST_F(UserPoolFetches, MemberLookUpAsksOncePerKeyUnlessForcedAndRecordsEachMember) {
   server.setAnswer("/getuserbygroupcode", FakeAnswer::json(R"([{"usercode":"7","groupcode":"53"}])"));
-  auto first = run(model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("7")));
+  auto first =
+      run(tixo::models::model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("7")));
   ASSERT_TRUE(first->value) << first->error.value_or("");
   ASSERT_EQ(first->value->size(), 1);
-  EXPECT_EQ(model_user::userListSelect(), *first->value);
+  EXPECT_EQ(tixo::models::model_user::userListSelect(), *first->value);
   ASSERT_EQ(written.size(), 1);
   EXPECT_EQ(written.at(0), first->value->at(0));
-  EXPECT_TRUE(model_user::codeBuffer().contains(QStringLiteral("53.7")));
+  EXPECT_TRUE(tixo::models::model_user::codeBuffer().contains(QStringLiteral("53.7")));
 
-  auto second = run(model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("7")));
+  auto second =
+      run(tixo::models::model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("7")));
   ASSERT_TRUE(second->value);
   EXPECT_TRUE(second->value->isEmpty());
   EXPECT_EQ(server.requestCount(), 1);
 
-  auto forced = run(model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("7"), true));
+  auto forced =
+      run(tixo::models::model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("7"), true));
   ASSERT_TRUE(forced->value);
   EXPECT_EQ(forced->value->size(), 1);
   EXPECT_EQ(server.requestCount(), 2);
-  EXPECT_EQ(model_user::codeBuffer().count(QStringLiteral("53.7")), 1);
+  EXPECT_EQ(tixo::models::model_user::codeBuffer().count(QStringLiteral("53.7")), 1);
 }
 
 TEST_F(UserPoolFetches, MemberLookUpWithAnEmptyAnswerIsAskedAgain) {
   server.setAnswer("/getuserbygroupcode", FakeAnswer::json("[]"));
   for (int i = 0; i < 2; ++i) {
-    auto got = run(model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("8")));
+    auto got =
+        run(tixo::models::model_user::getUserListByGroupCode(QStringLiteral("53"), QStringLiteral("8")));
     ASSERT_TRUE(got->value) << got->error.value_or("");
     EXPECT_TRUE(got->value->isEmpty());
   }
   EXPECT_EQ(server.requestCount(), 2);
-  EXPECT_TRUE(model_user::codeBuffer().isEmpty());
+  EXPECT_TRUE(tixo::models::model_user::codeBuffer().isEmpty());
   EXPECT_TRUE(written.isEmpty());
 }
 
 TEST_F(UserPoolFetches, AdminWindowListsHoldTheLastAnswer) {
-  model_user::userListDownload() = {member("12", "99")};
+  tixo::models::model_user::userListDownload() = {member("12", "99")};
   server.setAnswer(
       "/getgroupuserbulkGzip",
       FakeAnswer::gzipJson(R"([{"usercode":"56","groupcode":"12"},{"usercode":"57","groupcode":"12"}])"));
-  auto got = run(model_user::getGroupUserList2(QStringLiteral("12")));
+  auto got = run(tixo::models::model_user::getGroupUserList2(QStringLiteral("12")));
   ASSERT_TRUE(got->value) << got->error.value_or("");
   EXPECT_EQ(got->value->size(), 2);
-  EXPECT_EQ(model_user::userListDownload(), *got->value);
+  EXPECT_EQ(tixo::models::model_user::userListDownload(), *got->value);
   const auto body = jsonOf(server.request(0)).dump();
   EXPECT_NE(body.find("getGroupUserList2(12)"), std::string::npos) << body;
 
   // A failed fetch leaves the list empty and still answers true.
   server.setAnswer("/getgroupuserbulkGzip", FakeAnswer::json(R"({"error":"x"})", 500));
-  auto failed = run(model_user::getGroupUserList(QStringLiteral("12")));
+  auto failed = run(tixo::models::model_user::getGroupUserList(QStringLiteral("12")));
   ASSERT_TRUE(failed->value) << failed->error.value_or("");
   EXPECT_TRUE(*failed->value);
-  EXPECT_TRUE(model_user::userListDownload().isEmpty());
+  EXPECT_TRUE(tixo::models::model_user::userListDownload().isEmpty());
 }
 
 TEST_F(UserPoolFetches, OnlyTheSecondTemporaryFetchMarksTheMembers) {
   server.setAnswer("/getgroupusertempGzip",
                    FakeAnswer::gzipJson(R"([{"usercode":"0","groupcode":"12","message":"sent"}])"));
-  auto plain = run(model_user::getGroupUserListTemp(QStringLiteral("12")));
+  auto plain = run(tixo::models::model_user::getGroupUserListTemp(QStringLiteral("12")));
   ASSERT_TRUE(plain->value) << plain->error.value_or("");
-  ASSERT_EQ(model_user::userListGroupTemp().size(), 1);
-  EXPECT_NE(model_user::userListGroupTemp().at(0)->resultMessage, model_user::kTemporaryUserMarker);
+  ASSERT_EQ(tixo::models::model_user::userListGroupTemp().size(), 1);
+  EXPECT_NE(tixo::models::model_user::userListGroupTemp().at(0)->resultMessage,
+            tixo::models::model_user::kTemporaryUserMarker);
 
-  auto marked = run(model_user::getGroupUserListTemp2(QStringLiteral("12")));
+  auto marked = run(tixo::models::model_user::getGroupUserListTemp2(QStringLiteral("12")));
   ASSERT_TRUE(marked->value) << marked->error.value_or("");
   ASSERT_EQ(marked->value->size(), 1);
-  EXPECT_EQ(model_user::userListGroupTemp(), *marked->value);
-  EXPECT_EQ(marked->value->at(0)->resultMessage, model_user::kTemporaryUserMarker);
+  EXPECT_EQ(tixo::models::model_user::userListGroupTemp(), *marked->value);
+  EXPECT_EQ(marked->value->at(0)->resultMessage, tixo::models::model_user::kTemporaryUserMarker);
 }
 
 TEST(UserPoolGrouping, UserGroupByRoomCodeKeepsFirstSeenKeyOrder) {
   const QList<UserPtr> users = {member("12", "1", "11"), member("12", "2", "12"), member("12", "3", "11")};
-  const auto grouped = model_user::UserGroupByRoomCode(users);
+  const auto grouped = tixo::models::model_user::UserGroupByRoomCode(users);
   ASSERT_EQ(grouped.size(), 2u);
   EXPECT_EQ(grouped[0].first, "11");
   EXPECT_EQ(grouped[0].second, (QList<UserPtr>{users[0], users[2]}));
   EXPECT_EQ(grouped[1].first, "12");
   EXPECT_EQ(grouped[1].second, (QList<UserPtr>{users[1]}));
-  EXPECT_TRUE(model_user::UserGroupByRoomCode({}).empty());
+  EXPECT_TRUE(tixo::models::model_user::UserGroupByRoomCode({}).empty());
 }
 
 TEST_F(UserPoolFetches, RoomMemberFetchesPassTheAnswersOn) {
   server.setAnswer("/getuserroomallgroup",
                    FakeAnswer::json(R"([{"usercode":"56","groupcode":"12","resultcode":"11"}])"));
-  auto members = run(model_user::getUserListRoomAllGroupByRoomType(QStringLiteral("12")));
+  auto members = run(tixo::models::model_user::getUserListRoomAllGroupByRoomType(QStringLiteral("12")));
   ASSERT_TRUE(members->value) << members->error.value_or("");
   EXPECT_EQ(members->value->size(), 1);
 
   server.setAnswer("/getcodelistofroommember", FakeAnswer::json(R"({"error":"x"})", 503));
-  auto codes = run(model_user::getCodesOfRoomMembers(QStringLiteral("11")));
+  auto codes = run(tixo::models::model_user::getCodesOfRoomMembers(QStringLiteral("11")));
   ASSERT_TRUE(codes->value) << codes->error.value_or("");
   EXPECT_TRUE(codes->value->isEmpty());
 }
@@ -231,7 +236,7 @@ TEST_P(UserPoolAdmin, IsGroupAdminReadsTheListedGroupOfTheLoggedInMember) {
                          group(R"({"groupcode":"5","grouptype":"FAMILY","isgroupadmin":0})"),
                          group(R"({"groupcode":"12","grouptype":"FAMILY","isgroupadmin":1})")};
   }
-  EXPECT_EQ(model_user::isGroupAdmin(), c.expected);
+  EXPECT_EQ(tixo::models::model_user::isGroupAdmin(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserPoolAdmin,
@@ -244,40 +249,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserPoolAdmin,
 
 TEST_F(UserPoolFetches, MemberChangesAnnounceEvenWhenTheServerFailedButBlocksDoNot) {
   server.setDefaultAnswer(FakeAnswer::json(R"({"error":"x"})", 500));
-  auto info = run(model_user::updateUserInformation({{QStringLiteral("userinfo"), QStringLiteral("[]")}}));
+  auto info = run(
+      tixo::models::model_user::updateUserInformation({{QStringLiteral("userinfo"), QStringLiteral("[]")}}));
   ASSERT_TRUE(info->value) << info->error.value_or("");
   EXPECT_FALSE(info->value->has_value());
   EXPECT_EQ(announced, 1);
 
-  auto bulk = run(model_user::admin_updateUserInfomations("[]"));
+  auto bulk = run(tixo::models::model_user::admin_updateUserInfomations("[]"));
   ASSERT_TRUE(bulk->value) << bulk->error.value_or("");
   EXPECT_EQ(announced, 2);
 
-  auto relation =
-      run(model_user::updateRelationUsers(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56")));
+  auto relation = run(tixo::models::model_user::updateRelationUsers(
+      QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56")));
   ASSERT_TRUE(relation->value) << relation->error.value_or("");
   EXPECT_EQ(announced, 3);
 
-  auto block = run(model_user::setUserBlock(QStringLiteral("insert"), QStringLiteral("12"),
-                                            QStringLiteral("34"), QStringLiteral("56")));
+  auto block = run(tixo::models::model_user::setUserBlock(QStringLiteral("insert"), QStringLiteral("12"),
+                                                          QStringLiteral("34"), QStringLiteral("56")));
   ASSERT_TRUE(block->value) << block->error.value_or("");
   EXPECT_TRUE(block->value->isEmpty());
   EXPECT_EQ(announced, 3);
 
   // The list uploads pass the refusal on.
-  auto reset = run(model_user::resetUserList("[]"));
+  auto reset = run(tixo::models::model_user::resetUserList("[]"));
   EXPECT_TRUE(reset->error);
-  auto temporary = run(model_user::record_Temporary_Users("[]"));
+  auto temporary = run(tixo::models::model_user::record_Temporary_Users("[]"));
   EXPECT_TRUE(temporary->error);
 }
 
 TEST_F(UserPoolFetches, ListUploadsAnswerTheFirstCode) {
   server.setAnswer("/resetusers", FakeAnswer::json(R"([{"code":7}])"));
   server.setAnswer("/recordtemporaryusers", FakeAnswer::json(R"([{"code":3}])"));
-  auto reset = run(model_user::resetUserList("[]"));
+  auto reset = run(tixo::models::model_user::resetUserList("[]"));
   ASSERT_TRUE(reset->value) << reset->error.value_or("");
   EXPECT_EQ(*reset->value, 7);
-  auto temporary = run(model_user::record_Temporary_Users("[]"));
+  auto temporary = run(tixo::models::model_user::record_Temporary_Users("[]"));
   ASSERT_TRUE(temporary->value) << temporary->error.value_or("");
   EXPECT_EQ(*temporary->value, 3);
 }

@@ -90,10 +90,11 @@ TEST(VekoColors, TintAndBrightnessAndMixFollowTheirRounding) {
       {0.5, 0xFF708090u}, {0.25, 0xFF98A8B8u},  // 0x20*.25+0xC0*.75 = 152 = 0x98
       {2.0, 0xFF8090A0u},                       // -128, -112, -96 keep their low 8 bits
   };
-  for (const auto& c : mixes) EXPECT_EQ(argb(lib_veko_colors::mixColors(a, b, c.t)), c.out) << c.t;
+  for (const auto& c : mixes)
+    EXPECT_EQ(argb(tixo::foundation::lib_veko_colors::mixColors(a, b, c.t)), c.out) << c.t;
   // Halves go away from zero: 1 * 0.5 + 0 * 0.5 = 0.5 -> 1.
-  EXPECT_EQ(qRed(argb(lib_veko_colors::mixColors(QColor::fromRgba(0xFF010000u), QColor::fromRgba(0xFF000000u),
-                                                 0.5))),
+  EXPECT_EQ(qRed(argb(tixo::foundation::lib_veko_colors::mixColors(QColor::fromRgba(0xFF010000u),
+                                                                   QColor::fromRgba(0xFF000000u), 0.5))),
             1);
 }
 

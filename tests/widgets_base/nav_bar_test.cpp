@@ -63,7 +63,8 @@ TEST(VekoNavigationBar, EachTypeShowsItsLeadingAndRightButtons) {
       {T::edit, names({"close", "confirm"})},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(bar(c.type)->buttonNames(), c.buttons) << veko_nav_bar::toString(c.type).toStdString();
+    EXPECT_EQ(bar(c.type)->buttonNames(), c.buttons)
+        << tixo::widgets::veko_nav_bar::toString(c.type).toStdString();
 }
 
 TEST(VekoNavigationBar, OptionalButtonsAppearWhenTheirCallbackOrFlagIsGiven) {
@@ -271,26 +272,26 @@ TEST(VekoCountLabel, BadgeRulesByCount) {
 TEST(VekoNavigationBar, ReservedTitleWidthDependsOnTheSlotWidth) {
   {
     PlatformScope desktop("windows");
-    EXPECT_EQ(veko_nav_bar::iconSlotWidth(), 34);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::grouplist_home), 120);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::personalchatlist_home), 242);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::chat_room), 3 * 34 + 52);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::chat_room, true), 4 * 34 + 62);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::profileview), 3 * 34 + 52);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::setting), 2 * 34 + 42);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::iconSlotWidth(), 34);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::grouplist_home), 120);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::personalchatlist_home), 242);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::chat_room), 3 * 34 + 52);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::chat_room, true), 4 * 34 + 62);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::profileview), 3 * 34 + 52);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::setting), 2 * 34 + 42);
   }
   {
     PlatformScope phone("ios");
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::grouplist_home), 140);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::personalchatlist_home), 292);
-    EXPECT_EQ(veko_nav_bar::reservedWidth(T::box), 4 * 44 + 62);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::grouplist_home), 140);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::personalchatlist_home), 292);
+    EXPECT_EQ(tixo::widgets::veko_nav_bar::reservedWidth(T::box), 4 * 44 + 62);
   }
   const struct {
     T type;
     int size;
   } sizes[] = {{T::grouplist_home, 30}, {T::exit, 30},    {T::chat_room, 18},
                {T::arrow, 20},          {T::setting, 24}, {T::box, 24}};
-  for (const auto& c : sizes) EXPECT_EQ(veko_nav_bar::titleSize(c.type), c.size);
+  for (const auto& c : sizes) EXPECT_EQ(tixo::widgets::veko_nav_bar::titleSize(c.type), c.size);
 }
 
 TEST(VekoNavigationBar, LongTitlesEndWithAnEllipsisButTheLogoIsNeverCut) {

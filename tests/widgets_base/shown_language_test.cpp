@@ -48,7 +48,7 @@ class ShownLanguage : public ::testing::Test {
     tixo::test::spinEventLoop();
   }
   void TearDown() override {
-    lib_veko_ui::removeVekoSnackOverlay();
+    tixo::widgets::lib_veko_ui::removeVekoSnackOverlay();
     tixo::test::spinEventLoop();
     tixo::app_locale::resetForTests();
   }
@@ -79,9 +79,9 @@ TEST_F(ShownLanguage, TheTextSnackShowsItsTextInTheUsersLanguage) {
   tixo::test::FakeClock clock;
   for (const Case& c : kCases) {
     use(c.language);
-    auto showing =
-        lib_veko_ui::showVekoCommonTextSnack(&window, c.given, QSizeF(100, 100), QPointF(150, 300));
-    auto* snack = qobject_cast<AnimatedIconOverlay*>(lib_veko_ui::currentVekoSnack());
+    auto showing = tixo::widgets::lib_veko_ui::showVekoCommonTextSnack(&window, c.given, QSizeF(100, 100),
+                                                                       QPointF(150, 300));
+    auto* snack = qobject_cast<AnimatedIconOverlay*>(tixo::widgets::lib_veko_ui::currentVekoSnack());
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), c.shown) << c.language << " " << c.given.toStdString();
     // The snack runs its course before the next one.
@@ -97,7 +97,7 @@ TEST_F(ShownLanguage, TheToastShowsItsTextInTheUsersLanguage) {
   tixo::widgets::setSnackContextProvider([this] { return &window; });
   for (const Case& c : kCases) {
     use(c.language);
-    lib_veko_ui::toastInfo(c.given);
+    tixo::widgets::lib_veko_ui::toastInfo(c.given);
     QStringList shown;
     for (QLabel* toast : window.findChildren<QLabel*>(QStringLiteral("toastInfo"))) {
       shown << toast->text();

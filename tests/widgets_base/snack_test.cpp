@@ -42,7 +42,7 @@ class SnackTest : public ::testing::Test {
     return n;
   }
   AnimatedIconOverlay* overlay() const {
-    return qobject_cast<AnimatedIconOverlay*>(lib_veko_ui::currentVekoSnack());
+    return qobject_cast<AnimatedIconOverlay*>(tixo::widgets::lib_veko_ui::currentVekoSnack());
   }
   // Advances in small steps, so that each 100 ms poll runs in turn.
   void advance(tixo::Millis total, tixo::Millis step = 50ms) {
@@ -60,7 +60,7 @@ class SnackTest : public ::testing::Test {
 
 TEST_F(SnackTest, CheckSnackStaysSixHundredMillisecondsAndSitsAtItsOffset) {
   auto task = showVekoCommonSnack(&window, box, offset);
-  QWidget* snack = lib_veko_ui::currentVekoSnack();
+  QWidget* snack = tixo::widgets::lib_veko_ui::currentVekoSnack();
   ASSERT_NE(qobject_cast<VekoCheckSnack*>(snack), nullptr);
   EXPECT_TRUE(snack->isVisible());
   EXPECT_EQ(snack->parentWidget(), &window);
@@ -70,10 +70,10 @@ TEST_F(SnackTest, CheckSnackStaysSixHundredMillisecondsAndSitsAtItsOffset) {
   EXPECT_EQ(snack->geometry().bottom() + 1, 800 - 300);
 
   advance(550ms);
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), snack);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), snack);
   EXPECT_FALSE(task.isReady());
   advance(100ms);
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
   EXPECT_TRUE(task.isReady());
   EXPECT_EQ(logCount(QStringLiteral("[GlobalSnack] 전역 오버레이 제거 완료")), 1);
 }
@@ -93,7 +93,7 @@ TEST_F(SnackTest, TextSnackShowsTextThenCheckMarkThenGoes) {
   EXPECT_FALSE(task.isReady());
   advance(100ms);  // 650 ms
   EXPECT_TRUE(task.isReady());
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
 }
 
 TEST_F(SnackTest, ProgressThatStallsEndsAfterThreeSeconds) {
@@ -111,7 +111,7 @@ TEST_F(SnackTest, ProgressThatStallsEndsAfterThreeSeconds) {
   EXPECT_TRUE(task.isReady());
   EXPECT_EQ(logCount(QStringLiteral("[Snack] progressNotifier 3초 이상 멈춤 - 강제 종료")), 1);
   EXPECT_EQ(logCount(QStringLiteral("전체 타임아웃")), 0);
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
 }
 
 TEST_F(SnackTest, ProgressThatCreepsEndsAfterTenSeconds) {
@@ -158,20 +158,20 @@ TEST_F(SnackTest, ProgressAlreadyAtOneEndsTheWaitAtOnce) {
   auto task = showVekoCommonTextSnack(&window, QStringLiteral("x"), box, offset, {}, &progress);
   tixo::test::spinEventLoop();
   EXPECT_TRUE(task.isReady());
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
 }
 
 TEST_F(SnackTest, CompleterEndsTheSnackWhenItCompletesOrAfterTenSeconds) {
-  lib_veko_ui::VekoSnackCompleter done;
+  tixo::widgets::lib_veko_ui::VekoSnackCompleter done;
   auto quick = showVekoCommonTextSnack(&window, QStringLiteral("a"), box, offset, &done);
   advance(2000ms);
   EXPECT_FALSE(quick.isReady());
   done.complete();
   tixo::test::spinEventLoop();
   EXPECT_TRUE(quick.isReady());
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
 
-  lib_veko_ui::VekoSnackCompleter never;
+  tixo::widgets::lib_veko_ui::VekoSnackCompleter never;
   auto slow = showVekoCommonTextSnack(&window, QStringLiteral("b"), box, offset, &never);
   advance(9950ms);
   EXPECT_FALSE(slow.isReady());
@@ -185,11 +185,11 @@ TEST_F(SnackTest, CompleterEndsTheSnackWhenItCompletesOrAfterTenSeconds) {
 
 TEST_F(SnackTest, AContextOffScreenShowsNothingAndTakesAwayTheShownSnack) {
   auto first = showVekoCommonSnack(&window, box, offset);
-  ASSERT_NE(lib_veko_ui::currentVekoSnack(), nullptr);
+  ASSERT_NE(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
   QWidget hidden;
   auto second = showVekoCommonTextSnack(&hidden, QStringLiteral("x"), box, offset);
   EXPECT_TRUE(second.isReady());
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
   auto third = showVekoCommonSnack(nullptr, box, offset);
   EXPECT_TRUE(third.isReady());
   advance(700ms);
@@ -197,12 +197,12 @@ TEST_F(SnackTest, AContextOffScreenShowsNothingAndTakesAwayTheShownSnack) {
 }
 
 TEST_F(SnackTest, AnOlderSnackEndingLateLeavesTheNewerOneShown) {
-  lib_veko_ui::VekoSnackCompleter slowDone;
+  tixo::widgets::lib_veko_ui::VekoSnackCompleter slowDone;
   auto older = showVekoCommonTextSnack(&window, QStringLiteral("old"), box, offset, &slowDone);
-  QPointer<QWidget> oldSnack = lib_veko_ui::currentVekoSnack();
+  QPointer<QWidget> oldSnack = tixo::widgets::lib_veko_ui::currentVekoSnack();
   advance(100ms);
   auto newer = showVekoCommonSnack(&window, box, offset);
-  QWidget* newSnack = lib_veko_ui::currentVekoSnack();
+  QWidget* newSnack = tixo::widgets::lib_veko_ui::currentVekoSnack();
   ASSERT_NE(newSnack, nullptr);
   EXPECT_NE(newSnack, oldSnack.data());
   EXPECT_FALSE(oldSnack->isVisible());
@@ -212,18 +212,18 @@ TEST_F(SnackTest, AnOlderSnackEndingLateLeavesTheNewerOneShown) {
   slowDone.complete();
   tixo::test::spinEventLoop();
   EXPECT_TRUE(older.isReady());
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), newSnack);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), newSnack);
   advance(600ms);
   EXPECT_TRUE(newer.isReady());
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
 }
 
 TEST_F(SnackTest, ATapRemovesTheSnackAtOnce) {
   auto task = showVekoCommonTextSnack(&window, QStringLiteral("tap me"), box, offset);
-  QWidget* snack = lib_veko_ui::currentVekoSnack();
+  QWidget* snack = tixo::widgets::lib_veko_ui::currentVekoSnack();
   ASSERT_NE(snack, nullptr);
   QTest::mouseClick(snack, Qt::LeftButton, {}, QPoint(50, 50));
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
   advance(700ms);
   EXPECT_TRUE(task.isReady());
   EXPECT_EQ(logCount(QStringLiteral("[GlobalSnack] 전역 오버레이 제거 완료")), 1);
@@ -248,7 +248,7 @@ TEST_F(SnackTest, TransferProgressReachesTheOverlayThroughThePresenter) {
   progress->setValue(0.25);
   EXPECT_EQ(snack->percentText(), QStringLiteral("25%"));
   tixo::api::transfer_snack::remove();
-  EXPECT_EQ(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
   progress.reset();
   advance(400ms);
   tixo::api::transfer_snack::setPresenter({});
@@ -296,7 +296,7 @@ TEST(ToastInfo, ShowsOverTheCurrentScreenForTheLongDuration) {
   window.resize(400, 600);
   window.show();
   tixo::widgets::setSnackContextProvider([&window] { return &window; });
-  toastInfo(QStringLiteral("저장되었습니다"), lib_veko_ui::ToastGravity::center);
+  toastInfo(QStringLiteral("저장되었습니다"), tixo::widgets::lib_veko_ui::ToastGravity::center);
   auto* toast = window.findChild<QLabel*>(QStringLiteral("toastInfo"));
   ASSERT_NE(toast, nullptr);
   EXPECT_EQ(toast->text(), QStringLiteral("저장되었습니다"));

@@ -15,9 +15,9 @@ class PlatformScope {
 };
 
 TEST(LibVekoUi, SideMarginIsSixteenUnlessTheSafeFrameAsksForEight) {
-  EXPECT_EQ(lib_veko_ui::sideDynamicMarginWidth(), 16);
-  EXPECT_EQ(lib_veko_ui::sideDynamicMarginWidth(false), 16);
-  EXPECT_EQ(lib_veko_ui::sideDynamicMarginWidth(true), 8);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::sideDynamicMarginWidth(), 16);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::sideDynamicMarginWidth(false), 16);
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::sideDynamicMarginWidth(true), 8);
   std::unique_ptr<QWidget> blank(setSideDynamicMargin(true));
   EXPECT_EQ(blank->minimumWidth(), 8);
   EXPECT_EQ(blank->maximumWidth(), 8);
@@ -46,14 +46,14 @@ TEST(LibVekoUi, HapticsRunOnPhonesOnly) {
   {
     PlatformScope desktop("windows");
     selectionHaptic();
-    lib_veko_ui::heavyHaptic();
+    tixo::widgets::lib_veko_ui::heavyHaptic();
   }
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(impacts, 0);
   {
     PlatformScope phone("android");
     selectionHaptic();
-    lib_veko_ui::heavyHaptic();
+    tixo::widgets::lib_veko_ui::heavyHaptic();
   }
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(impacts, 1);
@@ -64,7 +64,7 @@ TEST(LibVekoUi, VersionLineJoinsPrefixVersionAndBuild) {
   auto& holder = VEKO_INTERFACE_INSTANCE();
   holder.packageInfo.version = QStringLiteral("2.1.0");
   holder.buildnumber = 402;
-  EXPECT_EQ(lib_veko_ui::appVersionText(), QStringLiteral("kestil ver:2.1.0.+402"));
+  EXPECT_EQ(tixo::widgets::lib_veko_ui::appVersionText(), QStringLiteral("kestil ver:2.1.0.+402"));
   std::unique_ptr<QWidget> row(appVersionWidget());
   auto* label = row->findChild<QLabel*>(QStringLiteral("appVersionLabel"));
   ASSERT_NE(label, nullptr);
@@ -83,8 +83,8 @@ TEST(LibVekoUi, PageBarIsZeroHighAndTheTopStripTwentyFour) {
 }
 
 TEST(LibVekoUi, ThemesCarryTheirColoursAndAreSharedInstances) {
-  const auto& main = lib_veko_ui::VekoThemeWidget();
-  EXPECT_EQ(&main, &lib_veko_ui::VekoThemeWidget());
+  const auto& main = tixo::widgets::lib_veko_ui::VekoThemeWidget();
+  EXPECT_EQ(&main, &tixo::widgets::lib_veko_ui::VekoThemeWidget());
   ASSERT_TRUE(main.colorScheme.has_value());
   const auto& s = *main.colorScheme;
   EXPECT_EQ(s.primary.rgba(), 0xFF6EA9E6u);
@@ -103,17 +103,17 @@ TEST(LibVekoUi, ThemesCarryTheirColoursAndAreSharedInstances) {
   EXPECT_EQ(main.palette.color(QPalette::Highlight).rgba(), 0x806EA9E6u);
   EXPECT_EQ(main.palette.color(QPalette::Window), QColor(Qt::white));
 
-  const auto& sub = lib_veko_ui::VekoThemeWidgetx();
+  const auto& sub = tixo::widgets::lib_veko_ui::VekoThemeWidgetx();
   EXPECT_FALSE(sub.colorScheme.has_value());
   EXPECT_EQ(sub.textSelectionColor.rgba(), 0x806EA9E6u);
   EXPECT_EQ(sub.shadowColor.rgba(), 0xFFBABABAu);
   EXPECT_EQ(sub.primaryColor, QColor(Qt::white));
 
   QWidget top;
-  lib_veko_ui::applyVekoTheme(sub, &top);
+  tixo::widgets::lib_veko_ui::applyVekoTheme(sub, &top);
   EXPECT_EQ(top.palette().color(QPalette::Highlight).rgba(), 0x806EA9E6u);
-  EXPECT_EQ(top.font().family(), lib_veko_ui::vekoFontFamily());
-  lib_veko_ui::applyVekoTheme(main, *qApp);
+  EXPECT_EQ(top.font().family(), tixo::widgets::lib_veko_ui::vekoFontFamily());
+  tixo::widgets::lib_veko_ui::applyVekoTheme(main, *qApp);
   EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0x806EA9E6u);
 }
 

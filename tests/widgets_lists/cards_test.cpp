@@ -263,12 +263,12 @@ TEST_F(ProfileCardTest, TapWaitsOutTheDoubleTapAndADoubleTapOpensTheMemoRoom) {
 TEST_F(ProfileCardTest, StaffSeeTheSocketDot) {
   qputenv("TIXO_STAFF_CODES", kMe.toUtf8());
   tixo::settings().reload();
-  model_hooks::setLoggedInUser([me = me] { return me; });
+  tixo::models::model_hooks::setLoggedInUser([me = me] { return me; });
   ASSERT_TRUE(isCORVEX_CREW());
   VekoUserProfileCard card(QStringLiteral("직원"), QString(), QString(), {});
   ASSERT_NE(card.staffDot(), nullptr);
   EXPECT_EQ(card.staffDotColor(), QColor::fromRgba(0xFFBABABAu));  // not connected
-  model_hooks::setLoggedInUser({});
+  tixo::models::model_hooks::setLoggedInUser({});
   qunsetenv("TIXO_STAFF_CODES");
   tixo::settings().reload();
 }
@@ -305,24 +305,24 @@ class ConversationTest : public ProfileCardTest {
  protected:
   void SetUp() override {
     ProfileCardTest::SetUp();
-    holder_hooks::setPushVekoChatInterface(
+    tixo::state::holder_hooks::setPushVekoChatInterface(
         [this](QObject*, VekoChatDataPtr chatData, VEKOROOMTYPE type, bool isNew, bool isPrivate) {
           pushed.push_back({std::move(chatData), type, isNew, isPrivate});
         });
-    holder_hooks::setUpdateChatMessagePool(
+    tixo::state::holder_hooks::setUpdateChatMessagePool(
         [this](QString usercode, QString) { return recordSync(&syncedFor, std::move(usercode)); });
   }
   void TearDown() override {
-    holder_hooks::setPushVekoChatInterface({});
-    holder_hooks::setUpdateChatMessagePool({});
-    holder_hooks::setGetPrivateRoom({});
+    tixo::state::holder_hooks::setPushVekoChatInterface({});
+    tixo::state::holder_hooks::setUpdateChatMessagePool({});
+    tixo::state::holder_hooks::setGetPrivateRoom({});
   }
   void answer(QList<RoomMainPtr> rooms) {
-    holder_hooks::setGetPrivateRoom([this, rooms](QString u, QString g, QString o) {
+    tixo::state::holder_hooks::setGetPrivateRoom([this, rooms](QString u, QString g, QString o) {
       return answerRooms(&asked, rooms, std::move(u), std::move(g), std::move(o));
     });
   }
-  void tap() { QCoro::waitFor(profile_card::onTapConversation(nullptr)); }
+  void tap() { QCoro::waitFor(tixo::widgets::profile_card::onTapConversation(nullptr)); }
   std::vector<Pushed> pushed;
   QStringList asked;
   QStringList syncedFor;
@@ -371,8 +371,9 @@ TEST_F(ConversationTest, NothingOpensWhenTheRoomIsUnknownOrTheCallFails) {
 TEST_F(ConversationTest, AClosedScreenOpensNothing) {
   answer({roomOf("0", "", {})});
   auto* screen = new QObject();
-  holder_hooks::setUpdateChatMessagePool([screen](QString, QString) { return closeScreen(screen); });
-  QCoro::waitFor(profile_card::onTapConversation(screen));
+  tixo::state::holder_hooks::setUpdateChatMessagePool(
+      [screen](QString, QString) { return closeScreen(screen); });
+  QCoro::waitFor(tixo::widgets::profile_card::onTapConversation(screen));
   EXPECT_TRUE(pushed.empty());
 }
 
@@ -385,9 +386,10 @@ TEST(TinyUserItemWidget, TileSizesAndTheProfileHook) {
   const auto facts =
       tixo::widgets::tinyUserFacts(*guardian, {}, *me, {}, [](const User& u) { return u.userName; });
   QStringList opened;
-  user_item_hooks::setOpenUserProfile([&opened](QObject*, GroupMainPtr, RoomMainPtr, UserPtr user) {
-    return recordOpen(&opened, std::move(user));
-  });
+  tixo::widgets::user_item_hooks::setOpenUserProfile(
+      [&opened](QObject*, GroupMainPtr, RoomMainPtr, UserPtr user) {
+        return recordOpen(&opened, std::move(user));
+      });
   QWidget frame;
   auto* tile = new VekoTinyUserItem(nullptr, guardian, facts, 390, &frame);
   showAt(&frame, 80, 100);
@@ -398,25 +400,25 @@ TEST(TinyUserItemWidget, TileSizesAndTheProfileHook) {
   tixo::test::waitUntil([&] { return !opened.isEmpty(); });
   EXPECT_EQ(opened, QStringList{QStringLiteral("30")});
   savePng(&frame, QStringLiteral("tiny_user_item"));
-  user_item_hooks::setOpenUserProfile({});
+  tixo::widgets::user_item_hooks::setOpenUserProfile({});
 }
 
 TEST(EmptyPanelAndBadgeIcon, SizesAndBadge) {
   std::unique_ptr<VekoEmptyInformation> plain(
-      lib_veko_ui::vekoEmptyInformationWidget(QStringLiteral("비어 있음")));
+      tixo::widgets::lib_veko_ui::vekoEmptyInformationWidget(QStringLiteral("비어 있음")));
   EXPECT_EQ(plain->picture()->size(), QSize(250, 250));
   EXPECT_EQ(plain->indicator(), nullptr);
-  std::unique_ptr<VekoEmptyInformation> tinted(
-      lib_veko_ui::vekoEmptyInformationWidget(QStringLiteral("로딩"), QColor(Qt::blue), true, 120));
+  std::unique_ptr<VekoEmptyInformation> tinted(tixo::widgets::lib_veko_ui::vekoEmptyInformationWidget(
+      QStringLiteral("로딩"), QColor(Qt::blue), true, 120));
   EXPECT_EQ(tinted->picture()->size(), QSize(120, 120));
   EXPECT_NE(tinted->indicator(), nullptr);
   showAt(plain.get(), 300, 320);
   savePng(plain.get(), QStringLiteral("empty_panel"));
 
-  std::unique_ptr<TixoBadgeIcon> none(lib_veko_ui::tixo_badgeIcon_Widget(0, QIcon()));
+  std::unique_ptr<TixoBadgeIcon> none(tixo::widgets::lib_veko_ui::tixo_badgeIcon_Widget(0, QIcon()));
   EXPECT_EQ(none->badge(), nullptr);
   EXPECT_EQ(none->width(), 50);
-  std::unique_ptr<TixoBadgeIcon> three(lib_veko_ui::tixo_badgeIcon_Widget(3, QIcon()));
+  std::unique_ptr<TixoBadgeIcon> three(tixo::widgets::lib_veko_ui::tixo_badgeIcon_Widget(3, QIcon()));
   ASSERT_NE(three->badge(), nullptr);
   EXPECT_DOUBLE_EQ(three->badge()->scale(), 0.7);
   EXPECT_EQ(three->badge()->text(), QStringLiteral("3"));  // useOne: one counts

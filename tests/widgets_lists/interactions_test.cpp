@@ -93,7 +93,8 @@ TEST(PopupItem, EntryLook) {
 }
 
 TEST(CustomButton, DefaultsAndAMissingFunction) {
-  std::unique_ptr<CustomButton> button(custom_button::buildCustomButton(QStringLiteral("확인")));
+  std::unique_ptr<CustomButton> button(
+      tixo::widgets::custom_button::buildCustomButton(QStringLiteral("확인")));
   EXPECT_EQ(button->height(), 32);
   EXPECT_EQ(button->options().buttonColor, QColor::fromRgba(0xFF000F1Fu));
   EXPECT_EQ(button->options().textColor, QColor(Qt::white));
@@ -111,7 +112,8 @@ TEST(CustomButton, DefaultsAndAMissingFunction) {
   CustomButtonOptions o;
   o.function = [&taps] { ++taps; };
   o.textSize = 18;
-  std::unique_ptr<CustomButton> counted(custom_button::buildCustomButton(QStringLiteral("다음"), o));
+  std::unique_ptr<CustomButton> counted(
+      tixo::widgets::custom_button::buildCustomButton(QStringLiteral("다음"), o));
   showAt(counted.get(), 100, 32);
   QTest::mouseClick(counted.get(), Qt::LeftButton);
   EXPECT_EQ(taps, 1);
@@ -151,7 +153,7 @@ TEST(TabBar, TapsSelectTabsOnceAndLongLabelsAreClipped) {
   VekoTabController controller(3);
   QSignalSpy changed(&controller, &VekoTabController::currentChanged);
   const QStringList labels{QStringLiteral("전체"), QStringLiteral("i"), QString(120, QLatin1Char('W'))};
-  std::unique_ptr<CustomTabBar> bar(custom_tab::buildCustomTabBar(labels, &controller, 14));
+  std::unique_ptr<CustomTabBar> bar(tixo::widgets::custom_tab::buildCustomTabBar(labels, &controller, 14));
   const auto rects = bar->tabRects();
   ASSERT_EQ(rects.size(), 3);
   EXPECT_GE(rects[1].width(), 48);   // a one-letter label still gets its 16-unit box
@@ -164,7 +166,8 @@ TEST(TabBar, TapsSelectTabsOnceAndLongLabelsAreClipped) {
   EXPECT_EQ(controller.index(), 1);
   savePng(bar.get(), QStringLiteral("tab_bar"));
 
-  std::unique_ptr<CustomTabBar> narrow(custom_tab::buildCustomTabBar(labels, &controller, 14, 200.0));
+  std::unique_ptr<CustomTabBar> narrow(
+      tixo::widgets::custom_tab::buildCustomTabBar(labels, &controller, 14, 200.0));
   EXPECT_EQ(narrow->width(), 200);
   showAt(narrow.get(), 200, narrow->height());
   controller.setIndex(2);  // the selected tab scrolls into view

@@ -28,8 +28,8 @@ class PicturesTest : public ::testing::Test {
 };
 
 TEST_F(PicturesTest, ThumbnailShowsTheRingThenThePicture) {
-  std::unique_ptr<CommonProfileThumbImage> thumb(
-      lib_veko_ui::commonProfileThumbImageWidget(pictures.address(Qt::red), 1, std::nullopt, {}, 1, 50));
+  std::unique_ptr<CommonProfileThumbImage> thumb(tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(
+      pictures.address(Qt::red), 1, std::nullopt, {}, 1, 50));
   EXPECT_EQ(thumb->size(), QSize(50, 50));
   // The load is asynchronous: the constructor returned before any byte came.
   EXPECT_EQ(thumb->showing(), Showing::placeholder);
@@ -43,19 +43,20 @@ TEST_F(PicturesTest, ThumbnailShowsTheRingThenThePicture) {
 
   // A second thumbnail of the same address shows the picture at once.
   std::unique_ptr<CommonProfileThumbImage> again(
-      lib_veko_ui::commonProfileThumbImageWidget(pictures.address(Qt::red)));
+      tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(pictures.address(Qt::red)));
   EXPECT_EQ(again->showing(), Showing::picture);
   EXPECT_EQ(pictures.server().requestsTo("/pic").size(), 1);
 }
 
 TEST_F(PicturesTest, FailuresShowTheGivenDefaultOrTheProfileDefault) {
   std::unique_ptr<CommonProfileThumbImage> broken(
-      lib_veko_ui::commonProfileThumbImageWidget(pictures.missing()));
-  std::unique_ptr<CommonProfileThumbImage> empty(lib_veko_ui::commonProfileThumbImageWidget(QString()));
+      tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(pictures.missing()));
+  std::unique_ptr<CommonProfileThumbImage> empty(
+      tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(QString()));
   QImage green(8, 8, QImage::Format_ARGB32_Premultiplied);
   green.fill(Qt::green);
   std::unique_ptr<CommonProfileThumbImage> custom(
-      lib_veko_ui::commonProfileThumbImageWidget(pictures.missing(), 1, green, {}, 2, 20));
+      tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(pictures.missing(), 1, green, {}, 2, 20));
   EXPECT_EQ(empty->showing(), Showing::error);
   EXPECT_EQ(custom->side(), 40);  // size x scale
   ASSERT_TRUE(
@@ -68,8 +69,8 @@ TEST_F(PicturesTest, FailuresShowTheGivenDefaultOrTheProfileDefault) {
 
 TEST_F(PicturesTest, ThumbnailTapsCallTheProfileAction) {
   int taps = 0;
-  std::unique_ptr<CommonProfileThumbImage> thumb(
-      lib_veko_ui::commonProfileThumbImageWidget(QString(), 1, std::nullopt, [&taps] { ++taps; }));
+  std::unique_ptr<CommonProfileThumbImage> thumb(tixo::widgets::lib_veko_ui::commonProfileThumbImageWidget(
+      QString(), 1, std::nullopt, [&taps] { ++taps; }));
   showAt(thumb.get(), 34, 34);
   QTest::mouseClick(thumb.get(), Qt::LeftButton, {}, QPoint(2, 2));  // anywhere in the box
   EXPECT_EQ(taps, 1);
@@ -79,7 +80,7 @@ TEST_F(PicturesTest, ProfileWidgetUsesTheUserThumbnail) {
   User user;
   user.userImageThumb = pictures.address(Qt::blue);
   user.userImage = pictures.address(Qt::yellow);
-  std::unique_ptr<CommonProfileThumbImage> thumb(lib_veko_ui::getProfileWidget(user));
+  std::unique_ptr<CommonProfileThumbImage> thumb(tixo::widgets::lib_veko_ui::getProfileWidget(user));
   EXPECT_EQ(thumb->side(), 58);
   EXPECT_EQ(thumb->picture().address(), user.userImageThumb);
 }
@@ -89,18 +90,18 @@ TEST_F(PicturesTest, ImageContainerTakesTheLightAddressOffWifi) {
   EXPECT_EQ(VekoImageContainer::chosenAddress("full", "light", true), QStringLiteral("full"));
   EXPECT_EQ(VekoImageContainer::chosenAddress("full", "", false), QStringLiteral("full"));
   std::unique_ptr<VekoImageContainer> empty(
-      lib_veko_ui::veko_buildImageContainer(QString(), QString(), 200, 50, 8));
+      tixo::widgets::lib_veko_ui::veko_buildImageContainer(QString(), QString(), 200, 50, 8));
   EXPECT_EQ(empty->size(), QSize(200, 100));
   EXPECT_EQ(empty->showing(), Showing::fixed);
-  std::unique_ptr<VekoImageContainer> box(lib_veko_ui::veko_buildImageContainer(
+  std::unique_ptr<VekoImageContainer> box(tixo::widgets::lib_veko_ui::veko_buildImageContainer(
       pictures.address(Qt::red), pictures.address(Qt::blue), 120, 80, 8));
   EXPECT_EQ(box->size(), QSize(120, 80));
   EXPECT_EQ(box->requestedAddress(), pictures.address(Qt::blue));  // the socket service starts off Wi-Fi
 }
 
 TEST_F(PicturesTest, PlaceholderSizes) {
-  std::unique_ptr<PlaceholderCNI> plain(lib_veko_ui::placeholderCNI());
-  std::unique_ptr<PlaceholderCNI> wide(lib_veko_ui::placeholderCNI(160));
+  std::unique_ptr<PlaceholderCNI> plain(tixo::widgets::lib_veko_ui::placeholderCNI());
+  std::unique_ptr<PlaceholderCNI> wide(tixo::widgets::lib_veko_ui::placeholderCNI(160));
   EXPECT_EQ(plain->size(), QSize(24, 24));
   EXPECT_EQ(wide->size(), QSize(160, 90));
 }

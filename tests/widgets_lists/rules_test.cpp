@@ -239,29 +239,30 @@ TEST(GroupSeparatorRules, LabelCountGapAndViewButtonByWidth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    const auto l = group_separator::layoutFor(c.kind, c.width);
+    const auto l = tixo::widgets::group_separator::layoutFor(c.kind, c.width);
     EXPECT_EQ(l.gapBeforeCount, c.gap);
     EXPECT_EQ(l.count, c.count);
     EXPECT_EQ(l.viewButton, c.view);
   }
-  EXPECT_EQ(group_separator::labelText(GroupSeparatorType::chat, QStringLiteral("3학년 2반")),
+  EXPECT_EQ(tixo::widgets::group_separator::labelText(GroupSeparatorType::chat, QStringLiteral("3학년 2반")),
             QStringLiteral("3학년 2반 "));
-  EXPECT_TRUE(group_separator::labelText(GroupSeparatorType::defalut, {}).endsWith(QLatin1Char(' ')));
-  EXPECT_EQ(group_separator::toString(GroupSeparatorType::defalut),
+  EXPECT_TRUE(
+      tixo::widgets::group_separator::labelText(GroupSeparatorType::defalut, {}).endsWith(QLatin1Char(' ')));
+  EXPECT_EQ(tixo::widgets::group_separator::toString(GroupSeparatorType::defalut),
             QStringLiteral("GroupSeparatorType.defalut"));
-  EXPECT_EQ(group_separator::toString(GroupSeparatorType::members),
+  EXPECT_EQ(tixo::widgets::group_separator::toString(GroupSeparatorType::members),
             QStringLiteral("GroupSeparatorType.members"));
 }
 
 TEST(ProfileCardRules, TextColumnIsWidthLessAHundredWithAFloorOfAHundred) {
-  EXPECT_EQ(profile_card::textColumnWidth(390), 290);
-  EXPECT_EQ(profile_card::textColumnWidth(101), 1);
-  EXPECT_EQ(profile_card::textColumnWidth(100), 100);
-  EXPECT_EQ(profile_card::textColumnWidth(40), 100);
+  EXPECT_EQ(tixo::widgets::profile_card::textColumnWidth(390), 290);
+  EXPECT_EQ(tixo::widgets::profile_card::textColumnWidth(101), 1);
+  EXPECT_EQ(tixo::widgets::profile_card::textColumnWidth(100), 100);
+  EXPECT_EQ(tixo::widgets::profile_card::textColumnWidth(40), 100);
 }
 
 TEST(SlidableRowRules, ActionsAndExtentByRoom) {
-  using slidable_row::Action;
+  using tixo::widgets::slidable_row::Action;
   struct Case {
     const char* what;
     QString privateType;
@@ -282,7 +283,7 @@ TEST(SlidableRowRules, ActionsAndExtentByRoom) {
     SCOPED_TRACE(c.what);
     RoomMain room;
     room.privateType = c.privateType;
-    const auto rules = slidable_row::rulesFor(room, c.kind);
+    const auto rules = tixo::widgets::slidable_row::rulesFor(room, c.kind);
     QList<Action> got;
     for (const auto& a : rules.actions) got << a.action;
     EXPECT_EQ(got, c.actions);
@@ -297,25 +298,26 @@ TEST(SlidableRowRules, IconsFollowMuteAndPinState) {
   RoomMain room;
   room.mute = true;
   room.pined = true;
-  auto rules = slidable_row::rulesFor(room, VEKOROOMTYPE::personal);
+  auto rules = tixo::widgets::slidable_row::rulesFor(room, VEKOROOMTYPE::personal);
   EXPECT_EQ(rules.actions[0].glyph, Glyph::notificationsActive);  // muted: the action unmutes
   EXPECT_EQ(rules.actions[1].glyph, Glyph::pushPin);
   EXPECT_EQ(rules.actions[2].background, QColor::fromRgba(0xFFEE4444u));
   room.mute = false;
   room.pined = false;
-  rules = slidable_row::rulesFor(room, VEKOROOMTYPE::personal);
+  rules = tixo::widgets::slidable_row::rulesFor(room, VEKOROOMTYPE::personal);
   EXPECT_EQ(rules.actions[0].glyph, Glyph::notificationsOff);
   EXPECT_EQ(rules.actions[1].glyph, Glyph::pushPinOutlined);
 }
 
 TEST(SlidableRowRules, ReleaseSettlesByThreshold) {
   RoomMain room;
-  const auto rules = slidable_row::rulesFor(room, VEKOROOMTYPE::personal);  // extent 0.5, open at 0.4
-  EXPECT_FALSE(slidable_row::settlesOpen(false, 39, 100, rules));
-  EXPECT_TRUE(slidable_row::settlesOpen(false, 40, 100, rules));
-  EXPECT_TRUE(slidable_row::settlesOpen(true, 90, 100, rules));
-  EXPECT_FALSE(slidable_row::settlesOpen(true, 89, 100, rules));
-  EXPECT_FALSE(slidable_row::settlesOpen(false, 10, 0, rules));
+  const auto rules =
+      tixo::widgets::slidable_row::rulesFor(room, VEKOROOMTYPE::personal);  // extent 0.5, open at 0.4
+  EXPECT_FALSE(tixo::widgets::slidable_row::settlesOpen(false, 39, 100, rules));
+  EXPECT_TRUE(tixo::widgets::slidable_row::settlesOpen(false, 40, 100, rules));
+  EXPECT_TRUE(tixo::widgets::slidable_row::settlesOpen(true, 90, 100, rules));
+  EXPECT_FALSE(tixo::widgets::slidable_row::settlesOpen(true, 89, 100, rules));
+  EXPECT_FALSE(tixo::widgets::slidable_row::settlesOpen(false, 10, 0, rules));
 }
 
 TEST(MultipleProfileRules, TilesByResolvedCount) {
@@ -364,11 +366,11 @@ TEST(MultipleProfileRules, TilesByResolvedCount) {
 }
 
 TEST(TabBarRules, TabWidthIsClampedBetween16And300) {
-  const QFont font = lib_veko_ui::vekoFont(14, QFont::Medium);
-  EXPECT_DOUBLE_EQ(custom_tab::tabWidth(QString(), font), 16 + 16 + 16);
-  const qreal one = custom_tab::tabWidth(QStringLiteral("i"), font);
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Medium);
+  EXPECT_DOUBLE_EQ(tixo::widgets::custom_tab::tabWidth(QString(), font), 16 + 16 + 16);
+  const qreal one = tixo::widgets::custom_tab::tabWidth(QStringLiteral("i"), font);
   EXPECT_GE(one, 16 + 16 + 16);
-  EXPECT_DOUBLE_EQ(custom_tab::tabWidth(QString(200, QLatin1Char('W')), font), 16 + 300 + 16);
+  EXPECT_DOUBLE_EQ(tixo::widgets::custom_tab::tabWidth(QString(200, QLatin1Char('W')), font), 16 + 300 + 16);
 }
 
 TEST(TabBarRules, ControllerAnnouncesOnlyRealChanges) {
@@ -387,7 +389,7 @@ TEST(TabBarRules, ControllerAnnouncesOnlyRealChanges) {
 }
 
 TEST(PopupItemRules, LabelIsAtMostTwoLinesWithAnEllipsis) {
-  const QFont font = lib_veko_ui::vekoFont(14);
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(14);
   const QString ellipsis = QStringLiteral("\u2026");
   auto lines = tixo::widgets::elidedLines(QStringLiteral("삭제"), font, 144, 2);
   EXPECT_EQ(lines, QStringList{QStringLiteral("삭제")});

@@ -14,7 +14,7 @@
 
 namespace {
 
-using lib_Advertisement_Widgets::BannerSources;
+using tixo::widgets::lib_Advertisement_Widgets::BannerSources;
 
 class AdBannerTest : public ::testing::Test {
  protected:
@@ -32,10 +32,10 @@ class AdBannerTest : public ::testing::Test {
       opened_ << u;
       return true;
     };
-    lib_Advertisement_Widgets::setBannerSources(s);
+    tixo::widgets::lib_Advertisement_Widgets::setBannerSources(s);
   }
   void TearDown() override {
-    lib_Advertisement_Widgets::setBannerSources({});
+    tixo::widgets::lib_Advertisement_Widgets::setBannerSources({});
     misc_test::detachPrefs();
   }
   void switchOn(bool on) { store_->setBool(QStringLiteral("ADVERTISEMENT_FLAG_0_0"), on); }
@@ -65,7 +65,7 @@ TEST(AdvertisementCounter, SixteenStepsACycle) {
 }
 
 TEST(AdvertisementBannerRules, LeadWordsInOrder) {
-  const QStringList& w = lib_Advertisement_Widgets::leadWords();
+  const QStringList& w = tixo::widgets::lib_Advertisement_Widgets::leadWords();
   ASSERT_EQ(w.size(), 10);
   EXPECT_EQ(w.at(0), QStringLiteral("오늘도"));
   EXPECT_EQ(w.at(3), QStringLiteral("어쩔 수 없이"));
@@ -84,12 +84,12 @@ TEST(AdvertisementBannerRules, TextIsWhiteOnDarkAndBlackOnLight) {
     AdvertisementTimer counter;
     BannerSources s;
     s.color = [&] { return QColor::fromRgba(r.card); };
-    lib_Advertisement_Widgets::setBannerSources(s);
+    tixo::widgets::lib_Advertisement_Widgets::setBannerSources(s);
     AdvertisementBanner banner(GroupType::SCH_HIGH, &counter);
     EXPECT_EQ(banner.textColor().rgba(), r.text) << std::hex << r.card;
     EXPECT_EQ(banner.textColor(), VekoColors::getBWContrastColor(QColor::fromRgba(r.card)));
   }
-  lib_Advertisement_Widgets::setBannerSources({});
+  tixo::widgets::lib_Advertisement_Widgets::setBannerSources({});
 }
 
 TEST_F(AdBannerTest, SwitchOffMeansNoBannerNoTimerNoSpace) {
@@ -97,7 +97,8 @@ TEST_F(AdBannerTest, SwitchOffMeansNoBannerNoTimerNoSpace) {
   const int before = clock_.pendingTimers();
   QWidget screen;
   auto* layout = new QVBoxLayout(&screen);
-  QWidget* frame = lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::SCH_HIGH, &screen);
+  QWidget* frame =
+      tixo::widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::SCH_HIGH, &screen);
   layout->addWidget(frame);
   EXPECT_EQ(frame->maximumSize(), QSize(0, 0));
   EXPECT_TRUE(frame->findChildren<AdvertisementBanner*>().isEmpty());
@@ -107,7 +108,8 @@ TEST_F(AdBannerTest, SwitchOffMeansNoBannerNoTimerNoSpace) {
 
 TEST_F(AdBannerTest, CountsEverySecondAndChangesColourEveryFifteen) {
   switchOn(true);
-  std::unique_ptr<QWidget> frame(lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::SCH_HIGH));
+  std::unique_ptr<QWidget> frame(
+      tixo::widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::SCH_HIGH));
   auto* banner = frame->findChild<AdvertisementBanner*>();
   ASSERT_NE(banner, nullptr);
   ASSERT_NE(frame->findChild<AdvertisementTimer*>(), nullptr);
@@ -133,7 +135,8 @@ TEST_F(AdBannerTest, CountsEverySecondAndChangesColourEveryFifteen) {
 
 TEST_F(AdBannerTest, ARebuildDrawsANewSentenceAndKeepsTheColour) {
   switchOn(true);
-  std::unique_ptr<QWidget> frame(lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::CORP));
+  std::unique_ptr<QWidget> frame(
+      tixo::widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::CORP));
   auto* banner = frame->findChild<AdvertisementBanner*>();
   ASSERT_NE(banner, nullptr);
   const QColor colour = banner->bannerColor();
@@ -154,7 +157,7 @@ TEST_F(AdBannerTest, ARebuildDrawsANewSentenceAndKeepsTheColour) {
 TEST_F(AdBannerTest, RemovingTheFrameStopsItsTimers) {
   switchOn(true);
   const int before = clock_.pendingTimers();  // the store's pending write, if any
-  QWidget* frame = lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::FAMILY);
+  QWidget* frame = tixo::widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::FAMILY);
   EXPECT_EQ(clock_.pendingTimers(), before + 2);
   delete frame;
   EXPECT_EQ(clock_.pendingTimers(), before);
@@ -165,7 +168,8 @@ TEST_F(AdBannerTest, TapOpensTheProductAddress) {
   switchOn(true);
   qputenv("TIXO_PRODUCT_WEB_URL", "https://127.0.0.1:9/product");
   tixo::settings().reload();
-  std::unique_ptr<QWidget> frame(lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::SCH_MIDDLE));
+  std::unique_ptr<QWidget> frame(
+      tixo::widgets::lib_Advertisement_Widgets::ADVERTISEMENT_FRAME_STD(GroupType::SCH_MIDDLE));
   frame->resize(390, 69);
   frame->show();
   auto* banner = frame->findChild<AdvertisementBanner*>();

@@ -172,10 +172,11 @@ QTextCharFormat formatOf(QTextDocument& doc, const QString& needle) {
 
 TEST(MarkdownRender, AppliesTheSheetToEachElement) {
   QTextDocument doc;
-  veko_markdown::renderMarkdown(doc,
-                                QStringLiteral("# Big\n\n## Mid\n\nplain **strong** *em* `code` ~~gone~~ "
-                                               "[site](https://example.org)\n\n> quoted\n"),
-                                VekoMarkdownTheme::otherSide().styleSheet());
+  tixo::widgets::veko_markdown::renderMarkdown(
+      doc,
+      QStringLiteral("# Big\n\n## Mid\n\nplain **strong** *em* `code` ~~gone~~ "
+                     "[site](https://example.org)\n\n> quoted\n"),
+      VekoMarkdownTheme::otherSide().styleSheet());
   const QTextCharFormat h1 = formatOf(doc, QStringLiteral("Big"));
   EXPECT_EQ(h1.foreground().color().rgba(), 0xFFF44336u);
   EXPECT_EQ(h1.intProperty(QTextFormat::FontPixelSize), 24);
@@ -201,8 +202,9 @@ TEST(MarkdownRender, AppliesTheSheetToEachElement) {
 
 TEST(MarkdownRender, PicturesShowTheirAlternativeTextAndLoadNothing) {
   QTextDocument doc;
-  veko_markdown::renderMarkdown(doc, QStringLiteral("before ![a cat](file:///etc/passwd) after"),
-                                VekoMarkdownTheme::userSide().styleSheet());
+  tixo::widgets::veko_markdown::renderMarkdown(doc,
+                                               QStringLiteral("before ![a cat](file:///etc/passwd) after"),
+                                               VekoMarkdownTheme::userSide().styleSheet());
   EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("a cat"))) << doc.toPlainText().toStdString();
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
@@ -212,7 +214,7 @@ TEST(MarkdownRender, PicturesShowTheirAlternativeTextAndLoadNothing) {
 
 TEST(MarkdownLinks, OnlyWebAddressesOpen) {
   QList<QUrl> opened;
-  veko_markdown::setUrlOpener([&](const QUrl& u) {
+  tixo::widgets::veko_markdown::setUrlOpener([&](const QUrl& u) {
     opened << u;
     return true;
   });
@@ -228,16 +230,16 @@ TEST(MarkdownLinks, OnlyWebAddressesOpen) {
   for (const Row& r : rows) {
     opened.clear();
     const QUrl url(QString::fromUtf8(r.url));
-    EXPECT_EQ(veko_markdown::isOpenableLink(url), r.opens) << r.url;
-    EXPECT_EQ(veko_markdown::openMarkdownLink(url), r.opens) << r.url;
+    EXPECT_EQ(tixo::widgets::veko_markdown::isOpenableLink(url), r.opens) << r.url;
+    EXPECT_EQ(tixo::widgets::veko_markdown::openMarkdownLink(url), r.opens) << r.url;
     EXPECT_EQ(opened.size(), r.opens ? 1 : 0) << r.url;
   }
-  veko_markdown::setUrlOpener({});
+  tixo::widgets::veko_markdown::setUrlOpener({});
 }
 
 TEST(MarkdownLinks, ClickInTheViewGoesThroughTheCheck) {
   QList<QUrl> opened;
-  veko_markdown::setUrlOpener([&](const QUrl& u) {
+  tixo::widgets::veko_markdown::setUrlOpener([&](const QUrl& u) {
     opened << u;
     return true;
   });
@@ -248,16 +250,16 @@ TEST(MarkdownLinks, ClickInTheViewGoesThroughTheCheck) {
   Q_EMIT view.anchorClicked(QUrl(QStringLiteral("https://example.org")));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.first().toString(), QStringLiteral("https://example.org"));
-  veko_markdown::setUrlOpener({});
+  tixo::widgets::veko_markdown::setUrlOpener({});
 }
 
 TEST(MarkdownCollapse, CutsAt300UnitsWithoutSplittingAPair) {
   const QString ascii(400, QLatin1Char('a'));
-  EXPECT_EQ(veko_markdown::collapsedText(ascii).size(), 300);
-  EXPECT_EQ(veko_markdown::collapsedText(QStringLiteral("short")), QStringLiteral("short"));
+  EXPECT_EQ(tixo::widgets::veko_markdown::collapsedText(ascii).size(), 300);
+  EXPECT_EQ(tixo::widgets::veko_markdown::collapsedText(QStringLiteral("short")), QStringLiteral("short"));
   // A smiley (two units) across the cut is dropped whole.
   const QString pair = QString(299, QLatin1Char('a')) + QString::fromUtf8("😀") + QStringLiteral("b");
-  const QString cut = veko_markdown::collapsedText(pair);
+  const QString cut = tixo::widgets::veko_markdown::collapsedText(pair);
   EXPECT_EQ(cut.size(), 299);
   EXPECT_FALSE(cut.back().isHighSurrogate());
 }

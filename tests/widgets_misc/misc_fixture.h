@@ -49,11 +49,11 @@ inline bool loggedLine(const QString& line) {
 inline std::unique_ptr<tixo::PreferencesStore> openPrefs() {
   auto store = run(tixo::PreferencesStore::open(tixo::PreferencesStore::defaultFilePath()));
   tixo::PreferencesStore* raw = store.get();
-  lib_veko_data_shared_preference::setPreferenceStoreSource([raw] { return raw; });
+  tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource([raw] { return raw; });
   return store;
 }
 
-inline void detachPrefs() { lib_veko_data_shared_preference::setPreferenceStoreSource({}); }
+inline void detachPrefs() { tixo::foundation::lib_veko_data_shared_preference::setPreferenceStoreSource({}); }
 
 // Saves the widget's picture for review under <build>/screens/.
 inline QString saveScreen(QWidget& widget, const QString& name) {

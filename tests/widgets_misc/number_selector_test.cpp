@@ -11,7 +11,7 @@
 
 namespace {
 
-using number_selector::InputVerdict;
+using tixo::widgets::number_selector::InputVerdict;
 
 TEST(NumberSelectorSteps, EdgesOfTheRange) {
   struct Row {
@@ -27,7 +27,8 @@ TEST(NumberSelectorSteps, EdgesOfTheRange) {
       {100, true, std::nullopt},   {0.1, false, std::nullopt},
   };
   for (const Row& r : rows) {
-    const auto got = r.up ? number_selector::stepUp(r.from) : number_selector::stepDown(r.from);
+    const auto got = r.up ? tixo::widgets::number_selector::stepUp(r.from)
+                          : tixo::widgets::number_selector::stepDown(r.from);
     EXPECT_EQ(got.has_value(), r.to.has_value()) << r.from << (r.up ? " up" : " down");
     if (got && r.to) {
       EXPECT_DOUBLE_EQ(*got, *r.to);
@@ -62,7 +63,7 @@ TEST(NumberSelectorInput, TypedTexts) {
       {"inf", InputVerdict::invalid, 0},
   };
   for (const Row& r : rows) {
-    const auto typed = number_selector::readTyped(QString::fromUtf8(r.text));
+    const auto typed = tixo::widgets::number_selector::readTyped(QString::fromUtf8(r.text));
     EXPECT_EQ(typed.verdict, r.verdict) << r.text;
     if (r.verdict == InputVerdict::accepted) {
       EXPECT_DOUBLE_EQ(typed.value, r.value) << r.text;

@@ -59,8 +59,8 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   return path;
 }
 
-dio_helper::DownloadResponse responseFor(const QByteArray& bytes, const QString& savedPath) {
-  return dio_helper::syntheticDownloadResponse(bytes, savedPath);
+tixo::api::dio_helper::DownloadResponse responseFor(const QByteArray& bytes, const QString& savedPath) {
+  return tixo::api::dio_helper::syntheticDownloadResponse(bytes, savedPath);
 }
 
 tixo::Json attachmentNamed(const QString& name) {
@@ -78,16 +78,16 @@ void waitLoaded(pdf_viewer& page) {
 class PdfViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dio_helper::DownloadPlatform platform;
+    tixo::api::dio_helper::DownloadPlatform platform;
     platform.openWithDefaultApp = [this](QString path) {
       launched_ << path;
       return launchAnswer_;
     };
     platform.shareFile = [this](QByteArray, QString, QString path) { shared_ << path; };
-    dio_helper::setDownloadPlatform(platform);
+    tixo::api::dio_helper::setDownloadPlatform(platform);
   }
   void TearDown() override {
-    dio_helper::setDownloadPlatform({});
+    tixo::api::dio_helper::setDownloadPlatform({});
     qunsetenv("TIXO_PLATFORM");
   }
 
@@ -225,7 +225,7 @@ TEST_F(PdfViewerTest, DesktopShareOpensOnlyASavedPdfUnderAPdfName) {
     launched_.clear();
     launchAnswer_ = r.launchAnswer;
     pdf_viewer page(responseFor(pdf, r.savedPath), attachmentNamed(QStringLiteral("공지")));
-    const pdf_viewer_share::Outcome outcome = misc_test::run(page.shareDocument());
+    const tixo::widgets::pdf_viewer_share::Outcome outcome = misc_test::run(page.shareDocument());
     EXPECT_EQ(outcome.ok, r.ok);
     EXPECT_EQ(outcome.error, r.error);
     if (r.ok) {
@@ -275,7 +275,7 @@ TEST_F(PdfViewerTest, PhoneShareSavesUnderAPdfNameAndShowsTheCheck) {
   EXPECT_TRUE(QFileInfo::exists(docs() + QStringLiteral("/학급 일정.pdf")));
   ASSERT_EQ(shared_.size(), 1);
   EXPECT_EQ(QFileInfo(shared_.first()).fileName(), QStringLiteral("학급 일정.pdf"));
-  EXPECT_NE(lib_veko_ui::currentVekoSnack(), nullptr);
+  EXPECT_NE(tixo::widgets::lib_veko_ui::currentVekoSnack(), nullptr);
   EXPECT_TRUE(launched_.isEmpty());
 }
 
@@ -295,15 +295,16 @@ TEST(PdfShareNames, ForcedPdfNames) {
       {"a\\b:c.pdf", "b_c.pdf"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(pdf_viewer_share::forcedPdfName(QString::fromUtf8(r.given)), QString::fromUtf8(r.shared))
+    EXPECT_EQ(tixo::widgets::pdf_viewer_share::forcedPdfName(QString::fromUtf8(r.given)),
+              QString::fromUtf8(r.shared))
         << r.given;
   }
-  EXPECT_TRUE(pdf_viewer_share::looksLikePdf("%PDF-1.7\n"));
-  EXPECT_FALSE(pdf_viewer_share::looksLikePdf("%PDF"));
-  EXPECT_FALSE(pdf_viewer_share::looksLikePdf("MZ"));
-  EXPECT_TRUE(pdf_viewer_share::hasPdfHeader(QByteArray(1000, ' ') + "%PDF-1.4"));
-  EXPECT_FALSE(pdf_viewer_share::hasPdfHeader(QByteArray(2000, ' ') + "%PDF-1.4"));
-  EXPECT_FALSE(pdf_viewer_share::hasPdfHeader(QByteArray()));
+  EXPECT_TRUE(tixo::widgets::pdf_viewer_share::looksLikePdf("%PDF-1.7\n"));
+  EXPECT_FALSE(tixo::widgets::pdf_viewer_share::looksLikePdf("%PDF"));
+  EXPECT_FALSE(tixo::widgets::pdf_viewer_share::looksLikePdf("MZ"));
+  EXPECT_TRUE(tixo::widgets::pdf_viewer_share::hasPdfHeader(QByteArray(1000, ' ') + "%PDF-1.4"));
+  EXPECT_FALSE(tixo::widgets::pdf_viewer_share::hasPdfHeader(QByteArray(2000, ' ') + "%PDF-1.4"));
+  EXPECT_FALSE(tixo::widgets::pdf_viewer_share::hasPdfHeader(QByteArray()));
 }
 
 TEST(PdfViewerScreen, OpenedByNameAndClosedByBack) {

@@ -63,23 +63,23 @@ class SelectionListTest : public ::testing::Test {
              person("G1", "23", "다은", "2"),
              person("G1", "31", "라은 아버지", "3"),
              person("G1", "32", "마은 할머니", "3")};
-    model_hooks::setLoggedInUser([this] { return me_; });
-    model_hooks::setPickUserFromPool([this](const QString& g, const QString& c, bool) {
+    tixo::models::model_hooks::setLoggedInUser([this] { return me_; });
+    tixo::models::model_hooks::setPickUserFromPool([this](const QString& g, const QString& c, bool) {
       for (const UserPtr& u : pool_) {
         if (u->groupCode == g && u->userCode == c) return u;
       }
-      return model_hooks::placeholderUser(g, c);  // as the interface holder answers
+      return tixo::models::model_hooks::placeholderUser(g, c);  // as the interface holder answers
     });
     removals().clear();
-    edr_data::setRemoveEdrUserOnServer(acceptRemoval);
-    edr_data::setAnnounceEdrChange(announceNothing);
+    tixo::state::edr_data::setRemoveEdrUserOnServer(acceptRemoval);
+    tixo::state::edr_data::setAnnounceEdrChange(announceNothing);
   }
   void TearDown() override {
     tixo::app_locale::resetForTests();
-    model_hooks::setLoggedInUser({});
-    model_hooks::setPickUserFromPool({});
-    edr_data::setRemoveEdrUserOnServer({});
-    edr_data::setAnnounceEdrChange({});
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::models::model_hooks::setPickUserFromPool({});
+    tixo::state::edr_data::setRemoveEdrUserOnServer({});
+    tixo::state::edr_data::setAnnounceEdrChange({});
   }
 
   // Members "21", "22", "23" in document D1, opened.
@@ -153,7 +153,8 @@ TEST_F(SelectionListTest, CardTextsForEachViewer) {
        QStringLiteral("라은 아버지"), QStringLiteral("한빛중학교\n"), 0xFF000000},
   };
   for (const Row& r : rows) {
-    const veko_select::CardTexts t = veko_select::cardTexts(*r.user, *r.viewer, r.groups);
+    const tixo::widgets::veko_select::CardTexts t =
+        tixo::widgets::veko_select::cardTexts(*r.user, *r.viewer, r.groups);
     EXPECT_EQ(t.title, r.title) << r.what;
     EXPECT_EQ(t.subtitle, r.subtitle) << r.what;
     EXPECT_EQ(t.titleColor.rgba(), r.colour) << r.what;
@@ -180,7 +181,8 @@ TEST_F(SelectionListTest, CardTextsReadInEnglishForAnEnglishViewer) {
        QStringLiteral("Linked user of 라은 아버지 and 1 other")},
   };
   for (const Row& r : rows) {
-    const veko_select::CardTexts t = veko_select::cardTexts(*r.user, *me_, groups);
+    const tixo::widgets::veko_select::CardTexts t =
+        tixo::widgets::veko_select::cardTexts(*r.user, *me_, groups);
     EXPECT_EQ(t.title, r.title) << r.subtitle.toStdString();
     EXPECT_EQ(t.subtitle, r.subtitle) << r.title.toStdString();
   }

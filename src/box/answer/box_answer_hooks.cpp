@@ -6,7 +6,7 @@
 #include <QCalendarWidget>
 #include <QWidget>
 
-namespace box_answer_hooks {
+namespace tixo::box::box_answer_hooks {
 
 namespace {
 
@@ -52,4 +52,4 @@ QWidget* makeDatePicker(QDate firstShown, std::function<void(QDate)> onDayChosen
   return calendar;
 }
 
-}  // namespace box_answer_hooks
+}  // namespace tixo::box::box_answer_hooks

@@ -27,7 +27,7 @@
 
 class QWidget;
 
-namespace box_answer_hooks {
+namespace tixo::box::box_answer_hooks {
 
 // The three value holders of a signature: the drawing as SVG text and two
 // PNG images of it (the second on a white background).
@@ -48,4 +48,4 @@ using MakeDatePickerFn =
 void setMakeDatePicker(MakeDatePickerFn fn);
 QWidget* makeDatePicker(QDate firstShown, std::function<void(QDate)> onDayChosen, QWidget* parent);
 
-}  // namespace box_answer_hooks
+}  // namespace tixo::box::box_answer_hooks

@@ -48,7 +48,7 @@ void BoxAnswerPageView::setSketch(std::optional<QImage> picture) {
 
 void BoxAnswerPageView::refit() {
   if (points_.isEmpty()) return;
-  fit_ = box_response::fitPage(QSizeF(size()), points_, fit_);
+  fit_ = tixo::box::box_response::fitPage(QSizeF(size()), points_, fit_);
   zoom_.clampTo(QSizeF(size()));
 }
 
@@ -113,7 +113,7 @@ void BoxAnswerPageView::onHolderChanged() {
 
 void BoxAnswerPageView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const box_response::PageFit before = fit_;
+  const tixo::box::box_response::PageFit before = fit_;
   refit();
   if (before.width != fit_.width || before.offset != fit_.offset || !zoom_.isIdentity()) placeControls();
 }
@@ -156,13 +156,13 @@ void BoxAnswerPageView::mouseMoveEvent(QMouseEvent* event) {
 void BoxAnswerPageView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   switch (zoom_.release()) {
-    case box_answer::PageZoom::Release::tap:
+    case tixo::box::box_answer::PageZoom::Release::tap:
       Q_EMIT pageTapped();
       break;
-    case box_answer::PageZoom::Release::pan:
+    case tixo::box::box_answer::PageZoom::Release::pan:
       Q_EMIT interactionEnded();
       break;
-    case box_answer::PageZoom::Release::none:
+    case tixo::box::box_answer::PageZoom::Release::none:
       break;
   }
 }
@@ -180,7 +180,7 @@ QImage BoxAnswerPageView::capturePage(QSize size) const {
   if (picture_.isNull() || fit_.width <= 0 || size.isEmpty()) return QImage();
   // The capture is of the page at its fit: a zoom is put aside for it.
   auto* self = const_cast<BoxAnswerPageView*>(this);
-  const box_answer::PageZoom kept = zoom_;
+  const tixo::box::box_answer::PageZoom kept = zoom_;
   if (!kept.isIdentity()) {
     self->zoom_.reset();
     self->placeControls();
@@ -213,7 +213,7 @@ BoxPageArea::BoxPageArea(QWidget* content, QWidget* parent) : QWidget(parent), c
   setObjectName(QStringLiteral("box_page_area"));
   setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
-  const int b = box_response::kWorkspaceBorderWidth;
+  const int b = tixo::box::box_response::kWorkspaceBorderWidth;
   layout->setContentsMargins(b, b, b, b);
   layout->setSpacing(0);
   layout->addWidget(content_);
@@ -228,7 +228,7 @@ void BoxPageArea::setPageLoaded(bool loaded) {
 
 QColor BoxPageArea::borderColor() const {
   const BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
-  return box_response::workspaceBorder(holder.workSpaceOn(), pageLoaded_, holder.previewMode);
+  return tixo::box::box_response::workspaceBorder(holder.workSpaceOn(), pageLoaded_, holder.previewMode);
 }
 
 void BoxPageArea::paintEvent(QPaintEvent*) {
@@ -236,7 +236,7 @@ void BoxPageArea::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(0xFC, 0xFC, 0xFE));
   const QColor border = borderColor();
   if (border.alpha() == 0) return;
-  const int b = box_response::kWorkspaceBorderWidth;
+  const int b = tixo::box::box_response::kWorkspaceBorderWidth;
   p.setPen(QPen(border, b));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(rect()).adjusted(b / 2.0, b / 2.0, -b / 2.0, -b / 2.0));

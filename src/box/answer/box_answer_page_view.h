@@ -54,10 +54,10 @@ class BoxAnswerPageView : public QWidget {
   void setSketch(std::optional<QImage> picture);
 
   int pageNumber() const { return page_; }
-  const box_response::PageFit& fit() const { return fit_; }
+  const tixo::box::box_response::PageFit& fit() const { return fit_; }
   // The page as shown now: the fit, then the zoom and pan.
   QRectF shownPage() const;
-  const box_answer::PageZoom& zoom() const { return zoom_; }
+  const tixo::box::box_answer::PageZoom& zoom() const { return zoom_; }
   // Zooms by the factor about a point of the view (the wheel's way).
   void zoomAt(QPointF at, double factor);
   // Back to the fitted page, no zoom and no pan (the page buttons).
@@ -98,8 +98,8 @@ class BoxAnswerPageView : public QWidget {
   int page_ = 0;
   Modes modes_;
   std::optional<QImage> sketch_;
-  box_response::PageFit fit_;
-  box_answer::PageZoom zoom_;
+  tixo::box::box_response::PageFit fit_;
+  tixo::box::box_answer::PageZoom zoom_;
   QList<BoxInputItem_static*> controls_;
   QList<std::int64_t> shownIndexes_;
 };

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace box_answer_pdf {
+namespace tixo::box::box_answer_pdf {
 
 namespace {
 
@@ -123,13 +123,13 @@ class PageDrawer {
 
   // The text by the answers' layout rule: its lines as one block in the
   // room, cut at the room's edges.
-  void text(const QString& text, const box_answer_layout::AnswerText& layout) {
+  void text(const QString& text, const model::box_answer_layout::AnswerText& layout) {
     drawLines(text, layout, layout.wraps);
   }
 
   // A check mark: one line centred in its box.
   void mark(const QString& text, const QRectF& box, double size) {
-    box_answer_layout::AnswerText layout;
+    model::box_answer_layout::AnswerText layout;
     layout.fontSize = size;
     layout.room = box;
     layout.alignment = Qt::AlignCenter;
@@ -167,7 +167,7 @@ class PageDrawer {
   // From the page's top downwards to PDF's bottom upwards.
   double up(double y) const { return shown_.height - y; }
 
-  void drawLines(const QString& text, const box_answer_layout::AnswerText& layout, bool wrapped) {
+  void drawLines(const QString& text, const model::box_answer_layout::AnswerText& layout, bool wrapped) {
     const double size = layout.fontSize;
     const QRectF& box = layout.room;
     if (text.isEmpty() || !(size > 0) || box.isEmpty()) return;
@@ -185,13 +185,13 @@ class PageDrawer {
       one.replace(QLatin1Char('\n'), QLatin1Char(' '));
       lines << one;
     }
-    const double top = box_answer_layout::blockTop(layout, line * double(lines.size()));
+    const double top = model::box_answer_layout::blockTop(layout, line * double(lines.size()));
     painter_.Save();
     painter_.SetClipRect(box.left(), up(box.bottom()), box.width(), box.height());
     painter_.SetColor(0.0, 0.0, 0.0);
     for (qsizetype k = 0; k < lines.size(); ++k) {
       const QString& l = lines.at(k);
-      const double x = box_answer_layout::lineLeft(layout, widthOf(l, *m));
+      const double x = model::box_answer_layout::lineLeft(layout, widthOf(l, *m));
       const double baseline = top + line * double(k) + ascent;
       const QByteArray utf8 = l.toUtf8();
       painter_.DrawText(x, up(baseline), PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData())));
@@ -291,8 +291,8 @@ std::mutex& exportLock() {
 
 }  // namespace
 
-box_answer_layout::AnswerText textBox(const MovableBoxData& item, double f) {
-  return box_answer_layout::answerText(item, f);
+model::box_answer_layout::AnswerText textBox(const MovableBoxData& item, double f) {
+  return model::box_answer_layout::answerText(item, f);
 }
 
 QRectF checkMarkBox(const MovableBoxData& item, double f) {
@@ -373,10 +373,11 @@ QImage signatureImage(const QString& svg, QSize pixels) {
 }
 
 QString exportBaseName(const QString& authorName, const QString& title, bool hasItems) {
-  const QString t = dio_helper::normalizeNFD2NFC(title);
+  const QString t = api::dio_helper::normalizeNFD2NFC(title);
   const QString name =
-      hasItems ? QStringLiteral("[") + dio_helper::normalizeNFD2NFC(authorName) + QStringLiteral("]") + t : t;
-  return dio_helper::safeBaseName(name);
+      hasItems ? QStringLiteral("[") + api::dio_helper::normalizeNFD2NFC(authorName) + QStringLiteral("]") + t
+               : t;
+  return api::dio_helper::safeBaseName(name);
 }
 
 QString answerFontPath() {
@@ -443,4 +444,4 @@ Result drawAnswers(const QByteArray& backgroundPdf, const QList<MovableBoxData>&
   return result;
 }
 
-}  // namespace box_answer_pdf
+}  // namespace tixo::box::box_answer_pdf

@@ -32,7 +32,7 @@
 
 #include <optional>
 
-namespace box_answer_pdf {
+namespace tixo::box::box_answer_pdf {
 
 struct Options {
   // A TrueType font file; empty: NanumGothic as installed (answerFontPath).
@@ -55,7 +55,7 @@ Result drawAnswers(const QByteArray& backgroundPdf, const QList<MovableBoxData>&
 // --- geometry and texts, in points measured from the page's top-left ---
 
 // The size, room and alignment of a text answer at f (the layout rule).
-box_answer_layout::AnswerText textBox(const MovableBoxData& item, double f);
+model::box_answer_layout::AnswerText textBox(const MovableBoxData& item, double f);
 inline constexpr double kCheckMarkSize = 18;
 QRectF checkMarkBox(const MovableBoxData& item, double f);
 QRectF radioMarkBox(const MovableBoxData& group, const MovableBoxData& option, double f);
@@ -92,4 +92,4 @@ QString exportBaseName(const QString& authorName, const QString& title, bool has
 // font is then asked of fontconfig by name).
 QString answerFontPath();
 
-}  // namespace box_answer_pdf
+}  // namespace tixo::box::box_answer_pdf

@@ -33,9 +33,9 @@
 
 #include <cmath>
 
-using box_input::alignmentOf;
+using tixo::box::box_input::alignmentOf;
 
-using lib_veko_ui::vekoFont;
+using tixo::widgets::lib_veko_ui::vekoFont;
 
 namespace {
 
@@ -50,8 +50,9 @@ bool isTextKind(const QString& type) {
 }
 
 QColor contentFill(const MovableBoxData& item, bool isEditable) {
-  return isEditable ? lib_veko_colors::mixColors(QColor::fromRgba(item.color), Qt::white, 0.2)
-                    : QColor(Qt::white);
+  return isEditable
+             ? tixo::foundation::lib_veko_colors::mixColors(QColor::fromRgba(item.color), Qt::white, 0.2)
+             : QColor(Qt::white);
 }
 
 QString valueTextOf(const MovableBoxData& item) {
@@ -89,7 +90,7 @@ void drawCalendarGlyph(QPainter& p, const QRectF& box) {
 // Answers read black whether or not the field takes input; the hint takes
 // the item's hint colour.
 QPalette answerPalette(QPalette pal, const MovableBoxData& item) {
-  pal.setColor(QPalette::PlaceholderText, box_input::hintColor(item));
+  pal.setColor(QPalette::PlaceholderText, tixo::box::box_input::hintColor(item));
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     pal.setColor(group, QPalette::Text, Qt::black);
   return pal;
@@ -117,7 +118,8 @@ QStringList brokenLines(const QString& text, const QFont& font, double width) {
 
 // A shown answer by the answers' layout rule: the lines as one block in the
 // room, cut at its edges (the PDF export draws the same).
-void drawAnswerText(QPainter& p, const box_answer_layout::AnswerText& layout, const QString& text) {
+void drawAnswerText(QPainter& p, const tixo::box::model::box_answer_layout::AnswerText& layout,
+                    const QString& text) {
   if (text.isEmpty() || layout.room.isEmpty()) return;
   const QFontMetricsF metrics(p.font());
   QStringList lines;
@@ -129,12 +131,12 @@ void drawAnswerText(QPainter& p, const box_answer_layout::AnswerText& layout, co
     lines << one;
   }
   const double line = metrics.height();
-  const double top = box_answer_layout::blockTop(layout, line * double(lines.size()));
+  const double top = tixo::box::model::box_answer_layout::blockTop(layout, line * double(lines.size()));
   p.save();
   p.setClipRect(layout.room);
   for (qsizetype k = 0; k < lines.size(); ++k) {
     const QString& l = lines.at(k);
-    const double x = box_answer_layout::lineLeft(layout, metrics.horizontalAdvance(l));
+    const double x = tixo::box::model::box_answer_layout::lineLeft(layout, metrics.horizontalAdvance(l));
     p.drawText(QPointF(x, top + line * double(k) + metrics.ascent()), l);
   }
   p.restore();
@@ -159,7 +161,7 @@ BoxInputItem_static::BoxInputItem_static(Options options, MovableBoxDataPtr item
       pickerDate_(tixo::DateTime::now().toQDateTime()) {
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::ClickFocus);
-  fontSize_ = box_input::fontSize(options_.scale, item_->fontScale);
+  fontSize_ = tixo::box::box_input::fontSize(options_.scale, item_->fontScale);
   buildContent();
   refresh();
   connect(&BOX_INTERFACE_INSTANCE(), &BOX_INTERFACE_PROVIDER::changed, this, &BoxInputItem_static::refresh);
@@ -182,11 +184,11 @@ void BoxInputItem_static::buildContent() {
     list_->installEventFilter(this);  // the wheel zooms the page, never changes the choice
     connect(list_, &QComboBox::activated, this, [this](int i) {
       if (!options_.isEditable || i < 0 || i >= listNames_.size()) return;
-      box_input::chooseListEntry(BOX_INTERFACE_INSTANCE(), item_, listNames_.at(i));
+      tixo::box::box_input::chooseListEntry(BOX_INTERFACE_INSTANCE(), item_, listNames_.at(i));
     });
     return;
   }
-  if (box_input::isMultiLine(*item_)) {
+  if (tixo::box::box_input::isMultiLine(*item_)) {
     text_ = new QPlainTextEdit(this);
     text_->setFrameShape(QFrame::NoFrame);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -219,9 +221,9 @@ void BoxInputItem_static::refresh() {
     item_->width = 36;
     item_->height = 36;
   }
-  fontSize_ = box_input::fontSize(options_.scale, item_->fontScale);
+  fontSize_ = tixo::box::box_input::fontSize(options_.scale, item_->fontScale);
   if (item_->type == QLatin1String("list")) {
-    const box_input::ListChoices choices = box_input::listChoices(*item_);
+    const tixo::box::box_input::ListChoices choices = tixo::box::box_input::listChoices(*item_);
     listNames_.clear();
     for (const tixo::Json& c : choices.choices)
       listNames_ << (c.is_object() ? tixo::valueText(c.value("name", tixo::Json(""))) : QString());
@@ -229,11 +231,11 @@ void BoxInputItem_static::refresh() {
       const QSignalBlocker blocking(list_);
       list_->clear();
       list_->addItems(listNames_);
-      list_->setFont(box_input::answerFont(fontSize_));
+      list_->setFont(tixo::box::box_input::answerFont(fontSize_));
       if (choices.chosen) list_->setCurrentIndex(int(*choices.chosen));
     }
   }
-  if (item_->type == QLatin1String("format")) box_input::formatDisplayText(*item_);
+  if (item_->type == QLatin1String("format")) tixo::box::box_input::formatDisplayText(*item_);
   if (item_->type == QLatin1String("signature")) {
     if (!item_->value.is_null()) signatureSvg_ = valueTextOf(*item_);
     if (!signatureSvg_ || signatureSvg_->isEmpty()) {
@@ -265,8 +267,8 @@ void BoxInputItem_static::setPlacement(QPointF pageOffset, QPointF pageSize, dou
   options_.pageOffset = pageOffset;
   options_.pageSize = pageSize;
   options_.scale = scale;
-  fontSize_ = box_input::fontSize(scale, item_->fontScale);
-  if (list_) list_->setFont(box_input::answerFont(fontSize_));
+  fontSize_ = tixo::box::box_input::fontSize(scale, item_->fontScale);
+  if (list_) list_->setFont(tixo::box::box_input::answerFont(fontSize_));
   placeSelf();
   syncFields();
   for (BoxInputItem_static* child : std::as_const(children_))
@@ -284,9 +286,10 @@ void BoxInputItem_static::placeSelf() {
 void BoxInputItem_static::syncFields() {
   const QString value =
       item_->value.is_string() ? QString::fromStdString(item_->value.get<std::string>()) : QString();
-  const box_input::Alignment align = alignmentOf(item_->align);
-  const QFont font = box_input::answerFont(fontSize_);
-  const QString hint = box_input::hintText(*item_, options_.isEditable, options_.isResponseEditMode);
+  const tixo::box::box_input::Alignment align = alignmentOf(item_->align);
+  const QFont font = tixo::box::box_input::answerFont(fontSize_);
+  const QString hint =
+      tixo::box::box_input::hintText(*item_, options_.isEditable, options_.isResponseEditMode);
   const bool hidden = options_.isReviewMode && value.isEmpty();
   syncing_ = true;
   if (line_) {
@@ -300,9 +303,9 @@ void BoxInputItem_static::syncFields() {
     // The field keeps a margin of its own (2 pixels at the sides, 1 above
     // and below): it is laid that much around the text's line, so that the
     // text stands where the layout rule puts it.
-    const box_answer_layout::AnswerText layout = answerLayout();
+    const tixo::box::model::box_answer_layout::AnswerText layout = answerLayout();
     const double lineHeight = std::ceil(QFontMetricsF(font).height());
-    const double top = box_answer_layout::blockTop(layout, lineHeight);
+    const double top = tixo::box::model::box_answer_layout::blockTop(layout, lineHeight);
     // A right-aligned field ends its text short of its line by the cursor's
     // room; it is laid that much further right.
     const int slack = (align.text & Qt::AlignRight) ? kRightAlignedSlack : 0;
@@ -331,14 +334,15 @@ void BoxInputItem_static::onTextEdited() {
   if (syncing_ || !options_.isEditable) return;
   QString text = line_ ? line_->text() : text_->toPlainText();
   const QString before = text;
-  if (item_->type == QLatin1String("number")) text = box_input::filterNumberInput(text);
-  if (item_->type == QLatin1String("phone")) text = box_input::filterPhoneInput(text);
-  text = box_input::applyLimit(text, item_->limitCount);
+  if (item_->type == QLatin1String("number")) text = tixo::box::box_input::filterNumberInput(text);
+  if (item_->type == QLatin1String("phone")) text = tixo::box::box_input::filterPhoneInput(text);
+  text = tixo::box::box_input::applyLimit(text, item_->limitCount);
   if (text_ && item_->type == QLatin1String("text")) {
     const double shownHeight = item_->height * options_.scale;
     // The lines break at the text's room, as the field and the export break them.
-    text = box_input::trimToFit(text, box_input::answerFont(fontSize_), answerLayout().room.width(),
-                                box_input::allowedTextHeight(shownHeight));
+    text = tixo::box::box_input::trimToFit(text, tixo::box::box_input::answerFont(fontSize_),
+                                           answerLayout().room.width(),
+                                           tixo::box::box_input::allowedTextHeight(shownHeight));
   }
   if (text != before) {
     syncing_ = true;
@@ -360,7 +364,7 @@ void BoxInputItem_static::onTextEdited() {
 }
 
 void BoxInputItem_static::rebuildChildren() {
-  const bool group = box_input::isGroupType(item_->type);
+  const bool group = tixo::box::box_input::isGroupType(item_->type);
   const bool hide = item_->type == QLatin1String("approval") && options_.isResponseEditMode;
   QList<MovableBoxDataPtr> wanted;
   if (group && !hide) wanted = BOX_INTERFACE_INSTANCE().getChildrens(item_->index);
@@ -374,7 +378,7 @@ void BoxInputItem_static::rebuildChildren() {
       Options child;
       child.isEditable =
           item_->type == QLatin1String("approval")
-              ? box_input::approvalChildEditable(j, options_.approvalOrder, options_.isEditable)
+              ? tixo::box::box_input::approvalChildEditable(j, options_.approvalOrder, options_.isEditable)
               : options_.isEditable;
       child.scale = options_.scale;
       child.pageSize = QPointF(item_->width * options_.scale, item_->height * options_.scale);
@@ -391,10 +395,11 @@ QString BoxInputItem_static::shownText() const {
   const QString& type = item_->type;
   if (type == QLatin1String("format")) {
     if (options_.isReviewMode && valueTextOf(*item_).isEmpty()) return QString();
-    return box_input::formatDisplayText(*item_);
+    return tixo::box::box_input::formatDisplayText(*item_);
   }
   if (type == QLatin1String("date")) {
-    if (const std::optional<QString> shown = box_input::dateDisplayText(item_->value)) return *shown;
+    if (const std::optional<QString> shown = tixo::box::box_input::dateDisplayText(item_->value))
+      return *shown;
     if (options_.isReviewMode) return QString();
     return options_.isEditable || options_.isResponseEditMode
                ? (item_->bNecessity ? QStringLiteral("*") : QString()) + item_->name
@@ -406,8 +411,9 @@ QString BoxInputItem_static::shownText() const {
   return QString();
 }
 
-box_answer_layout::AnswerText BoxInputItem_static::answerLayout() const {
-  box_answer_layout::AnswerText layout = box_answer_layout::answerText(*item_, options_.scale);
+tixo::box::model::box_answer_layout::AnswerText BoxInputItem_static::answerLayout() const {
+  tixo::box::model::box_answer_layout::AnswerText layout =
+      tixo::box::model::box_answer_layout::answerText(*item_, options_.scale);
   // From the page's corner to the control's own (placed on whole pixels).
   layout.room.translate(options_.pageOffset - QPointF(pos()));
   return layout;
@@ -419,13 +425,13 @@ void BoxInputItem_static::placeTextField() {
   if (!text_) return;
   // The field is as high as its lines (the room's height at most) and stands
   // in the room by the item's vertical alignment.
-  const box_answer_layout::AnswerText layout = answerLayout();
-  const QFont font = box_input::answerFont(fontSize_);
+  const tixo::box::model::box_answer_layout::AnswerText layout = answerLayout();
+  const QFont font = tixo::box::box_input::answerFont(fontSize_);
   const QString shown = text_->toPlainText();
   const qsizetype lines = shown.isEmpty() ? 1 : brokenLines(shown, font, layout.room.width()).size();
   const double block = std::ceil(QFontMetricsF(font).height()) * double(std::max<qsizetype>(1, lines));
   const double height = std::min(block, layout.room.height());
-  const double top = box_answer_layout::blockTop(layout, block);
+  const double top = tixo::box::model::box_answer_layout::blockTop(layout, block);
   const QRectF shownLines(layout.room.left(), top, layout.room.width(), std::max(1.0, height));
   const double m = kTextFieldMargin;
   text_->setGeometry(shownLines.adjusted(-m, -m, m, m).toAlignedRect());
@@ -437,8 +443,8 @@ QRectF BoxInputItem_static::contentRect() const {
 }
 
 void BoxInputItem_static::paintFrame(QPainter& p) const {
-  const box_input::FrameStyle style =
-      box_input::frameStyle(*item_, options_.isEditable, item_->parentIndex >= 0, options_.scale);
+  const tixo::box::box_input::FrameStyle style =
+      tixo::box::box_input::frameStyle(*item_, options_.isEditable, item_->parentIndex >= 0, options_.scale);
   const double half = style.borderWidth / 2;
   const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
   p.setPen(style.border.alpha() ? QPen(style.border, style.borderWidth) : Qt::NoPen);
@@ -448,10 +454,10 @@ void BoxInputItem_static::paintFrame(QPainter& p) const {
 
 void BoxInputItem_static::paintContent(QPainter& p) {
   const QString& type = item_->type;
-  const box_input::Alignment align = alignmentOf(item_->align);
+  const tixo::box::box_input::Alignment align = alignmentOf(item_->align);
   const QRectF area = contentRect();
-  const box_answer_layout::AnswerText layout = answerLayout();
-  p.setFont(box_input::answerFont(fontSize_));
+  const tixo::box::model::box_answer_layout::AnswerText layout = answerLayout();
+  p.setFont(tixo::box::box_input::answerFont(fontSize_));
   p.setPen(Qt::black);
   if (type == QLatin1String("format") || type == QLatin1String("date") ||
       (type == QLatin1String("list") && !list_)) {
@@ -465,7 +471,7 @@ void BoxInputItem_static::paintContent(QPainter& p) {
     return;
   }
   if (type == QLatin1String("date")) {
-    const std::optional<QString> shown = box_input::dateDisplayText(item_->value);
+    const std::optional<QString> shown = tixo::box::box_input::dateDisplayText(item_->value);
     if (shown) {
       drawAnswerText(p, layout, *shown);
       return;
@@ -481,7 +487,7 @@ void BoxInputItem_static::paintContent(QPainter& p) {
     if (options_.isEditable)
       drawCalendarGlyph(p, QRectF(row.left(), row.center().y() - icon / 2, icon, icon));
     if (!name.isEmpty()) {
-      p.setPen(box_input::hintColor(*item_));
+      p.setPen(tixo::box::box_input::hintColor(*item_));
       p.drawText(QRectF(row.left() + (options_.isEditable ? icon : 0), row.top(), textWidth, row.height()),
                  Qt::AlignVCenter | Qt::AlignLeft, name);
     }
@@ -516,7 +522,7 @@ void BoxInputItem_static::paintContent(QPainter& p) {
     p.setFont(vekoFont(12 * options_.scale));
     p.setPen(QColor(Qt::gray));
     p.drawText(area, Qt::AlignRight | Qt::AlignBottom,
-               box_input::limitCounterText(valueTextOf(*item_), item_->limitCount));
+               tixo::box::box_input::limitCounterText(valueTextOf(*item_), item_->limitCount));
   }
 }
 
@@ -548,7 +554,7 @@ void BoxInputItem_static::tap() {
   } else if (text_ && text_->isVisible()) {
     text_->setFocus(Qt::MouseFocusReason);
   } else if (type == QLatin1String("checkbox")) {
-    box_input::tapCheckbox(BOX_INTERFACE_INSTANCE(), item_);
+    tixo::box::box_input::tapCheckbox(BOX_INTERFACE_INSTANCE(), item_);
     refresh();
   } else if (type == QLatin1String("format")) {
     if (!dialog_) dialog_ = DynamicForm_For_FromatInputItems::open(this, *item_);
@@ -559,7 +565,7 @@ void BoxInputItem_static::tap() {
     sheet.addAction(getLocalizedLabel(QStringLiteral("cancel")));
     const QAction* chosen = sheet.exec(mapToGlobal(rect().bottomLeft()));
     if (chosen && listNames_.contains(chosen->text()))
-      box_input::chooseListEntry(BOX_INTERFACE_INSTANCE(), item_, chosen->text());
+      tixo::box::box_input::chooseListEntry(BOX_INTERFACE_INSTANCE(), item_, chosen->text());
   } else if (type == QLatin1String("date")) {
     openDateSheet();
   } else if (type == QLatin1String("signature")) {
@@ -597,11 +603,11 @@ void BoxInputItem_static::openDateSheet() {
   }
   column->addLayout(bar);
   QPointer<BoxInputItem_static> self(this);
-  QWidget* picker = box_answer_hooks::makeDatePicker(
+  QWidget* picker = tixo::box::box_answer_hooks::makeDatePicker(
       pickerDate_.date(),
       [self, sheet](QDate day) {
         if (!self) return;
-        box_input::chooseDate(BOX_INTERFACE_INSTANCE(), self->item_, day);
+        tixo::box::box_input::chooseDate(BOX_INTERFACE_INSTANCE(), self->item_, day);
         sheet->accept();
       },
       sheet->card());
@@ -611,13 +617,13 @@ void BoxInputItem_static::openDateSheet() {
 }
 
 void BoxInputItem_static::openSignature() {
-  auto holders = std::make_shared<box_answer_hooks::SignatureHolders>();
+  auto holders = std::make_shared<tixo::box::box_answer_hooks::SignatureHolders>();
   holders->svg = signatureSvg_;
   const double ratio = item_->height > 0 ? item_->width / item_->height : 1.0;
   QPointer<BoxInputItem_static> guard(this);
-  auto signing = [](QPointer<BoxInputItem_static> self, box_answer_hooks::SignatureHoldersPtr filled,
-                    double aspect) -> QCoro::Task<> {
-    auto opening = box_answer_hooks::openSignaturePanel(self, filled, aspect);
+  auto signing = [](QPointer<BoxInputItem_static> self,
+                    tixo::box::box_answer_hooks::SignatureHoldersPtr filled, double aspect) -> QCoro::Task<> {
+    auto opening = tixo::box::box_answer_hooks::openSignaturePanel(self, filled, aspect);
     co_await opening;
     if (!self) co_return;
     self->signatureSvg_ = filled->svg;

@@ -91,7 +91,7 @@ class BoxInputItem_static : public QWidget {
   void openDateSheet();
   void openSignature();
   QRectF contentRect() const;
-  box_answer_layout::AnswerText answerLayout() const;
+  tixo::box::model::box_answer_layout::AnswerText answerLayout() const;
   void placeTextField();
   void paintFrame(QPainter& p) const;
   void paintContent(QPainter& p);

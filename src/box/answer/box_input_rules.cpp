@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace box_input {
+namespace tixo::box::box_input {
 
 namespace {
 
@@ -115,10 +115,12 @@ QString limitCounterText(const QString& text, std::int64_t limitCount) {
 
 // --- look ---
 
-double fontSize(double scale, double fontScale) { return box_answer_layout::fontSize(fontScale, scale); }
+double fontSize(double scale, double fontScale) {
+  return model::box_answer_layout::fontSize(fontScale, scale);
+}
 
 Alignment alignmentOf(const QString& align) {
-  const Qt::Alignment both = box_answer_layout::alignmentOf(align);
+  const Qt::Alignment both = model::box_answer_layout::alignmentOf(align);
   return {both, both & Qt::AlignHorizontal_Mask};
 }
 
@@ -127,7 +129,7 @@ QString answerFontFamily() {
   // its lines on paper; the interface's own where it is missing.
   static const QString family = [] {
     const QString nanum = QStringLiteral("NanumGothic");
-    return QFontDatabase::hasFamily(nanum) ? nanum : lib_veko_ui::vekoFontFamily();
+    return QFontDatabase::hasFamily(nanum) ? nanum : widgets::lib_veko_ui::vekoFontFamily();
   }();
   return family;
 }
@@ -175,7 +177,7 @@ FrameStyle frameStyle(const MovableBoxData& item, bool isEditable, bool hasParen
 }
 
 bool isMultiLine(const MovableBoxData& item) {
-  return item.type == QLatin1String("text") && box_answer_layout::wraps(item);
+  return item.type == QLatin1String("text") && model::box_answer_layout::wraps(item);
 }
 
 double allowedTextHeight(double shownHeight) { return shownHeight > 128 ? shownHeight - 64 : shownHeight; }
@@ -312,4 +314,4 @@ bool approvalChildEditable(qsizetype j, int approvalOrder, bool parentEditable) 
   return approvalOrder < 0 ? parentEditable : j == approvalOrder;
 }
 
-}  // namespace box_input
+}  // namespace tixo::box::box_input

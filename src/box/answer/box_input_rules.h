@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace box_input {
+namespace tixo::box::box_input {
 
 // --- input filters ---
 
@@ -152,4 +152,4 @@ QString localDayText(const tixo::DateTime& time);
 // Whether the j-th signature slot of an approval item may be signed.
 bool approvalChildEditable(qsizetype j, int approvalOrder, bool parentEditable);
 
-}  // namespace box_input
+}  // namespace tixo::box::box_input

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace box_response_hooks {
+namespace tixo::box::box_response_hooks {
 
 namespace {
 
@@ -18,7 +18,7 @@ QCoro::Task<> defaultSnack(QWidget* context, QString text) {
   // is placed by its left edge and its distance from the window's bottom.
   const QSizeF size(100, 100);
   const QPointF offset(window->width() / 2.0 - 50, window->height() / 2.0 - size.height());
-  auto showing = lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset);
+  auto showing = widgets::lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset);
   co_await showing;
 }
 
@@ -66,4 +66,4 @@ QCoro::Task<bool> openFile(QString path) {
   co_return opened;
 }
 
-}  // namespace box_response_hooks
+}  // namespace tixo::box::box_response_hooks

@@ -27,7 +27,7 @@
 
 class QWidget;
 
-namespace box_response_hooks {
+namespace tixo::box::box_response_hooks {
 
 struct Hooks {
   std::function<QCoro::Task<>(QWidget* context, QString text)> showTextSnack;
@@ -42,4 +42,4 @@ QCoro::Task<> showTextSnack(QWidget* context, QString text);
 QCoro::Task<std::optional<QString>> saveFileDialog(QWidget* context, QString title, QString suggestedName);
 QCoro::Task<bool> openFile(QString path);
 
-}  // namespace box_response_hooks
+}  // namespace tixo::box::box_response_hooks

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace box_response {
+namespace tixo::box::box_response {
 
 namespace {
 
@@ -344,4 +344,4 @@ QStringList menuControls(const MenuState& s) {
   return out;
 }
 
-}  // namespace box_response
+}  // namespace tixo::box::box_response

@@ -25,7 +25,7 @@
 
 #include <optional>
 
-namespace box_response {
+namespace tixo::box::box_response {
 
 // --- answers ---
 
@@ -167,4 +167,4 @@ struct MenuState {
 // "save" while editing), "close".
 QStringList menuControls(const MenuState& state);
 
-}  // namespace box_response
+}  // namespace tixo::box::box_response

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace box_response {
+namespace tixo::box::box_response {
 
 QList<tixo::Json> contentsWithAnswers(const QList<tixo::Json>& contents, const QList<tixo::Json>& entries,
                                       bool clearFirst) {
@@ -51,4 +51,4 @@ BoxMainPtr openAnswerCopy(const BoxUserResponsePtr& response, bool clearFirst) {
   return copy;
 }
 
-}  // namespace box_response
+}  // namespace tixo::box::box_response

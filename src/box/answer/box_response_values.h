@@ -16,7 +16,7 @@
 
 #include <QList>
 
-namespace box_response {
+namespace tixo::box::box_response {
 
 // The box's item maps with the entries' values laid on them. With
 // clearFirst every value is null before the entries are laid, so an item
@@ -37,4 +37,4 @@ QList<MovableBoxDataPtr> itemsWithAnswers(const BoxMain& box, const QList<tixo::
 // the box stay as they are.
 BoxMainPtr openAnswerCopy(const BoxUserResponsePtr& response, bool clearFirst = false);
 
-}  // namespace box_response
+}  // namespace tixo::box::box_response

@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace box_format {
+namespace tixo::box::box_format {
 
 FormattedText formatWithTexts(const QString& code, const QStringList& texts) {
   FormattedText out{code, QString()};
@@ -28,9 +28,9 @@ FormattedText formatWithTexts(const QString& code, const QStringList& texts) {
   return out;
 }
 
-}  // namespace box_format
+}  // namespace tixo::box::box_format
 
-using lib_veko_ui::vekoFont;
+using tixo::widgets::lib_veko_ui::vekoFont;
 
 namespace {
 
@@ -151,7 +151,7 @@ void DynamicForm_For_FromatInputItems::generateFormattedString(bool isResult) {
   for (const QLineEdit* field : std::as_const(fields_)) texts << field->text();
   const QString code =
       map_.is_object() ? tixo::valueText(map_.value("formatcode", tixo::Json(""))) : QString();
-  const box_format::FormattedText formatted = box_format::formatWithTexts(code, texts);
+  const tixo::box::box_format::FormattedText formatted = tixo::box::box_format::formatWithTexts(code, texts);
   preview_ = formatted.preview;
   joined_ = formatted.joined;
   if (previewLabel_) previewLabel_->setText(previewText());

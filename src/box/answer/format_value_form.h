@@ -22,7 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace box_format {
+namespace tixo::box::box_format {
 
 struct FormattedText {
   QString preview;  // the code with field i's text in place of "${value<i+1>}"
@@ -32,7 +32,7 @@ struct FormattedText {
 // field may itself hold a later placeholder.
 FormattedText formatWithTexts(const QString& code, const QStringList& texts);
 
-}  // namespace box_format
+}  // namespace tixo::box::box_format
 
 class DynamicForm_For_FromatInputItems : public QWidget {
   Q_OBJECT

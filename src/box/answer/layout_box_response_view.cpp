@@ -92,7 +92,7 @@ QToolButton* makeTile(const QString& name, const QString& icon, const QString& t
   tile->setCursor(Qt::PointingHandCursor);
   // The label keeps the tile's width: a word longer than the tile (the
   // English "Download") is drawn smaller, down to 9 px, not elided.
-  QFont font = lib_veko_ui::vekoFont(12, QFont::Light);
+  QFont font = tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Light);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.65);
   const int room = tile->width() - 8;
   for (int size = 12; size > 9 && QFontMetrics(font).horizontalAdvance(text) > room; --size) {
@@ -114,7 +114,7 @@ CustomButton* makePill(const QString& name, const QString& text, std::function<v
   options.function = std::move(action);
   if (color) options.buttonColor = *color;
   if (!tixo::platform::isDesktop()) options.padding = QMargins(15, 0, 15, 0);
-  auto* pill = custom_button::buildCustomButton(text, options, parent);
+  auto* pill = tixo::widgets::custom_button::buildCustomButton(text, options, parent);
   pill->setObjectName(name);
   return pill;
 }
@@ -178,11 +178,11 @@ LayoutBoxResponseView::LayoutBoxResponseView(BoxUserResponsePtr response, std::f
   pageView_ = new BoxAnswerPageView;
   connect(pageView_, &BoxAnswerPageView::pageTapped, this, [] {
     BOX_INTERFACE_INSTANCE().clearSelection(QStringLiteral("buildMainContextFrame onTap()"));
-    tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
+    tixo::detach(tixo::foundation::lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
   });
   connect(pageView_, &BoxAnswerPageView::interactionEnded, this, &LayoutBoxResponseView::stateChanged);
 
-  box_ = box_response::openAnswerCopy(response_);
+  box_ = tixo::box::box_response::openAnswerCopy(response_);
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
   holder.setDocument(box_, false, false);
   holder.sketches.clear();
@@ -235,14 +235,15 @@ QCoro::Task<> LayoutBoxResponseView::start() {
   const BoxUserResponsePtr response = response_;
   if (!response) co_return;
   const BoxMainPtr box = box_;
-  if (box && (model_user::isMyCode(response->userCode) || model_user::isMyCode(box->userCode))) {
+  if (box && (tixo::models::model_user::isMyCode(response->userCode) ||
+              tixo::models::model_user::isMyCode(box->userCode))) {
     auto refreshing = box->getResponses(false, false);
     co_await refreshing;
     if (!self) co_return;
   }
   // Read on the server; the record keeps its status until a save.
   if (response->status == QLatin1String("UNREAD"))
-    tixo::detach(model_box_main::updateStatusCode(response, QStringLiteral("READ")),
+    tixo::detach(tixo::box::model::model_box_main::updateStatusCode(response, QStringLiteral("READ")),
                  QStringLiteral("response READ"));
   auto opening = openDocument();
   co_await opening;
@@ -279,8 +280,8 @@ QCoro::Task<> LayoutBoxResponseView::openDocument() {
       const QString address =
           tixo::api::apiUrl(QStringLiteral("getfile"), query).toString(QUrl::FullyEncoded);
       const QString name = QFileInfo(canvas->filename.value_or(QStringLiteral("document.pdf"))).fileName();
-      auto downloading = dio_helper::downloadAndSaveFile_with_Caching2(address, name);
-      const std::optional<dio_helper::TixoFileData> data = co_await downloading;
+      auto downloading = tixo::api::dio_helper::downloadAndSaveFile_with_Caching2(address, name);
+      const std::optional<tixo::api::dio_helper::TixoFileData> data = co_await downloading;
       if (!self) co_return;
       if (data) {
         QByteArray bytes = data->response ? data->response->data : QByteArray();
@@ -351,15 +352,16 @@ void LayoutBoxResponseView::updateSketchOverlay() {
     updateSketchControls();
     return;
   }
-  sketchIndex_ = box_response::resolveSketchIndex(holder.sketches, sketchIndex_, *page_);
+  sketchIndex_ = tixo::box::box_response::resolveSketchIndex(holder.sketches, sketchIndex_, *page_);
   updateSketchControls();
   if (sketchIndex_ < 0 || !sketchShow_) {
     pageView_->setSketch(std::nullopt);
     return;
   }
-  const UserPtr me = model_hooks::loggedInUser();
-  const QString address = box_response::sketchAddress(
-      me ? me->userCode : QString(), box_response::sketchFileName(holder.sketches.at(sketchIndex_)));
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
+  const QString address = tixo::box::box_response::sketchAddress(
+      me ? me->userCode : QString(),
+      tixo::box::box_response::sketchFileName(holder.sketches.at(sketchIndex_)));
   if (address.isEmpty()) {
     pageView_->setSketch(std::nullopt);
     return;
@@ -375,7 +377,7 @@ void LayoutBoxResponseView::updateSketchOverlay() {
 QCoro::Task<> LayoutBoxResponseView::fetchSketch(QString address) {
   QPointer<LayoutBoxResponseView> self(this);
   sketchPictures_.insert(address, QImage());  // one fetch per address
-  auto fetching = dio_helper::getCachedFileFromUrl(address);
+  auto fetching = tixo::api::dio_helper::getCachedFileFromUrl(address);
   const std::optional<QString> file = co_await fetching;
   if (!self) co_return;
   const QImage picture = file ? QImage(*file) : QImage();
@@ -395,10 +397,12 @@ void LayoutBoxResponseView::updateSketchControls() {
   sketchToggle_->setText(sketchShow_ ? label("hide") : label("view_sketch"));
   QString author;
   if (sketchShow_ && sketchIndex_ < holder.sketches.size()) {
-    const QString code = box_response::sketchUserCode(holder.sketches.at(sketchIndex_));
+    const QString code = tixo::box::box_response::sketchUserCode(holder.sketches.at(sketchIndex_));
     if (code != QLatin1String("0") && !code.isEmpty()) {
-      const UserPtr user = model_hooks::pickUserFromPool(response_ ? response_->groupCode : QString(), code);
-      author = model_user::isMyCode(code) ? label("my_sketch") : getUserNameFromInfomation(user);
+      const UserPtr user =
+          tixo::models::model_hooks::pickUserFromPool(response_ ? response_->groupCode : QString(), code);
+      author =
+          tixo::models::model_user::isMyCode(code) ? label("my_sketch") : getUserNameFromInfomation(user);
     }
   }
   sketchAuthor_->setText(author);
@@ -444,9 +448,10 @@ void LayoutBoxResponseView::exitEditEnvironment() {
 
 void LayoutBoxResponseView::respond() {
   if (response_ && response_->status == QLatin1String("DONE")) {
-    tixo::detach(box_response_hooks::ask(this, label("notification"),
-                                         QStringLiteral("제출된 문서는 수정할 수 없습니다."), {label("ok")}),
-                 QStringLiteral("submitted notice"));
+    tixo::detach(
+        tixo::box::box_response_hooks::ask(
+            this, label("notification"), QStringLiteral("제출된 문서는 수정할 수 없습니다."), {label("ok")}),
+        QStringLiteral("submitted notice"));
     return;
   }
   if (editMode_) {
@@ -463,13 +468,14 @@ QCoro::Task<> LayoutBoxResponseView::saveBox() {
   QPointer<LayoutBoxResponseView> self(this);
   const BoxUserResponsePtr response = response_;
   if (!response) co_return;
-  const QList<MovableBoxDataPtr> sorted = box_response::sortedByIndex(BOX_INTERFACE_INSTANCE().boxes);
-  const QList<tixo::Json> entries = box_response::responseEntries(sorted);
-  const box_response::RequiredCheck check = box_response::checkRequiredItems(sorted);
+  const QList<MovableBoxDataPtr> sorted =
+      tixo::box::box_response::sortedByIndex(BOX_INTERFACE_INSTANCE().boxes);
+  const QList<tixo::Json> entries = tixo::box::box_response::responseEntries(sorted);
+  const tixo::box::box_response::RequiredCheck check = tixo::box::box_response::checkRequiredItems(sorted);
   if (!check.complete) {
-    auto asking = box_response_hooks::ask(this, label("caution_wait_label"),
-                                          box_response::missingItemsMessage(check.unrecorded),
-                                          {QStringLiteral("계속 작성하기"), label("save")});
+    auto asking = tixo::box::box_response_hooks::ask(
+        this, label("caution_wait_label"), tixo::box::box_response::missingItemsMessage(check.unrecorded),
+        {QStringLiteral("계속 작성하기"), label("save")});
     const int answer = co_await asking;
     if (!self) co_return;
     if (answer != 1) {
@@ -480,31 +486,31 @@ QCoro::Task<> LayoutBoxResponseView::saveBox() {
   }
   if (response->status != QLatin1String("WORKING")) {
     response->status = QStringLiteral("WORKING");
-    tixo::detach(model_box_main::updateStatusCode(response, QStringLiteral("WORKING")),
+    tixo::detach(tixo::box::model::model_box_main::updateStatusCode(response, QStringLiteral("WORKING")),
                  QStringLiteral("response WORKING"));
   }
   bool submit = false;
   if (check.complete) {
-    auto asking =
-        box_response_hooks::ask(this, label("caution_wait_label"),
-                                QStringLiteral("지금 제출할까요? 나중에 하려면 임시저장을 선택해 주세요."),
-                                {QStringLiteral("제출하기"), QStringLiteral("임시저장"), label("cancel")});
+    auto asking = tixo::box::box_response_hooks::ask(
+        this, label("caution_wait_label"),
+        QStringLiteral("지금 제출할까요? 나중에 하려면 임시저장을 선택해 주세요."),
+        {QStringLiteral("제출하기"), QStringLiteral("임시저장"), label("cancel")});
     const int answer = co_await asking;
     if (!self) co_return;
     if (answer != 0 && answer != 1) co_return;  // cancelled: still editing
     submit = answer == 0;
   }
   response->response = entries;
-  auto posting = model_box_main::saveBoxResponse(response);
+  auto posting = tixo::box::model::model_box_main::saveBoxResponse(response);
   const std::optional<tixo::Json> result = co_await posting;
   if (result && submit) {
     response->status = QStringLiteral("DONE");
-    tixo::detach(model_box_main::updateStatusCode(response, QStringLiteral("DONE")),
+    tixo::detach(tixo::box::model::model_box_main::updateStatusCode(response, QStringLiteral("DONE")),
                  QStringLiteral("response DONE"));
   }
   if (!self) co_return;
   if (!result)
-    tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("저장 실패!")),
+    tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("저장 실패!")),
                  QStringLiteral("save snack"));
   editMode_ = false;
   rebuild();
@@ -518,14 +524,14 @@ QCoro::Task<> LayoutBoxResponseView::cancelEditResponse() {
     if (!BOX_INTERFACE_INSTANCE().sketches.isEmpty() && sketchShow_) sketchShow_ = false;
     rebuild();
   };
-  if (box_response::isModified(BOX_INTERFACE_INSTANCE().boxes, response_->response)) {
-    auto asking =
-        box_response_hooks::ask(this, QString(), QStringLiteral("편집된 입력 내용이 있습니다. 저장할까요?"),
-                                {label("no"), label("save")});
+  if (tixo::box::box_response::isModified(BOX_INTERFACE_INSTANCE().boxes, response_->response)) {
+    auto asking = tixo::box::box_response_hooks::ask(
+        this, QString(), QStringLiteral("편집된 입력 내용이 있습니다. 저장할까요?"),
+        {label("no"), label("save")});
     const int answer = co_await asking;
     if (!self) co_return;
     if (answer == 0) {
-      box_response::restoreValues(BOX_INTERFACE_INSTANCE().boxes, response_->response);
+      tixo::box::box_response::restoreValues(BOX_INTERFACE_INSTANCE().boxes, response_->response);
       switchEditMode();
       BOX_INTERFACE_INSTANCE().boxRedraw();
     } else if (answer == 1) {
@@ -543,47 +549,47 @@ QCoro::Task<std::optional<QString>> LayoutBoxResponseView::exportBoxToPdf() {
   if (!response || documentBytes_.isEmpty()) co_return std::nullopt;
   exporting_ = true;
   rebuild();
-  const UserPtr author = model_hooks::pickUserFromPool(response->groupCode, response->userCode);
-  const QString title = dio_helper::normalizeNFD2NFC(box_ ? box_->title : QString());
+  const UserPtr author = tixo::models::model_hooks::pickUserFromPool(response->groupCode, response->userCode);
+  const QString title = tixo::api::dio_helper::normalizeNFD2NFC(box_ ? box_->title : QString());
   QList<MovableBoxData> items;
   for (const MovableBoxDataPtr& item : BOX_INTERFACE_INSTANCE().boxes)
     if (item) items << *item;
   const QString base =
-      box_answer_pdf::exportBaseName(getUserNameFromInfomation(author), title, !items.isEmpty());
+      tixo::box::box_answer_pdf::exportBaseName(getUserNameFromInfomation(author), title, !items.isEmpty());
   QByteArray pdf = documentBytes_;
   if (!items.isEmpty()) {
     const QByteArray background = documentBytes_;
-    QFuture<box_answer_pdf::Result> drawing =
-        QtConcurrent::run([background, items] { return box_answer_pdf::drawAnswers(background, items); });
-    const box_answer_pdf::Result result = co_await drawing;
+    QFuture<tixo::box::box_answer_pdf::Result> drawing = QtConcurrent::run(
+        [background, items] { return tixo::box::box_answer_pdf::drawAnswers(background, items); });
+    const tixo::box::box_answer_pdf::Result result = co_await drawing;
     if (!self) co_return std::nullopt;
     if (!result.ok()) {
       tixoDebugPrint(QStringLiteral("exportBoxToPdf: ") + result.error);
       exporting_ = false;
       rebuild();
-      tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
+      tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
                    QStringLiteral("export snack"));
       co_return std::nullopt;
     }
     pdf = result.pdf;
   }
-  const QString written = dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') +
-                                                       base + QStringLiteral(".pdf"));
+  const QString written = tixo::api::dio_helper::normalizeNFD2NFC(
+      tixo::platform::documentsDir() + QLatin1Char('/') + base + QStringLiteral(".pdf"));
   exporting_ = false;
   rebuild();
   if (!tixo::platform::isDesktop()) {
     if (!writeFile(written, pdf)) {
-      tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
+      tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("내려받기 실패!")),
                    QStringLiteral("export snack"));
       co_return std::nullopt;
     }
     // The viewer page shows the bytes; the documents-folder copy is opened.
-    dio_helper::DownloadResponse shown;
+    tixo::api::dio_helper::DownloadResponse shown;
     shown.data = pdf;
     shown.requestPath = written;
     tixo::shell::navigator().push(pdfViewerArgs(shown, base + QStringLiteral(".pdf")));
     if (pdf.startsWith("%PDF-")) {
-      auto opening = box_response_hooks::openFile(written);
+      auto opening = tixo::box::box_response_hooks::openFile(written);
       co_await opening;
     }
     co_return written;
@@ -591,23 +597,23 @@ QCoro::Task<std::optional<QString>> LayoutBoxResponseView::exportBoxToPdf() {
   // On the desktop nothing is written before the save dialog named a place:
   // a cancelled dialog leaves nothing behind (and an earlier file of the
   // name in the documents folder as it was).
-  auto choosing = box_response_hooks::saveFileDialog(this, getLocalizedLabel(QStringLiteral("PDF 저장하기")),
-                                                     base + QStringLiteral(".pdf"));
+  auto choosing = tixo::box::box_response_hooks::saveFileDialog(
+      this, getLocalizedLabel(QStringLiteral("PDF 저장하기")), base + QStringLiteral(".pdf"));
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
-  const QString path = dio_helper::normalizeNFD2NFC(*chosen);
+  const QString path = tixo::api::dio_helper::normalizeNFD2NFC(*chosen);
   // The documents folder keeps a copy, as where the export is opened from
   // there.
   if (path != written) writeFile(written, pdf);
   if (!writeFile(path, pdf)) {
     if (self)
-      tixo::detach(box_response_hooks::showTextSnack(self, QStringLiteral("저장 실패!")),
+      tixo::detach(tixo::box::box_response_hooks::showTextSnack(self, QStringLiteral("저장 실패!")),
                    QStringLiteral("export snack"));
     co_return std::nullopt;
   }
   // Only what is really a PDF is handed to the system to open.
   if (pdf.startsWith("%PDF-")) {
-    auto opening = box_response_hooks::openFile(path);
+    auto opening = tixo::box::box_response_hooks::openFile(path);
     co_await opening;
   }
   co_return path;
@@ -628,20 +634,20 @@ QCoro::Task<> LayoutBoxResponseView::switchSketchMode() {
       switching_ = false;
       rebuild();
     } else {
-      tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
+      tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
                    QStringLiteral("sketch snack"));
       const QSizeF points = pdf_ && page_ ? pdf_->pagePointSize(*page_ - 1) : QSizeF();
-      const std::optional<box_response::CaptureGeometry> geometry =
-          box_response::captureGeometry(points, pageView_->fit().width, pageView_->fit().offset);
+      const std::optional<tixo::box::box_response::CaptureGeometry> geometry =
+          tixo::box::box_response::captureGeometry(points, pageView_->fit().width, pageView_->fit().offset);
       if (geometry && pageView_->isVisible()) {
         holder.setCapturing(true);
         const QImage shot = pageView_->capturePage(geometry->size);
         auto setting = BOX_PAINTING_PROVIDER::instance().setBackgroundImage(shot);
         co_await setting;
         if (!self) co_return;
-        const QString path =
-            dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/temp_boxsketch_") +
-                                         QString::number(*page_) + QStringLiteral(".png"));
+        const QString path = tixo::api::dio_helper::normalizeNFD2NFC(
+            tixo::platform::documentsDir() + QStringLiteral("/temp_boxsketch_") + QString::number(*page_) +
+            QStringLiteral(".png"));
         const bool written = !shot.isNull() && shot.save(path, "PNG");
         if (!written) tixoDebugPrint(QStringLiteral("Error rendering image: ") + path);
         holder.setCapturing(false);
@@ -678,7 +684,7 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
   if (!page_ || !pdf_) co_return;
   ADMIN_CENTRAL_PROVIDER& central = ADMIN_CENTRAL_PROVIDER::instance();
   if (central.currentSelectionRTreeNodes.isEmpty()) {
-    auto telling = box_response_hooks::ask(
+    auto telling = tixo::box::box_response_hooks::ask(
         this, label("notification"),
         QStringLiteral(
             "박스메시지를 전달 대상이 없습니다. 왼쪽 우리의 방과 나만의 방 또는 친구 선택 패널에서 전달 "
@@ -690,7 +696,7 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
   tixo::Json selection = tixo::Json::array();
   for (const tixo::Json& entry : std::as_const(central.currentSelectionRTreeNodes))
     selection.push_back(entry);
-  auto asking = box_response_hooks::ask(
+  auto asking = tixo::box::box_response_hooks::ask(
       this, QStringLiteral("이렇게 보낼까요?"),
       getLocalizedLabel(QStringLiteral("표시된 정보와 같이 전달됩니다. 이대로 보낼까요?")) +
           QLatin1Char(' ') + shownText(selection),
@@ -698,16 +704,16 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
   const int answer = co_await asking;
   if (!self || answer != 1) co_return;
   const BoxMainPtr document = holder.boxDocument;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   if (!document || !me) co_return;
   document->receivers = central.getCurrentBoxReciversObject(me->groupCode);
-  document->boxCode = model_box_main::kTemporaryBoxCodePrefix +
-                      QString::number(lib_veko_data_foundation::generateRandomCode());
-  auto sending = model_box_main::sendBoxMessage(document);
+  document->boxCode = tixo::box::model::model_box_main::kTemporaryBoxCodePrefix +
+                      QString::number(tixo::foundation::lib_veko_data_foundation::generateRandomCode());
+  auto sending = tixo::box::model::model_box_main::sendBoxMessage(document);
   const std::optional<tixo::Json> reply = co_await sending;
   if (!self) co_return;
   if (!reply) {
-    tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("보내기 실패!")),
+    tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("보내기 실패!")),
                  QStringLiteral("send snack"));
     co_return;
   }
@@ -716,20 +722,21 @@ QCoro::Task<> LayoutBoxResponseView::sendBox() {
     if (document->boxCode == tixo::valueText(reply->at("tempcode")))
       document->boxCode = tixo::valueText(reply->at("code"));
   }
-  tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("박스 보내기!")),
+  tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("박스 보내기!")),
                QStringLiteral("send snack"));
 }
 
 void LayoutBoxResponseView::showPreviousPage() {
   if (!pdf_ || !page_) return;
-  tixo::detach(onPdfPageChanged(box_response::previousPage(*page_, pdf_->pageCount())),
+  tixo::detach(onPdfPageChanged(tixo::box::box_response::previousPage(*page_, pdf_->pageCount())),
                QStringLiteral("page"));
   pageView_->fitTPDFView();
 }
 
 void LayoutBoxResponseView::showNextPage() {
   if (!pdf_ || !page_) return;
-  tixo::detach(onPdfPageChanged(box_response::nextPage(*page_, pdf_->pageCount())), QStringLiteral("page"));
+  tixo::detach(onPdfPageChanged(tixo::box::box_response::nextPage(*page_, pdf_->pageCount())),
+               QStringLiteral("page"));
   pageView_->fitTPDFView();
 }
 
@@ -740,7 +747,7 @@ void LayoutBoxResponseView::sketchShowSwitch() {
 
 void LayoutBoxResponseView::sketchSwitch() {
   const qsizetype count = BOX_INTERFACE_INSTANCE().sketches.size();
-  sketchIndex_ = box_response::nextSketchIndex(sketchIndex_, count);
+  sketchIndex_ = tixo::box::box_response::nextSketchIndex(sketchIndex_, count);
   updateSketchOverlay();
 }
 
@@ -761,14 +768,14 @@ void LayoutBoxResponseView::rebuildMenuBar() {
     delete item;
   }
   BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
-  box_response::MenuState state;
+  tixo::box::box_response::MenuState state;
   state.editing = editMode_;
   state.submitted = response_ && response_->status == QLatin1String("DONE");
   state.sharedForm = box_ && box_->type.toUpper() == QLatin1String("PUBLIC_FORM");
   state.hasItems = holder.boxDocument && !holder.boxDocument->contents.isEmpty();
   state.sketchMode = holder.isPaintingMode();
   const bool pageLoaded = page_ && pdf_;
-  const QStringList names = box_response::menuControls(state);
+  const QStringList names = tixo::box::box_response::menuControls(state);
   const auto add = [this](QWidget* w) {
     w->hide();  // shown by the layout once placed, never as a window
     menuRow_->addWidget(w);
@@ -839,18 +846,18 @@ void LayoutBoxResponseView::buildSketchControls(QWidget* area) {
   pill.textColor = QColor::fromRgba(0xFF1E88E5u);
   pill.border = QPen(QColor(0xFC, 0xFC, 0xFE), 1);
   pill.function = [this] { sketchSwitch(); };
-  sketchNext_ = custom_button::buildCustomButton(label("sketch"), pill, sketchControls_);
+  sketchNext_ = tixo::widgets::custom_button::buildCustomButton(label("sketch"), pill, sketchControls_);
   sketchNext_->setObjectName(QStringLiteral("sketch_next"));
   row->addWidget(sketchNext_);
   pill.function = [this] { sketchShowSwitch(); };
-  sketchToggle_ = custom_button::buildCustomButton(label("hide"), pill, sketchControls_);
+  sketchToggle_ = tixo::widgets::custom_button::buildCustomButton(label("hide"), pill, sketchControls_);
   sketchToggle_->setObjectName(QStringLiteral("sketch_show"));
   row->addWidget(sketchToggle_);
   column->addLayout(row);
   sketchAuthor_ = new QLabel(sketchControls_);
   sketchAuthor_->setObjectName(QStringLiteral("sketch_author"));
   sketchAuthor_->setAlignment(Qt::AlignRight);
-  sketchAuthor_->setFont(lib_veko_ui::vekoFont(12));
+  sketchAuthor_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   sketchAuthor_->setContentsMargins(0, 0, 5, 0);
   column->addWidget(sketchAuthor_);
   sketchControls_->hide();
@@ -885,7 +892,7 @@ QWidget* LayoutBoxResponseView::buildNavigationBar() {
   row->addWidget(previous);
   counter_ = new QLabel(pageCounterText(), bar);
   counter_->setObjectName(QStringLiteral("page_counter"));
-  counter_->setFont(lib_veko_ui::vekoFont(12));
+  counter_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   counter_->setContentsMargins(8, 0, 8, 0);
   row->addWidget(counter_);
   QToolButton* next = pageButton(QStringLiteral("next_page"), QStringLiteral("answer_chevron_right"));
@@ -905,7 +912,7 @@ QWidget* LayoutBoxResponseView::buildDetailPanel() {
   auto* title = new QLabel(label("detailed_info"), panel);
   title->setFixedHeight(44);
   title->setContentsMargins(10, 0, 0, 0);
-  title->setFont(lib_veko_ui::vekoFont(12));
+  title->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   title->setAutoFillBackground(true);
   QPalette pal = title->palette();
   pal.setColor(QPalette::Window, kBarTint);
@@ -924,7 +931,7 @@ QWidget* LayoutBoxResponseView::buildDetailPanel() {
     areaColumn->addStretch(1);
     auto* mark = new QLabel(QStringLiteral("properties"), area);
     mark->setObjectName(QStringLiteral("box_response_watermark"));
-    mark->setFont(lib_veko_ui::vekoFont(24));
+    mark->setFont(tixo::widgets::lib_veko_ui::vekoFont(24));
     QPalette markPal = mark->palette();
     markPal.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
     mark->setPalette(markPal);
@@ -988,7 +995,7 @@ void LayoutBoxResponseView::rebuildBody() {
   columnLayout->setContentsMargins(0, 0, 0, 0);
   columnLayout->setSpacing(0);
   if (lastPlacement_.bar) {
-    informationBar_ = buildInformationBar(box_response::kInformationBarHeight);
+    informationBar_ = buildInformationBar(tixo::box::box_response::kInformationBarHeight);
     columnLayout->addWidget(informationBar_);
     columnLayout->addWidget(VekoDivider::divider_h1wgrey25_forever());
   }
@@ -1002,7 +1009,8 @@ void LayoutBoxResponseView::rebuildBody() {
     pageArea_ = new BoxPageArea(pageView_, pageColumn);
     pageView_->show();
   } else {
-    pageArea_ = new BoxPageArea(box_check::emptyBoxScreen(label("box_message"), nullptr), pageColumn);
+    pageArea_ =
+        new BoxPageArea(tixo::box::box_check::emptyBoxScreen(label("box_message"), nullptr), pageColumn);
     pageArea_->content()->setObjectName(QStringLiteral("box_response_placeholder"));
   }
   pageArea_->setPageLoaded(pageLoaded);
@@ -1025,8 +1033,8 @@ void LayoutBoxResponseView::rebuildBody() {
   busy_ = nullptr;
   if (isBusy()) {
     // "잠시만 기다려주세요." with the running indicator over the page area.
-    busy_ = lib_veko_ui::vekoEmptyInformationWidget(label("waiting_message"), QColor(0, 0, 0, 10), true,
-                                                    200.0, std::nullopt, pageArea_);
+    busy_ = tixo::widgets::lib_veko_ui::vekoEmptyInformationWidget(
+        label("waiting_message"), QColor(0, 0, 0, 10), true, 200.0, std::nullopt, pageArea_);
     busy_->setObjectName(QStringLiteral("box_response_busy"));
     busy_->setGeometry(pageArea_->rect());
     busy_->show();
@@ -1056,13 +1064,13 @@ QWidget* LayoutBoxResponseView::buildInformationBar(double height) {
   return form;
 }
 
-box_response::InformationPlacement LayoutBoxResponseView::informationPlacement() const {
+tixo::box::box_response::InformationPlacement LayoutBoxResponseView::informationPlacement() const {
   // Portrait: the window no wider than high (the screen's own test).
   const QWidget* screen = window();
   const bool portrait = screen->width() <= screen->height();
-  return box_response::informationPlacement(tixo::platform::isDesktop(),
-                                            VEKO_INTERFACE_INSTANCE().issubwindow, portrait, width(),
-                                            lib_veko_data_foundation::isiPadOS());
+  return tixo::box::box_response::informationPlacement(
+      tixo::platform::isDesktop(), VEKO_INTERFACE_INSTANCE().issubwindow, portrait, width(),
+      tixo::foundation::lib_veko_data_foundation::isiPadOS());
 }
 
 // --- the navigator ---
@@ -1080,7 +1088,8 @@ QWidget* LayoutBoxResponseView::fromArgs(const tixo::routes::BoxFillInArgs& args
   BoxUserResponsePtr response;
   const QList<BoxUserResponsePtr> answers = BOX_INTERFACE_INSTANCE().getRCVboxFromPool(boxCode);
   for (const BoxUserResponsePtr& answer : answers) {
-    if (answer && (resCode.isEmpty() ? model_user::isMyCode(answer->userCode) : answer->resCode == resCode)) {
+    if (answer && (resCode.isEmpty() ? tixo::models::model_user::isMyCode(answer->userCode)
+                                     : answer->resCode == resCode)) {
       response = answer;
       break;
     }
@@ -1093,5 +1102,5 @@ void LayoutBoxResponseView::install() {
   tixo::shell::registerScreen<tixo::routes::BoxFillInArgs>([](const tixo::routes::BoxFillInArgs& args) {
     return BOX_INTERFACE_INSTANCE().trackDocumentScreen(LayoutBoxResponseView::fromArgs(args));
   });
-  signature_panel::install();
+  tixo::box::signature_panel::install();
 }

@@ -141,7 +141,7 @@ class LayoutBoxResponseView : public QWidget {
   QWidget* buildNavigationBar();
   QWidget* buildDetailPanel();
   QWidget* buildInformationBar(double height);
-  box_response::InformationPlacement informationPlacement() const;
+  tixo::box::box_response::InformationPlacement informationPlacement() const;
   bool wide() const;
   void closeBox();
 
@@ -176,5 +176,5 @@ class LayoutBoxResponseView : public QWidget {
   QLabel* sketchAuthor_ = nullptr;
   QPointer<QWidget> busy_;
   bool lastWide_ = false;
-  box_response::InformationPlacement lastPlacement_;
+  tixo::box::box_response::InformationPlacement lastPlacement_;
 };

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace box_answer {
+namespace tixo::box::box_answer {
 
 double PageZoom::wheelFactor(QPoint angleDelta, QPoint pixelDelta) {
   const double scroll =
@@ -58,4 +58,4 @@ PageZoom::Release PageZoom::release() {
   return panned ? Release::pan : Release::tap;
 }
 
-}  // namespace box_answer
+}  // namespace tixo::box::box_answer

@@ -24,7 +24,7 @@
 
 #include <optional>
 
-namespace box_answer {
+namespace tixo::box::box_answer {
 
 class PageZoom {
  public:
@@ -71,4 +71,4 @@ class PageZoom {
   bool panning_ = false;
 };
 
-}  // namespace box_answer
+}  // namespace tixo::box::box_answer

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace signature_svg {
+namespace tixo::box::signature_svg {
 
 namespace {
 
@@ -173,7 +173,7 @@ QImage toImage(const QList<Stroke>& strokes, QSize size, bool onWhite) {
   return image;
 }
 
-}  // namespace signature_svg
+}  // namespace tixo::box::signature_svg
 
 // --- the pad ---
 
@@ -198,30 +198,31 @@ void SignaturePad::clear() {
 }
 
 QPointF SignaturePad::toPad(QPointF widgetPoint) const {
-  const double k = width() > 0 ? signature_svg::kPadUnits / width() : 1.0;
+  const double k = width() > 0 ? tixo::box::signature_svg::kPadUnits / width() : 1.0;
   return widgetPoint * k;
 }
 
 void SignaturePad::extend(QPointF widgetPoint, qint64 ms) {
   if (strokes_.isEmpty()) return;
-  signature_svg::Stroke& s = strokes_.last();
+  tixo::box::signature_svg::Stroke& s = strokes_.last();
   const QPointF at = toPad(widgetPoint);
-  const signature_svg::Point& last = s.constLast();
+  const tixo::box::signature_svg::Point& last = s.constLast();
   const double distance = std::hypot(at.x() - last.at.x(), at.y() - last.at.y());
   if (distance < 0.5) return;
   const double dt = std::max<qint64>(1, ms - lastMs_);
   const double speed = distance / double(dt);
   // Slow lines are wide, fast ones thin; smoothed so the width flows.
-  const double target = std::clamp(7.0 / (1.0 + speed), signature_svg::kMinWidth, signature_svg::kMaxWidth);
-  const double width =
-      std::clamp(last.width * 0.6 + target * 0.4, signature_svg::kMinWidth, signature_svg::kMaxWidth);
+  const double target = std::clamp(7.0 / (1.0 + speed), tixo::box::signature_svg::kMinWidth,
+                                   tixo::box::signature_svg::kMaxWidth);
+  const double width = std::clamp(last.width * 0.6 + target * 0.4, tixo::box::signature_svg::kMinWidth,
+                                  tixo::box::signature_svg::kMaxWidth);
   s.append({at, width});
   lastMs_ = ms;
 }
 
 void SignaturePad::addStroke(const QList<QPointF>& widgetPoints) {
   if (widgetPoints.isEmpty()) return;
-  strokes_.append(signature_svg::Stroke{{toPad(widgetPoints.constFirst()), 4}});
+  strokes_.append(tixo::box::signature_svg::Stroke{{toPad(widgetPoints.constFirst()), 4}});
   lastMs_ = 0;
   qint64 ms = 0;
   for (qsizetype i = 1; i < widgetPoints.size(); ++i) extend(widgetPoints.at(i), ms += 16);
@@ -238,22 +239,23 @@ void SignaturePad::paintEvent(QPaintEvent*) {
   QColor mark(0xE0, 0xE0, 0xE0);
   mark.setAlphaF(0.35f);
   p.setPen(mark);
-  QFont font = lib_veko_ui::vekoFont(std::min(64.0, height() * 0.6), QFont::Bold);
+  QFont font = tixo::widgets::lib_veko_ui::vekoFont(std::min(64.0, height() * 0.6), QFont::Bold);
   p.setFont(font);
   p.drawText(rect(), Qt::AlignCenter, getLocalizedLabel(QStringLiteral("서명하기")));
   p.setClipRect(rect());
-  const double k = width() / signature_svg::kPadUnits;
+  const double k = width() / tixo::box::signature_svg::kPadUnits;
   p.scale(k, k);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::black);
-  for (const signature_svg::Stroke& s : std::as_const(strokes_)) p.drawPath(signature_svg::strokeShape(s));
+  for (const tixo::box::signature_svg::Stroke& s : std::as_const(strokes_))
+    p.drawPath(tixo::box::signature_svg::strokeShape(s));
 }
 
 void SignaturePad::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   drawing_ = true;
   lastMs_ = tixo::clock::monotonicMs();
-  strokes_.append(signature_svg::Stroke{{toPad(event->position()), 4}});
+  strokes_.append(tixo::box::signature_svg::Stroke{{toPad(event->position()), 4}});
   update();
 }
 
@@ -298,7 +300,7 @@ QString stripButtonStyle(bool first, bool last) {
 
 }  // namespace
 
-SignaturePanel::SignaturePanel(box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio,
+SignaturePanel::SignaturePanel(tixo::box::box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio,
                                QWidget* parent)
     : QWidget(parent), holders_(std::move(holders)) {
   setObjectName(QStringLiteral("signature_panel"));
@@ -317,7 +319,7 @@ SignaturePanel::SignaturePanel(box_answer_hooks::SignatureHoldersPtr holders, do
   for (qsizetype i = 0; i < labels.size(); ++i) {
     auto* b = new QPushButton(labels.at(i), this);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(lib_veko_ui::vekoFont(14, QFont::Medium));
+    b->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Medium));
     b->setStyleSheet(stripButtonStyle(i == 0, i == labels.size() - 1));
     row->addWidget(b);
     buttons_ << b;
@@ -358,12 +360,13 @@ void SignaturePanel::clearPad() {
 
 void SignaturePanel::save() {
   if (holders_) {
-    const std::optional<QString> svg = signature_svg::toSvg(pad_->strokes());
+    const std::optional<QString> svg = tixo::box::signature_svg::toSvg(pad_->strokes());
     holders_->svg = svg;
     if (svg) {
-      const QSize size(int(signature_svg::kPadUnits), pad_->heightForWidth(int(signature_svg::kPadUnits)));
-      holders_->png = signature_svg::toImage(pad_->strokes(), size, false);
-      holders_->pngOnWhite = signature_svg::toImage(pad_->strokes(), size, true);
+      const QSize size(int(tixo::box::signature_svg::kPadUnits),
+                       pad_->heightForWidth(int(tixo::box::signature_svg::kPadUnits)));
+      holders_->png = tixo::box::signature_svg::toImage(pad_->strokes(), size, false);
+      holders_->pngOnWhite = tixo::box::signature_svg::toImage(pad_->strokes(), size, true);
     } else {
       holders_->png.reset();
       holders_->pngOnWhite.reset();
@@ -372,7 +375,7 @@ void SignaturePanel::save() {
   Q_EMIT closeRequested();
 }
 
-namespace signature_panel {
+namespace tixo::box::signature_panel {
 
 QCoro::Task<> open(QWidget* context, box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio) {
   // A layer in the window that only the panel's buttons close.
@@ -406,4 +409,4 @@ void install() {
   });
 }
 
-}  // namespace signature_panel
+}  // namespace tixo::box::signature_panel

@@ -30,7 +30,7 @@
 
 class QPushButton;
 
-namespace signature_svg {
+namespace tixo::box::signature_svg {
 
 struct Point {
   QPointF at;        // pad units: the pad is 512 wide, whatever its size on screen
@@ -51,14 +51,14 @@ std::optional<QString> toSvg(const QList<Stroke>& strokes);
 // proportions), on transparent or on white.
 QImage toImage(const QList<Stroke>& strokes, QSize size, bool onWhite);
 
-}  // namespace signature_svg
+}  // namespace tixo::box::signature_svg
 
 class SignaturePad : public QWidget {
   Q_OBJECT
  public:
   explicit SignaturePad(double aspectRatio, QWidget* parent = nullptr);
 
-  const QList<signature_svg::Stroke>& strokes() const { return strokes_; }
+  const QList<tixo::box::signature_svg::Stroke>& strokes() const { return strokes_; }
   bool isEmpty() const { return strokes_.isEmpty(); }
   void clear();
   // Adds a whole stroke (the pointer's path in widget pixels); tests and
@@ -84,7 +84,7 @@ class SignaturePad : public QWidget {
   void extend(QPointF widgetPoint, qint64 ms);
 
   double aspectRatio_;
-  QList<signature_svg::Stroke> strokes_;
+  QList<tixo::box::signature_svg::Stroke> strokes_;
   bool drawing_ = false;
   qint64 lastMs_ = 0;
 };
@@ -94,7 +94,7 @@ class SignaturePanel : public QWidget {
  public:
   // The column is 512 wide (less on a narrow window); the pad has the
   // item's proportions (width / height).
-  SignaturePanel(box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio,
+  SignaturePanel(tixo::box::box_answer_hooks::SignatureHoldersPtr holders, double aspectRatio,
                  QWidget* parent = nullptr);
 
   SignaturePad* pad() const { return pad_; }
@@ -108,12 +108,12 @@ class SignaturePanel : public QWidget {
   void closeRequested();
 
  private:
-  box_answer_hooks::SignatureHoldersPtr holders_;
+  tixo::box::box_answer_hooks::SignatureHoldersPtr holders_;
   SignaturePad* pad_ = nullptr;
   QList<QPushButton*> buttons_;
 };
 
-namespace signature_panel {
+namespace tixo::box::signature_panel {
 
 // Shows the panel as a layer in the context's window that only its buttons
 // close; completes when it closes (or goes away with its window or screen).
@@ -121,4 +121,4 @@ QCoro::Task<> open(QWidget* context, box_answer_hooks::SignatureHoldersPtr holde
 // Makes the fill-in items open this panel (box_answer_hooks).
 void install();
 
-}  // namespace signature_panel
+}  // namespace tixo::box::signature_panel

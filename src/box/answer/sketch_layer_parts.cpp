@@ -19,7 +19,7 @@
 #include <QSaveFile>
 #include <QToolButton>
 
-namespace box_sketch {
+namespace tixo::box::box_sketch {
 
 QToolButton* toolButton(const QString& tip, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -77,7 +77,7 @@ SketchPickers makePickers(const SketchPickerActions& actions, SketchCanvas* canv
 }
 
 tixo::Json uploadRecord(const QString& path, const QString& fileName, qint64 size, QSize pixels) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   const QString code = me ? me->userCode : QStringLiteral("0");
   const QString name = me ? me->userName : QString();
   tixo::Json info = tixo::Json::object();
@@ -113,8 +113,9 @@ QByteArray renderPng(const SketchDrawing& drawing, const std::optional<QImage>& 
 }
 
 QString sketchFilePath(int pageNumber) {
-  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
-                                      QString::number(pageNumber) + QStringLiteral(".png"));
+  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() +
+                                           QStringLiteral("/TIXK_BOX_SKETCH_") + QString::number(pageNumber) +
+                                           QStringLiteral(".png"));
 }
 
 QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByteArray png) {
@@ -126,15 +127,15 @@ QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByte
   if (!self || answer != 1) co_return;
   const BoxMainPtr box = response ? response->parentBox() : nullptr;
   const QString title = box && !box->title.isEmpty() ? box->title : QStringLiteral("BOX");
-  const QString suggested = dio_helper::safeBaseName(
+  const QString suggested = api::dio_helper::safeBaseName(
       title + QStringLiteral("_[") + getLocalTimeFormatString(tixo::DateTime::now().toString()) +
       QStringLiteral("].png"));
   auto choosing = box_response_hooks::saveFileDialog(
       self, getLocalizedLabel(QStringLiteral("스케치 저장하기:")), suggested);
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return;
-  QSaveFile copy(dio_helper::normalizeNFD2NFC(*chosen));
+  QSaveFile copy(api::dio_helper::normalizeNFD2NFC(*chosen));
   if (copy.open(QIODevice::WriteOnly) && copy.write(png) == png.size()) copy.commit();
 }
 
-}  // namespace box_sketch
+}  // namespace tixo::box::box_sketch

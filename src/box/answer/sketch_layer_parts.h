@@ -20,7 +20,7 @@
 class QToolButton;
 class QWidget;
 
-namespace box_sketch {
+namespace tixo::box::box_sketch {
 
 // The tool bar's tints: active (blue), nothing to act on (grey), default.
 inline const QColor kActiveTint(0x6E, 0xA9, 0xE6);
@@ -83,4 +83,4 @@ QString sketchFilePath(int pageNumber);
 // are copied where it names (a failed copy is ignored).
 QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByteArray png);
 
-}  // namespace box_sketch
+}  // namespace tixo::box::box_sketch

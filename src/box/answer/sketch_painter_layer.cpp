@@ -36,12 +36,12 @@
 
 namespace {
 
-using Mode = box_painter::FreeStyleMode;
-using box_sketch::paintIcon;
+using Mode = tixo::box::box_painter::FreeStyleMode;
+using tixo::box::box_sketch::paintIcon;
 
-const QColor& kActive = box_sketch::kActiveTint;
-const QColor& kGreyed = box_sketch::kGreyedTint;
-const QColor& kDefault = box_sketch::kDefaultTint;
+const QColor& kActive = tixo::box::box_sketch::kActiveTint;
+const QColor& kGreyed = tixo::box::box_sketch::kGreyedTint;
+const QColor& kDefault = tixo::box::box_sketch::kDefaultTint;
 
 }  // namespace
 
@@ -59,8 +59,8 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  const box_sketch::SketchToolBar tools =
-      box_sketch::makeToolBar(this, QStringLiteral("sketch_toolbar"), /*spread=*/false);
+  const tixo::box::box_sketch::SketchToolBar tools =
+      tixo::box::box_sketch::makeToolBar(this, QStringLiteral("sketch_toolbar"), /*spread=*/false);
   toolbar_ = tools.bar;
   eraser_ = tools.eraser;
   pen_ = tools.pen;
@@ -85,7 +85,7 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   setStyleSheet(canvas_->background() ? QStringLiteral("#sketch_painter_layer { background: #E0E0E0; }")
                                       : QStringLiteral("#sketch_painter_layer { background: transparent; }"));
 
-  box_sketch::SketchPickerActions actions;
+  tixo::box::box_sketch::SketchPickerActions actions;
   actions.width = [this](double w) { setFreeStyleStrokeWidth(w); };
   actions.undo = [this] { undo(); };
   actions.redo = [this] { redo(); };
@@ -93,7 +93,8 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
     canvas_->setColor(c);
     rebuildTools();
   };
-  const box_sketch::SketchPickers pickers = box_sketch::makePickers(actions, canvas_, toolSelectors_);
+  const tixo::box::box_sketch::SketchPickers pickers =
+      tixo::box::box_sketch::makePickers(actions, canvas_, toolSelectors_);
   toolColors_ = pickers.colors;
   toolWidths_ = pickers.widths;
   floatingColors_ = pickers.floatingColors;
@@ -122,7 +123,9 @@ SketchPainterLayer::~SketchPainterLayer() {
   box.offPaintingMode();
 }
 
-QString SketchPainterLayer::sketchFilePath(int pageNumber) { return box_sketch::sketchFilePath(pageNumber); }
+QString SketchPainterLayer::sketchFilePath(int pageNumber) {
+  return tixo::box::box_sketch::sketchFilePath(pageNumber);
+}
 
 void SketchPainterLayer::toggleFreeStyleDraw() {
   const Mode now = canvas_->mode();
@@ -202,9 +205,9 @@ void SketchPainterLayer::resizeEvent(QResizeEvent* event) {
 
 QCoro::Task<> SketchPainterLayer::clearWithQuestion() {
   if (canvas_->drawing().drawnCount() == 0) co_return;
-  if (!tixo::platform::isDesktop()) lib_veko_ui::heavyHaptic();
+  if (!tixo::platform::isDesktop()) tixo::widgets::lib_veko_ui::heavyHaptic();
   QPointer<SketchPainterLayer> self(this);
-  auto asking = box_response_hooks::ask(
+  auto asking = tixo::box::box_response_hooks::ask(
       this, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
       {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
   const int answer = co_await asking;
@@ -226,10 +229,10 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
   const int page = *page_;
   const BoxUserResponsePtr response = response_;
   const QSize size = canvas_->background() ? canvas_->background()->size() : QSize(256, 256);
-  tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
+  tixo::detach(tixo::box::box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
                QStringLiteral("sketch snack"));
 
-  const QByteArray png = box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
+  const QByteArray png = tixo::box::box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
   if (png.isEmpty()) {
     saving_ = false;
     rebuildTools();
@@ -244,9 +247,9 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
 
     if (response) {
       const QString fileName = path.section(QLatin1Char('/'), -1);
-      const tixo::Json description = box_sketch::uploadRecord(path, fileName, png.size(), size);
-      auto uploading = dio_helper::uploadFiles({path}, QStringLiteral("box"),
-                                               tixo::Json::array({description}), QStringLiteral("IMAGE"));
+      const tixo::Json description = tixo::box::box_sketch::uploadRecord(path, fileName, png.size(), size);
+      auto uploading = tixo::api::dio_helper::uploadFiles(
+          {path}, QStringLiteral("box"), tixo::Json::array({description}), QStringLiteral("IMAGE"));
       const std::vector<tixo::Json> reply = co_await uploading;
       tixoDebugPrint(QStringLiteral("스케치 업로드 at: boxCode:") + response->boxCode +
                      QStringLiteral(", rescode:") + response->resCode);
@@ -254,16 +257,17 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
       for (const tixo::Json& r : reply) replyList.push_back(r);
       tixoDebugPrint(QStringLiteral("전송 결과 result: ") +
                      QString::fromStdString(tixo::jsonText(replyList)));
-      if (const std::optional<tixo::Json> image = box_response::pageImageFromUpload(reply, page)) {
-        const UserPtr me = model_hooks::loggedInUser();
+      if (const std::optional<tixo::Json> image = tixo::box::box_response::pageImageFromUpload(reply, page)) {
+        const UserPtr me = tixo::models::model_hooks::loggedInUser();
         const QString myCode = me ? me->userCode : QStringLiteral("0");
-        const QList<tixo::Json> merged = box_response::mergeSketchPage(response->sketch, myCode, *image);
+        const QList<tixo::Json> merged =
+            tixo::box::box_response::mergeSketchPage(response->sketch, myCode, *image);
         tixo::Json mergedList = tixo::Json::array();
         for (const tixo::Json& s : merged) mergedList.push_back(s);
         tixoDebugPrint(QStringLiteral("스케치 저장하기 : ") +
                        QString::fromStdString(tixo::jsonText(mergedList)));
         // Stored first, so that the refresh below already finds it.
-        auto storing = model_box_main::updateSketch(response, merged);
+        auto storing = tixo::box::model::model_box_main::updateSketch(response, merged);
         const bool stored = co_await storing;
         if (stored) {
           response->sketch = merged;
@@ -275,15 +279,18 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
           if (response->userCode != myCode && me) {
             // A reviewer's mark-up: the answering user hears of it from the
             // group's support user.
-            const UserPtr guard = model_hooks::pickUserFromPool(me->groupCode, QStringLiteral("1"));
+            const UserPtr guard =
+                tixo::models::model_hooks::pickUserFromPool(me->groupCode, QStringLiteral("1"));
             const BoxMainPtr open = BOX_INTERFACE_INSTANCE().boxDocument;
             const QString title = open ? open->title : QString();
             const QString text = page == 1 ? QStringLiteral("첨삭 스케치가 등록되었습니다.\n ") + title
                                            : QStringLiteral("첨삭 스케치가 등록되었습니다.\n 페이지:") +
                                                  QString::number(page) + QLatin1Char(' ') + title;
-            auto making = api_chatDrive::gen_SimpleChatMessage_overrideSender(guard, response->boxCode, text);
+            auto making = tixo::socket::api_chatDrive::gen_SimpleChatMessage_overrideSender(
+                guard, response->boxCode, text);
             const ChatMessagePtr notice = co_await making;
-            if (notice) api_chatDrive::sendMessageByGuard(self.data(), {response->userCode}, notice);
+            if (notice)
+              tixo::socket::api_chatDrive::sendMessageByGuard(self.data(), {response->userCode}, notice);
           }
           if (self) Q_EMIT self->sketchSaved();
         }
@@ -295,7 +302,7 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
   if (!self) co_return;
 
   if (tixo::platform::isDesktop()) {
-    auto offering = box_sketch::offerDiskCopy(self, response, png);
+    auto offering = tixo::box::box_sketch::offerDiskCopy(self, response, png);
     co_await offering;
   }
   if (!self) co_return;

@@ -86,7 +86,7 @@ class SketchPainterLayer : public QWidget {
   ColorAndDrawingModeSelector* toolColors_ = nullptr;
   StrokeWidthSelector* floatingWidths_ = nullptr;  // over the canvas (narrow)
   ColorAndDrawingModeSelector* floatingColors_ = nullptr;
-  box_painter::FreeStyleMode savedMode_ = box_painter::FreeStyleMode::none;
+  tixo::box::box_painter::FreeStyleMode savedMode_ = tixo::box::box_painter::FreeStyleMode::none;
   bool saving_ = false;
   bool wide_ = false;
   bool narrow_ = false;

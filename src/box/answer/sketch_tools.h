@@ -71,7 +71,7 @@ class SketchDrawing {
 class SketchCanvas : public QWidget {
   Q_OBJECT
  public:
-  using Mode = box_painter::FreeStyleMode;
+  using Mode = tixo::box::box_painter::FreeStyleMode;
   static constexpr double kMinZoom = 1.0;
   static constexpr double kMaxZoom = 20.0;
 

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 namespace {
 
@@ -111,8 +111,8 @@ QWidget* buildApprovePanel(ResponseCheckState* state, QWidget* parent) {
   approve.function = [s] {
     if (s) tixo::detach(s->approve_done(), QStringLiteral("approve_done"));
   };
-  CustomButton* ok =
-      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("approve_action")), approve, frame);
+  CustomButton* ok = widgets::custom_button::buildCustomButton(
+      getLocalizedLabel(QStringLiteral("approve_action")), approve, frame);
   ok->setObjectName(QStringLiteral("approveButton"));
   row->addWidget(ok);
   row->addSpacing(10);
@@ -121,8 +121,8 @@ QWidget* buildApprovePanel(ResponseCheckState* state, QWidget* parent) {
   reject.function = [s] {
     if (s) s->approve_reject();
   };
-  CustomButton* no =
-      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("reject_action")), reject, frame);
+  CustomButton* no = widgets::custom_button::buildCustomButton(
+      getLocalizedLabel(QStringLiteral("reject_action")), reject, frame);
   no->setObjectName(QStringLiteral("rejectButton"));
   row->addWidget(no);
   frame->adjustSize();
@@ -164,8 +164,9 @@ ApprovalTargetPanel::ApprovalTargetPanel(ResponseCheckState* state, QWidget* par
   headRow->setContentsMargins(16, 0, 0, 0);
   if (!state->treeTabs.isEmpty()) {
     auto* controller = new VekoTabController(int(state->treeTabs.size()), 0, head);
-    headRow->addWidget(custom_tab::buildCustomTabBar(state->treeTabs, controller, 12, std::nullopt, head), 0,
-                       Qt::AlignBottom);
+    headRow->addWidget(
+        widgets::custom_tab::buildCustomTabBar(state->treeTabs, controller, 12, std::nullopt, head), 0,
+        Qt::AlignBottom);
   }
   headRow->addStretch(1);
   col->addWidget(head);
@@ -188,4 +189,4 @@ ApprovalTargetPanel::ApprovalTargetPanel(ResponseCheckState* state, QWidget* par
   col->addWidget(bottom);
 }
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check

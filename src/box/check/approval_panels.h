@@ -11,7 +11,7 @@
 
 class BoxShareToFriendView;
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 // A frosted panel: FCFCFE at 50 % with a 1-wide E0E0E0 border and its own
 // radius per corner.
@@ -47,4 +47,4 @@ class ApprovalTargetPanel : public QWidget {
   BoxShareToFriendView* picker_ = nullptr;
 };
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check

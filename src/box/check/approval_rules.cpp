@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace box_approval {
+namespace tixo::box::box_approval {
 
 namespace {
 
@@ -104,4 +104,4 @@ tixo::Json guardNoticeMessage(const GuardNotice& n) {
   return m;
 }
 
-}  // namespace box_approval
+}  // namespace tixo::box::box_approval

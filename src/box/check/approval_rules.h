@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace box_approval {
+namespace tixo::box::box_approval {
 
 // The notices and dialogs of the workflow.
 inline const QString kCompletedSuffix = QStringLiteral("의 결재가 완료되었습니다.");
@@ -73,4 +73,4 @@ struct GuardNotice {
 };
 tixo::Json guardNoticeMessage(const GuardNotice& n);
 
-}  // namespace box_approval
+}  // namespace tixo::box::box_approval

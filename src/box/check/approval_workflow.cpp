@@ -35,7 +35,7 @@
 
 #include <exception>
 
-using namespace box_approval;
+using namespace tixo::box::box_approval;
 
 namespace {
 
@@ -134,7 +134,7 @@ void _LayoutBoxResponseCheckViewState::finishApprovalStep(const QString& descrip
   const User me = signedIn();
   tixo::detach(
       [](QString g, QString u, QString d) -> QCoro::Task<> {
-        auto syncing = box_check_hooks::syncBoxPools(g, u, d);
+        auto syncing = tixo::box::box_check_hooks::syncBoxPools(g, u, d);
         co_await syncing;
       }(me.groupCode, me.userCode, description),
       QStringLiteral("approval pool sync"));
@@ -152,7 +152,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
 
   // The next approver must be known or picked.
   if (picked.isEmpty() && nextApproverCode == kUndefined) {
-    tixo::detach(box_check_hooks::alert(dialogContext_, kNoNextApproverText),
+    tixo::detach(tixo::box::box_check_hooks::alert(dialogContext_, kNoNextApproverText),
                  QStringLiteral("approval dialog"));
     co_return;
   }
@@ -166,7 +166,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
   const qsizetype order = qsizetype(info.approval_order);
   if (order < 0 || order >= approvalSlotList.size() || !approvalSlotList[order] ||
       !isSigned(*approvalSlotList[order])) {
-    auto asking = box_check_hooks::alert(dialogContext_, kNoSignatureText);
+    auto asking = tixo::box::box_check_hooks::alert(dialogContext_, kNoSignatureText);
     co_await asking;
     co_return;
   }
@@ -183,7 +183,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
     const BoxUserResponsePtr owner = ownerAnswers.first();
     const QList<tixo::Json> before = owner->response;
     owner->response = entries;
-    auto saving = model_box_main::saveBoxResponse(owner);
+    auto saving = tixo::box::model::model_box_main::saveBoxResponse(owner);
     const std::optional<tixo::Json> saved = co_await saving;
     if (!self) co_return;
     if (!saved) {
@@ -202,7 +202,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
     const QString beforeStatus = answer->status;
     answer->response = {signatureEntry(me.userCode, *approvalSlotList[order])};
     answer->status = QStringLiteral("DONE");
-    auto saving = model_box_main::saveBoxResponse(answer);
+    auto saving = tixo::box::model::model_box_main::saveBoxResponse(answer);
     const std::optional<tixo::Json> saved = co_await saving;
     if (!self) co_return;
     if (!saved) {
@@ -215,13 +215,13 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
 
   if (nextApproverCode == kNone) {
     // The last approver completes the box.
-    auto approving = model_box_main::updateStatusCode(box, QStringLiteral("APPROVED"));
+    auto approving = tixo::box::model::model_box_main::updateStatusCode(box, QStringLiteral("APPROVED"));
     const bool approved = co_await approving;
     if (!self) co_return;
     if (approved) {
-      const QStringList to =
-          completionRecipients(box->userCode, groupTypePosition(me.groupCode),
-                               model_user::isTeacherCode(box->userCode), info.approval, box->forwardSequence);
+      const QStringList to = completionRecipients(box->userCode, groupTypePosition(me.groupCode),
+                                                  tixo::models::model_user::isTeacherCode(box->userCode),
+                                                  info.approval, box->forwardSequence);
       auto telling = notifyByGuard(to, box->title + kCompletedSuffix);
       co_await telling;
       if (!self) co_return;
@@ -251,13 +251,13 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approveSteps() {
 QCoro::Task<> _LayoutBoxResponseCheckViewState::passOn(BoxMainPtr box, ApprovalInfo info,
                                                        QStringList picked) {
   QPointer<_LayoutBoxResponseCheckViewState> self(this);
-  auto working = model_box_main::updateStatusCode(box, QStringLiteral("WORKING"));
+  auto working = tixo::box::model::model_box_main::updateStatusCode(box, QStringLiteral("WORKING"));
   co_await working;
   if (!self) co_return;
   const QString request = kRequestPrefix + box->title;
   if (nextApproverCode == kUndefined) {
     const QString next = picked.first();
-    auto adding = model_box_main::addBoxResponse(box->groupCode, box->boxCode, next);
+    auto adding = tixo::box::model::model_box_main::addBoxResponse(box->groupCode, box->boxCode, next);
     const std::optional<tixo::Json> added = co_await adding;
     if (!self) co_return;
     // Without his answer the next approver could not sign: the sequence
@@ -267,7 +267,8 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::passOn(BoxMainPtr box, ApprovalI
     const qsizetype at = qsizetype(info.approval_order) + 1;
     while (box->approvalSequence.size() <= at) box->approvalSequence << kUndefined;
     box->approvalSequence[at] = next;
-    tixo::detach(model_box_main::updateApprovalProperties(box, QString::fromStdString(box->propertiesText())),
+    tixo::detach(tixo::box::model::model_box_main::updateApprovalProperties(
+                     box, QString::fromStdString(box->propertiesText())),
                  QStringLiteral("updateApprovalProperties"));
     if (ADCP) ADCP->currentSelectionRTreeNodes.clear();
     auto telling = notifyByGuard({next}, request);
@@ -279,7 +280,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::passOn(BoxMainPtr box, ApprovalI
     co_await telling;
   } else if (box->getResponsesByUserCode(nextApproverCode).isEmpty()) {
     const QString next = nextApproverCode;
-    auto adding = model_box_main::addBoxResponse(box->groupCode, box->boxCode, next);
+    auto adding = tixo::box::model::model_box_main::addBoxResponse(box->groupCode, box->boxCode, next);
     const std::optional<tixo::Json> added = co_await adding;
     if (!self || !added) co_return;
     auto telling = notifyByGuard({next}, request);
@@ -316,7 +317,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approve_rejectAwaited() {
   const std::optional<ApprovalInfo> info = box->approvalInfo;
   const QList<MovableBoxDataPtr> approvalSlotList = approvalSlots(*BOX_INTERFACE);
   isProcessing = true;
-  auto rejecting = model_box_main::updateStatusCode(doc, QStringLiteral("REJECTED"));
+  auto rejecting = tixo::box::model::model_box_main::updateStatusCode(doc, QStringLiteral("REJECTED"));
   // The screen is free again as soon as the first request is under way.
   isMyApprovalTurn = false;
   finishApprovalStep(QStringLiteral("APPROVE_REJECT()"));
@@ -332,13 +333,13 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::approve_rejectAwaited() {
         approvalSlotList[order])
       answer->response = {itemEntry(*approvalSlotList[order])};
     answer->status = QStringLiteral("REJECT");
-    auto saving = model_box_main::saveBoxResponse(answer);
+    auto saving = tixo::box::model::model_box_main::saveBoxResponse(answer);
     co_await saving;
     if (!self) co_return;
     tixo::detach(
         [](QPointer<_LayoutBoxResponseCheckViewState> s, QString g, QString u,
            QString code) -> QCoro::Task<> {
-          auto syncing = box_check_hooks::syncBoxPools(
+          auto syncing = tixo::box::box_check_hooks::syncBoxPools(
               g, u, QStringLiteral("_LayoutBoxResponseCheckViewState.approve_done() after 거절 프로세스"));
           co_await syncing;
           if (!s) co_return;
@@ -383,7 +384,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::notifyByGuard(QStringList codes,
     tixoDebugPrint(QStringLiteral("notifyByGuard() ") + QString::fromUtf8(e.what()));
     userlist = distinctCodes(codes);
   }
-  auto making = api_chatDrive::gen_SimpleChatMessage_overrideSender(GUARD, box->boxCode, text);
+  auto making = tixo::socket::api_chatDrive::gen_SimpleChatMessage_overrideSender(GUARD, box->boxCode, text);
   ChatMessagePtr message = co_await making;
   if (!self || !message) co_return;
   sendMessageByGuard(userlist, message);
@@ -399,11 +400,11 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::sendMessageByGuardAwaited(QStrin
   if (!message) co_return;
   QPointer<_LayoutBoxResponseCheckViewState> self(this);
   const User me = signedIn();
-  const UserPtr guard = model_hooks::pickUserFromPool(me.groupCode, QStringLiteral("1"));
+  const UserPtr guard = tixo::models::model_hooks::pickUserFromPool(me.groupCode, QStringLiteral("1"));
   if (!guard) co_return;
-  auto pairing = api_chatDrive::getPrivateRoomPairs(guard, std::move(userCodes));
-  const QList<api_chatDrive::GuardRoom> pairs = co_await pairing;
-  for (const api_chatDrive::GuardRoom& pair : pairs) {
+  auto pairing = tixo::socket::api_chatDrive::getPrivateRoomPairs(guard, std::move(userCodes));
+  const QList<tixo::socket::api_chatDrive::GuardRoom> pairs = co_await pairing;
+  for (const tixo::socket::api_chatDrive::GuardRoom& pair : pairs) {
     // A recipient without a room of his own gets nothing; each notice names
     // the recipient its room was made for.
     if (!usableRoom(pair.roomcode)) continue;
@@ -414,15 +415,16 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::sendMessageByGuardAwaited(QStrin
     info->groupCode = me.groupCode;
     auto room = std::make_shared<VekoChatData>(VekoChatData::Init{
         .groupCode = me.groupCode, .messages = {}, .roomInfo = info, .roomType = QStringLiteral("2")});
-    auto recording = api_chatDrive::apiChatMessage_Record(self.data(), guard, room, message, true);
-    const api_chatDrive::RecordAnswer answer = co_await recording;
+    auto recording =
+        tixo::socket::api_chatDrive::apiChatMessage_Record(self.data(), guard, room, message, true);
+    const tixo::socket::api_chatDrive::RecordAnswer answer = co_await recording;
     tixoDebugPrint(
         QStringLiteral(
             "_LayoutBoxResponseCheckViewState.sendMessageByGuard.apiChatMessage_Record().return value is  ") +
         QString::fromStdString(tixo::jsonText(answer.toJson())));
     if (!answer.stored()) continue;
     GuardNotice n;
-    n.buildnumber = socket_hooks::buildNumber();
+    n.buildnumber = tixo::state::socket_hooks::buildNumber();
     n.usercode = message->usercode;
     n.username = guard->userName;
     n.groupcode = room->groupCode;
@@ -432,7 +434,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::sendMessageByGuardAwaited(QStrin
     n.text = message->message;
     n.date = message->utctime();
     try {
-      auto sending = box_check_hooks::sendSignal(guardNoticeMessage(n));
+      auto sending = tixo::box::box_check_hooks::sendSignal(guardNoticeMessage(n));
       const bool sent = co_await sending;
       if (!sent)
         tixoDebugPrint(QStringLiteral("벤지기로 보내기 중 에러. (") + message->code +

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
-namespace box_check_hooks {
+namespace tixo::box::box_check_hooks {
 
 namespace {
 
@@ -47,8 +47,8 @@ QCoro::Task<std::optional<QByteArray>> defaultDownload(BoxMainPtr box) {
   query.addQueryItem(QStringLiteral("code"), *box->canvas->hashcode);
   const QString address = tixo::api::apiUrl(QStringLiteral("getfile"), query).toString();
   const QString name = QFileInfo(box->canvas->filename.value_or(QStringLiteral("background.pdf"))).fileName();
-  auto fetching = dio_helper::downloadAndSaveFile_with_Caching2(address, name);
-  const std::optional<dio_helper::TixoFileData> file = co_await fetching;
+  auto fetching = api::dio_helper::downloadAndSaveFile_with_Caching2(address, name);
+  const std::optional<api::dio_helper::TixoFileData> file = co_await fetching;
   if (!file || !file->response) {
     tixoDebugPrint(QStringLiteral("파일 다운로드 실패!"));
     co_return std::nullopt;
@@ -102,7 +102,7 @@ QCoro::Task<bool> syncBoxPools(QString groupCode, QString userCode, QString desc
     co_return any;
   }
   if (description.isEmpty()) description = QStringLiteral("_LayoutBoxResponseCheckViewState.initState()");
-  auto syncing = model_box_main::updateBoxPool(std::move(groupCode), std::move(userCode), description);
+  auto syncing = model::model_box_main::updateBoxPool(std::move(groupCode), std::move(userCode), description);
   const QList<BoxMainPtr> got = co_await syncing;
   co_return !got.isEmpty();
 }
@@ -114,7 +114,7 @@ QCoro::Task<bool> markResponseStatus(BoxUserResponsePtr response, QString status
     const bool ok = co_await marking;
     co_return ok;
   }
-  auto marking = model_box_main::updateStatusCode(std::move(response), std::move(status));
+  auto marking = model::model_box_main::updateStatusCode(std::move(response), std::move(status));
   const bool ok = co_await marking;
   co_return ok;
 }
@@ -131,4 +131,4 @@ QCoro::Task<bool> sendSignal(tixo::Json message) {
   co_return sent;
 }
 
-}  // namespace box_check_hooks
+}  // namespace tixo::box::box_check_hooks

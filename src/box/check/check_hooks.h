@@ -37,7 +37,7 @@
 
 class QWidget;
 
-namespace box_check_hooks {
+namespace tixo::box::box_check_hooks {
 
 QCoro::Task<> alert(QWidget* context, QString text);
 
@@ -62,4 +62,4 @@ using SendSignalFn = std::function<QCoro::Task<bool>(tixo::Json message)>;
 void setSendSignal(SendSignalFn fn);
 QCoro::Task<bool> sendSignal(tixo::Json message);
 
-}  // namespace box_check_hooks
+}  // namespace tixo::box::box_check_hooks

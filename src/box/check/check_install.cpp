@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 void installBoxCheckScreens() {
   using tixo::routes::BoxCheckArgs;
@@ -43,4 +43,4 @@ void installBoxCheckScreens() {
   });
 }
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check

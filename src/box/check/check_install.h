@@ -6,8 +6,8 @@
 //                                 "allowResponseList" (bool)
 // The screen closes itself (the navigator's pop) from its menu bar.
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 void installBoxCheckScreens();
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check

@@ -27,7 +27,7 @@
 
 #include <cmath>
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 QPixmap checkIcon(const QString& name, const QColor& color, int size) {
   const qreal dpr =
@@ -83,7 +83,7 @@ class EmptyBoxScreen : public QWidget {
 
 QString groupCodeOfCurrent() {
   const GroupMainPtr g = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
-  return g ? g->groupCode : model_hooks::loggedInUser()->groupCode;
+  return g ? g->groupCode : models::model_hooks::loggedInUser()->groupCode;
 }
 
 RTreeNodePtr memberNode(const UserPtr& user, const QString& status) {
@@ -123,9 +123,9 @@ TixoRTreeView::Options readOnlyTreeOptions(std::function<void(const RTreeData&)>
 
 QWidget* emptyBoxScreen(const QString& text, QWidget* parent) { return new EmptyBoxScreen(text, parent); }
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check
 
-using namespace box_check;
+using namespace tixo::box::box_check;
 
 // --- CustomBarChart ---
 
@@ -216,7 +216,8 @@ QList<RTreeNodePtr> BoxReceiversChatroomTreeView::buildNodes() {
     const bool isPersonal = room->roomType == QLatin1String("2");
     if (roomType_ == VEKOROOMTYPE::public_ && !isPublic) continue;
     if (roomType_ == VEKOROOMTYPE::personal && !isPersonal) continue;
-    const get_roomtitle_helper::RoomTitle t = get_roomtitle_helper::getAndsetRoomTitle(*room);
+    const tixo::domain::get_roomtitle_helper::RoomTitle t =
+        tixo::domain::get_roomtitle_helper::getAndsetRoomTitle(*room);
     if (isPublic || isPersonal) room->displayRoomName = t.titleName;
     if (isPersonal && !room->overrideRoomName.trimmed().isEmpty())
       room->displayRoomName = room->overrideRoomName;
@@ -267,7 +268,7 @@ BoxReceiversPersonTreeView::BoxReceiversPersonTreeView(BoxMainPtr boxMain, bool,
   hintText = getLocalizedLabel(QStringLiteral("search_user_hint"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  const User me = *model_hooks::loggedInUser();
+  const User me = *tixo::models::model_hooks::loggedInUser();
   if (!boxMain_ || VEKO_INTERFACE_INSTANCE().getUserGroup(me.groupCode).isEmpty()) return;  // an empty box
   tree_ = new TixoRTreeView([this](const QList<RTreeNodePtr>& n) { outputSelectedNodes(n); }, hintText,
                             buildNodes(), RTreeViewType::members,
@@ -294,7 +295,8 @@ QList<RTreeNodePtr> BoxReceiversPersonTreeView::buildNodes() {
     }
     entries << e;
   }
-  entries = model_room::sortListByUser(entries, [](const Entry& e) -> const User& { return *e.user; });
+  entries = tixo::models::model_room::sortListByUser(entries,
+                                                     [](const Entry& e) -> const User& { return *e.user; });
   for (const Entry& e : std::as_const(entries)) nodes << memberNode(e.user, e.status);
   return nodes;
 }
@@ -347,10 +349,10 @@ BoxResponseOverView::BoxResponseOverView(BoxMainPtr boxMain, OpenResponsesFn onO
 
 QList<RTreeNodePtr> BoxResponseOverView::convertTixoRTreeNodes(const QList<BoxUserResponsePtr>& responses) {
   QList<RTreeNodePtr> out;
-  const User me = *model_hooks::loggedInUser();
+  const User me = *tixo::models::model_hooks::loggedInUser();
   const bool iOwn = boxMain_ && boxMain_->userCode == me.userCode;
   for (const BoxUserResponsePtr& r : responses) {
-    const UserPtr responder = model_hooks::pickUserFromPool(r->groupCode, r->userCode);
+    const UserPtr responder = tixo::models::model_hooks::pickUserFromPool(r->groupCode, r->userCode);
     const BoxMainPtr parent = r->getParent() ? r->getParent() : boxMain_;
     const QString name = getUserNameFromInfomation(responder);
     auto node = std::make_shared<RTreeNode>();
@@ -369,7 +371,8 @@ QList<RTreeNodePtr> BoxResponseOverView::convertTixoRTreeNodes(const QList<BoxUs
       bo.buttonColor = Qt::transparent;
       bo.textColor = enabled ? QColor(Qt::black) : QColor(0xBA, 0xBA, 0xBA);
       if (enabled) bo.function = [this, keep] { open(keep); };
-      return custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("open")), bo, host);
+      return tixo::widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("open")), bo,
+                                                             host);
     };
     out << node;
   }
@@ -433,8 +436,9 @@ BoxResponseDataOverView::BoxResponseDataOverView(BoxMainPtr boxMain, QString hin
                      "#E0E0E0;border-bottom:1px solid #E0E0E0;padding:4px;}"));
   for (qsizetype row = 0; row < submitted.size(); ++row) {
     const BoxUserResponsePtr& r = submitted[row];
-    const QStringList cells =
-        dataSheetRow(*r, getUserNameFromInfomation(model_hooks::pickUserFromPool(r->groupCode, r->userCode)));
+    const QStringList cells = dataSheetRow(
+        *r,
+        getUserNameFromInfomation(tixo::models::model_hooks::pickUserFromPool(r->groupCode, r->userCode)));
     for (qsizetype col = 0; col < cells.size() && col < columns.size(); ++col)
       table_->setItem(int(row), int(col), new QTableWidgetItem(cells[col]));
   }

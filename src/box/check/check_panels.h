@@ -19,7 +19,7 @@ class QLineEdit;
 class QTableWidget;
 class TixoRTreeView;
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 // Opens one member's answers on the check screen (the state's
 // openBoxUserResponse, started without waiting).
@@ -28,22 +28,22 @@ using OpenResponsesFn = std::function<void(QList<BoxUserResponsePtr>)>;
 // An icon of the screen's own set (":/box_check/icons/<name>.svg") tinted.
 QPixmap checkIcon(const QString& name, const QColor& color, int size);
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check
 
 // One column per entry: the rounded bar (barHeight), its count inside, the
 // label under it; the columns spaced evenly.
 class CustomBarChart : public QWidget {
   Q_OBJECT
  public:
-  explicit CustomBarChart(QList<box_check::ChartData> data, QWidget* parent = nullptr);
-  const QList<box_check::ChartData>& data() const { return data_; }
+  explicit CustomBarChart(QList<tixo::box::box_check::ChartData> data, QWidget* parent = nullptr);
+  const QList<tixo::box::box_check::ChartData>& data() const { return data_; }
   QSize sizeHint() const override { return QSize(300, 200); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QList<box_check::ChartData> data_;
+  QList<tixo::box::box_check::ChartData> data_;
 };
 
 // The box's receiver rooms of one kind, each with its receiving members as
@@ -52,7 +52,8 @@ class BoxReceiversChatroomTreeView : public QWidget {
   Q_OBJECT
  public:
   BoxReceiversChatroomTreeView(VEKOROOMTYPE roomType, BoxMainPtr boxMain, bool flag,
-                               box_check::OpenResponsesFn onOpenResponses, QWidget* parent = nullptr);
+                               tixo::box::box_check::OpenResponsesFn onOpenResponses,
+                               QWidget* parent = nullptr);
   // The nodes as built now (rebuilt on every call).
   QList<RTreeNodePtr> buildNodes();
   void onDoubleTabItem(const RTreeData& data);
@@ -62,7 +63,7 @@ class BoxReceiversChatroomTreeView : public QWidget {
   void outputSelectedNodes(const QList<RTreeNodePtr>& nodes);
   VEKOROOMTYPE roomType_;
   BoxMainPtr boxMain_;
-  box_check::OpenResponsesFn onOpenResponses_;
+  tixo::box::box_check::OpenResponsesFn onOpenResponses_;
   QString hintText;
   QList<RTreeNodePtr> selectedNodes;
   TixoRTreeView* tree_ = nullptr;
@@ -72,7 +73,8 @@ class BoxReceiversChatroomTreeView : public QWidget {
 class BoxReceiversPersonTreeView : public QWidget {
   Q_OBJECT
  public:
-  BoxReceiversPersonTreeView(BoxMainPtr boxMain, bool flag, box_check::OpenResponsesFn onOpenResponses,
+  BoxReceiversPersonTreeView(BoxMainPtr boxMain, bool flag,
+                             tixo::box::box_check::OpenResponsesFn onOpenResponses,
                              QWidget* parent = nullptr);
   QList<RTreeNodePtr> buildNodes();
   void onDoubleTabItem(const RTreeData& data);
@@ -81,7 +83,7 @@ class BoxReceiversPersonTreeView : public QWidget {
  private:
   void outputSelectedNodes(const QList<RTreeNodePtr>& nodes);
   BoxMainPtr boxMain_;
-  box_check::OpenResponsesFn onOpenResponses_;
+  tixo::box::box_check::OpenResponsesFn onOpenResponses_;
   QString hintText;
   QList<RTreeNodePtr> selectedNodes;
   TixoRTreeView* tree_ = nullptr;
@@ -93,7 +95,8 @@ class BoxReceiversPersonTreeView : public QWidget {
 class BoxResponseOverView : public QWidget {
   Q_OBJECT
  public:
-  BoxResponseOverView(BoxMainPtr boxMain, box_check::OpenResponsesFn onOpen, QWidget* parent = nullptr);
+  BoxResponseOverView(BoxMainPtr boxMain, tixo::box::box_check::OpenResponsesFn onOpen,
+                      QWidget* parent = nullptr);
   QList<RTreeNodePtr> convertTixoRTreeNodes(const QList<BoxUserResponsePtr>& responses);
   const QList<RTreeNodePtr>& nodes() const { return nodes_; }
   TixoRTreeView* tree() const { return tree_; }
@@ -102,7 +105,7 @@ class BoxResponseOverView : public QWidget {
   void open(const BoxUserResponsePtr& response);
   void outputSelectedNodes(const QList<RTreeNodePtr>& nodes);
   BoxMainPtr boxMain_;
-  box_check::OpenResponsesFn onOpen_;
+  tixo::box::box_check::OpenResponsesFn onOpen_;
   QString hintText;
   bool isOpening = false;
   QList<RTreeNodePtr> selectedNodes;
@@ -124,8 +127,8 @@ class BoxResponseDataOverView : public QWidget {
   QTableWidget* table_ = nullptr;
 };
 
-namespace box_check {
+namespace tixo::box::box_check {
 // The faint placeholder of an empty page: the box picture and a text at
 // the bottom-right corner.
 QWidget* emptyBoxScreen(const QString& text, QWidget* parent);
-}  // namespace box_check
+}  // namespace tixo::box::box_check

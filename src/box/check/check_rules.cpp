@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 namespace {
 
@@ -258,8 +258,8 @@ MemberLines memberLines(User& user) {
       if (related->userType == QLatin1String("2")) students << getUserNameFromInfomation(related);
       if (related->userType == QLatin1String("1")) staff << getUserNameFromInfomation(related);
     }
-    if (!students.isEmpty()) m.subtitle = relation_texts::guardianOf(students.join(QLatin1Char(',')));
-    if (!staff.isEmpty()) m.subtitle = relation_texts::familyOf(staff.join(QLatin1Char(',')));
+    if (!students.isEmpty()) m.subtitle = domain::relation_texts::guardianOf(students.join(QLatin1Char(',')));
+    if (!staff.isEmpty()) m.subtitle = domain::relation_texts::familyOf(staff.join(QLatin1Char(',')));
   } else {
     m.title = user.userName + getLocalizedLabel(QStringLiteral("other_member_suffix"));
     m.subtitle = gradeLine;
@@ -342,4 +342,4 @@ QString sketchAddress(const QString& host, int port, const QString& viewerCode, 
   return url.toString(QUrl::FullyEncoded);
 }
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check

@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 // The page tab's label until an answer is opened: four blanks, ". . .",
 // four blanks.
@@ -166,4 +166,4 @@ int chooseSketchIndex(int current, const QList<tixo::Json>& sketches, int pageNu
 // The sketch picture's address, its query percent-encoded.
 QString sketchAddress(const QString& host, int port, const QString& viewerCode, const QString& fileName);
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check

@@ -16,7 +16,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-using box_check::ContentTab;
+using tixo::box::box_check::ContentTab;
 
 namespace {
 
@@ -61,7 +61,7 @@ _LayoutBoxResponseCheckViewState::~_LayoutBoxResponseCheckViewState() {
   }
 }
 
-User _LayoutBoxResponseCheckViewState::signedIn() const { return *model_hooks::loggedInUser(); }
+User _LayoutBoxResponseCheckViewState::signedIn() const { return *tixo::models::model_hooks::loggedInUser(); }
 
 bool _LayoutBoxResponseCheckViewState::isDesktop() const { return desktop_; }
 
@@ -70,7 +70,7 @@ void _LayoutBoxResponseCheckViewState::initState() {
   BOX_INTERFACE = &BOX_INTERFACE_PROVIDER::instance();
   BOX_INTERFACE->sketches.clear();
   const User me = signedIn();
-  GUARD = model_hooks::pickUserFromPool(me.groupCode, QStringLiteral("1"));
+  GUARD = tixo::models::model_hooks::pickUserFromPool(me.groupCode, QStringLiteral("1"));
   const BoxMainPtr& box = params_.boxMain;
   if (!box) {
     contentTabs = {ContentTab::Page};
@@ -83,7 +83,7 @@ void _LayoutBoxResponseCheckViewState::initState() {
     if (room->roomType == QLatin1String("2")) hasPersonal = true;
   }
   QList<UserPtr> users = box->receivers.getTargetUserList();
-  const box_check::TabChoice tabs = box_check::chooseTabs(
+  const tixo::box::box_check::TabChoice tabs = tixo::box::box_check::chooseTabs(
       *box, me, params_.treeTabs, params_.allowResponseList, hasPublic, hasPersonal, !users.isEmpty());
   treeTabs = tabs.treeTabs;
   contentTabs = tabs.contentTabs;
@@ -101,13 +101,13 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::afterFirstFrame() {
   if (!box) co_return;
   const User me = signedIn();
   if (isMyBox) {
-    auto fetching = box_check_hooks::fetchResponses(box);
+    auto fetching = tixo::box::box_check_hooks::fetchResponses(box);
     co_await fetching;
     if (!self) co_return;
   }
   tixo::detach(
       [](QPointer<_LayoutBoxResponseCheckViewState> s, QString g, QString u) -> QCoro::Task<> {
-        auto syncing = box_check_hooks::syncBoxPools(g, u);
+        auto syncing = tixo::box::box_check_hooks::syncBoxPools(g, u);
         const bool any = co_await syncing;
         if (s && any) Q_EMIT s->changed();
       }(self, me.groupCode, me.userCode),
@@ -136,7 +136,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openDocument() {
   QPointer<_LayoutBoxResponseCheckViewState> self(this);
   isOpeningDocument = true;
   const BoxMainPtr doc = BOX_INTERFACE->boxDocument ? BOX_INTERFACE->boxDocument : params_.boxMain;
-  auto fetching = box_check_hooks::downloadBackground(doc);
+  auto fetching = tixo::box::box_check_hooks::downloadBackground(doc);
   const std::optional<QByteArray> bytes = co_await fetching;
   if (!self) co_return;
   isOpeningDocument = false;
@@ -202,7 +202,7 @@ void _LayoutBoxResponseCheckViewState::setPageArea(QSizeF area) {
 
 void _LayoutBoxResponseCheckViewState::setPageSizeDat() {
   if (!current_page || !pageConstraints) return;
-  const std::optional<box_check::PageFit> fit = box_check::fitPage(
+  const std::optional<tixo::box::box_check::PageFit> fit = tixo::box::box_check::fitPage(
       pageConstraints->width(), pageConstraints->height(), current_page->width(), current_page->height());
   if (!fit) return;  // a ratio that is not a number keeps the last fit
   pageWidth = fit->pageWidth;
@@ -215,19 +215,19 @@ void _LayoutBoxResponseCheckViewState::setPageSizeDat() {
 
 void _LayoutBoxResponseCheckViewState::goNextPage() {
   if (!pdfDocument_ || !current_PageNumber) return;
-  onPdfPageChanged(box_check::nextPage(*current_PageNumber, pageCount()));
+  onPdfPageChanged(tixo::box::box_check::nextPage(*current_PageNumber, pageCount()));
 }
 
 void _LayoutBoxResponseCheckViewState::goPreviousPage() {
   if (!pdfDocument_ || !current_PageNumber) return;
-  onPdfPageChanged(box_check::previousPage(*current_PageNumber, pageCount()));
+  onPdfPageChanged(tixo::box::box_check::previousPage(*current_PageNumber, pageCount()));
 }
 
 void _LayoutBoxResponseCheckViewState::markRead(const BoxUserResponsePtr& response, const QString& status) {
   if (!response) return;
   tixo::detach(
       [](BoxUserResponsePtr r, QString s) -> QCoro::Task<> {
-        auto marking = box_check_hooks::markResponseStatus(r, s);
+        auto marking = tixo::box::box_check_hooks::markResponseStatus(r, s);
         co_await marking;  // a failed mark changes nothing here
       }(response, status),
       QStringLiteral("check view status mark"));
@@ -240,7 +240,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openBoxUserResponse(QList<BoxUse
   BOX_INTERFACE->setSelectMode(false);
   BOX_INTERFACE->setTransformMode(false);
   BOX_INTERFACE->loadBoxData(std::nullopt, {});
-  pageTabLabel = box_check::kPageTabLabel;
+  pageTabLabel = tixo::box::box_check::kPageTabLabel;
   if (responses.isEmpty() || !responses.first()) {
     Q_EMIT changed();
     co_return;
@@ -249,7 +249,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openBoxUserResponse(QList<BoxUse
   if (!box) co_return;
   BOX_INTERFACE->sketches.clear();
   const BoxUserResponsePtr first = responses.first();
-  const UserPtr responder = model_hooks::pickUserFromPool(first->groupCode, first->userCode);
+  const UserPtr responder = tixo::models::model_hooks::pickUserFromPool(first->groupCode, first->userCode);
   const User me = signedIn();
 
   // Status marks and the approval turn.
@@ -282,22 +282,22 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openBoxUserResponse(QList<BoxUse
   }
 
   // The access rule.
-  box_check::AccessFacts facts;
+  tixo::box::box_check::AccessFacts facts;
   facts.responderIsMe = first->userCode == me.userCode;
   facts.isMyBox = isMyBox;
-  facts.responderIsFamily = model_user::isFamilyUserCode(first->userCode);
-  facts.ownerIsTeacher = model_user::isTeacherCode(box->userCode);
+  facts.responderIsFamily = tixo::models::model_user::isFamilyUserCode(first->userCode);
+  facts.ownerIsTeacher = tixo::models::model_user::isTeacherCode(box->userCode);
   facts.iAmTeacher = me.userType == QLatin1String("1");
   facts.responderIsTeacher = responder && responder->userType == QLatin1String("1");
   facts.isMyApprovalTurn = isMyApprovalTurn;
   facts.isForwardTarget = isForwardTarget;
   facts.isApprovalViewer = isApprovalViewer;
   facts.boxType = box->type;
-  if (!box_check::mayViewResponse(facts)) {
-    auto asking = box_check_hooks::alert(dialogContext_, box_check::kRefusalText);
+  if (!tixo::box::box_check::mayViewResponse(facts)) {
+    auto asking = tixo::box::box_check_hooks::alert(dialogContext_, tixo::box::box_check::kRefusalText);
     co_await asking;
     if (!self) co_return;
-    pageTabLabel = box_check::kPageTabLabel;
+    pageTabLabel = tixo::box::box_check::kPageTabLabel;
     Q_EMIT changed();
     co_return;
   }
@@ -318,7 +318,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openBoxUserResponse(QList<BoxUse
         break;
       }
     }
-    contentTabIndex = box_check::pageTabIndexAfterOpen(isFormBox, int(contentTabs.size()));
+    contentTabIndex = tixo::box::box_check::pageTabIndexAfterOpen(isFormBox, int(contentTabs.size()));
     BOX_INTERFACE->loadBoxData(current_PageNumber, doc->contents);
   }
   selectedResponseUser = responder;
@@ -334,7 +334,7 @@ QCoro::Task<> _LayoutBoxResponseCheckViewState::openBoxUserResponse(QList<BoxUse
 void _LayoutBoxResponseCheckViewState::refreshSketchChoice() {
   const QList<tixo::Json>& list = BOX_INTERFACE->sketches;
   if (list.isEmpty() || !current_page) return;
-  sketchIndex = box_check::chooseSketchIndex(sketchIndex, list, current_PageNumber.value_or(1));
+  sketchIndex = tixo::box::box_check::chooseSketchIndex(sketchIndex, list, current_PageNumber.value_or(1));
   if (sketchIndex < 0) {
     sketchUser.reset();
     return;
@@ -343,7 +343,8 @@ void _LayoutBoxResponseCheckViewState::refreshSketchChoice() {
   const QString code = entry.is_object() && entry.contains("usercode") && entry.at("usercode").is_string()
                            ? QString::fromStdString(entry.at("usercode").get<std::string>())
                            : QStringLiteral("0");
-  sketchUser = model_hooks::pickUserFromPool(params_.boxMain ? params_.boxMain->groupCode : QString(), code);
+  sketchUser = tixo::models::model_hooks::pickUserFromPool(
+      params_.boxMain ? params_.boxMain->groupCode : QString(), code);
 }
 
 QString _LayoutBoxResponseCheckViewState::sketchUrl() const {
@@ -354,8 +355,9 @@ QString _LayoutBoxResponseCheckViewState::sketchUrl() const {
   if (!entry.is_object() || !entry.contains("sketch_information")) return {};
   const tixo::Json& info = entry.at("sketch_information");
   if (!info.is_object() || !info.contains("filename") || !info.at("filename").is_string()) return {};
-  return box_check::sketchAddress(tixo::settings().apiHost(), tixo::settings().apiPort(), signedIn().userCode,
-                                  QString::fromStdString(info.at("filename").get<std::string>()));
+  return tixo::box::box_check::sketchAddress(tixo::settings().apiHost(), tixo::settings().apiPort(),
+                                             signedIn().userCode,
+                                             QString::fromStdString(info.at("filename").get<std::string>()));
 }
 
 void _LayoutBoxResponseCheckViewState::sketch_switch() {
@@ -367,7 +369,8 @@ void _LayoutBoxResponseCheckViewState::sketch_switch() {
   const QString code = entry.is_object() && entry.contains("usercode") && entry.at("usercode").is_string()
                            ? QString::fromStdString(entry.at("usercode").get<std::string>())
                            : QStringLiteral("0");
-  sketchUser = model_hooks::pickUserFromPool(params_.boxMain ? params_.boxMain->groupCode : QString(), code);
+  sketchUser = tixo::models::model_hooks::pickUserFromPool(
+      params_.boxMain ? params_.boxMain->groupCode : QString(), code);
   Q_EMIT changed();
 }
 

@@ -124,7 +124,7 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   // The labels of contentTabs, the page tab's being pageTabLabel.
   QStringList contentTabLabels() const;
   bool isPageTabSelected() const { return contentTabIndex == contentTabs.size() - 1; }
-  box_check::ContentTab selectedContentRole() const;
+  tixo::box::box_check::ContentTab selectedContentRole() const;
   // The sketch address for the page on screen (empty: none), the user it
   // belongs to and whether it is shown.
   QString sketchUrl() const;
@@ -140,10 +140,10 @@ class _LayoutBoxResponseCheckViewState : public QObject {
   BOX_INTERFACE_PROVIDER* BOX_INTERFACE = nullptr;
   bool isMyBox = false;
   QStringList treeTabs;
-  QList<box_check::ContentTab> contentTabs;
+  QList<tixo::box::box_check::ContentTab> contentTabs;
   int contentTabIndex = 0;
   int treeTabIndex = 0;
-  QString pageTabLabel = box_check::kPageTabLabel;
+  QString pageTabLabel = tixo::box::box_check::kPageTabLabel;
   std::optional<int> current_PageNumber;
   int default_PageNumber = 1;
   std::optional<QSizeF> current_page;  // size of the page on screen, in points

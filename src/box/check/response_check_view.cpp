@@ -34,7 +34,7 @@
 #include <cmath>
 #include <utility>
 
-using box_check::ContentTab;
+using tixo::box::box_check::ContentTab;
 
 namespace {
 
@@ -138,7 +138,7 @@ class MenuButton : public QWidget {
 
 // --- the page area ---
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 CheckPageView::CheckPageView(ResponseCheckState* state, QWidget* parent) : QWidget(parent), state_(state) {
   setMinimumSize(120, 120);
@@ -276,7 +276,7 @@ void CheckPageView::relayout() {
         box->approvalInfo ? std::optional<QString>(box->approvalInfo->approval_status) : std::nullopt;
     const QString approver = state_->currentApproverCode == QLatin1String("UNDEFINED")
                                  ? QString()
-                                 : getUserNameFromInfomation(model_hooks::pickUserFromPool(
+                                 : getUserNameFromInfomation(models::model_hooks::pickUserFromPool(
                                        box->groupCode, state_->currentApproverCode));
     const ApprovalBadge b = approvalBadge(status, state_->isMyBox, state_->isMyApprovalTurn, approver);
     if (!b.text.isEmpty()) {
@@ -284,7 +284,7 @@ void CheckPageView::relayout() {
       bo.buttonColor = b.buttonColor;
       bo.textColor = b.textColor;
       bo.border = QPen(kGreyE0, 1);
-      CustomButton* badge = custom_button::buildCustomButton(b.text, bo, this);
+      CustomButton* badge = widgets::custom_button::buildCustomButton(b.text, bo, this);
       badge->adjustSize();
       badge->move(width() - badge->width() - 5, height() - badge->height() - b.bottom);
       badge->show();
@@ -330,7 +330,7 @@ void CheckPageView::buildSketchControls() {
     bo.border = QPen(kGround, 1);
     bo.padding = QMargins(10, 0, 10, 0);
     bo.function = std::move(tap);
-    CustomButton* b = custom_button::buildCustomButton(label, bo, sketchControls_);
+    CustomButton* b = widgets::custom_button::buildCustomButton(label, bo, sketchControls_);
     if (width > 0) b->setFixedWidth(width);
     return b;
   };
@@ -352,7 +352,7 @@ void CheckPageView::buildSketchControls() {
     auto* mark = new QLabel(sketchControls_);
     mark->setPixmap(checkIcon(QStringLiteral("marker"), QColor(0xFF, 0, 0), 18));
     author->addWidget(mark);
-    const bool mine = state_->sketchUser->userCode == model_hooks::loggedInUser()->userCode;
+    const bool mine = state_->sketchUser->userCode == models::model_hooks::loggedInUser()->userCode;
     author->addWidget(text(
         mine ? getLocalizedLabel(QStringLiteral("my_sketch")) : getUserNameFromInfomation(state_->sketchUser),
         13, Qt::black, sketchControls_));
@@ -424,7 +424,7 @@ void CheckPageView::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check
 
 // --- the screen ---
 
@@ -517,7 +517,7 @@ void LayoutBoxResponseCheckView::rebuild() {
     }
   }
   if (state_->showsApprovalTargetPanel()) {
-    if (!approvalPanel_) approvalPanel_ = new box_check::ApprovalTargetPanel(state_.get(), body_);
+    if (!approvalPanel_) approvalPanel_ = new tixo::box::box_check::ApprovalTargetPanel(state_.get(), body_);
     approvalPanel_->setParent(body_);
     row->addWidget(approvalPanel_);
     approvalPanel_->show();
@@ -565,8 +565,8 @@ void LayoutBoxResponseCheckView::rebuild() {
 QWidget* LayoutBoxResponseCheckView::menuButton(QWidget* parent, const QString& icon, const QString& label,
                                                 const QColor& color, bool highlighted,
                                                 std::function<void()> onTap) {
-  return new MenuButton(box_check::checkIcon(icon, color, 18), label, color, highlighted, std::move(onTap),
-                        parent);
+  return new MenuButton(tixo::box::box_check::checkIcon(icon, color, 18), label, color, highlighted,
+                        std::move(onTap), parent);
 }
 
 QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
@@ -580,7 +580,8 @@ QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
   const bool painting = s->boxInterface().isPaintingMode();
   const bool hasPage = s->current_page.has_value();
   if (!s->isFormBox && !painting)
-    row->addSpacing(box_check::menuLeadingGap(width(), s->isDesktop(), s->showTreePanel, s->isStatusView));
+    row->addSpacing(
+        tixo::box::box_check::menuLeadingGap(width(), s->isDesktop(), s->showTreePanel, s->isStatusView));
   if (!s->isSubWindow() && !s->isFormBox) {
     const QColor c = !hasPage && !s->isStatusView ? kGreyBA
                      : painting                   ? kGreyE0
@@ -592,13 +593,13 @@ QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
         c, s->isStatusView, [s] { s->toggleStatusView(); }));
   }
   row->addSpacing(10);
-  row->addWidget(menuButton(bar, QStringLiteral("save_to_device"),
-                            getLocalizedLabel(QStringLiteral("download")),
-                            s->isStatusView ? withAlpha(kGrey50, 0.3) : kGrey50, false, [this, s] {
-                              box_export::ResponseExport& exporter = box_export::ResponseExport::of(s);
-                              exporter.setContext(this);
-                              tixo::detach(exporter.download(), QStringLiteral("check view download"));
-                            }));
+  row->addWidget(menuButton(
+      bar, QStringLiteral("save_to_device"), getLocalizedLabel(QStringLiteral("download")),
+      s->isStatusView ? withAlpha(kGrey50, 0.3) : kGrey50, false, [this, s] {
+        tixo::box::box_export::ResponseExport& exporter = tixo::box::box_export::ResponseExport::of(s);
+        exporter.setContext(this);
+        tixo::detach(exporter.download(), QStringLiteral("check view download"));
+      }));
   if (s->isDesktop()) row->addSpacing(10);
   if (s->isSubWindow())
     row->addWidget(menuButton(bar, QStringLiteral("refresh"), getLocalizedLabel(QStringLiteral("새로고침")),
@@ -612,15 +613,16 @@ QWidget* LayoutBoxResponseCheckView::buildMainMenuBar(QWidget* parent) {
                               painting, [this, s] {
                                 QPointer<QWidget> area = pageView_.data();
                                 const QRectF shown = pageView_ ? pageView_->shownPage() : QRectF();
-                                tixo::detach(box_export::sketchSwitch(s, area, shown, this),
+                                tixo::detach(tixo::box::box_export::sketchSwitch(s, area, shown, this),
                                              QStringLiteral("check view sketch"));
                               }));
   row->addSpacing(10);
   row->addStretch(1);
   CustomButtonOptions close;
   close.function = [s] { s->exitEditEnvironment(); };
-  row->addWidget(custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")), close, bar), 0,
-                 Qt::AlignVCenter);
+  row->addWidget(
+      tixo::widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")), close, bar),
+      0, Qt::AlignVCenter);
   row->addSpacing(16);
   return bar;
 }
@@ -640,8 +642,9 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
       std::max<int>(1, int(s->treeTabs.size())),
       std::clamp<int>(s->treeTabIndex, 0, std::max<int>(0, int(s->treeTabs.size()) - 1)), head);
   if (!s->treeTabs.isEmpty()) {
-    headRow->addWidget(custom_tab::buildCustomTabBar(s->treeTabs, controller, 12, std::nullopt, head), 0,
-                       Qt::AlignBottom);
+    headRow->addWidget(
+        tixo::widgets::custom_tab::buildCustomTabBar(s->treeTabs, controller, 12, std::nullopt, head), 0,
+        Qt::AlignBottom);
     connect(controller, &VekoTabController::currentChanged, s, &ResponseCheckState::setTreeTabIndex);
   }
   headRow->addStretch(1);
@@ -668,7 +671,7 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
   auto* title = new QToolButton(panel);
   title->setVisible(statusShown);
   title->setText(getLocalizedLabel(QStringLiteral("receive_and_response_status_label")));
-  title->setIcon(QIcon(box_check::checkIcon(QStringLiteral("chart_bars"), kGrey50, 18)));
+  title->setIcon(QIcon(tixo::box::box_check::checkIcon(QStringLiteral("chart_bars"), kGrey50, 18)));
   title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   title->setAutoRaise(true);
   title->setStyleSheet(
@@ -680,7 +683,7 @@ QWidget* LayoutBoxResponseCheckView::buildTargetTreePanel(QWidget* parent, bool 
   });
   col->addWidget(title);
   if (statusShown && s->isStatusChartExpanded && box) {
-    auto* chart = new CustomBarChart(box_check::statusChartFeed(*box), panel);
+    auto* chart = new CustomBarChart(tixo::box::box_check::statusChartFeed(*box), panel);
     chart->setFixedHeight(200);
     col->addWidget(chart);
   }
@@ -710,8 +713,9 @@ QWidget* LayoutBoxResponseCheckView::buildContentColumn(QWidget* parent) {
   stripRow->setContentsMargins(s->isFormBox ? 0 : 16, 0, 0, 0);
   const QStringList labels = s->contentTabLabels();
   auto* controller = new VekoTabController(std::max<int>(1, int(labels.size())), s->contentTabIndex, strip);
-  stripRow->addWidget(custom_tab::buildCustomTabBar(labels, controller, 12, std::nullopt, strip), 0,
-                      Qt::AlignBottom);
+  stripRow->addWidget(
+      tixo::widgets::custom_tab::buildCustomTabBar(labels, controller, 12, std::nullopt, strip), 0,
+      Qt::AlignBottom);
   stripRow->addStretch(1);
   connect(controller, &VekoTabController::currentChanged, s, &ResponseCheckState::setContentTabIndex);
   col->addWidget(strip);
@@ -747,7 +751,7 @@ QWidget* LayoutBoxResponseCheckView::buildContentColumn(QWidget* parent) {
   }
   col->addWidget(info);
   col->addWidget(VekoDivider::divider_h1grey_forever());
-  if (!pageView_) pageView_ = new box_check::CheckPageView(s, column);
+  if (!pageView_) pageView_ = new tixo::box::box_check::CheckPageView(s, column);
   pageView_->setHoverTracking(false);
   pageView_->setParent(column);
   col->addWidget(pageView_, 1);
@@ -764,7 +768,7 @@ QWidget* LayoutBoxResponseCheckView::buildContentColumn(QWidget* parent) {
     navRow->addStretch(1);
     auto arrow = [&](const QString& icon, std::function<void()> tap) {
       auto* b = new QToolButton(nav);
-      b->setIcon(QIcon(box_check::checkIcon(icon, kGrey50, 20)));
+      b->setIcon(QIcon(tixo::box::box_check::checkIcon(icon, kGrey50, 20)));
       b->setAutoRaise(true);
       b->setStyleSheet(QStringLiteral("QToolButton{padding:5px;border:none;}"));
       connect(b, &QToolButton::clicked, nav, std::move(tap));
@@ -803,7 +807,7 @@ QWidget* LayoutBoxResponseCheckView::buildPropertiesPanel(QWidget* parent) {
     QLabel* title = text(doc->title, 15, Qt::black, form, true);
     title->setWordWrap(true);
     f->addWidget(title);
-    const UserPtr owner = model_hooks::pickUserFromPool(doc->groupCode, doc->userCode);
+    const UserPtr owner = tixo::models::model_hooks::pickUserFromPool(doc->groupCode, doc->userCode);
     f->addWidget(text(
         getLocalizedLabel(QStringLiteral("author")) + QStringLiteral(": ") + getUserNameFromInfomation(owner),
         12, kGrey50, form));

@@ -27,7 +27,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 
-namespace box_check {
+namespace tixo::box::box_check {
 
 class ApprovalTargetPanel;
 
@@ -82,7 +82,7 @@ class CheckPageView : public QWidget {
   bool tracksHover_ = true;
 };
 
-}  // namespace box_check
+}  // namespace tixo::box::box_check
 
 class LayoutBoxResponseCheckView : public QWidget {
   Q_OBJECT
@@ -92,7 +92,7 @@ class LayoutBoxResponseCheckView : public QWidget {
 
   ResponseCheckState* state() const { return state_.get(); }
   // The page area while the page tab is shown (null otherwise).
-  box_check::CheckPageView* pageView() const { return pageView_; }
+  tixo::box::box_check::CheckPageView* pageView() const { return pageView_; }
   // Rebuilds the frame now (normally posted once per burst of changes).
   void rebuild();
 
@@ -113,10 +113,10 @@ class LayoutBoxResponseCheckView : public QWidget {
 
   std::unique_ptr<ResponseCheckState> state_;
   QWidget* body_ = nullptr;
-  QPointer<box_check::CheckPageView> pageView_;
+  QPointer<tixo::box::box_check::CheckPageView> pageView_;
   QPointer<QWidget> sketchLayer_;  // the sketch layer while painting
   // The next-approver picker panel, kept across rebuilds while it is shown.
-  QPointer<box_check::ApprovalTargetPanel> approvalPanel_;
+  QPointer<tixo::box::box_check::ApprovalTargetPanel> approvalPanel_;
   tixo::PostedCall rebuildCall_{this, [this] { rebuild(); }};
   bool started_ = false;
   int lastWidth_ = -1;

@@ -14,7 +14,7 @@
 #include <utility>
 
 using tixo::Json;
-using namespace box_attribute;
+using namespace tixo::box::box_attribute;
 
 namespace {
 
@@ -35,7 +35,7 @@ QString entryName(const Json& entry) {
 }
 
 QString signedInGroup() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   return me ? me->groupCode : QString();
 }
 
@@ -45,7 +45,7 @@ QString codesText(const QStringList& codes) {
 
 }  // namespace
 
-namespace box_attribute {
+namespace tixo::box::box_attribute {
 
 const QStringList& typeWords() {
   static const QStringList words = {QStringLiteral("text"),     QStringLiteral("format"),
@@ -141,7 +141,7 @@ QStringList pickedKeys(const Json& result) {
   return keys;
 }
 
-}  // namespace box_attribute
+}  // namespace tixo::box::box_attribute
 
 BoxAttributeEditor::BoxAttributeEditor(BOX_INTERFACE_PROVIDER& holder, Ask ask)
     : holder_(holder), ask_(std::move(ask)) {}

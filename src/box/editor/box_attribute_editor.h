@@ -30,7 +30,7 @@
 
 class BOX_INTERFACE_PROVIDER;
 
-namespace box_attribute {
+namespace tixo::box::box_attribute {
 
 // The type selector's words and the alignment words, in their order.
 const QStringList& typeWords();
@@ -84,11 +84,11 @@ QStringList pickedKeys(const tixo::Json& result);
 
 using Ask = std::function<QCoro::Task<int>(QString title, QString text, QStringList buttons)>;
 
-}  // namespace box_attribute
+}  // namespace tixo::box::box_attribute
 
 class BoxAttributeEditor {
  public:
-  BoxAttributeEditor(BOX_INTERFACE_PROVIDER& holder, box_attribute::Ask ask);
+  BoxAttributeEditor(BOX_INTERFACE_PROVIDER& holder, tixo::box::box_attribute::Ask ask);
 
   // The holder's record of that index, or null.
   MovableBoxDataPtr current(std::int64_t index) const;
@@ -159,5 +159,5 @@ class BoxAttributeEditor {
   QCoro::Task<> alreadyRegistered();
 
   BOX_INTERFACE_PROVIDER& holder_;
-  box_attribute::Ask ask_;
+  tixo::box::box_attribute::Ask ask_;
 };

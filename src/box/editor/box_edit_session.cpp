@@ -35,7 +35,7 @@
 #include <utility>
 
 using tixo::Json;
-using namespace box_send;
+using namespace tixo::box::box_send;
 
 namespace {
 
@@ -46,7 +46,7 @@ QString ok() { return getLocalizedLabel(QStringLiteral("ok")); }
 QString yes() { return getLocalizedLabel(QStringLiteral("yes")); }
 QString no() { return getLocalizedLabel(QStringLiteral("no")); }
 
-UserPtr me() { return model_hooks::loggedInUser(); }
+UserPtr me() { return tixo::models::model_hooks::loggedInUser(); }
 QString myCode() { return me() ? me()->userCode : QStringLiteral("0"); }
 QString myGroup() { return me() ? me()->groupCode : QStringLiteral("0"); }
 
@@ -99,7 +99,7 @@ BoxCanvasObject canvasOfSource(const QString& source, bool fromMemory,
 
 }  // namespace
 
-namespace box_send {
+namespace tixo::box::box_send {
 
 QList<MovableBoxDataPtr> sortedItems(const QList<MovableBoxDataPtr>& items) {
   QList<MovableBoxDataPtr> sorted = items;
@@ -146,11 +146,11 @@ std::optional<std::int64_t> firstMissingRequired(const QList<MovableBoxDataPtr>&
 }
 
 QString newTemporaryBoxCode() {
-  return model_box_main::kTemporaryBoxCodePrefix +
-         QString::number(lib_veko_data_foundation::generateRandomCode());
+  return model::model_box_main::kTemporaryBoxCodePrefix +
+         QString::number(foundation::lib_veko_data_foundation::generateRandomCode());
 }
 
-}  // namespace box_send
+}  // namespace tixo::box::box_send
 
 BoxEditSession::BoxEditSession(Kind kind, BoxMainPtr givenBox, BOX_INTERFACE_PROVIDER& holder,
                                ADMIN_CENTRAL_PROVIDER& admin)
@@ -167,9 +167,9 @@ QWidget* BoxEditSession::context() const { return context_.data(); }
 QCoro::Task<int> BoxEditSession::ask(QString title, QString text, QStringList buttons) {
   QWidget* ctx = context();
   if (!ctx) co_return -1;
-  auto asking = box_editor_hooks::ask(
+  auto asking = tixo::box::box_editor_hooks::ask(
       ctx,
-      box_editor_hooks::AskRequest{
+      tixo::box::box_editor_hooks::AskRequest{
           .title = std::move(title), .text = std::move(text), .buttons = std::move(buttons), .content = {}});
   co_return co_await asking;
 }
@@ -177,7 +177,7 @@ QCoro::Task<int> BoxEditSession::ask(QString title, QString text, QStringList bu
 QCoro::Task<> BoxEditSession::snack(QString text) {
   QWidget* ctx = context();
   if (!ctx) co_return;
-  auto showing = box_editor_hooks::showTextSnack(ctx, std::move(text));
+  auto showing = tixo::box::box_editor_hooks::showTextSnack(ctx, std::move(text));
   co_await showing;
 }
 
@@ -190,7 +190,7 @@ void BoxEditSession::start() {
     if (!holder_.boxDocument) holder_.resetDocument();
     holder_.setDocument(given_, true, false);
     if (kind_ == Kind::editor) {
-      isSaved_ = model_user::isMyCode(given_->userCode);
+      isSaved_ = tixo::models::model_user::isMyCode(given_->userCode);
     } else if (holder_.boxDocument) {
       // A filled form is always a new box of the signed-in user.
       BoxMain& doc = *holder_.boxDocument;
@@ -262,9 +262,9 @@ QCoro::Task<> BoxEditSession::openDocument() {
     const QString name = QFileInfo(doc->canvas->filename.value_or(hash)).fileName();
     tixoDebugPrint(QStringLiteral("박스 편집 뷰 :::: BOX_INTERFACE.boxDocument!.canvas!.filename! ") + name +
                    QLatin1Char(' ') + hash);
-    const QString address = api_chatDrive::chatFileAddress(QStringLiteral("DOCUMENT"), hash);
-    auto downloading = dio_helper::downloadAndSaveFile_with_Caching2(address, name);
-    const std::optional<dio_helper::TixoFileData> file = co_await downloading;
+    const QString address = tixo::socket::api_chatDrive::chatFileAddress(QStringLiteral("DOCUMENT"), hash);
+    auto downloading = tixo::api::dio_helper::downloadAndSaveFile_with_Caching2(address, name);
+    const std::optional<tixo::api::dio_helper::TixoFileData> file = co_await downloading;
     rebuild();
     if (!file || !file->response) {
       tixoDebugPrint(QStringLiteral("파일 다운로드 실패!"));
@@ -398,8 +398,8 @@ QCoro::Task<> BoxEditSession::loadPdf() {
   if (isBusy_) co_return;
   isBusy_ = true;
   try {
-    auto picking =
-        box_editor_hooks::pickFiles(context(), false, QStringLiteral("PDFs"), {QStringLiteral("pdf")});
+    auto picking = tixo::box::box_editor_hooks::pickFiles(context(), false, QStringLiteral("PDFs"),
+                                                          {QStringLiteral("pdf")});
     const QStringList paths = co_await picking;
     if (!paths.isEmpty()) {
       tixoDebugPrint(QStringLiteral("Picked PDF: ") + QFileInfo(paths.first()).fileName() + QLatin1Char(' ') +
@@ -419,12 +419,12 @@ QCoro::Task<> BoxEditSession::loadImages() {
   if (isBusy_) co_return;
   isBusy_ = true;
   try {
-    auto picking =
-        box_editor_hooks::pickFiles(context(), true, QStringLiteral("IMAGEs"),
-                                    {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")});
+    auto picking = tixo::box::box_editor_hooks::pickFiles(
+        context(), true, QStringLiteral("IMAGEs"),
+        {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")});
     const QStringList paths = co_await picking;
     if (!paths.isEmpty()) {
-      const QString pdf = box_image_pdf::generatePdfFromImages(paths);
+      const QString pdf = tixo::box::box_image_pdf::generatePdfFromImages(paths);
       auto opening = openPickedPdf(pdf);
       co_await opening;
     }
@@ -475,8 +475,8 @@ QCoro::Task<bool> BoxEditSession::uploadBackground() {
   VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   Json information = Json::array();
   information.push_back(doc->canvas->toJson());
-  auto uploading =
-      dio_helper::uploadFiles({path}, QStringLiteral("attachment"), information, QStringLiteral("DOCUMENT"));
+  auto uploading = tixo::api::dio_helper::uploadFiles({path}, QStringLiteral("attachment"), information,
+                                                      QStringLiteral("DOCUMENT"));
   const std::vector<Json> reply = co_await uploading;
   Json replyList = Json::array();
   for (const Json& r : reply) replyList.push_back(r);
@@ -491,7 +491,7 @@ QCoro::Task<bool> BoxEditSession::uploadBackground() {
 
 QCoro::Task<> BoxEditSession::saveBox() {
   const auto keep = shared_from_this();
-  if (!tixo::platform::isDesktop()) lib_veko_ui::heavyHaptic();
+  if (!tixo::platform::isDesktop()) tixo::widgets::lib_veko_ui::heavyHaptic();
   if (holder_.checkInputValues()) {
     auto asking =
         ask(getLocalizedLabel(QStringLiteral("caution_wait_label")), kValuesOnSaveText, {no(), yes()});
@@ -511,19 +511,20 @@ QCoro::Task<> BoxEditSession::saveBox() {
   const BoxMainPtr doc = holder_.boxDocument;
   if (!doc) co_return;
   doc->contents = contents;
-  if (model_user::isNotMyCode(doc->userCode)) {
+  if (tixo::models::model_user::isNotMyCode(doc->userCode)) {
     doc->boxCode = newTemporaryBoxCode();
     doc->userCode = myCode();
     doc->type = QStringLiteral("PRIVATE");
   } else {
     if (doc->type.contains(QStringLiteral("BOXMESSAGE"))) {
-      if (given_ && model_user::isMyCode(given_->userCode)) doc->boxCode = newTemporaryBoxCode();
+      if (given_ && tixo::models::model_user::isMyCode(given_->userCode))
+        doc->boxCode = newTemporaryBoxCode();
     } else {
       doc->type = QStringLiteral("PRIVATE");
     }
     doc->userCode = myCode();
   }
-  auto saving = model_box_main::saveBoxDocument(doc);
+  auto saving = tixo::box::model::model_box_main::saveBoxDocument(doc);
   const std::optional<Json> result = co_await saving;
   if (!result) {
     auto telling = snack(kSaveFailedSnack);
@@ -553,7 +554,8 @@ QCoro::Task<> BoxEditSession::deliverNotices(BoxMainPtr document, bool withAdmin
   const auto keep = shared_from_this();
   const UserPtr sender = me();
   if (!sender) co_return;
-  auto making = api_chatDrive::gen_SimpleChatMessage(document->boxCode, kNoticePrefix + document->title);
+  auto making =
+      tixo::socket::api_chatDrive::gen_SimpleChatMessage(document->boxCode, kNoticePrefix + document->title);
   const ChatMessagePtr message = co_await making;
   QList<VekoChatDataPtr> rooms = document->receivers.getTargetChatDataList();
   if (!document->receivers.userCodeList.isEmpty()) {
@@ -574,15 +576,17 @@ QCoro::Task<> BoxEditSession::deliverNotices(BoxMainPtr document, bool withAdmin
         return room && room->roomInfo() && room->roomInfo()->memberCodes.contains(user->userCode);
       });
       if (inARoom) continue;
-      auto chatting = api_chatDrive::complete_makeChat(context(), {user}, sender);
+      auto chatting = tixo::socket::api_chatDrive::complete_makeChat(context(), {user}, sender);
       const VekoChatDataPtr room = co_await chatting;
       if (!room) continue;
-      auto sharing = api_chatDrive::share_completion(context(), room, sender, message, std::nullopt);
+      auto sharing =
+          tixo::socket::api_chatDrive::share_completion(context(), room, sender, message, std::nullopt);
       co_await sharing;
     }
   }
   for (const VekoChatDataPtr& room : std::as_const(rooms)) {
-    auto sharing = api_chatDrive::share_completion(context(), room, sender, message, std::nullopt);
+    auto sharing =
+        tixo::socket::api_chatDrive::share_completion(context(), room, sender, message, std::nullopt);
     co_await sharing;
     if (pauseBetweenRooms) {
       auto pausing = tixo::sleepFor(kRoomSharePause);
@@ -624,14 +628,14 @@ QCoro::Task<> BoxEditSession::send(bool panelShown) {
   const std::optional<QString> thumbnail = doc->canvas ? doc->canvas->thumbnail : std::nullopt;
   int answer = -1;
   if (QWidget* ctx = context()) {
-    auto confirming = box_editor_hooks::ask(
-        ctx, box_editor_hooks::AskRequest{.title = kSendConfirmTitle,
-                                          .text = kSendTip,
-                                          .buttons = {no(), yes()},
-                                          .content = [preview, thumbnail](QWidget* parent) -> QWidget* {
-                                            return box_editor_hooks::makeBoxCard(thumbnail, preview, 1, true,
-                                                                                 parent);
-                                          }});
+    auto confirming = tixo::box::box_editor_hooks::ask(
+        ctx, tixo::box::box_editor_hooks::AskRequest{
+                 .title = kSendConfirmTitle,
+                 .text = kSendTip,
+                 .buttons = {no(), yes()},
+                 .content = [preview, thumbnail](QWidget* parent) -> QWidget* {
+                   return tixo::box::box_editor_hooks::makeBoxCard(thumbnail, preview, 1, true, parent);
+                 }});
     answer = co_await confirming;
   }
   if (answer != 1) {
@@ -650,7 +654,7 @@ QCoro::Task<> BoxEditSession::send(bool panelShown) {
   const auto fail = [this]() -> QCoro::Task<> {
     auto telling = snack(kSendFailedSnack);
     co_await telling;
-    if (!tixo::platform::isDesktop()) lib_veko_ui::heavyHaptic();
+    if (!tixo::platform::isDesktop()) tixo::widgets::lib_veko_ui::heavyHaptic();
     auto alerting = ask(QString(), kSendFailedText, {ok()});
     co_await alerting;
   };
@@ -665,7 +669,7 @@ QCoro::Task<> BoxEditSession::send(bool panelShown) {
   doc->contents = contents;
   doc->receivers = receivers;
   doc->boxCode = newTemporaryBoxCode();
-  auto sending = model_box_main::sendBoxMessage(doc);
+  auto sending = tixo::box::model::model_box_main::sendBoxMessage(doc);
   const std::optional<Json> reply = co_await sending;
   if (!reply) {
     auto failing = fail();
@@ -761,7 +765,7 @@ QCoro::Task<> BoxEditSession::sendForm() {
       doc->approvalSequence[0] = doc->receivers.userCodeList.first();
     break;
   }
-  auto sending = model_box_main::sendBoxMessage(doc, response);
+  auto sending = tixo::box::model::model_box_main::sendBoxMessage(doc, response);
   const std::optional<Json> reply = co_await sending;
   if (!reply) {
     auto telling = snack(kSaveFailedSnack);

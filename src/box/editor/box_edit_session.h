@@ -32,7 +32,7 @@ class ADMIN_CENTRAL_PROVIDER;
 class BOX_INTERFACE_PROVIDER;
 class QWidget;
 
-namespace box_send {
+namespace tixo::box::box_send {
 
 inline const QString kNoticePrefix = QStringLiteral("박스메시지가 도착했습니다.\n");
 inline const QString kSendConfirmTitle = QStringLiteral("이렇게 전달됩니다. 보낼까요?");
@@ -74,7 +74,7 @@ std::optional<std::int64_t> firstMissingRequired(const QList<MovableBoxDataPtr>&
 // A new "temporary_boxcode_" code.
 QString newTemporaryBoxCode();
 
-}  // namespace box_send
+}  // namespace tixo::box::box_send
 
 class BoxEditSession : public QObject, public std::enable_shared_from_this<BoxEditSession> {
   Q_OBJECT

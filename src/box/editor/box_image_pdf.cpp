@@ -29,7 +29,7 @@ constexpr int kFramedDpi = 100;
 
 QString outputPath() {
   return QDir(tixo::platform::documentsDir())
-      .filePath(exportBoxToPdf::kPictureFileName.normalized(QString::NormalizationForm_C))
+      .filePath(tixo::box::exportBoxToPdf::kPictureFileName.normalized(QString::NormalizationForm_C))
       .normalized(QString::NormalizationForm_C);
 }
 
@@ -37,7 +37,7 @@ void writeFile(const QByteArray& bytes, const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw exportBoxToPdf::ImagePdfError("the PDF could not be written: " + path.toStdString());
+    throw tixo::box::exportBoxToPdf::ImagePdfError("the PDF could not be written: " + path.toStdString());
 }
 
 bool hasMalformedEscape(const QString& path) {
@@ -51,7 +51,7 @@ bool hasMalformedEscape(const QString& path) {
 
 }  // namespace
 
-namespace exportBoxToPdf {
+namespace tixo::box::exportBoxToPdf {
 
 QString decodedPath(const QString& path) {
   if (!path.contains(QLatin1Char('%')) || hasMalformedEscape(path)) return path;
@@ -110,9 +110,9 @@ QString generateImagePdf(const QStringList& picturePaths) {
   return out;
 }
 
-}  // namespace exportBoxToPdf
+}  // namespace tixo::box::exportBoxToPdf
 
-namespace box_image_pdf {
+namespace tixo::box::box_image_pdf {
 
 QString generateFramedImagePdf(const QStringList& picturePaths) {
   QByteArray bytes;
@@ -176,4 +176,4 @@ QString generatePdfFromImages(const QStringList& picturePaths) {
   return generateFramedImagePdf(picturePaths);
 }
 
-}  // namespace box_image_pdf
+}  // namespace tixo::box::box_image_pdf

@@ -18,7 +18,7 @@
 
 #include <stdexcept>
 
-namespace exportBoxToPdf {
+namespace tixo::box::exportBoxToPdf {
 
 inline const QString kPictureFileName = QStringLiteral("사진.pdf");
 
@@ -33,9 +33,9 @@ QString generateImagePdf(const QStringList& picturePaths);
 // The path as given, or its percent-decoded form when that names a file.
 QString decodedPath(const QString& path);
 
-}  // namespace exportBoxToPdf
+}  // namespace tixo::box::exportBoxToPdf
 
-namespace box_image_pdf {
+namespace tixo::box::box_image_pdf {
 
 // The editor's conversion (see above); throws ImagePdfError only when both
 // layouts fail.
@@ -43,4 +43,4 @@ QString generatePdfFromImages(const QStringList& picturePaths);
 // The second layout alone.
 QString generateFramedImagePdf(const QStringList& picturePaths);
 
-}  // namespace box_image_pdf
+}  // namespace tixo::box::box_image_pdf

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-namespace box_keys {
+namespace tixo::box::box_keys {
 
 namespace {
 
@@ -123,10 +123,10 @@ BoxKeyEvent BoxKeyEvent::fromQt(const QKeyEvent& event) {
   return out;
 }
 
-}  // namespace box_keys
+}  // namespace tixo::box::box_keys
 
-void KEY_INTERFACE_PROVIDER::updateKey(const box_keys::BoxKeyEvent& event) {
-  using namespace box_keys;
+void KEY_INTERFACE_PROVIDER::updateKey(const tixo::box::box_keys::BoxKeyEvent& event) {
+  using namespace tixo::box::box_keys;
   if (event.kind == KeyEventKind::down) {
     if (!holds(event.key)) pressedKeys_.append(event.key);
   } else if (event.kind == KeyEventKind::up) {

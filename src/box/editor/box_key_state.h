@@ -17,7 +17,7 @@
 
 class QKeyEvent;
 
-namespace box_keys {
+namespace tixo::box::box_keys {
 
 enum class KeySide { none, left, right };
 
@@ -54,7 +54,7 @@ struct BoxKeyEvent {
   static BoxKeyEvent fromQt(const QKeyEvent& event);
 };
 
-}  // namespace box_keys
+}  // namespace tixo::box::box_keys
 
 class KEY_INTERFACE_PROVIDER : public QObject {
   Q_OBJECT
@@ -64,12 +64,12 @@ class KEY_INTERFACE_PROVIDER : public QObject {
   // Key down adds the key (a held key keeps its place), key up removes it,
   // a repeat changes no key; then the modifier flags and the last label are
   // recomputed and the holder notifies.
-  void updateKey(const box_keys::BoxKeyEvent& event);
+  void updateKey(const tixo::box::box_keys::BoxKeyEvent& event);
   // Forgets every held key (the pointer left the page work area); notifies.
   void pop();
 
   // Held keys, in the order of their first press.
-  const QList<box_keys::LogicalKey>& pressedKeys() const { return pressedKeys_; }
+  const QList<tixo::box::box_keys::LogicalKey>& pressedKeys() const { return pressedKeys_; }
   bool isControlPressed = false;
   bool isShiftPressed = false;
   bool isAltPressed = false;
@@ -81,6 +81,6 @@ class KEY_INTERFACE_PROVIDER : public QObject {
   void changed();
 
  private:
-  bool holds(const box_keys::LogicalKey& key) const { return pressedKeys_.contains(key); }
-  QList<box_keys::LogicalKey> pressedKeys_;
+  bool holds(const tixo::box::box_keys::LogicalKey& key) const { return pressedKeys_.contains(key); }
+  QList<tixo::box::box_keys::LogicalKey> pressedKeys_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace box_page {
+namespace tixo::box::box_page {
 
 namespace {
 
@@ -100,4 +100,4 @@ QRectF normalizedCage(QPointF start, QPointF extent) {
   return QRectF(start, QSizeF(extent.x(), extent.y())).normalized();
 }
 
-}  // namespace box_page
+}  // namespace tixo::box::box_page

@@ -13,7 +13,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-namespace box_page {
+namespace tixo::box::box_page {
 
 inline constexpr double kPageUnits = 1280.0;
 
@@ -83,4 +83,4 @@ QPointF transformFactors(double dx, double dy, double pageWidth, double pageHeig
 // top-left corner first (the same units as its arguments).
 QRectF normalizedCage(QPointF start, QPointF extent);
 
-}  // namespace box_page
+}  // namespace tixo::box::box_page

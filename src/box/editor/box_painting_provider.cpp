@@ -6,7 +6,7 @@ BOX_PAINTING_PROVIDER& BOX_PAINTING_PROVIDER::instance() {
 }
 
 QCoro::Task<> BOX_PAINTING_PROVIDER::initialize() {
-  using namespace box_painter;
+  using namespace tixo::box::box_painter;
   shapePaint = Paint{.antiAlias = true,
                      .color = Qt::red,
                      .style = Paint::Style::stroke,

@@ -21,7 +21,7 @@
 
 #include <optional>
 
-namespace box_painter {
+namespace tixo::box::box_painter {
 
 // A paint: how a shape's outline or fill is drawn.
 struct Paint {
@@ -76,7 +76,7 @@ class PainterController {
   std::optional<QImage> background;
 };
 
-}  // namespace box_painter
+}  // namespace tixo::box::box_painter
 
 class BOX_PAINTING_PROVIDER : public QObject {
   Q_OBJECT
@@ -94,8 +94,8 @@ class BOX_PAINTING_PROVIDER : public QObject {
   // The free-hand stroke width; notifies.
   void setFreeStyleStrokeWidth(double width);
 
-  box_painter::PainterController painterController;
-  box_painter::Paint shapePaint;
+  tixo::box::box_painter::PainterController painterController;
+  tixo::box::box_painter::Paint shapePaint;
   std::optional<QImage> backgroundImage;
 
   // How many times initialize ran (a new controller each time).

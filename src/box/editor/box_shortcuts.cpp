@@ -7,8 +7,8 @@
 
 #include <utility>
 
-using box_keys::KeyEventKind;
-using box_keys::plainKey;
+using tixo::box::box_keys::KeyEventKind;
+using tixo::box::box_keys::plainKey;
 
 namespace {
 
@@ -21,7 +21,7 @@ const QStringList kSelectModeLabels = {QStringLiteral("S"), QStringLiteral("₩"
 }  // namespace
 
 BoxShortcuts::BoxShortcuts(BOX_INTERFACE_PROVIDER& editor, KEY_INTERFACE_PROVIDER& keys,
-                           box_shortcuts::Screen screen)
+                           tixo::box::box_shortcuts::Screen screen)
     : editor_(editor), keys_(keys), screen_(std::move(screen)) {}
 
 bool BoxShortcuts::holdsKey(int qtKey) const { return keys_.pressedKeys().contains(plainKey(qtKey)); }
@@ -30,7 +30,7 @@ bool BoxShortcuts::holdsArrow() const {
   return holdsKey(Qt::Key_Up) || holdsKey(Qt::Key_Down) || holdsKey(Qt::Key_Left) || holdsKey(Qt::Key_Right);
 }
 
-bool BoxShortcuts::handleKeyEvent(const box_keys::BoxKeyEvent& event) {
+bool BoxShortcuts::handleKeyEvent(const tixo::box::box_keys::BoxKeyEvent& event) {
   keys_.updateKey(event);
   const bool down = event.kind == KeyEventKind::down;
   const bool ctrlOrMeta = keys_.isControlPressed || keys_.isMetaPressed;
@@ -85,7 +85,7 @@ void BoxShortcuts::shortCutEvent() {
   if (alt && !ctrlOrMeta && !shift && label.size() == 1 && label.at(0) >= QLatin1Char('1') &&
       label.at(0) <= QLatin1Char('5')) {
     const int n = label.at(0).digitValue();
-    if (page) editor_.loadBoxData(*page, saved_data::storedData(n));
+    if (page) editor_.loadBoxData(*page, tixo::box::saved_data::storedData(n));
     editor_.boxDebugPrint(QStringLiteral("Loaded Data: ") + label);
     return;
   }
@@ -93,7 +93,7 @@ void BoxShortcuts::shortCutEvent() {
   if (label == QLatin1String("A") && noModifier) {
     if (page) {
       editor_.addBox(*page);
-      editor_.addUndoBuffer(box_shortcuts::kAddUndoCode, *page);
+      editor_.addUndoBuffer(tixo::box::box_shortcuts::kAddUndoCode, *page);
       editor_.boxDebugPrint(QStringLiteral("----------------------------------- 인풋 추가"));
     }
     return;
@@ -137,7 +137,8 @@ void BoxShortcuts::shortCutEvent() {
     return;
   }
   const auto paste = [&](const QString& line) {
-    if (page && editor_.pasteBoxes(*page)) editor_.addUndoBuffer(box_shortcuts::kPasteUndoCode, *page);
+    if (page && editor_.pasteBoxes(*page))
+      editor_.addUndoBuffer(tixo::box::box_shortcuts::kPasteUndoCode, *page);
     editor_.boxDebugPrint(line);
   };
   // 12, 13. Meta + C / V.
@@ -174,7 +175,7 @@ void BoxShortcuts::shortCutEvent() {
   // 18. Delete, or Ctrl + Backspace.
   if ((label == QLatin1String("Delete") && noModifier) || (label == QLatin1String("Backspace") && ctrl)) {
     deleteFocusedAndSelected(page.value_or(0));
-    editor_.boxDebugPrint(box_shortcuts::kDeleteUndoCode);
+    editor_.boxDebugPrint(tixo::box::box_shortcuts::kDeleteUndoCode);
     return;
   }
 }
@@ -196,5 +197,5 @@ void BoxShortcuts::deleteFocusedAndSelected(int page) {
   for (const MovableBoxDataPtr& item : std::as_const(editor_.boxes))
     if (item->isSelected) selected.append(item);
   deleteEach(selected);
-  if (editor_.boxes.size() != before) editor_.addUndoBuffer(box_shortcuts::kDeleteUndoCode, page);
+  if (editor_.boxes.size() != before) editor_.addUndoBuffer(tixo::box::box_shortcuts::kDeleteUndoCode, page);
 }

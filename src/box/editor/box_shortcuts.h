@@ -33,7 +33,7 @@
 
 class BOX_INTERFACE_PROVIDER;
 
-namespace box_shortcuts {
+namespace tixo::box::box_shortcuts {
 
 inline const QString kAddUndoCode = QStringLiteral("ADD_INPUT_ITEM");
 inline const QString kPasteUndoCode = QStringLiteral("DUPLICATE_INPUT_ITEM");
@@ -53,19 +53,20 @@ struct Screen {
   std::function<void()> rebuild;
 };
 
-}  // namespace box_shortcuts
+}  // namespace tixo::box::box_shortcuts
 
 class BoxShortcuts {
  public:
-  BoxShortcuts(BOX_INTERFACE_PROVIDER& editor, KEY_INTERFACE_PROVIDER& keys, box_shortcuts::Screen screen);
+  BoxShortcuts(BOX_INTERFACE_PROVIDER& editor, KEY_INTERFACE_PROVIDER& keys,
+               tixo::box::box_shortcuts::Screen screen);
 
   // Updates the held keys and runs the table for a key press that passes the
   // gate. Always false: the event is never consumed.
-  bool handleKeyEvent(const box_keys::BoxKeyEvent& event);
+  bool handleKeyEvent(const tixo::box::box_keys::BoxKeyEvent& event);
   // Runs the table once for the keys held now.
   void shortCutEvent();
 
-  box_shortcuts::Screen& screen() { return screen_; }
+  tixo::box::box_shortcuts::Screen& screen() { return screen_; }
 
  private:
   bool holdsKey(int qtKey) const;
@@ -74,5 +75,5 @@ class BoxShortcuts {
 
   BOX_INTERFACE_PROVIDER& editor_;
   KEY_INTERFACE_PROVIDER& keys_;
-  box_shortcuts::Screen screen_;
+  tixo::box::box_shortcuts::Screen screen_;
 };

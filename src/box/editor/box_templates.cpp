@@ -9,7 +9,7 @@
 #include <exception>
 #include <optional>
 
-namespace saved_data {
+namespace tixo::box::saved_data {
 
 namespace {
 
@@ -41,4 +41,4 @@ const QList<tixo::Json>& storedData(int n) {
   return *slot;
 }
 
-}  // namespace saved_data
+}  // namespace tixo::box::saved_data

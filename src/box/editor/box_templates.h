@@ -14,7 +14,7 @@
 
 #include <QList>
 
-namespace saved_data {
+namespace tixo::box::saved_data {
 
 inline constexpr int kTemplateCount = 5;
 
@@ -27,4 +27,4 @@ inline const QList<tixo::Json>& stored_data3() { return storedData(3); }
 inline const QList<tixo::Json>& stored_data4() { return storedData(4); }
 inline const QList<tixo::Json>& stored_data5() { return storedData(5); }
 
-}  // namespace saved_data
+}  // namespace tixo::box::saved_data

@@ -13,7 +13,7 @@
 #include <exception>
 #include <utility>
 
-namespace box_write_hooks {
+namespace tixo::box::box_write_hooks {
 
 namespace {
 
@@ -38,8 +38,8 @@ void sendBoxTask(QStringList& receivers, const tixo::Json& data) {
     return;
   }
   // The sender joins the caller's list before the call first suspends.
-  tixo::detach(VEKO_SOCKETSERVICE_PROVIDER::instance().sendTaskSignal(model_hooks::loggedInUser(), receivers,
-                                                                      data, model_box_main::kBoxTaskCode),
+  tixo::detach(VEKO_SOCKETSERVICE_PROVIDER::instance().sendTaskSignal(
+                   models::model_hooks::loggedInUser(), receivers, data, model::model_box_main::kBoxTaskCode),
                QStringLiteral("sendTaskSignal BOXMESSAGE"));
 }
 
@@ -49,13 +49,13 @@ QCoro::Task<> refreshBoxPools(QString groupcode, QString usercode) {
     co_await refreshing;
     co_return;
   }
-  auto syncing = model_box_main::updateBoxPool(std::move(groupcode), std::move(usercode));
+  auto syncing = model::model_box_main::updateBoxPool(std::move(groupcode), std::move(usercode));
   co_await syncing;
 }
 
-}  // namespace box_write_hooks
+}  // namespace tixo::box::box_write_hooks
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 namespace {
 
@@ -77,7 +77,8 @@ void appendMissing(QStringList& list, const QString& code) {
 }
 
 QString newTemporaryCode() {
-  return kTemporaryBoxCodePrefix + QString::number(lib_veko_data_foundation::generateRandomCode());
+  return kTemporaryBoxCodePrefix +
+         QString::number(foundation::lib_veko_data_foundation::generateRandomCode());
 }
 
 // The box an answer belongs to: its link, else the pooled box of its code.
@@ -235,7 +236,7 @@ QCoro::Task<std::optional<Json>> saveBoxResponse(BoxUserResponsePtr answer) {
 }
 
 QCoro::Task<std::optional<Json>> addBoxResponse(QString groupcode, QString boxcode, QString usercode) {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   BoxUserResponsePtr answer =
       BoxUserResponse::reset(newTemporaryCode(), groupcode, me->userCode, usercode, boxcode);
   HttpBoxHelper client;
@@ -261,7 +262,7 @@ QCoro::Task<std::optional<Json>> updateBox(QList<BoxMainPtr> boxes, QString key,
   });
   std::optional<Json> answer = co_await updating;
   // The pools learn what the server holds now, whatever it answered.
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   try {
     auto refreshing = box_write_hooks::refreshBoxPools(me->groupCode, me->userCode);
     co_await refreshing;
@@ -368,4 +369,4 @@ QCoro::Task<bool> updateTComment(BoxUserResponsePtr answer, QString text) {
   co_return done;
 }
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

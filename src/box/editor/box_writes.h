@@ -31,7 +31,7 @@
 #include <functional>
 #include <optional>
 
-namespace box_write_hooks {
+namespace tixo::box::box_write_hooks {
 
 // VEKO_SOCKETSERVICE_PROVIDER.sendTaskSignal(logged-in user, receivers, data,
 // "BOXMESSAGE"), started without waiting. The receiver list is the caller's
@@ -46,9 +46,9 @@ void sendBoxTask(QStringList& receivers, const tixo::Json& data);
 using RefreshBoxPoolsFn = std::function<QCoro::Task<>(QString groupcode, QString usercode)>;
 void setRefreshBoxPools(RefreshBoxPoolsFn fn);
 
-}  // namespace box_write_hooks
+}  // namespace tixo::box::box_write_hooks
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 // The task code every box announcement carries.
 inline const QString kBoxTaskCode = QStringLiteral("BOXMESSAGE");
@@ -113,4 +113,4 @@ QCoro::Task<bool> updateSketch(BoxUserResponsePtr answer, QList<tixo::Json> sket
 // Sets tComment once the server stored it; no task.
 QCoro::Task<bool> updateTComment(BoxUserResponsePtr answer, QString text);
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

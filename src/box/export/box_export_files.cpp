@@ -11,7 +11,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 namespace {
 
@@ -161,4 +161,4 @@ QString writeSheet(const QString& path, const SheetTable& table) {
   return {};
 }
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

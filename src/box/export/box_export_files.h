@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 struct ZipEntry {
   QString name;  // the entry's name inside the archive (no folders)
@@ -35,4 +35,4 @@ constexpr qsizetype kMaxCellLength = 32767;
 // The text as a cell holds it: whole, or cut to kMaxCellLength.
 QString cellText(const QString& text);
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

@@ -16,7 +16,7 @@
 
 #include <utility>
 
-namespace box_export_hooks {
+namespace tixo::box::box_export_hooks {
 
 namespace {
 
@@ -39,14 +39,14 @@ QCoro::Task<> defaultShare(QString path, QString mimeType, QString subject) {
 }
 
 QCoro::Task<> defaultProgressSnack(QWidget* context, QString text,
-                                   QPointer<lib_veko_ui::VekoSnackCompleter> completer,
-                                   QPointer<lib_veko_ui::VekoProgressNotifier> progress) {
+                                   QPointer<widgets::lib_veko_ui::VekoSnackCompleter> completer,
+                                   QPointer<widgets::lib_veko_ui::VekoProgressNotifier> progress) {
   if (!context) co_return;
   QWidget* window = context->window();
   const QSizeF size(100, 100);
   const QPointF offset(window->width() * 0.5 - 50, window->height() * 0.5 - size.height());
-  auto showing = lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset,
-                                                      std::move(completer), std::move(progress));
+  auto showing = widgets::lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset,
+                                                               std::move(completer), std::move(progress));
   co_await showing;
 }
 
@@ -91,8 +91,8 @@ QCoro::Task<> showTextSnack(QWidget* context, QString text) {
 }
 
 QCoro::Task<> showProgressSnack(QWidget* context, QString text,
-                                QPointer<lib_veko_ui::VekoSnackCompleter> completer,
-                                QPointer<lib_veko_ui::VekoProgressNotifier> progress) {
+                                QPointer<widgets::lib_veko_ui::VekoSnackCompleter> completer,
+                                QPointer<widgets::lib_veko_ui::VekoProgressNotifier> progress) {
   auto showing =
       hooks().showProgressSnack
           ? hooks().showProgressSnack(context, std::move(text), std::move(completer), std::move(progress))
@@ -114,4 +114,4 @@ void showSavedSnack(QWidget* context, const QString& path) {
                               });
 }
 
-}  // namespace box_export_hooks
+}  // namespace tixo::box::box_export_hooks

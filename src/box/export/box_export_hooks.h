@@ -33,15 +33,15 @@
 
 class QWidget;
 
-namespace box_export_hooks {
+namespace tixo::box::box_export_hooks {
 
 struct Hooks {
   std::function<QCoro::Task<bool>(QString path)> openFile;
   std::function<QCoro::Task<>(QString path, QString mimeType, QString subject)> shareFile;
   std::function<QCoro::Task<>(QWidget* context, QString text)> showTextSnack;
   std::function<QCoro::Task<>(QWidget* context, QString text,
-                              QPointer<lib_veko_ui::VekoSnackCompleter> completer,
-                              QPointer<lib_veko_ui::VekoProgressNotifier> progress)>
+                              QPointer<widgets::lib_veko_ui::VekoSnackCompleter> completer,
+                              QPointer<widgets::lib_veko_ui::VekoProgressNotifier> progress)>
       showProgressSnack;
 };
 
@@ -53,11 +53,11 @@ QCoro::Task<bool> openFile(QString path);
 QCoro::Task<> shareFile(QString path, QString mimeType, QString subject);
 QCoro::Task<> showTextSnack(QWidget* context, QString text);
 QCoro::Task<> showProgressSnack(QWidget* context, QString text,
-                                QPointer<lib_veko_ui::VekoSnackCompleter> completer,
-                                QPointer<lib_veko_ui::VekoProgressNotifier> progress);
+                                QPointer<widgets::lib_veko_ui::VekoSnackCompleter> completer,
+                                QPointer<widgets::lib_veko_ui::VekoProgressNotifier> progress);
 QCoro::Task<> alert(QWidget* context, QString text);
 // The snack bar that tells where an export was written ("저장했습니다:" and
 // the path), with "폴더에서 보기", which shows the file in its folder.
 void showSavedSnack(QWidget* context, const QString& path);
 
-}  // namespace box_export_hooks
+}  // namespace tixo::box::box_export_hooks

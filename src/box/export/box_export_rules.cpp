@@ -9,7 +9,7 @@
 
 #include <QSet>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 namespace {
 
@@ -34,19 +34,19 @@ int pageOf(const tixo::Json& map) {
 
 // A title is one name: its slashes do not make folders of it.
 QString safeName(const QString& name) {
-  QString flat = dio_helper::normalizeNFD2NFC(name);
+  QString flat = api::dio_helper::normalizeNFD2NFC(name);
   flat.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-  return dio_helper::safeBaseName(flat);
+  return api::dio_helper::safeBaseName(flat);
 }
 
 }  // namespace
 
 QString pdfBaseName(const QString& title, const std::optional<QString>& authorName) {
-  const QString t = dio_helper::normalizeNFD2NFC(title);
+  const QString t = api::dio_helper::normalizeNFD2NFC(title);
   QString name = t;
   if (authorName) {
     const QString bracketed =
-        QStringLiteral("[") + dio_helper::normalizeNFD2NFC(*authorName) + QStringLiteral("]");
+        QStringLiteral("[") + api::dio_helper::normalizeNFD2NFC(*authorName) + QStringLiteral("]");
     if (!t.contains(bracketed)) name = bracketed + t;
   }
   return safeName(name);
@@ -59,7 +59,7 @@ QStringList uniqueNames(const QStringList& names) {
   for (const QString& name : names) {
     QString candidate = name;
     for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
-      candidate = dio_helper::numberedName(name, n);
+      candidate = api::dio_helper::numberedName(name, n);
     taken.insert(candidate.toCaseFolded());
     out << candidate;
   }
@@ -67,7 +67,7 @@ QStringList uniqueNames(const QStringList& names) {
 }
 
 QString zipName(const QString& title, QDate today) {
-  const QString name = dio_helper::normalizeNFD2NFC(title) + QLatin1Char('_') +
+  const QString name = api::dio_helper::normalizeNFD2NFC(title) + QLatin1Char('_') +
                        today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
   return safeName(name);
 }
@@ -141,4 +141,4 @@ SheetTable sheetTable(const BoxMain& box) {
   return table;
 }
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 // --- names ---
 
@@ -61,4 +61,4 @@ SheetTable sheetTable(const BoxMain& box);
 // unanswered list's "..." and the text "null".
 QString sheetCell(const QString& itemType, const tixo::Json& value);
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

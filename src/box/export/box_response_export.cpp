@@ -27,7 +27,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 namespace {
 
@@ -53,14 +53,14 @@ QByteArray readBytes(const QString& path) {
 }
 
 void pushViewer(const QByteArray& bytes, const QString& path, const QString& fileName) {
-  dio_helper::DownloadResponse response;
+  api::dio_helper::DownloadResponse response;
   response.data = bytes;
   response.requestPath = path;
   tixo::shell::navigator().push(pdfViewerArgs(response, fileName));
 }
 
 QString inDocuments(const QString& name) {
-  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name);
+  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name);
 }
 
 // Where an export writes its file first: on the desktop a working copy in
@@ -72,7 +72,7 @@ QString workingFile(const QString& name) {
   if (!tixo::platform::isDesktop()) return inDocuments(name);
   const QString folder = tixo::platform::tempDir() + QStringLiteral("/box_export");
   QDir().mkpath(folder);
-  return dio_helper::normalizeNFD2NFC(folder + QLatin1Char('/') + name);
+  return api::dio_helper::normalizeNFD2NFC(folder + QLatin1Char('/') + name);
 }
 
 QList<MovableBoxData> snapshot(const QList<MovableBoxDataPtr>& items) {
@@ -127,7 +127,8 @@ std::optional<QString> ResponseExport::authorName(const BoxUserResponsePtr& resp
   const BoxMainPtr parent =
       response->parentBox() ? response->parentBox() : (state_ ? state_->boxMain() : nullptr);
   if (parent && parent->type.contains(QLatin1String("FORM_BOXMESSAGE"))) return std::nullopt;
-  return getUserNameFromInfomation(model_hooks::pickUserFromPool(response->groupCode, response->userCode));
+  return getUserNameFromInfomation(
+      models::model_hooks::pickUserFromPool(response->groupCode, response->userCode));
 }
 
 QCoro::Task<std::optional<QString>> ResponseExport::handOut(QString written, QString dialogTitle,
@@ -151,7 +152,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::handOut(QString written, QSt
   const QByteArray bytes = readBytes(written);
   QFile::remove(written);
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
-  const QString path = dio_helper::normalizeNFD2NFC(*chosen);
+  const QString path = api::dio_helper::normalizeNFD2NFC(*chosen);
   // The documents folder keeps a copy of what was saved, as where the
   // export is opened from there.
   if (!bytes.isEmpty() && path != inDocuments(suggestedName)) writeBytes(inDocuments(suggestedName), bytes);
@@ -189,7 +190,7 @@ void ResponseExport::loadResponse(const BoxUserResponsePtr& response) {
       holder.loadBoxData(s.current_PageNumber, doc->contents);
     }
   }
-  s.selectedResponseUser = model_hooks::pickUserFromPool(response->groupCode, response->userCode);
+  s.selectedResponseUser = models::model_hooks::pickUserFromPool(response->groupCode, response->userCode);
   holder.setSketches(response->getSketchData(s.current_PageNumber.value_or(1)));
   s.pageTabLabel = s.isFormBox ? (doc ? doc->title : s.boxMain()->title)
                                : getUserNameFromInfomation(s.selectedResponseUser);
@@ -221,7 +222,7 @@ QCoro::Task<> ResponseExport::download() {
   const BoxMainPtr box = s->boxMain();
   if (!box) co_return;
   const tixo::Json& first = selection.first();
-  const User me = *model_hooks::loggedInUser();
+  const User me = *models::model_hooks::loggedInUser();
   QList<BoxUserResponsePtr> collected;
   bool refused = false;
   if (first.is_object() && first.contains("responselist") && first.at("responselist").is_array()) {
@@ -231,11 +232,11 @@ QCoro::Task<> ResponseExport::download() {
       const BoxUserResponsePtr r = lastResponseOf(*box, code);
       if (!r) break;  // not an answer of the box on screen
       if (r->userCode != me.userCode) {
-        const UserPtr author = model_hooks::pickUserFromPool(r->groupCode, r->userCode);
+        const UserPtr author = models::model_hooks::pickUserFromPool(r->groupCode, r->userCode);
         box_check::AccessFacts facts;
         facts.isMyBox = s->isMyBox;
-        facts.responderIsFamily = model_user::isFamilyUserCode(r->userCode);
-        facts.ownerIsTeacher = model_user::isTeacherCode(box->userCode);
+        facts.responderIsFamily = models::model_user::isFamilyUserCode(r->userCode);
+        facts.ownerIsTeacher = models::model_user::isTeacherCode(box->userCode);
         facts.iAmTeacher = me.userType == QLatin1String("1");
         facts.responderIsTeacher = author && author->userType == QLatin1String("1");
         facts.isMyApprovalTurn = s->isMyApprovalTurn;
@@ -278,7 +279,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::exportBoxToPdf(BoxUserRespon
   });
   const BoxMainPtr doc =
       state_->boxInterface().boxDocument ? state_->boxInterface().boxDocument : state_->boxMain();
-  const QString title = dio_helper::normalizeNFD2NFC(doc ? doc->title : QString());
+  const QString title = api::dio_helper::normalizeNFD2NFC(doc ? doc->title : QString());
   const QList<MovableBoxData> items = snapshot(state_->boxInterface().boxes);
   QByteArray pdf = state_->pdfFileData;
   // A box without items hands its background out unchanged, under its title.
@@ -308,9 +309,10 @@ QCoro::Task<std::optional<QStringList>> ResponseExport::drawBatch(QList<BoxUserR
   QPointer<ResponseExport> self(this);
   QStringList files;
   if (!state_ || state_->pdfFileData.isEmpty()) co_return files;
-  QPointer<lib_veko_ui::VekoSnackCompleter> done = new lib_veko_ui::VekoSnackCompleter(this);
-  QPointer<lib_veko_ui::VekoProgressNotifier> progress =
-      new lib_veko_ui::VekoProgressNotifier(getLocalizedLabel(QStringLiteral("downloading")), this);
+  QPointer<widgets::lib_veko_ui::VekoSnackCompleter> done =
+      new widgets::lib_veko_ui::VekoSnackCompleter(this);
+  QPointer<widgets::lib_veko_ui::VekoProgressNotifier> progress =
+      new widgets::lib_veko_ui::VekoProgressNotifier(getLocalizedLabel(QStringLiteral("downloading")), this);
   tixo::detach(box_export_hooks::showProgressSnack(context_, getLocalizedLabel(QStringLiteral("downloading")),
                                                    done, progress),
                QStringLiteral("export progress"));
@@ -326,7 +328,7 @@ QCoro::Task<std::optional<QStringList>> ResponseExport::drawBatch(QList<BoxUserR
   };
   const BoxMainPtr doc =
       state_->boxInterface().boxDocument ? state_->boxInterface().boxDocument : state_->boxMain();
-  const QString title = dio_helper::normalizeNFD2NFC(doc ? doc->title : QString());
+  const QString title = api::dio_helper::normalizeNFD2NFC(doc ? doc->title : QString());
   const QByteArray background = state_->pdfFileData;
   QStringList names;
   for (const BoxUserResponsePtr& r : std::as_const(responses))
@@ -415,7 +417,7 @@ QCoro::Task<std::optional<QString>> ResponseExport::esportBoxToExcel(BoxMainPtr 
   ExportingScope busy([self](bool on) {
     if (self) self->setExporting(on);
   });
-  const QString title = dio_helper::normalizeNFD2NFC(box->title);
+  const QString title = api::dio_helper::normalizeNFD2NFC(box->title);
   const QString name = sheetName(title);
   const QString written = workingFile(name);
   const SheetTable table = sheetTable(*box);
@@ -432,4 +434,4 @@ QCoro::Task<std::optional<QString>> ResponseExport::esportBoxToExcel(BoxMainPtr 
   co_return out;
 }
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

@@ -28,7 +28,7 @@
 
 #include <optional>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 class ResponseExport : public QObject {
   Q_OBJECT
@@ -77,4 +77,4 @@ class ResponseExport : public QObject {
   QPointer<QWidget> context_;
 };
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

@@ -18,13 +18,14 @@
 
 #include <utility>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 namespace {
 
 QString capturePath(int page) {
-  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/temp_boxsketch_") +
-                                      QString::number(page) + QStringLiteral(".png"));
+  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() +
+                                           QStringLiteral("/temp_boxsketch_") + QString::number(page) +
+                                           QStringLiteral(".png"));
 }
 
 bool writePng(const QImage& image, const QString& path) {
@@ -124,4 +125,4 @@ QCoro::Task<> sketchSwitch(ResponseCheckState* state, QPointer<QWidget> area, QR
   Q_EMIT state->changed();
 }
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

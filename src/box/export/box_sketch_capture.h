@@ -19,7 +19,7 @@
 
 #include <optional>
 
-namespace box_export {
+namespace tixo::box::box_export {
 
 // The page area rendered at the ratio that makes the shown page 2048
 // pixels wide, cut to the page; a null image when nothing is shown.
@@ -36,4 +36,4 @@ QCoro::Task<std::optional<QString>> captureScreenForSketch(ResponseCheckState* s
 QCoro::Task<> sketchSwitch(ResponseCheckState* state, QPointer<QWidget> area, QRectF shownPage,
                            QPointer<QWidget> context);
 
-}  // namespace box_export
+}  // namespace tixo::box::box_export

@@ -10,28 +10,28 @@
 
 #include <exception>
 
-namespace box_card_actions {
+namespace tixo::box::box_card_actions {
 
 namespace {
 
 QString myCode() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   return me ? me->userCode : QStringLiteral("0");
 }
 
 }  // namespace
 
 QCoro::Task<> copyBox(BoxMainPtr box) {
-  if (!box || !model_user::isMyCode(box->userCode)) co_return;
+  if (!box || !models::model_user::isMyCode(box->userCode)) co_return;
   tixo::Json stored = box->toJson();
-  stored["boxcode"] = (model_box_main::kTemporaryBoxCodePrefix +
-                       QString::number(lib_veko_data_foundation::generateRandomCode()))
+  stored["boxcode"] = (model::model_box_main::kTemporaryBoxCodePrefix +
+                       QString::number(foundation::lib_veko_data_foundation::generateRandomCode()))
                           .toStdString();
   stored["type"] = "PRIVATE";
   stored["title"] = (box->title + QStringLiteral("_사본")).toStdString();
   const BoxMainPtr copy = BoxMain::fromJson(stored);
   // The copy is stored before the pools are asked for it.
-  auto saving = model_box_main::saveBoxDocument(copy);
+  auto saving = model::model_box_main::saveBoxDocument(copy);
   const std::optional<tixo::Json> saved = co_await saving;
   if (!saved)
     tixoDebugBOX(QStringLiteral("copyBox(): the copy of ") + box->boxCode + QStringLiteral(" was not saved"));
@@ -42,7 +42,7 @@ QCoro::Task<> copyBox(BoxMainPtr box) {
 
 QCoro::Task<bool> changeType(BoxMainPtr box, QString type) {
   if (!box) co_return false;
-  auto updating = model_box_main::updateType(box, type);
+  auto updating = model::model_box_main::updateType(box, type);
   const bool done = co_await updating;
   if (!done) box_list_hooks::notice(kTypeChangeRefused);
   BOX_INTERFACE_INSTANCE().boxRedraw();
@@ -50,8 +50,8 @@ QCoro::Task<bool> changeType(BoxMainPtr box, QString type) {
 }
 
 QCoro::Task<bool> deleteBox(BoxMainPtr box) {
-  if (!box || !model_user::isMyCode(box->userCode)) co_return false;
-  auto updating = model_box_main::updateDel_yn(box);
+  if (!box || !models::model_user::isMyCode(box->userCode)) co_return false;
+  auto updating = model::model_box_main::updateDel_yn(box);
   const bool done = co_await updating;
   if (!done) box_list_hooks::notice(kDeleteRefused);
   BOX_INTERFACE_INSTANCE().boxRedraw();
@@ -61,7 +61,7 @@ QCoro::Task<bool> deleteBox(BoxMainPtr box) {
 QCoro::Task<> markRead(BoxUserResponsePtr answer) {
   if (!answer) co_return;
   try {
-    auto writing = model_box_main::updateStatusCode(answer, QStringLiteral("READ"));
+    auto writing = model::model_box_main::updateStatusCode(answer, QStringLiteral("READ"));
     const bool done = co_await writing;
     if (done) answer->status = QStringLiteral("READ");
   } catch (const std::exception& e) {
@@ -69,4 +69,4 @@ QCoro::Task<> markRead(BoxUserResponsePtr answer) {
   }
 }
 
-}  // namespace box_card_actions
+}  // namespace tixo::box::box_card_actions

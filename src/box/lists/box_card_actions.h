@@ -15,7 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace box_card_actions {
+namespace tixo::box::box_card_actions {
 
 inline const QString kTypeChangeRefused =
     QStringLiteral("박스를 변경하지 못했습니다. 잠시 후 다시 시도해주세요.");
@@ -35,4 +35,4 @@ QCoro::Task<bool> deleteBox(BoxMainPtr box);
 // ignored.
 QCoro::Task<> markRead(BoxUserResponsePtr answer);
 
-}  // namespace box_card_actions
+}  // namespace tixo::box::box_card_actions

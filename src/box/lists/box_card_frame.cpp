@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace box_card_frame {
+namespace tixo::box::box_card_frame {
 
 QString badgeGlyph(box_card::BadgeIcon icon) {
   switch (icon) {
@@ -70,9 +70,9 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
   return out;
 }
 
-}  // namespace box_card_frame
+}  // namespace tixo::box::box_card_frame
 
-using namespace box_card_frame;
+using namespace tixo::box::box_card_frame;
 
 namespace {
 
@@ -134,7 +134,8 @@ void BoxCardFrame::setContent(Content content) {
   badge_ = content_.badge;
   if (ownerPicture_) ownerPicture_->deleteLater();
   if (content_.owner) {
-    ownerPicture_ = lib_veko_ui::getProfileWidget(*content_.owner, 1, {}, kOwnerPicture * scale_, this);
+    ownerPicture_ =
+        tixo::widgets::lib_veko_ui::getProfileWidget(*content_.owner, 1, {}, kOwnerPicture * scale_, this);
     ownerPicture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     ownerPicture_->show();
   }
@@ -144,9 +145,9 @@ void BoxCardFrame::setContent(Content content) {
 qreal BoxCardFrame::infoHeight() const {
   const qreal s = scale_;
   if (!content_.freeInfoHeight) return kListInfoHeight * s;
-  qreal h = 8 * s + QFontMetricsF(lib_veko_ui::vekoFont(kDateSize * s)).height();
+  qreal h = 8 * s + QFontMetricsF(tixo::widgets::lib_veko_ui::vekoFont(kDateSize * s)).height();
   if (content_.description) {
-    const QFont font = lib_veko_ui::vekoFont(kTextSize * s * content_.descriptionTextScale);
+    const QFont font = tixo::widgets::lib_veko_ui::vekoFont(kTextSize * s * content_.descriptionTextScale);
     const QString text = content_.description->isEmpty() ? QStringLiteral("...") : *content_.description;
     const qsizetype lines = std::max<qsizetype>(
         1, wrappedLines(text, font, width_ * s * content_.descriptionWidthFactor, content_.descriptionLines)
@@ -209,11 +210,12 @@ void BoxCardFrame::paintHeader(QPainter& p, const QRectF& r) {
   p.fillRect(r, gradient);
   const qreal icon = 24 * s;
   const QRectF iconRect(r.left() + 12 * s, r.center().y() - icon / 2, icon, icon);
-  const QPixmap glyph = content_.historyIcon ? box_list_glyphs::glyph(QStringLiteral("history_edu"),
-                                                                      Qt::white, QSize(int(icon), int(icon)))
-                                             : VekoIcons::box_message(Qt::white, QSize(int(icon), int(icon)));
+  const QPixmap glyph = content_.historyIcon
+                            ? tixo::box::box_list_glyphs::glyph(QStringLiteral("history_edu"), Qt::white,
+                                                                QSize(int(icon), int(icon)))
+                            : VekoIcons::box_message(Qt::white, QSize(int(icon), int(icon)));
   p.drawPixmap(iconRect.toAlignedRect(), glyph);
-  QFont font = lib_veko_ui::vekoFont(kTitleSize * s, QFont::Bold);
+  QFont font = tixo::widgets::lib_veko_ui::vekoFont(kTitleSize * s, QFont::Bold);
   const qreal textW = (width_ - 65) * s;
   const QStringList lines = wrappedLines(title_, font, textW, 2);
   const QFontMetricsF fm(font);
@@ -253,7 +255,7 @@ void BoxCardFrame::paintInfo(QPainter& p, const QRectF& r) {
   qreal bottom = r.bottom() - 8 * s;
   if (content_.owner) {
     const qreal top = bottom - kOwnerPicture * s;
-    const QFont font = lib_veko_ui::vekoFont(kTextSize * s, QFont::Medium);
+    const QFont font = tixo::widgets::lib_veko_ui::vekoFont(kTextSize * s, QFont::Medium);
     p.setFont(font);
     p.setPen(QColor(0x33, 0x33, 0x33));
     const qreal x = left + kOwnerPicture * s + 6 * s;
@@ -263,7 +265,7 @@ void BoxCardFrame::paintInfo(QPainter& p, const QRectF& r) {
     bottom = top - 4 * s;
   }
   if (description_) {
-    const QFont font = lib_veko_ui::vekoFont(kTextSize * s * content_.descriptionTextScale);
+    const QFont font = tixo::widgets::lib_veko_ui::vekoFont(kTextSize * s * content_.descriptionTextScale);
     const QFontMetricsF fm(font);
     const qreal w = width_ * s * content_.descriptionWidthFactor;
     const QString text = description_->isEmpty() ? QStringLiteral("...") : *description_;
@@ -277,7 +279,7 @@ void BoxCardFrame::paintInfo(QPainter& p, const QRectF& r) {
     }
     bottom -= lines.size() * fm.lineSpacing() + 4 * s;
   }
-  const QFont font = lib_veko_ui::vekoFont(kDateSize * s);
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(kDateSize * s);
   const QFontMetricsF fm(font);
   const qreal w = r.width() - 20 * s - content_.dateReserve * s;
   p.setFont(font);
@@ -287,7 +289,7 @@ void BoxCardFrame::paintInfo(QPainter& p, const QRectF& r) {
 }
 
 void BoxCardFrame::paintBadge(QPainter& p, const QRectF& r) {
-  if (badge_ == box_card::BadgeIcon::none) return;
+  if (badge_ == tixo::box::box_card::BadgeIcon::none) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (!content_.badgeClear) {
@@ -297,7 +299,8 @@ void BoxCardFrame::paintBadge(QPainter& p, const QRectF& r) {
   }
   const qreal bs = std::max<qreal>(1.0, scale_);
   const int icon = int(std::round(content_.badgeIconSize * bs * 1.5));
-  const QPixmap glyph = box_list_glyphs::glyph(badgeGlyph(badge_), QColor::fromRgba(kBadgeIcon), icon);
+  const QPixmap glyph =
+      tixo::box::box_list_glyphs::glyph(badgeGlyph(badge_), QColor::fromRgba(kBadgeIcon), icon);
   p.drawPixmap(QRectF(r.center() - QPointF(icon / 2.0, icon / 2.0), QSizeF(icon, icon)).toAlignedRect(),
                glyph);
   p.restore();
@@ -358,17 +361,17 @@ void BoxCardFrame::secondaryTap() {
 }
 
 void BoxCardFrame::openMenuAt(QPoint global, bool fromLongPress) {
-  const QList<box_card::MenuEntry> entries = menuFor(fromLongPress);
+  const QList<tixo::box::box_card::MenuEntry> entries = menuFor(fromLongPress);
   if (entries.isEmpty()) return;
   QList<TixoPopupMenuItem> items;
   items.reserve(entries.size());
-  for (const box_card::MenuEntry& entry : entries) {
+  for (const tixo::box::box_card::MenuEntry& entry : entries) {
     items.append(TixoPopupMenuItem(
         [self = QPointer<BoxCardFrame>(this), entry] {
           vekoContextMenu().close();
           if (self) self->runMenuEntry(entry);
         },
-        entry.label, box_list_glyphs::menuIcon(entry.icon)));
+        entry.label, tixo::box::box_list_glyphs::menuIcon(entry.icon)));
   }
   tixo::detach(vekoContextMenu().show(this, global, std::move(items)), QStringLiteral("box card menu"));
 }

@@ -52,7 +52,7 @@ class BoxCardFrame : public QWidget {
   QString ownerText() const { return ownerName_; }
   QString titleText() const { return title_; }
   std::optional<QString> descriptionText() const { return description_; }
-  box_card::BadgeIcon badgeIcon() const { return badge_; }
+  tixo::box::box_card::BadgeIcon badgeIcon() const { return badge_; }
   // The thumbnail's address ("" shows the default school picture).
   const QString& imageAddress() const { return imageUrl_; }
 
@@ -100,7 +100,7 @@ class BoxCardFrame : public QWidget {
     qreal dateReserve = 0;        // room kept free right of the date (the status area)
     bool thumbnailSixteenNine = false;
     bool thumbnailByImage = false;  // review: the picture's own proportions
-    box_card::BadgeIcon badge = box_card::BadgeIcon::none;
+    tixo::box::box_card::BadgeIcon badge = tixo::box::box_card::BadgeIcon::none;
     qreal badgeRadius = 12;  // before the badge scale
     qreal badgeIconSize = 14;
     bool badgeClear = false;  // no black ground
@@ -111,8 +111,8 @@ class BoxCardFrame : public QWidget {
   // The subclass's own drawing over the frame (status area, ring).
   virtual void paintStatus(QPainter& painter) = 0;
   virtual QColor ringColor() const = 0;
-  virtual QList<box_card::MenuEntry> menuFor(bool fromLongPress) = 0;
-  virtual void runMenuEntry(const box_card::MenuEntry& entry) = 0;
+  virtual QList<tixo::box::box_card::MenuEntry> menuFor(bool fromLongPress) = 0;
+  virtual void runMenuEntry(const tixo::box::box_card::MenuEntry& entry) = 0;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -151,10 +151,10 @@ class BoxCardFrame : public QWidget {
   QString ownerName_;
   QString title_;
   std::optional<QString> description_;
-  box_card::BadgeIcon badge_ = box_card::BadgeIcon::none;
+  tixo::box::box_card::BadgeIcon badge_ = tixo::box::box_card::BadgeIcon::none;
 };
 
-namespace box_card_frame {
+namespace tixo::box::box_card_frame {
 
 // The header texts' and panel texts' sizes before scaling.
 inline constexpr qreal kHeaderHeight = 50;
@@ -176,4 +176,4 @@ QString badgeGlyph(box_card::BadgeIcon icon);
 // last line ending in "…" when the text goes on.
 QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines);
 
-}  // namespace box_card_frame
+}  // namespace tixo::box::box_card_frame

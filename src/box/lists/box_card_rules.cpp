@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace box_card {
+namespace tixo::box::box_card {
 
 namespace {
 
@@ -308,4 +308,4 @@ BarShares barShares(int total, int done, int unread) {
   return b;
 }
 
-}  // namespace box_card
+}  // namespace tixo::box::box_card

@@ -30,7 +30,7 @@
 
 #include <optional>
 
-namespace box_card {
+namespace tixo::box::box_card {
 
 inline constexpr QRgb kStatusDone = 0xFF1578E3u;
 inline constexpr QRgb kStatusUnread = 0xFFFF0000u;
@@ -157,4 +157,4 @@ BarShares barShares(int total, int done, int unread);
 // it cannot be derived (no sequence, or a malformed approval item).
 std::optional<ApprovalInfo> approvalOf(BoxMain& box, bool deriveAgain = false);
 
-}  // namespace box_card
+}  // namespace tixo::box::box_card

@@ -18,13 +18,13 @@
 namespace {
 
 QString myCode() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   return me ? me->userCode : QStringLiteral("0");
 }
 
 bool iAmTeacher() {
-  const UserPtr me = model_hooks::loggedInUser();
-  return me && model_user::isTeacher(*me);
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
+  return me && tixo::models::model_user::isTeacher(*me);
 }
 
 }  // namespace
@@ -40,9 +40,10 @@ BoxCardWidget::BoxCardWidget(std::optional<QString> imageUrl, BoxMainPtr box,
       options_(std::move(options)) {
   setObjectName(QStringLiteral("BoxCardWidget"));
   owner_ = VEKO_INTERFACE_INSTANCE().PickUserFromPool(box_->groupCode, box_->userCode);
-  approval_ = box_card::initialApproval(*box_, myCode());
+  approval_ = tixo::box::box_card::initialApproval(*box_, myCode());
   if (approval_.toMarkRead) {
-    tixo::detach(box_card_actions::markRead(approval_.toMarkRead), QStringLiteral("BoxCardWidget markRead"));
+    tixo::detach(tixo::box::box_card_actions::markRead(approval_.toMarkRead),
+                 QStringLiteral("BoxCardWidget markRead"));
     approval_.toMarkRead.reset();
   }
   refresh();
@@ -56,16 +57,16 @@ void BoxCardWidget::setSelected(bool selected) {
 
 void BoxCardWidget::refresh() {
   const QString me = myCode();
-  const bool mine = model_user::isMyCode(box_->userCode);
+  const bool mine = tixo::models::model_user::isMyCode(box_->userCode);
   // A panel shows whichever box is selected: its owner is looked up again.
   if (options_.isReview && (!owner_ || owner_->userCode != box_->userCode)) {
     owner_ = VEKO_INTERFACE_INSTANCE().PickUserFromPool(box_->groupCode, box_->userCode);
   }
-  displayType_ = box_card::displayType(options_.shownType.value_or(box_->type), mine);
+  displayType_ = tixo::box::box_card::displayType(options_.shownType.value_or(box_->type), mine);
   if (displayType_.contains(QLatin1String("FORM_BOXMESSAGE")))
-    box_card::approvalOf(*box_, /*deriveAgain=*/true);
-  status_ = box_card::statusArea(*box_, approval_,
-                                 box_card::StatusContext{mine, me, options_.isChatItem, options_.isReview});
+    tixo::box::box_card::approvalOf(*box_, /*deriveAgain=*/true);
+  status_ = tixo::box::box_card::statusArea(
+      *box_, approval_, tixo::box::box_card::StatusContext{mine, me, options_.isChatItem, options_.isReview});
 
   Content c;
   c.headerType = displayType_;
@@ -90,12 +91,12 @@ void BoxCardWidget::refresh() {
   c.freeInfoHeight = options_.isChatItem || options_.isReview;
   c.thumbnailSixteenNine = options_.isChatItem;
   c.thumbnailByImage = options_.isReview;
-  c.badge = box_card::boxBadge(*box_);
+  c.badge = tixo::box::box_card::boxBadge(*box_);
   c.badgeRadius = options_.isChatItem ? 10 : 12;
   c.badgeIconSize = options_.isChatItem ? 16 : 14;
   c.badgeClear = options_.isChatItem;
   const bool listStatus =
-      !options_.isChatItem && !options_.isReview && box_card::typeHas(box_->type, "BOXMESSAGE");
+      !options_.isChatItem && !options_.isReview && tixo::box::box_card::typeHas(box_->type, "BOXMESSAGE");
   if (listStatus) c.dateReserve = 80;
   setContent(std::move(c));
 }
@@ -107,21 +108,23 @@ QRectF BoxCardWidget::statusRect() const {
     return QRectF(p.card.right() - 16 - 120 * s, p.card.bottom() - 5 - 60 * s, 120 * s, 60 * s);
   if (options_.isChatItem) {
     if (!approval_.hasApproval) return {};
-    const QFont font = lib_veko_ui::vekoFont(box_card_frame::kTextSize * s, QFont::Bold);
+    const QFont font =
+        tixo::widgets::lib_veko_ui::vekoFont(tixo::box::box_card_frame::kTextSize * s, QFont::Bold);
     const QSizeF text =
         QFontMetricsF(font).boundingRect(QRectF(0, 0, 200 * s, 200 * s), Qt::AlignRight, status_.text).size();
     const QSizeF panel = text + QSizeF(8 * s, 6 * s);
     return QRectF(p.card.right() - 8 - panel.width(), p.card.bottom() - 5 - panel.height(), panel.width(),
                   panel.height());
   }
-  if (!box_card::typeHas(box_->type, "BOXMESSAGE")) return {};
+  if (!tixo::box::box_card::typeHas(box_->type, "BOXMESSAGE")) return {};
   return QRectF(p.info.right() - 84 * s, p.info.top() + 6 * s, 78 * s, p.info.height() - 12 * s);
 }
 
 QFont BoxCardWidget::statusFont(const QString& text, const QSizeF& room, qreal scale) {
-  QFont font = lib_veko_ui::vekoFont(box_card_frame::kTextSize * scale, QFont::Bold);
+  QFont font =
+      tixo::widgets::lib_veko_ui::vekoFont(tixo::box::box_card_frame::kTextSize * scale, QFont::Bold);
   const qreal floor = 7 * scale;
-  for (qreal size = box_card_frame::kTextSize * scale; size >= floor; size -= 0.5 * scale) {
+  for (qreal size = tixo::box::box_card_frame::kTextSize * scale; size >= floor; size -= 0.5 * scale) {
     font.setPixelSize(qMax(1, qRound(size)));
     const QSizeF need =
         QFontMetricsF(font).boundingRect(QRectF(QPointF(0, 0), room), kStatusTextFlags, text).size();
@@ -133,9 +136,9 @@ QFont BoxCardWidget::statusFont(const QString& text, const QSizeF& room, qreal s
 
 void BoxCardWidget::paintStatus(QPainter& p) {
   const QRectF r = statusRect();
-  if (r.isEmpty() || status_.kind == box_card::StatusKind::empty) return;
+  if (r.isEmpty() || status_.kind == tixo::box::box_card::StatusKind::empty) return;
   const qreal s = scale();
-  if (status_.kind == box_card::StatusKind::barGraph) {
+  if (status_.kind == tixo::box::box_card::StatusKind::barGraph) {
     VerticalBarGraph::paint(p, r, /*labelsFirst=*/true, s, status_.counts.total, status_.counts.done,
                             status_.counts.unread);
     return;
@@ -147,8 +150,9 @@ void BoxCardWidget::paintStatus(QPainter& p) {
     p.fillPath(panel, QColor(255, 255, 255, 200));
   }
   const QRectF text = options_.isChatItem ? r.adjusted(4 * s, 3 * s, -4 * s, -3 * s) : r;
-  p.setFont(options_.isChatItem ? lib_veko_ui::vekoFont(box_card_frame::kTextSize * s, QFont::Bold)
-                                : statusFont(status_.text, text.size(), s));
+  p.setFont(options_.isChatItem
+                ? tixo::widgets::lib_veko_ui::vekoFont(tixo::box::box_card_frame::kTextSize * s, QFont::Bold)
+                : statusFont(status_.text, text.size(), s));
   p.setPen(status_.color.value_or(QColor(0x22, 0x22, 0x22)));
   p.drawText(text, options_.isChatItem ? int(Qt::AlignRight | Qt::AlignBottom) : kStatusTextFlags,
              status_.text);
@@ -156,45 +160,46 @@ void BoxCardWidget::paintStatus(QPainter& p) {
 }
 
 QColor BoxCardWidget::ringColor() const {
-  if (isHovered()) return QColor::fromRgba(box_card_frame::kHoverRing);
-  if (options_.isSelected) return QColor::fromRgba(box_card_frame::kSelectedRing);
+  if (isHovered()) return QColor::fromRgba(tixo::box::box_card_frame::kHoverRing);
+  if (options_.isSelected) return QColor::fromRgba(tixo::box::box_card_frame::kSelectedRing);
   return Qt::transparent;
 }
 
-QList<box_card::MenuEntry> BoxCardWidget::menuFor(bool fromLongPress) {
+QList<tixo::box::box_card::MenuEntry> BoxCardWidget::menuFor(bool fromLongPress) {
   if (!fromLongPress && !options_.func_enable) return {};
-  box_card::MenuContext context;
-  context.viewerOwnsBox = model_user::isMyCode(box_->userCode);
+  tixo::box::box_card::MenuContext context;
+  context.viewerOwnsBox = tixo::models::model_user::isMyCode(box_->userCode);
   context.viewerIsTeacher = iAmTeacher();
   context.fromLongPress = fromLongPress;
   context.chatItem = options_.isChatItem;
-  return box_card::menuEntries(box_->type, context);
+  return tixo::box::box_card::menuEntries(box_->type, context);
 }
 
-void BoxCardWidget::runMenuEntry(const box_card::MenuEntry& entry) {
-  using box_card::MenuAction;
+void BoxCardWidget::runMenuEntry(const tixo::box::box_card::MenuEntry& entry) {
+  using tixo::box::box_card::MenuAction;
   switch (entry.action) {
     case MenuAction::edit:
     case MenuAction::open:
       doubleTap();
       return;
     case MenuAction::copy:
-      tixo::detach(box_card_actions::copyBox(box_), QStringLiteral("BoxCardWidget copy"));
+      tixo::detach(tixo::box::box_card_actions::copyBox(box_), QStringLiteral("BoxCardWidget copy"));
       return;
     case MenuAction::makePublic:
     case MenuAction::unshare:
     case MenuAction::makeSharedForm:
     case MenuAction::makeMyForm:
     case MenuAction::unform:
-      tixo::detach(box_card_actions::changeType(box_, entry.newType), QStringLiteral("BoxCardWidget type"));
+      tixo::detach(tixo::box::box_card_actions::changeType(box_, entry.newType),
+                   QStringLiteral("BoxCardWidget type"));
       return;
     case MenuAction::remove:
-      tixo::detach(box_card_actions::deleteBox(box_), QStringLiteral("BoxCardWidget delete"));
+      tixo::detach(tixo::box::box_card_actions::deleteBox(box_), QStringLiteral("BoxCardWidget delete"));
       return;
   }
 }
 
-namespace box_card_widget {
+namespace tixo::box::box_card_widget {
 
 QWidget* makeBoxCard(std::optional<QString> thumbnail, BoxMainPtr box, double scale, bool isChatItem,
                      QWidget* parent) {
@@ -203,4 +208,4 @@ QWidget* makeBoxCard(std::optional<QString> thumbnail, BoxMainPtr box, double sc
   return new BoxCardWidget(std::move(thumbnail), std::move(box), {}, {}, {}, scale, options, parent);
 }
 
-}  // namespace box_card_widget
+}  // namespace tixo::box::box_card_widget

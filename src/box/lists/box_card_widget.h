@@ -58,8 +58,8 @@ class BoxCardWidget : public BoxCardFrame {
 
   // What the card shows now.
   QString displayType() const { return displayType_; }
-  const box_card::StatusArea& status() const { return status_; }
-  const box_card::CardApproval& approval() const { return approval_; }
+  const tixo::box::box_card::StatusArea& status() const { return status_; }
+  const tixo::box::box_card::CardApproval& approval() const { return approval_; }
   const UserPtr& owner() const { return owner_; }
   // Where the status area is drawn (empty when it is not).
   QRectF statusRect() const;
@@ -71,9 +71,9 @@ class BoxCardWidget : public BoxCardFrame {
   // How the status text is laid into its rectangle.
   static constexpr int kStatusTextFlags = Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap;
   // The menu the card offers (a secondary click, or a long press).
-  QList<box_card::MenuEntry> menuFor(bool fromLongPress) override;
+  QList<tixo::box::box_card::MenuEntry> menuFor(bool fromLongPress) override;
   // Runs a menu entry's action, as choosing it does.
-  void runMenuEntry(const box_card::MenuEntry& entry) override;
+  void runMenuEntry(const tixo::box::box_card::MenuEntry& entry) override;
 
   // Reads the box again (a list redraws a card in place).
   void refresh();
@@ -86,16 +86,16 @@ class BoxCardWidget : public BoxCardFrame {
   BoxMainPtr box_;
   Options options_;
   UserPtr owner_;
-  box_card::CardApproval approval_;
+  tixo::box::box_card::CardApproval approval_;
   QString displayType_;
-  box_card::StatusArea status_;
+  tixo::box::box_card::StatusArea status_;
 };
 
-namespace box_card_widget {
+namespace tixo::box::box_card_widget {
 
 // The card of the box editor's send preview and the chat bubble: chat-item
 // mode at the given scale (the signature the editor's card hook takes).
 QWidget* makeBoxCard(std::optional<QString> thumbnail, BoxMainPtr box, double scale, bool isChatItem,
                      QWidget* parent);
 
-}  // namespace box_card_widget
+}  // namespace tixo::box::box_card_widget

@@ -24,9 +24,9 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-using lib_veko_ui::vekoFont;
+using tixo::widgets::lib_veko_ui::vekoFont;
 
-namespace friend_picker {
+namespace tixo::box::friend_picker {
 
 namespace {
 
@@ -131,7 +131,7 @@ RowTexts rowTexts(const UserPtr& user) {
   const UserPtr viewer = app.userinfo;
   RowTexts out;
   const QString name = getUserNameFromInfomation(user);
-  const bool mine = model_user::isMe(*user);
+  const bool mine = models::model_user::isMe(*user);
   out.title = mine ? getLocalizedLabel(QStringLiteral("(본인)")).trimmed() + QLatin1Char(' ') + name : name;
   const bool teacherViewer = viewer && viewer->userType == kTeacher;
   if (teacherViewer && user->userType == kGuardian) out.titleColor = QColor::fromRgba(0xFFFF8A00);
@@ -160,11 +160,11 @@ RowTexts rowTexts(const UserPtr& user) {
     const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
     if (!students.isEmpty()) {
       const QString first = getUserNameFromInfomation(students.first());
-      description = relation_texts::guardianOfStudents(first, students.size());
-      out.title += relation_texts::guardianTitleSuffix();
+      description = domain::relation_texts::guardianOfStudents(first, students.size());
+      out.title += domain::relation_texts::guardianTitleSuffix();
     } else if (!relations.isEmpty()) {
       const QString first = getUserNameFromInfomation(relations.first());
-      description = relation_texts::linkedUserOf(first, relations.size());
+      description = domain::relation_texts::linkedUserOf(first, relations.size());
       out.title += QStringLiteral(" - ") + linked;
     } else {
       description = ownDescription.value_or(QString());
@@ -174,7 +174,7 @@ RowTexts rowTexts(const UserPtr& user) {
   return out;
 }
 
-}  // namespace friend_picker
+}  // namespace tixo::box::friend_picker
 
 BoxShareToFriendView::BoxShareToFriendView(bool isEmbedded, QStringList excludedUserCodes,
                                            OnSelected onSelected, QString title, bool reportOnDoneOnly,
@@ -187,7 +187,8 @@ BoxShareToFriendView::BoxShareToFriendView(bool isEmbedded, QStringList excluded
       reportOnDoneOnly_(reportOnDoneOnly),
       isSingleSelection_(isSingleSelection),
       options_(std::move(options)),
-      checkModel_(options_.checkModel ? options_.checkModel : &veko_select::defaultCheckModel()) {
+      checkModel_(options_.checkModel ? options_.checkModel
+                                      : &tixo::widgets::veko_select::defaultCheckModel()) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName(QStringLiteral("boxFriendPicker"));
   setStyleSheet(QStringLiteral("#boxFriendPicker { background: white; }"));
@@ -248,15 +249,15 @@ BoxShareToFriendView::BoxShareToFriendView(bool isEmbedded, QStringList excluded
 BoxShareToFriendView::~BoxShareToFriendView() {
   // The shared marks of this picker's users are cleared for the next one.
   for (const UserPtr& u : std::as_const(wholeData_))
-    checkModel_->initCheckState(friend_picker::genCheckStateKey(*u));
+    checkModel_->initCheckState(tixo::box::friend_picker::genCheckStateKey(*u));
   for (const UserPtr& u : std::as_const(searchedData_))
-    checkModel_->initCheckState(friend_picker::genCheckStateKey(*u));
+    checkModel_->initCheckState(tixo::box::friend_picker::genCheckStateKey(*u));
 }
 
 void BoxShareToFriendView::start() {
-  wholeData_ = friend_picker::pickableUsers(excluded_, options_.filteredUserTypeCodeList);
+  wholeData_ = tixo::box::friend_picker::pickableUsers(excluded_, options_.filteredUserTypeCodeList);
   updateSearched();
-  tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
+  tixo::detach(tixo::foundation::lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
   started_ = true;
   widgetSetup(true);
   reset_selection();
@@ -270,7 +271,7 @@ void BoxShareToFriendView::updateSearched() {
     return;
   }
   if (text == lastSearchText_) return;
-  searchedData_ = friend_picker::searchUsers(wholeData_, text);
+  searchedData_ = tixo::box::friend_picker::searchUsers(wholeData_, text);
   lastSearchText_ = text;
 }
 
@@ -300,9 +301,9 @@ void BoxShareToFriendView::rebuildBar() {
 void BoxShareToFriendView::widgetSetup(bool isInitial) {
   if (isInitial) {
     for (const UserPtr& u : std::as_const(wholeData_))
-      checkModel_->initCheckState(friend_picker::genCheckStateKey(*u));
+      checkModel_->initCheckState(tixo::box::friend_picker::genCheckStateKey(*u));
     for (const UserPtr& u : std::as_const(searchedData_))
-      checkModel_->initCheckState(friend_picker::genCheckStateKey(*u));
+      checkModel_->initCheckState(tixo::box::friend_picker::genCheckStateKey(*u));
   }
   qDeleteAll(rows_);
   rows_.clear();
@@ -316,15 +317,15 @@ void BoxShareToFriendView::widgetSetup(bool isInitial) {
   const QList<UserPtr>& list = searchedData_;
   const bool onlyNobody = list.size() == 1 && list.first()->userCode == QLatin1String("0");
   if (!list.isEmpty() && !onlyNobody) {
-    const bool meFirst = model_user::isMe(*list.first());
+    const bool meFirst = tixo::models::model_user::isMe(*list.first());
     if (meFirst) listColumn_->addWidget(VekoDivider::divider_h1wgrey25_forever());
     for (qsizetype i = 0; i < list.size(); ++i) {
       const UserPtr user = list.at(i);
-      const friend_picker::RowTexts texts = friend_picker::rowTexts(user);
+      const tixo::box::friend_picker::RowTexts texts = tixo::box::friend_picker::rowTexts(user);
       VekoListCardOptions card;
       card.use_checkbutton = true;
       card.model = checkModel_;
-      card.selectionCode = friend_picker::genCheckStateKey(*user);
+      card.selectionCode = tixo::box::friend_picker::genCheckStateKey(*user);
       card.titleColor = texts.titleColor;
       card.descriptionColor = QColor::fromRgba(0xBA000000);
       card.member_count = 0;
@@ -368,16 +369,17 @@ void BoxShareToFriendView::reset_selection() {
   if (!started_) return;
   VekoListCardModel::StateBatch batch;
   for (const UserPtr& u : std::as_const(searchedData_))
-    batch.push_back({friend_picker::genCheckStateKey(*u), false});
+    batch.push_back({tixo::box::friend_picker::genCheckStateKey(*u), false});
   checkModel_->updateCheckStateBatch(batch);
-  for (const UserPtr& u : std::as_const(searchedData_)) remove_selection(friend_picker::genCheckStateKey(*u));
+  for (const UserPtr& u : std::as_const(searchedData_))
+    remove_selection(tixo::box::friend_picker::genCheckStateKey(*u));
   selectedCount_ = int(selectionCodes_.size());
   rebuildBar();
 }
 
 void BoxShareToFriendView::pick(const UserPtr& user) {
-  tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
-  const QString key = friend_picker::genCheckStateKey(*user);
+  tixo::detach(tixo::foundation::lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
+  const QString key = tixo::box::friend_picker::genCheckStateKey(*user);
   const bool checked = checkModel_->getCheckState(key);
   if (checked) {
     remove_selection(key);
@@ -391,13 +393,13 @@ void BoxShareToFriendView::pick(const UserPtr& user) {
 
 void BoxShareToFriendView::toggleSelectAll() {
   allButtonSelects_ = !allButtonSelects_;
-  tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
+  tixo::detach(tixo::foundation::lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
   VekoListCardModel::StateBatch batch;
   for (const UserPtr& u : std::as_const(searchedData_))
-    batch.push_back({friend_picker::genCheckStateKey(*u), !allButtonSelects_});
+    batch.push_back({tixo::box::friend_picker::genCheckStateKey(*u), !allButtonSelects_});
   checkModel_->updateCheckStateBatch(batch);
   for (const UserPtr& u : std::as_const(searchedData_)) {
-    const QString key = friend_picker::genCheckStateKey(*u);
+    const QString key = tixo::box::friend_picker::genCheckStateKey(*u);
     if (allButtonSelects_) {
       remove_selection(key);
     } else {
@@ -422,9 +424,9 @@ void BoxShareToFriendView::complete() {
 void BoxShareToFriendView::closePicker() {
   VekoListCardModel::StateBatch batch;
   for (const UserPtr& u : std::as_const(wholeData_))
-    batch.push_back({friend_picker::genCheckStateKey(*u), false});
+    batch.push_back({tixo::box::friend_picker::genCheckStateKey(*u), false});
   for (const UserPtr& u : std::as_const(searchedData_))
-    batch.push_back({friend_picker::genCheckStateKey(*u), false});
+    batch.push_back({tixo::box::friend_picker::genCheckStateKey(*u), false});
   checkModel_->updateCheckStateBatch(batch);
   Q_EMIT closeRequested();
 }

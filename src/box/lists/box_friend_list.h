@@ -30,7 +30,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace friend_picker {
+namespace tixo::box::friend_picker {
 
 // The users the signed-in user may pick, in listing order, before the
 // type filter and the exclusions; then those are applied.
@@ -51,7 +51,7 @@ RowTexts rowTexts(const UserPtr& user);
 // The selection key of a user.
 QString genCheckStateKey(const User& user);
 
-}  // namespace friend_picker
+}  // namespace tixo::box::friend_picker
 
 // The named values of the picker.
 struct BoxShareToFriendViewOptions {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace box_list_glyphs {
+namespace tixo::box::box_list_glyphs {
 
 namespace {
 
@@ -52,4 +52,4 @@ QPixmap glyph(const QString& name, const QColor& color, const QSize& size) {
 
 QIcon menuIcon(const QString& name) { return QIcon(glyph(name, QColor::fromRgba(0xFF5B5B5Bu), 24)); }
 
-}  // namespace box_list_glyphs
+}  // namespace tixo::box::box_list_glyphs

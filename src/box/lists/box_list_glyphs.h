@@ -10,7 +10,7 @@
 #include <QSize>
 #include <QString>
 
-namespace box_list_glyphs {
+namespace tixo::box::box_list_glyphs {
 
 // The glyph at size logical pixels in colour; null when there is no such
 // drawing.
@@ -21,4 +21,4 @@ inline QPixmap glyph(const QString& name, const QColor& color, int side) {
 // The glyph as a menu icon (grey, 24 x 24).
 QIcon menuIcon(const QString& name);
 
-}  // namespace box_list_glyphs
+}  // namespace tixo::box::box_list_glyphs

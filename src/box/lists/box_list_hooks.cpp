@@ -5,7 +5,7 @@
 #include "state/model_box_sync.h"
 #include "widgets/lib_veko_ui.h"
 
-namespace box_list_hooks {
+namespace tixo::box::box_list_hooks {
 
 Hooks& hooks() {
   static Hooks h;
@@ -20,7 +20,7 @@ QCoro::Task<QList<BoxMainPtr>> updateBoxPool(QString groupcode, QString usercode
     QList<BoxMainPtr> boxes = co_await syncing;
     co_return boxes;
   }
-  auto syncing = model_box_main::updateBoxPool(std::move(groupcode), std::move(usercode));
+  auto syncing = model::model_box_main::updateBoxPool(std::move(groupcode), std::move(usercode));
   QList<BoxMainPtr> boxes = co_await syncing;
   co_return boxes;
 }
@@ -52,10 +52,10 @@ void notice(const QString& text) {
     hooks().notice(text);
     return;
   }
-  lib_veko_ui::toastInfo(text);
+  widgets::lib_veko_ui::toastInfo(text);
 }
 
-}  // namespace box_list_hooks
+}  // namespace tixo::box::box_list_hooks
 
 void BoxListCover::show(QWidget* page, QWidget* view, const QRect& area) {
   close();

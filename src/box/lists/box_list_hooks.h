@@ -24,7 +24,7 @@
 
 #include <functional>
 
-namespace box_list_hooks {
+namespace tixo::box::box_list_hooks {
 
 struct Hooks {
   std::function<QCoro::Task<QList<BoxMainPtr>>(QString groupcode, QString usercode)> updateBoxPool;
@@ -46,7 +46,7 @@ void syncPoolThenRedraw(QObject* page, QString groupcode, QString usercode, Redr
 void announceScreen(const QString& roomcode);
 void notice(const QString& text);
 
-}  // namespace box_list_hooks
+}  // namespace tixo::box::box_list_hooks
 
 // A screen opened over a list page on the desktop: it covers the list area
 // until the page closes it. Opening another closes the one before.

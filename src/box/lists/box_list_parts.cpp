@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace box_list_parts {
+namespace tixo::box::box_list_parts {
 
 namespace {
 
@@ -55,7 +55,7 @@ SearchField::SearchField(int width, int height, QWidget* parent) : QWidget(paren
   edit_->setFrame(false);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-  edit_->setFont(lib_veko_ui::vekoFont(13));
+  edit_->setFont(widgets::lib_veko_ui::vekoFont(13));
   edit_->setPlaceholderText(getLocalizedLabel(QStringLiteral("search_input_hint")));
   QPalette palette = edit_->palette();
   palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(kHintGrey));
@@ -103,7 +103,7 @@ SectionHeader::SectionHeader(QString title, bool expanded, double zoom, QWidget*
 }
 
 QSize SectionHeader::sizeHint() const {
-  const QFontMetrics fm(lib_veko_ui::vekoFont(13 * zoom_, QFont::Bold));
+  const QFontMetrics fm(widgets::lib_veko_ui::vekoFont(13 * zoom_, QFont::Bold));
   return {200, std::max(24, fm.height() + 12)};
 }
 
@@ -113,7 +113,7 @@ void SectionHeader::paintEvent(QPaintEvent*) {
   const qreal cy = height() / 2.0;
   p.drawPixmap(QPointF(8, cy - 9),
                box_list_glyphs::glyph(QStringLiteral("cube_filled"), QColor(0x30, 0x30, 0x30), 18));
-  p.setFont(lib_veko_ui::vekoFont(13 * zoom_, QFont::Bold));
+  p.setFont(widgets::lib_veko_ui::vekoFont(13 * zoom_, QFont::Bold));
   p.setPen(Qt::black);
   p.drawText(QRectF(34, 0, width() - 34 - 40, height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
   const QString arrow = expanded_ ? QStringLiteral("arrow_circle") : QStringLiteral("arrow_drop_down");
@@ -144,7 +144,7 @@ void SectionBand::paintEvent(QPaintEvent*) {
   p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   const qreal cy = height() / 2.0;
   p.drawPixmap(QPointF(16, cy - 9), box_list_glyphs::glyph(icon_, QColor(0x30, 0x30, 0x30), 18));
-  p.setFont(lib_veko_ui::vekoFont(14, QFont::DemiBold));
+  p.setFont(widgets::lib_veko_ui::vekoFont(14, QFont::DemiBold));
   p.setPen(Qt::black);
   p.drawText(QRectF(50, 0, width() - 100, height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
   const QString triangle = expanded_ ? QStringLiteral("triangle_down") : QStringLiteral("triangle_up");
@@ -257,7 +257,7 @@ void EmptyScreen::paintEvent(QPaintEvent*) {
   const QSize side(int(picture.width()), int(picture.height()));
   p.drawPixmap(picture.topLeft(), VekoIcons::box_message(Qt::black, side));
   p.setOpacity(1.0);
-  p.setFont(lib_veko_ui::vekoFont(24, QFont::Bold));
+  p.setFont(widgets::lib_veko_ui::vekoFont(24, QFont::Bold));
   p.setPen(QColor::fromRgba(kEmptyText));
   const QRectF textArea = QRectF(rect()).adjusted(16, 16, -5, -5);
   p.drawText(textArea, Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap, text_);
@@ -288,7 +288,7 @@ void CardScaleBar::build(int positions, int position) {
   row->setContentsMargins(8, 0, 12, 0);
   row->addStretch(1);
   label_ = new QLabel(this);
-  label_->setFont(lib_veko_ui::vekoFont(11));
+  label_->setFont(widgets::lib_veko_ui::vekoFont(11));
   label_->setStyleSheet(QStringLiteral("color: #707070;"));
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName(QStringLiteral("box_card_scale_slider"));
@@ -334,7 +334,7 @@ class PropertiesArea : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setFont(lib_veko_ui::vekoFont(24));
+    p.setFont(widgets::lib_veko_ui::vekoFont(24));
     p.setPen(QColor(0, 0, 0, 20));
     p.drawText(QRectF(rect()).adjusted(0, 0, -10, -8), Qt::AlignRight | Qt::AlignBottom,
                QStringLiteral("properties"));
@@ -358,7 +358,7 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
   header->setObjectName(QStringLiteral("box_properties_title"));
   header->setFixedHeight(44);
   header->setContentsMargins(16, 0, 16, 0);
-  header->setFont(lib_veko_ui::vekoFont(14));
+  header->setFont(widgets::lib_veko_ui::vekoFont(14));
   column->addWidget(header);
   column->addWidget(VekoDivider::divider_h1grey_forever());
   area_ = new PropertiesArea(this);
@@ -403,4 +403,4 @@ TixoPopupMenuItem refreshMenuEntry(std::function<void()> refresh) {
       getLocalizedLabel(QStringLiteral("새로고침")), box_list_glyphs::menuIcon(QStringLiteral("restart")));
 }
 
-}  // namespace box_list_parts
+}  // namespace tixo::box::box_list_parts

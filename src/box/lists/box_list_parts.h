@@ -22,7 +22,7 @@ class QSlider;
 class QVBoxLayout;
 class BoxCardWidget;
 
-namespace box_list_parts {
+namespace tixo::box::box_list_parts {
 
 // --- search field ---
 // A filled, rounded field with the hint "검색어 입력", a search symbol
@@ -210,4 +210,4 @@ QWidget* headerStrip(int height, QWidget* parent = nullptr);
 // The lists' "새로고침" entry: closes the menu, then refreshes.
 TixoPopupMenuItem refreshMenuEntry(std::function<void()> refresh);
 
-}  // namespace box_list_parts
+}  // namespace tixo::box::box_list_parts

@@ -10,7 +10,7 @@
 
 #include <QSet>
 
-namespace box_list_rules {
+namespace tixo::box::box_list_rules {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::optional<QString> thumbnailOf(const BoxMain& box) {
   return box.canvas->thumbnail.value_or(QString());
 }
 
-}  // namespace box_list_rules
+}  // namespace tixo::box::box_list_rules

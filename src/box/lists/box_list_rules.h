@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace box_list_rules {
+namespace tixo::box::box_list_rules {
 
 // --- search ---
 // The query of a search text: trimmed, in Unicode NFC form.
@@ -101,4 +101,4 @@ inline bool showsSearchField(int pageWidth) { return pageWidth > 480; }
 // The thumbnail address of a box's background; none without one.
 std::optional<QString> thumbnailOf(const BoxMain& box);
 
-}  // namespace box_list_rules
+}  // namespace tixo::box::box_list_rules

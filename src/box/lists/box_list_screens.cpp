@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
-namespace box_list_screens {
+namespace tixo::box::box_list_screens {
 
 QString toString(BoxPageType type) {
   return type == BoxPageType::boxMessage ? QStringLiteral("BoxPageType.boxMessage")
@@ -76,7 +76,7 @@ QWidget* makePlaceholderPage(const QString& name, const QString& title, std::fun
   text->setObjectName(QStringLiteral("placeholder_text"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
-  text->setFont(lib_veko_ui::vekoFont(15));
+  text->setFont(widgets::lib_veko_ui::vekoFont(15));
   text->setStyleSheet(QStringLiteral("color: #8a8a8a;"));
   column->addStretch(2);
   column->addWidget(text);
@@ -120,4 +120,4 @@ void installBoxListScreens() {
   registerPlaceholder<BoxFillInArgs>();
 }
 
-}  // namespace box_list_screens
+}  // namespace tixo::box::box_list_screens

@@ -29,7 +29,7 @@ class QWidget;
 // value; the pages keep it and decide nothing on it.
 enum class BoxPageType { boxMessage, boxDocument };
 
-namespace box_list_screens {
+namespace tixo::box::box_list_screens {
 
 // "BoxPageType." followed by the value's name.
 QString toString(BoxPageType type);
@@ -65,4 +65,4 @@ QWidget* makePlaceholderPage(const QString& name, const QString& title, std::fun
 // changes nothing.
 void installBoxListScreens();
 
-}  // namespace box_list_screens
+}  // namespace tixo::box::box_list_screens

@@ -18,7 +18,7 @@
 namespace {
 
 QString myCode() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   return me ? me->userCode : QStringLiteral("0");
 }
 
@@ -36,9 +36,10 @@ BoxRCVCardWidget::BoxRCVCardWidget(std::optional<QString> imageUrl, std::functio
   setObjectName(QStringLiteral("BoxRCVCardWidget"));
   if (response_) parent_ = response_->getParent();
   if (parent_) owner_ = VEKO_INTERFACE_INSTANCE().PickUserFromPool(parent_->groupCode, parent_->userCode);
-  if (response_) approval_ = box_card::initialRcvApproval(*response_, parent_, myCode(), isChatItem);
+  if (response_)
+    approval_ = tixo::box::box_card::initialRcvApproval(*response_, parent_, myCode(), isChatItem);
   if (approval_.toMarkRead) {
-    tixo::detach(box_card_actions::markRead(approval_.toMarkRead),
+    tixo::detach(tixo::box::box_card_actions::markRead(approval_.toMarkRead),
                  QStringLiteral("BoxRCVCardWidget markRead"));
     approval_.toMarkRead.reset();
   }
@@ -53,11 +54,11 @@ void BoxRCVCardWidget::refresh() {
     return;
   }
   const QString me = myCode();
-  displayType_ = box_card::displayType(parent_->type, parent_->userCode == me);
+  displayType_ = tixo::box::box_card::displayType(parent_->type, parent_->userCode == me);
   if (displayType_.contains(QLatin1String("FORM_BOXMESSAGE")))
-    box_card::approvalOf(*parent_, /*deriveAgain=*/true);
-  statusText_ = box_card::rcvStatusLabel(*response_, parent_, approval_, me, isChatItem());
-  statusColor_ = box_card::statusWordColor(response_->status);
+    tixo::box::box_card::approvalOf(*parent_, /*deriveAgain=*/true);
+  statusText_ = tixo::box::box_card::rcvStatusLabel(*response_, parent_, approval_, me, isChatItem());
+  statusColor_ = tixo::box::box_card::statusWordColor(response_->status);
 
   Content c;
   c.headerType = displayType_;
@@ -76,7 +77,7 @@ void BoxRCVCardWidget::refresh() {
   if (DEBUGFLAG || isCORVEX_CREW_RND()) c.ownerName += QStringLiteral(" #") + parent_->boxCode;
   c.freeInfoHeight = isChatItem();
   c.thumbnailSixteenNine = isChatItem();
-  c.badge = box_card::rcvBadge(*response_, response_->parentBox());
+  c.badge = tixo::box::box_card::rcvBadge(*response_, response_->parentBox());
   c.badgeRadius = isChatItem() ? 16 : 12;
   c.badgeIconSize = isChatItem() ? 16 : 14;
   if (!isChatItem()) c.dateReserve = 80;
@@ -87,7 +88,8 @@ QRectF BoxRCVCardWidget::statusRect() const {
   if (!parent_) return {};
   const Parts p = parts();
   const qreal s = scale();
-  const QFont font = lib_veko_ui::vekoFont(box_card_frame::kTextSize * s, QFont::Bold);
+  const QFont font =
+      tixo::widgets::lib_veko_ui::vekoFont(tixo::box::box_card_frame::kTextSize * s, QFont::Bold);
   const QSizeF text =
       QFontMetricsF(font).boundingRect(QRectF(0, 0, 200 * s, 200 * s), Qt::AlignRight, statusText_).size();
   const qreal inner = isChatItem() ? 2 * s : 0;
@@ -109,26 +111,26 @@ void BoxRCVCardWidget::paintStatus(QPainter& p) {
   QPainterPath panel;
   panel.addRoundedRect(r, 8, 8);
   p.fillPath(panel, QColor(255, 255, 255, isChatItem() ? 200 : 77));
-  p.setFont(lib_veko_ui::vekoFont(box_card_frame::kTextSize * s, QFont::Bold));
+  p.setFont(tixo::widgets::lib_veko_ui::vekoFont(tixo::box::box_card_frame::kTextSize * s, QFont::Bold));
   p.setPen(statusColor_.value_or(QColor(0x22, 0x22, 0x22)));
   p.drawText(r.adjusted(4 * s, 2 * s, -4 * s, -2 * s), Qt::AlignRight | Qt::AlignBottom, statusText_);
   p.restore();
 }
 
 QColor BoxRCVCardWidget::ringColor() const {
-  return isHovered() ? QColor::fromRgba(box_card_frame::kHoverRing) : QColor(Qt::transparent);
+  return isHovered() ? QColor::fromRgba(tixo::box::box_card_frame::kHoverRing) : QColor(Qt::transparent);
 }
 
-QList<box_card::MenuEntry> BoxRCVCardWidget::menuFor(bool fromLongPress) {
+QList<tixo::box::box_card::MenuEntry> BoxRCVCardWidget::menuFor(bool fromLongPress) {
   // Only a secondary click opens this card's menu; a long press is the
   // list's own gesture.
   if (fromLongPress || !parent_) return {};
-  return {box_card::MenuEntry{box_card::MenuAction::open,
-                              getLocalizedLabel(QStringLiteral("open")),
-                              QStringLiteral("app_registration"),
-                              {}}};
+  return {tixo::box::box_card::MenuEntry{tixo::box::box_card::MenuAction::open,
+                                         getLocalizedLabel(QStringLiteral("open")),
+                                         QStringLiteral("app_registration"),
+                                         {}}};
 }
 
-void BoxRCVCardWidget::runMenuEntry(const box_card::MenuEntry& entry) {
-  if (entry.action == box_card::MenuAction::open) doubleTap();
+void BoxRCVCardWidget::runMenuEntry(const tixo::box::box_card::MenuEntry& entry) {
+  if (entry.action == tixo::box::box_card::MenuAction::open) doubleTap();
 }

@@ -30,11 +30,11 @@ class BoxRCVCardWidget : public BoxCardFrame {
   // The status pill's text and colour (none: the default text colour).
   QString statusText() const { return statusText_; }
   std::optional<QColor> statusColor() const { return statusColor_; }
-  const box_card::RcvApproval& approval() const { return approval_; }
+  const tixo::box::box_card::RcvApproval& approval() const { return approval_; }
   QRectF statusRect() const;
 
-  QList<box_card::MenuEntry> menuFor(bool fromLongPress) override;
-  void runMenuEntry(const box_card::MenuEntry& entry) override;
+  QList<tixo::box::box_card::MenuEntry> menuFor(bool fromLongPress) override;
+  void runMenuEntry(const tixo::box::box_card::MenuEntry& entry) override;
   void refresh();
 
  protected:
@@ -45,7 +45,7 @@ class BoxRCVCardWidget : public BoxCardFrame {
   BoxUserResponsePtr response_;
   BoxMainPtr parent_;
   UserPtr owner_;
-  box_card::RcvApproval approval_;
+  tixo::box::box_card::RcvApproval approval_;
   QString displayType_;
   QString statusText_;
   std::optional<QColor> statusColor_;

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace share_trees {
+namespace tixo::box::share_trees {
 
 namespace {
 
@@ -69,8 +69,8 @@ QString memberSubtitle(User& user) {
     if (related->userType == kTeacher) staff << getUserNameFromInfomation(related);
   }
   // A relation to the staff names the family first.
-  if (!staff.isEmpty()) return relation_texts::familyOf(staff.join(QLatin1Char(',')));
-  if (!students.isEmpty()) return relation_texts::guardianOf(students.join(QLatin1Char(',')));
+  if (!staff.isEmpty()) return domain::relation_texts::familyOf(staff.join(QLatin1Char(',')));
+  if (!students.isEmpty()) return domain::relation_texts::guardianOf(students.join(QLatin1Char(',')));
   return QString();
 }
 
@@ -88,12 +88,13 @@ RTreeNodePtr memberNode(const GroupMain& group, const UserPtr& user) {
 RTreeNodePtr roomNode(const GroupMain& group, const VekoChatDataPtr& chat) {
   const RoomMainPtr room = chat->getRoomInfo();
   room->memberSort();
-  const get_roomtitle_helper::RoomTitle title = get_roomtitle_helper::getAndsetRoomTitle(*room);
+  const domain::get_roomtitle_helper::RoomTitle title =
+      domain::get_roomtitle_helper::getAndsetRoomTitle(*room);
   auto node = std::make_shared<RTreeNode>();
   node->data = room;
-  node->title = get_roomtitle_helper::getRoomTitle(*room, title);
+  node->title = domain::get_roomtitle_helper::getRoomTitle(*room, title);
   node->thumbImage = title.thumbImage;
-  if (room->roomType == room_types::personalType() && !room->overrideRoomImage.isEmpty())
+  if (room->roomType == models::room_types::personalType() && !room->overrideRoomImage.isEmpty())
     node->thumbImage = room->overrideRoomImage;
   node->searchText = room->displayRoomName;
   node->isParent = true;
@@ -187,31 +188,31 @@ QCoro::Task<QList<VekoChatDataPtr>> roomPageChatData(VEKOROOMTYPE roomType) {
   };
   QList<VekoChatDataPtr> out;
   if (roomType == VEKOROOMTYPE::public_) {
-    if (me && model_user::isTeacher(*me)) {
+    if (me && models::model_user::isTeacher(*me)) {
       QList<VekoChatDataPtr> rooms = app.getPublicRoomChatDataForBox(me->groupCode);
       if (rooms.isEmpty()) {
-        auto fetching = model_room::getUpdatedPublicRooms(me->groupCode);
+        auto fetching = models::model_room::getUpdatedPublicRooms(me->groupCode);
         co_await fetching;
         rooms = VEKO_INTERFACE_INSTANCE().getPublicRoomChatDataForBox(me->groupCode);
       }
-      out = ofType(rooms, room_types::publicType());
+      out = ofType(rooms, models::room_types::publicType());
     } else {
-      out = ofType(app.getChatDataByGroupInfo(*app.fnCurrentGroupInfo()), room_types::publicType());
+      out = ofType(app.getChatDataByGroupInfo(*app.fnCurrentGroupInfo()), models::room_types::publicType());
     }
   } else if (roomType == VEKOROOMTYPE::personal) {
-    out = ofType(app.getChatDataByGroupInfo(*app.fnCurrentGroupInfo()), room_types::personalType());
+    out = ofType(app.getChatDataByGroupInfo(*app.fnCurrentGroupInfo()), models::room_types::personalType());
   } else if (roomType == VEKOROOMTYPE::roomAll) {
     out = app.getChatDataByGroupInfo(*app.fnCurrentGroupInfo());
   }
   co_return out;
 }
 
-}  // namespace share_trees
+}  // namespace tixo::box::share_trees
 
 // --- the room page ---
 
 BoxShareToRoomMemberTreeView::BoxShareToRoomMemberTreeView(VEKOROOMTYPE roomType, QWidget* parent)
-    : QWidget(parent), roomType_(roomType), hint_(share_trees::roomPageHint(roomType)) {
+    : QWidget(parent), roomType_(roomType), hint_(tixo::box::share_trees::roomPageHint(roomType)) {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   connect(&ADMIN_CENTRAL_INSTANCE(), &ADMIN_CENTRAL_PROVIDER::changed, this,
@@ -244,7 +245,7 @@ QCoro::Task<> BoxShareToRoomMemberTreeView::build(int generation) {
   QList<VekoChatDataPtr> chats;
   QString failure;
   try {
-    auto gathering = share_trees::roomPageChatData(roomType_);
+    auto gathering = tixo::box::share_trees::roomPageChatData(roomType_);
     chats = co_await gathering;
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
@@ -259,8 +260,9 @@ QCoro::Task<> BoxShareToRoomMemberTreeView::build(int generation) {
   }
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   QList<RTreeNodePtr> fresh;
-  for (const VekoChatDataPtr& chat : std::as_const(chats)) fresh << share_trees::roomNode(*group, chat);
-  share_trees::carryStates(fresh, nodes_);
+  for (const VekoChatDataPtr& chat : std::as_const(chats))
+    fresh << tixo::box::share_trees::roomNode(*group, chat);
+  tixo::box::share_trees::carryStates(fresh, nodes_);
   std::stable_sort(fresh.begin(), fresh.end(),
                    [](const RTreeNodePtr& a, const RTreeNodePtr& b) { return a->title < b->title; });
   nodes_ = fresh;
@@ -274,7 +276,7 @@ QCoro::Task<> BoxShareToRoomMemberTreeView::build(int generation) {
   options.showViewTypeSwitch = false;
   tree_ = new TixoRTreeView(
       [groupcode, pageRooms](const QList<RTreeNodePtr>& reported) {
-        share_trees::reportRoomPage(ADMIN_CENTRAL_INSTANCE(), groupcode, reported, pageRooms);
+        tixo::box::share_trees::reportRoomPage(ADMIN_CENTRAL_INSTANCE(), groupcode, reported, pageRooms);
       },
       hint_, nodes_, RTreeViewType::chatroommembers, options, this);
   show(tree_);
@@ -283,8 +285,8 @@ QCoro::Task<> BoxShareToRoomMemberTreeView::build(int generation) {
 QCoro::Task<> BoxShareToRoomMemberTreeView::refreshList() {
   QPointer<BoxShareToRoomMemberTreeView> self(this);
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
-  if (!me || !model_user::isTeacher(*me)) co_return;
-  auto fetching = model_room::getUpdatedPublicRooms(me->groupCode);
+  if (!me || !tixo::models::model_user::isTeacher(*me)) co_return;
+  auto fetching = tixo::models::model_room::getUpdatedPublicRooms(me->groupCode);
   const bool changed = co_await fetching;
   if (changed && self) self->rebuild();
 }
@@ -319,7 +321,7 @@ QList<RTreeNodePtr> BoxShareToFriendTreeView::buildTreeNodeMain() {
   const QList<GroupMainPtr> groups = app.getUserGroup(me->groupCode);
   if (groups.isEmpty()) return {};
   const GroupMainPtr group = groups.first();
-  group->groupMembers = model_room::sortUsersByType(group->groupMembers, UserSortType::name);
+  group->groupMembers = tixo::models::model_room::sortUsersByType(group->groupMembers, UserSortType::name);
   group->removeDuplicatedMembers();
   app.currentGroupInfo = group;
   QList<UserPtr>& members = group->groupMembers;
@@ -333,9 +335,9 @@ QList<RTreeNodePtr> BoxShareToFriendTreeView::buildTreeNodeMain() {
   }
   QList<RTreeNodePtr> nodes;
   const QList<UserPtr> ordered =
-      model_room::sortListByUser(members, [](const UserPtr& u) -> const UserPtr& { return u; });
+      tixo::models::model_room::sortListByUser(members, [](const UserPtr& u) -> const UserPtr& { return u; });
   for (const UserPtr& user : ordered)
-    if (user) nodes << share_trees::memberNode(*group, user);
+    if (user) nodes << tixo::box::share_trees::memberNode(*group, user);
   return nodes;
 }
 
@@ -356,7 +358,7 @@ void BoxShareToFriendTreeView::rebuild() {
   options.showViewTypeSwitch = false;
   tree_ = new TixoRTreeView(
       [groupcode](const QList<RTreeNodePtr>& reported) {
-        share_trees::reportMembersPage(ADMIN_CENTRAL_INSTANCE(), groupcode, reported);
+        tixo::box::share_trees::reportMembersPage(ADMIN_CENTRAL_INSTANCE(), groupcode, reported);
       },
       hint_, nodes, RTreeViewType::members, options, this);
   layout_->addWidget(tree_);

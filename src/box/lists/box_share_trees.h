@@ -32,7 +32,7 @@
 class ADMIN_CENTRAL_PROVIDER;
 class QVBoxLayout;
 
-namespace share_trees {
+namespace tixo::box::share_trees {
 
 // A member's row texts (by user type: teachers with their subject and
 // department, students with grade-class-number, guardians with the
@@ -66,7 +66,7 @@ QString roomPageHint(VEKOROOMTYPE roomType);
 // for a teacher, fetched once when none are held).
 QCoro::Task<QList<VekoChatDataPtr>> roomPageChatData(VEKOROOMTYPE roomType);
 
-}  // namespace share_trees
+}  // namespace tixo::box::share_trees
 
 class BoxShareToRoomMemberTreeView : public QWidget {
   Q_OBJECT

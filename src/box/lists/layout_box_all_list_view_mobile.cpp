@@ -29,7 +29,7 @@
 
 namespace {
 
-UserPtr signedIn() { return model_hooks::loggedInUser(); }
+UserPtr signedIn() { return tixo::models::model_hooks::loggedInUser(); }
 QString myGroup() {
   const UserPtr me = signedIn();
   return me ? me->groupCode : QString();
@@ -63,7 +63,7 @@ LayoutBoxAllListViewMobile::LayoutBoxAllListViewMobile(QWidget* parent) : QWidge
   tabLabels_ = {getLocalizedLabel(QStringLiteral("box_message_tab")),
                 getLocalizedLabel(QStringLiteral("box_doc_tab")),
                 getLocalizedLabel(QStringLiteral("box_form_tab"))};
-  defaultReceiverTabs_ = box_list_rules::defaultReceiverTabs();
+  defaultReceiverTabs_ = tixo::box::box_list_rules::defaultReceiverTabs();
   tabs_ = new VekoTabController(3, 0, this);
 
   auto* column = new QVBoxLayout(this);
@@ -83,20 +83,21 @@ LayoutBoxAllListViewMobile::LayoutBoxAllListViewMobile(QWidget* parent) : QWidge
                                this);
   column->addWidget(bar_);
 
-  auto* tabRow = box_list_parts::headerStrip(44, this);
+  auto* tabRow = tixo::box::box_list_parts::headerStrip(44, this);
   auto* tabLayout = new QHBoxLayout(tabRow);
   tabLayout->setContentsMargins(8, 0, 0, 0);
-  tabLayout->addWidget(custom_tab::buildCustomTabBar(tabLabels_, tabs_, 14, std::nullopt, tabRow), 0,
-                       Qt::AlignBottom);
+  tabLayout->addWidget(
+      tixo::widgets::custom_tab::buildCustomTabBar(tabLabels_, tabs_, 14, std::nullopt, tabRow), 0,
+      Qt::AlignBottom);
   tabLayout->addStretch(1);
   column->addWidget(tabRow);
   column->addWidget(VekoDivider::divider_h1grey_forever());
   auto* searchBand = new QWidget(this);
   auto* searchRow = new QHBoxLayout(searchBand);
   searchRow->setContentsMargins(12, 4, 12, 4);
-  search_ = new box_list_parts::SearchField(0, 36, searchBand);
+  search_ = new tixo::box::box_list_parts::SearchField(0, 36, searchBand);
   searchRow->addWidget(search_);
-  connect(search_, &box_list_parts::SearchField::searchChanged, this,
+  connect(search_, &tixo::box::box_list_parts::SearchField::searchChanged, this,
           [this](const QString& text) { setSearchText(text); });
   column->addWidget(searchBand);
 
@@ -114,15 +115,15 @@ LayoutBoxAllListViewMobile::LayoutBoxAllListViewMobile(QWidget* parent) : QWidge
           [this](int index) { pages_->setCurrentIndex(index); });
   column->addWidget(pages_, 1);
   column->addWidget(VekoDivider::divider_h1grey_forever());
-  bottom_ = new box_list_parts::CardScaleBar(cardScaleSteps(), cardScale_, this);
-  connect(bottom_, &box_list_parts::CardScaleBar::valueChanged, this,
+  bottom_ = new tixo::box::box_list_parts::CardScaleBar(cardScaleSteps(), cardScale_, this);
+  connect(bottom_, &tixo::box::box_list_parts::CardScaleBar::valueChanged, this,
           [this] { setScalePosition(bottom_->slider()->value()); });
   column->addWidget(bottom_);
 
   connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxAllListViewMobile::refresh);
   connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
           &LayoutBoxAllListViewMobile::refresh);
-  tixo::detach(box_list_hooks::updateBoxPool(myGroup(), myCode()),
+  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(myGroup(), myCode()),
                QStringLiteral("LayoutBoxAllListViewMobile sync"));
   rebuild();
 }
@@ -161,8 +162,8 @@ QStringList LayoutBoxAllListViewMobile::bandTitles(int tab) const {
   return out;
 }
 
-QList<box_list_parts::SectionBand*> LayoutBoxAllListViewMobile::bands(int tab) const {
-  QList<box_list_parts::SectionBand*> out;
+QList<tixo::box::box_list_parts::SectionBand*> LayoutBoxAllListViewMobile::bands(int tab) const {
+  QList<tixo::box::box_list_parts::SectionBand*> out;
   if (tab < 0 || tab > 2) return out;
   for (const Section& s : page_[tab].sections)
     if (s.band) out << s.band.data();
@@ -180,11 +181,11 @@ QList<QWidget*> LayoutBoxAllListViewMobile::cardsOf(int tab, int section) const 
 QWidget* LayoutBoxAllListViewMobile::checkCard(const BoxMainPtr& box,
                                                const std::optional<QString>& shownType) {
   BoxCardWidget::Options options;
-  options.flexiable_width = box_list_rules::allBoxesCardWidth(cardWidth_);
+  options.flexiable_width = tixo::box::box_list_rules::allBoxesCardWidth(cardWidth_);
   options.shownType = shownType;
   QPointer<LayoutBoxAllListViewMobile> self(this);
   return new BoxCardWidget(
-      box_list_rules::thumbnailOf(*box), box,
+      tixo::box::box_list_rules::thumbnailOf(*box), box,
       [self, box] {
         if (self) self->openCheckScreen(box);
       },
@@ -197,10 +198,10 @@ QWidget* LayoutBoxAllListViewMobile::checkCard(const BoxMainPtr& box,
 
 QWidget* LayoutBoxAllListViewMobile::editCard(const BoxMainPtr& box) {
   BoxCardWidget::Options options;
-  options.flexiable_width = box_list_rules::allBoxesCardWidth(cardWidth_);
+  options.flexiable_width = tixo::box::box_list_rules::allBoxesCardWidth(cardWidth_);
   QPointer<LayoutBoxAllListViewMobile> self(this);
   return new BoxCardWidget(
-      box_list_rules::thumbnailOf(*box), box,
+      tixo::box::box_list_rules::thumbnailOf(*box), box,
       [self, box] {
         if (self) self->openEditScreen(box);
       },
@@ -215,7 +216,7 @@ QWidget* LayoutBoxAllListViewMobile::fillInCard(const BoxUserResponsePtr& respon
                                                 const BoxMainPtr& parent) {
   QPointer<LayoutBoxAllListViewMobile> self(this);
   return new BoxRCVCardWidget(
-      box_list_rules::thumbnailOf(*parent),
+      tixo::box::box_list_rules::thumbnailOf(*parent),
       [self, response] {
         if (self) self->openFillInScreen(response);
       },
@@ -230,32 +231,32 @@ QWidget* LayoutBoxAllListViewMobile::fillInCard(const BoxUserResponsePtr& respon
       [parent] {
         tixoDebugPrint(QStringLiteral("BoxRCVCardWidget.onTap() / [") + parent->title + QLatin1Char(']'));
       },
-      box_list_rules::allBoxesCardWidth(cardWidth_), cardScale_, response);
+      tixo::box::box_list_rules::allBoxesCardWidth(cardWidth_), cardScale_, response);
 }
 
 void LayoutBoxAllListViewMobile::buildPage(int tab) {
   Page& page = page_[tab];
   const QString group = myGroup();
   const QString me = myCode();
-  const QString query = box_list_rules::queryOf(searchText_);
+  const QString query = tixo::box::box_list_rules::queryOf(searchText_);
   const QList<BoxMainPtr>& pool = boxes().userBoxPool.list();
   QList<QWidget*> cards[2];
   if (tab == 0) {
-    for (const BoxMainPtr& b : box_list_rules::allBoxesSent(pool, group, me, query)) {
+    for (const BoxMainPtr& b : tixo::box::box_list_rules::allBoxesSent(pool, group, me, query)) {
       // A box of mine that the pool holds with a received type shows as sent.
       const bool stored = b->type == QLatin1String("RCV_BOXMESSAGE");
       cards[0] << checkCard(b, stored ? std::optional<QString>(QStringLiteral("BOXMESSAGE")) : std::nullopt);
     }
-    received_ = box_list_rules::receivedEntries(boxes().userRCVBoxPool.list(), group, me, query,
-                                                box_list_rules::ReceivedRules::allBoxes);
-    for (const box_list_rules::ReceivedEntry& e : std::as_const(received_)) {
+    received_ = tixo::box::box_list_rules::receivedEntries(
+        boxes().userRCVBoxPool.list(), group, me, query, tixo::box::box_list_rules::ReceivedRules::allBoxes);
+    for (const tixo::box::box_list_rules::ReceivedEntry& e : std::as_const(received_)) {
       cards[1] << (e.asBoxCard ? checkCard(e.parentCopy) : fillInCard(e.response, e.parentCopy));
     }
   } else {
     const char* types[2][2] = {{"PRIVATE", "PUBLIC"}, {"PUBLIC_FORM", "PRIVATE_FORM"}};
     for (int s = 0; s < 2; ++s) {
-      for (const BoxMainPtr& b :
-           box_list_rules::allBoxesOfType(pool, group, me, QString::fromLatin1(types[tab - 1][s]), query)) {
+      for (const BoxMainPtr& b : tixo::box::box_list_rules::allBoxesOfType(
+               pool, group, me, QString::fromLatin1(types[tab - 1][s]), query)) {
         cards[s] << editCard(b);
       }
     }
@@ -266,16 +267,16 @@ void LayoutBoxAllListViewMobile::buildPage(int tab) {
   column->setSpacing(0);
   for (int s = 0; s < 2; ++s) {
     const int flag = tab * 2 + s;
-    auto* band =
-        new box_list_parts::SectionBand(getLocalizedLabel(QString::fromLatin1(kSections[tab][s].label)),
-                                        QString::fromLatin1(kSections[tab][s].icon), expanded_[flag], block);
-    connect(band, &box_list_parts::SectionBand::toggled, this, [this, flag](bool open) {
+    auto* band = new tixo::box::box_list_parts::SectionBand(
+        getLocalizedLabel(QString::fromLatin1(kSections[tab][s].label)),
+        QString::fromLatin1(kSections[tab][s].icon), expanded_[flag], block);
+    connect(band, &tixo::box::box_list_parts::SectionBand::toggled, this, [this, flag](bool open) {
       expanded_[flag] = open;
       rebuild();
     });
     column->addWidget(band);
     auto* flowBox = new QWidget(block);
-    auto* flow = new box_list_parts::FlowLayout(flowBox, 6, Qt::AlignHCenter);
+    auto* flow = new tixo::box::box_list_parts::FlowLayout(flowBox, 6, Qt::AlignHCenter);
     page.sections[s].band = band;
     page.sections[s].cards.clear();
     for (QWidget* card : cards[s]) {
@@ -316,9 +317,9 @@ std::function<void()> LayoutBoxAllListViewMobile::closeAction() {
     holder.setTransformMode(false);
     holder.boxes.clear();
     // The list may be gone by now: the pools are brought up to date anyway.
-    box_list_hooks::syncPoolThenRedraw(
-        self.data(), myGroup(), myCode(), box_list_hooks::Redraw::whenFetched, [self] { self->rebuild(); },
-        QStringLiteral("LayoutBoxAllListViewMobile close"));
+    tixo::box::box_list_hooks::syncPoolThenRedraw(
+        self.data(), myGroup(), myCode(), tixo::box::box_list_hooks::Redraw::whenFetched,
+        [self] { self->rebuild(); }, QStringLiteral("LayoutBoxAllListViewMobile close"));
   };
 }
 
@@ -329,13 +330,13 @@ void LayoutBoxAllListViewMobile::openCheckScreen(const BoxMainPtr& box) {
     selectedBox_ = box;
     selectedResponse_.reset();
     receiverTabs_.clear();
-    receiverTabs_ = box_list_rules::receiverTabs(*box);
+    receiverTabs_ = tixo::box::box_list_rules::receiverTabs(*box);
     tixoDebugPrint(QStringLiteral("selectedBoxDocumentObject / ") + box->boxCode);
     tixoDebugPrint(QStringLiteral("selectedBoxDocumentObject!.receivers / ") +
                    box->receivers.roomCodeList.join(u','));
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(box_list_screens::checkScreen(
+  tixo::shell::navigator().push(tixo::box::box_list_screens::checkScreen(
       closeAction(), box, receiverTabs_.isEmpty() ? defaultReceiverTabs_ : receiverTabs_,
       /*allowResponseList=*/true));
 }
@@ -348,7 +349,7 @@ void LayoutBoxAllListViewMobile::openEditScreen(const BoxMainPtr& box) {
     selectedBox_ = box;
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(box_list_screens::editScreen(closeAction(), box));
+  tixo::shell::navigator().push(tixo::box::box_list_screens::editScreen(closeAction(), box));
 }
 
 void LayoutBoxAllListViewMobile::openFillInScreen(const BoxUserResponsePtr& response) {
@@ -361,7 +362,7 @@ void LayoutBoxAllListViewMobile::openFillInScreen(const BoxUserResponsePtr& resp
     selectedResponse_ = response;
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(box_list_screens::fillInScreen(closeAction(), response));
+  tixo::shell::navigator().push(tixo::box::box_list_screens::fillInScreen(closeAction(), response));
 }
 
 void LayoutBoxAllListViewMobile::openNewBox() {
@@ -371,12 +372,12 @@ void LayoutBoxAllListViewMobile::openNewBox() {
     selectedBox_.reset();
     isProcessing_ = false;
   }
-  tixo::shell::navigator().push(box_list_screens::editScreen(closeAction(), nullptr));
+  tixo::shell::navigator().push(tixo::box::box_list_screens::editScreen(closeAction(), nullptr));
 }
 
 void LayoutBoxAllListViewMobile::refreshFromServer() {
-  box_list_hooks::syncPoolThenRedraw(
-      this, myGroup(), myCode(), box_list_hooks::Redraw::always, [this] { rebuild(); },
+  tixo::box::box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), tixo::box::box_list_hooks::Redraw::always, [this] { rebuild(); },
       QStringLiteral("LayoutBoxAllListViewMobile refresh"));
 }
 
@@ -384,7 +385,7 @@ bool LayoutBoxAllListViewMobile::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ContextMenu) {
     QPointer<LayoutBoxAllListViewMobile> self(this);
     tixo::detach(vekoContextMenu().show(this, static_cast<QContextMenuEvent*>(event)->globalPos(),
-                                        {box_list_parts::refreshMenuEntry([self] {
+                                        {tixo::box::box_list_parts::refreshMenuEntry([self] {
                                           if (self) self->refreshFromServer();
                                         })}),
                  QStringLiteral("all boxes menu"));
@@ -409,7 +410,7 @@ void LayoutBoxAllListViewMobile::showEvent(QShowEvent* event) {
         // its scroll bar, which takes room of its own here.
         self->cardWidth_ = self->page_[0].scroll->viewport()->width() - 32;
         holder.setPreviewMode(!holder.previewMode);
-        box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
+        tixo::box::box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
         self->rebuild();
       },
       Qt::QueuedConnection);

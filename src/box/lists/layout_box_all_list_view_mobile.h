@@ -23,11 +23,11 @@ class QStackedWidget;
 class VekoTabController;
 class VekoNavigationBar;
 
-namespace box_list_parts {
+namespace tixo::box::box_list_parts {
 class CardScaleBar;
 class SearchField;
 class SectionBand;
-}  // namespace box_list_parts
+}  // namespace tixo::box::box_list_parts
 
 class LayoutBoxAllListViewMobile : public QWidget {
   Q_OBJECT
@@ -54,9 +54,9 @@ class LayoutBoxAllListViewMobile : public QWidget {
   // The bands and the cards of a tab (0 messages, 1 documents, 2 forms).
   QStringList bandTitles(int tab) const;
   QList<QWidget*> cardsOf(int tab, int section) const;
-  QList<box_list_parts::SectionBand*> bands(int tab) const;
+  QList<tixo::box::box_list_parts::SectionBand*> bands(int tab) const;
   VekoNavigationBar* navigationBar() const { return bar_; }
-  box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
+  tixo::box::box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
 
   void openCheckScreen(const BoxMainPtr& box);
   void openEditScreen(const BoxMainPtr& box);
@@ -72,7 +72,7 @@ class LayoutBoxAllListViewMobile : public QWidget {
 
  private:
   struct Section {
-    QPointer<box_list_parts::SectionBand> band;
+    QPointer<tixo::box::box_list_parts::SectionBand> band;
     QList<QPointer<QWidget>> cards;
   };
   struct Page {
@@ -91,10 +91,10 @@ class LayoutBoxAllListViewMobile : public QWidget {
   QStringList tabLabels_;
   QStringList defaultReceiverTabs_;
   QStringList receiverTabs_;
-  box_list_parts::SearchField* search_ = nullptr;
+  tixo::box::box_list_parts::SearchField* search_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   Page page_[3];
-  box_list_parts::CardScaleBar* bottom_ = nullptr;
+  tixo::box::box_list_parts::CardScaleBar* bottom_ = nullptr;
   QString searchText_;
   qreal cardWidth_ = 358;
   double cardScale_ = 1.0;
@@ -103,7 +103,7 @@ class LayoutBoxAllListViewMobile : public QWidget {
   BoxUserResponsePtr selectedResponse_;
   // sent, received, my box, our box, shared form, my form
   bool expanded_[6] = {true, true, true, true, true, true};
-  QList<box_list_rules::ReceivedEntry> received_;
+  QList<tixo::box::box_list_rules::ReceivedEntry> received_;
   tixo::PostedCall rebuildCall_{this, [this] { rebuild(); }};
   bool firstShown_ = false;
 };

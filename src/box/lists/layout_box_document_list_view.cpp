@@ -29,7 +29,7 @@
 
 namespace {
 
-UserPtr signedIn() { return model_hooks::loggedInUser(); }
+UserPtr signedIn() { return tixo::models::model_hooks::loggedInUser(); }
 QString myGroup() {
   const UserPtr me = signedIn();
   return me ? me->groupCode : QString();
@@ -70,7 +70,7 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   listColumn->setSpacing(0);
 
   // The menu bar: the create button, then the search field at the right.
-  auto* menu = box_list_parts::headerStrip(60, listArea_);
+  auto* menu = tixo::box::box_list_parts::headerStrip(60, listArea_);
   auto* menuRow = new QHBoxLayout(menu);
   menuRow->setContentsMargins(8, 0, 0, 0);
   menuRow->setSpacing(0);
@@ -82,8 +82,8 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   create_->setIconSize(QSize(18, 18));
   create_->setText(getLocalizedLabel(QStringLiteral("새로 만들기")));
   // The label is scaled down until it fits the button on one line.
-  const qreal textScale = lib_veko_ui::getTextScaleFactor(this);
-  QFont createFont = lib_veko_ui::vekoFont(12 * textScale, QFont::Light);
+  const qreal textScale = tixo::widgets::lib_veko_ui::getTextScaleFactor(this);
+  QFont createFont = tixo::widgets::lib_veko_ui::vekoFont(12 * textScale, QFont::Light);
   createFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.65);
   while (createFont.pixelSize() > 8 && QFontMetrics(createFont).horizontalAdvance(create_->text()) > 54) {
     createFont.setPixelSize(createFont.pixelSize() - 1);
@@ -93,8 +93,8 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   connect(create_, &QToolButton::clicked, this, [this] { createBox(); });
   menuRow->addWidget(create_);
   menuRow->addStretch(1);
-  search_ = new box_list_parts::SearchField(256, 36, menu);
-  connect(search_, &box_list_parts::SearchField::searchChanged, this,
+  search_ = new tixo::box::box_list_parts::SearchField(256, 36, menu);
+  connect(search_, &tixo::box::box_list_parts::SearchField::searchChanged, this,
           [this](const QString& text) { setSearchText(text); });
   menuRow->addWidget(search_, 0, Qt::AlignVCenter);
   menuRow->addSpacing(16);
@@ -108,18 +108,19 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   auto* column = new QVBoxLayout(main);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* header = box_list_parts::headerStrip(44, main);
+  auto* header = tixo::box::box_list_parts::headerStrip(44, main);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(8, 0, 0, 0);
-  headerRow->addWidget(custom_tab::buildCustomTabBar(tabTitles_, tabs_, 14, std::nullopt, header), 0,
-                       Qt::AlignBottom);
+  headerRow->addWidget(
+      tixo::widgets::custom_tab::buildCustomTabBar(tabTitles_, tabs_, 14, std::nullopt, header), 0,
+      Qt::AlignBottom);
   headerRow->addStretch(1);
   column->addWidget(header);
   column->addWidget(VekoDivider::divider_h1grey_forever());
   pages_ = new QStackedWidget(main);
   for (Page& page : page_) {
     page.stack = new QStackedWidget(pages_);
-    page.empty = new box_list_parts::EmptyScreen(QString(), page.stack);
+    page.empty = new tixo::box::box_list_parts::EmptyScreen(QString(), page.stack);
     page.scroll = new QScrollArea(page.stack);
     page.scroll->setFrameShape(QFrame::NoFrame);
     page.scroll->setWidgetResizable(true);
@@ -136,21 +137,21 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   });
   column->addWidget(pages_, 1);
   column->addWidget(VekoDivider::divider_h1grey_forever());
-  bottom_ = new box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
-  connect(bottom_, &box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
+  bottom_ = new tixo::box::box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
+  connect(bottom_, &tixo::box::box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
     boxes().boxCardScale = value;
     rebuild();
   });
   column->addWidget(bottom_);
   row->addWidget(main, 1);
   row->addWidget(VekoDivider::divider_w1grey_forever());
-  panel_ = new box_list_parts::PropertiesPanel(listArea_);
+  panel_ = new tixo::box::box_list_parts::PropertiesPanel(listArea_);
   row->addWidget(panel_);
 
   connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxDocumentListView::refresh);
   connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
           &LayoutBoxDocumentListView::refresh);
-  tixo::detach(box_list_hooks::updateBoxPool(myGroup(), myCode()),
+  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(myGroup(), myCode()),
                QStringLiteral("LayoutBoxDocumentListView sync"));
   rebuild();
   applyWidthRules();
@@ -209,7 +210,7 @@ BoxCardWidget* LayoutBoxDocumentListView::card(const BoxMainPtr& box) {
   options.isSelected = selectedBox_ && selectedBox_->boxCode == box->boxCode;
   QPointer<LayoutBoxDocumentListView> self(this);
   return new BoxCardWidget(
-      box_list_rules::thumbnailOf(*box), box,
+      tixo::box::box_list_rules::thumbnailOf(*box), box,
       [self, box] {
         if (self) self->openBox(box);
       },
@@ -220,7 +221,8 @@ BoxCardWidget* LayoutBoxDocumentListView::card(const BoxMainPtr& box) {
       boxes().boxCardScale, options);
 }
 
-void LayoutBoxDocumentListView::buildPage(int tab, const box_list_rules::DocumentSections& sections) {
+void LayoutBoxDocumentListView::buildPage(int tab,
+                                          const tixo::box::box_list_rules::DocumentSections& sections) {
   Page& page = page_[tab];
   page.headers.clear();
   page.cards.clear();
@@ -232,13 +234,13 @@ void LayoutBoxDocumentListView::buildPage(int tab, const box_list_rules::Documen
   const double zoom = boxes().boxCardScale;
   const auto addSection = [&](const char* key, const QList<BoxMainPtr>& list, int flag) {
     if (list.isEmpty()) return;
-    auto* header = new box_list_parts::SectionHeader(getLocalizedLabel(QString::fromLatin1(key)),
-                                                     expanded_[flag], zoom, block);
+    auto* header = new tixo::box::box_list_parts::SectionHeader(getLocalizedLabel(QString::fromLatin1(key)),
+                                                                expanded_[flag], zoom, block);
     page.headers << header;
     column->addWidget(header);
     auto* flowBox = new QWidget(block);
     flowBox->installEventFilter(this);
-    auto* flow = new box_list_parts::FlowLayout(flowBox);
+    auto* flow = new tixo::box::box_list_parts::FlowLayout(flowBox);
     for (const BoxMainPtr& box : list) {
       BoxCardWidget* c = card(box);
       c->setParent(flowBox);
@@ -247,7 +249,7 @@ void LayoutBoxDocumentListView::buildPage(int tab, const box_list_rules::Documen
     }
     flowBox->setVisible(expanded_[flag]);
     column->addWidget(flowBox);
-    connect(header, &box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
+    connect(header, &tixo::box::box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
       expanded_[flag] = open;
       rebuild();
     });
@@ -269,8 +271,9 @@ void LayoutBoxDocumentListView::buildPage(int tab, const box_list_rules::Documen
 }
 
 void LayoutBoxDocumentListView::rebuild() {
-  const box_list_rules::DocumentSections sections = box_list_rules::documentSections(
-      boxes().userBoxPool.list(), myGroup(), myCode(), myType(), box_list_rules::queryOf(searchText_));
+  const tixo::box::box_list_rules::DocumentSections sections =
+      tixo::box::box_list_rules::documentSections(boxes().userBoxPool.list(), myGroup(), myCode(), myType(),
+                                                  tixo::box::box_list_rules::queryOf(searchText_));
   buildPage(0, sections);
   buildPage(1, sections);
   empty_ = page_[tabIndex()].isEmpty;
@@ -314,7 +317,7 @@ void LayoutBoxDocumentListView::openBox(const BoxMainPtr& box) {
   const auto close = [self] {
     if (self) self->exitEditEnvironment();
   };
-  showCover(tixo::shell::makeScreen(box_list_screens::editScreen(close, box)));
+  showCover(tixo::shell::makeScreen(tixo::box::box_list_screens::editScreen(close, box)));
 }
 
 void LayoutBoxDocumentListView::createBox() {
@@ -324,7 +327,7 @@ void LayoutBoxDocumentListView::createBox() {
   holder.setDocument(nullptr);
   editedBox_.reset();
   QPointer<LayoutBoxDocumentListView> self(this);
-  showCover(tixo::shell::makeScreen(box_list_screens::editScreen(
+  showCover(tixo::shell::makeScreen(tixo::box::box_list_screens::editScreen(
       [self] {
         if (self) self->exitEditEnvironment();
       },
@@ -340,15 +343,15 @@ void LayoutBoxDocumentListView::exitEditEnvironment() {
   editedBox_.reset();
   closeCover();
   rebuild();
-  box_list_hooks::syncPoolThenRedraw(
-      this, myGroup(), myCode(), box_list_hooks::Redraw::whenFetched, [this] { rebuild(); },
+  tixo::box::box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), tixo::box::box_list_hooks::Redraw::whenFetched, [this] { rebuild(); },
       QStringLiteral("LayoutBoxDocumentListView exitEditEnvironment"));
 }
 
 void LayoutBoxDocumentListView::refreshFromServer() {
   const QString current = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo()->groupCode;
-  box_list_hooks::syncPoolThenRedraw(
-      this, current, myCode(), box_list_hooks::Redraw::always, [this] { rebuild(); },
+  tixo::box::box_list_hooks::syncPoolThenRedraw(
+      this, current, myCode(), tixo::box::box_list_hooks::Redraw::always, [this] { rebuild(); },
       QStringLiteral("LayoutBoxDocumentListView refresh"));
 }
 
@@ -356,15 +359,16 @@ void LayoutBoxDocumentListView::openContentMenu(int tab, QPoint global) {
   QPointer<LayoutBoxDocumentListView> self(this);
   const QString createLabel = tab == 0 ? getLocalizedLabel(QStringLiteral("새 박스 만들기"))
                                        : getLocalizedLabel(QStringLiteral("공유 서식 만들기"));
-  QList<TixoPopupMenuItem> entries{TixoPopupMenuItem(
-                                       [self] {
-                                         vekoContextMenu().close();
-                                         if (self) self->createBox();
-                                       },
-                                       createLabel, box_list_glyphs::menuIcon(QStringLiteral("add"))),
-                                   box_list_parts::refreshMenuEntry([self] {
-                                     if (self) self->refreshFromServer();
-                                   })};
+  QList<TixoPopupMenuItem> entries{
+      TixoPopupMenuItem(
+          [self] {
+            vekoContextMenu().close();
+            if (self) self->createBox();
+          },
+          createLabel, tixo::box::box_list_glyphs::menuIcon(QStringLiteral("add"))),
+      tixo::box::box_list_parts::refreshMenuEntry([self] {
+        if (self) self->refreshFromServer();
+      })};
   tixo::detach(vekoContextMenu().show(this, global, std::move(entries)),
                QStringLiteral("box document list menu"));
 }
@@ -383,7 +387,7 @@ bool LayoutBoxDocumentListView::eventFilter(QObject* watched, QEvent* event) {
     if (tixo::platform::isDesktop() && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
       createHover_ = event->type() == QEvent::Enter;
       const QColor color = createHover_ ? QColor(Qt::black) : QColor::fromRgba(kCreateIdle);
-      create_->setIcon(QIcon(box_list_glyphs::glyph(QStringLiteral("add"), color, 18)));
+      create_->setIcon(QIcon(tixo::box::box_list_glyphs::glyph(QStringLiteral("add"), color, 18)));
       create_->setStyleSheet(
           QStringLiteral("QToolButton { color: %1; border: none; border-radius: 5px; }").arg(color.name()));
     }
@@ -402,12 +406,12 @@ bool LayoutBoxDocumentListView::eventFilter(QObject* watched, QEvent* event) {
 
 void LayoutBoxDocumentListView::applyWidthRules() {
   const int w = width();
-  panel_->setVisible(box_list_rules::showsPropertiesPanel(w));
-  search_->setVisible(box_list_rules::showsSearchField(w));
+  panel_->setVisible(tixo::box::box_list_rules::showsPropertiesPanel(w));
+  search_->setVisible(tixo::box::box_list_rules::showsSearchField(w));
   cover_.fit(listArea_->geometry());
   if (!create_->icon().isNull()) return;
   const QColor idle = QColor::fromRgba(kCreateIdle);
-  create_->setIcon(QIcon(box_list_glyphs::glyph(QStringLiteral("add"), idle, 18)));
+  create_->setIcon(QIcon(tixo::box::box_list_glyphs::glyph(QStringLiteral("add"), idle, 18)));
   create_->setStyleSheet(
       QStringLiteral("QToolButton { color: %1; border: none; border-radius: 5px; }").arg(idle.name()));
 }
@@ -428,7 +432,7 @@ void LayoutBoxDocumentListView::showEvent(QShowEvent* event) {
       [self] {
         if (!self) return;
         NotificationsProvider::setContext(self.data());
-        box_list_hooks::announceScreen(QStringLiteral("boxlistview"));
+        tixo::box::box_list_hooks::announceScreen(QStringLiteral("boxlistview"));
       },
       Qt::QueuedConnection);
 }

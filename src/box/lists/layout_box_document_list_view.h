@@ -25,13 +25,13 @@ class QToolButton;
 class BoxCardWidget;
 class VekoTabController;
 
-namespace box_list_parts {
+namespace tixo::box::box_list_parts {
 class CardScaleBar;
 class EmptyScreen;
 class PropertiesPanel;
 class SearchField;
 class SectionHeader;
-}  // namespace box_list_parts
+}  // namespace tixo::box::box_list_parts
 
 class LayoutBoxDocumentListView : public QWidget {
   Q_OBJECT
@@ -59,9 +59,9 @@ class LayoutBoxDocumentListView : public QWidget {
   // The empty screen's text of a tab, or "" when the tab shows cards.
   QString emptyTextOf(int tab) const;
   QWidget* coverView() const { return cover_.view(); }
-  box_list_parts::PropertiesPanel* propertiesPanel() const { return panel_; }
-  box_list_parts::SearchField* searchField() const { return search_; }
-  box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
+  tixo::box::box_list_parts::PropertiesPanel* propertiesPanel() const { return panel_; }
+  tixo::box::box_list_parts::SearchField* searchField() const { return search_; }
+  tixo::box::box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
   QToolButton* createButton() const { return create_; }
   QWidget* tabPage(int tab) const;
 
@@ -85,8 +85,8 @@ class LayoutBoxDocumentListView : public QWidget {
   struct Page {
     QStackedWidget* stack = nullptr;
     QScrollArea* scroll = nullptr;
-    box_list_parts::EmptyScreen* empty = nullptr;
-    QList<QPointer<box_list_parts::SectionHeader>> headers;
+    tixo::box::box_list_parts::EmptyScreen* empty = nullptr;
+    QList<QPointer<tixo::box::box_list_parts::SectionHeader>> headers;
     QList<QPointer<BoxCardWidget>> cards;
     bool isEmpty = true;
   };
@@ -94,7 +94,7 @@ class LayoutBoxDocumentListView : public QWidget {
   void showCover(QWidget* view);
   void closeCover();
   BoxCardWidget* card(const BoxMainPtr& box);
-  void buildPage(int tab, const box_list_rules::DocumentSections& sections);
+  void buildPage(int tab, const tixo::box::box_list_rules::DocumentSections& sections);
   void updateSelectionMarks();
   int tabOfWidget(QObject* watched) const;
 
@@ -115,10 +115,10 @@ class LayoutBoxDocumentListView : public QWidget {
 
   QWidget* listArea_ = nullptr;
   QToolButton* create_ = nullptr;
-  box_list_parts::SearchField* search_ = nullptr;
+  tixo::box::box_list_parts::SearchField* search_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   Page page_[2];
-  box_list_parts::CardScaleBar* bottom_ = nullptr;
-  box_list_parts::PropertiesPanel* panel_ = nullptr;
+  tixo::box::box_list_parts::CardScaleBar* bottom_ = nullptr;
+  tixo::box::box_list_parts::PropertiesPanel* panel_ = nullptr;
   BoxListCover cover_;
 };

@@ -29,7 +29,7 @@
 
 namespace {
 
-UserPtr signedIn() { return model_hooks::loggedInUser(); }
+UserPtr signedIn() { return tixo::models::model_hooks::loggedInUser(); }
 QString myGroup() {
   const UserPtr me = signedIn();
   return me ? me->groupCode : QString();
@@ -84,16 +84,17 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
   auto* column = new QVBoxLayout(main);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* header = box_list_parts::headerStrip(44, main);
+  auto* header = tixo::box::box_list_parts::headerStrip(44, main);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(8, 0, 0, 0);
   headerRow->setSpacing(0);
-  headerRow->addWidget(custom_tab::buildCustomTabBar(tabTitles_, tabs_, 14, std::nullopt, header), 0,
-                       Qt::AlignBottom);
+  headerRow->addWidget(
+      tixo::widgets::custom_tab::buildCustomTabBar(tabTitles_, tabs_, 14, std::nullopt, header), 0,
+      Qt::AlignBottom);
   headerRow->addStretch(1);
   if (subWindow) {
-    search_ = new box_list_parts::SearchField(256, 36, header);
-    connect(search_, &box_list_parts::SearchField::searchChanged, this,
+    search_ = new tixo::box::box_list_parts::SearchField(256, 36, header);
+    connect(search_, &tixo::box::box_list_parts::SearchField::searchChanged, this,
             [this](const QString& text) { setSearchText(text); });
     headerRow->addWidget(search_, 0, Qt::AlignVCenter);
   }
@@ -102,7 +103,7 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
   column->addWidget(VekoDivider::divider_h1grey_forever());
 
   content_ = new QStackedWidget(main);
-  emptyScreen_ = new box_list_parts::EmptyScreen(QString(), content_);
+  emptyScreen_ = new tixo::box::box_list_parts::EmptyScreen(QString(), content_);
   scroll_ = new QScrollArea(content_);
   scroll_->setObjectName(QStringLiteral("box_message_scroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -114,8 +115,8 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
   watchContent(scroll_->viewport());
   column->addWidget(content_, 1);
   column->addWidget(VekoDivider::divider_h1grey_forever());
-  bottom_ = new box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
-  connect(bottom_, &box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
+  bottom_ = new tixo::box::box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
+  connect(bottom_, &tixo::box::box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
     // The factor is shared by every box list; it is set without a notification.
     boxes().boxCardScale = value;
     updateBoxWidgetAll();
@@ -127,13 +128,13 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
     sideDivider_ = VekoDivider::divider_w1grey_forever();
     row->addWidget(sideDivider_);
   }
-  panel_ = new box_list_parts::PropertiesPanel(listArea_);
+  panel_ = new tixo::box::box_list_parts::PropertiesPanel(listArea_);
   row->addWidget(panel_);
 
   connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxMessageListView::refresh);
   connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
           &LayoutBoxMessageListView::refresh);
-  tixo::detach(box_list_hooks::updateBoxPool(myGroup(), myCode()),
+  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(myGroup(), myCode()),
                QStringLiteral("LayoutBoxMessageListView sync"));
   updateBoxWidgetAll();
   applyWidthRules();
@@ -173,7 +174,7 @@ QWidget* LayoutBoxMessageListView::sentCard(const BoxMainPtr& box) {
   options.isSelected = selectedBox_ && selectedBox_->boxCode == box->boxCode;
   QPointer<LayoutBoxMessageListView> self(this);
   auto* card = new BoxCardWidget(
-      box_list_rules::thumbnailOf(*box), box,
+      tixo::box::box_list_rules::thumbnailOf(*box), box,
       [self, box] {
         if (self) self->openCheckView(box);
       },
@@ -187,13 +188,13 @@ QWidget* LayoutBoxMessageListView::sentCard(const BoxMainPtr& box) {
   return card;
 }
 
-QWidget* LayoutBoxMessageListView::receivedCard(const box_list_rules::ReceivedEntry& entry) {
+QWidget* LayoutBoxMessageListView::receivedCard(const tixo::box::box_list_rules::ReceivedEntry& entry) {
   if (entry.asBoxCard) return sentCard(entry.parentCopy);
   const BoxUserResponsePtr response = entry.response;
   const BoxMainPtr parent = entry.parentCopy;
   QPointer<LayoutBoxMessageListView> self(this);
   auto* card = new BoxRCVCardWidget(
-      box_list_rules::thumbnailOf(*parent),
+      tixo::box::box_list_rules::thumbnailOf(*parent),
       [self, response] {
         if (self) self->openFillInView(response);
       },
@@ -223,12 +224,12 @@ QWidget* LayoutBoxMessageListView::buildSections() {
   const double zoom = boxes().boxCardScale;
   const auto addSection = [&](const QString& title, bool expanded, const QList<QPointer<QWidget>>& cards,
                               bool* flag) {
-    auto* header = new box_list_parts::SectionHeader(title, expanded, zoom, block);
+    auto* header = new tixo::box::box_list_parts::SectionHeader(title, expanded, zoom, block);
     headers_ << header;
     column->addWidget(header);
     auto* flowBox = new QWidget(block);
     watchContent(flowBox);
-    auto* flow = new box_list_parts::FlowLayout(flowBox);
+    auto* flow = new tixo::box::box_list_parts::FlowLayout(flowBox);
     for (const QPointer<QWidget>& card : cards) {
       if (!card) continue;
       card->setParent(flowBox);
@@ -236,7 +237,7 @@ QWidget* LayoutBoxMessageListView::buildSections() {
     }
     flowBox->setVisible(expanded);
     column->addWidget(flowBox);
-    connect(header, &box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
+    connect(header, &tixo::box::box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
       *flag = open;
       updateBoxWidgetAll();
     });
@@ -253,15 +254,16 @@ QWidget* LayoutBoxMessageListView::buildSections() {
 void LayoutBoxMessageListView::updateBoxWidgetAll() {
   sentCards_.clear();
   receivedCards_.clear();
-  const QString query = box_list_rules::queryOf(searchText_);
+  const QString query = tixo::box::box_list_rules::queryOf(searchText_);
   const QString group = myGroup();
   const QString me = myCode();
-  for (const BoxMainPtr& box : box_list_rules::sentBoxes(boxes().userBoxPool.list(), group, me, query)) {
+  for (const BoxMainPtr& box :
+       tixo::box::box_list_rules::sentBoxes(boxes().userBoxPool.list(), group, me, query)) {
     sentCards_ << sentCard(box);
   }
-  QList<box_list_rules::ReceivedEntry> received =
-      box_list_rules::receivedEntries(boxes().userRCVBoxPool.list(), group, me, query);
-  for (const box_list_rules::ReceivedEntry& entry : std::as_const(received))
+  QList<tixo::box::box_list_rules::ReceivedEntry> received =
+      tixo::box::box_list_rules::receivedEntries(boxes().userRCVBoxPool.list(), group, me, query);
+  for (const tixo::box::box_list_rules::ReceivedEntry& entry : std::as_const(received))
     receivedCards_ << receivedCard(entry);
   // The copies stay alive with the cards made over them (answers link to
   // them weakly); the previous ones go after the old cards.
@@ -307,11 +309,12 @@ void LayoutBoxMessageListView::openCheckView(const BoxMainPtr& box) {
   receiverTabs_.clear();
   box->getResponsesFromPool();
   selectBox(box);
-  receiverTabs_ = box_list_rules::receiverTabs(*box);
+  receiverTabs_ = tixo::box::box_list_rules::receiverTabs(*box);
   busy_ = false;
-  const QStringList tabs = receiverTabs_.isEmpty() ? box_list_rules::defaultReceiverTabs() : receiverTabs_;
+  const QStringList tabs =
+      receiverTabs_.isEmpty() ? tixo::box::box_list_rules::defaultReceiverTabs() : receiverTabs_;
   QPointer<LayoutBoxMessageListView> self(this);
-  showCover(tixo::shell::makeScreen(box_list_screens::checkScreen(
+  showCover(tixo::shell::makeScreen(tixo::box::box_list_screens::checkScreen(
       [self] {
         if (self) self->exitEditEnvironment();
       },
@@ -332,7 +335,7 @@ void LayoutBoxMessageListView::openFillInView(const BoxUserResponsePtr& response
   if (const BoxMainPtr parent = response->parentBox()) selectBox(parent);
   busy_ = false;
   QPointer<LayoutBoxMessageListView> self(this);
-  showCover(tixo::shell::makeScreen(box_list_screens::fillInScreen(
+  showCover(tixo::shell::makeScreen(tixo::box::box_list_screens::fillInScreen(
       [self] {
         if (self) self->exitEditEnvironment();
       },
@@ -350,20 +353,20 @@ void LayoutBoxMessageListView::exitEditEnvironment() {
   openedResponse_.reset();
   closeCover();
   updateBoxWidgetAll();
-  box_list_hooks::syncPoolThenRedraw(
-      this, myGroup(), myCode(), box_list_hooks::Redraw::whenFetched, [this] { updateBoxWidgetAll(); },
-      QStringLiteral("LayoutBoxMessageListView exitEditEnvironment"));
+  tixo::box::box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), tixo::box::box_list_hooks::Redraw::whenFetched,
+      [this] { updateBoxWidgetAll(); }, QStringLiteral("LayoutBoxMessageListView exitEditEnvironment"));
 }
 
 void LayoutBoxMessageListView::refreshFromServer() {
-  box_list_hooks::syncPoolThenRedraw(
-      this, myGroup(), myCode(), box_list_hooks::Redraw::always, [this] { updateBoxWidgetAll(); },
+  tixo::box::box_list_hooks::syncPoolThenRedraw(
+      this, myGroup(), myCode(), tixo::box::box_list_hooks::Redraw::always, [this] { updateBoxWidgetAll(); },
       QStringLiteral("LayoutBoxMessageListView refresh"));
 }
 
 void LayoutBoxMessageListView::openContentMenu(QPoint global) {
   QPointer<LayoutBoxMessageListView> self(this);
-  tixo::detach(vekoContextMenu().show(this, global, {box_list_parts::refreshMenuEntry([self] {
+  tixo::detach(vekoContextMenu().show(this, global, {tixo::box::box_list_parts::refreshMenuEntry([self] {
                                         if (self) self->refreshFromServer();
                                       })}),
                QStringLiteral("box message list menu"));
@@ -383,8 +386,8 @@ bool LayoutBoxMessageListView::eventFilter(QObject* watched, QEvent* event) {
 
 void LayoutBoxMessageListView::applyWidthRules() {
   const int w = width();
-  panel_->setVisible(box_list_rules::showsPropertiesPanel(w));
-  if (search_) search_->setVisible(box_list_rules::showsSearchField(w));
+  panel_->setVisible(tixo::box::box_list_rules::showsPropertiesPanel(w));
+  if (search_) search_->setVisible(tixo::box::box_list_rules::showsSearchField(w));
   cover_.fit(listArea_->geometry());
 }
 
@@ -406,7 +409,7 @@ void LayoutBoxMessageListView::showEvent(QShowEvent* event) {
         NotificationsProvider::setContext(self.data());
         BOX_INTERFACE_PROVIDER& holder = boxes();
         holder.setPreviewMode(!holder.previewMode);
-        box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
+        tixo::box::box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
       },
       Qt::QueuedConnection);
 }

@@ -30,13 +30,13 @@ class BoxCardWidget;
 class BoxRCVCardWidget;
 class VekoTabController;
 
-namespace box_list_parts {
+namespace tixo::box::box_list_parts {
 class CardScaleBar;
 class EmptyScreen;
 class PropertiesPanel;
 class SearchField;
 class SectionHeader;
-}  // namespace box_list_parts
+}  // namespace tixo::box::box_list_parts
 
 class LayoutBoxMessageListView : public QWidget {
   Q_OBJECT
@@ -65,10 +65,10 @@ class LayoutBoxMessageListView : public QWidget {
   const QList<QPointer<QWidget>>& sentCards() const { return sentCards_; }
   const QList<QPointer<QWidget>>& receivedCards() const { return receivedCards_; }
   QWidget* coverView() const { return cover_.view(); }
-  box_list_parts::PropertiesPanel* propertiesPanel() const { return panel_; }
-  box_list_parts::SearchField* searchField() const { return search_; }
-  box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
-  box_list_parts::EmptyScreen* emptyScreen() const { return emptyScreen_; }
+  tixo::box::box_list_parts::PropertiesPanel* propertiesPanel() const { return panel_; }
+  tixo::box::box_list_parts::SearchField* searchField() const { return search_; }
+  tixo::box::box_list_parts::CardScaleBar* bottomBar() const { return bottom_; }
+  tixo::box::box_list_parts::EmptyScreen* emptyScreen() const { return emptyScreen_; }
   QWidget* contentArea() const;
 
   // What the cards' gestures run.
@@ -97,7 +97,7 @@ class LayoutBoxMessageListView : public QWidget {
   void closeCover();
   QWidget* buildSections();
   QWidget* sentCard(const BoxMainPtr& box);
-  QWidget* receivedCard(const box_list_rules::ReceivedEntry& entry);
+  QWidget* receivedCard(const tixo::box::box_list_rules::ReceivedEntry& entry);
   void updateSelectionMarks();
   void watchContent(QWidget* w);
 
@@ -120,18 +120,18 @@ class LayoutBoxMessageListView : public QWidget {
   bool firstShown_ = false;
   // The parent copies the received entries work on; they live as long as
   // the cards that show them.
-  QList<box_list_rules::ReceivedEntry> received_;
+  QList<tixo::box::box_list_rules::ReceivedEntry> received_;
 
   QWidget* listArea_ = nullptr;
-  box_list_parts::SearchField* search_ = nullptr;
+  tixo::box::box_list_parts::SearchField* search_ = nullptr;
   QStackedWidget* content_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  box_list_parts::EmptyScreen* emptyScreen_ = nullptr;
-  box_list_parts::CardScaleBar* bottom_ = nullptr;
-  box_list_parts::PropertiesPanel* panel_ = nullptr;
+  tixo::box::box_list_parts::EmptyScreen* emptyScreen_ = nullptr;
+  tixo::box::box_list_parts::CardScaleBar* bottom_ = nullptr;
+  tixo::box::box_list_parts::PropertiesPanel* panel_ = nullptr;
   QWidget* sideDivider_ = nullptr;
   BoxListCover cover_;
   QList<QPointer<QWidget>> sentCards_;
   QList<QPointer<QWidget>> receivedCards_;
-  QList<QPointer<box_list_parts::SectionHeader>> headers_;
+  QList<QPointer<tixo::box::box_list_parts::SectionHeader>> headers_;
 };

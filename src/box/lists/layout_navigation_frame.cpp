@@ -36,18 +36,18 @@ QPixmap destinationIcon(LayoutNavigationFrame::Destination d, bool selected) {
     case LayoutNavigationFrame::Destination::documents:
       return VekoIcons::box_message(color, QSize(kIconSize, kIconSize));
     case LayoutNavigationFrame::Destination::messages:
-      return box_list_glyphs::glyph(QStringLiteral("fact_check"), color, kIconSize);
+      return tixo::box::box_list_glyphs::glyph(QStringLiteral("fact_check"), color, kIconSize);
     case LayoutNavigationFrame::Destination::records:
-      return box_list_glyphs::glyph(QStringLiteral("pie_chart"), color, kIconSize);
+      return tixo::box::box_list_glyphs::glyph(QStringLiteral("pie_chart"), color, kIconSize);
     case LayoutNavigationFrame::Destination::organisation:
-      return box_list_glyphs::glyph(QStringLiteral("account_tree"), color, kIconSize);
+      return tixo::box::box_list_glyphs::glyph(QStringLiteral("account_tree"), color, kIconSize);
   }
   return {};
 }
 
 UserPtr signedInUser() {
   const UserPtr me = VEKO_INTERFACE_INSTANCE().userinfo;
-  return me ? me : model_hooks::loggedInUser();
+  return me ? me : tixo::models::model_hooks::loggedInUser();
 }
 
 }  // namespace
@@ -79,7 +79,8 @@ LayoutNavigationFrame::LayoutNavigationFrame(QWidget* parent) : QWidget(parent) 
   ADMIN_CENTRAL_PROVIDER& admin = ADMIN_CENTRAL_INSTANCE();
   const QString group = admin.currentGroupInfo() ? admin.currentGroupInfo()->groupCode : QStringLiteral("0");
   const QString user = admin.userinfo ? admin.userinfo->userCode : QStringLiteral("0");
-  tixo::detach(box_list_hooks::updateBoxPool(group, user), QStringLiteral("LayoutNavigationFrame sync"));
+  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(group, user),
+               QStringLiteral("LayoutNavigationFrame sync"));
 
   rebuildRail();
   rebuildPage();
@@ -88,14 +89,14 @@ LayoutNavigationFrame::LayoutNavigationFrame(QWidget* parent) : QWidget(parent) 
 LayoutNavigationFrame::~LayoutNavigationFrame() = default;
 
 bool LayoutNavigationFrame::isSchoolGroup(const GroupMain& group) {
-  return group_type::nameText(group.type).contains(QLatin1String("SCH"));
+  return tixo::models::group_type::nameText(group.type).contains(QLatin1String("SCH"));
 }
 
 QList<LayoutNavigationFrame::Destination> LayoutNavigationFrame::destinationsFor(const GroupMain& group,
                                                                                  const User& user,
                                                                                  bool isRndStaff) {
   QList<Destination> out{Destination::documents, Destination::messages};
-  if (isSchoolGroup(group) && model_user::isTeacher(user)) out << Destination::records;
+  if (isSchoolGroup(group) && tixo::models::model_user::isTeacher(user)) out << Destination::records;
   if (group.isGroupAdmin || isRndStaff) out << Destination::organisation;
   return out;
 }
@@ -119,7 +120,7 @@ std::optional<LayoutNavigationFrame::PageKind> LayoutNavigationFrame::pageFor(in
                                                                               const User& user) {
   if (index == 0) return PageKind::documents;
   if (index == 1) return PageKind::messages;
-  const bool schoolTeacher = isSchoolGroup(group) && model_user::isTeacher(user);
+  const bool schoolTeacher = isSchoolGroup(group) && tixo::models::model_user::isTeacher(user);
   if (schoolTeacher && index == 2) return group.enable_edr ? PageKind::records : PageKind::recordsPlaceholder;
   if (schoolTeacher && index == 3) return PageKind::organisation;
   if (!schoolTeacher && index == 2) return PageKind::organisation;
@@ -151,7 +152,8 @@ void LayoutNavigationFrame::rebuildRail() {
     close_ = new QToolButton(rail_);
     close_->setObjectName(QStringLiteral("navigation_close"));
     close_->setAutoRaise(true);
-    close_->setIcon(QIcon(box_list_glyphs::glyph(QStringLiteral("close"), QColor(0x50, 0x50, 0x50), 24)));
+    close_->setIcon(
+        QIcon(tixo::box::box_list_glyphs::glyph(QStringLiteral("close"), QColor(0x50, 0x50, 0x50), 24)));
     close_->setIconSize(QSize(24, 24));
     close_->setFixedSize(kRailWidth, 48);
     close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
@@ -183,7 +185,7 @@ void LayoutNavigationFrame::rebuildRail() {
 }
 
 QWidget* LayoutNavigationFrame::makePage(PageKind kind) {
-  using namespace box_list_screens;
+  using namespace tixo::box::box_list_screens;
   QPointer<LayoutNavigationFrame> self(this);
   const auto back = [self] {
     if (self) self->setPageIndex(0);
@@ -199,7 +201,7 @@ QWidget* LayoutNavigationFrame::makePage(PageKind kind) {
       }
       return makePlaceholderPage(QString::fromLatin1(kRecordList), tooltipOf(Destination::records), back);
     case PageKind::recordsPlaceholder: {
-      auto* empty = new box_list_parts::EmptyScreen(recordPlaceholderText());
+      auto* empty = new tixo::box::box_list_parts::EmptyScreen(recordPlaceholderText());
       empty->setObjectName(QStringLiteral("emptyEDRScreen"));
       return empty;
     }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace rtree {
+namespace tixo::box::rtree {
 
 void setNodeCheckStatus(const RTreeNodePtr& node, bool checked) {
   if (!node) return;
@@ -69,4 +69,4 @@ int gridColumns(double availableWidth) {
   return std::max(1, int(std::floor(availableWidth / 75)));
 }
 
-}  // namespace rtree
+}  // namespace tixo::box::rtree

@@ -67,7 +67,7 @@ class RTreeNode {
   }
 };
 
-namespace rtree {
+namespace tixo::box::rtree {
 
 // The node and everything below it, at any depth, take the check.
 void setNodeCheckStatus(const RTreeNodePtr& node, bool checked);
@@ -85,4 +85,4 @@ QList<RTreeNodePtr> filterNodes(const QString& text, const QList<RTreeNodePtr>& 
 // Columns of a grid of tiles: one per 75 units of width, at least one.
 int gridColumns(double availableWidth);
 
-}  // namespace rtree
+}  // namespace tixo::box::rtree

@@ -26,7 +26,7 @@
 
 #include <cmath>
 
-using lib_veko_ui::vekoFont;
+using tixo::widgets::lib_veko_ui::vekoFont;
 
 namespace {
 
@@ -224,7 +224,7 @@ TixoRTreeView::TixoRTreeView(SelectionFn onSelectionChanged, QString hintText, Q
   search_->setStyleSheet(QStringLiteral(
       "QLineEdit { background: #F4F5F7; border: none; border-radius: 18px; padding: 0 10px; }"));
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    shownNodes_ = rtree::filterNodes(text, nodes_);
+    shownNodes_ = tixo::box::rtree::filterNodes(text, nodes_);
     if (text.isEmpty()) search_->clearFocus();
     rebuild();
   });
@@ -252,12 +252,12 @@ TixoRTreeView::TixoRTreeView(SelectionFn onSelectionChanged, QString hintText, Q
 bool TixoRTreeView::isGrid() const { return options_.isGridType && viewType_ == RTreeViewType::members; }
 
 void TixoRTreeView::report() {
-  if (onSelectionChanged_) onSelectionChanged_(rtree::checkedReport(shownNodes()));
+  if (onSelectionChanged_) onSelectionChanged_(tixo::box::rtree::checkedReport(shownNodes()));
 }
 
 void TixoRTreeView::changeCheck(const RTreeNodePtr& node, bool checked) {
-  rtree::setNodeCheckStatus(node, checked);
-  if (options_.isCheckableView) rtree::updateParentCheckStatus(shownNodes());
+  tixo::box::rtree::setNodeCheckStatus(node, checked);
+  if (options_.isCheckableView) tixo::box::rtree::updateParentCheckStatus(shownNodes());
   rebuild();
   report();
 }
@@ -288,10 +288,11 @@ void TixoRTreeView::doubleTap(const RTreeNodePtr& node) {
 
 void TixoRTreeView::toggleSelectAll() {
   allChecked_ = !allChecked_;
-  tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
+  tixo::detach(tixo::foundation::lib_veko_data_foundation::hideKeyboard(), QStringLiteral("hideKeyboard"));
   if (shownNodes_.isEmpty()) shownNodes_ = nodes_;
-  for (const RTreeNodePtr& node : std::as_const(shownNodes_)) rtree::setNodeCheckStatus(node, allChecked_);
-  rtree::updateParentCheckStatus(shownNodes_);
+  for (const RTreeNodePtr& node : std::as_const(shownNodes_))
+    tixo::box::rtree::setNodeCheckStatus(node, allChecked_);
+  tixo::box::rtree::updateParentCheckStatus(shownNodes_);
   report();
   rebuild();
 }
@@ -304,11 +305,11 @@ void TixoRTreeView::toggleViewType() {
 bool TixoRTreeView::isOwnRow(const RTreeNode& node) const {
   if (viewType_ == RTreeViewType::members) {
     const UserPtr user = node.user();
-    return user && model_user::isMe(*user);
+    return user && tixo::models::model_user::isMe(*user);
   }
   if (viewType_ == RTreeViewType::boxresponse) {
     const BoxUserResponsePtr response = node.response();
-    return response && model_user::isMyCode(response->userCode);
+    return response && tixo::models::model_user::isMyCode(response->userCode);
   }
   return false;
 }
@@ -361,9 +362,9 @@ QWidget* TixoRTreeView::makeRow(const RTreeNodePtr& node, QWidget* parent) {
     NetworkPictureWidget* picture = thumbnail(*n, side, side / 48 * 20.5, row);
     if (const UserPtr user = n->user()) {
       picture->setOnTap([user, row] {
-        tixo::detach(
-            user_item_hooks::openUserProfile(row, VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo(), {}, user),
-            QStringLiteral("openUserProfile"));
+        tixo::detach(tixo::widgets::user_item_hooks::openUserProfile(
+                         row, VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo(), {}, user),
+                     QStringLiteral("openUserProfile"));
       });
     }
     line->addWidget(picture);
@@ -417,7 +418,7 @@ QWidget* TixoRTreeView::makeTileGrid(const QList<RTreeNodePtr>& nodes, QWidget* 
   auto* grid = new QGridLayout(holder);
   grid->setContentsMargins(0, 4, 0, 4);
   grid->setSpacing(0);
-  const int columns = rtree::gridColumns(tileAreaWidth());
+  const int columns = tixo::box::rtree::gridColumns(tileAreaWidth());
   lastColumns_ = columns;
   for (qsizetype i = 0; i < nodes.size(); ++i) {
     QWidget* tile = makeTile(nodes.at(i), holder);
@@ -493,5 +494,6 @@ double TixoRTreeView::tileAreaWidth() const {
 void TixoRTreeView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Tiles follow the width: rebuild when the column count changes.
-  if ((isGrid() || options_.isGridType) && rtree::gridColumns(tileAreaWidth()) != lastColumns_) rebuild();
+  if ((isGrid() || options_.isGridType) && tixo::box::rtree::gridColumns(tileAreaWidth()) != lastColumns_)
+    rebuild();
 }

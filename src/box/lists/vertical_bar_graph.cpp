@@ -23,7 +23,8 @@ QSizeF VerticalBarGraph::naturalSize(qreal scale) {
 
 VerticalBarGraph::Geometry VerticalBarGraph::geometry(const QRectF& area, bool labelsFirst, qreal scale,
                                                       int totalCount, int doneCount, int unreadCount) {
-  const box_card::BarShares shares = box_card::barShares(totalCount, doneCount, unreadCount);
+  const tixo::box::box_card::BarShares shares =
+      tixo::box::box_card::barShares(totalCount, doneCount, unreadCount);
   const QSizeF size = naturalSize(scale);
   // Bottom-aligned at the area's right end: the row is as wide as its parts.
   const qreal bottom = area.bottom();
@@ -58,7 +59,7 @@ void VerticalBarGraph::paint(QPainter& p, const QRectF& area, bool labelsFirst, 
   p.setPen(QPen(QColor(0x9E, 0x9E, 0x9E), 0.8));
   p.setBrush(Qt::NoBrush);
   p.drawPath(frame);
-  QFont font = lib_veko_ui::vekoFont(kNumberSize * scale);
+  QFont font = tixo::widgets::lib_veko_ui::vekoFont(kNumberSize * scale);
   font.setBold(true);
   p.setFont(font);
   const Qt::Alignment side = labelsFirst ? Qt::AlignRight : Qt::AlignLeft;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace box_answer_layout {
+namespace tixo::box::model::box_answer_layout {
 
 Qt::Alignment alignmentOf(const QString& align) {
   static const struct {
@@ -56,4 +56,4 @@ double lineLeft(const AnswerText& text, double lineWidth) {
   return r.left() + (r.width() - lineWidth) / 2;
 }
 
-}  // namespace box_answer_layout
+}  // namespace tixo::box::model::box_answer_layout

@@ -28,7 +28,7 @@
 #include <QString>
 #include <Qt>
 
-namespace box_answer_layout {
+namespace tixo::box::model::box_answer_layout {
 
 inline constexpr double kTextFactor = 20;
 inline constexpr double kInset = 1;
@@ -54,4 +54,4 @@ double blockTop(const AnswerText& text, double blockHeight);
 // The left of a line that wide in the room.
 double lineLeft(const AnswerText& text, double lineWidth);
 
-}  // namespace box_answer_layout
+}  // namespace tixo::box::model::box_answer_layout

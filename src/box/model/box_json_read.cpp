@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace box_json {
+namespace tixo::box::model::box_json {
 
 const char* kindName(tixo::JsonType type) {
   switch (type) {
@@ -117,4 +117,4 @@ tixo::Json json(const QList<tixo::Json>& list) {
   return out;
 }
 
-}  // namespace box_json
+}  // namespace tixo::box::model::box_json

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace box_json {
+namespace tixo::box::model::box_json {
 
 // The name of a value's kind, for error texts.
 const char* kindName(tixo::JsonType type);
@@ -54,4 +54,4 @@ tixo::Json json(const QStringList& list);
 tixo::Json json(const QList<tixo::Json>& list);
 inline tixo::Json json(const std::optional<QString>& s) { return s ? json(*s) : tixo::Json(); }
 
-}  // namespace box_json
+}  // namespace tixo::box::model::box_json

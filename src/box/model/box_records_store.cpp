@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 namespace {
 
@@ -72,4 +72,4 @@ QCoro::Task<> recordBoxResponse(QList<BoxUserResponsePtr> responses) {
   co_await writing;
 }
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 // Upserts one veko_boxpool row per box (boxcode, groupcode, usercode, type,
 // data = the JSON text of toJson) in one statement; an empty list writes
@@ -19,4 +19,4 @@ QCoro::Task<> recordBox(QList<BoxMainPtr> boxes);
 // usercode = the answering user, data).
 QCoro::Task<> recordBoxResponse(QList<BoxUserResponsePtr> responses);
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace box_vocabulary {
+namespace tixo::box::model::box_vocabulary {
 
 namespace {
 
@@ -127,4 +127,4 @@ bool isParentItemType(QStringView type) {
          type == QLatin1StringView("group");
 }
 
-}  // namespace box_vocabulary
+}  // namespace tixo::box::model::box_vocabulary

@@ -78,7 +78,7 @@ enum class BoxAlign {
   BOTTOM_RIGHT,
 };
 
-namespace box_vocabulary {
+namespace tixo::box::model::box_vocabulary {
 
 // The word of each value (its name, as stored).
 QString toString(BoxType type);
@@ -115,4 +115,4 @@ bool isBoxMessageType(QStringView type);
 // the editor keeps when it renumbers: "radio", "approval" and "group".
 bool isParentItemType(QStringView type);
 
-}  // namespace box_vocabulary
+}  // namespace tixo::box::model::box_vocabulary

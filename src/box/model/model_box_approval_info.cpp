@@ -11,26 +11,29 @@ constexpr std::string_view kRecord = "ApprovalInfo";
 
 QStringList requireCodes(tixo::JsonView object, std::string_view key) {
   const tixo::JsonView list = object[key];
-  if (!list.isList()) box_json::fail(kRecord, key, "a list of texts", list);
-  return box_json::requireTextList(list, key, kRecord);
+  if (!list.isList()) tixo::box::model::box_json::fail(kRecord, key, "a list of texts", list);
+  return tixo::box::model::box_json::requireTextList(list, key, kRecord);
 }
 
 }  // namespace
 
 ApprovalInfo ApprovalInfo::fromJson(tixo::JsonView object) {
-  if (!object.isMap()) box_json::fail(kRecord, "the approval information", "a map", object);
+  if (!object.isMap()) tixo::box::model::box_json::fail(kRecord, "the approval information", "a map", object);
   ApprovalInfo a;
   a.approval = requireCodes(object, "approval");
   a.forward = requireCodes(object, "forward");
-  a.approval_count = box_json::requireInteger(object, "approval_count", kRecord);
-  a.approval_order = box_json::requireInteger(object, "approval_order", kRecord);
-  a.approval_status = box_json::requireText(object, "approval_status", kRecord);
-  a.approval_order_usercode = box_json::optionalText(object, "approval_order_usercode", kRecord);
-  a.requset_user_response = box_json::requireInteger(object, "requset_user_response", kRecord);
-  a.this_user_response = box_json::requireInteger(object, "this_user_response", kRecord);
-  a.this_user_response_status = box_json::requireText(object, "this_user_response_status", kRecord);
-  a.isapprovaltarget = box_json::requireBoolean(object, "isapprovaltarget", kRecord);
-  a.isforwardtarget = box_json::requireBoolean(object, "isforwardtarget", kRecord);
+  a.approval_count = tixo::box::model::box_json::requireInteger(object, "approval_count", kRecord);
+  a.approval_order = tixo::box::model::box_json::requireInteger(object, "approval_order", kRecord);
+  a.approval_status = tixo::box::model::box_json::requireText(object, "approval_status", kRecord);
+  a.approval_order_usercode =
+      tixo::box::model::box_json::optionalText(object, "approval_order_usercode", kRecord);
+  a.requset_user_response =
+      tixo::box::model::box_json::requireInteger(object, "requset_user_response", kRecord);
+  a.this_user_response = tixo::box::model::box_json::requireInteger(object, "this_user_response", kRecord);
+  a.this_user_response_status =
+      tixo::box::model::box_json::requireText(object, "this_user_response_status", kRecord);
+  a.isapprovaltarget = tixo::box::model::box_json::requireBoolean(object, "isapprovaltarget", kRecord);
+  a.isforwardtarget = tixo::box::model::box_json::requireBoolean(object, "isforwardtarget", kRecord);
   return a;
 }
 
@@ -40,7 +43,7 @@ ApprovalInfo ApprovalInfo::fromJson(const tixo::Json& object) {
 }
 
 tixo::Json ApprovalInfo::toJson() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json j = tixo::Json::object();
   j["approval"] = json(approval);
   j["forward"] = json(forward);

@@ -20,19 +20,20 @@ std::optional<QString> BoxCanvasObject::thumbnailFor(const QString& extensionTex
 }
 
 BoxCanvasObject BoxCanvasObject::fromJson(tixo::JsonView object) {
-  if (!object.isMap()) box_json::fail(kRecord, "the canvas", "a map", object);
+  if (!object.isMap()) tixo::box::model::box_json::fail(kRecord, "the canvas", "a map", object);
   BoxCanvasObject c;
-  c.content_type = box_json::requireText(object, "content_type", kRecord);
-  c.hashcode = box_json::optionalText(object, "hashcode", kRecord);
-  c.filename = box_json::optionalText(object, "filename", kRecord);
-  c.extension = box_json::optionalText(object, "extension", kRecord);
-  c.identifier = box_json::optionalText(object, "identifier", kRecord);
+  c.content_type = tixo::box::model::box_json::requireText(object, "content_type", kRecord);
+  c.hashcode = tixo::box::model::box_json::optionalText(object, "hashcode", kRecord);
+  c.filename = tixo::box::model::box_json::optionalText(object, "filename", kRecord);
+  c.extension = tixo::box::model::box_json::optionalText(object, "extension", kRecord);
+  c.identifier = tixo::box::model::box_json::optionalText(object, "identifier", kRecord);
   const tixo::JsonView size = object["filesize"];
-  if (!size.isNullOrAbsent()) c.filesize = box_json::requireInteger(object, "filesize", kRecord);
+  if (!size.isNullOrAbsent())
+    c.filesize = tixo::box::model::box_json::requireInteger(object, "filesize", kRecord);
   const tixo::JsonView tags = object["tags"];
   if (!tags.isNullOrAbsent()) {
-    if (!tags.isList()) box_json::fail(kRecord, "tags", "a list of texts", tags);
-    c.tags = box_json::requireTextList(tags, "tags", kRecord);
+    if (!tags.isList()) tixo::box::model::box_json::fail(kRecord, "tags", "a list of texts", tags);
+    c.tags = tixo::box::model::box_json::requireTextList(tags, "tags", kRecord);
   }
   // A missing extension reads as the text "null", which is no PDF.
   c.thumbnail = thumbnailFor(object.text("extension"), c.hashcode);
@@ -45,7 +46,7 @@ BoxCanvasObject BoxCanvasObject::fromJson(const tixo::Json& object) {
 }
 
 tixo::Json BoxCanvasObject::toJson() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json j = tixo::Json::object();
   j["content_type"] = json(content_type);
   j["hashcode"] = json(hashcode);

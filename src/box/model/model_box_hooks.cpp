@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 namespace {
 
@@ -61,4 +61,4 @@ QStringList unsetBoxHooks() {
   return names;
 }
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

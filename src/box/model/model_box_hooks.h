@@ -18,7 +18,7 @@ using BoxMainPtr = std::shared_ptr<BoxMain>;
 class BoxUserResponse;
 using BoxUserResponsePtr = std::shared_ptr<BoxUserResponse>;
 
-namespace model_hooks {
+namespace tixo::models::model_hooks {
 
 // BOX_INTERFACE_PROVIDER.userBoxPool: the held boxes, in pool order (the
 // pool's own list; the records are the pooled objects).
@@ -43,4 +43,4 @@ QList<BoxMainPtr> userBoxPool();
 QList<BoxUserResponsePtr> userRCVBoxPool();
 QCoro::Task<void> fetchBoxResponses(BoxMainPtr box, bool replaceAll);
 
-}  // namespace model_hooks
+}  // namespace tixo::models::model_hooks

@@ -29,12 +29,12 @@ tixo::JsonView requireListOrText(tixo::JsonView map, std::string_view key) {
     const tixo::JsonView decoded = value.decodeText(&error);
     if (decoded.isList()) return decoded;
     if (decoded.isAbsent()) {
-      box_json::fail(kRecord,
-                     std::string("\"") + std::string(key) + "\" is not JSON: " + error.toStdString());
+      tixo::box::model::box_json::fail(
+          kRecord, std::string("\"") + std::string(key) + "\" is not JSON: " + error.toStdString());
     }
-    box_json::fail(kRecord, key, "a list", decoded);
+    tixo::box::model::box_json::fail(kRecord, key, "a list", decoded);
   }
-  box_json::fail(kRecord, key, "a list", value);
+  tixo::box::model::box_json::fail(kRecord, key, "a list", value);
 }
 
 QStringList readTags(tixo::JsonView map) {
@@ -49,7 +49,7 @@ QList<tixo::Json> readObjects(tixo::JsonView list, std::string_view key) {
   QList<tixo::Json> out;
   out.reserve(qsizetype(list.size()));
   for (tixo::JsonView item : list.items()) {
-    if (!item.isMap()) box_json::fail(kRecord, key, "a list of maps", item);
+    if (!item.isMap()) tixo::box::model::box_json::fail(kRecord, key, "a list of maps", item);
     out.push_back(item.toJson());
   }
   return out;
@@ -75,10 +75,11 @@ std::optional<BoxCanvasObject> readCanvas(tixo::JsonView map) {
     if (value.stringView().empty()) return std::nullopt;
     QString error;
     const tixo::JsonView decoded = value.decodeText(&error);
-    if (decoded.isAbsent()) box_json::fail(kRecord, "\"canvas\" is not JSON: " + error.toStdString());
+    if (decoded.isAbsent())
+      tixo::box::model::box_json::fail(kRecord, "\"canvas\" is not JSON: " + error.toStdString());
     value = decoded;
   }
-  if (!value.isMap()) box_json::fail(kRecord, "canvas", "a map", value);
+  if (!value.isMap()) tixo::box::model::box_json::fail(kRecord, "canvas", "a map", value);
   return BoxCanvasObject::fromJson(value);
 }
 
@@ -101,28 +102,31 @@ void readProperties(tixo::JsonView map, BoxMain& box) {
 
   const tixo::JsonView value = map["properties"];
   if (value.isNullOrAbsent()) return;
-  if (!value.isString()) box_json::fail(kRecord, "properties", "a JSON text", value);
+  if (!value.isString()) tixo::box::model::box_json::fail(kRecord, "properties", "a JSON text", value);
   if (value.stringView().empty()) return;
   QString error;
   const tixo::JsonView properties = value.decodeText(&error);
-  if (properties.isAbsent()) box_json::fail(kRecord, "\"properties\" is not JSON: " + error.toStdString());
-  if (!properties.isMap()) box_json::fail(kRecord, "properties", "a JSON object", properties);
+  if (properties.isAbsent())
+    tixo::box::model::box_json::fail(kRecord, "\"properties\" is not JSON: " + error.toStdString());
+  if (!properties.isMap())
+    tixo::box::model::box_json::fail(kRecord, "properties", "a JSON object", properties);
 
   for (auto [key, member] : properties.members()) {
     if (member.isNull()) continue;
     const QString word = QString::fromUtf8(key.data(), qsizetype(key.size())).toUpper();
     if (word == QLatin1StringView("RECEIVERS")) {
-      if (!member.isMap()) box_json::fail(kRecord, "properties.receivers", "a map", member);
+      if (!member.isMap()) tixo::box::model::box_json::fail(kRecord, "properties.receivers", "a map", member);
       box.receivers = BoxReciversObject::fromJson(box.boxCode, member);
     } else if (word == QLatin1StringView("APPROVALSEQUENCE")) {
-      if (!member.isMap()) box_json::fail(kRecord, "properties.approvalsequence", "a map", member);
+      if (!member.isMap())
+        tixo::box::model::box_json::fail(kRecord, "properties.approvalsequence", "a map", member);
       const tixo::JsonView has = member["hasapproval"];
       if (has.isNullOrAbsent()) {
         box.hasApproval = false;
       } else if (has.isBoolean()) {
         box.hasApproval = has.toBoolean(false);
       } else {
-        box_json::fail(kRecord, "hasapproval", "a bool", has);
+        tixo::box::model::box_json::fail(kRecord, "hasapproval", "a bool", has);
       }
       box.approvalSequence = readSequence(member["approvalseq"]);
       box.forwardSequence = readSequence(member["forwardseq"]);
@@ -133,8 +137,8 @@ void readProperties(tixo::JsonView map, BoxMain& box) {
 tixo::Json approvalSequenceJson(const BoxMain& box) {
   tixo::Json j = tixo::Json::object();
   j["hasapproval"] = box.hasApproval;
-  j["approvalseq"] = box_json::json(box.approvalSequence);
-  j["forwardseq"] = box_json::json(box.forwardSequence);
+  j["approvalseq"] = tixo::box::model::box_json::json(box.approvalSequence);
+  j["forwardseq"] = tixo::box::model::box_json::json(box.forwardSequence);
   return j;
 }
 
@@ -149,21 +153,21 @@ void sortNewestFirst(QList<BoxUserResponsePtr>& list) {
 // --- reading and writing ---
 
 BoxMainPtr BoxMain::fromJson(tixo::JsonView map) {
-  if (!map.isMap()) box_json::fail(kRecord, "the box", "a map", map);
+  if (!map.isMap()) tixo::box::model::box_json::fail(kRecord, "the box", "a map", map);
   auto b = std::make_shared<BoxMain>();
   b->boxCode = map.text("boxcode");
   b->groupCode = map.text("groupcode");
   b->userCode = map.text("usercode");
-  b->type = box_json::requireText(map, "type", kRecord);
-  b->title = box_json::requireText(map, "title", kRecord);
+  b->type = tixo::box::model::box_json::requireText(map, "type", kRecord);
+  b->title = tixo::box::model::box_json::requireText(map, "title", kRecord);
   b->tags = readTags(map);
   b->desc = map.text("desc");
   b->contents = readContents(map);
   b->options = readObjects(requireListOrText(map, "options"), "options");
   b->canvas = readCanvas(map);
-  b->status = box_json::optionalText(map, "status", kRecord);
-  b->insertDate = box_json::requireLocalDate(map, "insertdate", kRecord);
-  b->modifyDate = box_json::requireLocalDate(map, "moditydate", kRecord);
+  b->status = tixo::box::model::box_json::optionalText(map, "status", kRecord);
+  b->insertDate = tixo::box::model::box_json::requireLocalDate(map, "insertdate", kRecord);
+  b->modifyDate = tixo::box::model::box_json::requireLocalDate(map, "moditydate", kRecord);
   b->delYn = map.text("del_yn");
   readProperties(map, *b);
   // A stored approval state must be well formed, but it is derived again
@@ -186,7 +190,7 @@ std::string BoxMain::propertiesText() const {
 }
 
 tixo::Json BoxMain::toJson() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json j = tixo::Json::object();
   j["boxcode"] = json(boxCode);
   j["groupcode"] = json(groupCode);
@@ -214,7 +218,7 @@ BoxMainPtr BoxMain::reset(const QString& groupCode, const QString& userCode) {
   b->boxCode = kNewBoxCode;
   b->groupCode = groupCode;
   b->userCode = userCode;
-  b->type = box_vocabulary::toString(BoxType::PRIVATE);
+  b->type = tixo::box::model::box_vocabulary::toString(BoxType::PRIVATE);
   b->insertDate = tixo::DateTime::now();
   b->modifyDate = tixo::DateTime::now();
   b->delYn = QStringLiteral("N");
@@ -262,8 +266,8 @@ BoxUserResponsePtr BoxMain::getResponseByresCode(const std::optional<QString>& r
 }
 
 QString BoxMain::getStatus() const {
-  const QString working = box_vocabulary::toString(BoxStatus::WORKING);
-  const QString done = box_vocabulary::toString(BoxStatus::DONE);
+  const QString working = tixo::box::model::box_vocabulary::toString(BoxStatus::WORKING);
+  const QString done = tixo::box::model::box_vocabulary::toString(BoxStatus::DONE);
   if (hasApproval) {
     if (status && (*status == QLatin1StringView("APPROVED") || *status == done ||
                    *status == QLatin1StringView("REJECTED"))) {
@@ -294,12 +298,12 @@ QString BoxMain::getStatusByUser(const QString& user) const {
   for (const BoxUserResponsePtr& r : responseList) {
     if (r && r->userCode == user) return r->status;
   }
-  return box_vocabulary::toString(BoxStatus::UNREAD);
+  return tixo::box::model::box_vocabulary::toString(BoxStatus::UNREAD);
 }
 
 QList<BoxUserResponsePtr> BoxMain::getResponsesFromPool() {
-  if (!box_vocabulary::isMessageType(type)) return {};
-  const QList<BoxUserResponsePtr> pool = model_hooks::userRCVBoxPool();
+  if (!tixo::box::model::box_vocabulary::isMessageType(type)) return {};
+  const QList<BoxUserResponsePtr> pool = tixo::models::model_hooks::userRCVBoxPool();
   // One answer per answer code across the whole pool (the last entry of a
   // code, at the place the code first occurs), then those of this box. A
   // code whose last entry is this box's has an entry of this box, so only
@@ -331,7 +335,7 @@ QList<BoxUserResponsePtr> BoxMain::getResponsesFromPool() {
 }
 
 QCoro::Task<QList<BoxUserResponsePtr>> BoxMain::getResponses(bool replaceAll, bool useOnlyPool) {
-  if (!box_vocabulary::isMessageType(type)) co_return QList<BoxUserResponsePtr>();
+  if (!tixo::box::model::box_vocabulary::isMessageType(type)) co_return QList<BoxUserResponsePtr>();
   if (!useOnlyPool) {
     // Keeps the box alive while the fetch is out.
     BoxMainPtr self = weak_from_this().lock();
@@ -339,7 +343,7 @@ QCoro::Task<QList<BoxUserResponsePtr>> BoxMain::getResponses(bool replaceAll, bo
       tixoDebugBOX(QStringLiteral("BoxMain.getResponses() fetch skipped: the box is not shared"));
       co_return getResponsesFromPool();
     }
-    QCoro::Task<void> fetching = model_hooks::fetchBoxResponses(self, replaceAll);
+    QCoro::Task<void> fetching = tixo::models::model_hooks::fetchBoxResponses(self, replaceAll);
     co_await fetching;
     co_return self->getResponsesFromPool();
   }
@@ -360,7 +364,7 @@ struct ApprovalProgress {
   std::int64_t order = 0;
   qsizetype requester = -1;
   qsizetype mine = -1;
-  QString myStatus = box_vocabulary::toString(BoxStatus::UNDEFINED);
+  QString myStatus = tixo::box::model::box_vocabulary::toString(BoxStatus::UNDEFINED);
 };
 
 // How many approval approvalSlots, from the first on, carry a value in the
@@ -392,13 +396,13 @@ std::optional<ApprovalInfo> BoxMain::getApprovalInfo() {
   }
 
   ApprovalProgress p;
-  const QString me = model_hooks::loggedInUser()->userCode;
+  const QString me = tixo::models::model_hooks::loggedInUser()->userCode;
   const auto derive = [&] {
     const auto approvalItem = std::find_if(contents.cbegin(), contents.cend(), isApprovalItem);
     if (approvalItem == contents.cend()) return;
     const auto index = approvalItem->find("index");
     if (index == approvalItem->end() || !index->is_number_integer()) {
-      box_json::fail(kRecord, "the approval item has no integer \"index\"");
+      tixo::box::model::box_json::fail(kRecord, "the approval item has no integer \"index\"");
     }
     QList<const tixo::Json*> approvalSlots;
     for (const tixo::Json& item : contents) {
@@ -427,7 +431,8 @@ std::optional<ApprovalInfo> BoxMain::getApprovalInfo() {
   if (status && *status == QLatin1StringView("REJECTED")) {
     info.approval_status = *status;
   } else {
-    info.approval_status = box_vocabulary::toString(remaining ? BoxStatus::WORKING : BoxStatus::DONE);
+    info.approval_status =
+        tixo::box::model::box_vocabulary::toString(remaining ? BoxStatus::WORKING : BoxStatus::DONE);
   }
   if (remaining) info.approval_order_usercode = approvalSequence.at(qsizetype(p.order));
   info.requset_user_response = p.requester;
@@ -442,7 +447,7 @@ std::optional<ApprovalInfo> BoxMain::getApprovalInfo() {
 // --- debug ---
 
 tixo::Json BoxMain::summery() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json m = tixo::Json::object();
   m["class"] = "BoxMain";
   m["boxcode"] = json(boxCode);
@@ -468,8 +473,8 @@ tixo::Json BoxMain::summery() const {
   return list;
 }
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 bool isTemporaryBoxCode(const QString& code) { return code.startsWith(kTemporaryBoxCodePrefix); }
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

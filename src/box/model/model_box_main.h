@@ -141,11 +141,11 @@ class BoxMain : public std::enable_shared_from_this<BoxMain> {
   std::optional<ApprovalInfo> approvalInfo{};  // written only; none after a read
 };
 
-namespace model_box_main {
+namespace tixo::box::model::model_box_main {
 
 // The prefix of the code of a box or answer the server has not stored yet.
 inline const QString kTemporaryBoxCodePrefix = QStringLiteral("temporary_boxcode_");
 
 bool isTemporaryBoxCode(const QString& code);
 
-}  // namespace model_box_main
+}  // namespace tixo::box::model::model_box_main

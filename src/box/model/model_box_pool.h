@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace model_box_pool {
+namespace tixo::box::model::model_box_pool {
 
 // The key of a pooled box: its box code.
 inline QString keyOf(const BoxMain& box) { return box.boxCode; }
@@ -105,4 +105,4 @@ class KeyedPool {
   mutable bool dirty_ = false;
 };
 
-}  // namespace model_box_pool
+}  // namespace tixo::box::model::model_box_pool

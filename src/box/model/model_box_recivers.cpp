@@ -26,7 +26,7 @@ QStringList distinctCodes(tixo::JsonView object, std::string_view key) {
   if (!list.isList()) return out;
   QSet<QString> seen;
   for (tixo::JsonView item : list.items()) {
-    if (!item.isString()) box_json::fail(kRecord, key, "a list of texts", item);
+    if (!item.isString()) tixo::box::model::box_json::fail(kRecord, key, "a list of texts", item);
     QString code = item.string();
     if (seen.contains(code)) continue;
     seen.insert(code);
@@ -50,7 +50,7 @@ QStringList withoutRepeats(const QStringList& codes) {
 // refresh, or a retired one) with a placeholder that keeps the asked code: a
 // receiver still, so a send reaches that member. Only the code "0" is none.
 UserPtr receiverUser(const QString& groupCode, const QString& userCode) {
-  UserPtr user = model_hooks::pickUserFromPool(groupCode, userCode);
+  UserPtr user = tixo::models::model_hooks::pickUserFromPool(groupCode, userCode);
   if (!user || user->userCode == QLatin1StringView("0")) return nullptr;
   return user;
 }
@@ -81,7 +81,7 @@ BoxReciversObject BoxReciversObject::fromJson(const QString& boxCode, tixo::Json
   r.roomCodeList = distinctCodes(object, "roomlist");
   r.roomList.reserve(r.roomCodeList.size());
   for (const QString& code : std::as_const(r.roomCodeList)) {
-    if (const VekoChatDataPtr chat = model_hooks::getChatDataByRoomCode(code)) {
+    if (const VekoChatDataPtr chat = tixo::models::model_hooks::getChatDataByRoomCode(code)) {
       if (RoomMainPtr room = chat->getRoomInfo()) r.roomList << std::move(room);
     }
   }
@@ -94,7 +94,7 @@ BoxReciversObject BoxReciversObject::fromJson(const QString& boxCode, const tixo
 }
 
 tixo::Json BoxReciversObject::toJson() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json j = tixo::Json::object();
   j["groupcode"] = json(groupCode);
   j["boxcode"] = json(boxCode);
@@ -106,7 +106,7 @@ tixo::Json BoxReciversObject::toJson() const {
 QList<VekoChatDataPtr> BoxReciversObject::getTargetChatDataList() const {
   QList<VekoChatDataPtr> out;
   for (const QString& code : withoutRepeats(roomCodeList)) {
-    if (VekoChatDataPtr chat = model_hooks::getChatDataByRoomCode(code)) out << std::move(chat);
+    if (VekoChatDataPtr chat = tixo::models::model_hooks::getChatDataByRoomCode(code)) out << std::move(chat);
   }
   return out;
 }
@@ -117,7 +117,7 @@ QList<UserPtr> BoxReciversObject::getTargetUserList() {
     return userList;
   }
   QStringList fromAnswers;
-  for (const BoxUserResponsePtr& answer : model_hooks::userRCVBoxPool()) {
+  for (const BoxUserResponsePtr& answer : tixo::models::model_hooks::userRCVBoxPool()) {
     if (answer && answer->boxCode == boxCode && answer->delYn == QLatin1StringView("N")) {
       fromAnswers << answer->userCode;
     }

@@ -23,15 +23,15 @@ QList<tixo::Json> readMapList(tixo::JsonView map, std::string_view key) {
     QString error;
     const tixo::JsonView decoded = value.decodeText(&error);
     if (decoded.isAbsent()) {
-      box_json::fail(kRecord,
-                     std::string("\"") + std::string(key) + "\" is not JSON: " + error.toStdString());
+      tixo::box::model::box_json::fail(
+          kRecord, std::string("\"") + std::string(key) + "\" is not JSON: " + error.toStdString());
     }
     value = decoded;
   }
-  if (!value.isList()) box_json::fail(kRecord, key, "a list of maps", value);
+  if (!value.isList()) tixo::box::model::box_json::fail(kRecord, key, "a list of maps", value);
   out.reserve(qsizetype(value.size()));
   for (tixo::JsonView item : value.items()) {
-    if (!item.isMap()) box_json::fail(kRecord, key, "a list of maps", item);
+    if (!item.isMap()) tixo::box::model::box_json::fail(kRecord, key, "a list of maps", item);
     out.push_back(item.toJson());
   }
   return out;
@@ -45,7 +45,7 @@ tixo::Json memberOrNull(const tixo::Json& object, const char* key) {
 }  // namespace
 
 BoxUserResponsePtr BoxUserResponse::fromJson(tixo::JsonView map) {
-  if (!map.isMap()) box_json::fail(kRecord, "the answer", "a map", map);
+  if (!map.isMap()) tixo::box::model::box_json::fail(kRecord, "the answer", "a map", map);
   auto r = std::make_shared<BoxUserResponse>();
   r->resCode = map.text("rescode");
   r->groupCode = map.text("groupcode");
@@ -55,9 +55,9 @@ BoxUserResponsePtr BoxUserResponse::fromJson(tixo::JsonView map) {
   r->response = readMapList(map, "response");
   r->tComment = map.textOr("tcomment", QString());
   r->sketch = readMapList(map, "sketch");
-  r->status = box_json::requireText(map, "status", kRecord);
-  r->insertDate = box_json::requireLocalDate(map, "insertdate", kRecord);
-  r->modifyDate = box_json::requireLocalDate(map, "moditydate", kRecord);
+  r->status = tixo::box::model::box_json::requireText(map, "status", kRecord);
+  r->insertDate = tixo::box::model::box_json::requireLocalDate(map, "insertdate", kRecord);
+  r->modifyDate = tixo::box::model::box_json::requireLocalDate(map, "moditydate", kRecord);
   r->delYn = map.text("del_yn");
   return r;
 }
@@ -68,7 +68,7 @@ BoxUserResponsePtr BoxUserResponse::fromJson(const tixo::Json& map) {
 }
 
 tixo::Json BoxUserResponse::toJson() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json j = tixo::Json::object();
   j["rescode"] = json(resCode);
   j["groupcode"] = json(groupCode);
@@ -138,7 +138,7 @@ QList<tixo::Json> BoxUserResponse::getSketchData(int pageNumber) const {
 }
 
 BoxMainPtr BoxUserResponse::getParent() {
-  for (const BoxMainPtr& box : model_hooks::userBoxPool()) {
+  for (const BoxMainPtr& box : tixo::models::model_hooks::userBoxPool()) {
     if (box && box->boxCode == boxCode) {
       parentBox_ = box;
       return box;
@@ -149,7 +149,7 @@ BoxMainPtr BoxUserResponse::getParent() {
 
 BoxMainPtr BoxUserResponse::getCopiedParent() {
   BoxMainPtr pooled;
-  for (const BoxMainPtr& box : model_hooks::userBoxPool()) {
+  for (const BoxMainPtr& box : tixo::models::model_hooks::userBoxPool()) {
     if (box && box->boxCode == boxCode) {
       pooled = box;
       break;

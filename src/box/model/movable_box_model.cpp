@@ -19,14 +19,14 @@ constexpr QLatin1StringView kOpaquePrefix("ff");
 // them a fraction, but whole numbers are the same quantity).
 double requireNumber(tixo::JsonView map, std::string_view key) {
   const tixo::JsonView v = map[key];
-  if (!v.isNumber()) box_json::fail(kRecord, key, "a number", v);
+  if (!v.isNumber()) tixo::box::model::box_json::fail(kRecord, key, "a number", v);
   return v.toNumber(0);
 }
 
 double numberOrDefault(tixo::JsonView map, std::string_view key, double fallback) {
   const tixo::JsonView v = map[key];
   if (v.isNullOrAbsent()) return fallback;
-  if (!v.isNumber()) box_json::fail(kRecord, key, "a number", v);
+  if (!v.isNumber()) tixo::box::model::box_json::fail(kRecord, key, "a number", v);
   return v.toNumber(fallback);
 }
 
@@ -44,7 +44,7 @@ QStringList readCodeList(tixo::JsonView map, std::string_view key) {
   const tixo::JsonView v = map[key];
   QStringList out;
   if (v.isNullOrAbsent()) return out;
-  if (!v.isList()) box_json::fail(kRecord, key, "a list", v);
+  if (!v.isList()) tixo::box::model::box_json::fail(kRecord, key, "a list", v);
   out.reserve(qsizetype(v.size()));
   for (tixo::JsonView item : v.items()) out << item.text();
   return out;
@@ -56,10 +56,10 @@ QList<tixo::Json> readEntryList(tixo::JsonView map, std::string_view key) {
   const tixo::JsonView v = map[key];
   QList<tixo::Json> out;
   if (v.isAbsent()) return out;
-  if (!v.isList()) box_json::fail(kRecord, key, "a list of maps", v);
+  if (!v.isList()) tixo::box::model::box_json::fail(kRecord, key, "a list of maps", v);
   out.reserve(qsizetype(v.size()));
   for (tixo::JsonView item : v.items()) {
-    if (!item.isMap()) box_json::fail(kRecord, key, "a list of maps", item);
+    if (!item.isMap()) tixo::box::model::box_json::fail(kRecord, key, "a list of maps", item);
     out.push_back(item.toJson());
   }
   return out;
@@ -115,11 +115,12 @@ QRgb ColorUtils::colorFromString(const QString& text) {
 // --- MovableBoxData ---
 
 MovableBoxDataPtr MovableBoxData::fromJson(tixo::JsonView map) {
-  if (!map.isMap()) box_json::fail(kRecord, "the item", "a map", map);
+  if (!map.isMap()) tixo::box::model::box_json::fail(kRecord, "the item", "a map", map);
   auto d = std::make_shared<MovableBoxData>();
-  d->pageIndex = box_json::requireInteger(map, "pageindex", kRecord);
-  d->index = box_json::requireInteger(map, "index", kRecord);
-  d->parentIndex = box_json::integerOrDefault(map, "parentindex", movable_box_model::kNoParent, kRecord);
+  d->pageIndex = tixo::box::model::box_json::requireInteger(map, "pageindex", kRecord);
+  d->index = tixo::box::model::box_json::requireInteger(map, "index", kRecord);
+  d->parentIndex = tixo::box::model::box_json::integerOrDefault(
+      map, "parentindex", tixo::box::model::movable_box_model::kNoParent, kRecord);
 
   const tixo::JsonView color = map["color"];
   if (color.isNullOrAbsent()) {
@@ -127,23 +128,24 @@ MovableBoxDataPtr MovableBoxData::fromJson(tixo::JsonView map) {
   } else if (color.isString()) {
     d->color = ColorUtils::colorFromString(color.string());
   } else {
-    box_json::fail(kRecord, "color", "a colour text", color);
+    tixo::box::model::box_json::fail(kRecord, "color", "a colour text", color);
   }
 
   d->px = requireNumber(map, "px");
   d->py = requireNumber(map, "py");
   d->width = requireNumber(map, "width");
   d->height = requireNumber(map, "height");
-  d->fontScale = numberOrDefault(map, "fontscale", movable_box_model::kDefaultFontScale);
+  d->fontScale = numberOrDefault(map, "fontscale", tixo::box::model::movable_box_model::kDefaultFontScale);
   d->visible = readVisible(map["visible"]);
-  d->focus = box_json::requireBoolean(map, "focus", kRecord);
-  d->isSelected = box_json::requireBoolean(map, "isselected", kRecord);
-  d->name = box_json::textOrDefault(map, "name", QString(), kRecord);
-  d->type = box_json::textOrDefault(map, "type", QStringLiteral("text"), kRecord);
-  d->bNecessity = box_json::requireBoolean(map, "bnecessity", kRecord);
-  d->isAlterFlag = box_json::requireBoolean(map, "isalterflag", kRecord);
-  d->limitCount = box_json::integerOrDefault(map, "limitcount", movable_box_model::kNoLimit, kRecord);
-  d->targetGroupId = box_json::requireInteger(map, "targetgroupid", kRecord);
+  d->focus = tixo::box::model::box_json::requireBoolean(map, "focus", kRecord);
+  d->isSelected = tixo::box::model::box_json::requireBoolean(map, "isselected", kRecord);
+  d->name = tixo::box::model::box_json::textOrDefault(map, "name", QString(), kRecord);
+  d->type = tixo::box::model::box_json::textOrDefault(map, "type", QStringLiteral("text"), kRecord);
+  d->bNecessity = tixo::box::model::box_json::requireBoolean(map, "bnecessity", kRecord);
+  d->isAlterFlag = tixo::box::model::box_json::requireBoolean(map, "isalterflag", kRecord);
+  d->limitCount = tixo::box::model::box_json::integerOrDefault(
+      map, "limitcount", tixo::box::model::movable_box_model::kNoLimit, kRecord);
+  d->targetGroupId = tixo::box::model::box_json::requireInteger(map, "targetgroupid", kRecord);
   const tixo::JsonView targetUserId = map["targetuserid"];
   d->targetUserId = targetUserId.isNullOrAbsent() ? QString() : targetUserId.text();
   d->targetUserCodes = readCodeList(map, "targetusercodes");
@@ -153,8 +155,8 @@ MovableBoxDataPtr MovableBoxData::fromJson(tixo::JsonView map) {
   d->listItems = readEntryList(map, "listitems");
   d->radioItems = readEntryList(map, "radioitems");
   d->formatItems = readEntryList(map, "formatitems");
-  d->formatCode = box_json::textOrDefault(map, "formatcode", QString(), kRecord);
-  d->align = box_json::textOrDefault(map, "align", QStringLiteral("CENTER"), kRecord);
+  d->formatCode = tixo::box::model::box_json::textOrDefault(map, "formatcode", QString(), kRecord);
+  d->align = tixo::box::model::box_json::textOrDefault(map, "align", QStringLiteral("CENTER"), kRecord);
   return d;
 }
 
@@ -164,7 +166,7 @@ MovableBoxDataPtr MovableBoxData::fromJson(const tixo::Json& map) {
 }
 
 tixo::Json MovableBoxData::toJson() const {
-  using box_json::json;
+  using tixo::box::model::box_json::json;
   tixo::Json j = tixo::Json::object();
   j["px"] = double(px);
   j["py"] = double(py);

@@ -148,7 +148,7 @@ class MovableBoxData {
   bool isTopLevel() const { return parentIndex < 0; }
 };
 
-namespace movable_box_model {
+namespace tixo::box::model::movable_box_model {
 
 // The fontScale, parentIndex, limitCount and align of a map written by the
 // older templates, which lack those keys.
@@ -156,4 +156,4 @@ inline constexpr double kDefaultFontScale = 1.0;
 inline constexpr std::int64_t kNoParent = -1;
 inline constexpr std::int64_t kNoLimit = -1;
 
-}  // namespace movable_box_model
+}  // namespace tixo::box::model::movable_box_model

@@ -34,7 +34,7 @@ constexpr int kSaved = 1;
 QPushButton* makeButton(const QString& text, const char* name, bool primary, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setFont(lib_veko_ui::vekoFont(14, QFont::Medium));
+  button->setFont(widgets::lib_veko_ui::vekoFont(14, QFont::Medium));
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(
       primary ? QStringLiteral("QPushButton { color: white; background: #212121; border: none; "
@@ -67,19 +67,19 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   column->setSpacing(12);
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("AI 내용 분석")), card());
   title->setObjectName(QStringLiteral("dialog_title"));
-  title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  title->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   column->addWidget(title);
   auto* subject = new QLabel(box_ ? box_->title : QString(), card());
   subject->setObjectName(QStringLiteral("ai_subject"));
   subject->setTextFormat(Qt::PlainText);
   subject->setWordWrap(true);
-  subject->setFont(lib_veko_ui::vekoFont(13));
+  subject->setFont(widgets::lib_veko_ui::vekoFont(13));
   subject->setStyleSheet(QStringLiteral("color: #616161;"));
   column->addWidget(subject);
 
   memo_ = new QPlainTextEdit(card());
   memo_->setObjectName(QStringLiteral("ai_memo"));
-  memo_->setFont(lib_veko_ui::vekoFont(14));
+  memo_->setFont(widgets::lib_veko_ui::vekoFont(14));
   memo_->setMinimumHeight(kMemoMinHeight);
   const QString start = response_ ? response_->tComment : QString();
   memo_->setPlainText(start == QLatin1String("null") ? QString() : start);
@@ -92,7 +92,7 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
   askRow->setSpacing(8);
   request_ = new QLineEdit(card());
   request_->setObjectName(QStringLiteral("ai_request"));
-  request_->setFont(lib_veko_ui::vekoFont(14));
+  request_->setFont(widgets::lib_veko_ui::vekoFont(14));
   request_->setPlaceholderText(getLocalizedLabel(QStringLiteral("AI에게 요청할 내용 (예: 세 문장으로)")));
   request_->setStyleSheet(
       QStringLiteral("QLineEdit { border: 1px solid #E0E0E0; border-radius: 6px; padding: 7px 8px; }"));
@@ -103,7 +103,7 @@ AiAnalysisModal::AiAnalysisModal(QWidget* context, BoxMainPtr box, BoxUserRespon
 
   notice_ = new QLabel(card());
   notice_->setObjectName(QStringLiteral("ai_notice"));
-  notice_->setFont(lib_veko_ui::vekoFont(13));
+  notice_->setFont(widgets::lib_veko_ui::vekoFont(13));
   notice_->setWordWrap(true);
   notice_->setStyleSheet(QStringLiteral("color: #D32F2F;"));
   notice_->hide();
@@ -138,10 +138,10 @@ QCoro::Task<> AiAnalysisModal::generate(QPointer<AiAnalysisModal> self) {
   self->notice_->hide();
   self->setBusy();
   tixo::api::HttpEdrHelper::AiRequest request;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   request.usercode = me->userCode;
   request.groupcode = me->groupCode;
-  request.model = model_hooks::fnCurrentGroupInfo()->groupEdrModel;
+  request.model = models::model_hooks::fnCurrentGroupInfo()->groupEdrModel;
   request.title = self->box_ ? self->box_->title : QString();
   request.tags = self->box_ ? self->box_->tags : QStringList();
   request.request = self->request_->text();
@@ -186,7 +186,7 @@ QCoro::Task<> AiAnalysisModal::save(QPointer<AiAnalysisModal> self) {
   const BoxUserResponsePtr response = self->response_;
   bool saved = false;
   try {
-    auto writing = model_box_main::updateTComment(response, text);
+    auto writing = box::model::model_box_main::updateTComment(response, text);
     saved = co_await writing;
   } catch (const std::exception& e) {
     tixoDebugEDR(QStringLiteral("AI memo save failed: ") + QString::fromUtf8(e.what()));

@@ -71,7 +71,7 @@ constexpr int kPullDistance = 72;
 
 struct MemberFacts {
   TinyUserFacts tile;
-  picker_rules::RowTexts card;
+  tixo::chatlist::picker_rules::RowTexts card;
 };
 
 MemberFacts factsOf(User& u) {
@@ -80,7 +80,7 @@ MemberFacts factsOf(User& u) {
   MemberFacts f;
   f.tile = tixo::widgets::tinyUserFacts(u, u.userRelations(), *me, me->userRelations(),
                                         [](const User& user) { return getUserNameFromInfomation(user); });
-  f.card = picker_rules::rowTexts(u, *me);
+  f.card = tixo::chatlist::picker_rules::rowTexts(u, *me);
   return f;
 }
 
@@ -120,20 +120,22 @@ void paintMark(QPainter& p, const TinyUserFacts& facts, const QRectF& box) {
   p.restore();
 }
 
-void paintPhoto(QPainter& p, chat_list_row::ChatRowPictures* pictures, const User& u,
+void paintPhoto(QPainter& p, tixo::chatlist::chat_list_row::ChatRowPictures* pictures, const User& u,
                 const QPainterPath& clip, const QRectF& box) {
   QImage image;
   const QString address = pictureOf(u);
   const auto state = pictures && !address.isEmpty()
                          ? pictures->state(address, tixo::widgets::PictureCache::general, &image)
-                         : chat_list_row::ChatRowPictures::State::failed;
+                         : tixo::chatlist::chat_list_row::ChatRowPictures::State::failed;
   p.save();
   p.setClipPath(clip);
   p.fillRect(box, Qt::white);
   // The default figure stands in until the picture arrives.
-  tixo::widgets::drawCover(
-      p, state == chat_list_row::ChatRowPictures::State::loaded ? image : VekoDefault::profile_default(),
-      box);
+  tixo::widgets::drawCover(p,
+                           state == tixo::chatlist::chat_list_row::ChatRowPictures::State::loaded
+                               ? image
+                               : VekoDefault::profile_default(),
+                           box);
   p.restore();
 }
 
@@ -155,12 +157,12 @@ void MemberListModel::setMembers(QList<UserPtr> members, bool grid, bool expande
 
 int MemberListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !expanded_) return 0;
-  return grid_ ? picker_rules::gridRowCount(members_.size()) : int(members_.size());
+  return grid_ ? tixo::chatlist::picker_rules::gridRowCount(members_.size()) : int(members_.size());
 }
 
 QList<UserPtr> MemberListModel::membersOfRow(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return grid_ ? picker_rules::gridRow(members_, row) : QList<UserPtr>{members_.at(row)};
+  return grid_ ? tixo::chatlist::picker_rules::gridRow(members_, row) : QList<UserPtr>{members_.at(row)};
 }
 
 QVariant MemberListModel::data(const QModelIndex& index, int role) const {
@@ -173,7 +175,7 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const {
 // --- delegate ---
 
 qreal MemberRowDelegate::cellWidth(qreal rowWidth) {
-  return std::min(kMaxCell, (rowWidth - 2 * kGridSide) / picker_rules::kGridColumns);
+  return std::min(kMaxCell, (rowWidth - 2 * kGridSide) / tixo::chatlist::picker_rules::kGridColumns);
 }
 
 int MemberRowDelegate::gridRowHeight() {
@@ -200,8 +202,8 @@ void MemberRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   if (model->isGrid()) {
     const qreal cell = cellWidth(rect.width());
     const qreal side = kTileSide;
-    const QFont nameFont = lib_veko_ui::vekoFont(12, QFont::Medium);
-    const QFont descFont = lib_veko_ui::vekoFont(10);
+    const QFont nameFont = tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Medium);
+    const QFont descFont = tixo::widgets::lib_veko_ui::vekoFont(10);
     for (int i = 0; i < members.size(); ++i) {
       const UserPtr& u = members.at(i);
       if (!u) continue;
@@ -244,13 +246,13 @@ void MemberRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const qreal width = std::max<qreal>(0, rect.right() - kSide - left);
     const bool hasDesc = !f.card.description.isEmpty();
     const qreal top = rect.center().y() - (hasDesc ? 19 : 10);
-    const QFont titleFont = lib_veko_ui::vekoFont(15, QFont::Bold);
+    const QFont titleFont = tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold);
     p->setFont(titleFont);
     p->setPen(f.card.titleColor);
     p->drawText(QRectF(left, top, width, 21), Qt::AlignLeft | Qt::AlignVCenter,
                 elided(f.card.title, titleFont, width));
     if (hasDesc) {
-      const QFont descFont = lib_veko_ui::vekoFont(12);
+      const QFont descFont = tixo::widgets::lib_veko_ui::vekoFont(12);
       p->setFont(descFont);
       p->setPen(f.card.descriptionColor);
       p->drawText(QRectF(left, top + 21, width, 17), Qt::AlignLeft | Qt::AlignVCenter,
@@ -321,7 +323,8 @@ VekoChatMemberList::VekoChatMemberList(QString title, VekoChatDataPtr chatData, 
   list_->setObjectName(QStringLiteral("memberRows"));
   model_ = new MemberListModel(list_);
   list_->setModel(model_);
-  list_->setItemDelegate(new MemberRowDelegate(new chat_list_row::ChatRowPictures(list_->viewport()), list_));
+  list_->setItemDelegate(
+      new MemberRowDelegate(new tixo::chatlist::chat_list_row::ChatRowPictures(list_->viewport()), list_));
   list_->setFrameShape(QFrame::NoFrame);
   list_->setMouseTracking(true);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -436,7 +439,7 @@ QCoro::Task<> VekoChatMemberList::updateUserList() {
   const RoomMainPtr room = chat->roomInfo();
   QStringList codes;
   try {
-    auto fetching = model_user::getCodesOfRoomMembers(room->roomCode);
+    auto fetching = tixo::models::model_user::getCodesOfRoomMembers(room->roomCode);
     codes = co_await fetching;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("VekoChatMemberList.updateUserList() ") + QString::fromUtf8(e.what()));

@@ -58,7 +58,8 @@ class MemberListModel : public QAbstractListModel {
 class MemberRowDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
-  explicit MemberRowDelegate(chat_list_row::ChatRowPictures* pictures, QObject* parent = nullptr)
+  explicit MemberRowDelegate(tixo::chatlist::chat_list_row::ChatRowPictures* pictures,
+                             QObject* parent = nullptr)
       : QStyledItemDelegate(parent), pictures_(pictures) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -68,7 +69,7 @@ class MemberRowDelegate : public QStyledItemDelegate {
   static constexpr int kCardHeight = 64;
 
  private:
-  chat_list_row::ChatRowPictures* pictures_;
+  tixo::chatlist::chat_list_row::ChatRowPictures* pictures_;
 };
 
 class VekoChatMemberList : public QWidget {

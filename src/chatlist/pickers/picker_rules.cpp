@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace picker_rules {
+namespace tixo::chatlist::picker_rules {
 
 namespace {
 
@@ -120,14 +120,14 @@ RowTexts rowTexts(User& u, const User& viewer) {
     if (r && r->userType == kStudent) students << r;
   if (!students.isEmpty()) {
     const QString first = getUserNameFromInfomation(students.first());
-    out.description = relation_texts::guardianOfStudents(first, students.size());
-    out.title = name + relation_texts::guardianTitleSuffix();
+    out.description = domain::relation_texts::guardianOfStudents(first, students.size());
+    out.title = name + domain::relation_texts::guardianTitleSuffix();
     return out;
   }
   const QString linked = getLocalizedLabel(QStringLiteral("linked_user"));
   if (!related.isEmpty()) {
     const QString first = getUserNameFromInfomation(related.first());
-    out.description = relation_texts::linkedUserOf(first, related.size());
+    out.description = domain::relation_texts::linkedUserOf(first, related.size());
     out.title = name + QStringLiteral(" - ") + linked;
     return out;
   }
@@ -187,11 +187,11 @@ VekoChatDataPtr newConversation(const QString& groupCode, const QString& private
                                 const QList<UserPtr>& members, const QString& me) {
   auto chat = std::make_shared<VekoChatData>();
   chat->groupCode = groupCode;
-  chat->roomType = room_types::personalType();
+  chat->roomType = models::room_types::personalType();
   RoomMainPtr r = chat->storedRoomInfo();
   if (privateType == QLatin1String("3") && room) {
     const bool fresh = room->roomCode == kNobody || room->roomCode.isEmpty();
-    room->roomType = room_types::personalType();
+    room->roomType = models::room_types::personalType();
     room->privateType = privateType;
     if (fresh) {
       room->groupCode = groupCode;
@@ -205,13 +205,13 @@ VekoChatDataPtr newConversation(const QString& groupCode, const QString& private
     chat->setRoomInfo(room);
     r = chat->storedRoomInfo();
   } else {
-    r->roomType = room_types::personalType();
+    r->roomType = models::room_types::personalType();
     r->groupCode = groupCode;
     r->privateType = privateType;
   }
   chat->setRoomMember(members);
   chat->messages.clear();
-  get_roomtitle_helper::getAndsetRoomTitle(r);
+  domain::get_roomtitle_helper::getAndsetRoomTitle(r);
   return chat;
 }
 
@@ -230,4 +230,4 @@ QList<UserPtr> gridRow(const QList<UserPtr>& members, int row) {
   return members.mid(qsizetype(row) * kGridColumns, kGridColumns);
 }
 
-}  // namespace picker_rules
+}  // namespace tixo::chatlist::picker_rules

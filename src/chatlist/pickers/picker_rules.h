@@ -24,7 +24,7 @@
 
 #include <functional>
 
-namespace picker_rules {
+namespace tixo::chatlist::picker_rules {
 
 enum class PickerKind {
   newChat,        // VekoCreateChatView
@@ -126,4 +126,4 @@ int gridRowCount(qsizetype members);
 // The members of one grid row.
 QList<UserPtr> gridRow(const QList<UserPtr>& members, int row);
 
-}  // namespace picker_rules
+}  // namespace tixo::chatlist::picker_rules

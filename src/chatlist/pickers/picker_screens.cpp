@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace chat_pickers {
+namespace tixo::widgets::chat_pickers {
 
 namespace {
 
@@ -79,23 +79,24 @@ QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QS
   co_await showing;
 }
 
-}  // namespace chat_pickers
+}  // namespace tixo::widgets::chat_pickers
 
 // --- new chat ---
 
 VekoCreateChatView::VekoCreateChatView(GroupMainPtr groupInfo, VEKOROOMTYPE chatRoomType,
-                                       chat_pickers::ChatCreatedFn onChatCreated, QWidget* parent)
-    : UserPickerView(picker_rules::PickerKind::newChat, std::move(groupInfo), parent),
+                                       tixo::widgets::chat_pickers::ChatCreatedFn onChatCreated,
+                                       QWidget* parent)
+    : UserPickerView(tixo::chatlist::picker_rules::PickerKind::newChat, std::move(groupInfo), parent),
       chatRoomType_(chatRoomType),
       onChatCreated_(std::move(onChatCreated)) {
-  setObjectName(chat_pickers::kNewChatScreen);
+  setObjectName(tixo::widgets::chat_pickers::kNewChatScreen);
   begin();
 }
 
 QWidget* VekoCreateChatView::fromArgs(const tixo::routes::NewChatPickerArgs& args) {
   const VEKOROOMTYPE type =
       args.chatRoomType == QLatin1String("public") ? VEKOROOMTYPE::public_ : VEKOROOMTYPE::personal;
-  return new VekoCreateChatView(chat_pickers::groupOr(args.group), type, args.onChatCreated);
+  return new VekoCreateChatView(tixo::widgets::chat_pickers::groupOr(args.group), type, args.onChatCreated);
 }
 
 QString VekoCreateChatView::title() const {
@@ -115,18 +116,18 @@ QCoro::Task<> VekoCreateChatView::beforeCandidates() {
 QCoro::Task<> VekoCreateChatView::completion() {
   QPointer<VekoCreateChatView> self(this);
   const UserPtr viewer = me();
-  const QList<UserPtr> members = picker_rules::conversationMembers(
+  const QList<UserPtr> members = tixo::chatlist::picker_rules::conversationMembers(
       viewer, shownEntries(), [this](const QString& code) { return isChecked(code); });
   if (members.size() < 2) {
-    api_chatDrive::openAlert(this, getLocalizedLabel(QStringLiteral("caution_wait_label")),
-                             api_chatDrive::kNoPartnerSelectedText);
+    tixo::socket::api_chatDrive::openAlert(this, getLocalizedLabel(QStringLiteral("caution_wait_label")),
+                                           tixo::socket::api_chatDrive::kNoPartnerSelectedText);
     co_return;
   }
   const QString groupCode = group()->groupCode;
   VekoChatDataPtr chat;
   if (members.size() == 2) {
     const QString other = members.at(1)->userCode;
-    auto asking = model_room::getPrivateRoom(viewer->userCode, groupCode, other);
+    auto asking = tixo::models::model_room::getPrivateRoom(viewer->userCode, groupCode, other);
     const QList<RoomMainPtr> rooms = co_await asking;
     if (!self) co_return;
     if (rooms.isEmpty() || !rooms.first()) {
@@ -137,17 +138,20 @@ QCoro::Task<> VekoCreateChatView::completion() {
     const RoomMainPtr room = rooms.first();
     auto& holder = VEKO_INTERFACE_INSTANCE();
     const bool held = holder.getChatDataByRoomCode(room->roomCode) != nullptr;
-    if (picker_rules::oneToOneOutcome(*room, viewer->userCode, held) == picker_rules::OneToOne::jump) {
-      const QString payload = picker_rules::jumpPayload(groupCode, room->roomCode);
+    if (tixo::chatlist::picker_rules::oneToOneOutcome(*room, viewer->userCode, held) ==
+        tixo::chatlist::picker_rules::OneToOne::jump) {
+      const QString payload = tixo::chatlist::picker_rules::jumpPayload(groupCode, room->roomCode);
       clearMarks(shownEntries());
       closeSheet();
-      tixo::detach(holder_hooks::moveToCIF(payload, QStringLiteral("_complete_makeChat()")),
+      tixo::detach(tixo::state::holder_hooks::moveToCIF(payload, QStringLiteral("_complete_makeChat()")),
                    QStringLiteral("new chat: jump to the room"));
       co_return;
     }
-    chat = picker_rules::newConversation(groupCode, QStringLiteral("3"), room, members, viewer->userCode);
+    chat = tixo::chatlist::picker_rules::newConversation(groupCode, QStringLiteral("3"), room, members,
+                                                         viewer->userCode);
   } else {
-    chat = picker_rules::newConversation(groupCode, QStringLiteral("0"), nullptr, members, viewer->userCode);
+    chat = tixo::chatlist::picker_rules::newConversation(groupCode, QStringLiteral("0"), nullptr, members,
+                                                         viewer->userCode);
   }
   clearMarks(shownEntries());
   if (onChatCreated_) {
@@ -161,24 +165,25 @@ QCoro::Task<> VekoCreateChatView::completion() {
 
 VekoChatInviteMembersView::VekoChatInviteMembersView(GroupMainPtr groupInfo, VekoChatDataPtr chatData,
                                                      QStringList memberCodes,
-                                                     chat_pickers::InvitedFn onInvited, QWidget* parent)
-    : UserPickerView(picker_rules::PickerKind::inviteMembers, std::move(groupInfo), parent),
+                                                     tixo::widgets::chat_pickers::InvitedFn onInvited,
+                                                     QWidget* parent)
+    : UserPickerView(tixo::chatlist::picker_rules::PickerKind::inviteMembers, std::move(groupInfo), parent),
       chatData_(chatData ? std::move(chatData) : std::make_shared<VekoChatData>()),
       memberCodes_(std::move(memberCodes)),
       onInvited_(std::move(onInvited)) {
-  setObjectName(chat_pickers::kInviteScreen);
+  setObjectName(tixo::widgets::chat_pickers::kInviteScreen);
   begin();
 }
 
 QWidget* VekoChatInviteMembersView::fromArgs(const tixo::routes::InvitePickerArgs& args) {
-  return new VekoChatInviteMembersView(chat_pickers::groupOr(args.group), args.chatData, args.memberCodes,
-                                       args.onInvited);
+  return new VekoChatInviteMembersView(tixo::widgets::chat_pickers::groupOr(args.group), args.chatData,
+                                       args.memberCodes, args.onInvited);
 }
 
 QString VekoChatInviteMembersView::title() const { return getLocalizedLabel(QStringLiteral("invite")); }
 
 bool VekoChatInviteMembersView::offersInvitation(const GroupMain& group, const User& viewer) {
-  return group.isGroupAdmin || model_user::isTeacher(viewer);
+  return group.isGroupAdmin || tixo::models::model_user::isTeacher(viewer);
 }
 
 void VekoChatInviteMembersView::decorateBar(VekoNavigationBarOptions& options) {
@@ -195,12 +200,12 @@ void VekoChatInviteMembersView::openInvitationPage() {
   // Nothing runs when the page closes: the picker keeps its state.
   tixo::shell::navigator().push(tixo::routes::RoomInvitationArgs{
       .groupcode = room->groupCode,
-      .groupType = group_type::nameText(current ? current->type : GroupType::UNDEFINED),
+      .groupType = tixo::models::group_type::nameText(current ? current->type : GroupType::UNDEFINED),
       .roomcode = room->roomCode});
 }
 
-picker_rules::Exclusions VekoChatInviteMembersView::exclusions() const {
-  picker_rules::Exclusions out;
+tixo::chatlist::picker_rules::Exclusions VekoChatInviteMembersView::exclusions() const {
+  tixo::chatlist::picker_rules::Exclusions out;
   out.memberCodes = memberCodes_;
   return out;
 }
@@ -229,20 +234,21 @@ QCoro::Task<> VekoChatInviteMembersView::completion() {
 
 // --- pick users ---
 
-VekoPickUserView::VekoPickUserView(GroupMainPtr groupInfo, chat_pickers::UsersPickedFn onUsersPicked,
+VekoPickUserView::VekoPickUserView(GroupMainPtr groupInfo,
+                                   tixo::widgets::chat_pickers::UsersPickedFn onUsersPicked,
                                    QStringList excludedUserCodes, QStringList excludedUserTypes,
                                    QWidget* parent)
-    : UserPickerView(picker_rules::PickerKind::pickUser, std::move(groupInfo), parent),
+    : UserPickerView(tixo::chatlist::picker_rules::PickerKind::pickUser, std::move(groupInfo), parent),
       onUsersPicked_(std::move(onUsersPicked)),
       excludedUserCodes_(std::move(excludedUserCodes)),
       excludedUserTypes_(std::move(excludedUserTypes)) {
-  setObjectName(chat_pickers::kPickUserScreen);
+  setObjectName(tixo::widgets::chat_pickers::kPickUserScreen);
   begin();
 }
 
 QWidget* VekoPickUserView::fromArgs(const tixo::routes::UserPickerArgs& args) {
-  return new VekoPickUserView(chat_pickers::groupOr(args.group), args.onUsersPicked, args.excludedUserCodes,
-                              args.excludedUserTypes);
+  return new VekoPickUserView(tixo::widgets::chat_pickers::groupOr(args.group), args.onUsersPicked,
+                              args.excludedUserCodes, args.excludedUserTypes);
 }
 
 QString VekoPickUserView::title() const { return getLocalizedLabel(QStringLiteral("사용자 선택")); }
@@ -252,15 +258,15 @@ void VekoPickUserView::afterCandidates() {
   flushCheckState();
 }
 
-picker_rules::Exclusions VekoPickUserView::exclusions() const {
-  picker_rules::Exclusions out;
+tixo::chatlist::picker_rules::Exclusions VekoPickUserView::exclusions() const {
+  tixo::chatlist::picker_rules::Exclusions out;
   out.userCodes = excludedUserCodes_;
   out.userTypes = excludedUserTypes_;
   return out;
 }
 
 QCoro::Task<> VekoPickUserView::completion() {
-  const QList<UserPtr> picked = picker_rules::pickedUsers(allEntries(), selectedCodes());
+  const QList<UserPtr> picked = tixo::chatlist::picker_rules::pickedUsers(allEntries(), selectedCodes());
   // The caller's work is its own; the sheet closes at once.
   if (onUsersPicked_) onUsersPicked_(picked);
   flushCheckState();

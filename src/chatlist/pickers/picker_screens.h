@@ -35,7 +35,7 @@
 
 #include <functional>
 
-namespace chat_pickers {
+namespace tixo::widgets::chat_pickers {
 
 inline const QString kNewChatScreen = tixo::shell::screenName<tixo::routes::NewChatPickerArgs>();
 inline const QString kInviteScreen = tixo::shell::screenName<tixo::routes::InvitePickerArgs>();
@@ -47,13 +47,13 @@ void installPickerScreens();
 // Completes when the widget is gone (at once for null).
 QCoro::Task<> waitUntilClosed(QWidget* screen);
 
-}  // namespace chat_pickers
+}  // namespace tixo::widgets::chat_pickers
 
 class VekoCreateChatView : public UserPickerView {
   Q_OBJECT
  public:
   VekoCreateChatView(GroupMainPtr groupInfo, VEKOROOMTYPE chatRoomType,
-                     chat_pickers::ChatCreatedFn onChatCreated, QWidget* parent = nullptr);
+                     tixo::widgets::chat_pickers::ChatCreatedFn onChatCreated, QWidget* parent = nullptr);
   static QWidget* fromArgs(const tixo::routes::NewChatPickerArgs& args);
 
  protected:
@@ -63,14 +63,14 @@ class VekoCreateChatView : public UserPickerView {
 
  private:
   VEKOROOMTYPE chatRoomType_;
-  chat_pickers::ChatCreatedFn onChatCreated_;
+  tixo::widgets::chat_pickers::ChatCreatedFn onChatCreated_;
 };
 
 class VekoChatInviteMembersView : public UserPickerView {
   Q_OBJECT
  public:
   VekoChatInviteMembersView(GroupMainPtr groupInfo, VekoChatDataPtr chatData, QStringList memberCodes,
-                            chat_pickers::InvitedFn onInvited, QWidget* parent = nullptr);
+                            tixo::widgets::chat_pickers::InvitedFn onInvited, QWidget* parent = nullptr);
   static QWidget* fromArgs(const tixo::routes::InvitePickerArgs& args);
 
   // Whether the bar leads to the invitation page: group administrators and
@@ -82,7 +82,7 @@ class VekoChatInviteMembersView : public UserPickerView {
  protected:
   QString title() const override;
   void decorateBar(VekoNavigationBarOptions& options) override;
-  picker_rules::Exclusions exclusions() const override;
+  tixo::chatlist::picker_rules::Exclusions exclusions() const override;
   QCoro::Task<> completion() override;
   void logTap(const QString& code, bool willCheck) override;
   void logSelection() override;
@@ -90,24 +90,24 @@ class VekoChatInviteMembersView : public UserPickerView {
  private:
   VekoChatDataPtr chatData_;
   QStringList memberCodes_;
-  chat_pickers::InvitedFn onInvited_;
+  tixo::widgets::chat_pickers::InvitedFn onInvited_;
 };
 
 class VekoPickUserView : public UserPickerView {
   Q_OBJECT
  public:
-  VekoPickUserView(GroupMainPtr groupInfo, chat_pickers::UsersPickedFn onUsersPicked,
+  VekoPickUserView(GroupMainPtr groupInfo, tixo::widgets::chat_pickers::UsersPickedFn onUsersPicked,
                    QStringList excludedUserCodes, QStringList excludedUserTypes, QWidget* parent = nullptr);
   static QWidget* fromArgs(const tixo::routes::UserPickerArgs& args);
 
  protected:
   QString title() const override;
   void afterCandidates() override;
-  picker_rules::Exclusions exclusions() const override;
+  tixo::chatlist::picker_rules::Exclusions exclusions() const override;
   QCoro::Task<> completion() override;
 
  private:
-  chat_pickers::UsersPickedFn onUsersPicked_;
+  tixo::widgets::chat_pickers::UsersPickedFn onUsersPicked_;
   QStringList excludedUserCodes_;
   QStringList excludedUserTypes_;
 };

@@ -50,7 +50,7 @@ constexpr QRgb kSearchIconColor = 0xFF757575u;
 
 VekoListCardModel& pickerCheckModel() {
   if (auto* registered = tixo::shell::lookupHolder<VekoListCardModel>()) return *registered;
-  return veko_select::defaultCheckModel();
+  return tixo::widgets::veko_select::defaultCheckModel();
 }
 
 // --- model ---
@@ -122,16 +122,18 @@ void PickerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
       row->user->userImageThumb.isEmpty() ? row->user->userImage : row->user->userImageThumb;
   const auto state = pictures_ && !address.isEmpty()
                          ? pictures_->state(address, tixo::widgets::PictureCache::general, &image)
-                         : chat_list_row::ChatRowPictures::State::failed;
+                         : tixo::chatlist::chat_list_row::ChatRowPictures::State::failed;
   QPainterPath circle;
   circle.addEllipse(picture);
   p->save();
   p->setClipPath(circle);
   p->fillRect(picture, Qt::white);
   // The default figure stands in until the picture arrives.
-  tixo::widgets::drawCover(
-      *p, state == chat_list_row::ChatRowPictures::State::loaded ? image : VekoDefault::profile_default(),
-      picture);
+  tixo::widgets::drawCover(*p,
+                           state == tixo::chatlist::chat_list_row::ChatRowPictures::State::loaded
+                               ? image
+                               : VekoDefault::profile_default(),
+                           picture);
   p->restore();
   p->setPen(QPen(QColor::fromRgba(kPictureBorder), 1));
   p->setBrush(Qt::NoBrush);
@@ -142,7 +144,8 @@ void PickerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   const QRectF check(rect.right() - kSide - kCheck, rect.center().y() - kCheck / 2, kCheck, kCheck);
   tixo::widgets::paintGlyph(
       *p, checked ? tixo::widgets::Glyph::checkCircleOutline : tixo::widgets::Glyph::radioOff, check,
-      checked ? QColor::fromRgba(lib_veko_ui::kVekoMainColor) : QColor::fromRgba(kUncheckedColor));
+      checked ? QColor::fromRgba(tixo::widgets::lib_veko_ui::kVekoMainColor)
+              : QColor::fromRgba(kUncheckedColor));
 
   // The texts between them.
   const qreal left = picture.right() + kPictureGap;
@@ -150,14 +153,14 @@ void PickerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   const bool hasDescription = !row->texts.description.isEmpty();
   const qreal block = kTitleHeight + (hasDescription ? kDescriptionHeight : 0);
   const qreal top = rect.center().y() - block / 2;
-  const QFont titleFont = lib_veko_ui::vekoFont(kTitleSize, QFont::Bold);
+  const QFont titleFont = tixo::widgets::lib_veko_ui::vekoFont(kTitleSize, QFont::Bold);
   p->setFont(titleFont);
   p->setPen(row->texts.titleColor);
   const QRectF titleBox(left, top, width, kTitleHeight);
   p->drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
               QFontMetricsF(titleFont).elidedText(row->texts.title, Qt::ElideRight, width));
   if (hasDescription) {
-    const QFont descFont = lib_veko_ui::vekoFont(kDescriptionSize);
+    const QFont descFont = tixo::widgets::lib_veko_ui::vekoFont(kDescriptionSize);
     p->setFont(descFont);
     p->setPen(row->texts.descriptionColor);
     const QString line = QString(row->texts.description).replace(u'\n', u' ');
@@ -169,7 +172,8 @@ void PickerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 
 // --- the picker ---
 
-UserPickerView::UserPickerView(picker_rules::PickerKind kind, GroupMainPtr group, QWidget* parent)
+UserPickerView::UserPickerView(tixo::chatlist::picker_rules::PickerKind kind, GroupMainPtr group,
+                               QWidget* parent)
     : QWidget(parent), kind_(kind), group_(std::move(group)), checkModel_(&pickerCheckModel()) {
   if (!group_) group_ = GroupMain::placeholder();
   setAutoFillBackground(true);
@@ -199,7 +203,7 @@ void UserPickerView::begin() {
   all_ = new QPushButton(getLocalizedLabel(QStringLiteral("all")), searchRow);
   all_->setObjectName(QStringLiteral("pickerAll"));
   all_->setFlat(true);
-  all_->setFont(lib_veko_ui::vekoFont(15, QFont::Bold));
+  all_->setFont(tixo::widgets::lib_veko_ui::vekoFont(15, QFont::Bold));
   all_->setCursor(Qt::PointingHandCursor);
   all_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; color: black; }"));
   connect(all_, &QPushButton::clicked, this, [this] { toggleAll(); });
@@ -220,7 +224,8 @@ void UserPickerView::begin() {
   list_->setObjectName(QStringLiteral("pickerRows"));
   model_ = new PickerListModel(checkModel_, list_);
   list_->setModel(model_);
-  list_->setItemDelegate(new PickerRowDelegate(new chat_list_row::ChatRowPictures(list_->viewport()), list_));
+  list_->setItemDelegate(
+      new PickerRowDelegate(new tixo::chatlist::chat_list_row::ChatRowPictures(list_->viewport()), list_));
   list_->setUniformItemSizes(true);
   list_->setMouseTracking(true);
   list_->setFrameShape(QFrame::NoFrame);
@@ -251,7 +256,8 @@ void UserPickerView::logTap(const QString&, bool) {}
 
 void UserPickerView::rebuildBar() {
   VekoNavigationBarOptions options;
-  options.appbarTitleStyle = VekoTextStyle{lib_veko_ui::vekoFont(kBarTitleSize, QFont::Bold), Qt::black};
+  options.appbarTitleStyle =
+      VekoTextStyle{tixo::widgets::lib_veko_ui::vekoFont(kBarTitleSize, QFont::Bold), Qt::black};
   options.label_number = selectedCount_;
   options.visible_complete = true;
   options.disable_complete = selectedCount_ < 1;
@@ -284,7 +290,7 @@ QCoro::Task<> UserPickerView::start() {
   co_await building;
   if (!self) co_return;
   afterCandidates();
-  auto hiding = lib_veko_data_foundation::hideKeyboard();
+  auto hiding = tixo::foundation::lib_veko_data_foundation::hideKeyboard();
   co_await hiding;
   if (!self) co_return;
   loading_ = false;
@@ -294,7 +300,7 @@ QCoro::Task<> UserPickerView::start() {
 
 QCoro::Task<> UserPickerView::update_userList_wholeData() {
   auto& holder = VEKO_INTERFACE_INSTANCE();
-  picker_rules::CandidateSource source;
+  tixo::chatlist::picker_rules::CandidateSource source;
   source.me = me();
   source.groupCode = group_->groupCode;
   for (const VekoChatDataPtr& chat : holder.getChatDataByGroupInfo(*group_))
@@ -302,19 +308,21 @@ QCoro::Task<> UserPickerView::update_userList_wholeData() {
   source.groupMembers = group_->getGroupMembers();
   for (const UserPtr& u : holder.userPool) source.pool << u;
   source.pick = [&holder](const QString& g, const QString& c) { return holder.PickUserFromPool(g, c); };
-  allEntries_ = picker_rules::candidates(kind_, source, exclusions());
+  allEntries_ = tixo::chatlist::picker_rules::candidates(kind_, source, exclusions());
   // Built with the search empty: the list of every candidate is in name order.
-  picker_rules::sortByUserName(allEntries_);
+  tixo::chatlist::picker_rules::sortByUserName(allEntries_);
   co_return;
 }
 
 void UserPickerView::refresh() {
-  shownEntries_ = searchText_.isEmpty() ? allEntries_ : picker_rules::search(allEntries_, searchText_);
-  picker_rules::sortByUserName(shownEntries_);
+  shownEntries_ =
+      searchText_.isEmpty() ? allEntries_ : tixo::chatlist::picker_rules::search(allEntries_, searchText_);
+  tixo::chatlist::picker_rules::sortByUserName(shownEntries_);
   QList<PickerListModel::Row> rows;
   rows.reserve(shownEntries_.size());
   const UserPtr viewer = me();
-  for (const UserPtr& u : std::as_const(shownEntries_)) rows.append({u, picker_rules::rowTexts(*u, *viewer)});
+  for (const UserPtr& u : std::as_const(shownEntries_))
+    rows.append({u, tixo::chatlist::picker_rules::rowTexts(*u, *viewer)});
   model_->setRows(std::move(rows));
 }
 

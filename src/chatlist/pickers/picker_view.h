@@ -48,7 +48,7 @@ class PickerListModel : public QAbstractListModel {
   enum Role { TitleRole = Qt::UserRole + 1, DescriptionRole, CheckedRole, UserCodeRole };
   struct Row {
     UserPtr user;
-    picker_rules::RowTexts texts;
+    tixo::chatlist::picker_rules::RowTexts texts;
   };
   PickerListModel(VekoListCardModel* checks, QObject* parent = nullptr);
   void setRows(QList<Row> rows);
@@ -70,13 +70,14 @@ class PickerRowDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   static constexpr int kRowHeight = 64;
-  explicit PickerRowDelegate(chat_list_row::ChatRowPictures* pictures, QObject* parent = nullptr)
+  explicit PickerRowDelegate(tixo::chatlist::chat_list_row::ChatRowPictures* pictures,
+                             QObject* parent = nullptr)
       : QStyledItemDelegate(parent), pictures_(pictures) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  chat_list_row::ChatRowPictures* pictures_;
+  tixo::chatlist::chat_list_row::ChatRowPictures* pictures_;
 };
 
 class UserPickerView : public QWidget {
@@ -84,7 +85,7 @@ class UserPickerView : public QWidget {
  public:
   ~UserPickerView() override;
 
-  picker_rules::PickerKind kind() const { return kind_; }
+  tixo::chatlist::picker_rules::PickerKind kind() const { return kind_; }
   const GroupMainPtr& group() const { return group_; }
   // --- state ---
   bool isLoading() const { return loading_; }
@@ -120,7 +121,7 @@ class UserPickerView : public QWidget {
   void loaded();
 
  protected:
-  UserPickerView(picker_rules::PickerKind kind, GroupMainPtr group, QWidget* parent);
+  UserPickerView(tixo::chatlist::picker_rules::PickerKind kind, GroupMainPtr group, QWidget* parent);
   // Called by the subclass's constructor once it is ready.
   void begin();
 
@@ -132,7 +133,7 @@ class UserPickerView : public QWidget {
   virtual QCoro::Task<> beforeCandidates();
   // Work once the candidates are built, before they show.
   virtual void afterCandidates() {}
-  virtual picker_rules::Exclusions exclusions() const { return {}; }
+  virtual tixo::chatlist::picker_rules::Exclusions exclusions() const { return {}; }
   virtual QCoro::Task<> completion() = 0;
   // Row-tap logging of a kind.
   virtual void logTap(const QString& code, bool willCheck);
@@ -158,7 +159,7 @@ class UserPickerView : public QWidget {
   void add_selection(const QString& code);
   void remove_selection(const QString& code);
 
-  picker_rules::PickerKind kind_;
+  tixo::chatlist::picker_rules::PickerKind kind_;
   GroupMainPtr group_;
   QPointer<VekoListCardModel> checkModel_;
   QStringList selectedCodes_;

@@ -1,6 +1,6 @@
 #include "records/data/edr_data_scope.h"
 
-namespace edr_data_scope {
+namespace tixo::records::edr_data_scope {
 
 QString name(EdrDataScope scope) {
   switch (scope) {
@@ -31,4 +31,4 @@ std::optional<EdrDataScope> fromName(const QString& word) {
   return std::nullopt;
 }
 
-}  // namespace edr_data_scope
+}  // namespace tixo::records::edr_data_scope

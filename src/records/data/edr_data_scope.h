@@ -19,7 +19,7 @@ enum class EdrDataScope {
   EDR_USER,
 };
 
-namespace edr_data_scope {
+namespace tixo::records::edr_data_scope {
 
 // Every kind, in declaration order.
 inline constexpr std::array<EdrDataScope, 8> kAll = {
@@ -38,4 +38,4 @@ QString name(EdrDataScope scope);
 // The kind of an `updatescope` word; none for any other text.
 std::optional<EdrDataScope> fromName(const QString& word);
 
-}  // namespace edr_data_scope
+}  // namespace tixo::records::edr_data_scope

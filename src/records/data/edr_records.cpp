@@ -101,7 +101,7 @@ void EdrActivityContent::writeFields(tixo::Json& out) const {
   out = std::move(ordered);
 }
 
-namespace model_edr_user {
+namespace tixo::records::model_edr_user {
 
 tixo::Json toJson(const EdrUser& u) {
   tixo::Json m = tixo::Json::object();
@@ -145,4 +145,4 @@ EdrUserPtr fromJson(const tixo::Json& map) {
   return u;
 }
 
-}  // namespace model_edr_user
+}  // namespace tixo::records::model_edr_user

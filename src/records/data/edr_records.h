@@ -137,11 +137,11 @@ TIXO_EDR_RECORD(EdrFinal)
 
 using EdrUserPtr = std::shared_ptr<EdrUser>;
 
-namespace model_edr_user {
+namespace tixo::records::model_edr_user {
 // The member's map: its fifteen fields in declaration order, dates in the
 // stored UTC form.
 tixo::Json toJson(const EdrUser& user);
 // Reads that map (codes as text; dates now when missing or unreadable).
 // Throws tixo::RecordError when the value is not a map or has no "no".
 EdrUserPtr fromJson(const tixo::Json& map);
-}  // namespace model_edr_user
+}  // namespace tixo::records::model_edr_user

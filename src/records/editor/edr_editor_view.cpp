@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 
 namespace {
 
@@ -28,13 +28,13 @@ constexpr int kNotePad = 8;
 constexpr int kMemberPad = 10;
 
 struct Fonts {
-  QFont tab = lib_veko_ui::vekoFont(17, QFont::Bold);
-  QFont section = lib_veko_ui::vekoFont(15, QFont::Bold);
-  QFont activity = lib_veko_ui::vekoFont(14, QFont::Bold);
-  QFont button = lib_veko_ui::vekoFont(12, QFont::Medium);
-  QFont name = lib_veko_ui::vekoFont(13, QFont::Bold);
-  QFont subtitle = lib_veko_ui::vekoFont(11);
-  QFont note = lib_veko_ui::vekoFont(13);
+  QFont tab = widgets::lib_veko_ui::vekoFont(17, QFont::Bold);
+  QFont section = widgets::lib_veko_ui::vekoFont(15, QFont::Bold);
+  QFont activity = widgets::lib_veko_ui::vekoFont(14, QFont::Bold);
+  QFont button = widgets::lib_veko_ui::vekoFont(12, QFont::Medium);
+  QFont name = widgets::lib_veko_ui::vekoFont(13, QFont::Bold);
+  QFont subtitle = widgets::lib_veko_ui::vekoFont(11);
+  QFont note = widgets::lib_veko_ui::vekoFont(13);
 };
 const Fonts& fonts() {
   static const Fonts f;
@@ -199,7 +199,7 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
                   QFontMetrics(f.activity).elidedText(row.title, Qt::ElideRight, titleWidth));
       QPainterPath path;
       path.addRoundedRect(QRectF(g.button).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-      p->fillPath(path, QColor::fromRgba(lib_veko_ui::kVekoMainColor));
+      p->fillPath(path, QColor::fromRgba(widgets::lib_veko_ui::kVekoMainColor));
       p->setFont(f.button);
       p->setPen(Qt::white);
       p->drawText(g.button, Qt::AlignCenter, getLocalizedLabel(QString::fromUtf8(kPortfolioButton)));
@@ -332,4 +332,4 @@ void EditorView::resizeEvent(QResizeEvent* event) {
   }
 }
 
-}  // namespace edr_editor
+}  // namespace tixo::records::editor::edr_editor

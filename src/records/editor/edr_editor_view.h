@@ -15,7 +15,7 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 
 inline constexpr auto kPortfolioButton = "포트폴리오 참조하기";
 
@@ -97,4 +97,4 @@ class EditorView : public QListView {
   int laidOutWidth_ = -1;
 };
 
-}  // namespace edr_editor
+}  // namespace tixo::records::editor::edr_editor

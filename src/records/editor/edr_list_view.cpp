@@ -44,9 +44,10 @@ QWidget* whitePage(QWidget* parent) {
 }
 
 QPushButton* portfolioButton(QWidget* parent) {
-  auto* b = new QPushButton(getLocalizedLabel(QString::fromUtf8(edr_editor::kPortfolioButton)), parent);
+  auto* b = new QPushButton(
+      getLocalizedLabel(QString::fromUtf8(tixo::records::editor::edr_editor::kPortfolioButton)), parent);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(lib_veko_ui::vekoFont(13, QFont::Medium));
+  b->setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Medium));
   b->setStyleSheet(
       QStringLiteral("QPushButton { background: #6EA9E6; color: white; border: none; border-radius: 15px; "
                      "padding: 6px 14px; }"
@@ -71,15 +72,16 @@ EdrListView::EdrListView(QWidget* parent) : QWidget(parent) {
   auto* listColumn = new QVBoxLayout(listPage);
   listColumn->setContentsMargins(0, 0, 0, 0);
   listColumn->setSpacing(0);
-  auto* title = new QLabel(getLocalizedLabel(QString::fromUtf8(edr_editor::kScreenTitle)), listPage);
+  auto* title = new QLabel(
+      getLocalizedLabel(QString::fromUtf8(tixo::records::editor::edr_editor::kScreenTitle)), listPage);
   title->setObjectName(QStringLiteral("edr_list_title"));
-  title->setFont(lib_veko_ui::vekoFont(20, QFont::Bold));
+  title->setFont(tixo::widgets::lib_veko_ui::vekoFont(20, QFont::Bold));
   title->setContentsMargins(20, 16, 20, 12);
   listColumn->addWidget(title);
   list_ = new QListWidget(listPage);
   list_->setObjectName(QStringLiteral("edr_document_list"));
   list_->setFrameShape(QFrame::NoFrame);
-  list_->setFont(lib_veko_ui::vekoFont(14));
+  list_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   list_->setSpacing(2);
   list_->setStyleSheet(QStringLiteral(
       "QListWidget { padding: 0 12px; background: white; border: none; }"
@@ -95,7 +97,7 @@ EdrListView::EdrListView(QWidget* parent) : QWidget(parent) {
   emptyText_->setObjectName(QStringLiteral("edr_list_empty"));
   emptyText_->setAlignment(Qt::AlignCenter);
   emptyText_->setStyleSheet(QStringLiteral("color: #8A8A8A;"));
-  emptyText_->setFont(lib_veko_ui::vekoFont(14));
+  emptyText_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   listColumn->addWidget(emptyText_);
   listColumn->addStretch(0);
   pages_->addWidget(listPage);
@@ -122,19 +124,19 @@ EdrListView::EdrListView(QWidget* parent) : QWidget(parent) {
   bar->addWidget(back_);
   editorTitle_ = new QLabel(editorPage_);
   editorTitle_->setObjectName(QStringLiteral("edr_editor_title"));
-  editorTitle_->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  editorTitle_->setFont(tixo::widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   // A long title gives way to the buttons.
   editorTitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(editorTitle_, 1);
   menuPortfolio_ = portfolioButton(editorPage_);
   menuPortfolio_->setObjectName(QStringLiteral("menu_portfolio"));
   connect(menuPortfolio_, &QPushButton::clicked, this,
-          [] { edr_mode::portfolioEditEnv().enterPfEditMode(); });
+          [] { tixo::widgets::edr_mode::portfolioEditEnv().enterPfEditMode(); });
   bar->addWidget(menuPortfolio_);
   editorColumn->addLayout(bar);
-  editor_ = new edr_editor::EditorView(editorPage_);
-  connect(editor_, &edr_editor::EditorView::portfolioRequested, this,
-          [](const QString& code) { edr_mode::portfolioEditEnv().enterPfEditMode(code); });
+  editor_ = new tixo::records::editor::edr_editor::EditorView(editorPage_);
+  connect(editor_, &tixo::records::editor::edr_editor::EditorView::portfolioRequested, this,
+          [](const QString& code) { tixo::widgets::edr_mode::portfolioEditEnv().enterPfEditMode(code); });
   editorColumn->addWidget(editor_, 1);
   pages_->addWidget(editorPage_);
 
@@ -144,14 +146,15 @@ EdrListView::EdrListView(QWidget* parent) : QWidget(parent) {
            &EDR_TAB_INSTANCE(), &EDR_SECTION_INSTANCE(), &EDR_ACTIVITY_INSTANCE(),
            &EDR_ACTIVITY_CONTENT_INSTANCE(), &EDR_USER_INSTANCE()})
     connect(h, &EdrHolderBase::changed, this, &EdrListView::reloadEditor);
-  connect(&edr_mode::portfolioEditEnv(), &EdrHolderBase::changed, this, &EdrListView::followMode);
+  connect(&tixo::widgets::edr_mode::portfolioEditEnv(), &EdrHolderBase::changed, this,
+          &EdrListView::followMode);
   refreshDocuments();
   followMode();
 }
 
 EdrListView::~EdrListView() {
   // The mode and the open document belong to this view.
-  IsPortfolioEditEnvProvider& mode = edr_mode::portfolioEditEnv();
+  IsPortfolioEditEnvProvider& mode = tixo::widgets::edr_mode::portfolioEditEnv();
   disconnect(&mode, nullptr, this, nullptr);
   if (mode.isPortfolioEditEnv()) mode.exitPfEditMode();
   if (openCode_ && EDR_MAIN_INSTANCE().currentEdrCode == openCode_) {
@@ -172,7 +175,7 @@ void EdrListView::showEvent(QShowEvent* event) {
 QCoro::Task<> EdrListView::syncDocuments() {
   QPointer<EdrListView> self(this);
   try {
-    auto sync = model_main::updateEdrMainPool();
+    auto sync = tixo::state::model_main::updateEdrMainPool();
     co_await sync;
   } catch (const std::exception& e) {
     tixoDebugEDR(QStringLiteral("EdrListView updateEdrMainPool ERROR: ") + QString::fromUtf8(e.what()));
@@ -223,27 +226,30 @@ QCoro::Task<> EdrListView::openDocument(QString edrCode) {
   reloadEditor();
   syncing_ = true;
   try {
-    auto members = model_edr_user::updateEdrUserPool(edrCode, QStringLiteral("생기부 문서 열기"));
+    auto members =
+        tixo::records::model_edr_user::updateEdrUserPool(edrCode, QStringLiteral("생기부 문서 열기"));
     co_await members;
-    auto tabs = model_tab::updateEdrTabPool(edrCode, QStringLiteral("생기부 문서 열기"));
+    auto tabs = tixo::state::model_tab::updateEdrTabPool(edrCode, QStringLiteral("생기부 문서 열기"));
     co_await tabs;
     QStringList tabCodes;
     for (const EdrTabPtr& t : EDR_TAB_INSTANCE().pool)
       if (t && t->parentcode == edrCode) tabCodes << t->no;
-    auto sections = model_section::updateEdrSectionPool(tabCodes, QStringLiteral("생기부 문서 열기"));
+    auto sections =
+        tixo::state::model_section::updateEdrSectionPool(tabCodes, QStringLiteral("생기부 문서 열기"));
     co_await sections;
     const QSet<QString> tabSet(tabCodes.begin(), tabCodes.end());
     QStringList sectionCodes;
     for (const EdrSectionPtr& s : EDR_SECTION_INSTANCE().pool)
       if (s && tabSet.contains(s->parentcode)) sectionCodes << s->no;
-    auto activities = model_activity::updateEdrActivityPool(sectionCodes, QStringLiteral("생기부 문서 열기"));
+    auto activities =
+        tixo::state::model_activity::updateEdrActivityPool(sectionCodes, QStringLiteral("생기부 문서 열기"));
     co_await activities;
     const QSet<QString> sectionSet(sectionCodes.begin(), sectionCodes.end());
     QStringList activityCodes;
     for (const EdrActivityPtr& a : EDR_ACTIVITY_INSTANCE().pool)
       if (a && sectionSet.contains(a->parentcode)) activityCodes << a->no;
-    auto notes = model_activity_content::updateEdrActivityContentPool(activityCodes,
-                                                                      QStringLiteral("생기부 문서 열기"));
+    auto notes = tixo::state::model_activity_content::updateEdrActivityContentPool(
+        activityCodes, QStringLiteral("생기부 문서 열기"));
     co_await notes;
   } catch (const std::exception& e) {
     // What the holders hold stays shown.
@@ -255,7 +261,7 @@ QCoro::Task<> EdrListView::openDocument(QString edrCode) {
 }
 
 void EdrListView::closeDocument() {
-  IsPortfolioEditEnvProvider& mode = edr_mode::portfolioEditEnv();
+  IsPortfolioEditEnvProvider& mode = tixo::widgets::edr_mode::portfolioEditEnv();
   if (mode.isPortfolioEditEnv()) mode.exitPfEditMode();
   openCode_.reset();
   pages_->setCurrentIndex(0);
@@ -265,7 +271,7 @@ void EdrListView::closeDocument() {
 void EdrListView::reloadEditor() {
   if (!openCode_) return;
   try {
-    editor_->reload(*openCode_, edr_editor::processHolders());
+    editor_->reload(*openCode_, tixo::records::editor::edr_editor::processHolders());
   } catch (const std::exception& e) {
     tixoDebugEDR(QStringLiteral("EdrListView reload ERROR: ") + QString::fromUtf8(e.what()));
   }
@@ -284,14 +290,15 @@ QWidget* EdrListView::makeLayerContent(const std::optional<QString>& activityCod
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   VekoNavigationBarOptions bar;
-  bar.onCloseEvent = [] { edr_mode::portfolioEditEnv().exitPfEditMode(); };
+  bar.onCloseEvent = [] { tixo::widgets::edr_mode::portfolioEditEnv().exitPfEditMode(); };
   column->addWidget(new VekoNavigationBar(
-      VekoAppBarType::exit, getLocalizedLabel(QString::fromUtf8(edr_editor::kPortfolioButton)), bar, page));
+      VekoAppBarType::exit,
+      getLocalizedLabel(QString::fromUtf8(tixo::records::editor::edr_editor::kPortfolioButton)), bar, page));
   auto* text = new QLabel(getLocalizedLabel(QStringLiteral("screen_preparing_desc")), page);
   text->setObjectName(QStringLiteral("placeholder_text"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
-  text->setFont(lib_veko_ui::vekoFont(15));
+  text->setFont(tixo::widgets::lib_veko_ui::vekoFont(15));
   text->setStyleSheet(QStringLiteral("color: #8a8a8a;"));
   column->addStretch(2);
   column->addWidget(text);
@@ -300,7 +307,7 @@ QWidget* EdrListView::makeLayerContent(const std::optional<QString>& activityCod
 }
 
 void EdrListView::followMode() {
-  const IsPortfolioEditEnvProvider& mode = edr_mode::portfolioEditEnv();
+  const IsPortfolioEditEnvProvider& mode = tixo::widgets::edr_mode::portfolioEditEnv();
   if (!mode.isPortfolioEditEnv()) {
     if (layer_) {
       QWidget* gone = layer_;
@@ -339,7 +346,7 @@ void EdrListView::resizeEvent(QResizeEvent* event) {
   if (layer_) layer_->setGeometry(rect());
 }
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 
 void installRecordEditorScreens() {
   using tixo::routes::RecordListArgs;
@@ -348,4 +355,4 @@ void installRecordEditorScreens() {
       [](const RecordListArgs&) -> QWidget* { return new EdrListView(); });
 }
 
-}  // namespace edr_editor
+}  // namespace tixo::records::editor::edr_editor

@@ -31,7 +31,7 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 inline constexpr auto kScreenTitle = "학교생활기록부";
 }
 
@@ -50,7 +50,7 @@ class EdrListView : public QWidget {
   // Back to the document list.
   void closeDocument();
   bool isEditorShown() const;
-  edr_editor::EditorView* editor() const { return editor_; }
+  tixo::records::editor::edr_editor::EditorView* editor() const { return editor_; }
   QPushButton* menuPortfolioButton() const { return menuPortfolio_; }
   // The mode layer, or null while the mode is off.
   QWidget* modeLayer() const { return layer_; }
@@ -75,7 +75,7 @@ class EdrListView : public QWidget {
   QLabel* editorTitle_ = nullptr;
   QToolButton* back_ = nullptr;
   QPushButton* menuPortfolio_ = nullptr;
-  edr_editor::EditorView* editor_ = nullptr;
+  tixo::records::editor::edr_editor::EditorView* editor_ = nullptr;
   QPointer<QWidget> layer_;
   QList<EdrMainPtr> documents_;
   std::optional<QString> openCode_;
@@ -83,7 +83,7 @@ class EdrListView : public QWidget {
   bool syncing_ = false;
 };
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 // Registers EdrListView under its name; calling it again changes nothing.
 void installRecordEditorScreens();
-}  // namespace edr_editor
+}  // namespace tixo::records::editor::edr_editor

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 
 namespace {
 
@@ -102,4 +102,4 @@ QList<Row> buildRows(const QString& edrCode, const Sources& from) {
   return rows;
 }
 
-}  // namespace edr_editor
+}  // namespace tixo::records::editor::edr_editor

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace edr_editor {
+namespace tixo::records::editor::edr_editor {
 
 struct Row {
   enum class Kind { tab, section, activity, member, empty };
@@ -41,4 +41,4 @@ QList<Row> buildRows(const QString& edrCode, const Sources& from);
 // "N학년 N반 N번" of a member (the parts it has).
 QString memberSubtitle(const EdrUser& member);
 
-}  // namespace edr_editor
+}  // namespace tixo::records::editor::edr_editor

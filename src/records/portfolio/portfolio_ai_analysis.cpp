@@ -64,7 +64,7 @@ std::optional<QString> storedNameOf(const std::vector<tixo::Json>& reply) {
 }
 
 QString myCode() {
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   return me ? me->userCode : QString();
 }
 
@@ -82,17 +82,17 @@ QCoro::Task<std::optional<QString>> PortfolioAiAnalysis::exportAndUpload(BoxMain
                                                                          BoxUserResponsePtr response,
                                                                          bool forImages) {
   QPointer<PortfolioAiAnalysis> self(this);
-  auto exporting = exportBoxToPdf::exportBoxToPdf(box, source_);
-  const exportBoxToPdf::ExportOutcome outcome = co_await exporting;
-  if (!outcome.error.isEmpty() && outcome.error != exportBoxToPdf::kSourceNotAvailable)
+  auto exporting = box::exportBoxToPdf::exportBoxToPdf(box, source_);
+  const box::exportBoxToPdf::ExportOutcome outcome = co_await exporting;
+  if (!outcome.error.isEmpty() && outcome.error != box::exportBoxToPdf::kSourceNotAvailable)
     throw std::runtime_error(outcome.error.toStdString());
   if (!outcome.file) co_return std::nullopt;
   const QString path = *outcome.file;
   std::optional<QStringList> hashes;
   if (forImages) hashes = QStringList{portfolio_ai::temporaryHash(*response)};
   auto uploading =
-      dio_helper::uploadFiles(QStringList{path}, QStringLiteral("attachment"),
-                              portfolio_ai::uploadDescription(path), QStringLiteral("DOCUMENT"), hashes);
+      api::dio_helper::uploadFiles(QStringList{path}, QStringLiteral("attachment"),
+                                   portfolio_ai::uploadDescription(path), QStringLiteral("DOCUMENT"), hashes);
   const std::vector<tixo::Json> reply = co_await uploading;
   // The image analysis keeps no copy of the export.
   if (forImages) QFile::remove(path);
@@ -129,7 +129,8 @@ QCoro::Task<> PortfolioAiAnalysis::getAIAnalysisResponse(BoxMainPtr box, BoxUser
   self->setAnalyzing(false);
   if (!self->context_) co_return;
   if (failed) {
-    showMySnackBar::showErrorSnackBar(self->context_, QString::fromUtf8(portfolio_ai::kPrepareFailed));
+    widgets::showMySnackBar::showErrorSnackBar(self->context_,
+                                               QString::fromUtf8(portfolio_ai::kPrepareFailed));
     co_return;
   }
   tixo::records::showAISupportAnalysisModal(box, self->context_, response, std::move(onSaved), text);
@@ -163,7 +164,8 @@ QCoro::Task<> PortfolioAiAnalysis::getAIAnalysisResponseWithImg(BoxMainPtr box, 
   self->setAnalyzing(false);
   if (!self->context_) co_return;
   if (failed) {
-    showMySnackBar::showErrorSnackBar(self->context_, QString::fromUtf8(portfolio_ai::kPrepareFailed));
+    widgets::showMySnackBar::showErrorSnackBar(self->context_,
+                                               QString::fromUtf8(portfolio_ai::kPrepareFailed));
     co_return;
   }
   tixo::records::showAISupportAnalysisModal(box, self->context_, response, std::move(onSaved), std::nullopt,

@@ -65,7 +65,7 @@ class PortfolioAiAnalysis : public QObject {
   // context: the view the modal and the messages stand over.
   explicit PortfolioAiAnalysis(QWidget* context);
 
-  void setSource(std::optional<dio_helper::TixoFileData> source) { source_ = std::move(source); }
+  void setSource(std::optional<api::dio_helper::TixoFileData> source) { source_ = std::move(source); }
   bool isAnalyzing() const { return analyzing_; }
   const QString& extractedPdfText() const { return extractedPdfText_; }
   const QStringList& imgUrls() const { return imgUrls_; }
@@ -85,7 +85,7 @@ class PortfolioAiAnalysis : public QObject {
   void setAnalyzing(bool on);
 
   QPointer<QWidget> context_;
-  std::optional<dio_helper::TixoFileData> source_;
+  std::optional<api::dio_helper::TixoFileData> source_;
   QString extractedPdfText_;
   QStringList imgUrls_;
   bool analyzing_ = false;

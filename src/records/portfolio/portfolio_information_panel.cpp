@@ -30,7 +30,7 @@ const QColor kDarkGrey(0x50, 0x50, 0x50);
 
 QLabel* rowLabel(const QString& key, QWidget* parent) {
   auto* label = new QLabel(getLocalizedLabel(key), parent);
-  label->setFont(lib_veko_ui::vekoFont(12));
+  label->setFont(widgets::lib_veko_ui::vekoFont(12));
   label->setStyleSheet(QStringLiteral("color: #505050;"));
   label->setFixedWidth(kLabelColumn);
   return label;
@@ -38,7 +38,7 @@ QLabel* rowLabel(const QString& key, QWidget* parent) {
 
 QLabel* valueLabel(int size, const char* color, QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setFont(lib_veko_ui::vekoFont(size));
+  label->setFont(widgets::lib_veko_ui::vekoFont(size));
   label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setWordWrap(true);
@@ -127,7 +127,7 @@ void BoxResponseInformationWidget::build() {
 
 void BoxResponseInformationWidget::refresh(bool redraw) {
   if (!response_) return;
-  responder_ = model_hooks::pickUserFromPool(response_->groupCode, response_->userCode);
+  responder_ = models::model_hooks::pickUserFromPool(response_->groupCode, response_->userCode);
   responderName_ = getUserNameFromInfomation(responder_);
   submissionText_ = getLocalTimeFormatString(response_->modifyDate.toStoredString());
   const BoxMainPtr box = response_->parentBox();
@@ -142,7 +142,7 @@ void BoxResponseInformationWidget::redrawBody() {
   const QString pictureOf = responder_ ? responder_->userCode + responder_->userImageThumb : QString();
   if (responder_ && (pictureOf != shownPictureOf_ || !picture_)) {
     delete picture_;
-    picture_ = lib_veko_ui::getProfileWidget(*responder_, 1, {}, kPictureSide, pictureHolder_);
+    picture_ = widgets::lib_veko_ui::getProfileWidget(*responder_, 1, {}, kPictureSide, pictureHolder_);
     pictureHolder_->layout()->addWidget(picture_);
     shownPictureOf_ = pictureOf;
   }
@@ -165,7 +165,7 @@ void BoxResponseInformationWidget::redrawBody() {
       plain_ = new QPlainTextEdit(descHolder_);
       plain_->setReadOnly(true);
       plain_->setEnabled(false);
-      plain_->setFont(lib_veko_ui::vekoFont(13));
+      plain_->setFont(widgets::lib_veko_ui::vekoFont(13));
       plain_->setPlainText(desc);
       plain_->setPlaceholderText(getLocalizedLabel(QStringLiteral("no_content")));
       const int line = QFontMetrics(plain_->font()).lineSpacing();
@@ -209,7 +209,7 @@ void BoxResponseInformationWidget::paintEvent(QPaintEvent*) {
   const double cy = bar.center().y();
   p.drawRoundedRect(QRectF(18, cy - 7, 11, 9), 1.5, 1.5);
   p.drawRoundedRect(QRectF(21, cy - 4, 11, 9), 1.5, 1.5);
-  p.setFont(lib_veko_ui::vekoFont(12));
+  p.setFont(widgets::lib_veko_ui::vekoFont(12));
   p.setPen(kDarkGrey);
   p.drawText(QRectF(42, bar.top(), bar.width() - 84, bar.height()), Qt::AlignVCenter | Qt::AlignLeft,
              getLocalizedLabel(QStringLiteral("response_info")));

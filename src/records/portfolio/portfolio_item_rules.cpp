@@ -25,9 +25,9 @@ void normalizeItem(MovableBoxData& item) {
     item.width = kCheckboxSide;
     item.height = kCheckboxSide;
   } else if (isType(item, "list")) {
-    box_input::listChoices(item);  // writes the shown choice's name
+    box::box_input::listChoices(item);  // writes the shown choice's name
   } else if (isType(item, "format")) {
-    box_input::formatDisplayText(item);  // non-text entry values become ""
+    box::box_input::formatDisplayText(item);  // non-text entry values become ""
   }
 }
 
@@ -52,7 +52,7 @@ QString fittedText(const MovableBoxData& item, const QFont& font, double scale) 
   if (!isType(item, "text")) return shown;
   const double width = item.width * scale;
   const double shownHeight = item.height * scale;
-  const double allowed = box_input::allowedTextHeight(shownHeight);
+  const double allowed = box::box_input::allowedTextHeight(shownHeight);
   const QFontMetricsF metrics(font);
   // Laid out as wrapped lines of the item's width, whether or not the field
   // then shows more than one.
@@ -77,8 +77,8 @@ bool showsCheckMark(const MovableBoxData& item) { return item.value.is_boolean()
 
 std::optional<QString> dateText(const MovableBoxData& item) {
   if (item.value.is_null()) return std::nullopt;
-  if (!item.value.is_string()) return box_input::kListPlaceholder;
-  return box_input::dateDisplayText(item.value);
+  if (!item.value.is_string()) return box::box_input::kListPlaceholder;
+  return box::box_input::dateDisplayText(item.value);
 }
 
 std::optional<QString> valueText(const MovableBoxData& item) {

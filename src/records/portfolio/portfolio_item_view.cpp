@@ -32,7 +32,7 @@ QImage signaturePicture(const QString& svg, QSizeF box) {
   if (!natural.isValid() || box.width() < 1 || box.height() < 1) return QImage();
   const QSize fitted = natural.scaled(box.toSize(), Qt::KeepAspectRatio);
   if (fitted.isEmpty()) return QImage();
-  return box_answer_pdf::signatureImage(svg, fitted);
+  return box::box_answer_pdf::signatureImage(svg, fitted);
 }
 
 }  // namespace
@@ -50,9 +50,9 @@ void BoxInputItem_static::rebuild() {
   if (!item_) return;
   MovableBoxData& x = *item_;
   normalizeItem(x);
-  fontSize_ = box_input::fontSize(scale_, x.fontScale);
+  fontSize_ = box::box_input::fontSize(scale_, x.fontScale);
   border_ = portfolio::borderWidth(x, scale_);
-  const box_input::Alignment align = box_input::alignmentOf(x.align);
+  const box::box_input::Alignment align = box::box_input::alignmentOf(x.align);
   frameAlign_ = align.frame;
   textAlign_ = align.text;
   setGeometry(
@@ -68,16 +68,16 @@ void BoxInputItem_static::rebuild() {
   if (isTextKind(x)) {
     field_ = !hiddenByReview(x, review_);
     wrapping_ = wraps(x);
-    shown_ = fittedText(x, lib_veko_ui::vekoFont(fontSize_), scale_);
+    shown_ = fittedText(x, widgets::lib_veko_ui::vekoFont(fontSize_), scale_);
     counter_ = counterText(x, shown_);
     if (!field_) shown_.clear();
   } else if (isType(x, "format")) {
     white_ = true;
-    const QString text = box_input::formatDisplayText(x);
+    const QString text = box::box_input::formatDisplayText(x);
     if (!hiddenByReview(x, review_)) shown_ = text;
   } else if (isType(x, "list")) {
     white_ = true;
-    listEntries_ = box_input::listChoices(x).choices;
+    listEntries_ = box::box_input::listChoices(x).choices;
     shown_ = valueText(x).value_or(QString());
   } else if (isType(x, "date")) {
     white_ = true;
@@ -102,7 +102,7 @@ void BoxInputItem_static::rebuild() {
 
   qDeleteAll(children_);
   children_.clear();
-  if (box_input::isGroupType(x.type)) {
+  if (box::box_input::isGroupType(x.type)) {
     // A child's place is relative to the group's content area, one border
     // width inside the group's box; children never show review blanks.
     for (const MovableBoxDataPtr& child : BOX_INTERFACE_PROVIDER::instance().getChildrens(x.index)) {
@@ -165,7 +165,7 @@ void BoxInputItem_static::paintEvent(QPaintEvent*) {
   QRectF area = content;
   if (isType(x, "date")) area = content.adjusted(scale_, scale_, -scale_, -scale_);
   if (!shown_.isEmpty()) {
-    p.setFont(lib_veko_ui::vekoFont(fontSize_));
+    p.setFont(widgets::lib_veko_ui::vekoFont(fontSize_));
     p.setPen(Qt::black);
     const Qt::Alignment vertical = frameAlign_ & Qt::AlignVertical_Mask;
     int flags = int(textAlign_ | vertical);
@@ -173,7 +173,7 @@ void BoxInputItem_static::paintEvent(QPaintEvent*) {
     p.drawText(area, flags, shown_);
   }
   if (counter_) {
-    p.setFont(lib_veko_ui::vekoFont(12 * scale_));
+    p.setFont(widgets::lib_veko_ui::vekoFont(12 * scale_));
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawText(content, int(Qt::AlignRight | Qt::AlignBottom), *counter_);
   }

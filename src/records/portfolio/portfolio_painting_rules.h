@@ -21,8 +21,8 @@
 namespace tixo::records::portfolio {
 
 struct PaintingCanvasOps {
-  std::function<box_painter::FreeStyleMode()> mode;
-  std::function<void(box_painter::FreeStyleMode)> setMode;
+  std::function<box::box_painter::FreeStyleMode()> mode;
+  std::function<void(box::box_painter::FreeStyleMode)> setMode;
   std::function<void()> undo;
   std::function<void()> redo;
   std::function<int()> drawables;
@@ -30,7 +30,7 @@ struct PaintingCanvasOps {
 
 class PaintingPointerRules {
  public:
-  using Mode = box_painter::FreeStyleMode;
+  using Mode = box::box_painter::FreeStyleMode;
   static constexpr std::int64_t kPressGapMs = 133;
 
   PaintingPointerRules(PaintingCanvasOps ops, bool desktop);

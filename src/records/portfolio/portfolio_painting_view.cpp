@@ -42,12 +42,12 @@ namespace {
 // How long wheel steps without a phase may pause before their zoom ends.
 constexpr tixo::Millis kZoomQuiet{200};
 
-using Mode = box_painter::FreeStyleMode;
-using box_sketch::paintIcon;
+using Mode = box::box_painter::FreeStyleMode;
+using box::box_sketch::paintIcon;
 
-const QColor& kActive = box_sketch::kActiveTint;
-const QColor& kGreyed = box_sketch::kGreyedTint;
-const QColor& kDefault = box_sketch::kDefaultTint;
+const QColor& kActive = box::box_sketch::kActiveTint;
+const QColor& kGreyed = box::box_sketch::kGreyedTint;
+const QColor& kDefault = box::box_sketch::kDefaultTint;
 
 }  // namespace
 
@@ -63,8 +63,8 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   // The four buttons spread evenly across the bar.
-  const box_sketch::SketchToolBar tools =
-      box_sketch::makeToolBar(this, QStringLiteral("portfolio_sketch_toolbar"), /*spread=*/true);
+  const box::box_sketch::SketchToolBar tools =
+      box::box_sketch::makeToolBar(this, QStringLiteral("portfolio_sketch_toolbar"), /*spread=*/true);
   QWidget* toolbar = tools.bar;
   eraser_ = tools.eraser;
   pen_ = tools.pen;
@@ -109,7 +109,7 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   zoomQuiet_->setInterval(kZoomQuiet);
   connect(zoomQuiet_, &tixo::Timer::timeout, this, [this] { rules_->zoomEnd(); });
 
-  box_sketch::SketchPickerActions actions;
+  box::box_sketch::SketchPickerActions actions;
   actions.width = [this](double w) { setFreeStyleStrokeWidth(w); };
   actions.undo = [this] {
     tixoDebugPrint(QStringLiteral("undo()"));
@@ -121,7 +121,8 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
     rebuildTools();
   };
   actions.color = [this](QColor c) { setColor(c); };
-  const box_sketch::SketchPickers pickers = box_sketch::makePickers(actions, canvas_, toolSelectors_);
+  const box::box_sketch::SketchPickers pickers =
+      box::box_sketch::makePickers(actions, canvas_, toolSelectors_);
   toolColors_ = pickers.colors;
   toolWidths_ = pickers.widths;
   floatingColors_ = pickers.floatingColors;
@@ -146,7 +147,9 @@ BoxPaintingView::~BoxPaintingView() {
   box.offPaintingMode();
 }
 
-QString BoxPaintingView::sketchFilePath(int pageNumber) { return box_sketch::sketchFilePath(pageNumber); }
+QString BoxPaintingView::sketchFilePath(int pageNumber) {
+  return box::box_sketch::sketchFilePath(pageNumber);
+}
 
 void BoxPaintingView::toggleFreeStyleDraw() {
   const Mode now = canvas_->mode();
@@ -266,9 +269,9 @@ void BoxPaintingView::resizeEvent(QResizeEvent* event) {
 
 QCoro::Task<> BoxPaintingView::deleteAll() {
   if (canvas_->drawing().strokes().isEmpty()) co_return;
-  if (!tixo::platform::isDesktop()) lib_veko_ui::heavyHaptic();
+  if (!tixo::platform::isDesktop()) widgets::lib_veko_ui::heavyHaptic();
   QPointer<BoxPaintingView> self(this);
-  auto asking = box_response_hooks::ask(
+  auto asking = box::box_response_hooks::ask(
       this, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
       {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
   const int answer = co_await asking;
@@ -287,9 +290,9 @@ QCoro::Task<> BoxPaintingView::save() {
   const int page = *page_;
   const BoxUserResponsePtr response = response_;
   const QSize size = canvas_->background() ? canvas_->background()->size() : QSize(256, 256);
-  tixo::detach(box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
+  tixo::detach(box::box_response_hooks::showTextSnack(this, QStringLiteral("준비 중···")),
                QStringLiteral("portfolio sketch snack"));
-  const QByteArray png = box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
+  const QByteArray png = box::box_sketch::renderPng(canvas_->drawing(), canvas_->background(), size);
   if (png.isEmpty()) {
     saving_ = false;
     co_return;
@@ -302,26 +305,26 @@ QCoro::Task<> BoxPaintingView::save() {
       throw std::runtime_error(("cannot write " + path).toStdString());
     if (response) {
       const QString fileName = path.section(QLatin1Char('/'), -1);
-      auto uploading = dio_helper::uploadFiles(
+      auto uploading = api::dio_helper::uploadFiles(
           {path}, QStringLiteral("box"),
-          tixo::Json::array({box_sketch::uploadRecord(path, fileName, png.size(), size)}),
+          tixo::Json::array({box::box_sketch::uploadRecord(path, fileName, png.size(), size)}),
           QStringLiteral("IMAGE"));
       const std::vector<tixo::Json> reply = co_await uploading;
-      const std::optional<tixo::Json> image = box_response::pageImageFromUpload(reply, page);
+      const std::optional<tixo::Json> image = box::box_response::pageImageFromUpload(reply, page);
       if (!image) {
         // Nothing stored: the sketch list and the server stay as they were.
         if (self)
-          tixo::detach(box_response_hooks::showTextSnack(self, kSaveFailedText),
+          tixo::detach(box::box_response_hooks::showTextSnack(self, kSaveFailedText),
                        QStringLiteral("portfolio sketch snack"));
       } else {
-        const UserPtr me = model_hooks::loggedInUser();
+        const UserPtr me = models::model_hooks::loggedInUser();
         const QString myCode = me ? me->userCode : QStringLiteral("0");
-        const QList<tixo::Json> merged = box_response::mergeSketchPage(response->sketch, myCode, *image);
-        auto storing = model_box_main::updateSketch(response, merged);
+        const QList<tixo::Json> merged = box::box_response::mergeSketchPage(response->sketch, myCode, *image);
+        auto storing = box::model::model_box_main::updateSketch(response, merged);
         stored = co_await storing;
         if (!stored) {
           if (self)
-            tixo::detach(box_response_hooks::showTextSnack(self, kSaveFailedText),
+            tixo::detach(box::box_response_hooks::showTextSnack(self, kSaveFailedText),
                          QStringLiteral("portfolio sketch snack"));
         } else {
           response->sketch = merged;
@@ -346,7 +349,7 @@ QCoro::Task<> BoxPaintingView::save() {
   if (!self) co_return;
   Q_EMIT self->saveFinished(stored);
   if (tixo::platform::isDesktop()) {
-    auto offering = box_sketch::offerDiskCopy(self, response, png);
+    auto offering = box::box_sketch::offerDiskCopy(self, response, png);
     co_await offering;
   }
   if (!self) co_return;

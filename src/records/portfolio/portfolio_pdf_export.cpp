@@ -23,7 +23,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace exportBoxToPdf {
+namespace tixo::box::exportBoxToPdf {
 
 namespace {
 
@@ -62,13 +62,13 @@ class BusyScope {
 };
 
 QString displayNameOf(const QString& groupCode, const QString& userCode) {
-  return getUserNameFromInfomation(model_hooks::pickUserFromPool(groupCode, userCode));
+  return getUserNameFromInfomation(models::model_hooks::pickUserFromPool(groupCode, userCode));
 }
 
 }  // namespace
 
 QString boxExportName(const BoxMain& box) {
-  const QString title = dio_helper::normalizeNFD2NFC(box.title);
+  const QString title = api::dio_helper::normalizeNFD2NFC(box.title);
   if (box.type.contains(QLatin1String("FORM_BOXMESSAGE")))
     return box_export::pdfBaseName(title, std::nullopt);
   return box_export::pdfBaseName(title, displayNameOf(box.groupCode, box.userCode));
@@ -78,7 +78,7 @@ QString responseExportName(const QString& responderName, const QString& title) {
   return box_answer_pdf::exportBaseName(responderName, title, true);
 }
 
-SourceBytes sourceBytes(const std::optional<dio_helper::TixoFileData>& source) {
+SourceBytes sourceBytes(const std::optional<api::dio_helper::TixoFileData>& source) {
   if (!source) return {};
   const bool hasBytes = source->response && !source->response->data.isEmpty();
   const bool hasFile = !source->file.isEmpty() && QFileInfo::exists(source->file);
@@ -98,8 +98,8 @@ QList<MovableBoxData> heldItems() {
 }
 
 QString documentsPath(const QString& name) {
-  return dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name +
-                                      QStringLiteral(".pdf"));
+  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name +
+                                           QStringLiteral(".pdf"));
 }
 
 QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> items, QString path) {
@@ -115,7 +115,8 @@ QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> i
   co_return outcome;
 }
 
-QCoro::Task<ExportOutcome> exportBoxToPdf(BoxMainPtr box, std::optional<dio_helper::TixoFileData> source) {
+QCoro::Task<ExportOutcome> exportBoxToPdf(BoxMainPtr box,
+                                          std::optional<api::dio_helper::TixoFileData> source) {
   if (!box) co_return ExportOutcome{};
   const SourceBytes bytes = sourceBytes(source);
   if (!bytes.bytes) co_return ExportOutcome{std::nullopt, bytes.error};
@@ -156,7 +157,7 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
     co_return std::nullopt;
   }
   const BoxMainPtr box = response->getParent();
-  const QString title = dio_helper::normalizeNFD2NFC(box ? box->title : QString());
+  const QString title = api::dio_helper::normalizeNFD2NFC(box ? box->title : QString());
   const QList<MovableBoxData> items = heldItems();
 
   if (items.isEmpty()) {
@@ -170,7 +171,7 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
           context_, getLocalizedLabel(QStringLiteral("PDF 저장하기")), fileName);
       const std::optional<QString> chosen = co_await choosing;
       if (!chosen || chosen->isEmpty()) co_return std::nullopt;
-      const QString path = dio_helper::normalizeNFD2NFC(*chosen);
+      const QString path = api::dio_helper::normalizeNFD2NFC(*chosen);
       if (!writeWhole(path, source)) {
         if (self) self->fail(QStringLiteral("cannot write ") + path);
         co_return std::nullopt;
@@ -214,7 +215,7 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
       box_export_hooks::saveFileDialog(context_, getLocalizedLabel(QStringLiteral("PDF 저장하기")), fileName);
   const std::optional<QString> chosen = co_await choosing;
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
-  const QString path = dio_helper::normalizeNFD2NFC(*chosen);
+  const QString path = api::dio_helper::normalizeNFD2NFC(*chosen);
   if (path != written && !writeWhole(path, pdf)) {
     if (self) self->fail(QStringLiteral("cannot write ") + path);
     co_return std::nullopt;
@@ -230,4 +231,4 @@ QCoro::Task<std::optional<QString>> ResponsePdfExport::exportBoxResponseToPdf(Bo
   co_return path;
 }
 
-}  // namespace exportBoxToPdf
+}  // namespace tixo::box::exportBoxToPdf

@@ -46,7 +46,7 @@
 
 #include <optional>
 
-namespace exportBoxToPdf {
+namespace tixo::box::exportBoxToPdf {
 
 inline const QString kSourceNotAvailable = QStringLiteral("PDF_SOURCE_NOT_AVAILABLE");
 inline const QString kExportFailedText = QStringLiteral("내려받기 실패!");
@@ -67,7 +67,7 @@ struct SourceBytes {
   std::optional<QByteArray> bytes;
   QString error;
 };
-SourceBytes sourceBytes(const std::optional<dio_helper::TixoFileData>& source);
+SourceBytes sourceBytes(const std::optional<api::dio_helper::TixoFileData>& source);
 // The items of the box holder as values (what the export draws).
 QList<MovableBoxData> heldItems();
 // The answers drawn on a worker thread; the document's bytes, or the error.
@@ -75,7 +75,8 @@ QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> i
 // The documents-folder path of an export name (".pdf" added).
 QString documentsPath(const QString& name);
 
-QCoro::Task<ExportOutcome> exportBoxToPdf(BoxMainPtr box, std::optional<dio_helper::TixoFileData> source);
+QCoro::Task<ExportOutcome> exportBoxToPdf(BoxMainPtr box,
+                                          std::optional<api::dio_helper::TixoFileData> source);
 
 class ResponsePdfExport : public QObject {
   Q_OBJECT
@@ -83,7 +84,7 @@ class ResponsePdfExport : public QObject {
   explicit ResponsePdfExport(QWidget* context, QObject* parent = nullptr);
 
   // The source the portfolio view shows (its cached file is read).
-  void setSource(std::optional<dio_helper::TixoFileData> source) { source_ = std::move(source); }
+  void setSource(std::optional<api::dio_helper::TixoFileData> source) { source_ = std::move(source); }
   bool isBusy() const { return busy_; }
 
   // See above; the file saved for the user, or none.
@@ -97,8 +98,8 @@ class ResponsePdfExport : public QObject {
   void fail(const QString& why);
 
   QPointer<QWidget> context_;
-  std::optional<dio_helper::TixoFileData> source_;
+  std::optional<api::dio_helper::TixoFileData> source_;
   bool busy_ = false;
 };
 
-}  // namespace exportBoxToPdf
+}  // namespace tixo::box::exportBoxToPdf

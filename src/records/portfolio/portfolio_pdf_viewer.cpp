@@ -7,7 +7,7 @@
 namespace tixo::records::portfolio {
 
 void pushPdfViewer(const QByteArray& bytes, const QString& path, const QString& fileName) {
-  dio_helper::DownloadResponse response;
+  api::dio_helper::DownloadResponse response;
   response.statusCode = 200;
   response.statusMessage = QStringLiteral("OK");
   response.data = bytes;

@@ -47,7 +47,7 @@ class ResponsePageArea : public QWidget {
     setMouseTracking(false);
   }
   QRectF shownPage() const {
-    const box_response::PageFit& f = view_->fit_;
+    const box::box_response::PageFit& f = view_->fit_;
     return view_->zoom_.shown(QRectF(f.offset, QSizeF(f.width, f.height)));
   }
 
@@ -73,7 +73,7 @@ class ResponsePageArea : public QWidget {
     if (view_->zoom_.move(e->position(), QSizeF(size()))) view_->relayout();
   }
   void mouseReleaseEvent(QMouseEvent*) override {
-    if (view_->zoom_.release() == box_answer::PageZoom::Release::tap)
+    if (view_->zoom_.release() == box::box_answer::PageZoom::Release::tap)
       BOX_INTERFACE_PROVIDER::instance().clearSelection(QStringLiteral("portfolio page tap"));
   }
 
@@ -97,7 +97,7 @@ QPushButton* menuButton(const QString& text, const char* name, QWidget* parent) 
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+  b->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   b->setStyleSheet(QStringLiteral(
       "QPushButton { background: black; color: white; border-radius: 6px; padding: 6px 15px; }"));
   return b;
@@ -107,7 +107,7 @@ QPushButton* sketchButton(const char* name, QWidget* parent) {
   auto* b = new QPushButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setCursor(Qt::PointingHandCursor);
-  b->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  b->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   b->setStyleSheet(QStringLiteral(
       "QPushButton { background: white; color: black; border: 1px solid #cfcfcf; border-radius: 6px; "
       "padding: 4px 10px; }"));
@@ -153,7 +153,7 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   download->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   download->setFixedSize(60, 52);
   download->setAutoRaise(true);
-  download->setFont(lib_veko_ui::vekoFont(10));
+  download->setFont(widgets::lib_veko_ui::vekoFont(10));
   download->setStyleSheet(
       QStringLiteral("QToolButton { color: #505050; border: none; border-radius: 6px; } "
                      "QToolButton:hover { background: #ececec; color: black; }"));
@@ -201,7 +201,7 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   placeholder_ = new QLabel(getLocalizedLabel(QStringLiteral("box_message")), area_);
   placeholder_->setObjectName(QStringLiteral("portfolio_placeholder"));
   placeholder_->setStyleSheet(QStringLiteral("color: #c8c8c8;"));
-  placeholder_->setFont(lib_veko_ui::vekoFont(28, QFont::Bold));
+  placeholder_->setFont(widgets::lib_veko_ui::vekoFont(28, QFont::Bold));
   waiting_ = new QLabel(getLocalizedLabel(QStringLiteral("waiting_message")), area_);
   waiting_->setObjectName(QStringLiteral("portfolio_waiting"));
   waiting_->setAlignment(Qt::AlignCenter);
@@ -215,7 +215,7 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   sketchAuthor_ = new QLabel(area_);
   sketchAuthor_->setObjectName(QStringLiteral("sketch_author"));
   sketchAuthor_->setStyleSheet(QStringLiteral("color: #d32f2f;"));
-  sketchAuthor_->setFont(lib_veko_ui::vekoFont(12, QFont::Bold));
+  sketchAuthor_->setFont(widgets::lib_veko_ui::vekoFont(12, QFont::Bold));
   sketchAuthor_->hide();
   mainColumn->addWidget(line(Qt::Horizontal, main));
 
@@ -234,7 +234,7 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   bar->addWidget(prev);
   pageLabel_ = new QLabel(pageBar_);
   pageLabel_->setObjectName(QStringLiteral("page_number"));
-  pageLabel_->setFont(lib_veko_ui::vekoFont(12));
+  pageLabel_->setFont(widgets::lib_veko_ui::vekoFont(12));
   bar->addWidget(pageLabel_);
   auto* next = new QToolButton(pageBar_);
   next->setObjectName(QStringLiteral("page_next"));
@@ -257,7 +257,7 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   auto* header = new QLabel(getLocalizedLabel(QStringLiteral("detailed_info_box_response")), panel_);
   header->setFixedHeight(44);
   header->setContentsMargins(12, 0, 12, 0);
-  header->setFont(lib_veko_ui::vekoFont(12));
+  header->setFont(widgets::lib_veko_ui::vekoFont(12));
   header->setStyleSheet(QStringLiteral("background: #f3f3f3; color: black;"));
   panelColumn->addWidget(header);
   panelColumn->addWidget(line(Qt::Horizontal, panel_));
@@ -290,7 +290,7 @@ QCoro::Task<> BoxResponseViewForPortfolio::firstShow() {
   QPointer<BoxResponseViewForPortfolio> self(this);
   const BoxUserResponsePtr response = given_;
   const BoxMainPtr parentBox = response ? response->parentBox() : nullptr;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   // Let the first frame come up.
   auto firstFrame = tixo::sleepFor(tixo::Millis(0));
   co_await firstFrame;
@@ -319,7 +319,7 @@ QCoro::Task<> BoxResponseViewForPortfolio::firstShow() {
 }
 
 QCoro::Task<> BoxResponseViewForPortfolio::markRead(BoxUserResponsePtr response) {
-  auto marking = model_box_main::updateStatusCode(response, QStringLiteral("READ"));
+  auto marking = box::model::model_box_main::updateStatusCode(response, QStringLiteral("READ"));
   const bool done = co_await marking;
   if (done) response->status = QStringLiteral("READ");
 }
@@ -342,9 +342,9 @@ QCoro::Task<> BoxResponseViewForPortfolio::openDocument() {
     const QString address = tixo::api::apiUrl(QStringLiteral("getfile"), query).toString();
     const QString name =
         QFileInfo(box->canvas->filename.value_or(QStringLiteral("background.pdf"))).completeBaseName();
-    std::optional<dio_helper::TixoFileData> file;
+    std::optional<api::dio_helper::TixoFileData> file;
     try {
-      auto fetching = dio_helper::downloadAndSaveFile_with_Caching2(address, name);
+      auto fetching = api::dio_helper::downloadAndSaveFile_with_Caching2(address, name);
       file = co_await fetching;
     } catch (const std::exception& e) {
       tixoDebugEDR(QStringLiteral("BoxResponseViewForPortfolio download ERROR: ") +
@@ -352,7 +352,7 @@ QCoro::Task<> BoxResponseViewForPortfolio::openDocument() {
     }
     if (!self) co_return;
     if (file && file->response && !file->response->data.isEmpty()) {
-      self->source_ = std::make_shared<dio_helper::TixoFileData>(*file);
+      self->source_ = std::make_shared<api::dio_helper::TixoFileData>(*file);
       self->openFromBytes(file->response->data);
     }
   }
@@ -423,12 +423,12 @@ void BoxResponseViewForPortfolio::showResponse(BoxUserResponsePtr response) {
 
 void BoxResponseViewForPortfolio::previousPage() {
   if (!pdf_) return;
-  onPdfPageChanged(box_response::previousPage(page_, pageCount()));
+  onPdfPageChanged(box::box_response::previousPage(page_, pageCount()));
 }
 
 void BoxResponseViewForPortfolio::nextPage() {
   if (!pdf_) return;
-  onPdfPageChanged(box_response::nextPage(page_, pageCount()));
+  onPdfPageChanged(box::box_response::nextPage(page_, pageCount()));
 }
 
 void BoxResponseViewForPortfolio::onPdfPageChanged(int page) {
@@ -446,15 +446,15 @@ void BoxResponseViewForPortfolio::onPdfPageChanged(int page) {
 QString BoxResponseViewForPortfolio::sketchUrl() const {
   const QList<tixo::Json>& sketches = BOX_INTERFACE_PROVIDER::instance().sketches;
   if (!sketchVisible_ || sketchIndex_ < 0 || sketchIndex_ >= sketches.size()) return QString();
-  const UserPtr me = model_hooks::loggedInUser();
-  return box_response::sketchAddress(me ? me->userCode : QString(),
-                                     box_response::sketchFileName(sketches[sketchIndex_]));
+  const UserPtr me = models::model_hooks::loggedInUser();
+  return box::box_response::sketchAddress(me ? me->userCode : QString(),
+                                          box::box_response::sketchFileName(sketches[sketchIndex_]));
 }
 
 void BoxResponseViewForPortfolio::sketch_switch() {
   const qsizetype count = BOX_INTERFACE_PROVIDER::instance().sketches.size();
   if (count == 0) return;
-  sketchIndex_ = box_response::nextSketchIndex(sketchIndex_, count);
+  sketchIndex_ = box::box_response::nextSketchIndex(sketchIndex_, count);
   relayout();
 }
 
@@ -466,10 +466,11 @@ void BoxResponseViewForPortfolio::sketchshow_switch() {
 void BoxResponseViewForPortfolio::updateSketchControls() {
   const QList<tixo::Json>& sketches = BOX_INTERFACE_PROVIDER::instance().sketches;
   if (!sketches.isEmpty() && pdf_)
-    sketchIndex_ = box_response::resolveSketchIndex(sketches, sketchIndex_, page_);
+    sketchIndex_ = box::box_response::resolveSketchIndex(sketches, sketchIndex_, page_);
   if (sketches.isEmpty()) sketchIndex_ = -1;
-  const QString author = sketchIndex_ >= 0 ? box_response::sketchUserCode(sketches[sketchIndex_]) : QString();
-  const UserPtr me = model_hooks::loggedInUser();
+  const QString author =
+      sketchIndex_ >= 0 ? box::box_response::sketchUserCode(sketches[sketchIndex_]) : QString();
+  const UserPtr me = models::model_hooks::loggedInUser();
   const portfolio_view::SketchControls c = portfolio_view::sketchControls(
       int(sketches.size()), sketchIndex_, sketchVisible_, author, me ? me->userCode : QString());
   sketchNumber_->setVisible(c.numberButton);
@@ -478,9 +479,9 @@ void BoxResponseViewForPortfolio::updateSketchControls() {
   sketchToggle_->setText(c.toggleLabel);
   sketchAuthor_->setVisible(c.authorLine);
   if (c.authorLine) {
-    const UserPtr user = inputBoxResponse_
-                             ? model_hooks::pickUserFromPool(inputBoxResponse_->groupCode, author, true)
-                             : UserPtr{};
+    const UserPtr user =
+        inputBoxResponse_ ? models::model_hooks::pickUserFromPool(inputBoxResponse_->groupCode, author, true)
+                          : UserPtr{};
     sketchAuthor_->setText(QStringLiteral("● ") + (c.authorIsMe
                                                        ? getLocalizedLabel(QStringLiteral("my_sketch"))
                                                        : getUserNameFromInfomation(user)));
@@ -529,7 +530,7 @@ void BoxResponseViewForPortfolio::relayout() {
   }
   const QSizeF area(area_->size());
   if (pdf_) {
-    fit_ = box_response::fitPage(area, pdf_->pagePointSize(page_ - 1), fit_);
+    fit_ = box::box_response::fitPage(area, pdf_->pagePointSize(page_ - 1), fit_);
     zoom_.clampTo(area);
   }
   const QRectF shown = area_->shownPage();
@@ -590,7 +591,7 @@ void BoxResponseViewForPortfolio::exitEditEnvironment() {
 
 void BoxResponseViewForPortfolio::analyse(bool withImages) {
   if (ai_->isAnalyzing()) return;
-  ai_->setSource(source_ ? std::optional<dio_helper::TixoFileData>(*source_) : std::nullopt);
+  ai_->setSource(source_ ? std::optional<api::dio_helper::TixoFileData>(*source_) : std::nullopt);
   QPointer<BoxResponseViewForPortfolio> self(this);
   auto saved = [self](BoxUserResponsePtr r) {
     if (self) self->updateInputBoxResponse(std::move(r));
@@ -605,10 +606,10 @@ void BoxResponseViewForPortfolio::analyse(bool withImages) {
 }
 
 void BoxResponseViewForPortfolio::exportPdf() {
-  if (!exporter_) exporter_ = new exportBoxToPdf::ResponsePdfExport(this, this);
-  auto* exporter = static_cast<exportBoxToPdf::ResponsePdfExport*>(exporter_);
+  if (!exporter_) exporter_ = new box::exportBoxToPdf::ResponsePdfExport(this, this);
+  auto* exporter = static_cast<box::exportBoxToPdf::ResponsePdfExport*>(exporter_);
   if (exporter->isBusy()) return;
-  exporter->setSource(source_ ? std::optional<dio_helper::TixoFileData>(*source_) : std::nullopt);
+  exporter->setSource(source_ ? std::optional<api::dio_helper::TixoFileData>(*source_) : std::nullopt);
   tixo::detach(exporter->exportBoxResponseToPdf(given_),
                QStringLiteral("BoxResponseViewForPortfolio export"));
 }

@@ -44,7 +44,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-namespace dio_helper {
+namespace tixo::api::dio_helper {
 struct TixoFileData;
 }
 
@@ -84,9 +84,9 @@ class BoxResponseViewForPortfolio : public QWidget {
   void nextPage();
   // The page the PDF reports (a page beyond the count is page 1).
   void onPdfPageChanged(int page);
-  const box_response::PageFit& pageFit() const { return fit_; }
+  const box::box_response::PageFit& pageFit() const { return fit_; }
   double zoom() const { return zoom_.zoom(); }
-  box_answer::PageZoom& pageZoom() { return zoom_; }
+  box::box_answer::PageZoom& pageZoom() { return zoom_; }
   // How many pages have been rendered (each once).
   int renderedPages() const { return int(rendered_.size()); }
   const QImage& renderedPage(int page) const;
@@ -134,11 +134,11 @@ class BoxResponseViewForPortfolio : public QWidget {
   std::function<void()> onClose_;
   BoxMainPtr shown_;
   std::unique_ptr<QPdfDocument> pdf_;
-  std::shared_ptr<dio_helper::TixoFileData> source_;
+  std::shared_ptr<api::dio_helper::TixoFileData> source_;
   QHash<int, QImage> rendered_;
   int page_ = 1;
-  box_response::PageFit fit_;
-  box_answer::PageZoom zoom_;
+  box::box_response::PageFit fit_;
+  box::box_answer::PageZoom zoom_;
   bool sketchVisible_ = true;
   int sketchIndex_ = -1;
   bool documentLoading_ = false;

@@ -24,7 +24,7 @@ BoxMainPtr answersOnClearedCopy(const BoxMain& pooled, const BoxUserResponse& re
   BoxMainPtr copy = BoxMain::fromJson(pooled.toJson());
   if (!copy) return nullptr;
   copy->responseList = pooled.responseList;
-  copy->contents = box_response::contentsWithAnswers(pooled.contents, response.response, true);
+  copy->contents = box::box_response::contentsWithAnswers(pooled.contents, response.response, true);
   return copy;
 }
 

@@ -77,7 +77,7 @@ void clearColumn(QVBoxLayout* column) {
 
 // The members' search texts, written into the shared member records.
 void refreshMemberSearchTexts() {
-  GroupMainPtr group = model_hooks::fnCurrentGroupInfo();
+  GroupMainPtr group = models::model_hooks::fnCurrentGroupInfo();
   if (!group) return;
   for (const UserPtr& member : group->getGroupMembers()) {
     if (member) member->searching_table = VEKO_INTERFACE_PROVIDER::genSearchingTable(*group, *member);
@@ -107,7 +107,7 @@ RefBoxView::RefBoxView(std::optional<QString> activityCode, Options options, QWi
   if (!options_.notes) options_.notes = &EDR_ACTIVITY_CONTENT_INSTANCE();
 
   refreshMemberSearchTexts();
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   if (me) {
     boxes_ = ref_box::offeredBoxes(BOX_INTERFACE_PROVIDER::instance().userBoxPool.list(), me->groupCode,
                                    me->userCode);
@@ -128,7 +128,8 @@ RefBoxView::RefBoxView(std::optional<QString> activityCode, Options options, QWi
   QMetaObject::invokeMethod(
       this,
       [] {
-        tixo::detach(lib_veko_data_foundation::hideKeyboard(), QStringLiteral("RefBoxView hideKeyboard"));
+        tixo::detach(foundation::lib_veko_data_foundation::hideKeyboard(),
+                     QStringLiteral("RefBoxView hideKeyboard"));
       },
       Qt::QueuedConnection);
 }
@@ -143,7 +144,7 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
   row->setSpacing(6);
   auto* title = new QLabel(getLocalizedLabel(QString::fromUtf8(ref_box::kTitle)), header);
   title->setObjectName(QStringLiteral("ref_box_title"));
-  title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
+  title->setFont(widgets::lib_veko_ui::vekoFont(17, QFont::Bold));
   title->setMinimumWidth(title->sizeHint().width());
   row->addWidget(title);
   if (tixo::debug::channelFlag(tixo::debug::Channel::Edr)) {
@@ -161,7 +162,7 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
       button->setObjectName(front ? QStringLiteral("paste_all_front") : QStringLiteral("paste_all_end"));
       button->setFlat(true);
       button->setCursor(Qt::PointingHandCursor);
-      button->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+      button->setFont(widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
       QPointer<RefBoxView> self(this);
       connect(button, &QPushButton::clicked, this, [self, front] {
         if (self) tixo::detach(self->pasteAll(front), QStringLiteral("RefBoxView paste"));
@@ -170,9 +171,9 @@ void RefBoxView::buildHeader(QVBoxLayout* column) {
     }
   }
   CustomButtonOptions close;
-  close.function = [] { edr_mode::portfolioEditEnv().exitPfEditMode(); };
+  close.function = [] { widgets::edr_mode::portfolioEditEnv().exitPfEditMode(); };
   CustomButton* closeButton =
-      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")), close, header);
+      widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")), close, header);
   closeButton->setObjectName(QStringLiteral("ref_box_close"));
   row->addWidget(closeButton);
   column->addWidget(header);
@@ -292,7 +293,7 @@ void RefBoxView::fillResponses() {
     none->setObjectName(QStringLiteral("ref_box_no_responses"));
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("color: #8a8a8a;"));
-    none->setFont(lib_veko_ui::vekoFont(15));
+    none->setFont(widgets::lib_veko_ui::vekoFont(15));
     responseColumn_->addWidget(none, 1);
     return;
   }
@@ -327,7 +328,7 @@ void RefBoxView::fillResponses() {
 void RefBoxView::selectBox(const BoxMainPtr& box) {
   if (!box) return;
   selected_ = box;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   std::optional<QStringList> members;
   if (isPasteMode()) {
     QStringList codes;
@@ -388,11 +389,11 @@ void RefBoxView::closeResponse() {
 
 QCoro::Task<> RefBoxView::resyncPools() {
   QPointer<RefBoxView> self(this);
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   if (!me) co_return;
   QList<BoxMainPtr> merged;
   try {
-    auto syncing = model_box_main::updateBoxPool(me->groupCode, me->userCode);
+    auto syncing = box::model::model_box_main::updateBoxPool(me->groupCode, me->userCode);
     merged = co_await syncing;
   } catch (const std::exception& e) {
     tixoDebugEDR(QStringLiteral("RefBoxView updateBoxPool ERROR: ") + QString::fromUtf8(e.what()));
@@ -404,15 +405,15 @@ QCoro::Task<> RefBoxView::resyncPools() {
 
 QCoro::Task<> RefBoxView::pasteAll(bool front) {
   if (!selected_ || !activityCode_ || pasting_) co_return;
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   QList<EdrActivityContentPtr> notes = ref_box::pasteNotes(
       responses_, *activityCode_, me ? me->userCode : QString(), front, tixo::DateTime::now());
   if (notes.isEmpty()) co_return;
   pasting_ = true;
   QPointer<RefBoxView> self(this);
   QPointer<EdrActivityContentProvider> holder(options_.notes);
-  const QPointer<tixo::widgets::DialogLayer> loading =
-      loading_dialog::showLoadingDialog(this, getLocalizedLabel(QString::fromUtf8(ref_box::kPasting)));
+  const QPointer<tixo::widgets::DialogLayer> loading = widgets::loading_dialog::showLoadingDialog(
+      this, getLocalizedLabel(QString::fromUtf8(ref_box::kPasting)));
   bool stored = false;
   try {
     if (!holder) throw std::runtime_error("no note holder");
@@ -429,10 +430,10 @@ QCoro::Task<> RefBoxView::pasteAll(bool front) {
       self->responses_.clear();
       self->redraw();
     } else {
-      showMySnackBar::showErrorSnackBar(self, QString::fromUtf8(ref_box::kPasteFailed));
+      widgets::showMySnackBar::showErrorSnackBar(self, QString::fromUtf8(ref_box::kPasteFailed));
     }
   }
-  loading_dialog::closeLoadingDialog(loading);
+  widgets::loading_dialog::closeLoadingDialog(loading);
 }
 
 void installPortfolioScreens() {

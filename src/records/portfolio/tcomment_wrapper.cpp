@@ -37,7 +37,7 @@ TCommentWrapper::TCommentWrapper(BoxUserResponsePtr response, UpdateFn onUpdate,
   edit_ = new QPushButton(getLocalizedLabel(QString::fromUtf8(kEditMemo)), inner);
   edit_->setObjectName(QStringLiteral("memo_edit"));
   edit_->setCursor(Qt::PointingHandCursor);
-  edit_->setFont(lib_veko_ui::vekoFont(13, QFont::Bold));
+  edit_->setFont(widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   edit_->setStyleSheet(QStringLiteral(
       "QPushButton { background: black; color: white; border-radius: 6px; padding: 6px 14px; }"));
   QPointer<TCommentWrapper> self(this);
@@ -56,8 +56,8 @@ QString TCommentWrapper::cardKey() const {
 
 UserPtr TCommentWrapper::student() const {
   if (!response_) return {};
-  UserPtr user = model_hooks::pickUserFromPool(response_->groupCode, response_->userCode);
-  return user ? user : model_hooks::placeholderUser(response_->groupCode, response_->userCode);
+  UserPtr user = models::model_hooks::pickUserFromPool(response_->groupCode, response_->userCode);
+  return user ? user : models::model_hooks::placeholderUser(response_->groupCode, response_->userCode);
 }
 
 void TCommentWrapper::setResponse(BoxUserResponsePtr response) {
@@ -84,7 +84,7 @@ QCoro::Task<> TCommentWrapper::editMemo() {
   if (!response_) co_return;
   QPointer<TCommentWrapper> self(this);
   const BoxUserResponsePtr response = response_;
-  edr_memo::SaveFn save = [self, response](QString text) {
+  widgets::edr_memo::SaveFn save = [self, response](QString text) {
     return saveMemo(self, response, std::move(text));
   };
   auto showing = showEditTcommentModal(this, std::move(save), response->tComment, student());
@@ -93,7 +93,7 @@ QCoro::Task<> TCommentWrapper::editMemo() {
 
 QCoro::Task<bool> TCommentWrapper::saveMemo(QPointer<TCommentWrapper> self, BoxUserResponsePtr response,
                                             QString text) {
-  auto storing = model_box_main::updateTComment(response, text);
+  auto storing = box::model::model_box_main::updateTComment(response, text);
   const bool stored = co_await storing;
   if (!stored) co_return false;
   if (self && self->onUpdate_) self->onUpdate_(response->copyWith(text));

@@ -31,7 +31,7 @@
 #include <functional>
 #include <utility>
 
-using namespace box_attribute;
+using namespace tixo::box::box_attribute;
 
 namespace {
 
@@ -114,7 +114,7 @@ class RoundCheck final : public QAbstractButton {
 // A small round icon button.
 class IconButton final : public QAbstractButton {
  public:
-  IconButton(box_editor_glyphs::Glyph glyph, QColor color, int side, QWidget* parent)
+  IconButton(tixo::box::box_editor_glyphs::Glyph glyph, QColor color, int side, QWidget* parent)
       : QAbstractButton(parent), glyph_(glyph), color_(color) {
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
@@ -130,13 +130,13 @@ class IconButton final : public QAbstractButton {
       p.drawEllipse(QRectF(rect()));
     }
     const double pad = width() * 0.18;
-    box_editor_glyphs::paint(p, glyph_, QRectF(rect()).adjusted(pad, pad, -pad, -pad), color_);
+    tixo::box::box_editor_glyphs::paint(p, glyph_, QRectF(rect()).adjusted(pad, pad, -pad, -pad), color_);
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
 
  private:
-  box_editor_glyphs::Glyph glyph_;
+  tixo::box::box_editor_glyphs::Glyph glyph_;
   QColor color_;
 };
 
@@ -148,7 +148,7 @@ class NameBox final : public QLabel {
       : QLabel(parent), onTap_(std::move(onTap)), onSecondary_(std::move(onSecondary)) {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(28);
-    setFont(lib_veko_ui::vekoFont(13));
+    setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   }
 
  protected:
@@ -168,7 +168,7 @@ class NameBox final : public QLabel {
 
 QLabel* smallLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setFont(lib_veko_ui::vekoFont(10));
+  label->setFont(tixo::widgets::lib_veko_ui::vekoFont(10));
   label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
@@ -176,7 +176,7 @@ QLabel* smallLabel(const QString& text, QWidget* parent) {
 
 QLabel* ordinalLabel(qsizetype k, QWidget* parent) {
   auto* label = new QLabel(QString::number(k + 1), parent);
-  label->setFont(lib_veko_ui::vekoFont(12, QFont::Medium));
+  label->setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Medium));
   label->setFixedWidth(18);
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("color: #505050;"));
@@ -185,7 +185,7 @@ QLabel* ordinalLabel(qsizetype k, QWidget* parent) {
 
 QLineEdit* fieldOf(QWidget* parent) {
   auto* field = new QLineEdit(parent);
-  field->setFont(lib_veko_ui::vekoFont(13));
+  field->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   field->setStyleSheet(QStringLiteral(
       "QLineEdit { border: 1px solid #DDDDDD; border-radius: 6px; padding: 3px 6px; background: white; }"
       "QLineEdit:focus { border-color: #6EA9E6; }"
@@ -198,8 +198,9 @@ void setIfIdle(QLineEdit* field, const QString& text) {
 }
 
 QString userName(const QString& code) {
-  const UserPtr me = model_hooks::loggedInUser();
-  return getUserNameFromInfomation(model_hooks::pickUserFromPool(me ? me->groupCode : QString(), code));
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
+  return getUserNameFromInfomation(
+      tixo::models::model_hooks::pickUserFromPool(me ? me->groupCode : QString(), code));
 }
 
 QCoro::Task<> runTypeChange(std::shared_ptr<BoxAttributeEditor> editor, QPointer<AttributeBox> card,
@@ -237,11 +238,11 @@ AttributeBox::AttributeBox(BOX_INTERFACE_PROVIDER& holder, QWidget* parent)
   QPointer<AttributeBox> guard(this);
   editor_ = std::make_shared<BoxAttributeEditor>(
       holder_, [guard](QString title, QString text, QStringList buttons) -> QCoro::Task<int> {
-        auto asking =
-            box_editor_hooks::ask(guard.data(), box_editor_hooks::AskRequest{.title = std::move(title),
-                                                                             .text = std::move(text),
-                                                                             .buttons = std::move(buttons),
-                                                                             .content = {}});
+        auto asking = tixo::box::box_editor_hooks::ask(
+            guard.data(), tixo::box::box_editor_hooks::AskRequest{.title = std::move(title),
+                                                                  .text = std::move(text),
+                                                                  .buttons = std::move(buttons),
+                                                                  .content = {}});
         co_return co_await asking;
       });
   setMouseTracking(true);
@@ -267,7 +268,7 @@ AttributeBox::AttributeBox(BOX_INTERFACE_PROVIDER& holder, QWidget* parent)
   connect(name_, &QLineEdit::returnPressed, this, [this] { editor_->setName(index_, name_->text(), true); });
   header->addWidget(name_, 1);
   type_ = new QComboBox(this);
-  type_->setFont(lib_veko_ui::vekoFont(12));
+  type_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   type_->addItems(typeWords());
   type_->setFixedWidth(84);
   connect(type_, qOverload<int>(&QComboBox::activated), this, [this](int at) {
@@ -371,7 +372,7 @@ void AttributeBox::buildTypeEditor(const MovableBoxData& item) {
   }
   if (e.rows == TypeEditor::Rows::format) {
     formatCode_ = new QPlainTextEdit(typeEditor_);
-    formatCode_->setFont(lib_veko_ui::vekoFont(12));
+    formatCode_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
     formatCode_->setPlaceholderText(QStringLiteral("format"));
     formatCode_->setStyleSheet(
         QStringLiteral("QPlainTextEdit { color: black; background: white; border: 1px solid #DDDDDD; "
@@ -414,7 +415,7 @@ void AttributeBox::buildEntryRows(QVBoxLayout* column, const MovableBoxData& ite
     QWidget* remove = nullptr;
     QWidget* add = nullptr;
     if (buttons.remove) {
-      auto* b = new IconButton(box_editor_glyphs::Glyph::remove, kDarkGrey, 24, typeEditor_);
+      auto* b = new IconButton(tixo::box::box_editor_glyphs::Glyph::remove, kDarkGrey, 24, typeEditor_);
       connect(b, &QAbstractButton::clicked, this, [this, k] {
         editor_->removeEntry(index_, k);
         refresh();
@@ -423,7 +424,7 @@ void AttributeBox::buildEntryRows(QVBoxLayout* column, const MovableBoxData& ite
       remove = b;
     }
     if (buttons.add) {
-      auto* b = new IconButton(box_editor_glyphs::Glyph::add, kDarkGrey, 24, typeEditor_);
+      auto* b = new IconButton(tixo::box::box_editor_glyphs::Glyph::add, kDarkGrey, 24, typeEditor_);
       connect(b, &QAbstractButton::clicked, this, [this] {
         editor_->addEntry(index_);
         refresh();
@@ -467,7 +468,7 @@ void AttributeBox::buildTargetRows(QVBoxLayout* column, const MovableBoxData& it
     row->addWidget(name, 1);
     (approvers ? approverNames_ : forwardNames_) << name;
     if (n > 0 && codes.at(k) != kUndefined) {
-      auto* cancel = new IconButton(box_editor_glyphs::Glyph::close, kDarkGrey, 20, typeEditor_);
+      auto* cancel = new IconButton(tixo::box::box_editor_glyphs::Glyph::close, kDarkGrey, 20, typeEditor_);
       connect(cancel, &QAbstractButton::clicked, this, [this, k, approvers] {
         if (approvers) {
           editor_->clearApprover(index_, k);
@@ -481,7 +482,7 @@ void AttributeBox::buildTargetRows(QVBoxLayout* column, const MovableBoxData& it
     }
     const RowButtons buttons = rowButtons(k, n);
     if (buttons.remove) {
-      auto* b = new IconButton(box_editor_glyphs::Glyph::remove, kDarkGrey, 24, typeEditor_);
+      auto* b = new IconButton(tixo::box::box_editor_glyphs::Glyph::remove, kDarkGrey, 24, typeEditor_);
       connect(b, &QAbstractButton::clicked, this, [this, k, approvers] {
         if (approvers) {
           editor_->removeApprover(index_, k);
@@ -493,7 +494,7 @@ void AttributeBox::buildTargetRows(QVBoxLayout* column, const MovableBoxData& it
       row->addWidget(b);
     }
     if (buttons.add) {
-      auto* b = new IconButton(box_editor_glyphs::Glyph::add, kDarkGrey, 24, typeEditor_);
+      auto* b = new IconButton(tixo::box::box_editor_glyphs::Glyph::add, kDarkGrey, 24, typeEditor_);
       connect(b, &QAbstractButton::clicked, this, [this, approvers] {
         if (approvers) {
           editor_->addApprover(index_);
@@ -516,7 +517,7 @@ QWidget* AttributeBox::buildBottomRow(const MovableBoxData& item) {
   row->setSpacing(3);
   if (e.alignment) {
     align_ = new QComboBox(bottom);
-    QFont small = lib_veko_ui::vekoFont(11);
+    QFont small = tixo::widgets::lib_veko_ui::vekoFont(11);
     align_->setFont(small);
     align_->addItems(alignWords());
     // The whole row fits the 331-wide column.
@@ -578,7 +579,8 @@ void AttributeBox::fillValues(const MovableBoxData& item) {
   setIfIdle(name_, item.name);
   const bool hintLike = item.name == getLocalizedLabel(QStringLiteral("title"));
   const qreal nameSize = hintLike ? 12 : 14;
-  if (name_->font().pixelSize() != int(nameSize)) name_->setFont(lib_veko_ui::vekoFont(nameSize));
+  if (name_->font().pixelSize() != int(nameSize))
+    name_->setFont(tixo::widgets::lib_veko_ui::vekoFont(nameSize));
   {
     const QSignalBlocker block(type_);
     type_->setCurrentIndex(int(typeWords().indexOf(item.type)));
@@ -692,7 +694,7 @@ QCoro::Task<> AttributeBox::openPicker(qsizetype row, bool approvers) {
                      QStringLiteral("target pick"));
       },
       title, true, single);
-  auto showing = box_editor_hooks::showSheet(this, picker);
+  auto showing = tixo::box::box_editor_hooks::showSheet(this, picker);
   co_await showing;
   if (guard) guard->pickerOpen_ = false;
 }

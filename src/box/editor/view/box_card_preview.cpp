@@ -36,7 +36,7 @@ QSize BoxCardPreview::sizeHint() const {
 
 QStringList BoxCardPreview::shownTexts() const {
   if (!box_) return {};
-  const QString kind = box_vocabulary::isFormType(box_->type)
+  const QString kind = tixo::box::model::box_vocabulary::isFormType(box_->type)
                            ? getLocalizedLabel(QStringLiteral("양식 박스"))
                            : getLocalizedLabel(QStringLiteral("박스 메시지"));
   QString title = box_->title.isEmpty() ? getLocalizedLabel(QStringLiteral("제목 없음...")) : box_->title;
@@ -79,16 +79,16 @@ void BoxCardPreview::paintEvent(QPaintEvent*) {
   const double width = card.width() - 28 * s;
   double y = band.bottom() + 10 * s;
   p.setPen(QColor(0xFF6EA9E6));
-  p.setFont(lib_veko_ui::vekoFont(11 * s, QFont::Medium));
+  p.setFont(tixo::widgets::lib_veko_ui::vekoFont(11 * s, QFont::Medium));
   p.drawText(QRectF(left, y, width, 16 * s), Qt::AlignLeft | Qt::AlignVCenter, texts.at(0));
   y += 18 * s;
   p.setPen(Qt::black);
-  const QFont titleFont = lib_veko_ui::vekoFont(15 * s, QFont::Bold);
+  const QFont titleFont = tixo::widgets::lib_veko_ui::vekoFont(15 * s, QFont::Bold);
   p.setFont(titleFont);
   p.drawText(QRectF(left, y, width, 22 * s), Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetricsF(titleFont).elidedText(texts.at(1), Qt::ElideRight, width));
   y += 24 * s;
-  const QFont small = lib_veko_ui::vekoFont(12 * s);
+  const QFont small = tixo::widgets::lib_veko_ui::vekoFont(12 * s);
   p.setFont(small);
   p.setPen(QColor(0xFF505050));
   const QString desc = texts.at(2).isEmpty() ? getLocalizedLabel(QStringLiteral("설명 없음")) : texts.at(2);

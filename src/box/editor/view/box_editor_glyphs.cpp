@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace box_editor_glyphs {
+namespace tixo::box::box_editor_glyphs {
 
 namespace {
 
@@ -157,4 +157,4 @@ QIcon icon(Glyph glyph, const QColor& color, int size) {
   return QIcon(pixmap);
 }
 
-}  // namespace box_editor_glyphs
+}  // namespace tixo::box::box_editor_glyphs

@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace box_editor_glyphs {
+namespace tixo::box::box_editor_glyphs {
 
 enum class Glyph {
   cancel,       // a cross in a circle (delete an item)
@@ -34,4 +34,4 @@ enum class Glyph {
 void paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color);
 QIcon icon(Glyph glyph, const QColor& color, int size = 24);
 
-}  // namespace box_editor_glyphs
+}  // namespace tixo::box::box_editor_glyphs

@@ -12,7 +12,7 @@
 
 #include <utility>
 
-namespace box_editor_hooks {
+namespace tixo::box::box_editor_hooks {
 
 namespace {
 
@@ -23,7 +23,7 @@ QCoro::Task<> defaultSnack(QWidget* context, QString text) {
   // placed by its left edge and its distance from the window's bottom.
   const QSizeF size(100, 100);
   const QPointF offset(window->width() / 2.0 - 50, window->height() / 2.0 - size.height());
-  auto showing = lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset);
+  auto showing = widgets::lib_veko_ui::showVekoCommonTextSnack(context, std::move(text), size, offset);
   co_await showing;
 }
 
@@ -123,4 +123,4 @@ QWidget* makeBoxCard(std::optional<QString> thumbnail, BoxMainPtr box, double sc
   return new BoxCardPreview(std::move(thumbnail), std::move(box), scale, parent);
 }
 
-}  // namespace box_editor_hooks
+}  // namespace tixo::box::box_editor_hooks

@@ -33,7 +33,7 @@
 
 class QWidget;
 
-namespace box_editor_hooks {
+namespace tixo::box::box_editor_hooks {
 
 struct AskRequest {
   QString title;  // none when empty
@@ -68,4 +68,4 @@ QCoro::Task<> showSheet(QWidget* context, QWidget* content);
 QWidget* makeBoxCard(std::optional<QString> thumbnail, BoxMainPtr box, double scale, bool isChatItem,
                      QWidget* parent);
 
-}  // namespace box_editor_hooks
+}  // namespace tixo::box::box_editor_hooks

@@ -13,17 +13,18 @@
 
 #include <exception>
 
-namespace box_editor_screens {
+namespace tixo::box::box_editor_screens {
 
 namespace {
 
 void closeFromNavigator() {
   tixo::shell::navigator().pop();
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = models::model_hooks::loggedInUser();
   if (!me || me->userCode == QLatin1String("0")) return;
   tixo::detach(
       [](QString user) -> QCoro::Task<> {
-        auto syncing = model_box_main::updateBoxPool(QString(), user, QStringLiteral("box editor closed"));
+        auto syncing =
+            model::model_box_main::updateBoxPool(QString(), user, QStringLiteral("box editor closed"));
         co_await syncing;
       }(me->userCode),
       QStringLiteral("box pool after the editor"));
@@ -76,4 +77,4 @@ void installBoxEditorScreens() {
   });
 }
 
-}  // namespace box_editor_screens
+}  // namespace tixo::box::box_editor_screens

@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace box_editor_screens {
+namespace tixo::box::box_editor_screens {
 
 // Registers both screens with the navigator (the start-up's wiring).
 void installBoxEditorScreens();
@@ -27,4 +27,4 @@ QWidget* makeBoxScreen(BoxMainPtr box, std::function<void()> onClose, QWidget* p
 // The box the arguments name, or none.
 BoxMainPtr boxOfArgs(const BoxMainPtr& boxMain, const QString& boxcode, const QString& box);
 
-}  // namespace box_editor_screens
+}  // namespace tixo::box::box_editor_screens

@@ -34,7 +34,7 @@ QString dateText(const tixo::DateTime& date) { return getLocalTimeFormatString(d
 // The width of the label column: the widest of the row labels in the
 // language shown, at least kLabelWidth, so that no label is cut.
 int labelColumnWidth() {
-  const QFontMetrics metrics(lib_veko_ui::vekoFont(12, QFont::Medium));
+  const QFontMetrics metrics(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Medium));
   int widest = kLabelWidth;
   for (const char* key : {"title", "creator", "creation_date", "modification_date"})
     widest = std::max(widest, metrics.horizontalAdvance(getLocalizedLabel(QString::fromLatin1(key))) + 2);
@@ -45,7 +45,7 @@ int labelColumnWidth() {
 // its own line above its field and takes the width its text needs.
 QLabel* rowLabel(const QString& key, QWidget* parent, bool inColumn = true) {
   auto* label = new QLabel(getLocalizedLabel(key), parent);
-  label->setFont(lib_veko_ui::vekoFont(12, QFont::Medium));
+  label->setFont(tixo::widgets::lib_veko_ui::vekoFont(12, QFont::Medium));
   if (inColumn) label->setFixedWidth(labelColumnWidth());
   label->setStyleSheet(QStringLiteral("color: #505050;"));
   return label;
@@ -55,7 +55,7 @@ QLineEdit* readOnlyField(QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setReadOnly(true);
   field->setFrame(false);
-  field->setFont(lib_veko_ui::vekoFont(13));
+  field->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #202020; }"));
   return field;
 }
@@ -66,7 +66,7 @@ void setTextKeepingEdits(QLineEdit* field, const QString& text) {
 
 // The folded bar: an icon, the heading cut with an ellipsis, an arrow.
 void paintBar(QPainter& p, QRectF bar, const QString& heading, bool expanded, bool outlined,
-              box_editor_glyphs::Glyph icon) {
+              tixo::box::box_editor_glyphs::Glyph icon) {
   p.setRenderHint(QPainter::Antialiasing);
   if (outlined) {
     p.setPen(QPen(QColor(0xFFDDDDDD), 1));
@@ -75,8 +75,9 @@ void paintBar(QPainter& p, QRectF bar, const QString& heading, bool expanded, bo
   }
   const double side = std::min(18.0, bar.height() - 4);
   const double iconTop = bar.center().y() - side / 2;
-  box_editor_glyphs::paint(p, icon, QRectF(bar.left() + 8, iconTop, side, side), QColor(0xFF505050));
-  const QFont font = lib_veko_ui::vekoFont(14, QFont::Medium);
+  tixo::box::box_editor_glyphs::paint(p, icon, QRectF(bar.left() + 8, iconTop, side, side),
+                                      QColor(0xFF505050));
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Medium);
   p.setFont(font);
   p.setPen(Qt::black);
   const QRectF text(bar.left() + 16 + side, bar.top(), bar.width() - 48 - side, bar.height());
@@ -147,7 +148,7 @@ void BoxDocumentInformationForm::build() {
   };
 
   title_ = new QLineEdit(content_);
-  title_->setFont(lib_veko_ui::vekoFont(14));
+  title_->setFont(tixo::widgets::lib_veko_ui::vekoFont(14));
   title_->setPlaceholderText(getLocalizedLabel(QStringLiteral("title_input")));
   title_->setStyleSheet(
       QStringLiteral("QLineEdit { border: 1px solid #DDDDDD; border-radius: 6px; padding: 3px 6px; }"
@@ -178,7 +179,7 @@ void BoxDocumentInformationForm::build() {
   auto* descColumn = new QVBoxLayout(descBox_);
   descColumn->setContentsMargins(8, 6, 8, 6);
   desc_ = new QPlainTextEdit(descBox_);
-  desc_->setFont(lib_veko_ui::vekoFont(13));
+  desc_->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
   desc_->setFrameShape(QFrame::NoFrame);
   const int line = QFontMetrics(desc_->font()).lineSpacing();
   desc_->setMinimumHeight(line * 3 + 12);
@@ -218,7 +219,7 @@ void BoxDocumentInformationForm::setExpanded(bool expanded) {
 void BoxDocumentInformationForm::refresh(bool redraw) {
   if (!holder_.boxDocument) holder_.resetDocument();
   const BoxMain& doc = *holder_.boxDocument;
-  author_ = model_hooks::pickUserFromPool(doc.groupCode, doc.userCode);
+  author_ = tixo::models::model_hooks::pickUserFromPool(doc.groupCode, doc.userCode);
   authorName_ = getUserNameFromInfomation(author_);
   creationText_ = dateText(doc.insertDate);
   modificationText_ = dateText(doc.modifyDate);
@@ -242,7 +243,7 @@ void BoxDocumentInformationForm::redrawFields() {
       delete old;
     }
     creatorPicture_->layout()->addWidget(
-        lib_veko_ui::getProfileWidget(*author_, 1, {}, kPictureSide, creatorPicture_));
+        tixo::widgets::lib_veko_ui::getProfileWidget(*author_, 1, {}, kPictureSide, creatorPicture_));
   }
   const bool markdown =
       (options_.isFromView || options_.isFormBox) && globalMarkdownPatternRegistry().isMarkdown(doc.desc);
@@ -284,7 +285,7 @@ void BoxDocumentInformationForm::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
   const QRectF bar = barRect();
-  paintBar(p, bar, heading(), expanded_, !options_.height, box_editor_glyphs::Glyph::cube);
+  paintBar(p, bar, heading(), expanded_, !options_.height, tixo::box::box_editor_glyphs::Glyph::cube);
 }
 
 // --- the answer panel ---
@@ -314,7 +315,7 @@ void BoxResponseInformationWidget::build() {
     auto* line = new QHBoxLayout;
     line->addWidget(rowLabel(key, content_));
     value = new QLabel(content_);
-    value->setFont(lib_veko_ui::vekoFont(13));
+    value->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(value, 1);
     rows->addLayout(line);
@@ -338,7 +339,7 @@ void BoxResponseInformationWidget::setExpanded(bool expanded) {
 
 void BoxResponseInformationWidget::refresh(bool redraw) {
   if (!response_) return;
-  responder_ = model_hooks::pickUserFromPool(response_->groupCode, response_->userCode);
+  responder_ = tixo::models::model_hooks::pickUserFromPool(response_->groupCode, response_->userCode);
   responderName_ = getUserNameFromInfomation(responder_);
   submissionText_ = dateText(response_->modifyDate);
   const BoxMainPtr parent = response_->parentBox();
@@ -383,5 +384,5 @@ void BoxResponseInformationWidget::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::white);
   const QRectF bar(8, 1, width() - 16, 24);
   paintBar(p, bar, getLocalizedLabel(QStringLiteral("response_info")), expanded_, true,
-           box_editor_glyphs::Glyph::copyAll);
+           tixo::box::box_editor_glyphs::Glyph::copyAll);
 }

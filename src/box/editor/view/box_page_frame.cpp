@@ -56,7 +56,7 @@ void BoxPageFrame::refit(bool force) {
   if (!force && area == lastArea_ && page == lastPage_) return;
   lastArea_ = area;
   lastPage_ = page;
-  fit_ = box_page::fitPage(area, page, fit_);
+  fit_ = tixo::box::box_page::fitPage(area, page, fit_);
   ++fits_;
   holder_.boxDebugPrint(
       QStringLiteral("setPageSizeDat() scaleratio: %1 page.width:%2 page.height:%3 pdfOffset: "
@@ -87,7 +87,7 @@ void BoxPageFrame::placeLayer() {
 }
 
 void BoxPageFrame::fitTPDFView() {
-  zoom_ = box_page::ZoomPan{};
+  zoom_ = tixo::box::box_page::ZoomPan{};
   refit(true);
 }
 
@@ -146,7 +146,7 @@ void BoxPageFrame::paintEvent(QPaintEvent*) {
     p.setClipRect(area);
     p.drawPixmap(QPointF(area.right() - side * 0.75, area.bottom() - side * 0.75), mark);
     p.setClipping(false);
-    const QFont font = lib_veko_ui::vekoFont(24, QFont::Bold);
+    const QFont font = tixo::widgets::lib_veko_ui::vekoFont(24, QFont::Bold);
     p.setFont(font);
     p.setPen(QColor(0xFFBABABA));
     p.drawText(area.adjusted(5, 5, -5, -5), Qt::AlignRight | Qt::AlignBottom,

@@ -35,8 +35,8 @@ class BoxPageFrame : public QWidget {
                MovableBoxScreen::Options layerOptions, QWidget* parent = nullptr);
 
   MovableBoxScreen* layer() const { return layer_; }
-  const box_page::PageFit& fit() const { return fit_; }
-  const box_page::ZoomPan& zoomPan() const { return zoom_; }
+  const tixo::box::box_page::PageFit& fit() const { return fit_; }
+  const tixo::box::box_page::ZoomPan& zoomPan() const { return zoom_; }
   // How many times the fit was computed (a size change computes it once).
   int fitCount() const { return fits_; }
   // The area the page is fitted into (inside the border).
@@ -72,8 +72,8 @@ class BoxPageFrame : public QWidget {
   BOX_INTERFACE_PROVIDER& holder_;
   KEY_INTERFACE_PROVIDER& keys_;
   MovableBoxScreen* layer_ = nullptr;
-  box_page::PageFit fit_;
-  box_page::ZoomPan zoom_;
+  tixo::box::box_page::PageFit fit_;
+  tixo::box::box_page::ZoomPan zoom_;
   QSizeF lastArea_{-1, -1};
   QSizeF lastPage_;
   int renderedPage_ = 0;

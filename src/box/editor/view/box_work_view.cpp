@@ -53,9 +53,10 @@ class PanelHandle final : public QWidget {
     tab.lineTo(r.bottomLeft());
     tab.closeSubpath();
     p.fillPath(tab, QColor(0xFF505050));
-    box_editor_glyphs::paint(
-        p, isOpen_() ? box_editor_glyphs::Glyph::arrowLeft : box_editor_glyphs::Glyph::arrowRight,
-        QRectF(2, 22, 20, 20), Qt::white);
+    tixo::box::box_editor_glyphs::paint(p,
+                                        isOpen_() ? tixo::box::box_editor_glyphs::Glyph::arrowLeft
+                                                  : tixo::box::box_editor_glyphs::Glyph::arrowRight,
+                                        QRectF(2, 22, 20, 20), Qt::white);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && onTap_) onTap_();
@@ -68,7 +69,8 @@ class PanelHandle final : public QWidget {
 
 class NavButton final : public QAbstractButton {
  public:
-  NavButton(box_editor_glyphs::Glyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
+  NavButton(tixo::box::box_editor_glyphs::Glyph glyph, QWidget* parent)
+      : QAbstractButton(parent), glyph_(glyph) {
     setFixedSize(30, 28);
     setCursor(Qt::PointingHandCursor);
   }
@@ -82,20 +84,20 @@ class NavButton final : public QAbstractButton {
       p.setPen(Qt::NoPen);
       p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
     }
-    box_editor_glyphs::paint(p, glyph_, QRectF(7, 6, 16, 16), Qt::black);
+    tixo::box::box_editor_glyphs::paint(p, glyph_, QRectF(7, 6, 16, 16), Qt::black);
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
 
  private:
-  box_editor_glyphs::Glyph glyph_;
+  tixo::box::box_editor_glyphs::Glyph glyph_;
 };
 
 }  // namespace
 
 // --- BoxMenuButton ---
 
-BoxMenuButton::BoxMenuButton(box_editor_glyphs::Glyph glyph, QString label, QWidget* parent)
+BoxMenuButton::BoxMenuButton(tixo::box::box_editor_glyphs::Glyph glyph, QString label, QWidget* parent)
     : QAbstractButton(parent), glyph_(glyph) {
   setText(std::move(label));
   setCursor(Qt::PointingHandCursor);
@@ -138,8 +140,9 @@ void BoxMenuButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), 8, 8);
   }
   const QColor color = !available_ ? kUnavailable : hovered_ ? QColor(Qt::black) : kDark;
-  box_editor_glyphs::paint(p, glyph_, QRectF((width() - 18) / 2.0, 9, 18, 18), color);
-  QFont font = lib_veko_ui::vekoFont(12 * lib_veko_ui::getTextScaleFactor(this), QFont::Light);
+  tixo::box::box_editor_glyphs::paint(p, glyph_, QRectF((width() - 18) / 2.0, 9, 18, 18), color);
+  QFont font = tixo::widgets::lib_veko_ui::vekoFont(12 * tixo::widgets::lib_veko_ui::getTextScaleFactor(this),
+                                                    QFont::Light);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.65);
   // A longer label (another language's) shrinks to the button's width, down
   // to 8 pixels and then without the letter spacing.
@@ -204,7 +207,7 @@ BoxWorkView::BoxWorkView(BoxEditSession::Kind kind, BoxMainPtr box, std::functio
   column->addWidget(VekoDivider::divider_h1grey_forever());
   frame_ = new BoxPageFrame(*session_, holder_, *keys_, std::move(layerOptions), pageColumn_);
   frame_->onTap = [this] {
-    lib_veko_ui::selectionHaptic();
+    tixo::widgets::lib_veko_ui::selectionHaptic();
     if (panelOpen_) togglePanel();
   };
   frame_->onContextMenu = [this](QPoint at) { showContextMenu(at); };
@@ -216,18 +219,18 @@ BoxWorkView::BoxWorkView(BoxEditSession::Kind kind, BoxMainPtr box, std::functio
   nav->setContentsMargins(0, 0, 0, 0);
   nav->setSpacing(4);
   nav->addStretch(1);
-  auto* previous = new NavButton(box_editor_glyphs::Glyph::chevronLeft, navStrip_);
+  auto* previous = new NavButton(tixo::box::box_editor_glyphs::Glyph::chevronLeft, navStrip_);
   connect(previous, &QAbstractButton::clicked, this, [this] {
     session_->previousPage();
     frame_->fitTPDFView();
   });
   nav->addWidget(previous);
   pageLabel_ = new QLabel(navStrip_);
-  pageLabel_->setFont(lib_veko_ui::vekoFont(12));
+  pageLabel_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   pageLabel_->setAlignment(Qt::AlignCenter);
   pageLabel_->setMinimumWidth(48);
   nav->addWidget(pageLabel_);
-  auto* next = new NavButton(box_editor_glyphs::Glyph::chevronRight, navStrip_);
+  auto* next = new NavButton(tixo::box::box_editor_glyphs::Glyph::chevronRight, navStrip_);
   connect(next, &QAbstractButton::clicked, this, [this] {
     session_->nextPage();
     frame_->fitTPDFView();

@@ -39,7 +39,7 @@ class BoxMenuButton : public QAbstractButton {
  public:
   static constexpr int kWidth = 60;
 
-  BoxMenuButton(box_editor_glyphs::Glyph glyph, QString label, QWidget* parent = nullptr);
+  BoxMenuButton(tixo::box::box_editor_glyphs::Glyph glyph, QString label, QWidget* parent = nullptr);
 
   void setAvailable(bool available);
   bool isAvailable() const { return available_; }
@@ -55,7 +55,7 @@ class BoxMenuButton : public QAbstractButton {
   void leaveEvent(QEvent* event) override;
 
  private:
-  box_editor_glyphs::Glyph glyph_;
+  tixo::box::box_editor_glyphs::Glyph glyph_;
   bool available_ = true;
   bool faded_ = false;
   bool hovered_ = false;

@@ -35,7 +35,7 @@ constexpr int kPropertiesMinScreen = 720;
 // A round black button of the page column (undo, redo).
 class RoundButton final : public QAbstractButton {
  public:
-  RoundButton(box_editor_glyphs::Glyph glyph, QString tip, QWidget* parent)
+  RoundButton(tixo::box::box_editor_glyphs::Glyph glyph, QString tip, QWidget* parent)
       : QAbstractButton(parent), glyph_(glyph) {
     setFixedSize(36, 36);
     setCursor(Qt::PointingHandCursor);
@@ -49,13 +49,13 @@ class RoundButton final : public QAbstractButton {
     p.setPen(Qt::NoPen);
     p.setBrush(underMouse() ? QColor(0xFF303030) : QColor(Qt::black));
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    box_editor_glyphs::paint(p, glyph_, QRectF(8, 8, 20, 20), Qt::white);
+    tixo::box::box_editor_glyphs::paint(p, glyph_, QRectF(8, 8, 20, 20), Qt::white);
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
 
  private:
-  box_editor_glyphs::Glyph glyph_;
+  tixo::box::box_editor_glyphs::Glyph glyph_;
 };
 
 // The faint word behind the attribute column.
@@ -66,7 +66,7 @@ class Watermark final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setFont(lib_veko_ui::vekoFont(24));
+    p.setFont(tixo::widgets::lib_veko_ui::vekoFont(24));
     p.setPen(QColor(0xFFE0E0E0));
     p.drawText(QRectF(rect()).adjusted(8, 8, -12, -8), Qt::AlignRight | Qt::AlignBottom,
                QStringLiteral("properties"));
@@ -80,7 +80,7 @@ LayoutBoxEditView::LayoutBoxEditView(BoxMainPtr box, std::function<void()> onClo
     : BoxWorkView(BoxEditSession::Kind::editor, std::move(box), std::move(onClose), keys,
                   MovableBoxScreen::Options{}, parent) {
   setObjectName(kScreenName);
-  box_shortcuts::Screen screen;
+  tixo::box::box_shortcuts::Screen screen;
   screen.hasPage = [this] { return session_->hasPage(); };
   screen.pageNumber = [this] { return session_->shownPageNumber(); };
   screen.isFormView = session_->isFormView();
@@ -97,14 +97,14 @@ LayoutBoxEditView::LayoutBoxEditView(BoxMainPtr box, std::function<void()> onClo
 
   // Undo and redo float over the page frame's top-right corner, below the
   // document information however far that is opened.
-  undo_ = new RoundButton(box_editor_glyphs::Glyph::undo, getLocalizedLabel(QStringLiteral("되돌리기")),
-                          pageFrame());
+  undo_ = new RoundButton(tixo::box::box_editor_glyphs::Glyph::undo,
+                          getLocalizedLabel(QStringLiteral("되돌리기")), pageFrame());
   connect(static_cast<QAbstractButton*>(undo_), &QAbstractButton::clicked, this, [this] {
     holder_.boxDebugPrint(QStringLiteral("UNDO"));
     holder_.undo();
   });
-  redo_ = new RoundButton(box_editor_glyphs::Glyph::redo, getLocalizedLabel(QStringLiteral("다시 실행")),
-                          pageFrame());
+  redo_ = new RoundButton(tixo::box::box_editor_glyphs::Glyph::redo,
+                          getLocalizedLabel(QStringLiteral("다시 실행")), pageFrame());
   connect(static_cast<QAbstractButton*>(redo_), &QAbstractButton::clicked, this, [this] {
     holder_.boxDebugPrint(QStringLiteral("REDO"));
     holder_.redo();
@@ -128,21 +128,21 @@ void LayoutBoxEditView::buildMenuBar() {
   const bool desktop = tixo::platform::isDesktop();
   struct Entry {
     QString key;
-    box_editor_glyphs::Glyph glyph;
+    tixo::box::box_editor_glyphs::Glyph glyph;
     std::function<void()> action;
     bool shown;
   };
   const bool form = session_->isFormView();
   const QList<Entry> entries = {
-      {QStringLiteral("load"), box_editor_glyphs::Glyph::pdfFile,
+      {QStringLiteral("load"), tixo::box::box_editor_glyphs::Glyph::pdfFile,
        [this] { tixo::detach(session_->loadPdf(), QStringLiteral("box load")); }, !form},
-      {QStringLiteral("image"), box_editor_glyphs::Glyph::picture,
+      {QStringLiteral("image"), tixo::box::box_editor_glyphs::Glyph::picture,
        [this] { tixo::detach(session_->loadImages(), QStringLiteral("box images")); }, !form && desktop},
-      {QStringLiteral("input_add"), box_editor_glyphs::Glyph::libraryAdd, [this] { session_->addItem(); },
-       !form},
-      {QStringLiteral("preview"), box_editor_glyphs::Glyph::slideshow, [this] { session_->togglePreview(); },
-       !form},
-      {QStringLiteral("save"), box_editor_glyphs::Glyph::cloudUpload,
+      {QStringLiteral("input_add"), tixo::box::box_editor_glyphs::Glyph::libraryAdd,
+       [this] { session_->addItem(); }, !form},
+      {QStringLiteral("preview"), tixo::box::box_editor_glyphs::Glyph::slideshow,
+       [this] { session_->togglePreview(); }, !form},
+      {QStringLiteral("save"), tixo::box::box_editor_glyphs::Glyph::cloudUpload,
        [this] {
          holder_.boxDebugPrint(QStringLiteral("onTAB 저장하기!"));
          if (!session_->hasPage() || !session_->pdf().isOpen()) return;
@@ -150,7 +150,7 @@ void LayoutBoxEditView::buildMenuBar() {
          scheduleRebuild();
        },
        !form},
-      {QStringLiteral("send"), box_editor_glyphs::Glyph::cube,
+      {QStringLiteral("send"), tixo::box::box_editor_glyphs::Glyph::cube,
        [this] { tixo::detach(session_->send(isPanelOpen()), QStringLiteral("box send")); }, true},
   };
   bool first = true;
@@ -175,8 +175,8 @@ void LayoutBoxEditView::buildMenuBar() {
     close.textSize = 14;
     close.padding = QMargins(15, 0, 15, 0);
   }
-  row->addWidget(
-      custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")), close, menuBar_));
+  row->addWidget(tixo::widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")),
+                                                                 close, menuBar_));
   row->addSpacing(16);
   root()->insertWidget(0, menuBar_);
 }
@@ -199,7 +199,7 @@ void LayoutBoxEditView::buildReceiverPanel() {
   header->setFixedHeight(44);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
-  headerRow->addWidget(custom_tab::buildCustomTabBar(labels, tabs_, 12, kPanelWidth, header));
+  headerRow->addWidget(tixo::widgets::custom_tab::buildCustomTabBar(labels, tabs_, 12, kPanelWidth, header));
   column->addWidget(header);
   column->addWidget(VekoDivider::divider_h1grey_forever());
   pages_ = new QStackedWidget(receiverSlot());
@@ -241,11 +241,11 @@ void LayoutBoxEditView::buildPropertiesPanel() {
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(16, 0, 12, 0);
   auto* title = new QLabel(getLocalizedLabel(QStringLiteral("detailed_info")), header);
-  title->setFont(lib_veko_ui::vekoFont(14, QFont::Bold));
+  title->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   headerRow->addWidget(title);
   headerRow->addStretch(1);
   selectionOnly_ = new QCheckBox(getLocalizedLabel(QStringLiteral("select_input_view")), header);
-  selectionOnly_->setFont(lib_veko_ui::vekoFont(12));
+  selectionOnly_->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   selectionOnly_->setLayoutDirection(Qt::RightToLeft);
   connect(selectionOnly_, &QCheckBox::clicked, this,
           [this] { holder_.setVisible_AttributeSelection(!holder_.isVisible_AttributeSelection()); });
@@ -331,7 +331,7 @@ void LayoutBoxEditView::watchWindow() {
 
 bool LayoutBoxEditView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == watched_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-    shortcuts_->handleKeyEvent(box_keys::BoxKeyEvent::fromQt(*static_cast<QKeyEvent*>(event)));
+    shortcuts_->handleKeyEvent(tixo::box::box_keys::BoxKeyEvent::fromQt(*static_cast<QKeyEvent*>(event)));
   }
   return BoxWorkView::eventFilter(watched, event);
 }
@@ -344,13 +344,13 @@ void LayoutBoxEditView::exitEditEnvironment() {
   QPointer<LayoutBoxEditView> guard(this);
   tixo::detach(
       [](QPointer<LayoutBoxEditView> view) -> QCoro::Task<> {
-        auto asking = box_editor_hooks::ask(
+        auto asking = tixo::box::box_editor_hooks::ask(
             view.data(),
-            box_editor_hooks::AskRequest{.title = {},
-                                         .text = getLocalizedLabel(QStringLiteral("close_prompt")),
-                                         .buttons = {getLocalizedLabel(QStringLiteral("no")),
-                                                     getLocalizedLabel(QStringLiteral("yes"))},
-                                         .content = {}});
+            tixo::box::box_editor_hooks::AskRequest{.title = {},
+                                                    .text = getLocalizedLabel(QStringLiteral("close_prompt")),
+                                                    .buttons = {getLocalizedLabel(QStringLiteral("no")),
+                                                                getLocalizedLabel(QStringLiteral("yes"))},
+                                                    .content = {}});
         const int answer = co_await asking;
         if (view && answer == 1) view->BoxWorkView::exitEditEnvironment();
       }(guard),

@@ -51,7 +51,7 @@ void LayoutBoxFormView::buildMenuBar() {
   leadingGap_->setFixedWidth(0);
   row->addWidget(leadingGap_);
   row->addSpacing(16);
-  send_ = new BoxMenuButton(box_editor_glyphs::Glyph::cloudUpload,
+  send_ = new BoxMenuButton(tixo::box::box_editor_glyphs::Glyph::cloudUpload,
                             getLocalizedLabel(QStringLiteral("전송하기")), bar);
   connect(send_, &QAbstractButton::clicked, this, &LayoutBoxFormView::pressSend);
   row->addWidget(send_);
@@ -59,7 +59,8 @@ void LayoutBoxFormView::buildMenuBar() {
   row->addStretch(1);
   CustomButtonOptions close;
   close.function = [this] { exitEditEnvironment(); };
-  row->addWidget(custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")), close, bar));
+  row->addWidget(tixo::widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("close")),
+                                                                 close, bar));
   row->addSpacing(16);
   root()->insertWidget(0, bar);
 }
@@ -80,13 +81,13 @@ void LayoutBoxFormView::pressSend() {
 QStringList LayoutBoxFormView::excludedUserCodes() const {
   const BoxMainPtr& form = session_->givenBox();
   if (form && form->type.contains(QStringLiteral("PRIVATE")) && !form->hasApproval) return {};
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   return me ? QStringList{me->userCode} : QStringList{};
 }
 
 QStringList LayoutBoxFormView::filteredUserTypes() const {
   const BoxMainPtr& form = session_->givenBox();
-  const UserPtr me = model_hooks::loggedInUser();
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
   if (form && form->type.contains(QStringLiteral("PRIVATE"))) return {};
   if (me && me->userType == QLatin1String("1") && form && !form->hasApproval) return {};
   return {QStringLiteral("2"), QStringLiteral("3")};
@@ -104,7 +105,7 @@ void LayoutBoxFormView::buildReceiverPanel() {
   header->setFixedHeight(44);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
-  headerRow->addWidget(custom_tab::buildCustomTabBar(labels, tabs_, 12, kPanelWidth, header));
+  headerRow->addWidget(tixo::widgets::custom_tab::buildCustomTabBar(labels, tabs_, 12, kPanelWidth, header));
   column->addWidget(header);
   column->addWidget(VekoDivider::divider_h1grey_forever());
   pickerHost_ = new QWidget(receiverSlot());
@@ -139,7 +140,7 @@ void LayoutBoxFormView::panelToggled() {
       true, excludedUserCodes(),
       [guard](const tixo::Json& result) {
         if (!guard || !result.is_object()) return;
-        const UserPtr me = model_hooks::loggedInUser();
+        const UserPtr me = tixo::models::model_hooks::loggedInUser();
         tixo::Json entry = tixo::Json::object();
         entry["groupcode"] = (me ? me->groupCode : QStringLiteral("0")).toStdString();
         entry["roomcode"] = nullptr;

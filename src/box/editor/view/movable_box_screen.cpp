@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
-using box_page::ResizeHandle;
 using tixo::Json;
+using tixo::box::box_page::ResizeHandle;
 
 namespace {
 
@@ -121,7 +121,9 @@ void SelectionShape::setPage(QPointF offset, QSizeF pageSize, double scale) {
   placeSelf();
 }
 
-QRectF SelectionShape::frameRect() const { return box_page::normalizedCage(offset_ + start_, extent_); }
+QRectF SelectionShape::frameRect() const {
+  return tixo::box::box_page::normalizedCage(offset_ + start_, extent_);
+}
 
 QRectF SelectionShape::labelRect() const {
   if (!holder_.transformMode || holder_.selectedBoxes.isEmpty()) return {};
@@ -171,10 +173,10 @@ void SelectionShape::paintEvent(QPaintEvent*) {
   }
   const QRectF label = labelRect();
   if (label.isEmpty()) return;
-  box_editor_glyphs::paint(p, box_editor_glyphs::Glyph::add, QRectF(label.topLeft(), QSizeF(24, 24)),
-                           QColor(0xFFFF0000));
+  tixo::box::box_editor_glyphs::paint(p, tixo::box::box_editor_glyphs::Glyph::add,
+                                      QRectF(label.topLeft(), QSizeF(24, 24)), QColor(0xFFFF0000));
   const QString text = QStringLiteral("(%1, %2)").arg(factors_.x(), 0, 'f', 2).arg(factors_.y(), 0, 'f', 2);
-  const QFont font = lib_veko_ui::vekoFont(8);
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(8);
   const double textWidth = QFontMetricsF(font).horizontalAdvance(text) + 14;
   const QRectF pill(label.left() + 26, label.top() + 3, textWidth, 18);
   p.setPen(Qt::NoPen);
@@ -214,7 +216,8 @@ void SelectionShape::mouseMoveEvent(QMouseEvent* event) {
   holder_.boxDebugPrint(QStringLiteral("Pan updating"));
   extent_ = local - offset_ - start_;
   if (holder_.transformMode) {
-    factors_ = box_page::transformFactors(extent_.x(), extent_.y(), pageSize_.width(), pageSize_.height());
+    factors_ = tixo::box::box_page::transformFactors(extent_.x(), extent_.y(), pageSize_.width(),
+                                                     pageSize_.height());
     holder_.boxDebugPrint(
         QStringLiteral("transformScaleFactor: [%1, %2]").arg(factors_.x()).arg(factors_.y()));
     holder_.setTransfromScale(factors_.x(), factors_.y());
@@ -230,7 +233,7 @@ void SelectionShape::mouseReleaseEvent(QMouseEvent* event) {
 
 void SelectionShape::endDrag() {
   holder_.boxDebugPrint(QStringLiteral("Pan ended"));
-  const QRectF cage = box_page::normalizedCage(start_, extent_);
+  const QRectF cage = tixo::box::box_page::normalizedCage(start_, extent_);
   pressed_ = false;
   dragging_ = false;
   if (holder_.selectMode) {
@@ -630,7 +633,7 @@ void MovableBoxScreen::dragItem(Gesture& g, QPointF pointer, QPointF pixels) {
       if (!s->anchorOffset) s->anchorOffset = QPointF(s->px, s->py);
       s->focus = true;
       const QPointF position =
-          box_page::clampToBound(to(*s), QSizeF(s->width, s->height), boundOf(*s), scale_);
+          tixo::box::box_page::clampToBound(to(*s), QSizeF(s->width, s->height), boundOf(*s), scale_);
       holder_.setPosition(s->index, position);
     }
   };
@@ -659,7 +662,7 @@ void MovableBoxScreen::dragItem(Gesture& g, QPointF pointer, QPointF pixels) {
   QPointF boxPos(item->px, item->py);
   if (keys_.isControlPressed) {
     const QPointF saved = item->anchorOffset.value_or(boxPos);
-    if (box_page::lockedAxis(pointer, g.press) == box_page::Axis::horizontal) {
+    if (tixo::box::box_page::lockedAxis(pointer, g.press) == tixo::box::box_page::Axis::horizontal) {
       boxPos = QPointF(boxPos.x() + delta.x(), saved.y());
       moveOthers([&](const MovableBoxData& s) { return QPointF(s.px + delta.x(), s.anchorOffset->y()); });
     } else {
@@ -679,8 +682,8 @@ void MovableBoxScreen::dragItem(Gesture& g, QPointF pointer, QPointF pixels) {
   if (index >= holder_.boxes.size()) return;
   item = holder_.boxes.at(index);
   item->focus = true;
-  holder_.setPosition(
-      index, box_page::clampToBound(boxPos, QSizeF(item->width, item->height), boundOf(*item), scale_));
+  holder_.setPosition(index, tixo::box::box_page::clampToBound(boxPos, QSizeF(item->width, item->height),
+                                                               boundOf(*item), scale_));
 }
 
 void MovableBoxScreen::endItemDrag(Gesture& g) {
@@ -700,7 +703,8 @@ void MovableBoxScreen::resizeItem(Gesture& g, QPointF pixels) {
   const ResizeHandle handle = g.hit.part == Part::rightBar    ? ResizeHandle::right
                               : g.hit.part == Part::bottomBar ? ResizeHandle::bottom
                                                               : ResizeHandle::corner;
-  const QSizeF size = box_page::resized(handle, QSizeF(item->width, item->height), pixels / scale_);
+  const QSizeF size =
+      tixo::box::box_page::resized(handle, QSizeF(item->width, item->height), pixels / scale_);
   item->width = size.width();
   item->height = size.height();
   item->focus = true;
@@ -756,7 +760,8 @@ void MovableBoxScreen::paintLabel(QPainter& p, const QString& text, QRectF rect,
 const QFont& MovableBoxScreen::fontOf(double pixelSize, int weight) {
   const qint64 key = qint64(std::lround(pixelSize * 100)) * 1000 + weight;
   auto it = fonts_.find(key);
-  if (it == fonts_.end()) it = fonts_.insert(key, lib_veko_ui::vekoFont(pixelSize, QFont::Weight(weight)));
+  if (it == fonts_.end())
+    it = fonts_.insert(key, tixo::widgets::lib_veko_ui::vekoFont(pixelSize, QFont::Weight(weight)));
   return *it;
 }
 
@@ -764,7 +769,7 @@ void MovableBoxScreen::paintTag(QPainter& p, const MovableBoxData& item, QRectF 
   const double s = scale_;
   const QString text = item.name.isEmpty() ? getLocalizedLabel(QStringLiteral("untitled_doc")) : item.name;
   const double height = 32 * s;
-  const QFont font = lib_veko_ui::vekoFont(16 * s);
+  const QFont font = tixo::widgets::lib_veko_ui::vekoFont(16 * s);
   const double width = QFontMetricsF(font).horizontalAdvance(text) + 24 * s;
   const QRectF pill(rect.left(), rect.top() - (height + 1), width, height);
   p.setPen(Qt::NoPen);
@@ -861,8 +866,11 @@ void MovableBoxScreen::paintItem(QPainter& p, const MovableBoxData& item, QRectF
   }
   if (parts.grip_) StarPainter(Qt::white).paint(p, parts.grip);
   if (parts.deleteIcon_)
-    box_editor_glyphs::paint(p, box_editor_glyphs::Glyph::cancel, parts.deleteIcon, bright);
-  if (parts.copyIcon_) box_editor_glyphs::paint(p, box_editor_glyphs::Glyph::copyAll, parts.copyIcon, bright);
+    tixo::box::box_editor_glyphs::paint(p, tixo::box::box_editor_glyphs::Glyph::cancel, parts.deleteIcon,
+                                        bright);
+  if (parts.copyIcon_)
+    tixo::box::box_editor_glyphs::paint(p, tixo::box::box_editor_glyphs::Glyph::copyAll, parts.copyIcon,
+                                        bright);
   if (item.type == kCheckbox) {
     const QColor markColor = brightened(item.color, item.focus ? 0.8 : 1);
     tixo::widgets::paintGlyph(

@@ -15,6 +15,14 @@
 #include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
 
+#include <QCoroFuture>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+
+#include <memory>
+#include <utility>
+
 namespace tixo::admin {
 
 namespace {
@@ -49,11 +57,35 @@ QList<UserPtr> stillThere(const _LayoutAdminManagerViewState& state, const QList
   return out;
 }
 
+// The last membership change sent for each room, finished once answered.
+QHash<QString, QFuture<void>>& lastChangeOfRoom() {
+  static QHash<QString, QFuture<void>> changes;
+  return changes;
+}
+
+// One room's membership changes go to the server one at a time, in the order
+// the administrator made them. An addition still unanswered when she takes
+// the member out again would otherwise reach the service, or come back,
+// after the removal, and seat the member again.
+QCoro::Task<std::optional<QString>> sendInTurn(QString roomcode, QByteArray body) {
+  auto mine = std::make_shared<QPromise<void>>();
+  mine->start();
+  const QFuture<void> earlier = std::exchange(lastChangeOfRoom()[roomcode], mine->future());
+  if (!earlier.isFinished()) {
+    auto waiting = qCoro(earlier).waitForFinished();
+    co_await waiting;
+  }
+  auto sending = models::model_room::updateUserRoomInformation(std::move(body), nullptr);
+  std::optional<QString> answer = co_await sending;
+  mine->finish();
+  co_return answer;
+}
+
 // The change list of additions goes to the server; once taken the room's
 // members hear of it and the administrator's lists follow.
 QCoro::Task<> sendAdditions(StatePtr state, ContextPtr context, tixo::Json list, RoomMainPtr room,
                             QString what) {
-  auto sending = models::model_room::updateUserRoomInformation(bodyOf(list), nullptr);
+  auto sending = sendInTurn(room->roomCode, bodyOf(list));
   const std::optional<QString> answer = co_await sending;
   if (!state) co_return;
   if (!answer) {
@@ -83,7 +115,7 @@ void unseat(_LayoutAdminManagerViewState& state, const RoomMainPtr& room, const 
 // lists follow and the group task goes to them.
 QCoro::Task<> sendRemovals(StatePtr state, ContextPtr context, tixo::Json list, RoomMainPtr room,
                            bool unseatAfter, QString what) {
-  auto sending = models::model_room::updateUserRoomInformation(bodyOf(list), nullptr);
+  auto sending = sendInTurn(room->roomCode, bodyOf(list));
   const std::optional<QString> answer = co_await sending;
   if (!state) co_return;
   if (!answer) {

@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,73 @@ TEST_F(AdminScreen, RoomChipsFollowTheSheetAndTheirIconsStartTheRoomCommands) {
   EXPECT_TRUE(room.chips[0].accent);
   (void)allIndex;
   (void)roomIndex;
+}
+
+// She adds herself to a room and takes herself out again before the server
+// answered the addition: the removal goes out only after that answer, so the
+// service takes the two in the order she made them.
+TEST_F(AdminScreen, ARoomsMembershipChangesGoOutOneAtATimeInTheOrderMade) {
+  const QByteArray path = "/updateuserroominformation";
+  server_.queueAnswer(path, FakeAnswer::held(FakeAnswer::json(R"({"result":"ok"})")));
+  // How many answers the server still held when the next change came.
+  int heldWhenTheNextCame = -1;
+  server_.setResponder(path, [&](const tixo::test::RecordedRequest&) {
+    heldWhenTheNextCame = server_.heldCount();
+    return FakeAnswer::json(R"({"result":"ok"})");
+  });
+  open();
+  AdminSheetGrid* grid = view_->currentGrid();
+  int roomColumn = -1;
+  for (int c = 0; c < grid->gridModel()->columnCount(); ++c)
+    if (grid->gridModel()->columnAt(c)->field == Field::room) roomColumn = c;
+  ASSERT_GE(roomColumn, 0);
+  const auto cellOf = [&](const QString& code) {
+    for (int r = 0; r < grid->gridModel()->rowCount(); ++r) {
+      if (grid->gridModel()->rowAt(r)->text(Field::usercode) != code) continue;
+      const QModelIndex index = grid->gridModel()->index(r, roomColumn);
+      return grid->roomLayout(index, grid->visualRect(index));
+    }
+    return RoomCellLayout{};
+  };
+  const QString me = QStringLiteral("77");
+  const QString third = QStringLiteral("23");  // 다 방, not one of hers
+
+  // The cell's add icon, then the room in the picker.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellOf(me).addIcon.center().toPoint());
+  tixo::widgets::PopupItemView* pick = nullptr;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    if (QMenu* menu = vekoContextMenu().currentMenu())
+      for (auto* item : menu->findChildren<tixo::widgets::PopupItemView*>())
+        if (item->accessibleName() == QStringLiteral("다 방")) pick = item;
+    return pick != nullptr;
+  }));
+  QTest::mouseClick(pick, Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server_.heldCount() == 1; }));
+  settle();
+
+  // The new chip's close button, while the addition is unanswered.
+  RoomCellLayout cell = cellOf(me);
+  QPointF close;
+  for (const RoomChip& chip : cell.chips)
+    if (chip.name == QStringLiteral("다 방")) close = chip.close.center();
+  ASSERT_FALSE(close.isNull());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, close.toPoint());
+  EXPECT_FALSE(state().memberRowByCode(me)->text(Field::room).contains(third));
+  settle();
+
+  // The addition stays unanswered for a second, time enough for a removal
+  // sent at once to reach the server while it is held.
+  QTimer::singleShot(std::chrono::seconds(1), &server_, [this] { server_.releaseHeld(); });
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return heldWhenTheNextCame >= 0; }));
+  EXPECT_EQ(heldWhenTheNextCame, 0);
+  const QList<tixo::test::RecordedRequest> sent = server_.requestsTo(path);
+  ASSERT_EQ(sent.size(), 2);
+  const auto takesOut = [](const tixo::test::RecordedRequest& r) {
+    const Json list = Json::parse(r.body.toStdString(), nullptr, false);
+    return list.is_array() && list.size() == 1 && list[0].value("del_yn", "") == "Y";
+  };
+  EXPECT_FALSE(takesOut(sent[0]));
+  EXPECT_TRUE(takesOut(sent[1]));
 }
 
 // With a single public room, "방 추가" on that room's own sheet has no room

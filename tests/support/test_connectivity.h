@@ -1,9 +1,8 @@
 #pragma once
 // The network monitor every test case starts with: a fake that reports a
 // wired connection, installed by the test main before each case. The
-// desktop monitor would ask the system bus for NetworkManager, keep a bus
-// thread running to the process's exit (which the test main's exit then
-// waits out), and answer from whatever network this machine has.
+// desktop monitor would ask the system bus for NetworkManager and answer
+// from whatever network this machine has.
 
 #include "platform/connectivity.h"
 

@@ -9,17 +9,18 @@
 #include "admin/admin_commands.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/in_turn.h"
 #include "foundation/json_write.h"
 #include "foundation/text_helpers.h"
+#include "models/model_user_hooks.h"
 #include "models/model_veko_chat_data.h"
+#include "state/model_room_pool.h"
 #include "state/model_room_pool_wrappers.h"
 #include "state/veko_interface_provider.h"
 
-#include <QCoroFuture>
-#include <QFuture>
 #include <QHash>
-#include <QPromise>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -57,28 +58,36 @@ QList<UserPtr> stillThere(const _LayoutAdminManagerViewState& state, const QList
   return out;
 }
 
-// The last membership change sent for each room, finished once answered.
-QHash<QString, QFuture<void>>& lastChangeOfRoom() {
-  static QHash<QString, QFuture<void>> changes;
-  return changes;
-}
-
 // One room's membership changes go to the server one at a time, in the order
 // the administrator made them. An addition still unanswered when she takes
 // the member out again would otherwise reach the service, or come back,
 // after the removal, and seat the member again.
 QCoro::Task<std::optional<QString>> sendInTurn(QString roomcode, QByteArray body) {
-  auto mine = std::make_shared<QPromise<void>>();
-  mine->start();
-  const QFuture<void> earlier = std::exchange(lastChangeOfRoom()[roomcode], mine->future());
-  if (!earlier.isFinished()) {
-    auto waiting = qCoro(earlier).waitForFinished();
-    co_await waiting;
-  }
+  static QHash<QString, InTurn> changesOfRoom;
+  auto taking = changesOfRoom[roomcode].take();
+  const InTurn::Turn turn = co_await taking;
   auto sending = models::model_room::updateUserRoomInformation(std::move(body), nullptr);
   std::optional<QString> answer = co_await sending;
-  mine->finish();
   co_return answer;
+}
+
+// The rooms fetched again once a change is answered. A room sync that left
+// before the change reached the service may be answered after it, with the
+// members as they were; this later one comes in after it (the syncs take
+// turns) and has the last word. The lists then show the room's members.
+QCoro::Task<> syncRoomsAfter(StatePtr state, RoomMainPtr room) {
+  const UserPtr me = models::model_hooks::loggedInUser();
+  try {
+    auto syncing = models::model_room::getRoomStructure(me->userCode, {.groupCode = room->groupCode});
+    co_await syncing;
+  } catch (const std::exception& e) {
+    // The lists keep what they show; the next sync brings the room.
+    tixoDebugPrint(QString::fromUtf8(e.what()), QStringLiteral("admin manager room sync"));
+    co_return;
+  }
+  if (!state) co_return;
+  state->memberSetupCompletion(room);
+  state->rebuild();
 }
 
 // The change list of additions goes to the server; once taken the room's
@@ -94,6 +103,8 @@ QCoro::Task<> sendAdditions(StatePtr state, ContextPtr context, tixo::Json list,
   }
   state::model_room_pool_hooks::sendTaskSignal_UPDATE_ROOMINFO(room);
   addMember(list, room);
+  auto syncing = syncRoomsAfter(state, room);
+  co_await syncing;
 }
 
 // Codes of the change list's members.
@@ -129,6 +140,8 @@ QCoro::Task<> sendRemovals(StatePtr state, ContextPtr context, tixo::Json list, 
   }
   removeMember(list);
   sendGroupTask(state->adminGroupCode(), codesOf(list));
+  auto syncing = syncRoomsAfter(state, room);
+  co_await syncing;
 }
 
 QCoro::Task<> pickAndAdd(StatePtr state, ContextPtr context, QPoint at, QList<UserPtr> members,

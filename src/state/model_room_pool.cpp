@@ -6,6 +6,7 @@
 #include "api/http_helper.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
+#include "foundation/in_turn.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "models/model_room_record.h"
@@ -200,6 +201,11 @@ RoomMainStructure mergeFetchedRooms(RoomMainStructure& target, const QList<RoomM
 }
 
 QCoro::Task<RoomMainStructure> getRoomStructure(QString usercode, GetRoomStructureOptions options) {
+  // One sync at a time: a later one takes its mark after the earlier merged,
+  // and its answer, which the service made later, is merged last.
+  static InTurn syncs;
+  auto taking = syncs.take();
+  const InTurn::Turn turn = co_await taking;
   const qint64 started = tixo::clock::monotonicMs();
   auto loading = initTimeSetup(options.isLaunchTime, options.isLoginTime);
   co_await loading;

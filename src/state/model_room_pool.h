@@ -37,7 +37,8 @@ struct GetRoomStructureOptions {
 // none is held), merges them into the interface holder's structure and
 // answers a new structure of the fetched rooms only. A failed request merges
 // nothing; a 200 answer that is not a room list fails the call before
-// anything is merged.
+// anything is merged. Calls take turns: each waits for the one before it to
+// end, so answers are merged in the order the calls were made.
 QCoro::Task<RoomMainStructure> getRoomStructure(QString usercode, GetRoomStructureOptions options = {});
 
 // The local load, at launch or login only: every row of veko_room whose data

@@ -6,6 +6,7 @@
 // structure as it was.
 
 #include "api/http_helper_utils.h"
+#include "foundation/async.h"
 #include "models/model_room_record.h"
 #include "pools_fixture.h"
 #include "state/model_room_pool.h"
@@ -14,6 +15,9 @@
 #include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 
+#include <QTimer>
+
+#include <memory>
 #include <vector>
 
 using namespace pools_test;
@@ -163,6 +167,44 @@ TEST_F(RoomPool, MemberListsOfRoomsAndGroupsComeFromTheUserPool) {
   run(tixo::models::model_room::postProcessRoomStructure());
   EXPECT_EQ(holder().getChatDataByRoomCode(QStringLiteral("101"))->roomInfo()->members,
             (QList<UserPtr>{me_, eight, nine}));
+}
+
+// A sync that left before a change reached the service and is answered
+// after the next sync would put back the members the change took away. The
+// second sync waits for the first: it goes out once the first is merged, so
+// the newer answer is merged last.
+TEST_F(RoomPool, RoomSyncsTakeTurnsSoTheNewerAnswerIsMergedLast) {
+  const QByteArray path = "/getroom3Gzip";
+  server_.queueAnswer(
+      path, FakeAnswer::held(FakeAnswer::json(listOf({roomJson(
+                {.code = "101", .modifydate = "2024-05-02T00:00:00Z", .members = {"7", "8", "9"}})}))));
+  // How many answers the server still held when the second sync came.
+  int heldWhenTheSecondCame = -1;
+  server_.setResponder(path, [&](const RecordedRequest&) {
+    heldWhenTheSecondCame = server_.heldCount();
+    return FakeAnswer::json(
+        listOf({roomJson({.code = "101", .modifydate = "2024-05-03T00:00:00Z", .members = {"7", "8"}})}));
+  });
+  auto ended = std::make_shared<int>(0);
+  const auto sync = [](std::shared_ptr<int> count) -> QCoro::Task<> {
+    co_await getRoomStructure(kMe);
+    ++*count;
+  };
+  tixo::detach(sync(ended), QStringLiteral("first sync"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return server_.heldCount() == 1; }));
+  tixo::detach(sync(ended), QStringLiteral("second sync"));
+  // The first answer is held for a second, time enough for a second sync
+  // sent at once to be answered before it.
+  QTimer::singleShot(std::chrono::seconds(1), &server_, [this] { server_.releaseHeld(); });
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return *ended == 2; }));
+  EXPECT_EQ(heldWhenTheSecondCame, 0);
+  const RoomMainPtr r = structure().findRoom(QStringLiteral("101"));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->memberCodes, (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+  // The second asked since the room the first brought.
+  const QList<RecordedRequest> sent = server_.requestsTo(path);
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_NE(modifydateOf(sent[1]), modifydateOf(sent[0]));
 }
 
 TEST_F(RoomPool, FailedOrUnreadableFetchesLeaveTheStructureAsItWas) {

@@ -335,11 +335,17 @@ QWidget* VekoGroupListView::makeProfileCard() {
     }
     build();
   };
-  if (userLoggedIn()) {
-    return new VekoUserProfileCard(user->userName.isEmpty() ? welcome : user->userName,
-                                   user->userDesc.isEmpty() ? copy : user->userDesc, user->userImage, onTap);
-  }
-  return new VekoUserProfileCard(welcome, copy, QString(), onTap);
+  const bool in = userLoggedIn();
+  QStringList shows{in && !user->userName.isEmpty() ? user->userName : welcome,
+                    in && !user->userDesc.isEmpty() ? user->userDesc : copy, in ? user->userImage : QString(),
+                    in ? user->userCode : QString()};
+  // A tap on the card waits out the double-tap interval inside the card; a
+  // rebuild in that time (any change of the lists brings one) must not take
+  // the card, and the tap with it, away. The new content takes it over.
+  if (profileCard_ && profileCardShows_ == shows) return profileCard_;
+  profileCard_ = new VekoUserProfileCard(shows[0], shows[1], shows[2], onTap);
+  profileCardShows_ = std::move(shows);
+  return profileCard_;
 }
 
 QWidget* VekoGroupListView::makeGroupSection() {

@@ -29,6 +29,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -193,4 +194,7 @@ class VekoGroupListView : public QWidget, public VekoGroupListViewStateApi {
   QWidget* navBar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
+  // The user's card, kept through rebuilds while its texts and picture stay.
+  QPointer<QWidget> profileCard_;
+  QStringList profileCardShows_;
 };

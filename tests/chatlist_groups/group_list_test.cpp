@@ -1,5 +1,6 @@
 // The group list: order by newest message, the grid card width, opening a
-// group, the first presence, the refresh timer, and a rendered list.
+// group, the first presence, the refresh timer, a tap on the own card that
+// outlasts a rebuild, and a rendered list.
 
 #include "chatlist/group_card.h"
 #include "chatlist/group_list_rules.h"
@@ -15,10 +16,14 @@
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
+#include "widgets/list_card_text.h"
 #include "widgets/navigator.h"
+#include "widgets/profile_card.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,35 @@ TEST_F(GroupListScreen, ReturnSendsOutOfChatlistAndTimerRefreshes) {
   EXPECT_EQ(view.computeCount(), before + 1);
   clock.advance(60s);
   EXPECT_EQ(view.computeCount(), before + 2);
+}
+
+// A tap on the user's card runs once the double-tap interval is over. Any
+// change of the lists in that time rebuilds them; the tap still opens the
+// profile, and the card is the one tapped, until what it shows changes.
+TEST_F(GroupListScreen, ATapOnTheOwnCardOutlastsARebuildOfTheList) {
+  tixo::test::FakeClock clock;
+  int opened = 0;
+  tixo::chatlist::group_list::hooks().openOwnProfile = [&opened] { ++opened; };
+  VekoGroupListView view;
+  view.resize(390, 800);
+  view.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return view.findChild<VekoUserProfileCard*>() != nullptr; }));
+  auto* card = view.findChild<VekoUserProfileCard*>();
+  QTest::mouseClick(card->titleLine(), Qt::LeftButton, {}, card->titleLine()->rect().center());
+  const int before = view.computeCount();
+  view.build();
+  ASSERT_EQ(view.computeCount(), before + 1);
+  EXPECT_EQ(view.findChild<VekoUserProfileCard*>(), card);
+  clock.advance(std::chrono::milliseconds(QApplication::doubleClickInterval()));
+  EXPECT_EQ(opened, 1);
+
+  // A new name is a new card.
+  holder().userinfo->userName = QStringLiteral("새 이름");
+  view.build();
+  tixo::test::spinEventLoop();
+  auto* renamed = view.findChild<VekoUserProfileCard*>();
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->titleLine()->text(), QStringLiteral("새 이름"));
 }
 
 TEST_F(GroupListScreen, RendersDemoLikeList) {

@@ -167,10 +167,10 @@ void HttpStreamedResponse::release() {
   if (QNetworkReply* reply = reply_.data()) {
     reply_ = nullptr;
     reply->disconnect();
-    // A reply that reported its error (an answer of 4xx or 5xx, a broken
-    // connection) ends by itself; aborting it reports a second error, which
-    // Qt refuses with a warning in the log.
-    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
+    // Deleting the reply ends its transfer. It is not aborted: an abort
+    // reports an error of its own, and an error the network thread has
+    // already sent (a broken connection, an answer of 4xx or 5xx) would
+    // then come second, which Qt refuses with a warning in the log.
     reply->deleteLater();
   }
 }

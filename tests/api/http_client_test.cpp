@@ -517,8 +517,9 @@ void keepQtWarning(QtMsgType type, const QMessageLogContext&, const QString& tex
   if (type == QtWarningMsg || type == QtCriticalMsg) qtWarnings().append(text);
 }
 
-// Every failing request ends its reply once: a reply that reported its own
-// error is not aborted after it (Qt then warns that its error came twice).
+// Every failing request ends its reply once: an answer dropped unread is
+// deleted, not aborted, so an error already on its way from the network
+// thread is not a second one (Qt warns when an error comes twice).
 TEST_F(HttpClientTest, AFailingRequestReportsItsErrorOnce) {
   struct Case {
     const char* name;

@@ -188,6 +188,13 @@ void VekoDatabaseHelper::reportDamageAside(const tixo::store::SqlError& error) {
 QString VekoDatabaseHelper::getSafeStoragePath() { return tixo::platform::appSupportDir(); }
 
 QCoro::Task<bool> VekoDatabaseHelper::database() {
+  // Callers go on in the order they came, across the opening too: one that
+  // came after the file opened, while an earlier one had not yet resumed,
+  // would otherwise queue its statements first, and an older write of a row
+  // would land after a newer one.
+  if (open_ && openTurns_.idle()) co_return true;
+  auto taking = openTurns_.take();
+  const tixo::InTurn::Turn turn = co_await taking;
   if (open_) co_return true;
   if (!opening_) {
     opening_ = true;

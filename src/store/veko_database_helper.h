@@ -12,6 +12,7 @@
 // cache's tables (store_schema.h); values are always bound. In the desktop
 // sub window (VEKO_INTERFACE_PROVIDER.issubwindow) nothing is written.
 
+#include "foundation/in_turn.h"
 #include "store/sqlite_db.h"
 #include "store/store_schema.h"
 
@@ -255,6 +256,8 @@ class VekoDatabaseHelper : public QObject {
   bool opening_ = false;
   struct OpenWait;
   std::shared_ptr<OpenWait> openWait_;
+  // The callers that came while the file was opening, in call order.
+  tixo::InTurn openTurns_;
   mutable QMutex generationMutex_;
   quint64 everyTableGeneration_ = 0;
   QHash<QString, quint64> generations_;

@@ -6,6 +6,9 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <thread>
+
 using namespace store_test;
 using Rows = VekoDatabaseHelper::Rows;
 
@@ -232,6 +235,27 @@ TEST_F(StoreTest, UpsertUpdatesKnownKeysAndDeleteRecordRemovesARoom) {
   EXPECT_EQ(raw.value("SELECT group_concat(msgcode) FROM veko_messagepool"), "3");
   run(db().deleteRecord(QStringLiteral("veko_boxpool"), QStringLiteral("5")));  // no roomcode column
   EXPECT_EQ(logLines(QStringLiteral("deleteRecord 실패: refused")).size(), 1);
+}
+
+// Two writes of one row while the file opens: the first waits for the
+// opening, which ends on the worker while the UI thread is busy; the second
+// comes before the first has gone on. The newer value is what the row keeps.
+TEST_F(StoreTest, WritesOfOneRowLandInTheOrderMadeAcrossTheOpening) {
+  const auto box = [](const char* data) {
+    return Rows{
+        tixo::Json{{"boxcode", "1"}, {"groupcode", "g"}, {"usercode", "u"}, {"type", "1"}, {"data", data}}};
+  };
+  auto first = db().upsertBatchRawSQL(QStringLiteral("d"), box("older"), QStringLiteral("veko_boxpool"),
+                                      QStringLiteral("boxcode"));
+  // A busy UI thread: the opening ends on the worker meanwhile, and its
+  // answer waits in the event queue.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto second = db().upsertBatchRawSQL(QStringLiteral("d"), box("newer"), QStringLiteral("veko_boxpool"),
+                                       QStringLiteral("boxcode"));
+  EXPECT_EQ(run(std::move(first)), 1);
+  EXPECT_EQ(run(std::move(second)), 1);
+  RawDb raw;
+  EXPECT_EQ(raw.value("SELECT group_concat(boxcode || data) FROM veko_boxpool"), "1newer");
 }
 
 TEST_F(StoreTest, ReadsWithAnUnknownOrderingAreRefusedNotExecuted) {

@@ -107,11 +107,6 @@ tixo::store::Rows keepIntegerKeys(const TableDef& t, const ColumnDef& key, tixo:
 
 }  // namespace
 
-// Callers waiting for the same first open share one future.
-struct VekoDatabaseHelper::OpenWait {
-  QFuture<tixo::store::OpenOutcome> future;
-};
-
 void VekoDatabaseHelper::setSubWindowSource(std::function<bool()> source) {
   subWindowSource_ = std::move(source);
 }
@@ -196,24 +191,16 @@ QCoro::Task<bool> VekoDatabaseHelper::database() {
   auto taking = openTurns_.take();
   const tixo::InTurn::Turn turn = co_await taking;
   if (open_) co_return true;
-  if (!opening_) {
-    opening_ = true;
-    openWait_ = std::make_shared<OpenWait>();
-    openWait_->future = onWorker([e = engine_.get(), folder = getSafeStoragePath(), sub = inSubWindow(),
-                                  now = tixo::clock::nowMs()] { return e->openDB(folder, sub, now); });
-  }
-  const std::shared_ptr<OpenWait> wait = openWait_;
-  QFuture<tixo::store::OpenOutcome> future = wait->future;
-  const tixo::store::OpenOutcome outcome = co_await future;
-  if (opening_ && openWait_ == wait) {  // the first caller back does the bookkeeping
-    opening_ = false;
-    openWait_.reset();
-    open_ = outcome.open;
-    if (outcome.resetRan) {
-      // An older schema was reset: the start-up load takes its login variant.
-      Q_EMIT olderSchemaWasReset();
-      Q_EMIT cacheWasReset();
-    }
+  // The turn holder opens the file; the callers after it find it open, or
+  // try again if it failed.
+  auto opening = onWorker([e = engine_.get(), folder = getSafeStoragePath(), sub = inSubWindow(),
+                           now = tixo::clock::nowMs()] { return e->openDB(folder, sub, now); });
+  const tixo::store::OpenOutcome outcome = co_await opening;
+  open_ = outcome.open;
+  if (outcome.resetRan) {
+    // An older schema was reset: the start-up load takes its login variant.
+    Q_EMIT olderSchemaWasReset();
+    Q_EMIT cacheWasReset();
   }
   co_return open_;
 }

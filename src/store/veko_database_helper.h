@@ -253,9 +253,6 @@ class VekoDatabaseHelper : public QObject {
   std::unique_ptr<tixo::store::StoreEngine> engine_;
   std::function<bool()> subWindowSource_;
   bool open_ = false;
-  bool opening_ = false;
-  struct OpenWait;
-  std::shared_ptr<OpenWait> openWait_;
   // The callers that came while the file was opening, in call order.
   tixo::InTurn openTurns_;
   mutable QMutex generationMutex_;

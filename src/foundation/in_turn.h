@@ -30,7 +30,7 @@ class InTurn {
   };
 
   QCoro::Task<Turn> take();
-  // No turn taken and not yet ended.
+  // Every turn taken so far has ended.
   bool idle() const { return last_.isFinished(); }
 
  private:

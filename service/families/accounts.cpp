@@ -15,8 +15,6 @@ namespace tixo::service {
 
 namespace {
 
-using accounts::FormMap;
-
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE user_codes (
   usercode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -189,7 +187,7 @@ Json failedLogin(const char* resultcode, const char* message) {
 }
 
 void loginUser(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   std::optional<AccountRow> account = liveAccountByEmail(store, f.value(QStringLiteral("email")));
   if (!account || !readDigest(store, *account)) {
     respondJson(exchange, failedLogin("1", "not_registered"));
@@ -214,7 +212,7 @@ void loginUser(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void regUser(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString email = f.value(QStringLiteral("email")).trimmed();
   const QString pass = f.value(QStringLiteral("pass"));
   if (!plausibleAddress(email) || pass.isEmpty()) {
@@ -248,7 +246,7 @@ void regUser(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void passReset(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString email = f.value(QStringLiteral("email")).trimmed();
   const QString pass = f.value(QStringLiteral("pass"));
   const std::optional<AccountRow> account = liveAccountByEmail(store, email);
@@ -275,7 +273,7 @@ void passReset(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void delUser(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString email = f.value(QStringLiteral("email")).trimmed();
   const std::optional<AccountRow> account = liveAccountByEmail(store, email);
   const std::optional<qint64> usercode = accounts::codeOf(f.value(QStringLiteral("usercode")));
@@ -295,8 +293,7 @@ void delUser(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void sendMail(server::HttpExchange& exchange, StateStore& store) {
-  const QString receiver =
-      accounts::formFields(exchange.request()).value(QStringLiteral("receiver")).trimmed();
+  const QString receiver = exchange.request().form().value(QStringLiteral("receiver")).trimmed();
   if (!plausibleAddress(receiver)) {
     respondJson(exchange, registrationEntry(false, receiver, "0"));
     return;
@@ -306,8 +303,7 @@ void sendMail(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void sendMailCheck(server::HttpExchange& exchange, StateStore& store) {
-  const QString receiver =
-      accounts::formFields(exchange.request()).value(QStringLiteral("receiver")).trimmed();
+  const QString receiver = exchange.request().form().value(QStringLiteral("receiver")).trimmed();
   if (!liveAccountByEmail(store, receiver)) {
     respondJson(exchange, registrationEntry(false, receiver, "0"));
     return;
@@ -318,7 +314,7 @@ void sendMailCheck(server::HttpExchange& exchange, StateStore& store) {
 
 // Confirms a typed code for an address (sign-up or reset) without using it up.
 void checkMailCodeRoute(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString receiver = f.value(QStringLiteral("receiver")).trimmed();
   const QString typed = f.value(QStringLiteral("mailcode"));
   const QString purpose = liveAccountByEmail(store, receiver) ? kReset : kSignup;

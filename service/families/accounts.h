@@ -51,9 +51,7 @@ inline constexpr qint64 kSupportUserCode = 1;
 
 // --- request and answer helpers ---
 
-// The fields of a form body by name (a repeated name: the last one wins).
-using FormMap = QHash<QString, QString>;
-FormMap formFields(const server::HttpRequest& request);
+// A form body's fields: exchange.request().form() (http/form_body.h).
 // The JSON value of a body, gzip-compressed or not; nothing when it is not JSON.
 std::optional<Json> jsonBody(const server::HttpRequest& request);
 // A gzip-compressed JSON answer, as the "...Gzip" calls expect.

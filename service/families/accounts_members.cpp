@@ -30,7 +30,7 @@ Json membersOf(StateStore& store, qint64 groupcode, bool temporary, std::optiona
 }
 
 // The member-level code of a request field, 0 when it is none.
-qint64 codeField(const FormMap& f, const char* name) {
+qint64 codeField(const server::FormBody& f, const char* name) {
   return codeOf(f.value(QString::fromLatin1(name))).value_or(0);
 }
 
@@ -40,7 +40,7 @@ qint64 codeMember(const Json& object, const char* key) {
 }
 
 void getUser(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const qint64 usercode = codeField(f, "usercode");
   const qint64 sender = codeField(f, "sendercode");
   const QList<qint64> groups = groupsOfUser(store, usercode);
@@ -68,7 +68,7 @@ void getUser(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void getUserByGroupCode(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const qint64 groupcode = codeField(f, "groupcode");
   const qint64 usercode = codeField(f, "usercode");
   const bool withRetired = f.value(QStringLiteral("withretired")) == QStringLiteral("true");
@@ -205,7 +205,7 @@ Json changeOfElement(const Json& element) {
 }
 
 void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const MemberChange change = checkUserInfo(store, wire::parse(f.value(QStringLiteral("userinfo"))));
   const QByteArrayView word(applyUserInfo(store, change));
   if (word == "invalid") {
@@ -325,7 +325,7 @@ void recordTemporaryUsers(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void setUserBlock(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString method = f.value(QStringLiteral("method"));
   const qint64 groupcode = codeField(f, "groupcode");
   const qint64 usercode = codeField(f, "usercode");
@@ -353,7 +353,7 @@ void setUserBlock(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void updateRelationUsers(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   if (f.value(QStringLiteral("method")) != QStringLiteral("remove")) {
     respondError(exchange, 400, "invalid_method");
     return;

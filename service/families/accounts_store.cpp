@@ -28,11 +28,6 @@ constexpr int kDigestBytes = 32;
 // Codes people type: upper-case letters and digits without 0/O and 1/I.
 constexpr char kCodeAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 
-QString decodeFormPart(QByteArray part) {
-  part.replace('+', ' ');
-  return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
-}
-
 }  // namespace
 
 const QStringList kMemberDataKeys = {
@@ -45,18 +40,6 @@ const QStringList kMemberDataKeys = {
 };
 
 // --- request and answer helpers ---
-
-FormMap formFields(const server::HttpRequest& request) {
-  FormMap out;
-  const QByteArray body = request.readBody();
-  if (body.isEmpty()) return out;
-  for (const QByteArray& pair : body.split('&')) {
-    if (pair.isEmpty()) continue;
-    const qsizetype eq = pair.indexOf('=');
-    out.insert(decodeFormPart(pair.left(eq)), eq < 0 ? QString() : decodeFormPart(pair.mid(eq + 1)));
-  }
-  return out;
-}
 
 std::optional<Json> jsonBody(const server::HttpRequest& request) { return wire::body(request); }
 

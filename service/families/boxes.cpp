@@ -15,7 +15,6 @@ namespace tixo::service {
 
 namespace {
 
-using school_wire::formFields;
 using school_wire::utf8;
 
 constexpr const char* kSchemaV1 = R"sql(
@@ -187,8 +186,7 @@ bool hasResponse(StateStore& store, qint64 box, const QString& user) {
 
 // The box record of a save or send form; nothing (and the answer sent)
 // when a field is malformed.
-std::optional<Json> boxFromForm(server::HttpExchange& exchange, const QHash<QString, QString>& f,
-                                bool message) {
+std::optional<Json> boxFromForm(server::HttpExchange& exchange, const server::FormBody& f, bool message) {
   const auto tags = listField(f.value(QStringLiteral("tags")));
   const auto contents = listField(f.value(QStringLiteral("contents")));
   const auto options = listField(f.value(QStringLiteral("options")));
@@ -277,7 +275,7 @@ Json storedReply(qint64 code, const QString& tempcode) {
 }
 
 void saveBox(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<Json> box = boxFromForm(exchange, f, false);
   if (!box) return;
   const std::optional<qint64> code = storeBox(store, *box);
@@ -286,7 +284,7 @@ void saveBox(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void setBoxMessage(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const auto receivers = listField(f.value(QStringLiteral("receivers")));
   const auto formAnswer = listField(f.value(QStringLiteral("formboxresponse")));
   if (!receivers || !formAnswer) return refuse(exchange, "receivers and formboxresponse must be JSON lists");
@@ -311,7 +309,7 @@ void setBoxMessage(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const auto response = listField(f.value(QStringLiteral("response")));
   const std::optional<qint64> box = storedCode(f.value(QStringLiteral("boxcode")));
   if (!response || !box || f.value(QStringLiteral("rescode")).isEmpty() ||
@@ -460,7 +458,7 @@ void updateResponses(server::HttpExchange& exchange, StateStore& store) {
 // (its owner, receivers, approvers and forward targets; a public box the
 // members of its group); else, as for an unknown code, nothing.
 void getBoxByCode(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = storedCode(f.value(QStringLiteral("boxcode")));
   Json list = Json::array();
   if (code) {

@@ -164,7 +164,7 @@ std::optional<qint64> storedResend(StateStore& store, const QString& usercode, q
 }
 
 void setChatOnly(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString usercode = f.value(QStringLiteral("usercode"));
   const QString tempcode = f.value(QStringLiteral("tempcode"));
   const std::optional<qint64> roomcode = codeOf(f.value(QStringLiteral("roomcode")));
@@ -229,7 +229,7 @@ Json articleJson(const Statement& q) {
 }
 
 void getArticles(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> roomcode = codeOf(f.value(QStringLiteral("roomcode")));
   if (!roomcode) return respondError(exchange, 400, "bad_roomcode");
   const QString since = f.value(QStringLiteral("modifydate"));
@@ -282,7 +282,7 @@ Json changeReply(const char* message, const Json& article) {
 }
 
 // A refused change: the client leaves out elements whose code is "0".
-Json refusal(const char* why, const FormMap& f) {
+Json refusal(const char* why, const server::FormBody& f) {
   Json j = Json::object();
   j["message"] = why;
   j["articlecode"] = "0";
@@ -300,7 +300,7 @@ bool validState(const QString& state) {
 }
 
 void setChatArticle(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString method = f.value(QStringLiteral("method"));
   const QString usercode = f.value(QStringLiteral("usercode"));
   const QString msgcode = f.value(QStringLiteral("msgcode"));

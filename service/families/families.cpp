@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/boxes.h"
+#include "families/callers.h"
 #include "families/chat.h"
 #include "families/chat_completions.h"
 #include "families/demo_data.h"
@@ -63,6 +64,8 @@ constexpr Family kFamilies[] = {
 }  // namespace
 
 bool registerAllFamilies(ServiceContext& context, QString* error) {
+  // Who is calling is settled before any family's handler runs.
+  callers::install(context);
   for (const Family& family : kFamilies) {
     QString why;
     if (!family.registerFamily(context, &why)) {

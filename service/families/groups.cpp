@@ -12,7 +12,6 @@ namespace tixo::service {
 namespace {
 
 using accounts::codeOf;
-using accounts::FormMap;
 using accounts::textOf;
 
 constexpr const char* kSchemaV1 = R"sql(
@@ -151,7 +150,7 @@ void getGroup(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void searchGroup(server::HttpExchange& exchange, StateStore& store) {
-  const QString keyword = accounts::formFields(exchange.request()).value(QStringLiteral("keyword")).trimmed();
+  const QString keyword = exchange.request().form().value(QStringLiteral("keyword")).trimmed();
   Json out = Json::array();
   if (!keyword.isEmpty()) {
     QString pattern = keyword;
@@ -257,7 +256,7 @@ void setInviteCodeForRelationUser(server::HttpExchange& exchange, StateStore& st
 }
 
 void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString code = f.value(QStringLiteral("invitecode")).trimmed().toUpper();
   const qint64 usercode = codeOf(f.value(QStringLiteral("usercode"))).value_or(0);
   Statement query = store.prepare(
@@ -308,7 +307,7 @@ void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void getInvitationsForUser(server::HttpExchange& exchange, StateStore& store) {
-  const FormMap f = accounts::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const qint64 groupcode = codeOf(f.value(QStringLiteral("groupcode"))).value_or(0);
   const qint64 usercode = codeOf(f.value(QStringLiteral("usercode"))).value_or(0);
   Statement query = store.prepare(

@@ -75,7 +75,7 @@ void certifyForm(server::HttpExchange& exchange) {
 }
 
 void certifyAnswer(server::HttpExchange& exchange, StateStore& store) {
-  const accounts::FormMap form = accounts::formFields(exchange.request());
+  const server::FormBody& form = exchange.request().form();
   const QUrl back(form.value(QStringLiteral("m_redirect_url")));
   if (back.scheme() != QString::fromLatin1(kReturnScheme)) {
     accounts::respondError(exchange, 400, "unknown_return_address");

@@ -10,7 +10,6 @@ namespace tixo::service {
 
 namespace {
 
-using school_wire::formFields;
 using school_wire::utf8;
 
 constexpr const char* kSchemaV1 = R"sql(
@@ -62,7 +61,7 @@ void refuseStranger(server::HttpExchange& exchange) {
 }
 
 void answerReactions(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString parenttype = f.value(QStringLiteral("parenttype"));
   if (parenttype.isEmpty()) {
     respondJson(exchange, Json{{"error", "parenttype is required"}}, 400);
@@ -107,7 +106,7 @@ bool validInfo(const QString& text) {
 }
 
 void storeReaction(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString method = f.value(QStringLiteral("method"));
   const QString info = f.value(QStringLiteral("emotioninfo"));
   const QString delYn = f.value(QStringLiteral("del_yn"), QStringLiteral("N"));

@@ -19,22 +19,6 @@ namespace rooms {
 
 // --- request and answer helpers ---
 
-FormMap formFields(const server::HttpRequest& request) {
-  FormMap out;
-  const QByteArray body = request.readBody();
-  for (const QByteArray& pair : body.split('&')) {
-    if (pair.isEmpty()) continue;
-    const qsizetype eq = pair.indexOf('=');
-    QByteArray key = eq < 0 ? pair : pair.left(eq);
-    QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-    key.replace('+', ' ');
-    value.replace('+', ' ');
-    out.insert(QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
-               QString::fromUtf8(QByteArray::fromPercentEncoding(value)));
-  }
-  return out;
-}
-
 std::optional<Json> jsonBody(const server::HttpRequest& request) { return wire::body(request); }
 
 void respondGzipJson(server::HttpExchange& exchange, const Json& value, int status) {
@@ -581,7 +565,7 @@ void getRoom3(HttpExchange& exchange, StateStore& store) {
 }
 
 void getPrivateRoom(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString usercode = f.value(QStringLiteral("usercode"));
   const QString other = f.value(QStringLiteral("otherusercode"));
   // Without another member (or with oneself) the question is the own room.
@@ -596,7 +580,7 @@ void getPrivateRoom(HttpExchange& exchange, StateStore& store) {
 }
 
 void getRoomByRoomCode(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   if (!room) return respondJson(exchange, Json::array());
@@ -606,7 +590,7 @@ void getRoomByRoomCode(HttpExchange& exchange, StateStore& store) {
 }
 
 void makeChatRoom(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QString privateType = f.value(QStringLiteral("private"), QStringLiteral("0"));
   const Json info = parsedObject(f.value(QStringLiteral("private_information")));
@@ -648,7 +632,7 @@ void makeChatRoom(HttpExchange& exchange, StateStore& store) {
 }
 
 void makeChatRoom2(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString roomname = f.value(QStringLiteral("roomname")).trimmed();
   if (roomname.isEmpty()) return respondError(exchange, 400, "no_roomname");
   const qint64 code =
@@ -672,7 +656,7 @@ bool flagOf(const Json& value) {
 }
 
 void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   Json info = wire::parse(f.value(QStringLiteral("roominfo")));
   if (!info.is_object()) return respondError(exchange, 400, "bad_roominfo");
   const std::optional<qint64> code = codeOf(textOf(info.value("roomcode", Json())));
@@ -861,7 +845,7 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
 }
 
 void getUpdatedPublicRooms(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString since = f.value(QStringLiteral("modifydate"));
   std::optional<qint64> sinceMs;
   if (!since.isEmpty()) {
@@ -880,7 +864,7 @@ void getUpdatedPublicRooms(HttpExchange& exchange, StateStore& store) {
 }
 
 void getRoomGroup(HttpExchange& exchange, StateStore& store, bool publicOnly) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   Statement q = store.prepare(
       "SELECT roomcode, groupcode, roomname, roommain_title, roomtype, private, private_information, "
       "roomimage, "
@@ -891,7 +875,7 @@ void getRoomGroup(HttpExchange& exchange, StateStore& store, bool publicOnly) {
 }
 
 void getUserRoomAllGroup(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QString roomtype = f.value(QStringLiteral("roomtype"), kPublic);
   Statement q = store.prepare(
@@ -913,7 +897,7 @@ void getUserRoomAllGroup(HttpExchange& exchange, StateStore& store) {
 }
 
 void getCodesOfRoomMembers(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   if (!room) return respondJson(exchange, Json::array());
@@ -934,7 +918,7 @@ Json readState(StateStore& store, qint64 roomcode, const QString& only = QString
 }
 
 void setChatLastRead(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   const std::optional<qint64> lastread = codeOf(f.value(QStringLiteral("lastread")));
   const QString usercode = f.value(QStringLiteral("usercode"));
@@ -947,7 +931,7 @@ void setChatLastRead(HttpExchange& exchange, StateStore& store) {
 }
 
 void getLastReads(HttpExchange& exchange, StateStore& store) {
-  const FormMap f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   if (!code) return respondError(exchange, 400, "bad_roomcode");
   const QString usercode = f.value(QStringLiteral("usercode"), kAllGroups);

@@ -33,6 +33,14 @@ CREATE TABLE sauth_credentials (
 CREATE INDEX sauth_credentials_by_user ON sauth_credentials (usercode);
 )sql";
 
+// Each credential names the device it was issued to, and a revoked one keeps
+// its row (with the time it was revoked) so that it answers "revoked", not
+// "unknown", when it comes again.
+constexpr const char* kSchemaV2 = R"sql(
+ALTER TABLE sauth_credentials ADD COLUMN device TEXT NOT NULL DEFAULT '';
+ALTER TABLE sauth_credentials ADD COLUMN revoked_ms INTEGER;
+)sql";
+
 // A request lives as long as the desktop shows it (180 s); after that the
 // phone can no longer approve it. Tests shorten it through the environment.
 constexpr qint64 kDefaultLifetimeMs = 180 * 1000;
@@ -124,23 +132,24 @@ QString requestIdOf(const server::HttpExchange& exchange) {
   return exchange.request().queryItems().queryItemValue(QStringLiteral("request_id"), QUrl::FullyDecoded);
 }
 
-QString issueCredential(StateStore& store, qint64 usercode) {
+QString issueCredential(StateStore& store, qint64 usercode, const QString& device = {}) {
+  if (usercode <= 0) return QString();
   const QString credential = randomToken(kSecretBytes);
-  Statement put =
-      store.prepare("INSERT INTO sauth_credentials (digest, usercode, issued_ms) VALUES (?1, ?2, ?3)");
-  put.bind(1, digestOf(credential)).bind(2, usercode).bind(3, school_wire::nowMs());
+  Statement put = store.prepare(
+      "INSERT INTO sauth_credentials (digest, usercode, issued_ms, device) VALUES (?1, ?2, ?3, ?4)");
+  put.bind(1, digestOf(credential)).bind(2, usercode).bind(3, school_wire::nowMs()).bind(4, device.left(200));
   return put.run() ? credential : QString();
 }
 
 bool credentialProves(StateStore& store, const QString& credential, qint64 usercode) {
-  if (credential.isEmpty() || usercode <= 0) return false;
-  Statement query = store.prepare("SELECT usercode FROM sauth_credentials WHERE digest = ?1");
-  query.bind(1, digestOf(credential));
-  if (!query.next() || query.integer(0) != usercode) return false;
-  // A deleted account's credentials prove nothing any more.
-  Statement account = store.prepare("SELECT state FROM accounts WHERE usercode = ?1");
-  account.bind(1, usercode);
-  return !account.next() || account.text(0) != QStringLiteral("Y");
+  const sauth::CredentialOwner owner = sauth::ownerOf(store, credential);
+  return owner.live() && owner.usercode == usercode;
+}
+
+// The device a sign-in names for its credential (a label, never trusted).
+QString deviceOf(const Json& body) {
+  if (!body.is_object()) return QString();
+  return school_wire::text(body, "device").simplified();
 }
 
 void setStatus(StateStore& store, const QString& id, const QString& status) {
@@ -207,7 +216,7 @@ void answerResult(server::HttpExchange& exchange, StateStore& store) {
     refuse(exchange, 500, "NOT_STORED");
     return;
   }
-  const QString credential = issueCredential(store, row->usercode);
+  const QString credential = issueCredential(store, row->usercode, row->device);
   respondJson(exchange, Json{{"status", utf8(status)},
                              {"user_id", std::to_string(row->usercode)},
                              {"credential", utf8(credential)}});
@@ -219,6 +228,13 @@ void cancelRequest(server::HttpExchange& exchange, StateStore& store) {
       findRequest(store, body.is_object() ? school_wire::text(body, "request_id") : QString());
   if (!row) {
     refuse(exchange, 400, "INVALID_ID");
+    return;
+  }
+  // Only the desktop that opened the request ends it: the id is in the QR
+  // code for anyone near the screen to read, the poll secret is not.
+  const QString presented = QString::fromUtf8(exchange.request().header(kPollSecretHeader));
+  if (presented.isEmpty() || !sameDigest(digestOf(presented), row->secretDigest)) {
+    refuse(exchange, 403, "INVALID_SECRET");
     return;
   }
   // An approval the desktop never collected dies with the request.
@@ -249,8 +265,12 @@ void approveRequest(server::HttpExchange& exchange, StateStore& store) {
     refuse(exchange, 400, "INVALID_ID");
     return;
   }
+  // The approving phone is the credential's user; a credential in the body
+  // (as older phones send it) must be one of hers too.
   const std::optional<qint64> usercode = accounts::codeOf(accounts::textOf(body.value("usercode", Json())));
-  if (!usercode || !credentialProves(store, school_wire::text(body, "credential"), *usercode)) {
+  const QString inBody = school_wire::text(body, "credential");
+  if (!usercode || *usercode != exchange.request().caller ||
+      (!inBody.isEmpty() && !credentialProves(store, inBody, *usercode))) {
     refuse(exchange, 403, "INVALID_CREDENTIAL");
     return;
   }
@@ -309,7 +329,7 @@ void issueAccountCredential(server::HttpExchange& exchange, StateStore& store) {
     case accounts::PasswordCheck::Right:
       break;
   }
-  const QString credential = issueCredential(store, usercode);
+  const QString credential = issueCredential(store, usercode, deviceOf(body));
   if (credential.isEmpty()) {
     refuse(exchange, 500, "NOT_STORED");
     return;
@@ -317,14 +337,77 @@ void issueAccountCredential(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json{{"usercode", std::to_string(usercode)}, {"credential", utf8(credential)}});
 }
 
+void revokeCredential(server::HttpExchange& exchange, StateStore& store) {
+  const QString credential = sauth::bearerOf(exchange.request());
+  respondJson(exchange, Json{{"ok", sauth::revoke(store, credential)}});
+}
+
 }  // namespace
 
-QString sauth::issueLoginCredential(StateStore& store, qint64 usercode) {
-  return issueCredential(store, usercode);
+QString sauth::issueLoginCredential(StateStore& store, qint64 usercode, const QString& device) {
+  return issueCredential(store, usercode, device);
+}
+
+QString sauth::bearerOf(const server::HttpRequest& request) {
+  return credentialOfAuthorization(request.header("Authorization"));
+}
+
+QString sauth::credentialOfAuthorization(const QByteArray& header) {
+  const QByteArray value = header.trimmed();
+  constexpr QByteArrayView kScheme = "Bearer ";
+  if (value.size() <= kScheme.size() ||
+      QByteArrayView(value).first(kScheme.size()).compare(kScheme, Qt::CaseInsensitive) != 0)
+    return QString();
+  return QString::fromLatin1(value.mid(kScheme.size()).trimmed());
+}
+
+sauth::CredentialOwner sauth::ownerOf(StateStore& store, const QString& credential) {
+  if (credential.isEmpty()) return {CredentialState::missing, 0};
+  Statement query = store.prepare("SELECT usercode, revoked_ms FROM sauth_credentials WHERE digest = ?1");
+  query.bind(1, digestOf(credential));
+  if (!query.next()) return {CredentialState::unknown, 0};
+  const qint64 usercode = query.integer(0);
+  if (!query.isNull(1)) return {CredentialState::revoked, usercode};
+  // A deleted account's credentials prove nothing any more.
+  Statement account = store.prepare("SELECT state FROM accounts WHERE usercode = ?1");
+  account.bind(1, usercode);
+  if (account.next() && account.text(0) == QStringLiteral("Y")) return {CredentialState::deleted, usercode};
+  return {CredentialState::live, usercode};
+}
+
+bool sauth::revoke(StateStore& store, const QString& credential) {
+  if (credential.isEmpty()) return false;
+  Statement update =
+      store.prepare("UPDATE sauth_credentials SET revoked_ms = ?2 WHERE digest = ?1 AND revoked_ms IS NULL");
+  update.bind(1, digestOf(credential)).bind(2, school_wire::nowMs());
+  return update.run() && store.changes() > 0;
+}
+
+void sauth::revokeAll(StateStore& store, qint64 usercode) {
+  Statement update = store.prepare(
+      "UPDATE sauth_credentials SET revoked_ms = ?2 WHERE usercode = ?1 AND revoked_ms IS NULL");
+  update.bind(1, usercode).bind(2, school_wire::nowMs());
+  update.run();
+}
+
+const char* sauth::stateName(CredentialState state) {
+  switch (state) {
+    case CredentialState::live:
+      return "live";
+    case CredentialState::missing:
+      return "missing";
+    case CredentialState::unknown:
+      return "unknown";
+    case CredentialState::revoked:
+      return "revoked";
+    case CredentialState::deleted:
+      return "deleted";
+  }
+  return "unknown";
 }
 
 bool registerSauthFamily(ServiceContext& context, QString* error) {
-  if (!context.store.migrate("sauth", {kSchemaV1}, error)) return false;
+  if (!context.store.migrate("sauth", {kSchemaV1, kSchemaV2}, error)) return false;
   StateStore* store = &context.store;
   const auto route = [&](const char* method, const char* path,
                          void (*handler)(server::HttpExchange&, StateStore&)) {
@@ -337,6 +420,7 @@ bool registerSauthFamily(ServiceContext& context, QString* error) {
   route("GET", "/api/sauth/status", answerStatus);
   route("POST", "/api/sauth/approve", approveRequest);
   route("POST", "/api/sauth/credential", issueAccountCredential);
+  route("POST", "/api/sauth/revoke", revokeCredential);
   return true;
 }
 

@@ -15,20 +15,6 @@ namespace tixo::service {
 
 namespace school_wire {
 
-QHash<QString, QString> formFields(const server::HttpRequest& request) {
-  QHash<QString, QString> out;
-  const QByteArray body = request.readBody();
-  if (body.isEmpty()) return out;
-  for (QByteArray pair : body.split('&')) {
-    if (pair.isEmpty()) continue;
-    pair.replace('+', ' ');
-    const qsizetype eq = pair.indexOf('=');
-    const QString name = QUrl::fromPercentEncoding(eq < 0 ? pair : pair.left(eq));
-    out.insert(name, eq < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(eq + 1)));
-  }
-  return out;
-}
-
 Json jsonBody(const server::HttpRequest& request) {
   std::optional<Json> value = wire::body(request);
   return value ? std::move(*value) : Json(Json::value_t::discarded);
@@ -92,7 +78,6 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 namespace {
 
-using school_wire::formFields;
 using school_wire::utf8;
 
 // Photos stored for a meal of a group; one row per meal.
@@ -191,7 +176,7 @@ std::optional<StoredPhotos> storedPhotos(StateStore& store, const QString& group
 }
 
 void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QDate day = QDate::fromString(f.value(QStringLiteral("datetime")), QStringLiteral("yyyyMMdd"));
   if (groupcode.isEmpty() || !day.isValid()) {
@@ -231,7 +216,7 @@ void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QString mealcode = f.value(QStringLiteral("mealcode"));
   if (groupcode.isEmpty() || mealcode.isEmpty()) {
@@ -293,7 +278,7 @@ QDate timetableDate(const QString& text) {
 }
 
 void answerTimetables(server::HttpExchange& exchange) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QDate date = timetableDate(f.value(QStringLiteral("datetime")));
   if (groupcode.isEmpty() || !date.isValid()) {
@@ -333,7 +318,7 @@ void answerTimetables(server::HttpExchange& exchange) {
 }
 
 void answerTeacherTimetables(server::HttpExchange& exchange) {
-  const auto f = formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   if (f.value(QStringLiteral("groupcode")).isEmpty()) {
     respondJson(exchange, Json{{"error", "groupcode is required"}}, 400);
     return;

@@ -26,10 +26,6 @@ bool registerSchoolFamily(ServiceContext& context, QString* error);
 
 namespace school_wire {
 
-// The form fields of a urlencoded body ("+" is a blank); the last of equal
-// names wins.
-QHash<QString, QString> formFields(const server::HttpRequest& request);
-
 // The JSON body of a request (gzip-unpacked when it starts with the gzip
 // magic); a discarded value when it is not JSON.
 Json jsonBody(const server::HttpRequest& request);

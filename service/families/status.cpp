@@ -89,7 +89,7 @@ void setStatus(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void registerDevice(server::HttpExchange& exchange, StateStore& store) {
-  const auto f = school_wire::formFields(exchange.request());
+  const server::FormBody& f = exchange.request().form();
   const QString usercode = f.value(QStringLiteral("usercode"));
   const QString uuid = f.value(QStringLiteral("uuid"));
   if (usercode.isEmpty() || usercode == QLatin1String("0") || uuid.isEmpty()) {

@@ -129,4 +129,10 @@ HttpResponse HttpResponse::file(const QString& path, QByteArray contentType) {
   return response;
 }
 
+const FormBody& HttpRequest::form() const {
+  if (!form_)
+    form_ = std::make_shared<const FormBody>(fitsWhole() ? FormBody::parse(readBody()) : FormBody());
+  return *form_;
+}
+
 }  // namespace tixo::server

@@ -7,6 +7,8 @@
 // response may stream its body from any readable QIODevice (a file), so that
 // very large uploads and downloads never sit in memory whole.
 
+#include "http/form_body.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
@@ -65,6 +67,17 @@ struct HttpRequest {
   bool fitsWhole() const { return bodySize <= kMaxWholeBody; }
   // A reader positioned at the start of the body, wherever it is held.
   std::unique_ptr<QIODevice> openBody() const;
+  // The body's urlencoded fields, parsed once however often they are asked
+  // for (empty for a body that is not held whole).
+  const FormBody& form() const;
+
+  // The user behind the request's credential, as the server's gate resolved
+  // it before the handler ran; 0 when the request presented none (a public
+  // call made signed out).
+  qint64 caller = 0;
+
+ private:
+  mutable std::shared_ptr<const FormBody> form_;
 };
 
 struct HttpResponse {

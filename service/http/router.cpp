@@ -61,6 +61,7 @@ void Router::dispatch(HttpExchange& exchange) const {
       exchange.respond(413, R"({"error": "body_too_large"})");
       return;
     }
+    if (gate_ && !gate_(exchange)) return;
     route->handler(exchange);
     return;
   }
@@ -71,6 +72,14 @@ void Router::dispatch(HttpExchange& exchange) const {
     return;
   }
   exchange.respond(404, R"({"error": "not_found"})");
+}
+
+QList<QByteArray> Router::routeNames() const {
+  QList<QByteArray> names;
+  names.reserve(routes_.size());
+  for (const Route& route : routes_)
+    names.append(route.method + ' ' + route.path + (route.prefix ? "*" : ""));
+  return names;
 }
 
 qint64 Router::bodyLimit(const HttpRequest& head) const {

@@ -13,6 +13,9 @@ namespace tixo::server {
 class Router {
  public:
   using Handler = HttpServer::Handler;
+  // Runs before the handler of every route that was found: true lets the
+  // handler run; false means the gate has answered the request itself.
+  using Gate = std::function<bool(HttpExchange& exchange)>;
 
   // method "GET" also answers HEAD; "*" answers any method. The handler reads
   // the body whole: a body beyond kMaxWholeBody is answered 413 before it runs.
@@ -33,6 +36,11 @@ class Router {
   std::function<qint64(const HttpRequest&)> bodyLimiter() const;
 
   bool hasRoute(QByteArrayView method, QByteArrayView path) const;
+  void setGate(Gate gate) { gate_ = std::move(gate); }
+
+  // Every route as "METHOD path" ("METHOD path*" for a prefix), in the order
+  // they were added: for checking a table of routes against what is served.
+  QList<QByteArray> routeNames() const;
 
  private:
   struct Route {
@@ -45,6 +53,7 @@ class Router {
   const Route* find(QByteArrayView method, QByteArrayView path, QList<QByteArray>* allowed) const;
 
   QList<Route> routes_;
+  Gate gate_;
 };
 
 }  // namespace tixo::server

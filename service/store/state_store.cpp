@@ -139,4 +139,6 @@ bool StateStore::migrate(const char* family, std::initializer_list<const char*> 
   return true;
 }
 
+int StateStore::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
 }  // namespace tixo::service

@@ -62,6 +62,8 @@ class StateStore {
   // Fixed SQL without values (schema, pragmas); false and *error on failure.
   bool exec(const char* sql, QString* error = nullptr);
   Statement prepare(const char* sql) { return Statement(db_, sql); }
+  // Rows the last finished INSERT, UPDATE or DELETE changed.
+  int changes() const;
 
   // Brings the family's tables to the last step: steps[i] takes version i to
   // i + 1. Each step runs in its own transaction and rolls back on an error.

@@ -63,15 +63,17 @@ Json parse(const QString& text, qint64 budget) {
   return parse(std::string_view(utf8.constData(), size_t(utf8.size())), budget);
 }
 
-std::optional<Json> body(const server::HttpRequest& request) {
+std::optional<QByteArray> bodyText(const server::HttpRequest& request) {
   if (!request.fitsWhole()) return std::nullopt;
   QByteArray bytes = request.readBody();
-  if (server::looksGzipped(bytes)) {
-    std::optional<QByteArray> unpacked = server::gzipDecompress(bytes, server::kMaxWholeBody);
-    if (!unpacked) return std::nullopt;
-    bytes = std::move(*unpacked);
-  }
-  Json value = parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+  if (server::looksGzipped(bytes)) return server::gzipDecompress(bytes, server::kMaxWholeBody);
+  return bytes;
+}
+
+std::optional<Json> body(const server::HttpRequest& request) {
+  const std::optional<QByteArray> bytes = bodyText(request);
+  if (!bytes) return std::nullopt;
+  Json value = parse(std::string_view(bytes->constData(), size_t(bytes->size())));
   if (value.is_discarded()) return std::nullopt;
   return value;
 }

@@ -31,6 +31,10 @@ std::optional<qint64> buildCost(std::string_view text, qint64 budget = kMaxJsonC
 Json parse(std::string_view text, qint64 budget = kMaxJsonCost);
 Json parse(const QString& text, qint64 budget = kMaxJsonCost);
 
+// A request body's text, gzip-unpacked when it came packed (to at most the
+// body cap); nothing when it is not held whole or does not unpack.
+std::optional<QByteArray> bodyText(const server::HttpRequest& request);
+
 // The JSON value of a request body, gzip-compressed or not (unpacked to at
 // most the body cap); nothing when it is no JSON, too large or too costly.
 std::optional<Json> body(const server::HttpRequest& request);

@@ -1,6 +1,7 @@
 #include "api/http_client_with_timeout.h"
 
 #include "api/network_access.h"
+#include "api/service_credential.h"
 #include "api/service_reachability.h"
 #include "foundation/debug_channels.h"
 
@@ -121,6 +122,13 @@ class SendOnceBody : public QIODevice {
 QNetworkReply* start(QNetworkAccessManager& nam, const HttpRequest& request) {
   QNetworkRequest nr(request.url);
   for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
+  // The login credential goes to the service and nowhere else; a caller
+  // that names its own authorization (an outside service's key) keeps it.
+  // It is set on the outgoing request only, never on `request`, whose
+  // headers the failure lines print.
+  if (isServiceUrl(request.url) && hasServiceCredential() &&
+      headerValue(request.headers, "Authorization").isNull())
+    nr.setRawHeader("Authorization", "Bearer " + serviceCredential().toLatin1());
   // A fresh connection per call, as if each call had a client of its own:
   // nothing waits in a pool for the server to close it under the next
   // request. The connections to one server share the manager's TLS context,

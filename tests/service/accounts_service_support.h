@@ -5,6 +5,7 @@
 // what a person would read from their mailbox.
 
 #include "rooms_service_support.h"
+#include "support/service_credentials.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -85,7 +86,10 @@ class AccountsServiceTest : public ::testing::Test {
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
     pointClientAt(service_->port());
   }
-  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
+  void TearDown() override {
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::test::presentCredential({});
+  }
 
   void signIn(const UserPtr& user) {
     tixo::models::model_hooks::setLoggedInUser([user] { return user; });

@@ -6,6 +6,7 @@
 // first student share a one-to-one room.
 
 #include "accounts_service_support.h"
+#include "support/service_credentials.h"
 
 #include <QUrlQuery>
 
@@ -41,9 +42,26 @@ class DemoSchoolTest : public AccountsServiceTest {
         .value_or(QString());
   }
 
+  // The raw requests below, and the client's own calls, go out as this
+  // user from now on (a credential minted for her); an empty code: as nobody.
+  void actAs(const QString& usercode) {
+    if (usercode.isEmpty()) {
+      acting_.clear();
+    } else {
+      if (!credentials_.contains(usercode))
+        credentials_.insert(usercode, tixo::test::mintCredential(data_.path(), usercode));
+      acting_ = credentials_.value(usercode);
+    }
+    tixo::test::presentCredential(acting_);
+  }
+  // The credential the raw requests present now (empty: none).
+  QString acting() const { return acting_; }
+  void presentRaw(const QString& credential) { acting_ = credential; }
+
   tixo::test::FetchResult post(const QString& path, const QByteArray& body, const QByteArray& type) {
     QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/%2").arg(service_->port()).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    if (!acting_.isEmpty()) request.setRawHeader("Authorization", "Bearer " + acting_.toLatin1());
     request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
     return tixo::test::fetch(request, "POST", body);
   }
@@ -57,6 +75,10 @@ class DemoSchoolTest : public AccountsServiceTest {
   }
 
   QString teacher, student1, student2, student3, group, classRoom, pair;
+
+ private:
+  QHash<QString, QString> credentials_;
+  QString acting_;
 };
 
 }  // namespace accounts_service_test

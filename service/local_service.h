@@ -27,6 +27,9 @@ class LocalService : public QObject {
   // Opens the state, registers the endpoint families and starts listening.
   bool start(QString* error);
   quint16 apiPort() const { return api_.port(); }
+  // Every route the API serves, as the router names them ("METHOD path",
+  // "METHOD path*" for a prefix); after start().
+  QList<QByteArray> routeNames() const { return router_.routeNames(); }
 
   // The socket relay's port (0: a free one); set before start().
   void setSocketPort(quint16 port) { socketPort_ = port; }

@@ -9,7 +9,13 @@
 // --signaling-port N: the signaling relay's port (default 22312; 0 picks a
 // free port); it prints "localservice signaling on 127.0.0.1:PORT".
 // A relay that cannot listen is reported and the API runs on without it.
+//
+// --print-routes: starts the API as told, prints one line per route it
+// serves, "route METHOD PATH open|signed-in listed|unlisted [ACTOR ...]"
+// (how the table of callers classes it, and the fields that must name the
+// caller), and exits: the tests hold that table against what is served.
 
+#include "families/callers.h"
 #include "local_service.h"
 
 #include <QCoreApplication>
@@ -55,6 +61,7 @@ int main(int argc, char** argv) {
 
   QString error;
   QStringList arguments = QCoreApplication::arguments();
+  const bool printRoutes = arguments.removeAll(QStringLiteral("--print-routes")) > 0;
   const auto socketPort =
       takePort(arguments, QStringLiteral("--socket-port"), tixo::service::SocketRelay::kDefaultPort, &error);
   const auto signalingPort = socketPort ? takePort(arguments, QStringLiteral("--signaling-port"),
@@ -75,6 +82,19 @@ int main(int argc, char** argv) {
   if (!service.start(&error)) {
     std::fprintf(stderr, "localservice: %s\n", qPrintable(error));
     return 1;
+  }
+  if (printRoutes) {
+    for (const QByteArray& name : service.routeNames()) {
+      const qsizetype blank = name.indexOf(' ');
+      const QByteArray method = name.left(blank);
+      QByteArray path = name.mid(blank + 1);
+      if (path.endsWith('*')) path.chop(1);
+      const tixo::service::callers::RouteAccess access = tixo::service::callers::accessOf(method, path);
+      std::printf("route %s %s %s %s\n", name.constData(), access.isPublic ? "open" : "signed-in",
+                  access.listed ? "listed" : "unlisted", access.actorFields.constData());
+    }
+    std::fflush(stdout);
+    return 0;
   }
   std::printf("localservice listening on 127.0.0.1:%u\n", unsigned(service.apiPort()));
   if (service.startSocketRelay(&error)) {

@@ -3,6 +3,8 @@
 
 #include "families/accounts.h"
 
+#include "families/callers.h"
+#include "families/sauth.h"
 #include "http/http_exchange.h"
 
 #include <QDateTime>
@@ -228,8 +230,10 @@ void regUser(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   // A signed-in member without an account (joined by invite code) keeps
-  // their user code; a visitor gets a new one.
+  // their user code; a visitor gets a new one. The code kept is the
+  // caller's own: naming somebody else's code takes nothing over.
   qint64 usercode = accounts::codeOf(f.value(QStringLiteral("usercode"))).value_or(0);
+  if (usercode != callers::callerOf(exchange)) usercode = 0;
   if (usercode > 0) {
     Statement owned = store.prepare("SELECT 1 FROM accounts WHERE usercode = ?1 AND state <> 'Y'");
     owned.bind(1, usercode);
@@ -272,11 +276,13 @@ void passReset(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, resultEntry("0", email, "password_changed"));
 }
 
+// An account is deleted by its own user (the caller; "usercode" names her
+// or nobody), and every login credential of hers ends with it.
 void delUser(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString email = f.value(QStringLiteral("email")).trimmed();
   const std::optional<AccountRow> account = liveAccountByEmail(store, email);
-  const std::optional<qint64> usercode = accounts::codeOf(f.value(QStringLiteral("usercode")));
+  const std::optional<qint64> usercode = accounts::codeOf(QString::number(callers::callerOf(exchange)));
   if (!account || !usercode || account->usercode != *usercode) {
     respondJson(exchange, resultEntry("1", email, "not_registered"));
     return;
@@ -288,7 +294,12 @@ void delUser(server::HttpExchange& exchange, StateStore& store) {
   Statement leave = store.prepare("UPDATE members SET del_yn = 'Y', modifystamp = ?2 WHERE usercode = ?1");
   leave.bind(1, *usercode).bind(2, accounts::nextStamp());
   leave.run();
-  store.exec("COMMIT");
+  if (!store.exec("COMMIT")) {
+    store.exec("ROLLBACK");
+    accounts::respondError(exchange, 500, "store_failed");
+    return;
+  }
+  sauth::revokeAll(store, *usercode);
   respondJson(exchange, resultEntry("0", email, "deleted"));
 }
 

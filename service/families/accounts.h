@@ -21,8 +21,11 @@
 //   mail: the code stays in this table, where a test or the demo operator
 //   reads it.
 //
-// The service trusts the sender codes of the body, as the real server does
-// (the protocol carries no session credential).
+// Who calls is the user of the request's login credential (families/callers.h);
+// what she may do to other members follows from her place in the group:
+// a group's administrators change its members, upload its rosters and mint
+// its invite codes; anyone else changes only her own record, within what
+// the group allows.
 
 #include "families/service_context.h"
 
@@ -63,6 +66,14 @@ std::optional<qint64> codeOf(const QString& text);
 // A JSON member as text: strings as they are, numbers as their digits,
 // anything else empty.
 QString textOf(const Json& value);
+
+// Whom a member of a JSON object names as the one who acts, set beside the
+// caller: nobody (absent, null, empty or "null": the caller acts), the
+// caller, or somebody else (another code, or an object or a list where a
+// code belongs). For the actor fields nested in a body, which the gate
+// before the handlers does not read.
+enum class Actor { nobody, caller, other };
+Actor actorNamed(const Json& object, const char* key, qint64 caller);
 
 // --- time ---
 

@@ -3,6 +3,7 @@
 // blocks and family relations.
 
 #include "families/accounts.h"
+#include "families/callers.h"
 #include "families/groups.h"
 
 #include "http/http_exchange.h"
@@ -42,12 +43,13 @@ qint64 codeMember(const Json& object, const char* key) {
 void getUser(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const qint64 usercode = codeField(f, "usercode");
-  const qint64 sender = codeField(f, "sendercode");
+  // Only one's own look-up carries the address.
+  const bool own = usercode > 0 && usercode == callers::callerOf(exchange);
   const QList<qint64> groups = groupsOfUser(store, usercode);
   Json out = Json::array();
   if (usercode > 0 && !groups.isEmpty()) {
     // The account-level record: group "0", the first group's name and pictures.
-    Json r = *memberRecord(store, groups.first(), usercode, sender == usercode);
+    Json r = *memberRecord(store, groups.first(), usercode, own);
     r["groupcode"] = "0";
     out.push_back(std::move(r));
   } else if (usercode > 0) {
@@ -58,7 +60,7 @@ void getUser(server::HttpExchange& exchange, StateStore& store) {
       out.push_back(Json{{"groupcode", "0"},
                          {"usercode", std::to_string(usercode)},
                          {"provider", "email"},
-                         {"email", sender == usercode ? account.text(0).toStdString() : std::string()},
+                         {"email", own ? account.text(0).toStdString() : std::string()},
                          {"haspassword", 1},
                          {"username", ""},
                          {"del_yn", "N"}});
@@ -74,7 +76,7 @@ void getUserByGroupCode(server::HttpExchange& exchange, StateStore& store) {
   const bool withRetired = f.value(QStringLiteral("withretired")) == QStringLiteral("true");
   Json out = Json::array();
   std::optional<Json> record =
-      memberRecord(store, groupcode, usercode, codeField(f, "sendercode") == usercode);
+      memberRecord(store, groupcode, usercode, usercode > 0 && usercode == callers::callerOf(exchange));
   if (record && (*record)["message"] != "temporary_user_information" &&
       (withRetired || (*record)["del_yn"] != "Y")) {
     out.push_back(std::move(*record));
@@ -82,7 +84,8 @@ void getUserByGroupCode(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, out);
 }
 
-// The gzip member reads ask as a member of the group.
+// The gzip member reads ask as a member of the group (the caller; the body's
+// "usercode" names her or nobody).
 void getGroupUsers(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body || !body->is_object()) {
@@ -90,9 +93,8 @@ void getGroupUsers(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const qint64 groupcode = codeMember(*body, "groupcode");
-  const qint64 requester = codeMember(*body, "usercode");
   const std::optional<qint64> since = parseDateMs(textOf(body->value("modifydate", Json())));
-  if (!isActiveMember(store, groupcode, requester)) {
+  if (!isActiveMember(store, groupcode, callers::callerOf(exchange))) {
     respondGzipJson(exchange, Json::array());
     return;
   }
@@ -105,7 +107,7 @@ void getGroupUsersBulk(server::HttpExchange& exchange, StateStore& store) {
     respondError(exchange, 400, "invalid_body");
     return;
   }
-  const qint64 requester = codeMember(*body, "usercode");
+  const qint64 requester = callers::callerOf(exchange);
   const std::optional<qint64> since = parseDateMs(textOf(body->value("modifydate", Json())));
   Json out = Json::array();
   for (const Json& code : (*body)["groupcodes"]) {
@@ -124,18 +126,31 @@ void getGroupTempUsers(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const qint64 groupcode = codeMember(*body, "groupcode");
-  if (!groups::isGroupAdmin(store, groupcode, codeMember(*body, "usercode"))) {
+  if (!groups::isGroupAdmin(store, groupcode, callers::callerOf(exchange))) {
     respondGzipJson(exchange, Json::array());
     return;
   }
   respondGzipJson(exchange, membersOf(store, groupcode, true, std::nullopt));
 }
 
-// One change of member information, checked before anything is applied:
-// the member itself (when the group lets members edit) or an administrator
-// of the group may make it; taking a member out of the group ("del_yn" "Y")
-// takes an administrator. `refusal` is the outcome word of a change that is
-// not made ("invalid", "not_allowed", "not_found"), null for one that may be.
+// What a member changes in her own record, by the form she uses:
+// - her profile's status text and pictures, whatever the group says;
+// - her name and school position (the self-update form), where the group
+//   lets members edit them; her name also where the group does not manage
+//   it (a member who is neither staff nor student, or the account's own
+//   record, group "0"), as the profile page offers it.
+// Everything else of a record (the role, the public rooms, the import
+// marks) and taking a member out of the group are an administrator's.
+const QStringList kProfileKeys = {QStringLiteral("userdesc"), QStringLiteral("userimage"),
+                                  QStringLiteral("userimagebg")};
+const QStringList kOwnInfoKeys = {QStringLiteral("username"),  QStringLiteral("usergrade"),
+                                  QStringLiteral("userclass"), QStringLiteral("usernumber"),
+                                  QStringLiteral("userdept"),  QStringLiteral("userduty"),
+                                  QStringLiteral("subject")};
+
+// One change of member information, checked before anything is applied.
+// `refusal` is the outcome word of a change that is not made ("invalid",
+// "actor", "not_allowed", "not_found"), null for one that may be.
 struct MemberChange {
   const char* refusal = nullptr;
   qint64 groupcode = 0;
@@ -144,36 +159,70 @@ struct MemberChange {
   Json info;
 };
 
-MemberChange checkUserInfo(StateStore& store, Json info) {
+Json storedData(StateStore& store, qint64 groupcode, qint64 usercode) {
+  Statement query = store.prepare("SELECT data FROM members WHERE groupcode = ?1 AND usercode = ?2");
+  query.bind(1, groupcode).bind(2, usercode);
+  if (!query.next()) return Json::object();
+  Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
+  return data.is_object() ? data : Json::object();
+}
+
+// Whether the member may make the change to her own record herself.
+bool ownChangeAllowed(StateStore& store, const MemberChange& change, bool accountRecord) {
+  if (change.removes) return false;
+  const Json stored = storedData(store, change.groupcode, change.usercode);
+  const QString type = QString::fromStdString(stored.value("usertype", std::string()));
+  const bool groupAllows = groups::allowsOwnEdits(store, change.groupcode);
+  for (const QString& key : kMemberDataKeys) {
+    const auto it = change.info.find(key.toStdString());
+    // The insert time is set once, whatever a change says.
+    if (it == change.info.end() || it->is_null() || key == QLatin1String("userinserttime")) continue;
+    // A field sent as it stands changes nothing.
+    if (textOf(*it) == QString::fromStdString(stored.value(key.toStdString(), std::string()))) continue;
+    if (kProfileKeys.contains(key)) continue;
+    const bool nameUnmanaged = key == QLatin1String("username") &&
+                               (accountRecord || (type != QLatin1String("1") && type != QLatin1String("2")));
+    if (kOwnInfoKeys.contains(key) && (groupAllows || nameUnmanaged)) continue;
+    return false;
+  }
+  return true;
+}
+
+// The one who makes a change is the caller. A change that names her as its
+// editor is an administrator's edit when she administers the group, else her
+// own profile's; one that names no editor is the self-update form's when it
+// is her own record, else her edit as the group's administrator. An editor
+// naming anyone else is refused as a forged actor.
+MemberChange checkUserInfo(StateStore& store, qint64 caller, Json info) {
   MemberChange change;
   if (!info.is_object()) {
     change.refusal = "invalid";
     return change;
   }
+  const Actor editor = actorNamed(info, "editor", caller);
+  if (editor == Actor::other) {
+    change.refusal = "actor";
+    return change;
+  }
   change.groupcode = codeMember(info, "groupcode");
   change.usercode = codeMember(info, "usercode");
   change.removes = textOf(info.value("del_yn", Json("N"))) == QLatin1String("Y");
-  // A change without an editor is the member's own (the self-update form
-  // names none); the group decides whether members may make it.
-  const bool own = !info.contains("editor");
-  const qint64 editor = own ? change.usercode : codeMember(info, "editor");
-  const bool admin = editor > 0 && groups::isGroupAdmin(store, change.groupcode, editor);
-  if ((editor != change.usercode || change.removes) && !admin) {
-    change.refusal = "not_allowed";
-    return change;
-  }
   // Group "0" is the account itself: its record is the first group's (as
   // getuser answers it).
-  if (change.groupcode == 0) {
+  const bool accountRecord = change.groupcode == 0;
+  if (accountRecord) {
     const QList<qint64> groups = groupsOfUser(store, change.usercode);
     if (groups.isEmpty()) {
-      change.refusal = "not_found";
+      change.refusal = change.usercode == caller ? "not_found" : "not_allowed";
       return change;
     }
     change.groupcode = groups.first();
   }
-  if (own && !groups::allowsOwnEdits(store, change.groupcode)) change.refusal = "not_allowed";
+  const bool own = change.usercode > 0 && change.usercode == caller;
+  const bool admin = groups::isGroupAdmin(store, change.groupcode, caller);
   change.info = std::move(info);
+  if (admin && (!own || editor == Actor::caller)) return change;
+  if (!own || !ownChangeAllowed(store, change, accountRecord)) change.refusal = "not_allowed";
   return change;
 }
 
@@ -206,10 +255,13 @@ Json changeOfElement(const Json& element) {
 
 void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
-  const MemberChange change = checkUserInfo(store, wire::parse(f.value(QStringLiteral("userinfo"))));
+  const MemberChange change =
+      checkUserInfo(store, callers::callerOf(exchange), wire::parse(f.value(QStringLiteral("userinfo"))));
   const QByteArrayView word(applyUserInfo(store, change));
   if (word == "invalid") {
     respondError(exchange, 400, "invalid_userinfo");
+  } else if (word == "actor") {
+    callers::refuseForbidden(exchange, "actor");
   } else if (word == "not_allowed") {
     respondError(exchange, 403, "not_allowed");
   } else if (word == "not_found") {
@@ -221,18 +273,24 @@ void updateUserInformation(server::HttpExchange& exchange, StateStore& store) {
   }
 }
 
-// The whole list or nothing: a list holding a change its editor may not
-// make is refused before any change is applied (an editor who is not an
-// administrator of the group changing other members, or taking anyone out).
+// The whole list or nothing: a list holding a change its caller may not
+// make (another member's, when she administers no group of theirs, or a
+// field the group keeps to its administrators) is refused before any
+// change is applied.
 void updateUserInformations(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body || !body->is_array()) {
     respondError(exchange, 400, "invalid_body");
     return;
   }
+  const qint64 caller = callers::callerOf(exchange);
   QList<MemberChange> changes;
   for (const Json& element : *body) {
-    MemberChange change = checkUserInfo(store, changeOfElement(element));
+    MemberChange change = checkUserInfo(store, caller, changeOfElement(element));
+    if (change.refusal && QByteArrayView(change.refusal) == "actor") {
+      callers::refuseForbidden(exchange, "actor");
+      return;
+    }
     if (change.refusal && QByteArrayView(change.refusal) == "not_allowed") {
       respondError(exchange, 403, "not_allowed");
       return;
@@ -290,6 +348,15 @@ qint64 registerUploaded(StateStore& store, const QList<Json>& members) {
   return count;
 }
 
+// Rosters are uploaded by the administrators of the groups they fill: a
+// list naming a group the caller does not administer is refused whole.
+bool administersEveryGroup(StateStore& store, const QList<Json>& members, qint64 caller) {
+  for (const Json& m : members) {
+    if (!groups::isGroupAdmin(store, codeMember(m, "groupcode"), caller)) return false;
+  }
+  return true;
+}
+
 void resetUsers(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body) {
@@ -297,9 +364,12 @@ void resetUsers(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const QList<Json> members = uploadedMembers(*body);
-  // The upload's rows are new people (user code "0"); it names no caller,
-  // so it changes no member who is there already: that takes an editor
-  // ("updateuserinformations").
+  if (!administersEveryGroup(store, members, callers::callerOf(exchange))) {
+    respondError(exchange, 403, "not_allowed");
+    return;
+  }
+  // The upload's rows are new people (user code "0"): a member who is there
+  // already is changed through "updateuserinformations".
   for (const Json& m : members) {
     if (codeMember(m, "usercode") > 0) {
       respondError(exchange, 403, "not_allowed");
@@ -320,6 +390,10 @@ void recordTemporaryUsers(server::HttpExchange& exchange, StateStore& store) {
   for (const Json& m : *body) {
     if (m.is_object()) members.append(m);  // always new members
   }
+  if (!administersEveryGroup(store, members, callers::callerOf(exchange))) {
+    respondError(exchange, 403, "not_allowed");
+    return;
+  }
   const qint64 count = registerUploaded(store, members);
   respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));
 }
@@ -328,7 +402,8 @@ void setUserBlock(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString method = f.value(QStringLiteral("method"));
   const qint64 groupcode = codeField(f, "groupcode");
-  const qint64 usercode = codeField(f, "usercode");
+  // The one who blocks is the caller ("usercode" names her or nobody).
+  const qint64 usercode = callers::callerOf(exchange);
   const qint64 othercode = codeField(f, "othercode");
   if ((method != QStringLiteral("insert") && method != QStringLiteral("remove")) || usercode == 0 ||
       othercode == 0 || usercode == othercode) {
@@ -359,7 +434,8 @@ void updateRelationUsers(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const qint64 groupcode = codeField(f, "groupcode");
-  const qint64 usercode = codeField(f, "usercode");
+  // A relation is ended by one of its two sides, the caller.
+  const qint64 usercode = callers::callerOf(exchange);
   const qint64 othercode = codeField(f, "othercode");
   Statement drop = store.prepare(
       "DELETE FROM user_relations WHERE groupcode = ?1 AND ((usercode = ?2 AND othercode = ?3) OR "

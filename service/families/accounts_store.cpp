@@ -69,6 +69,16 @@ QString textOf(const Json& value) {
   return QString();
 }
 
+Actor actorNamed(const Json& object, const char* key, qint64 caller) {
+  if (!object.is_object()) return Actor::nobody;
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return Actor::nobody;
+  if (!it->is_string() && !it->is_number_integer() && !it->is_number_unsigned()) return Actor::other;
+  const QString text = textOf(*it).trimmed();
+  if (text.isEmpty() || text == QLatin1String("null")) return Actor::nobody;
+  return caller > 0 && text == QString::number(caller) ? Actor::caller : Actor::other;
+}
+
 // --- time ---
 
 qint64 nextStamp() {

@@ -41,43 +41,53 @@ constexpr Line kLines[] = {
     {"/ckmailcode", Kind::open},
     {"/ckinvitecode", Kind::open},  // the invite code's sign-in of a signed-out desktop
     {"/api/sauth/credential", Kind::open},
-    {"/api/sauth/request", Kind::open},    // the signed-out desktop's QR request ...
-    {"/api/sauth/result", Kind::open},     // ... polled with its own poll secret
-    {"/api/sauth/cancel", Kind::open},     // ... and ended with it
-    {"/api/oauth/*", Kind::open},          // the social sign-ins of the phones
-    {"/kyc/*", Kind::open},                // the identity check of a sign-up
-    {"/guardian/*", Kind::open},           // a guardian's check during her sign-up
-    {"/gateway/*", Kind::open},            // the identity gateway's pages
+    {"/api/sauth/request", Kind::open},     // the signed-out desktop's QR request ...
+    {"/api/sauth/result", Kind::open},      // ... polled with its own poll secret
+    {"/api/sauth/cancel", Kind::open},      // ... and ended with it
+    {"/api/oauth/kakaocheck", Kind::open},  // the social sign-ins of the phones
+    {"/api/oauth/navercheck", Kind::open},
+    {"/api/oauth/googlecheck", Kind::open},
+    {"/kyc/start", Kind::open},  // the identity check, before the sign-up
+    {"/kyc/verify", Kind::open},
+    {"/guardian/start", Kind::open},  // a guardian's check during her sign-up
+    {"/guardian/verify", Kind::open},
+    {"/gateway/iamport.js", Kind::open},  // the identity gateway's pages
+    {"/gateway/certify", Kind::open},
     {"/bbs/content.php", Kind::open},      // terms and privacy
     {"/demo-school/*", Kind::open},        // the school's own web site
     {"/v1/chat/completions", Kind::open},  // an outside service's stand-in, with a key of its own
 
     // --- signed in ---
-    {"/set_deviceinformation", Kind::signedIn, "usercode"},
+    {"/set_deviceinformation", Kind::signedIn, "sendercode usercode"},
     {"/api/sauth/revoke", Kind::signedIn},
     {"/api/sauth/status", Kind::signedIn},
     {"/api/sauth/approve", Kind::signedIn, "usercode"},
     {"/deluser", Kind::signedIn, "usercode"},
+    {"/kyc/setusercode", Kind::signedIn, "usercode"},  // links the caller's own identity check
     {"/getuser", Kind::signedIn},
     {"/getuserbygroupcode", Kind::signedIn},
-    {"/getgroupuserGzip", Kind::signedIn},
-    {"/getgroupuserbulkGzip", Kind::signedIn},
-    {"/getgroupusertempGzip", Kind::signedIn},
-    {"/updateuserinformation", Kind::signedIn},
-    {"/updateuserinformations", Kind::signedIn},
+    {"/getgroupuserGzip", Kind::signedIn, "usercode"},
+    {"/getgroupuserbulkGzip", Kind::signedIn, "usercode"},
+    {"/getgroupusertempGzip", Kind::signedIn, "usercode"},
+    {"/updateuserinformation", Kind::signedIn},   // the editor, inside "userinfo", is the handler's
+    {"/updateuserinformations", Kind::signedIn},  // ... inside each entry's
     {"/resetusers", Kind::signedIn},
     {"/recordtemporaryusers", Kind::signedIn},
-    {"/setuserblock", Kind::signedIn},
-    {"/updaterelationusers", Kind::signedIn},
-    {"/getgroup2Gzip", Kind::signedIn},
+    {"/setuserblock", Kind::signedIn, "usercode"},
+    {"/updaterelationusers", Kind::signedIn, "usercode"},
+    {"/getgroup2Gzip", Kind::signedIn, "usercode"},
     {"/searchgroup", Kind::signedIn},
-    {"/setinvitecode", Kind::signedIn},
-    {"/setinvitecodeforrelationuser", Kind::signedIn},
-    {"/getinvitationsforuser", Kind::signedIn},
-    {"/api/invitation/*", Kind::signedIn},
-    {"/api/role/assign", Kind::signedIn},
-    {"/api/role/revoke", Kind::signedIn},
-    {"/api/group/create", Kind::signedIn},
+    {"/setinvitecode", Kind::signedIn},                 // lists: each entry's invitercode is
+    {"/setinvitecodeforrelationuser", Kind::signedIn},  // the handler's
+    {"/getinvitationsforuser", Kind::signedIn, "usercode"},
+    {"/api/invitation/request", Kind::signedIn, "invitercode"},
+    {"/api/invitation/getinvitations", Kind::signedIn, "usercode"},
+    {"/api/invitation/setstatus", Kind::signedIn},
+    {"/api/invitation/getinvitation", Kind::signedIn},
+    {"/api/invitation/accept", Kind::signedIn, "usercode"},
+    {"/api/role/assign", Kind::signedIn, "grant_by"},
+    {"/api/role/revoke", Kind::signedIn, "revoke_by"},
+    {"/api/group/create", Kind::signedIn, "adminusercode"},
     {"/api/group/update/*", Kind::signedIn},
     {"/getemotion", Kind::signedIn},
     {"/setemotion", Kind::signedIn},

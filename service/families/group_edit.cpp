@@ -1,6 +1,7 @@
 #include "families/group_edit.h"
 
 #include "families/accounts.h"
+#include "families/callers.h"
 #include "families/groups.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
@@ -102,7 +103,8 @@ void createGroup(server::HttpExchange& exchange, StateStore& store) {
     refuse(exchange, 400, "the body is not a JSON object");
     return;
   }
-  const qint64 admin = accounts::codeOf(textField(*body, "adminusercode")).value_or(0);
+  // The creator is the caller ("adminusercode" names her or nobody).
+  const qint64 admin = callers::callerOf(exchange);
   Statement known = store.prepare("SELECT 1 FROM user_codes WHERE usercode = ?1");
   known.bind(1, admin);
   if (admin <= accounts::kSupportUserCode || !known.next()) {
@@ -148,6 +150,11 @@ void updateGroup(server::HttpExchange& exchange, StateStore& store) {
   query.bind(1, groupcode);
   if (groupcode <= 0 || !query.next()) {
     refuse(exchange, 404, "no such group");
+    return;
+  }
+  // A group's page is its administrators'.
+  if (!groups::isGroupAdmin(store, groupcode, callers::callerOf(exchange))) {
+    refuse(exchange, 403, "only an administrator of the group changes it");
     return;
   }
   if (body->contains("group_type") && !knownTypes().contains(textField(*body, "group_type"))) {

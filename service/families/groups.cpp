@@ -1,6 +1,7 @@
 #include "families/groups.h"
 
 #include "families/accounts.h"
+#include "families/callers.h"
 #include "families/invitations.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
@@ -139,7 +140,8 @@ void getGroup(server::HttpExchange& exchange, StateStore& store) {
     accounts::respondError(exchange, 400, "invalid_body");
     return;
   }
-  const qint64 usercode = codeMember(*body, "usercode");
+  // The caller's own groups ("usercode" names her or nobody), with her flags.
+  const qint64 usercode = callers::callerOf(exchange);
   Json out = Json::array();
   // Every call asks for all of the user's groups.
   for (qint64 groupcode : accounts::groupsOfUser(store, usercode)) {
@@ -177,35 +179,42 @@ void searchGroup(server::HttpExchange& exchange, StateStore& store) {
 
 // Whether the inviter may make a code for the member of the group: an
 // administrator of the group, or, for a member still invited, whoever
-// invited them (an earlier code of theirs names that inviter).
-bool mayInvite(StateStore& store, qint64 groupcode, qint64 inviter, qint64 usercode) {
+// invited them (an earlier code of theirs names that inviter; `besides`, a
+// code that does not count for it: the one being redeemed, which cannot
+// vouch for itself).
+bool mayInvite(StateStore& store, qint64 groupcode, qint64 inviter, qint64 usercode,
+               const QString& besides = QString()) {
+  if (inviter <= 0) return false;
   if (groups::isGroupAdmin(store, groupcode, inviter)) return true;
   if (usercode <= 0 || !accounts::memberRecord(store, groupcode, usercode) ||
       accounts::isActiveMember(store, groupcode, usercode))
     return false;
   Statement earlier = store.prepare(
       "SELECT 1 FROM invite_codes WHERE groupcode = ?1 AND usercode = ?2 AND invitercode = ?3 AND "
-      "istempuser <> '2'");
-  earlier.bind(1, groupcode).bind(2, usercode).bind(3, inviter);
+      "istempuser <> '2' AND invitationcode <> ?4");
+  earlier.bind(1, groupcode).bind(2, usercode).bind(3, inviter).bind(4, besides);
   return earlier.next();
 }
 
 // Member codes from the admin manager: a code for each listed member,
 // creating the invited member first when the entry names none of the group.
-// An entry that names its inviter is made only when that inviter may invite
-// (the admin manager's own entries name none: the protocol leaves the
-// caller out there).
+// The inviter is the caller: an entry's "invitercode" names her or nobody
+// (the admin manager's own entries name none). The whole list is refused
+// when she may not invite one of its members.
 void setInviteCode(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = accounts::jsonBody(exchange.request());
   if (!body || !body->is_array()) {
     accounts::respondError(exchange, 400, "invalid_body");
     return;
   }
+  const qint64 inviter = callers::callerOf(exchange);
   for (const Json& invite : *body) {
     if (!invite.is_object()) continue;
-    const qint64 inviter = codeMember(invite, "invitercode");
-    if (inviter > 0 &&
-        !mayInvite(store, codeMember(invite, "groupcode"), inviter, codeMember(invite, "usercode"))) {
+    if (accounts::actorNamed(invite, "invitercode", inviter) == accounts::Actor::other) {
+      callers::refuseForbidden(exchange, "actor");
+      return;
+    }
+    if (!mayInvite(store, codeMember(invite, "groupcode"), inviter, codeMember(invite, "usercode"))) {
       accounts::respondError(exchange, 403, "not_allowed");
       return;
     }
@@ -225,28 +234,33 @@ void setInviteCode(server::HttpExchange& exchange, StateStore& store) {
       if (usercode <= 0 || !accounts::putMember(store, groupcode, usercode, memberFieldsOf(invite), true))
         continue;
     }
-    const std::optional<QString> code =
-        groups::createInviteCode(store, groupcode, codeMember(invite, "invitercode"), usercode,
-                                 temporary ? QStringLiteral("1") : QStringLiteral("0"), invite);
+    const std::optional<QString> code = groups::createInviteCode(
+        store, groupcode, inviter, usercode, temporary ? QStringLiteral("1") : QStringLiteral("0"), invite);
     if (code) out.push_back(inviteEntry(store, *code, "0"));
   }
   store.exec("COMMIT");
   respondJson(exchange, out);
 }
 
-// Family-link codes: whoever enters one is linked to its issuer.
+// Family-link codes: whoever enters one is linked to its issuer, the caller
+// (a member of the group; an entry's "invitercode" names her or nobody).
 void setInviteCodeForRelationUser(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = accounts::jsonBody(exchange.request());
   if (!body || !body->is_array()) {
     accounts::respondError(exchange, 400, "invalid_body");
     return;
   }
+  const qint64 issuer = callers::callerOf(exchange);
+  for (const Json& invite : *body) {
+    if (accounts::actorNamed(invite, "invitercode", issuer) == accounts::Actor::other) {
+      callers::refuseForbidden(exchange, "actor");
+      return;
+    }
+  }
   Json out = Json::array();
   for (const Json& invite : *body) {
     if (!invite.is_object()) continue;
     const qint64 groupcode = codeMember(invite, "groupcode");
-    qint64 issuer = codeMember(invite, "invitercode");
-    if (issuer == 0) issuer = codeMember(invite, "usercode");
     if (!accounts::isActiveMember(store, groupcode, issuer)) continue;
     const std::optional<QString> code =
         groups::createInviteCode(store, groupcode, issuer, 0, QStringLiteral("2"), invite);
@@ -255,10 +269,18 @@ void setInviteCodeForRelationUser(server::HttpExchange& exchange, StateStore& st
   respondJson(exchange, out);
 }
 
+// The check of a typed code. Public: a signed-out desktop signs in with a
+// member's own code. Who types it is the caller (nobody when signed out);
+// the body's "usercode" names her or nobody.
 void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString code = f.value(QStringLiteral("invitecode")).trimmed().toUpper();
-  const qint64 usercode = codeOf(f.value(QStringLiteral("usercode"))).value_or(0);
+  const qint64 usercode = callers::callerOf(exchange);
+  const qint64 named = codeOf(f.value(QStringLiteral("usercode"))).value_or(0);
+  if (named > 0 && named != usercode) {
+    callers::refuseForbidden(exchange, "actor");
+    return;
+  }
   Statement query = store.prepare(
       "SELECT groupcode, invitercode, usercode, istempuser FROM invite_codes WHERE invitationcode = ?1 "
       "AND use_yn = 'Y'");
@@ -294,22 +316,26 @@ void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
     respondJson(exchange, Json::array({inviteEntry(store, code, "2")}));
     return;
   }
-  // A member's own code: the member joins (when invited) and may sign in.
+  // Typed while signed out, the code signs its member in once, with a
+  // credential of its own, when its issuer may still invite that member
+  // (as she needed to mint it); the client signs in with nothing less.
+  const bool signsIn = usercode == 0 && mayInvite(store, groupcode, issuer, member, code);
+  // A member's own code: the member joins (when invited).
   accounts::markJoined(store, groupcode, member);
   Json entry = inviteEntry(store, code, "0");
-  // Typed while signed out, the code signs its member in once, with a
-  // credential of its own; the client signs in with nothing less.
-  if (usercode == 0) {
-    if (const std::optional<QString> credential = invitations::signInCredential(store, code, member))
+  if (signsIn) {
+    const QString device = f.value(QStringLiteral("device")).simplified();
+    if (const std::optional<QString> credential = invitations::signInCredential(store, code, member, device))
       entry["credential"] = credential->toStdString();
   }
   respondJson(exchange, Json::array({std::move(entry)}));
 }
 
+// The codes the caller issued ("usercode" names her or nobody).
 void getInvitationsForUser(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const qint64 groupcode = codeOf(f.value(QStringLiteral("groupcode"))).value_or(0);
-  const qint64 usercode = codeOf(f.value(QStringLiteral("usercode"))).value_or(0);
+  const qint64 usercode = callers::callerOf(exchange);
   Statement query = store.prepare(
       "SELECT invitationcode, use_yn FROM invite_codes WHERE groupcode = ?1 AND invitercode = ?2 "
       "ORDER BY insertdate, invitationcode");

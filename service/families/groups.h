@@ -13,6 +13,12 @@
 //   for a joined member, "2" links the one who enters it to the issuer as a
 //   family member (used once).
 //
+// A code is minted by the caller as its inviter, an administrator of the
+// group (or, for a member still invited, the one who invited them); typed
+// while signed out, a member's own code signs that member in once with a
+// login credential, when she has no sign-in of her own and its inviter may
+// still invite her. Family-link codes are any member's own.
+//
 // Members themselves live in the accounts family's tables.
 
 #include "families/service_context.h"

@@ -1,6 +1,7 @@
 #include "families/invitations.h"
 
 #include "families/accounts.h"
+#include "families/callers.h"
 #include "families/groups.h"
 #include "families/rooms.h"
 #include "families/sauth.h"
@@ -163,6 +164,22 @@ bool roomOfGroup(StateStore& store, qint64 roomcode, qint64 groupcode) {
   return q.next();
 }
 
+// A one-person room ("1") or a one-to-one room ("3").
+bool isPrivateRoom(StateStore& store, qint64 roomcode) {
+  Statement q = store.prepare("SELECT private FROM rooms WHERE roomcode = ?1");
+  q.bind(1, roomcode);
+  if (!q.next()) return false;
+  const QString kind = q.text(0);
+  return kind == QLatin1String("1") || kind == QLatin1String("3");
+}
+
+// A joined member of the group whose record makes her staff (user type "1").
+bool isTeacher(StateStore& store, qint64 groupcode, qint64 usercode) {
+  const std::optional<Json> record = accounts::memberRecord(store, groupcode, usercode);
+  return record && accounts::isActiveMember(store, groupcode, usercode) &&
+         record->value("usertype", std::string()) == "1";
+}
+
 // Seats the user in the room (again, when they had left it).
 bool seatInRoom(StateStore& store, qint64 roomcode, qint64 usercode) {
   const QString user = QString::number(usercode);
@@ -219,7 +236,8 @@ void requestInvitation(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   Invitation i;
-  i.inviter = codeField(*body, "invitercode");
+  // The inviter is the caller ("invitercode" names her or nobody).
+  i.inviter = callers::callerOf(exchange);
   i.groupcode = codeField(*body, "groupcode");
   i.roomcode = textField(*body, "roomcode");
   if (i.roomcode.isEmpty()) i.roomcode = kWholeGroup;
@@ -233,11 +251,25 @@ void requestInvitation(server::HttpExchange& exchange, StateStore& store) {
     accounts::respondError(exchange, 403, "NOT_MEMBER");
     return;
   }
+  // The group's administrators and its teachers invite, as the screens
+  // offer it to them.
+  const bool admin = groups::isGroupAdmin(store, i.groupcode, i.inviter);
+  if (!admin && !isTeacher(store, i.groupcode, i.inviter)) {
+    accounts::respondError(exchange, 403, "NOT_ALLOWED");
+    return;
+  }
   if (i.roomcode != kWholeGroup) {
+    // A room invitation seats its guest among the room's members: a room
+    // of the group that is not one person's or two people's own, which a
+    // teacher invites into from her seat in it.
     const qint64 room = accounts::codeOf(i.roomcode).value_or(0);
     if (!roomOfGroup(store, room, i.groupcode) ||
-        !rooms::isActiveMember(store, room, QString::number(i.inviter))) {
+        (!admin && !rooms::isActiveMember(store, room, QString::number(i.inviter)))) {
       accounts::respondError(exchange, 403, "NOT_MEMBER");
+      return;
+    }
+    if (isPrivateRoom(store, room)) {
+      accounts::respondError(exchange, 403, "NOT_ALLOWED");
       return;
     }
   }
@@ -264,17 +296,11 @@ void listInvitations(server::HttpExchange& exchange, StateStore& store) {
   QString roomcode = textField(*body, "roomcode");
   if (roomcode.isEmpty()) roomcode = kWholeGroup;
   const qint64 groupcode = codeField(*body, "groupcode");
-  // A caller the body names reads the invitations they made, and all of
-  // them when they administer the group. The page's own request names
-  // nobody ("usercode" is the empty text): that one is answered whole.
-  const QString caller = textField(*body, "usercode");
-  const qint64 callerCode = accounts::codeOf(caller).value_or(0);
-  const bool named = !caller.isEmpty();
-  if (named && callerCode <= 0) {
-    respondJson(exchange, Json::array());
-    return;
-  }
-  const bool all = !named || groups::isGroupAdmin(store, groupcode, callerCode);
+  // The caller reads the invitations she made, and all of them when she
+  // administers the group ("usercode" names her or nobody: the page's own
+  // request names nobody).
+  const qint64 callerCode = callers::callerOf(exchange);
+  const bool all = groups::isGroupAdmin(store, groupcode, callerCode);
   const QByteArray sql = QByteArray("SELECT ") + kColumns +
                          " FROM room_invitations WHERE groupcode = ?1 AND roomcode = ?2 AND (?3 OR "
                          "inviter_code = ?4) ORDER BY created_ms, request_id";
@@ -297,6 +323,13 @@ void setStatus(server::HttpExchange& exchange, StateStore& store) {
   const QString status = textField(*body, "status");
   if (status != kOpen && status != kPending && status != kClosed && status != kRevoked) {
     accounts::respondError(exchange, 400, "INVALID_STATUS");
+    return;
+  }
+  // Its creator changes an invitation's status, and so do the group's
+  // administrators, who keep watch on who joins.
+  const qint64 caller = callers::callerOf(exchange);
+  if (caller != i->inviter && !groups::isGroupAdmin(store, i->groupcode, caller)) {
+    accounts::respondError(exchange, 403, "NOT_ALLOWED");
     return;
   }
   const QString now = i->effectiveStatus();
@@ -336,7 +369,8 @@ void accept(server::HttpExchange& exchange, StateStore& store) {
     accounts::respondError(exchange, 400, "INVALID_ID");
     return;
   }
-  const qint64 usercode = codeField(*body, "usercode");
+  // The invitee is the caller ("usercode" names her or nobody).
+  const qint64 usercode = callers::callerOf(exchange);
   if (!knownUser(store, usercode)) {
     accounts::respondError(exchange, 400, "INVALID_USER");
     return;
@@ -396,7 +430,8 @@ bool hasOwnSignIn(StateStore& store, qint64 usercode) {
 
 namespace invitations {
 
-std::optional<QString> signInCredential(StateStore& store, const QString& invitecode, qint64 usercode) {
+std::optional<QString> signInCredential(StateStore& store, const QString& invitecode, qint64 usercode,
+                                        const QString& device) {
   if (usercode <= 0 || invitecode.isEmpty()) return std::nullopt;
   // A code stands in for a sign-in only for someone who has none of their
   // own: never for an account that signs in with its password.
@@ -407,7 +442,7 @@ std::optional<QString> signInCredential(StateStore& store, const QString& invite
   if (!once.run()) return std::nullopt;
   Statement changed = store.prepare("SELECT changes()");
   if (!changed.next() || changed.integer(0) != 1) return std::nullopt;
-  const QString credential = sauth::issueLoginCredential(store, usercode);
+  const QString credential = sauth::issueLoginCredential(store, usercode, device);
   if (credential.isEmpty()) return std::nullopt;
   return credential;
 }

@@ -26,8 +26,13 @@
 // invitee a joined member with the invitation's role and the names the form
 // gave; a room invitation also seats them in the room.
 //
-// Like the other families, it trusts the codes in the bodies: the protocol
-// carries no session credential (getinvitations even names no caller).
+// The caller is the user of the request's login credential; the codes a
+// body names for her ("invitercode", "usercode") name her or nobody. The
+// group's administrators and teachers create invitations (a room
+// invitation from their seat in a room that is not a personal one); their
+// creator and the group's administrators change their status; a caller
+// lists her own invitations, and all of the group's when she administers
+// it. 403 {"error": "NOT_ALLOWED"} refuses the rest.
 //
 // Also the one-time sign-in credential the invite-code check hands a
 // signed-out member (see signInCredential) and the demo invitations.
@@ -48,9 +53,11 @@ bool registerInvitationsFamily(ServiceContext& context, QString* error);
 
 namespace invitations {
 
-// A login credential for the member of an invite code, issued once per code;
-// nothing when the code has signed somebody in before.
-std::optional<QString> signInCredential(StateStore& store, const QString& invitecode, qint64 usercode);
+// A login credential for the member of an invite code, issued once per code
+// (device: the signing-in client's label); nothing when the code has signed
+// somebody in before or the member signs in by other means.
+std::optional<QString> signInCredential(StateStore& store, const QString& invitecode, qint64 usercode,
+                                        const QString& device = {});
 
 // The request ids and invite codes of the demo data set.
 inline constexpr char kDemoStudentInvitation[] = "demo-student-invitation";

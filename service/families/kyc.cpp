@@ -3,6 +3,7 @@
 #include "families/kyc.h"
 
 #include "families/accounts.h"
+#include "families/callers.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
 
@@ -66,7 +67,9 @@ void setUserCode(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const qint64 pk = (*body)["userid"].get<qint64>();
-  const std::optional<qint64> usercode = accounts::codeOf(accounts::textOf(body->value("usercode", Json())));
+  // A record is linked to the caller's own account ("usercode" names her or
+  // nobody): a check somebody passed activates nobody else's account.
+  const std::optional<qint64> usercode = accounts::codeOf(QString::number(callers::callerOf(exchange)));
   Statement record = store.prepare("SELECT usercode FROM kyc_records WHERE pk = ?1");
   record.bind(1, pk);
   Statement known = store.prepare("SELECT 1 FROM user_codes WHERE usercode = ?1");

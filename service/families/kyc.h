@@ -8,8 +8,10 @@
 //        "message"}. Each session verifies once; both required consents
 //        must be given.
 //   POST /kyc/setusercode {userid: record key (number), usercode: text}:
-//        {"ok": true} when the record now belongs to that user; a pending
-//        account ("P") becomes active.
+//        {"ok": true} when the record now belongs to the caller (signed in
+//        with the account's credential; "usercode" names her or nobody); a
+//        pending account ("P") becomes active. The other calls are public:
+//        the identity check comes before the sign-up.
 //   (guardian.cpp) POST /guardian/start {userId}: {"gvToken", "merchantUid"};
 //        POST /guardian/verify {impUid, merchantUid, gvToken, agree...}:
 //        {"ok", "guardian_age"}.

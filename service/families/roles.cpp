@@ -1,5 +1,6 @@
 #include "families/roles.h"
 
+#include "families/callers.h"
 #include "families/groups.h"
 #include "families/school.h"
 
@@ -57,15 +58,16 @@ struct RoleChange {
   QString type, code, user, role, by;
 };
 
-// The change a body asks for; nothing (and an answer sent) when it is incomplete.
-std::optional<RoleChange> readChange(server::HttpExchange& exchange, const char* byKey) {
+// The change a body asks for; nothing (and an answer sent) when it is
+// incomplete. The one who acts is the caller: the body's grant_by or
+// revoke_by names her or nobody.
+std::optional<RoleChange> readChange(server::HttpExchange& exchange) {
   const Json body = school_wire::jsonBody(exchange.request());
   RoleChange change{school_wire::text(body, "target_type"), school_wire::text(body, "target_code"),
                     school_wire::text(body, "user_code"), school_wire::text(body, "role"),
-                    school_wire::text(body, byKey)};
-  if (change.type.isEmpty() || change.code.isEmpty() || change.user.isEmpty() || change.role.isEmpty() ||
-      change.by.isEmpty()) {
-    refuse(exchange, "target_type, target_code, user_code, role and the acting user are required");
+                    QString::number(callers::callerOf(exchange))};
+  if (change.type.isEmpty() || change.code.isEmpty() || change.user.isEmpty() || change.role.isEmpty()) {
+    refuse(exchange, "target_type, target_code, user_code and role are required");
     return std::nullopt;
   }
   if (!knownRole(change.role)) {
@@ -76,7 +78,7 @@ std::optional<RoleChange> readChange(server::HttpExchange& exchange, const char*
 }
 
 // Roles of a group are granted and taken back by its administrators: the
-// acting user the body names must be one.
+// caller must be one.
 bool mayChangeRoles(server::HttpExchange& exchange, StateStore& store, const RoleChange& change) {
   const qint64 group = change.code.toLongLong();
   const qint64 actor = change.by.toLongLong();
@@ -104,7 +106,7 @@ void syncGroupAdmin(StateStore& store, const RoleChange& change, bool granted) {
 }
 
 void assignRole(server::HttpExchange& exchange, StateStore& store) {
-  const std::optional<RoleChange> change = readChange(exchange, "grant_by");
+  const std::optional<RoleChange> change = readChange(exchange);
   if (!change || !mayChangeRoles(exchange, store, *change)) return;
   Statement insert = store.prepare(
       "INSERT INTO group_roles (target_type, target_code, user_code, role, grant_by, granted_at) "
@@ -124,7 +126,7 @@ void assignRole(server::HttpExchange& exchange, StateStore& store) {
 }
 
 void revokeRole(server::HttpExchange& exchange, StateStore& store) {
-  const std::optional<RoleChange> change = readChange(exchange, "revoke_by");
+  const std::optional<RoleChange> change = readChange(exchange);
   if (!change || !mayChangeRoles(exchange, store, *change)) return;
   bool isHeld = false;
   {

@@ -8,8 +8,9 @@
 //   POST /api/role/revoke (JSON target_type, target_code, user_code, role,
 //        revoke_by): {"success": true} when the role was held, else false
 // Roles are "admin" and "meal_admin"; others are refused with 400. Only an
-// administrator of the group (the grant_by or revoke_by the body names)
-// changes its roles; anyone else is refused with 403 {"success": false}.
+// administrator of the group changes its roles: the caller, whom grant_by
+// and revoke_by name (or they name nobody); anyone else is refused with 403
+// {"success": false}. The list is public.
 
 #include "families/service_context.h"
 

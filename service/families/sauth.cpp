@@ -216,7 +216,7 @@ void answerResult(server::HttpExchange& exchange, StateStore& store) {
     refuse(exchange, 500, "NOT_STORED");
     return;
   }
-  const QString credential = issueCredential(store, row->usercode, row->device);
+  const QString credential = sauth::issueLoginCredential(store, row->usercode, row->device);
   respondJson(exchange, Json{{"status", utf8(status)},
                              {"user_id", std::to_string(row->usercode)},
                              {"credential", utf8(credential)}});
@@ -329,7 +329,7 @@ void issueAccountCredential(server::HttpExchange& exchange, StateStore& store) {
     case accounts::PasswordCheck::Right:
       break;
   }
-  const QString credential = issueCredential(store, usercode, deviceOf(body));
+  const QString credential = sauth::issueLoginCredential(store, usercode, deviceOf(body));
   if (credential.isEmpty()) {
     refuse(exchange, 500, "NOT_STORED");
     return;

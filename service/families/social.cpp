@@ -1,6 +1,7 @@
 #include "families/social.h"
 
 #include "families/accounts.h"
+#include "families/sauth.h"
 #include "http/http_exchange.h"
 
 #include <QCryptographicHash>
@@ -50,7 +51,17 @@ void check(server::HttpExchange& exchange, StateStore& store, const QString& pro
   user["username"] = accounts::memberName(store, usercode).toStdString();
   user["del_yn"] = state.toStdString();
   user["provider"] = provider.toStdString();
-  respondJson(exchange, Json{{"success", true}, {"userinfo", user}});
+  // The sign-in's login credential, which the phone presents from now on
+  // (also while the account waits for its identity check, which it links
+  // with this credential).
+  const QString device = accounts::textOf(body->value("device", Json())).simplified();
+  const QString credential = sauth::issueLoginCredential(store, usercode, device);
+  if (credential.isEmpty()) {
+    accounts::respondError(exchange, 500, "store_failed");
+    return;
+  }
+  respondJson(exchange,
+              Json{{"success", true}, {"userinfo", user}, {"credential", credential.toStdString()}});
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 //   POST /api/oauth/kakaocheck {idToken}, /api/oauth/navercheck
 //        {accessToken}, /api/oauth/googlecheck {idToken}:
 //        {"success": true, "userinfo": {usercode, groupcode "0", username,
-//        del_yn, provider}}; {"success": false} for an empty token.
+//        del_yn, provider}, "credential"}; {"success": false} for an empty
+//        token. "credential" is the account's new login credential (with
+//        the body's optional "device" label), which the phone presents on
+//        its later calls.
 //
 // A loopback peer cannot check a provider's signature, so the token text
 // stands for the provider's account: the service keeps only its SHA-256

@@ -1,5 +1,6 @@
 #include "families/status.h"
 
+#include "families/callers.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
 
@@ -90,7 +91,8 @@ void setStatus(server::HttpExchange& exchange, StateStore& store) {
 
 void registerDevice(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
-  const QString usercode = f.value(QStringLiteral("usercode"));
+  // The caller's own device ("sendercode" and "usercode" name her or nobody).
+  const QString usercode = QString::number(callers::callerOf(exchange));
   const QString uuid = f.value(QStringLiteral("uuid"));
   if (usercode.isEmpty() || usercode == QLatin1String("0") || uuid.isEmpty()) {
     respondJson(exchange, Json{{"error", "usercode and uuid are required"}}, 400);

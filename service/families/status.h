@@ -12,9 +12,9 @@
 // answers the new status. The service listens on loopback only.
 //
 // POST /set_deviceinformation (form sendercode, usercode, uuid, ver,
-// platform, token, apn_token, voip_token) registers a device of a member and
-// answers the member's devices as a list of {usercode, uuid, ver, platform,
-// token, apn_token, voip_token}. Push tokens are kept only as given (the
+// platform, token, apn_token, voip_token) registers a device of the caller
+// (the codes name her or nobody) and answers her devices as a list of
+// {usercode, uuid, ver, platform, token, apn_token, voip_token}. Push tokens are kept only as given (the
 // desktop client sends none).
 
 #include "families/service_context.h"

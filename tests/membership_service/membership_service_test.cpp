@@ -50,9 +50,13 @@ class MembershipService : public AccountsServiceTest {
     return in.isEmpty() ? QString() : in.first()->userCode;
   }
 
+  // The user's groups, as she reads them herself.
   QList<GroupMainPtr> groupsOf(const QString& usercode) {
+    const QString before = presentAs(usercode);
     tixo::api::HttpHelper http;
-    return run(http.getGroup(usercode));
+    const QList<GroupMainPtr> groups = run(http.getGroup(usercode));
+    presentAs(before);
+    return groups;
   }
 
   QString teacherCode;
@@ -87,6 +91,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   const QString newcomer = signUp(QStringLiteral("newcomer@demo.tixo"));
   ASSERT_FALSE(newcomer.isEmpty());
   EXPECT_TRUE(groupsOf(newcomer).isEmpty());
+  presentAs(newcomer);
   EXPECT_EQ(bodyOf(run(client.accept(inv->requestId, newcomer, std::nullopt)))["status"], "INVALID_REQUEST");
   const Json information{{"username", " 새친구 "}, {"userdescription", ""}, {"usertype", "1"},
                          {"usergrade", "2"},       {"userclass", "3"},      {"usernumber", "9"},
@@ -98,6 +103,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   EXPECT_EQ(joined.first()->groupCode, school);
 
   // The teacher sees the new member, with the role the invitation gave.
+  presentAs(teacherCode);
   tixo::api::HttpHelper http;
   const QList<UserPtr> seen = run(http.getUserByGroupCode(school, newcomer, false));
   ASSERT_EQ(seen.size(), 1);
@@ -114,9 +120,13 @@ TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
   const QString other = signUp(QStringLiteral("other@demo.tixo"));
   const Json information{{"username", "보호자"}};
   EXPECT_EQ(run(client.setStatus(id, "CLOSED")).status, 200);
+  presentAs(other);
   const HttpResult closed = run(client.accept(id, other, information));
   EXPECT_EQ(closed.status, 403);
   EXPECT_EQ(bodyOf(closed)["error"], "CLOSED");
+  // Only its creator and the group's administrators change its status.
+  EXPECT_EQ(run(client.setStatus(id, "OPEN")).status, 403);
+  presentAs(teacherCode);
   EXPECT_EQ(run(client.setStatus(id, "BOGUS")).status, 400);
   EXPECT_EQ(run(client.setStatus(id, "REVOKED")).status, 200);
   const HttpResult again = run(client.setStatus(id, "OPEN"));
@@ -128,12 +138,15 @@ TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
   // A held demo invitation answers, and refuses the acceptance with its word.
   const HttpResult held = run(client.getInvitation("demo-held-invitation"));
   EXPECT_EQ(bodyOf(held)["status"], "PENDING");
+  presentAs(other);
   EXPECT_EQ(bodyOf(run(client.accept("demo-held-invitation", other, information)))["error"], "PENDING");
-  // Nobody signed in, a stranger's request, an odd id.
-  EXPECT_EQ(bodyOf(run(client.accept("demo-student-invitation", "0", information)))["error"], "INVALID_USER");
+  // A stranger's request, an odd id, nobody signed in.
   EXPECT_EQ(run(client.requestInvitation(other, school, "-1", "2", "")).status, 403);
   EXPECT_EQ(run(client.getInvitation("a&b=c#d/../e")).status, 400);
+  presentAs(teacherCode);
   EXPECT_EQ(run(client.requestInvitation(teacherCode, school, "-1", "9", "")).status, 400);
+  presentAs(QString());
+  EXPECT_EQ(run(client.accept("demo-student-invitation", "0", information)).status, 401);
 }
 
 TEST_F(MembershipService, ARoomInvitationSeatsAGroupMemberInTheRoom) {
@@ -148,6 +161,7 @@ TEST_F(MembershipService, ARoomInvitationSeatsAGroupMemberInTheRoom) {
       tixo::membership::readInvitation(run(client.requestInvitation(teacherCode, school, classRoom, "3", "")))
           ->requestId;
   const QString newcomer = signUp(QStringLiteral("room@demo.tixo"));
+  presentAs(newcomer);
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, Json{{"username", "방손님"}})))["status"],
             "ACCEPT_INVITATION");
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, std::nullopt)))["status"], "ALREADY_EXISTED");
@@ -169,6 +183,7 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
   InvitationClient client;
   // Signed in, the code hands out nothing.
   EXPECT_TRUE(run(client.checkInviteCode(teacherCode, code)).credential.isEmpty());
+  signOut();
   const tixo::membership::InviteCodeCheck first = run(client.checkInviteCode(QString(), code));
   ASSERT_EQ(first.entries.size(), 1);
   EXPECT_EQ(first.entries.first()->resultcode, "0");
@@ -181,6 +196,7 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
   tixo::api::HttpSauthHelper sauth;
   const Json opened = bodyOf(run(sauth.requestLogin(QStringLiteral("test"), QStringLiteral("t"))));
   const QString requestId = QString::fromStdString(opened["request_id"].get<std::string>());
+  tixo::test::presentCredential(first.credential);
   EXPECT_EQ(run(sauth.approveLogin(requestId, member, QStringLiteral("email"), first.credential)).status,
             200);
   // The member joined with the code.
@@ -191,6 +207,7 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
 
 TEST_F(MembershipService, AFamilyCodeLinksASignedInNewcomerOnce) {
   const QString newcomer = signUp(QStringLiteral("family@demo.tixo"));
+  presentAs(newcomer);
   InvitationClient client;
   const tixo::membership::InviteCodeCheck linked = run(client.checkInviteCode(newcomer, "24681357"));
   ASSERT_EQ(linked.entries.size(), 1);
@@ -256,7 +273,9 @@ TEST_F(MembershipService, CreatedGroupsAreTheirCreatorsAndUpdatesChangeTheRecord
 TEST_F(MembershipService, TheAdminRoleIsTheAdministratorFlag) {
   const QString newcomer = signUp(QStringLiteral("admin@demo.tixo"));
   InvitationClient client;
+  presentAs(newcomer);
   run(client.accept("demo-student-invitation", newcomer, Json{{"username", "새선생님"}}));
+  presentAs(teacherCode);
   tixo::api::HttpPermissionHelper roles;
   // The demo teacher holds the admin role already (and the meal admin's).
   const QList<Json> before = run(roles.fetchGroupRoles(school));

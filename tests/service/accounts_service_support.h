@@ -1,8 +1,9 @@
 #pragma once
 // Shared by the accounts and groups tests against the real localservice: a
-// fixture with one fresh service (demo data on request) and the client's
-// request frame pointed at it, and a reader of the service's state file for
-// what a person would read from their mailbox.
+// fixture with one fresh service (demo data on request), the client's
+// request frame pointed at it and presenting the credential of the user the
+// test acts as, and a reader of the service's state file for what a person
+// would read from their mailbox.
 
 #include "rooms_service_support.h"
 #include "support/service_credentials.h"
@@ -91,13 +92,38 @@ class AccountsServiceTest : public ::testing::Test {
     tixo::test::presentCredential({});
   }
 
+  // The client holds this user as signed in and its calls present her login
+  // credential (minted for her once per test).
   void signIn(const UserPtr& user) {
     tixo::models::model_hooks::setLoggedInUser([user] { return user; });
+    presentAs(user ? user->userCode : QString());
+  }
+  void signOut() {
+    tixo::models::model_hooks::setLoggedInUser({});
+    presentAs(QString());
+  }
+  // The client's calls present the user's credential from now on (an empty
+  // code or "0": none); answers the user they presented before.
+  QString presentAs(const QString& usercode) {
+    const QString before = presenting_;
+    presenting_ = usercode == QLatin1String("0") ? QString() : usercode;
+    tixo::test::presentCredential(presenting_.isEmpty() ? QString() : credentialOf(presenting_));
+    return before;
+  }
+  // The user's credential, minted the first time it is asked for.
+  QString credentialOf(const QString& usercode) {
+    if (!credentials_.contains(usercode))
+      credentials_.insert(usercode, tixo::test::mintCredential(data_.path(), usercode));
+    return credentials_.value(usercode);
   }
   StateReader state() { return StateReader(data_.path()); }
 
   QTemporaryDir data_;
   std::unique_ptr<RunningService> service_;
+
+ private:
+  QHash<QString, QString> credentials_;
+  QString presenting_;
 };
 
 }  // namespace accounts_service_test

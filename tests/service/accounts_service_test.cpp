@@ -126,13 +126,30 @@ TEST_F(AccountsService, AMailCodeDiesAfterFiveWrongTries) {
   EXPECT_EQ(signUp(kMail, kPass).value(0).resultcode, "0");
 }
 
-TEST_F(AccountsService, DeletionNeedsTheAccountsOwnCode) {
+TEST_F(AccountsService, DeletionIsTheAccountOwnersAndEndsHerCredentials) {
   ASSERT_EQ(signUp(kMail, kPass).value(0).resultcode, "0");
+  ASSERT_EQ(signUp(QStringLiteral("second@school.test"), kPass).value(0).resultcode, "0");
   HttpHelper helper;
   const QString code = run(helper.loginUser(kMail, kPass)).value(0)->userCode;
-  EXPECT_EQ(run(helper.delUser(kMail, QStringLiteral("999"))).value(0).resultcode, "1");
+  const QString second =
+      run(helper.loginUser(QStringLiteral("second@school.test"), kPass)).value(0)->userCode;
+  // Signed out, or as another account, or naming another code: refused.
+  EXPECT_TRUE(run(helper.delUser(kMail, code)).isEmpty());
+  presentAs(second);
+  EXPECT_TRUE(run(helper.delUser(kMail, code)).isEmpty());
+  presentAs(code);
+  EXPECT_TRUE(run(helper.delUser(kMail, second)).isEmpty());
+  // The owner's own address and code, but another account's address: not hers.
+  EXPECT_EQ(run(helper.delUser(QStringLiteral("second@school.test"), code)).value(0).resultcode, "1");
+  EXPECT_EQ(run(helper.loginUser(kMail, kPass)).value(0)->resultCode, "0");
+
   EXPECT_EQ(run(helper.delUser(kMail, code)).value(0).resultcode, "0");
   EXPECT_EQ(run(helper.loginUser(kMail, kPass)).value(0)->resultCode, "1");
+  // Her credential ends with the account: the next call is refused.
+  EXPECT_EQ(state().text("SELECT count(*) FROM sauth_credentials WHERE usercode = ?1 AND revoked_ms IS NULL",
+                         {code}),
+            QStringLiteral("0"));
+  EXPECT_TRUE(run(helper.getUser(code)).isEmpty());
   // The address may be registered again, as a new user.
   ASSERT_EQ(signUp(kMail, kPass).value(0).resultcode, "0");
   EXPECT_NE(run(helper.loginUser(kMail, kPass)).value(0)->userCode, code);
@@ -212,19 +229,29 @@ TEST_F(DemoMembers, OnlyTheMemberOrAnAdministratorChangesMemberInformation) {
     if (u->userType == "2") students << u;
   }
   ASSERT_GE(students.size(), 2);
+  const auto update = [&](const Json& info) {
+    return run(
+        helper.updateUserInfomation({{QStringLiteral("userinfo"), QString::fromStdString(info.dump())}}));
+  };
   Json byOther{{"groupcode", school.toStdString()},
                {"usercode", students[0]->userCode.toStdString()},
                {"editor", students[1]->userCode.toStdString()},
                {"username", "바뀐 이름"}};
-  EXPECT_FALSE(run(
-      helper.updateUserInfomation({{QStringLiteral("userinfo"), QString::fromStdString(byOther.dump())}})));
+  signIn(students[1]);
+  EXPECT_FALSE(update(byOther));
+  Json withoutEditor = byOther;
+  withoutEditor.erase("editor");
+  EXPECT_FALSE(update(withoutEditor));  // naming no editor is no licence
   Json bySelf = byOther;
   bySelf["editor"] = students[0]->userCode.toStdString();
-  EXPECT_TRUE(run(
-      helper.updateUserInfomation({{QStringLiteral("userinfo"), QString::fromStdString(bySelf.dump())}})));
+  EXPECT_FALSE(update(bySelf));  // nor is naming the member herself
+  signIn(students[0]);
+  EXPECT_TRUE(update(bySelf));
+  EXPECT_EQ(run(helper.getUserByGroupCode(school, students[0]->userCode, false)).value(0)->userName,
+            QStringLiteral("바뀐 이름"));
 
   // The admin grid's bulk edit is the whole list or nothing: a list holding
-  // a change its editor may not make is refused before any change is made;
+  // a change its caller may not make is refused before any change is made;
   // an allowed list answers one outcome per entry.
   Json refused = Json::array({bySelf, byOther});
   EXPECT_FALSE(run(helper.admin_updateUserInfomations(QByteArray::fromStdString(refused.dump()))));
@@ -260,6 +287,9 @@ TEST_F(DemoMembers, SingleLookUpsBlocksAndRelations) {
   run(helper.setUserBlock(QStringLiteral("remove"), school, teacher->userCode, child));
   EXPECT_TRUE(run(helper.getUserByGroupCode(school, child, false)).value(0)->blockersUserCodes.isEmpty());
 
+  // A relation is ended by one of its sides: here the guardian.
+  EXPECT_TRUE(run(helper.updateRelationUsers(school, guardian->userCode, child)).isEmpty());
+  signIn(guardian);
   ASSERT_EQ(run(helper.updateRelationUsers(school, guardian->userCode, child)).size(), 1);
   EXPECT_TRUE(run(helper.getUserByGroupCode(school, guardian->userCode, false))
                   .value(0)

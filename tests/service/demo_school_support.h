@@ -45,14 +45,8 @@ class DemoSchoolTest : public AccountsServiceTest {
   // The raw requests below, and the client's own calls, go out as this
   // user from now on (a credential minted for her); an empty code: as nobody.
   void actAs(const QString& usercode) {
-    if (usercode.isEmpty()) {
-      acting_.clear();
-    } else {
-      if (!credentials_.contains(usercode))
-        credentials_.insert(usercode, tixo::test::mintCredential(data_.path(), usercode));
-      acting_ = credentials_.value(usercode);
-    }
-    tixo::test::presentCredential(acting_);
+    acting_ = usercode.isEmpty() ? QString() : credentialOf(usercode);
+    presentAs(usercode);
   }
   // The credential the raw requests present now (empty: none).
   QString acting() const { return acting_; }
@@ -77,7 +71,6 @@ class DemoSchoolTest : public AccountsServiceTest {
   QString teacher, student1, student2, student3, group, classRoom, pair;
 
  private:
-  QHash<QString, QString> credentials_;
   QString acting_;
 };
 

@@ -48,13 +48,16 @@ TEST_F(DemoGroups, TheTeachersGroupIsTheDemoSchoolWithHerAdminFlag) {
   EXPECT_TRUE(school->isGroupAdmin);
   EXPECT_TRUE(school->modifyDate.has_value());
 
-  // A student belongs to the same group without the flag; nobody has none.
+  // A student belongs to the same group without the flag; somebody who
+  // belongs nowhere has none. Each asks for her own groups.
   HttpHelper helper;
   const UserPtr student = memberOfType(QStringLiteral("2"));
   ASSERT_TRUE(student);
+  signIn(student);
   const QList<GroupMainPtr> theirs = run(helper.getGroup(student->userCode));
   ASSERT_EQ(theirs.size(), 1);
   EXPECT_FALSE(theirs[0]->isGroupAdmin);
+  presentAs(QStringLiteral("999"));
   EXPECT_TRUE(run(helper.getGroup(QStringLiteral("999"))).isEmpty());
 }
 
@@ -101,11 +104,13 @@ TEST_F(DemoGroups, AMemberCodeJoinsTheInvitedMember) {
   EXPECT_EQ(issued[0]["resultcode"], "0");
 
   // Typed in while nobody is signed in (lower case too): the member's own code.
+  signOut();
   const QList<InviteCodePtr> checked = run(helper.ckInviteCode(QString(), code->invitationcode.toLower()));
   ASSERT_EQ(checked.size(), 1);
   EXPECT_EQ(checked[0]->resultcode, "0");
   EXPECT_EQ(checked[0]->usercode, code->usercode);
   EXPECT_EQ(checked[0]->invitationname, QStringLiteral("전학생"));
+  signIn(teacher);
   EXPECT_EQ(run(helper.getGroupTempUsers(school->groupCode)).size(), invited);
   const QList<UserPtr> joined = run(helper.getUserByGroupCode(school->groupCode, code->usercode, false));
   ASSERT_EQ(joined.size(), 1);
@@ -137,11 +142,16 @@ TEST_F(DemoGroups, AFamilyCodeLinksWhoeverEntersItOnce) {
   const QString code = created[0]->invitationcode;
 
   // Nobody signed in cannot be linked; the issuer cannot link to himself.
+  signOut();
   EXPECT_EQ(run(helper.ckInviteCode(QString(), code)).value(0)->resultcode, "3");
+  // Naming a user the request does not sign in as links nobody.
+  EXPECT_TRUE(run(helper.ckInviteCode(teacher->userCode, code)).isEmpty());
+  signIn(student);
   EXPECT_EQ(run(helper.ckInviteCode(student->userCode, code)).value(0)->resultcode, "3");
 
   const UserPtr other = memberOfType(QStringLiteral("1"));
   ASSERT_TRUE(other);
+  signIn(other);
   const QList<InviteCodePtr> linked = run(helper.ckInviteCode(other->userCode, code));
   ASSERT_EQ(linked.size(), 1);
   EXPECT_EQ(linked[0]->resultcode, "2");

@@ -27,6 +27,7 @@ class RolesFamily : public AccountsServiceTest {
     other = s.text("SELECT max(usercode) FROM members WHERE groupcode = ?1", {school}).value_or(QString());
     ASSERT_FALSE(admin.isEmpty() || school.isEmpty() || member.isEmpty() || other.isEmpty());
     ASSERT_NE(member, other);
+    presentAs(admin);
   }
 
   // A group the administrator creates: she administers it too.
@@ -82,20 +83,41 @@ TEST_F(RolesFamily, GrantsListsAndTakesBackRoles) {
 TEST_F(RolesFamily, RefusesUnknownRolesIncompleteRequestsAndThoseWhoAdministerNothing) {
   HttpPermissionHelper helper;
   EXPECT_FALSE(run(helper.assignGroupRole(admin, school, "owner", member)));
-  EXPECT_FALSE(run(helper.assignGroupRole("", school, "admin", member)));
+  EXPECT_FALSE(run(helper.assignGroupRole(admin, school, "admin", "")));
   // A member who is no administrator, and the administrator of another
-  // group, change nothing here.
+  // group, change nothing here: naming themselves, naming the
+  // administrator, or naming nobody.
+  presentAs(member);
   EXPECT_FALSE(run(helper.assignGroupRole(member, school, "admin", member)));
+  EXPECT_FALSE(run(helper.assignGroupRole(admin, school, "admin", member)));
+  EXPECT_FALSE(run(helper.assignGroupRole("", school, "admin", member)));
   EXPECT_FALSE(run(helper.revokeGroupRole(school, member, "admin", admin)));
+  EXPECT_FALSE(run(helper.revokeGroupRole(school, "", "admin", admin)));
+  presentAs(admin);
   const QString club = createGroup();
   ASSERT_FALSE(club.isEmpty());
   ASSERT_TRUE(run(helper.assignGroupRole(admin, club, "admin", other)));
+  presentAs(other);
   EXPECT_FALSE(run(helper.assignGroupRole(other, school, "meal_admin", other)));
   EXPECT_EQ(run(helper.fetchGroupRoles(school)).size(), 2);  // the demo's own two
+  // Signed out, the list still reads (it is public); changes are refused.
+  presentAs(QString());
+  EXPECT_EQ(run(helper.fetchGroupRoles(school)).size(), 2);
+  EXPECT_FALSE(run(helper.assignGroupRole(admin, school, "admin", other)));
   QNetworkRequest request(
       QUrl(QStringLiteral("https://127.0.0.1:%1/api/role/list?target_type=group").arg(service_->port())));
   request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
   EXPECT_EQ(tixo::test::fetch(request).status, 400);
+}
+
+TEST_F(RolesFamily, AGrantThatNamesNoGranterIsTheCallers) {
+  HttpPermissionHelper helper;
+  EXPECT_TRUE(run(helper.assignGroupRole("", school, "meal_admin", member)));
+  StateReader s = state();
+  EXPECT_EQ(
+      s.text("SELECT grant_by FROM group_roles WHERE target_code = ?1 AND user_code = ?2", {school, member}),
+      admin);
+  EXPECT_TRUE(run(helper.revokeGroupRole(school, "", "meal_admin", member)));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // What a stranger can take over through localservice: nothing. "The
-// stranger" is a signed-up account that is a member of no group and names
-// herself truthfully in every request (the protocol carries no credential,
-// so the service judges what the named caller may do). Per family, a table
-// of her tries, which are refused, and of the requests the client itself
-// sends, which keep working. Over the demonstration school: the teacher (a
-// group administrator), the other teacher and the vice principal (the
-// approvers of the approval form), students, the class room and the
-// teacher's one-to-one room with the first student.
+// stranger" is a signed-up account that is a member of no group; she
+// presents her own login credential and names herself truthfully in every
+// request, so the service judges what she may do as herself. Per family, a
+// table of tries, each made as one user (her credential presented), which
+// are refused, and of the requests the client itself sends, which keep
+// working. Over the demonstration school: the teacher (a group
+// administrator), the other teacher and the vice principal (the approvers
+// of the approval form), students, the class room and the teacher's
+// one-to-one room with the first student.
 
 #include "api/http_helper.h"
 #include "demo_school_support.h"
@@ -110,10 +111,12 @@ class StrangerRights : public DemoSchoolTest {
   }
 
   QString teacher2, vice, stranger;
+  QString nobody;  // a request made signed out: no credential
 };
 
 struct Try {
   const char* what;
+  QString StrangerRights::*as;  // whose credential the request presents
   std::function<FetchResult(StrangerRights&)> send;
   int status;                                                                // what the service answers
   std::function<bool(StrangerRights&, const FetchResult&)> holds = nullptr;  // what must hold then
@@ -121,6 +124,7 @@ struct Try {
 
 void runTable(StrangerRights& t, const std::vector<Try>& tries) {
   for (const Try& attempt : tries) {
+    t.actAs(t.*attempt.as);
     const FetchResult answer = attempt.send(t);
     EXPECT_EQ(answer.status, attempt.status) << attempt.what << ": " << answer.body.left(300).toStdString();
     if (attempt.holds) {
@@ -130,65 +134,67 @@ void runTable(StrangerRights& t, const std::vector<Try>& tries) {
 }
 
 TEST_F(StrangerRights, RoomsSeatOnlyTheTwoPartnersInAOneToOneRoom) {
-  runTable(*this,
-           {
-               {"the stranger seats herself in the teacher's room with her student",
-                [](StrangerRights& t) { return t.oneToOne(t.teacher, t.student1, {t.stranger}); }, 403,
-                [](StrangerRights& t, const FetchResult&) { return !t.seated(t.pair, t.stranger); }},
-               {"the same, naming the partners beside herself",
-                [](StrangerRights& t) {
-                  return t.oneToOne(t.teacher, t.student1, {t.teacher, t.student1, t.stranger});
-                },
-                403, [](StrangerRights& t, const FetchResult&) { return !t.seated(t.pair, t.stranger); }},
-               {"a student opens a talk with the teacher",
-                [](StrangerRights& t) {
-                  return t.oneToOne(t.student2, t.teacher, {t.student2, t.teacher});
-                },
-                200,
-                [](StrangerRights& t, const FetchResult& r) {
-                  const QString room = QString::fromUtf8(r.body).remove(QLatin1Char('"'));
-                  return room != t.pair && t.seated(room, t.student2) && t.seated(room, t.teacher);
-                }},
-               {"the teacher's talk with her student, asked again, is the room they have",
-                [](StrangerRights& t) {
-                  return t.oneToOne(t.teacher, t.student1, {t.teacher, t.student1});
-                },
-                200,
-                [](StrangerRights& t, const FetchResult& r) {
-                  return QString::fromUtf8(r.body).remove('"') == t.pair;
-                }},
-               {"the support user's room with a member, for a box notice",
-                [](StrangerRights& t) {
-                  return t.oneToOne(QStringLiteral("1"), t.student3, {QStringLiteral("1"), t.student3});
-                },
-                200},
-           });
+  runTable(
+      *this,
+      {
+          {"the stranger seats herself in the teacher's room with her student", &StrangerRights::stranger,
+           [](StrangerRights& t) { return t.oneToOne(t.teacher, t.student1, {t.stranger}); }, 403,
+           [](StrangerRights& t, const FetchResult&) { return !t.seated(t.pair, t.stranger); }},
+          {"the same, naming the partners beside herself", &StrangerRights::stranger,
+           [](StrangerRights& t) {
+             return t.oneToOne(t.teacher, t.student1, {t.teacher, t.student1, t.stranger});
+           },
+           403, [](StrangerRights& t, const FetchResult&) { return !t.seated(t.pair, t.stranger); }},
+          {"a student opens a talk with the teacher", &StrangerRights::student2,
+           [](StrangerRights& t) {
+             return t.oneToOne(t.student2, t.teacher, {t.student2, t.teacher});
+           },
+           200,
+           [](StrangerRights& t, const FetchResult& r) {
+             const QString room = QString::fromUtf8(r.body).remove(QLatin1Char('"'));
+             return room != t.pair && t.seated(room, t.student2) && t.seated(room, t.teacher);
+           }},
+          {"the teacher's talk with her student, asked again, is the room they have",
+           &StrangerRights::teacher,
+           [](StrangerRights& t) {
+             return t.oneToOne(t.teacher, t.student1, {t.teacher, t.student1});
+           },
+           200,
+           [](StrangerRights& t, const FetchResult& r) {
+             return QString::fromUtf8(r.body).remove('"') == t.pair;
+           }},
+          {"the support user's room with a member, for a box notice", &StrangerRights::teacher,
+           [](StrangerRights& t) {
+             return t.oneToOne(QStringLiteral("1"), t.student3, {QStringLiteral("1"), t.student3});
+           },
+           200},
+      });
 }
 
 TEST_F(StrangerRights, RolesAreChangedByTheGroupsAdministratorsOnly) {
   runTable(*this,
            {
-               {"the stranger makes herself administrator",
+               {"the stranger makes herself administrator", &StrangerRights::stranger,
                 [](StrangerRights& t) {
                   return t.role("api/role/assign", "grant_by", t.stranger, t.stranger, "admin");
                 },
                 403, [](StrangerRights& t, const FetchResult&) { return !t.isAdmin(t.stranger); }},
-               {"the stranger takes the teacher's administration",
+               {"the stranger takes the teacher's administration", &StrangerRights::stranger,
                 [](StrangerRights& t) {
                   return t.role("api/role/revoke", "revoke_by", t.stranger, t.teacher, "admin");
                 },
                 403, [](StrangerRights& t, const FetchResult&) { return t.isAdmin(t.teacher); }},
-               {"a student who is no administrator grants a role",
+               {"a student who is no administrator grants a role", &StrangerRights::student1,
                 [](StrangerRights& t) {
                   return t.role("api/role/assign", "grant_by", t.student1, t.student1, "meal_admin");
                 },
                 403},
-               {"the administrator grants the meal role",
+               {"the administrator grants the meal role", &StrangerRights::teacher,
                 [](StrangerRights& t) {
                   return t.role("api/role/assign", "grant_by", t.teacher, t.student1, "meal_admin");
                 },
                 200, [](StrangerRights&, const FetchResult& r) { return parsed(r)["success"] == true; }},
-               {"and takes it back",
+               {"and takes it back", &StrangerRights::teacher,
                 [](StrangerRights& t) {
                   return t.role("api/role/revoke", "revoke_by", t.teacher, t.student1, "meal_admin");
                 },
@@ -196,7 +202,7 @@ TEST_F(StrangerRights, RolesAreChangedByTheGroupsAdministratorsOnly) {
            });
 }
 
-TEST_F(StrangerRights, UploadedMemberListsAddPeopleAndChangeNobody) {
+TEST_F(StrangerRights, UploadedMemberListsAreTheAdministratorsAndChangeNobody) {
   const auto teacherRecord = [](StrangerRights& t) {
     return t
         .value(
@@ -205,37 +211,53 @@ TEST_F(StrangerRights, UploadedMemberListsAddPeopleAndChangeNobody) {
             {t.group, t.teacher})
         .value_or(QString());
   };
+  const auto invited = [](StrangerRights& t) {
+    return t.value("SELECT count(*) FROM members WHERE groupcode = ?1 AND istemp = 1", {t.group})
+        .value_or(QString());
+  };
   const QString before = teacherRecord(*this);
-  runTable(*this,
-           {
-               {"the stranger's roster turns the teacher into a student",
-                [](StrangerRights& t) {
-                  return t.json(QStringLiteral("resetusers"),
-                                Json{{"groupcode", t.group.toStdString()},
-                                     {"users", Json::array({Json{{"usercode", t.teacher.toStdString()},
-                                                                 {"username", "가짜"},
-                                                                 {"usertype", "2"}}})}});
-                },
-                403, [&](StrangerRights& t, const FetchResult&) { return teacherRecord(t) == before; }},
-               {"the same through the single registration",
-                [](StrangerRights& t) {
-                  return t.json(QStringLiteral("recordtemporaryusers"),
-                                Json::array({Json{{"groupcode", t.group.toStdString()},
-                                                  {"usercode", t.teacher.toStdString()},
-                                                  {"username", "가짜"},
-                                                  {"usertype", "2"}}}));
-                },
-                200, [&](StrangerRights& t, const FetchResult&) { return teacherRecord(t) == before; }},
-               {"the admin manager's whole-list upload of new people",
-                [](StrangerRights& t) {
-                  return t.json(QStringLiteral("resetusers"),
-                                Json::array({Json{{"groupcode", t.group.toStdString()},
-                                                  {"usercode", "0"},
-                                                  {"username", "전학생"},
-                                                  {"usertype", "2"}}}));
-                },
-                200, [](StrangerRights&, const FetchResult& r) { return parsed(r)[0]["count"] == 1; }},
-           });
+  const QString invitedBefore = invited(*this);
+  const auto roster = [](StrangerRights& t, const QString& member) {
+    return t.json(
+        QStringLiteral("resetusers"),
+        Json{{"groupcode", t.group.toStdString()},
+             {"users", Json::array({Json{
+                           {"usercode", member.toStdString()}, {"username", "가짜"}, {"usertype", "2"}}})}});
+  };
+  const auto single = [](StrangerRights& t, const QString& member) {
+    Json entry{{"groupcode", t.group.toStdString()}, {"username", "가짜"}, {"usertype", "1"}};
+    if (!member.isEmpty()) entry["usercode"] = member.toStdString();
+    return t.json(QStringLiteral("recordtemporaryusers"), Json::array({entry}));
+  };
+  const auto unchanged = [&](StrangerRights& t, const FetchResult&) {
+    return teacherRecord(t) == before && invited(t) == invitedBefore;
+  };
+  runTable(*this, {
+                      {"the stranger's roster turns the teacher into a student", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return roster(t, t.teacher); }, 403, unchanged},
+                      {"the stranger's roster of new people", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return roster(t, QStringLiteral("0")); }, 403, unchanged},
+                      {"the same through the single registration", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return single(t, t.teacher); }, 403, unchanged},
+                      {"a student registers a temporary teacher", &StrangerRights::student1,
+                       [&](StrangerRights& t) { return single(t, QString()); }, 403, unchanged},
+                      {"the administrator's roster that names the teacher", &StrangerRights::teacher,
+                       [&](StrangerRights& t) { return roster(t, t.teacher); }, 403, unchanged},
+                      {"the admin manager's whole-list upload of new people", &StrangerRights::teacher,
+                       [](StrangerRights& t) {
+                         return t.json(QStringLiteral("resetusers"),
+                                       Json::array({Json{{"groupcode", t.group.toStdString()},
+                                                         {"usercode", "0"},
+                                                         {"username", "전학생"},
+                                                         {"usertype", "2"}}}));
+                       },
+                       200, [](StrangerRights&, const FetchResult& r) { return parsed(r)[0]["count"] == 1; }},
+                      {"the administrator's single registration adds a new person and changes nobody",
+                       &StrangerRights::teacher, [&](StrangerRights& t) { return single(t, t.teacher); }, 200,
+                       [&](StrangerRights& t, const FetchResult& r) {
+                         return parsed(r)[0]["count"] == 1 && teacherRecord(t) == before;
+                       }},
+                  });
 }
 
 TEST_F(StrangerRights, InviteCodesAreMadeByThoseWhoMayInviteAndSignInOnlyTheUnsigned) {
@@ -253,22 +275,22 @@ TEST_F(StrangerRights, InviteCodesAreMadeByThoseWhoMayInviteAndSignInOnlyTheUnsi
   std::string nullInviterCode;
   runTable(*this,
            {
-               {"the stranger makes a code for the teacher",
+               {"the stranger makes a code for the teacher", &StrangerRights::stranger,
                 [&](StrangerRights& t) {
                   return t.json(QStringLiteral("setinvitecode"), invite(t.group, t.stranger, t.teacher));
                 },
                 403, [&](StrangerRights& t, const FetchResult&) { return codesOf(t, t.teacher) == "0"; }},
-               {"a student invites a newcomer as the school would",
+               {"a student invites a newcomer as the school would", &StrangerRights::student1,
                 [&](StrangerRights& t) {
                   return t.json(QStringLiteral("setinvitecode"), invite(t.group, t.student1, QString()));
                 },
                 403},
-               {"the administrator invites a newcomer",
+               {"the administrator invites a newcomer", &StrangerRights::teacher,
                 [&](StrangerRights& t) {
                   return t.json(QStringLiteral("setinvitecode"), invite(t.group, t.teacher, QString()));
                 },
                 200, [](StrangerRights&, const FetchResult& r) { return parsed(r).size() == 1; }},
-               {"the admin manager's own request, which names no inviter",
+               {"the admin manager's own request, which names no inviter", &StrangerRights::teacher,
                 [&](StrangerRights& t) {
                   return t.json(QStringLiteral("setinvitecode"), invite(t.group, QString(), t.teacher));
                 },
@@ -278,15 +300,19 @@ TEST_F(StrangerRights, InviteCodesAreMadeByThoseWhoMayInviteAndSignInOnlyTheUnsi
                   return !nullInviterCode.empty();
                 }},
                {"typed signed out, the teacher's code signs nobody in: she has a password",
+                &StrangerRights::nobody,
                 [&](StrangerRights& t) {
                   return t.form(QStringLiteral("ckinvitecode"),
                                 {{"usercode", ""}, {"invitecode", QString::fromStdString(nullInviterCode)}});
                 },
                 200,
                 [](StrangerRights& t, const FetchResult& r) {
+                  // Only the credentials the test minted (device "test") are hers.
                   return parsed(r)[0]["resultcode"] == "0" && !parsed(r)[0].contains("credential") &&
-                         t.value("SELECT count(*) FROM sauth_credentials WHERE usercode = ?1", {t.teacher}) ==
-                             "0";
+                         t.value(
+                             "SELECT count(*) FROM sauth_credentials WHERE usercode = ?1 AND device <> "
+                             "'test'",
+                             {t.teacher}) == "0";
                 }},
            });
 }
@@ -298,14 +324,16 @@ TEST_F(StrangerRights, InvitationsAreListedToTheirCreatorsAndTheAdministrators) 
         Json{{"usercode", caller.toStdString()}, {"groupcode", t.group.toStdString()}, {"roomcode", "-1"}});
   };
   runTable(*this, {
-                      {"the stranger lists the school's invitations",
+                      {"the stranger lists the school's invitations", &StrangerRights::stranger,
                        [&](StrangerRights& t) { return listed(t, t.stranger); }, 200,
                        [](StrangerRights&, const FetchResult& r) { return parsed(r) == Json::array(); }},
-                      {"a student who made none", [&](StrangerRights& t) { return listed(t, t.student1); },
-                       200, [](StrangerRights&, const FetchResult& r) { return parsed(r) == Json::array(); }},
-                      {"the administrator", [&](StrangerRights& t) { return listed(t, t.teacher); }, 200,
+                      {"a student who made none", &StrangerRights::student1,
+                       [&](StrangerRights& t) { return listed(t, t.student1); }, 200,
+                       [](StrangerRights&, const FetchResult& r) { return parsed(r) == Json::array(); }},
+                      {"the administrator", &StrangerRights::teacher,
+                       [&](StrangerRights& t) { return listed(t, t.teacher); }, 200,
                        [](StrangerRights&, const FetchResult& r) { return parsed(r).size() == 3; }},
-                      {"the management page's own request, which names nobody",
+                      {"the management page's own request, which names nobody", &StrangerRights::teacher,
                        [&](StrangerRights& t) { return listed(t, ""); }, 200,
                        [](StrangerRights&, const FetchResult& r) { return parsed(r).size() == 3; }},
                   });
@@ -328,27 +356,27 @@ TEST_F(StrangerRights, BoxesAreReadAnsweredAndChangedByTheirPeopleOnly) {
       *this,
       {
           // Reading a box.
-          {"the stranger reads the teacher's draft",
+          {"the stranger reads the teacher's draft", &StrangerRights::stranger,
            [&](StrangerRights& t) { return t.boxByCode(draft, t.stranger); }, 200, none},
-          {"a student reads the teacher's draft",
+          {"a student reads the teacher's draft", &StrangerRights::student3,
            [&](StrangerRights& t) { return t.boxByCode(draft, t.student3); }, 200, none},
-          {"the stranger reads the school's shared form",
+          {"the stranger reads the school's shared form", &StrangerRights::stranger,
            [&](StrangerRights& t) { return t.boxByCode(shared, t.stranger); }, 200, none},
-          {"a receiver reads the box she got",
+          {"a receiver reads the box she got", &StrangerRights::student1,
            [&](StrangerRights& t) { return t.boxByCode(consult, t.student1); }, 200, one},
-          {"a member reads the shared form",
+          {"a member reads the shared form", &StrangerRights::student1,
            [&](StrangerRights& t) { return t.boxByCode(shared, t.student1); }, 200, one},
-          {"the client's own read, which names the box's owner",
+          {"the client's own read, which names the box's owner", &StrangerRights::teacher,
            [&](StrangerRights& t) { return t.boxByCode(draft, t.teacher); }, 200, one},
 
           // Changing a box: its owner; an approver only the approval steps' writes.
-          {"the stranger deletes the teacher's draft",
+          {"the stranger deletes the teacher's draft", &StrangerRights::stranger,
            [&](StrangerRights& t) { return t.boxChange(t.stranger, draft, "del_yn", "Y"); }, 200,
            [&](StrangerRights& t, const FetchResult& r) { return forbidden(t, r) && live(t, draft); }},
-          {"the stranger makes the draft public",
+          {"the stranger makes the draft public", &StrangerRights::stranger,
            [&](StrangerRights& t) { return t.boxChange(t.stranger, draft, "type", "PUBLIC"); }, 200,
            forbidden},
-          {"the stranger makes herself a forward target of the class room's box",
+          {"the stranger makes herself a forward target of the class room's box", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              const Json properties{{"approvalsequence",
                                     {{"hasapproval", false},
@@ -357,7 +385,7 @@ TEST_F(StrangerRights, BoxesAreReadAnsweredAndChangedByTheirPeopleOnly) {
              return t.boxChange(t.stranger, consult, "properties", properties.dump());
            },
            200, forbidden},
-          {"and reads its answers",
+          {"and reads its answers", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.json(QStringLiteral("getboxresponsesGzip"),
                            Json{{"sendercode", t.stranger.toStdString()},
@@ -367,45 +395,45 @@ TEST_F(StrangerRights, BoxesAreReadAnsweredAndChangedByTheirPeopleOnly) {
                                 {"modifydate", ""}});
            },
            200, none},
-          {"a change that names no editor",
+          {"a change that names no editor", &StrangerRights::stranger,
            [&](StrangerRights& t) { return t.boxChange(QString(), draft, "del_yn", "Y"); }, 200, forbidden},
-          {"a receiver deletes the box she got",
+          {"a receiver deletes the box she got", &StrangerRights::student1,
            [&](StrangerRights& t) { return t.boxChange(t.student1, consult, "del_yn", "Y"); }, 200,
            forbidden},
-          {"an approver deletes the form he approves",
+          {"an approver deletes the form he approves", &StrangerRights::teacher2,
            [&](StrangerRights& t) { return t.boxChange(t.teacher2, approval, "del_yn", "Y"); }, 200,
            [&](StrangerRights& t, const FetchResult& r) { return forbidden(t, r) && live(t, approval); }},
-          {"the owner makes her draft public",
+          {"the owner makes her draft public", &StrangerRights::teacher,
            [&](StrangerRights& t) { return t.boxChange(t.teacher, draft, "type", "PUBLIC"); }, 200, updated},
 
           // Answers: their authors; status, comment and sketches also the box's
           // owner and approvers.
-          {"the stranger marks a student's answer",
+          {"the stranger marks a student's answer", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.answerChange(t.stranger, t.answerOf(consult, t.student1), "status", "UNREAD");
            },
            200, forbidden},
-          {"an answer change that names no editor",
+          {"an answer change that names no editor", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.answerChange(QString(), t.answerOf(consult, t.student1), "tcomment", "x");
            },
            200, forbidden},
-          {"a student changes another's answer",
+          {"a student changes another's answer", &StrangerRights::student2,
            [&](StrangerRights& t) {
              return t.answerChange(t.student2, t.answerOf(consult, t.student1), "status", "READ");
            },
            200, forbidden},
-          {"a student marks her own answer read",
+          {"a student marks her own answer read", &StrangerRights::student3,
            [&](StrangerRights& t) {
              return t.answerChange(t.student3, t.answerOf(consult, t.student3), "status", "READ");
            },
            200, updated},
-          {"the owner comments on a student's answer",
+          {"the owner comments on a student's answer", &StrangerRights::teacher,
            [&](StrangerRights& t) {
              return t.answerChange(t.teacher, t.answerOf(consult, t.student1), "tcomment", "잘했어요");
            },
            200, updated},
-          {"the stranger answers a box she never got",
+          {"the stranger answers a box she never got", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.saveAnswer(QStringLiteral("temporary_boxcode_11111"), consult, t.stranger,
                                  Json::array(), QStringLiteral("DONE"));
@@ -415,13 +443,13 @@ TEST_F(StrangerRights, BoxesAreReadAnsweredAndChangedByTheirPeopleOnly) {
              return !t.value("SELECT 1 FROM box_responses WHERE boxcode = ?1 AND usercode = ?2",
                              {consult, t.stranger});
            }},
-          {"the stranger writes over a student's answer",
+          {"the stranger writes over a student's answer", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.saveAnswer(t.answerOf(consult, t.student1), consult, t.stranger, Json::array(),
                                  QStringLiteral("DONE"));
            },
            403},
-          {"a student saves her answer",
+          {"a student saves her answer", &StrangerRights::student3,
            [&](StrangerRights& t) {
              return t.saveAnswer(t.answerOf(consult, t.student3), consult, t.student3,
                                  Json::array({Json{{"pageindex", 1},
@@ -432,7 +460,7 @@ TEST_F(StrangerRights, BoxesAreReadAnsweredAndChangedByTheirPeopleOnly) {
                                  QStringLiteral("DONE"));
            },
            200},
-          {"the owner deletes her draft",
+          {"the owner deletes her draft", &StrangerRights::teacher,
            [&](StrangerRights& t) { return t.boxChange(t.teacher, draft, "del_yn", "Y"); }, 200,
            [&](StrangerRights& t, const FetchResult& r) { return updated(t, r) && !live(t, draft); }},
       });
@@ -477,7 +505,7 @@ TEST_F(StrangerRights, AnApprovalCompletesOnlyWithEveryApproversSignature) {
   runTable(
       *this,
       {
-          {"the first approver writes both slots into the owner's answer",
+          {"the first approver writes both slots into the owner's answer", &StrangerRights::teacher2,
            [&](StrangerRights& t) {
              return t.saveAnswer(
                  ownerAnswer, box, t.teacher,
@@ -485,64 +513,65 @@ TEST_F(StrangerRights, AnApprovalCompletesOnlyWithEveryApproversSignature) {
                  QStringLiteral("DONE"));
            },
            200},
-          {"and approves while the second position is open",
+          {"and approves while the second position is open", &StrangerRights::teacher2,
            [&](StrangerRights& t) { return t.boxChange(t.teacher2, box, "status", "APPROVED"); }, 200,
            [&](StrangerRights& t, const FetchResult& r) {
              return forbidden(t, r) && status(t) != "APPROVED";
            }},
-          {"the owner approves alone",
+          {"the owner approves alone", &StrangerRights::teacher,
            [&](StrangerRights& t) { return t.boxChange(t.teacher, box, "status", "APPROVED"); }, 200,
            forbidden},
-          {"the first approver signs his own slot",
+          {"the first approver signs his own slot", &StrangerRights::teacher2,
            [&](StrangerRights& t) {
              return t.saveAnswer(firstAnswer, box, t.teacher2, signature(t.teacher2, 2, "결재1"),
                                  QStringLiteral("DONE"));
            },
            200},
-          {"and sets the form working",
+          {"and sets the form working", &StrangerRights::teacher2,
            [&](StrangerRights& t) { return t.boxChange(t.teacher2, box, "status", "WORKING"); }, 200,
            updated},
-          {"the stranger takes the open position's empty answer",
+          {"the stranger takes the open position's empty answer", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.saveAnswer(QStringLiteral("temporary_boxcode_22222"), box, t.stranger, Json::array(),
                                  QString());
            },
            403},
-          {"a student takes it",
+          {"a student takes it", &StrangerRights::student3,
            [&](StrangerRights& t) {
              return t.saveAnswer(QStringLiteral("temporary_boxcode_33333"), box, t.student3, Json::array(),
                                  QString());
            },
            403},
           {"the first approver hands the form to the vice principal (his empty answer)",
+           &StrangerRights::teacher2,
            [&](StrangerRights& t) {
              return t.saveAnswer(QStringLiteral("temporary_boxcode_44444"), box, t.vice, Json::array(),
                                  QString());
            },
            200},
-          {"the stranger names herself the second approver",
+          {"the stranger names herself the second approver", &StrangerRights::stranger,
            [&](StrangerRights& t) {
              return t.boxChange(t.stranger, box, "properties", sequence(t.stranger));
            },
            200, forbidden},
-          {"the first approver names the vice principal",
+          {"the first approver names the vice principal", &StrangerRights::teacher2,
            [&](StrangerRights& t) { return t.boxChange(t.teacher2, box, "properties", sequence(t.vice)); },
            200, updated},
-          {"the vice principal approves before he signs",
+          {"the vice principal approves before he signs", &StrangerRights::vice,
            [&](StrangerRights& t) { return t.boxChange(t.vice, box, "status", "APPROVED"); }, 200, forbidden},
-          {"the vice principal signs a slot that is not his",
+          {"the vice principal signs a slot that is not his", &StrangerRights::vice,
            [&](StrangerRights& t) {
              return t.saveAnswer(t.answerOf(box, t.vice), box, t.vice, signature(t.vice, 2, "결재1"),
                                  QStringLiteral("DONE"));
            },
            403},
-          {"the vice principal signs his slot",
+          {"the vice principal signs his slot", &StrangerRights::vice,
            [&](StrangerRights& t) {
              return t.saveAnswer(t.answerOf(box, t.vice), box, t.vice, signature(t.vice, 3, "결재2"),
                                  QStringLiteral("DONE"));
            },
            200},
-          {"and approves last",
+          {"and approves last", &StrangerRights::vice,
            [&](StrangerRights& t) { return t.boxChange(t.vice, box, "status", "APPROVED"); }, 200,
            [&](StrangerRights& t, const FetchResult& r) { return updated(t, r) && status(t) == "APPROVED"; }},
       });
@@ -582,27 +611,28 @@ TEST_F(StrangerRights, RoomSchedulesAndReactionsBelongToTheRoomsMembers) {
                                                {"modifydate", ""}});
   };
   const qint64 room = classRoom.toLongLong();
-  runTable(*this,
-           {
-               {"the stranger puts a schedule into the class room",
-                [&](StrangerRights& t) { return schedule(t.stranger, room); }, 403,
-                [&](StrangerRights& t, const FetchResult&) {
-                  return !t.value("SELECT 1 FROM schedules WHERE usercode = ?1", {t.stranger});
-                }},
-               {"the stranger keeps a schedule of her own",
-                [&](StrangerRights& t) { return schedule(t.stranger, std::nullopt); }, 200},
-               {"a member puts one into the class room",
-                [&](StrangerRights& t) { return schedule(t.student1, room); }, 200},
-               {"the stranger reacts to a class room message",
-                [&](StrangerRights& t) { return react(t.stranger); }, 403},
-               {"the stranger reads the class room's reactions",
-                [&](StrangerRights& t) { return reactions(t.stranger); }, 403},
-               {"a request that names nobody reads them",
-                [&](StrangerRights&) { return reactions(QString()); }, 403},
-               {"a member reacts", [&](StrangerRights& t) { return react(t.student1); }, 200},
-               {"and reads the room's reactions", [&](StrangerRights& t) { return reactions(t.student2); },
-                200, [](StrangerRights&, const FetchResult& r) { return parsed(r).size() >= 1; }},
-           });
+  runTable(*this, {
+                      {"the stranger puts a schedule into the class room", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return schedule(t.stranger, room); }, 403,
+                       [&](StrangerRights& t, const FetchResult&) {
+                         return !t.value("SELECT 1 FROM schedules WHERE usercode = ?1", {t.stranger});
+                       }},
+                      {"the stranger keeps a schedule of her own", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return schedule(t.stranger, std::nullopt); }, 200},
+                      {"a member puts one into the class room", &StrangerRights::student1,
+                       [&](StrangerRights& t) { return schedule(t.student1, room); }, 200},
+                      {"the stranger reacts to a class room message", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return react(t.stranger); }, 403},
+                      {"the stranger reads the class room's reactions", &StrangerRights::stranger,
+                       [&](StrangerRights& t) { return reactions(t.stranger); }, 403},
+                      {"a request that names nobody reads them", &StrangerRights::stranger,
+                       [&](StrangerRights&) { return reactions(QString()); }, 403},
+                      {"a member reacts", &StrangerRights::student1,
+                       [&](StrangerRights& t) { return react(t.student1); }, 200},
+                      {"and reads the room's reactions", &StrangerRights::student2,
+                       [&](StrangerRights& t) { return reactions(t.student2); }, 200,
+                       [](StrangerRights&, const FetchResult& r) { return parsed(r).size() >= 1; }},
+                  });
 }
 
 }  // namespace

@@ -20,6 +20,21 @@ using tixo::test::FetchResult;
 
 Json parsed(const FetchResult& r) { return Json::parse(r.body.toStdString(), nullptr, false); }
 
+// An answer as a failure message shows it: without the credentials it
+// carries, which stay out of the test's output.
+std::string shown(const FetchResult& r) {
+  Json body = parsed(r);
+  if (body.is_discarded()) return r.body.left(300).toStdString();
+  const auto hide = [](Json& object) {
+    if (object.is_object() && object.contains("credential")) object["credential"] = "(not shown)";
+  };
+  hide(body);
+  if (body.is_array()) {
+    for (Json& entry : body) hide(entry);
+  }
+  return body.dump().substr(0, 300);
+}
+
 class MemberCredentials : public DemoSchoolTest {
  public:
   void SetUp() override {
@@ -51,7 +66,7 @@ class MemberCredentials : public DemoSchoolTest {
     const FetchResult r = json(QStringLiteral("api/sauth/credential"),
                                Json{{"email", email}, {"pass", pass}, {"device", device}});
     presentRaw(before);
-    EXPECT_EQ(r.status, 200) << r.body.toStdString();
+    EXPECT_EQ(r.status, 200) << shown(r);
     return QString::fromStdString(parsed(r).value("credential", std::string()));
   }
 
@@ -118,12 +133,12 @@ void runTable(MemberCredentials& t, const std::vector<Try>& tries) {
   for (const Try& attempt : tries) {
     attempt.present(t);
     const FetchResult answer = attempt.send(t);
-    EXPECT_EQ(answer.status, attempt.status) << attempt.what << ": " << answer.body.left(300).toStdString();
+    EXPECT_EQ(answer.status, attempt.status) << attempt.what << ": " << shown(answer);
     if (!attempt.reason.empty()) {
       EXPECT_EQ(MemberCredentials::refusal(answer), attempt.reason) << attempt.what;
     }
     if (attempt.holds) {
-      EXPECT_TRUE(attempt.holds(t, answer)) << attempt.what << ": " << answer.body.left(300).toStdString();
+      EXPECT_TRUE(attempt.holds(t, answer)) << attempt.what << ": " << shown(answer);
     }
   }
 }
@@ -318,7 +333,7 @@ TEST_F(MemberCredentials, InviteCodesAreMintedByThoseWhoMayInviteAndSignInOnlyTh
     return t.count("SELECT count(*) FROM invite_codes") == codesBefore &&
            t.count("SELECT count(*) FROM members WHERE istemp = 1") == invitedBefore;
   };
-  std::string minted;
+  std::string minted, clubMinted;
   runTable(
       *this,
       {
@@ -357,6 +372,23 @@ TEST_F(MemberCredentials, InviteCodesAreMintedByThoseWhoMayInviteAndSignInOnlyTh
                                 {"users", Json::array({Json{{"username", "가짜"}, {"usertype", "1"}}})}});
            },
            403, "not_allowed", noNewCode},
+          {"another group's administrator mints, in her group, a code naming the school's invited member",
+           as(&MemberCredentials::teacher2),
+           [&](MemberCredentials& t) { return t.inviteCode(clubCode, Json(nullptr), t.invited); }, 200, "",
+           [&](MemberCredentials& t, const FetchResult& r) {
+             // A new invited member of her own group, not the school's.
+             clubMinted = parsed(r)[0].value("invitationcode", "");
+             return parsed(r)[0]["groupcode"] == clubCode.toStdString() &&
+                    parsed(r)[0]["usercode"] != t.invited.toStdString() && !clubMinted.empty();
+           }},
+          {"typed signed out, that code signs in her new member, not the school's",
+           as(&MemberCredentials::nobody),
+           [&](MemberCredentials& t) { return t.checkCode(QString::fromStdString(clubMinted)); }, 200, "",
+           [](MemberCredentials& t, const FetchResult& r) {
+             return parsed(r)[0].contains("credential") &&
+                    parsed(r)[0]["usercode"] != t.invited.toStdString() &&
+                    t.count("SELECT count(*) FROM sauth_credentials WHERE usercode = ?1", {t.invited}) == "0";
+           }},
           {"the administrator mints one for the invited member, naming no inviter",
            as(&MemberCredentials::teacher),
            [](MemberCredentials& t) { return t.inviteCode(t.group, Json(nullptr), t.invited); }, 200, "",

@@ -282,24 +282,24 @@ void delUser(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString email = f.value(QStringLiteral("email")).trimmed();
   const std::optional<AccountRow> account = liveAccountByEmail(store, email);
-  const std::optional<qint64> usercode = accounts::codeOf(QString::number(callers::callerOf(exchange)));
-  if (!account || !usercode || account->usercode != *usercode) {
+  const qint64 usercode = callers::callerOf(exchange);
+  if (!account || usercode <= 0 || account->usercode != usercode) {
     respondJson(exchange, resultEntry("1", email, "not_registered"));
     return;
   }
   store.exec("BEGIN");
   Statement drop = store.prepare("UPDATE accounts SET state = 'Y' WHERE usercode = ?1");
-  drop.bind(1, *usercode);
+  drop.bind(1, usercode);
   drop.run();
   Statement leave = store.prepare("UPDATE members SET del_yn = 'Y', modifystamp = ?2 WHERE usercode = ?1");
-  leave.bind(1, *usercode).bind(2, accounts::nextStamp());
+  leave.bind(1, usercode).bind(2, accounts::nextStamp());
   leave.run();
   if (!store.exec("COMMIT")) {
     store.exec("ROLLBACK");
     accounts::respondError(exchange, 500, "store_failed");
     return;
   }
-  sauth::revokeAll(store, *usercode);
+  sauth::revokeAll(store, usercode);
   respondJson(exchange, resultEntry("0", email, "deleted"));
 }
 

@@ -103,7 +103,7 @@ std::optional<qint64> documentOf(StateStore& store, const char* kind, qint64 no)
 }
 
 // A teacher of the record: a teacher of its group who owns the document or
-// is one of its members.
+// whom one of its permissions names.
 bool isTeacherOfRecord(StateStore& store, qint64 document, const QString& usercode) {
   Statement q =
       store.prepare("SELECT groupcode, data FROM edr_rows WHERE kind = 'main' AND no = ?1 AND del_yn = 'N'");
@@ -113,10 +113,11 @@ bool isTeacherOfRecord(StateStore& store, qint64 document, const QString& userco
   if (!isTeacher(store, groupcode, usercode)) return false;
   const Json data = Json::parse(q.text(1).toStdString(), nullptr, false);
   if (data.is_object() && accounts::textOf(data.value("ownerusercode", Json(""))) == usercode) return true;
-  Statement member = store.prepare(
-      "SELECT 1 FROM edr_rows WHERE kind = 'user' AND parentcode = ?1 AND subject = ?2 AND del_yn = 'N'");
-  member.bind(1, QString::number(document)).bind(2, usercode);
-  return member.next();
+  Statement permitted = store.prepare(
+      "SELECT 1 FROM edr_rows WHERE kind = 'permission' AND parentcode = ?1 AND "
+      "json_extract(data, '$.usercode') = ?2 AND del_yn = 'N'");
+  permitted.bind(1, QString::number(document)).bind(2, usercode);
+  return permitted.next();
 }
 
 // A row as the record readers read it: its own fields over the stored map.
@@ -444,7 +445,13 @@ bool loadDemo(StateStore& store, qint64 groupcode, const QHash<QString, qint64>&
                               Json{{"title", "학급 회의"}});
   const qint64 second = addRow(store, "activity", groupcode, QString::number(section), QString(), 1,
                                Json{{"title", "환경 캠페인"}});
-  if (!document || !tab || !section || !first || !second) {
+  // The other teacher of the school writes in it too.
+  const qint64 teacher2 = codes.value(QStringLiteral("teacher2"));
+  const qint64 permission =
+      teacher2 > 0 ? addRow(store, "permission", groupcode, QString::number(document), QString(), 0,
+                            Json{{"usercode", std::to_string(teacher2)}, {"permission", "write"}})
+                   : 0;
+  if (!document || !tab || !section || !first || !second || !permission) {
     *error = QStringLiteral("demo: cannot store the school record");
     return false;
   }

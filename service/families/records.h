@@ -26,7 +26,8 @@
 // "usercode", "editor" and each note's "writerusercode" name her). The
 // records are read by the teachers of the group they name; a note is written
 // and a member removed only by a teacher of the record: a teacher of its
-// group who owns the document ("ownerusercode") or is one of its members.
+// group who owns the document ("ownerusercode") or whom one of the
+// document's permissions names ({"usercode", "permission"}).
 // The AI calls answer joined members of the group. Others get 403.
 
 #include "families/service_context.h"
@@ -41,7 +42,8 @@ bool registerRecordsFamily(ServiceContext& context, QString* error);
 namespace records {
 
 // The demo teacher's record of her class: its students as members, a tab,
-// a section, two activities and one note per student in each.
+// a section, two activities and one note per student in each; the other
+// teacher holds a permission to write in it.
 bool loadDemo(StateStore& store, qint64 groupcode, const QHash<QString, qint64>& codes, QString* error);
 
 }  // namespace records

@@ -33,6 +33,7 @@ class ContentRights : public DemoSchoolTest {
   void SetUp() override {
     DemoSchoolTest::SetUp();
     teacher2 = accountCode("teacher2@demo.tixo");
+    vice = accountCode("vice@demo.tixo");
     guardian =
         value(
             "SELECT usercode FROM members WHERE groupcode = ?1 AND json_extract(data, '$.usertype') = '3' "
@@ -49,9 +50,9 @@ class ContentRights : public DemoSchoolTest {
     message = value("SELECT msgcode FROM chat_messages WHERE roomcode = ?1 ORDER BY msgcode DESC LIMIT 1",
                     {classRoom})
                   .value_or(QString());
-    ASSERT_FALSE(teacher2.isEmpty() || guardian.isEmpty() || fieldTrip.isEmpty() || approvalForm.isEmpty() ||
-                 draft.isEmpty() || sharedForm.isEmpty() || record.isEmpty() || activity.isEmpty() ||
-                 message.isEmpty());
+    ASSERT_FALSE(teacher2.isEmpty() || vice.isEmpty() || guardian.isEmpty() || fieldTrip.isEmpty() ||
+                 approvalForm.isEmpty() || draft.isEmpty() || sharedForm.isEmpty() || record.isEmpty() ||
+                 activity.isEmpty() || message.isEmpty());
   }
 
   QString boxNamed(const QString& title) {
@@ -156,7 +157,7 @@ class ContentRights : public DemoSchoolTest {
     return post(path, body, "application/json");
   }
 
-  QString teacher2, guardian, fieldTrip, approvalForm, draft, sharedForm, record, activity, message;
+  QString teacher2, vice, guardian, fieldTrip, approvalForm, draft, sharedForm, record, activity, message;
 };
 
 // One write of a member's client: the request naming `who` as the one who
@@ -826,7 +827,9 @@ TEST_F(ContentRights, TheSupportUsersNoticesComeFromThoseWhoActOnTheBox) {
 }
 
 // School records: the group's teachers read them; a student or guardian
-// reads none of them; a note is written only by a teacher of the record.
+// reads none of them; a note is written only by a teacher of the record
+// (its owner, and the other teacher, whom its permission names; not the
+// vice principal, a teacher of the group only).
 TEST_F(ContentRights, SchoolRecordsAreTheirTeachersOnly) {
   const QString notes = *value("SELECT count(*) FROM edr_rows WHERE kind = 'activitycontent'");
   const auto unchanged = [notes](ContentRights& t, const FetchResult&) {
@@ -858,24 +861,34 @@ TEST_F(ContentRights, SchoolRecordsAreTheirTeachersOnly) {
   const std::vector<Ask> more = {
       {"a student writes a note in the teacher's name", &ContentRights::student1,
        [](ContentRights& t) { return t.note(t.teacher, t.student2); }, 403, unchanged},
-      {"another teacher of the group reads the record", &ContentRights::teacher2,
-       [](ContentRights& t) { return t.recordRows(t.teacher2, "main", Json::array()); }, 200,
+      {"another teacher of the group reads the record", &ContentRights::vice,
+       [](ContentRights& t) { return t.recordRows(t.vice, "main", Json::array()); }, 200,
        [](ContentRights&, const FetchResult& r) { return r.body.contains("학교생활기록부"); }},
-      {"another teacher of the group writes a note in it", &ContentRights::teacher2,
-       [](ContentRights& t) { return t.note(t.teacher2, t.student1); }, 403, unchanged},
-      {"another teacher of the group takes a member out of it", &ContentRights::teacher2,
+      {"another teacher of the group writes a note in it", &ContentRights::vice,
+       [](ContentRights& t) { return t.note(t.vice, t.student1); }, 403, unchanged},
+      {"another teacher of the group takes a member out of it", &ContentRights::vice,
        [](ContentRights& t) {
-         return t.json(QStringLiteral("api/edr/removeedruser"), Json{{"editor", t.teacher2.toStdString()},
+         return t.json(QStringLiteral("api/edr/removeedruser"), Json{{"editor", t.vice.toStdString()},
                                                                      {"edrcode", t.record.toStdString()},
                                                                      {"groupcode", t.group.toStdString()},
                                                                      {"usercode", t.student1.toStdString()}});
        },
-       403},
+       403,
+       [](ContentRights& t, const FetchResult&) {
+         return t.value("SELECT del_yn FROM edr_rows WHERE kind = 'user' AND subject = ?1", {t.student1}) ==
+                "N";
+       }},
       {"the record's teacher reads its notes", &ContentRights::teacher,
        [](ContentRights& t) {
          return t.recordRows(t.teacher, "activitycontent", Json::array({t.activity.toStdString()}));
        },
        200, [](ContentRights&, const FetchResult& r) { return r.body.contains("학생은"); }},
+      {"the teacher the record's permission names writes a note in it", &ContentRights::teacher2,
+       [](ContentRights& t) { return t.note(t.teacher2, t.student2); }, 200,
+       [notes](ContentRights& t, const FetchResult&) {
+         return t.value("SELECT count(*) FROM edr_rows WHERE kind = 'activitycontent'") !=
+                std::optional<QString>(notes);
+       }},
       {"the record's teacher writes a note without naming herself", &ContentRights::teacher,
        [](ContentRights& t) { return t.note(QString(), t.student1); }, 200,
        [](ContentRights& t, const FetchResult&) {

@@ -484,13 +484,14 @@ TEST_F(ContentRights, StrangersWritesAreRefusedAndChangeNothingUntilTheMemberMak
       if (reason) {
         EXPECT_EQ(reasonOf(answer), reason) << int(how);
       }
-      EXPECT_EQ(w.state(*this), before) << int(how) << ": " << answer.body.left(300).toStdString();
+      EXPECT_EQ(w.state(*this).toStdString(), before.toStdString())
+          << int(how) << ": " << answer.body.left(300).toStdString();
     }
     // The member herself.
     actAs(actor);
     const FetchResult answer = w.send(*this, actor);
     EXPECT_EQ(answer.status, 200) << answer.body.left(300).toStdString();
-    EXPECT_NE(w.state(*this), before) << answer.body.left(300).toStdString();
+    EXPECT_NE(w.state(*this).toStdString(), before.toStdString()) << answer.body.left(300).toStdString();
   }
 }
 

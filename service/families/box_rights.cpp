@@ -247,6 +247,26 @@ std::optional<std::string> approvalProperties(const Json& box, const QString& ed
   return tixo::jsonText(properties);
 }
 
+bool mayComment(const Json& box, const QString& editor) { return editorOf(box, editor) != BoxEditor::none; }
+
+Json withApproverSlots(const Json& box, const QString& approver, const Json& held, const Json& sent) {
+  const QList<qint64> own = slotsOf(approvalOf(box), slotIndexes(box), approver);
+  Json out = held.is_array() ? held : Json::array();
+  if (!sent.is_array()) return out;
+  for (const Json& entry : sent) {
+    if (!entry.is_object() || !own.contains(indexOf(entry))) continue;
+    bool placed = false;
+    for (Json& was : out) {
+      if (was.is_object() && indexOf(was) == indexOf(entry)) {
+        was = entry;
+        placed = true;
+      }
+    }
+    if (!placed) out.push_back(entry);
+  }
+  return out;
+}
+
 bool mayChangeAnswer(const Json& answer, const Json& box, const QString& editor) {
   if (!namesSomebody(editor)) return false;
   if (editor == QString::fromStdString(answer.value("usercode", ""))) return true;

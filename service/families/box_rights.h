@@ -1,21 +1,21 @@
 #pragma once
 // Who may read, answer and change a box of the box family (boxes.h), and
-// what the approval steps may write. The caller is the one a request names
-// (the protocol carries no credential); these rules decide what that named
-// caller may do.
+// what the approval steps may write, for the calling user the gate resolved
+// from her credential (families/callers.h).
 //
 // - A box is read by its owner, its receivers (those holding an answer,
 //   named in its receiver list, or members of its receiver rooms) and its
 //   approvers and forward targets; a public box by the members of its group.
 // - A new answer is stored for the owner, a receiver or an approver; and,
 //   while an approval box waits for its next approver to be chosen, an
-//   empty answer for a staff member of its group (the
-//   approver who passes it on creates it before he stores his choice, and
-//   that request names only the new approver).
+//   empty answer for a staff member of its group (the approver who passes
+//   it on creates it before he stores his choice).
 // - Only the owner changes a box; its approvers only what the approval steps
 //   write: the status, and the approvers of the positions still open.
 // - An answer is changed by its author, and its status, comment and sketches
-//   by the box's owner and approvers.
+//   by the box's owner and approvers; its comment by those two only. The
+//   owner's answer holds the document being signed: an approver changes in
+//   it only the slots of his own positions.
 // - "APPROVED" only when every position of the sequence names an approver
 //   whose own answer is "DONE" and signed for one of his positions (the
 //   owner's answer, for a position of the owner's own).
@@ -67,7 +67,14 @@ std::optional<std::string> approvalProperties(const Json& box, const QString& ed
                                               const std::string& sent);
 
 // Whether the editor may change the answer (of that box): its author, the
-// box's owner or one of its approvers.
+// box's owner or one of its approvers; its comment ("tcomment") only the
+// owner and the approvers.
 bool mayChangeAnswer(const Json& answer, const Json& box, const QString& editor);
+bool mayComment(const Json& box, const QString& editor);
+
+// The owner's answer as an approver stores it while he signs: the held
+// entries, with the sent entries of the approver's own slots in their
+// places; every other entry stays as held.
+Json withApproverSlots(const Json& box, const QString& approver, const Json& held, const Json& sent);
 
 }  // namespace tixo::service::box_rights

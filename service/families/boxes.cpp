@@ -59,6 +59,12 @@ std::optional<qint64> storedCode(const QString& code) {
 
 bool allGroups(const QString& group) { return group.isEmpty() || group == QLatin1String("0"); }
 
+bool isGroupMember(StateStore& store, const QString& group, const QString& user) {
+  const std::optional<qint64> g = storedCode(group);
+  const std::optional<qint64> u = storedCode(user);
+  return g && u && accounts::isActiveMember(store, *g, *u);
+}
+
 void refuse(server::HttpExchange& exchange, const char* why, int status = 400) {
   respondJson(exchange, Json{{"error", why}}, status);
 }
@@ -186,12 +192,21 @@ bool hasResponse(StateStore& store, qint64 box, const QString& user) {
 
 // The box record of a save or send form; nothing (and the answer sent)
 // when a field is malformed.
-std::optional<Json> boxFromForm(server::HttpExchange& exchange, const server::FormBody& f, bool message) {
+// The owner is the caller (the gate holds "usercode" to her); a box goes
+// into a group she is an active member of.
+std::optional<Json> boxFromForm(server::HttpExchange& exchange, StateStore& store, const server::FormBody& f,
+                                bool message) {
   const auto tags = listField(f.value(QStringLiteral("tags")));
   const auto contents = listField(f.value(QStringLiteral("contents")));
   const auto options = listField(f.value(QStringLiteral("options")));
-  if (!tags || !contents || !options || f.value(QStringLiteral("usercode")).isEmpty()) {
+  const QString owner = school_wire::callerCode(exchange);
+  if (!tags || !contents || !options || owner.isEmpty()) {
     refuse(exchange, "usercode and the list fields tags, contents, options are required");
+    return std::nullopt;
+  }
+  const QString groupField = f.value(QStringLiteral("groupcode"));
+  if (!allGroups(groupField) && !isGroupMember(store, groupField, owner)) {
+    refuse(exchange, "not a member of the group", 403);
     return std::nullopt;
   }
   Json canvas;
@@ -224,7 +239,7 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, const server::Fo
   const QString status = f.value(QStringLiteral("status"));
   Json box{{"boxcode", utf8(code)},
            {"groupcode", utf8(group)},
-           {"usercode", utf8(f.value(QStringLiteral("usercode")))},
+           {"usercode", utf8(owner)},
            {"type", utf8(f.value(QStringLiteral("type"), QStringLiteral("PRIVATE")))},
            {"title", utf8(f.value(QStringLiteral("title")))},
            {"tags", *tags},
@@ -276,7 +291,7 @@ Json storedReply(qint64 code, const QString& tempcode) {
 
 void saveBox(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
-  const std::optional<Json> box = boxFromForm(exchange, f, false);
+  const std::optional<Json> box = boxFromForm(exchange, store, f, false);
   if (!box) return;
   const std::optional<qint64> code = storeBox(store, *box);
   if (!code) return refuse(exchange, "not stored", 500);
@@ -288,76 +303,112 @@ void setBoxMessage(server::HttpExchange& exchange, StateStore& store) {
   const auto receivers = listField(f.value(QStringLiteral("receivers")));
   const auto formAnswer = listField(f.value(QStringLiteral("formboxresponse")));
   if (!receivers || !formAnswer) return refuse(exchange, "receivers and formboxresponse must be JSON lists");
-  const std::optional<Json> box = boxFromForm(exchange, f, true);
+  const std::optional<Json> box = boxFromForm(exchange, store, f, true);
   if (!box) return;
   const std::optional<qint64> code = storeBox(store, *box);
   if (!code) return refuse(exchange, "not stored", 500);
 
   const QString boxCode = QString::number(*code);
   const QString group = f.value(QStringLiteral("groupcode"));
-  const QString owner = f.value(QStringLiteral("usercode"));
+  const QString owner = school_wire::callerCode(exchange);
   if (!f.value(QStringLiteral("formboxresponse")).isEmpty() && !hasResponse(store, *code, owner)) {
     storeResponse(store, newResponse(boxCode, group, owner, owner, *formAnswer, QStringLiteral("DONE")));
   }
+  // A box reaches members of its group only: nobody else gets it into his
+  // received boxes.
   for (const Json& receiver : *receivers) {
     if (!receiver.is_string()) continue;
     const QString user = QString::fromStdString(receiver.get<std::string>());
     if (user.isEmpty() || user == owner || hasResponse(store, *code, user)) continue;
+    if (!isGroupMember(store, group, user)) continue;
     storeResponse(store, newResponse(boxCode, group, owner, user, Json::array(), QStringLiteral("UNREAD")));
   }
   respondJson(exchange, storedReply(*code, f.value(QStringLiteral("boxcode"))));
 }
 
+// An answer stored by the caller: her own (new only for a box she was
+// given), or, in the approval steps, another member's: the empty answer of
+// the approver she passes the box on to, and the owner's answer, of which
+// she changes only the slots of her own positions (her signature).
 void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
+  if (school_wire::refuseRepeated(exchange, "usercode")) return;
+  const QString caller = school_wire::callerCode(exchange);
   const auto response = listField(f.value(QStringLiteral("response")));
   const std::optional<qint64> box = storedCode(f.value(QStringLiteral("boxcode")));
-  if (!response || !box || f.value(QStringLiteral("rescode")).isEmpty() ||
-      f.value(QStringLiteral("usercode")).isEmpty()) {
+  QString author = f.value(QStringLiteral("usercode")).trimmed();
+  if (author.isEmpty() || author == QLatin1String("null")) author = caller;
+  if (!response || !box || f.value(QStringLiteral("rescode")).isEmpty() || author.isEmpty()) {
     return refuse(exchange, "rescode, boxcode, usercode and a response list are required");
   }
   const Json held = boxByCode(store, *box);
   if (held.is_null()) return refuse(exchange, "no such box", 404);
+  const QString status = f.value(QStringLiteral("status"));
   Json r = newResponse(QString::number(*box), f.value(QStringLiteral("groupcode")),
-                       QString::fromStdString(held.value("usercode", "")),
-                       f.value(QStringLiteral("usercode")), *response, f.value(QStringLiteral("status")));
+                       QString::fromStdString(held.value("usercode", "")), author, *response, status);
   r["rescode"] = utf8(f.value(QStringLiteral("rescode")));
   r["tcomment"] = utf8(f.value(QStringLiteral("tcomment")));
   r["del_yn"] = utf8(f.value(QStringLiteral("del_yn"), kLive));
-  bool fresh = true;
+  Json old;
   if (const std::optional<qint64> code = storedCode(f.value(QStringLiteral("rescode")))) {
-    const Json old = responseByCode(store, *code);
+    old = responseByCode(store, *code);
     if (!old.is_null()) {
       // A stored answer keeps its box and its author.
-      if (old.value("boxcode", "") != r.value("boxcode", "") ||
-          old.value("usercode", "") != r.value("usercode", ""))
+      if (old.value("boxcode", "") != r.value("boxcode", "") || old.value("usercode", "") != utf8(author))
         return refuse(exchange, "the answer belongs to another box or member", 403);
       r["sendercode"] = old.value("sendercode", r.value("sendercode", ""));
       r["sketch"] = old.value("sketch", Json::array());
-      fresh = false;
     }
   }
-  // A new answer comes from someone the box was given to.
-  if (fresh && !box_rights::mayStartAnswer(store, held, *box, f.value(QStringLiteral("usercode")), *response,
-                                           f.value(QStringLiteral("status"))))
-    return refuse(exchange, "the member did not receive the box", 403);
-  if (!box_rights::mayStoreApprovalAnswer(store, held, *box, f.value(QStringLiteral("usercode")), *response))
-    return refuse(exchange, "a signature outside the signer's own slot", 403);
+  const bool fresh = old.is_null();
+  const box_rights::BoxEditor role = box_rights::editorOf(held, caller);
+  if (author != caller) {
+    if (fresh) {
+      if (role == box_rights::BoxEditor::none || !response->empty() || !status.isEmpty() ||
+          !box_rights::mayStartAnswer(store, held, *box, author, *response, status))
+        return refuse(exchange, "another member's answer", 403);
+    } else {
+      if (role != box_rights::BoxEditor::approver ||
+          author != QString::fromStdString(held.value("usercode", "")))
+        return refuse(exchange, "another member's answer", 403);
+      Json signedAnswer = old;
+      signedAnswer["response"] =
+          box_rights::withApproverSlots(held, caller, old.value("response", Json::array()), *response);
+      signedAnswer["moditydate"] = utf8(school_wire::nowText());
+      r = std::move(signedAnswer);
+    }
+  } else {
+    // A new answer comes from someone the box was given to.
+    if (fresh && !box_rights::mayStartAnswer(store, held, *box, caller, *response, status))
+      return refuse(exchange, "the member did not receive the box", 403);
+    if (!box_rights::mayStoreApprovalAnswer(store, held, *box, caller, *response))
+      return refuse(exchange, "a signature outside the signer's own slot", 403);
+    // The comment on an answer is its reviewers' (the owner, the approvers).
+    if (role == box_rights::BoxEditor::none)
+      r["tcomment"] = fresh ? Json("") : old.value("tcomment", Json(""));
+  }
   const std::optional<qint64> code = storeResponse(store, r);
   if (!code) return refuse(exchange, "not stored", 500);
   respondJson(exchange, storedReply(*code, f.value(QStringLiteral("rescode"))));
 }
 
 // The change entries of a change call, or nothing (and the answer sent).
+// Each entry's "editor" is the caller's code (or names nobody): a list that
+// names another editor is refused whole, before anything changes.
 std::optional<Json> changeEntries(server::HttpExchange& exchange) {
   const Json body = school_wire::jsonBody(exchange.request());
   if (!body.is_array()) {
     refuse(exchange, "the body is not a JSON list");
     return std::nullopt;
   }
+  const QString caller = school_wire::callerCode(exchange);
   for (const Json& entry : body) {
     if (!entry.is_object() || !entry.contains("res") || !entry["res"].is_object()) {
       refuse(exchange, "every entry needs a \"res\" object");
+      return std::nullopt;
+    }
+    if (school_wire::namesSomeoneElse(entry["res"], "editor", caller)) {
+      school_wire::refuseActor(exchange, "editor");
       return std::nullopt;
     }
   }
@@ -367,6 +418,7 @@ std::optional<Json> changeEntries(server::HttpExchange& exchange) {
 void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> entries = changeEntries(exchange);
   if (!entries) return;
+  const QString editor = school_wire::callerCode(exchange);
   Json answer = Json::array();
   for (const Json& entry : *entries) {
     const Json& res = entry["res"];
@@ -378,7 +430,6 @@ void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
     } else {
       // The owner changes the box; an approver only what the approval
       // steps write (the status and the open positions of the sequence).
-      const QString editor = school_wire::text(res, "editor");
       const box_rights::BoxEditor who = box_rights::editorOf(box, editor);
       if (who == box_rights::BoxEditor::none) result = "forbidden";
       Json changed = box;
@@ -420,17 +471,19 @@ void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
 void updateResponses(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> entries = changeEntries(exchange);
   if (!entries) return;
+  const QString editor = school_wire::callerCode(exchange);
   Json answer = Json::array();
   for (const Json& entry : *entries) {
     const Json& res = entry["res"];
     const std::optional<qint64> code = storedCode(school_wire::text(res, "rescode"));
     Json r = code ? responseByCode(store, *code) : Json();
+    const Json box =
+        r.is_null() ? Json() : boxByCode(store, QString::fromStdString(r.value("boxcode", "0")).toLongLong());
     std::string result = "updated";
     if (r.is_null()) {
       result = "not_found";
-    } else if (!box_rights::mayChangeAnswer(
-                   r, boxByCode(store, QString::fromStdString(r.value("boxcode", "0")).toLongLong()),
-                   school_wire::text(res, "editor"))) {
+    } else if (!box_rights::mayChangeAnswer(r, box, editor) ||
+               (res.contains("tcomment") && !box_rights::mayComment(box, editor))) {
       // Its author changes an answer; the box's owner and approvers its
       // status, comment and sketches.
       result = "forbidden";
@@ -454,9 +507,10 @@ void updateResponses(server::HttpExchange& exchange, StateStore& store) {
 
 // --- the reads ---
 
-// The box to the member the request names, when that member may read it
-// (its owner, receivers, approvers and forward targets; a public box the
-// members of its group); else, as for an unknown code, nothing.
+// The box to the caller, when she may read it (its owner, receivers,
+// approvers and forward targets; a public box the members of its group);
+// else, as for an unknown code, nothing. The request's "usercode" names the
+// box's owner, as the message that points to it knows him.
 void getBoxByCode(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = storedCode(f.value(QStringLiteral("boxcode")));
@@ -465,7 +519,7 @@ void getBoxByCode(server::HttpExchange& exchange, StateStore& store) {
     const Json box = boxByCode(store, *code);
     const QString group = f.value(QStringLiteral("groupcode"));
     if (!box.is_null() && (allGroups(group) || box.value("groupcode", "") == utf8(group)) &&
-        box_rights::mayReadBox(store, box, *code, f.value(QStringLiteral("usercode"))))
+        box_rights::mayReadBox(store, box, *code, school_wire::callerCode(exchange)))
       list.push_back(box);
   }
   respondJson(exchange, list);
@@ -487,14 +541,19 @@ void getOwnBoxes(server::HttpExchange& exchange, StateStore& store) {
   Statement q = store.prepare(
       "SELECT data FROM boxes WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
       "ORDER BY boxcode");
-  q.bind(1, school_wire::text(body, "usercode"))
+  q.bind(1, school_wire::callerCode(exchange))
       .bind(2, allGroups(group) ? QString() : group)
       .bind(3, sinceOf(body));
   answerRows(exchange, q);
 }
 
+// A group's public boxes, to its members.
 void getPublicBoxes(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
+  if (!isGroupMember(store, school_wire::text(body, "groupcode"), school_wire::callerCode(exchange))) {
+    school_wire::respondGzipJson(exchange, Json::array());
+    return;
+  }
   Statement q = store.prepare(
       "SELECT data FROM boxes WHERE groupcode = ?1 AND instr(type, 'PUBLIC') > 0 AND modify_ms > ?2 "
       "ORDER BY boxcode");
@@ -508,7 +567,7 @@ void getReceived(server::HttpExchange& exchange, StateStore& store) {
   Statement q = store.prepare(
       "SELECT data FROM box_responses WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
       "ORDER BY rescode");
-  q.bind(1, school_wire::text(body, "usercode"))
+  q.bind(1, school_wire::callerCode(exchange))
       .bind(2, allGroups(group) ? QString() : group)
       .bind(3, sinceOf(body));
   answerRows(exchange, q);
@@ -582,11 +641,10 @@ AnswerReader readerOf(StateStore& store, const Json& box, const QString& caller)
 // The answers to one box changed after the mark that the caller may read:
 // all of them for the owner, the approvers and the forward targets; else
 // the caller's own, those of the caller's family in a box no teacher sent,
-// and, for a teacher, those of members who are not teachers. A caller the
-// request does not name reads nothing.
+// and, for a teacher, those of members who are not teachers.
 void getBoxResponses(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
-  const QString caller = school_wire::text(body, "sendercode");
+  const QString caller = school_wire::callerCode(exchange);
   const std::optional<qint64> code = storedCode(school_wire::text(body, "boxcode"));
   const Json box = code ? boxByCode(store, *code) : Json();
   if (caller.isEmpty() || caller == QLatin1String("0") || !box.is_object()) {
@@ -606,6 +664,8 @@ void getBoxResponses(server::HttpExchange& exchange, StateStore& store) {
 }  // namespace
 
 namespace boxes {
+
+Json boxRecord(StateStore& store, qint64 boxcode) { return boxByCode(store, boxcode); }
 
 std::optional<qint64> insertBoxMessage(StateStore& store, const Json& box, const QStringList& receivers) {
   Json record = box;

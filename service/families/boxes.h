@@ -27,6 +27,16 @@
 //                              sketch of several answers
 // A box or answer whose code is not a stored code (a temporary code, "0",
 // "") is new. Every record is answered with its codes as texts.
+//
+// The caller is the user of the request's credential (families/callers.h):
+// "usercode" names her in the reads of her own and received boxes and in
+// savebox and setboxmessage (the owner); "sendercode" names her in
+// getboxresponsesGzip; the change entries' "editor" names her or nobody. In
+// getboxbycode "usercode" is the box's owner, and in setboxresponse the
+// answer's author, who is the caller except in the approval steps
+// (box_rights.h). A box goes into, and reaches the members of, a group the
+// owner is an active member of; a group's public boxes are read by its
+// members.
 
 #include "families/service_context.h"
 
@@ -41,6 +51,8 @@ bool registerBoxesFamily(ServiceContext& context, QString* error);
 
 namespace boxes {
 
+// The stored box record of that code, or null.
+Json boxRecord(StateStore& store, qint64 boxcode);
 // Stores a box message as the send call does, for data loaded without a
 // client (the demonstration set): the box record, in the client's stored
 // form, as a new box (whatever code it carries), and one "UNREAD" answer per

@@ -1,6 +1,10 @@
 #include "families/chat.h"
 
+#include "families/accounts.h"
+#include "families/box_rights.h"
+#include "families/boxes.h"
 #include "families/rooms.h"
+#include "families/school.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
 #include "wire/bounded_json.h"
@@ -127,7 +131,7 @@ std::optional<Json> loadMessage(StateStore& store, qint64 msgcode) {
 void getChat(HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body || !body->is_object()) return respondError(exchange, 400, "bad_body");
-  const QString usercode = QString::fromStdString(body->value("usercode", ""));
+  const QString usercode = school_wire::callerCode(exchange);
   const std::optional<qint64> since = codeOf(QString::fromStdString(body->value("chatcode", "0")));
   if (!since) return respondError(exchange, 400, "bad_chatcode");
 
@@ -163,13 +167,47 @@ std::optional<qint64> storedResend(StateStore& store, const QString& usercode, q
   return q.integer(0);
 }
 
+const QString kSupportUser = QString::number(accounts::kSupportUserCode);
+
+// A box notice in the support user's name (an approval step, a reviewer's
+// sketch): from one who acts on the box (its owner or an approver), into the
+// support user's one-to-one room with one of the box's people (its owner,
+// an approver, a forward target or one who holds an answer to it).
+bool mayPostNotice(StateStore& store, const QString& caller, const QString& boxcode, qint64 roomcode) {
+  const std::optional<qint64> code = codeOf(boxcode);
+  if (!code || *code <= 0) return false;
+  const Json box = boxes::boxRecord(store, *code);
+  if (!box.is_object() || box_rights::editorOf(box, caller) == box_rights::BoxEditor::none) return false;
+  Statement room = store.prepare("SELECT private FROM rooms WHERE roomcode = ?1 AND del_yn = 'N'");
+  room.bind(1, roomcode);
+  if (!room.next() || room.text(0) != QLatin1String("3")) return false;
+  const QStringList members = activeMemberCodes(store, roomcode);
+  if (members.size() != 2 || !members.contains(kSupportUser)) return false;
+  const QString other = members.at(members.at(0) == kSupportUser ? 1 : 0);
+  const box_rights::Approval approval = box_rights::approvalOf(box);
+  return other == QString::fromStdString(box.value("usercode", "")) || approval.sequence.contains(other) ||
+         approval.forwards.contains(other) || box_rights::hasAnswer(store, *code, other);
+}
+
+// A message of the caller in a room she is a member of; or a box notice in
+// the support user's name (above).
 void setChatOnly(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
-  const QString usercode = f.value(QStringLiteral("usercode"));
+  if (school_wire::refuseRepeated(exchange, "usercode")) return;
+  const QString caller = school_wire::callerCode(exchange);
+  QString usercode = f.value(QStringLiteral("usercode")).trimmed();
+  if (usercode.isEmpty() || usercode == QLatin1String("null")) usercode = caller;
   const QString tempcode = f.value(QStringLiteral("tempcode"));
   const std::optional<qint64> roomcode = codeOf(f.value(QStringLiteral("roomcode")));
   if (!roomcode) return respondError(exchange, 400, "bad_roomcode");
-  if (!isActiveMember(store, *roomcode, usercode)) return respondError(exchange, 403, "not_a_member");
+  if (usercode == kSupportUser) {
+    if (!mayPostNotice(store, caller, f.value(QStringLiteral("boxcode")), *roomcode))
+      return respondError(exchange, 403, "not_allowed");
+  } else if (usercode != caller) {
+    return school_wire::refuseActor(exchange, "usercode");
+  } else if (!isActiveMember(store, *roomcode, usercode)) {
+    return respondError(exchange, 403, "not_a_member");
+  }
 
   const std::optional<std::string> links = listText(f.value(QStringLiteral("linkdatas")));
   const std::optional<std::string> images = listText(f.value(QStringLiteral("attachedimages")));
@@ -240,7 +278,7 @@ void getArticles(HttpExchange& exchange, StateStore& store) {
     sinceMs = *shifted - kArticleShiftMs;
   }
   Json articles = Json::array();
-  if (isActiveMember(store, *roomcode, f.value(QStringLiteral("sendercode")))) {
+  if (isActiveMember(store, *roomcode, school_wire::callerCode(exchange))) {
     // All shown and disabled notices; since a date every change, deletions included.
     Statement q = store.prepare(
         "SELECT articlecode, roomcode, usercode, msgcode, override, override_images, override_files, "
@@ -302,7 +340,7 @@ bool validState(const QString& state) {
 void setChatArticle(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString method = f.value(QStringLiteral("method"));
-  const QString usercode = f.value(QStringLiteral("usercode"));
+  const QString usercode = school_wire::callerCode(exchange);
   const QString msgcode = f.value(QStringLiteral("msgcode"));
   const QString override = f.value(QStringLiteral("override"));
   QString state = f.value(QStringLiteral("state"), QStringLiteral("Y"));

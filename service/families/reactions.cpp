@@ -68,7 +68,7 @@ void answerReactions(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   if (parenttype == kMessage &&
-      !mayReadRoom(store, f.value(QStringLiteral("origincode")), f.value(QStringLiteral("usercode")))) {
+      !mayReadRoom(store, f.value(QStringLiteral("origincode")), school_wire::callerCode(exchange))) {
     refuseStranger(exchange);
     return;
   }
@@ -105,12 +105,14 @@ bool validInfo(const QString& text) {
   return true;
 }
 
+// A reaction of the caller (the gate holds "usercode" to her).
 void storeReaction(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString method = f.value(QStringLiteral("method"));
   const QString info = f.value(QStringLiteral("emotioninfo"));
   const QString delYn = f.value(QStringLiteral("del_yn"), QStringLiteral("N"));
-  if (f.value(QStringLiteral("usercode")).isEmpty() || f.value(QStringLiteral("parenttype")).isEmpty() ||
+  const QString usercode = school_wire::callerCode(exchange);
+  if (usercode.isEmpty() || f.value(QStringLiteral("parenttype")).isEmpty() ||
       f.value(QStringLiteral("parentcode")).isEmpty() || !validInfo(info)) {
     respondJson(exchange, Json{{"error", "usercode, parenttype, parentcode and emotioninfo are required"}},
                 400);
@@ -131,7 +133,7 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
       return;
     }
     origincode = QString::number(message.integer(0));
-    if (!mayReadRoom(store, origincode, f.value(QStringLiteral("usercode")))) {
+    if (!mayReadRoom(store, origincode, usercode)) {
       refuseStranger(exchange);
       return;
     }
@@ -151,7 +153,7 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
         "INSERT INTO reactions (usercode, parenttype, parentcode, origincode, emotioninfo, insertdate, "
         "modifydate, "
         "modify_ms, del_yn) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
-    insert.bind(1, f.value(QStringLiteral("usercode")))
+    insert.bind(1, usercode)
         .bind(2, f.value(QStringLiteral("parenttype")))
         .bind(3, f.value(QStringLiteral("parentcode")))
         .bind(4, origincode)
@@ -173,7 +175,7 @@ void storeReaction(server::HttpExchange& exchange, StateStore& store) {
       return;
     }
     // Only the reaction's own member changes it.
-    if (held["usercode"] != utf8(f.value(QStringLiteral("usercode")))) {
+    if (held["usercode"] != utf8(usercode)) {
       respondJson(exchange, Json{{"error", "the reaction belongs to another member"}}, 403);
       return;
     }

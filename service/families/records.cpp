@@ -82,6 +82,44 @@ bool isTeacher(StateStore& store, const QString& groupcode, const QString& userc
   return member && accounts::textOf(member->value("usertype", Json(""))) == QLatin1String("1");
 }
 
+// The record document an outline row or note belongs to: the row's
+// parents up to the document ("main"); nothing for a row of no document.
+std::optional<qint64> documentOf(StateStore& store, const char* kind, qint64 no) {
+  static const char* const kChain[] = {"activitycontent", "activity", "section", "tab", "main"};
+  qsizetype at = 0;
+  while (at < 5 && QLatin1String(kChain[at]) != QLatin1String(kind)) ++at;
+  if (at == 5) return std::nullopt;
+  for (; at < 4; ++at) {
+    Statement parent =
+        store.prepare("SELECT parentcode FROM edr_rows WHERE kind = ?1 AND no = ?2 AND del_yn = 'N'");
+    parent.bind(1, QString::fromLatin1(kChain[at])).bind(2, no);
+    if (!parent.next()) return std::nullopt;
+    no = parent.text(0).toLongLong();
+  }
+  Statement document =
+      store.prepare("SELECT 1 FROM edr_rows WHERE kind = 'main' AND no = ?1 AND del_yn = 'N'");
+  document.bind(1, no);
+  return document.next() ? std::optional<qint64>(no) : std::nullopt;
+}
+
+// A teacher of the record: a teacher of its group who owns the document or
+// whom one of its permissions names.
+bool isTeacherOfRecord(StateStore& store, qint64 document, const QString& usercode) {
+  Statement q =
+      store.prepare("SELECT groupcode, data FROM edr_rows WHERE kind = 'main' AND no = ?1 AND del_yn = 'N'");
+  q.bind(1, document);
+  if (!q.next()) return false;
+  const QString groupcode = q.text(0);
+  if (!isTeacher(store, groupcode, usercode)) return false;
+  const Json data = Json::parse(q.text(1).toStdString(), nullptr, false);
+  if (data.is_object() && accounts::textOf(data.value("ownerusercode", Json(""))) == usercode) return true;
+  Statement permitted = store.prepare(
+      "SELECT 1 FROM edr_rows WHERE kind = 'permission' AND parentcode = ?1 AND "
+      "json_extract(data, '$.usercode') = ?2 AND del_yn = 'N'");
+  permitted.bind(1, QString::number(document)).bind(2, usercode);
+  return permitted.next();
+}
+
 // A row as the record readers read it: its own fields over the stored map.
 Json rowMap(const KindDef& kind, Statement& row) {
   // Columns: no, groupcode, parentcode, subject, displayorder, data, insertstamp, modifystamp, del_yn.
@@ -112,10 +150,11 @@ void answerChanged(server::HttpExchange& exchange, StateStore& store, const QStr
     return;
   }
   const Json body = school_wire::jsonBody(exchange.request());
-  const QString usercode = school_wire::text(body, "usercode");
+  const QString usercode = school_wire::callerCode(exchange);
   const QString groupcode = school_wire::text(body, "groupcode");
-  if (!isMember(store, groupcode, usercode)) {
-    refuse(exchange, 403, "not a member of the group");
+  // School records are the group's teachers' to read.
+  if (!isTeacher(store, groupcode, usercode)) {
+    refuse(exchange, 403, "not a teacher of the group");
     return;
   }
   const qint64 since = school_wire::sinceMs(school_wire::text(body, "modifydate")).value_or(-1);
@@ -154,8 +193,11 @@ struct Placed {
   qint64 order = 0;
 };
 
-// Stores one note; nothing when its activity is not one of the group's.
-std::optional<Placed> storeNote(StateStore& store, const Json& note, QString* groupOut) {
+// Stores one note by the writer; nothing when its activity is not one of
+// the group's or of a record the writer is a teacher of.
+std::optional<Placed> storeNote(StateStore& store, const Json& note, const QString& writer, QString* groupOut,
+                                int* refusal) {
+  *refusal = 400;
   const QString activity = school_wire::text(note, "activitycode");
   const QString student = accounts::textOf(note.value("studentusercode", Json("")));
   Statement owner =
@@ -163,6 +205,11 @@ std::optional<Placed> storeNote(StateStore& store, const Json& note, QString* gr
   owner.bind(1, activity.toLongLong());
   if (activity.isEmpty() || student.isEmpty() || !owner.next()) return std::nullopt;
   const QString groupcode = owner.text(0);
+  const std::optional<qint64> document = documentOf(store, "activity", activity.toLongLong());
+  if (!document || !isTeacherOfRecord(store, *document, writer)) {
+    *refusal = 403;
+    return std::nullopt;
+  }
   if (!groupOut->isEmpty() && *groupOut != groupcode) return std::nullopt;
   *groupOut = groupcode;
   const qint64 stamp = accounts::nextStamp();
@@ -185,7 +232,7 @@ std::optional<Placed> storeNote(StateStore& store, const Json& note, QString* gr
     if (top.next() && !top.isNull(0)) order = top.integer(0) + 1;
   }
   Json data = Json::object();
-  data["writerusercode"] = accounts::textOf(note.value("writerusercode", Json(""))).toStdString();
+  data["writerusercode"] = writer.toStdString();
   data["content"] = school_wire::text(note, "content").toStdString();
   Statement insert = store.prepare(
       "INSERT INTO edr_rows (kind, groupcode, parentcode, subject, displayorder, data, insertstamp, "
@@ -215,20 +262,27 @@ void storeNotes(server::HttpExchange& exchange, StateStore& store) {
   }
   Json answer = Json::array();
   QString groupcode;
-  bool ok = true;
+  const QString writer = school_wire::callerCode(exchange);
+  int refusal = 0;
+  bool forged = false;
   for (const Json& note : *list) {
-    const QString writer =
-        note.is_object() ? accounts::textOf(note.value("writerusercode", Json(""))) : QString();
-    const std::optional<Placed> placed = note.is_object() ? storeNote(store, note, &groupcode) : std::nullopt;
-    if (!placed || !isMember(store, groupcode, writer)) {
-      ok = false;
+    // Each note is the caller's: its writer names her or nobody.
+    forged = school_wire::namesSomeoneElse(note, "writerusercode", writer);
+    const std::optional<Placed> placed =
+        note.is_object() && !forged ? storeNote(store, note, writer, &groupcode, &refusal) : std::nullopt;
+    if (!placed) {
+      if (refusal == 0) refusal = 400;
       break;
     }
+    refusal = 0;
     answer.push_back(Json{{"insertedRecordNo", std::to_string(placed->no)}, {"displayOrder", placed->order}});
   }
-  if (!ok) {
+  if (refusal != 0) {
     store.exec("ROLLBACK");
-    refuse(exchange, 400, "a note names no activity of the writer's group");
+    if (forged) return school_wire::refuseActor(exchange, "writerusercode");
+    refuse(exchange, refusal,
+           refusal == 403 ? "a note goes only into a record its writer is a teacher of"
+                          : "a note names no activity of the writer's group");
     return;
   }
   store.exec("COMMIT");
@@ -237,16 +291,15 @@ void storeNotes(server::HttpExchange& exchange, StateStore& store) {
 
 void removeUser(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
-  const QString editor = school_wire::text(body, "editor");
+  const QString editor = school_wire::callerCode(exchange);
   const QString edrcode = school_wire::text(body, "edrcode");
   const QString groupcode = school_wire::text(body, "groupcode");
   const QString usercode = school_wire::text(body, "usercode");
   Statement document = store.prepare(
       "SELECT 1 FROM edr_rows WHERE kind = 'main' AND no = ?1 AND groupcode = ?2 AND del_yn = 'N'");
   document.bind(1, edrcode.toLongLong()).bind(2, groupcode);
-  if (!document.next() || !isTeacher(store, groupcode, editor)) {
-    respondJson(exchange,
-                Json{{"success", false}, {"message", "only a teacher of the record's group removes"}}, 403);
+  if (!document.next() || !isTeacherOfRecord(store, edrcode.toLongLong(), editor)) {
+    respondJson(exchange, Json{{"success", false}, {"message", "only a teacher of the record removes"}}, 403);
     return;
   }
   Statement remove = store.prepare(
@@ -271,7 +324,7 @@ QString textsOf(const Json& body, const char* key, const QString& joiner) {
 // The memo the stand-in composes: the same inputs always give the same text.
 void answerAnalysis(server::HttpExchange& exchange, StateStore& store, bool images) {
   const Json body = school_wire::jsonBody(exchange.request());
-  if (!isMember(store, school_wire::text(body, "groupcode"), school_wire::text(body, "usercode"))) {
+  if (!isMember(store, school_wire::text(body, "groupcode"), school_wire::callerCode(exchange))) {
     refuse(exchange, 403, "not a member of the group");
     return;
   }
@@ -392,7 +445,13 @@ bool loadDemo(StateStore& store, qint64 groupcode, const QHash<QString, qint64>&
                               Json{{"title", "학급 회의"}});
   const qint64 second = addRow(store, "activity", groupcode, QString::number(section), QString(), 1,
                                Json{{"title", "환경 캠페인"}});
-  if (!document || !tab || !section || !first || !second) {
+  // The other teacher of the school writes in it too.
+  const qint64 teacher2 = codes.value(QStringLiteral("teacher2"));
+  const qint64 permission =
+      teacher2 > 0 ? addRow(store, "permission", groupcode, QString::number(document), QString(), 0,
+                            Json{{"usercode", std::to_string(teacher2)}, {"permission", "write"}})
+                   : 0;
+  if (!document || !tab || !section || !first || !second || !permission) {
     *error = QStringLiteral("demo: cannot store the school record");
     return false;
   }

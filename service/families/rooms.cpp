@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/groups.h"
+#include "families/school.h"
 #include "foundation/json_write.h"
 #include "http/gzip.h"
 #include "http/http_exchange.h"
@@ -468,10 +469,32 @@ QString jsonText(const Json& value) { return QString::fromStdString(tixo::jsonTe
 
 // --- who may do what ---
 //
-// The caller names itself in the body (the protocol has no credential); the
-// service refuses what that named caller may not do.
+// The caller is the user of the request's credential (families/callers.h);
+// the fields that name the one who acts must name her, and the service
+// refuses what she may not do.
 
 bool isCaller(const QString& code) { return !code.isEmpty() && code != QLatin1String("0"); }
+
+const QString kSupportUser = QString::number(accounts::kSupportUserCode);
+
+bool isGroupMember(StateStore& store, const QString& groupcode, const QString& usercode) {
+  const std::optional<qint64> group = codeOf(groupcode);
+  const std::optional<qint64> user = codeOf(usercode);
+  return group && user && *group > 0 && accounts::isActiveMember(store, *group, *user);
+}
+
+bool isGroupAdmin(StateStore& store, const QString& groupcode, const QString& usercode) {
+  const std::optional<qint64> group = codeOf(groupcode);
+  const std::optional<qint64> user = codeOf(usercode);
+  return group && user && *group > 0 && groups::isGroupAdmin(store, *group, *user);
+}
+
+// The one who acts in a change entry: the caller, whom an "editor" of the
+// entry must name when it names anyone.
+std::optional<QString> editorOf(const Json& change, const QString& caller) {
+  if (school_wire::namesSomeoneElse(change, "editor", caller)) return std::nullopt;
+  return caller;
+}
 
 // The two partners of a one-to-one room stay its partners after leaving it
 // (the room is theirs to come back to).
@@ -537,7 +560,7 @@ using server::HttpExchange;
 void getRoom3(HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> body = jsonBody(exchange.request());
   if (!body || !body->is_object()) return respondError(exchange, 400, "bad_body");
-  const QString usercode = QString::fromStdString(body->value("usercode", ""));
+  const QString usercode = school_wire::callerCode(exchange);
   const QString groupcode = QString::fromStdString(body->value("groupcode", "all"));
   const QString since = QString::fromStdString(body->value("modifydate", ""));
   std::optional<qint64> sinceMs;
@@ -564,10 +587,19 @@ void getRoom3(HttpExchange& exchange, StateStore& store) {
   respondGzipJson(exchange, out);
 }
 
+// The one-to-one room of two users, asked by one of them; or the support
+// user's room with a member, where the box notices go (any member of the
+// group may deliver one, families/chat.cpp).
 void getPrivateRoom(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
-  const QString usercode = f.value(QStringLiteral("usercode"));
+  if (school_wire::refuseRepeated(exchange, "usercode")) return;
+  const QString caller = school_wire::callerCode(exchange);
+  QString usercode = f.value(QStringLiteral("usercode")).trimmed();
+  if (usercode.isEmpty()) usercode = caller;
   const QString other = f.value(QStringLiteral("otherusercode"));
+  if (usercode != caller && other != caller &&
+      !(usercode == kSupportUser && isGroupMember(store, f.value(QStringLiteral("groupcode")), caller)))
+    return respondError(exchange, 403, "not_allowed");
   // Without another member (or with oneself) the question is the own room.
   const std::optional<qint64> code =
       other.isEmpty() || other == usercode
@@ -584,7 +616,7 @@ void getRoomByRoomCode(HttpExchange& exchange, StateStore& store) {
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   if (!room) return respondJson(exchange, Json::array());
-  const QString usercode = f.value(QStringLiteral("usercode"));
+  const QString usercode = school_wire::callerCode(exchange);
   if (!mayReadRoom(store, *room, usercode)) return respondError(exchange, 403, "not_a_member");
   respondJson(exchange, Json::array({roomJson(store, *room, loadMember(store, room->roomcode, usercode))}));
 }
@@ -618,6 +650,13 @@ void makeChatRoom(HttpExchange& exchange, StateStore& store) {
     existing = findOwnRoom(store, members.first());
   }
   if (members.isEmpty()) return respondError(exchange, 400, "no_members");
+  // The caller seats herself with others; or, for the support user's room
+  // with a member of her group, that member with the support user.
+  const QString caller = school_wire::callerCode(exchange);
+  const bool noticeRoom = privateType == kOneToOne && members.size() == 2 && members.contains(kSupportUser) &&
+                          isGroupMember(store, groupcode, caller) &&
+                          isGroupMember(store, groupcode, members.at(members.at(0) == kSupportUser ? 1 : 0));
+  if (!members.contains(caller) && !noticeRoom) return respondError(exchange, 403, "not_allowed");
 
   if (existing) {
     // The two partners of a one-to-one room meet in the room they had.
@@ -631,8 +670,12 @@ void makeChatRoom(HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json(code));
 }
 
+// A public room of a group, made by one of its administrators (the admin
+// manager's room creation).
 void makeChatRoom2(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
+  if (!isGroupAdmin(store, f.value(QStringLiteral("groupcode")), school_wire::callerCode(exchange)))
+    return respondError(exchange, 403, "not_allowed");
   const QString roomname = f.value(QStringLiteral("roomname")).trimmed();
   if (roomname.isEmpty()) return respondError(exchange, 400, "no_roomname");
   const qint64 code =
@@ -662,7 +705,9 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
   const std::optional<qint64> code = codeOf(textOf(info.value("roomcode", Json())));
   const std::optional<RoomRow> held = code ? loadRoom(store, *code) : std::nullopt;
   if (!held) return respondError(exchange, 404, "no_such_room");
-  const QString editor = textOf(info.value("editor", Json("0")));
+  const std::optional<QString> named = editorOf(info, school_wire::callerCode(exchange));
+  if (!named) return school_wire::refuseActor(exchange, "editor");
+  const QString editor = *named;
   if (!mayChangeRoom(store, *held, editor)) return respondError(exchange, 403, "not_allowed");
   if (info.contains("del_yn") && !mayDeleteRoom(store, *held, editor))
     return respondError(exchange, 403, "not_allowed");
@@ -789,13 +834,16 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
     std::optional<QString> roomimage;
   };
   QList<Change> changes;
+  const QString caller = school_wire::callerCode(exchange);
   for (const Json& item : *body) {
     if (!item.is_object()) return respondError(exchange, 400, "bad_change");
+    const std::optional<QString> named = editorOf(item, caller);
+    if (!named) return school_wire::refuseActor(exchange, "editor");
     const std::optional<qint64> code = codeOf(textOf(item.value("roomcode", Json())));
     const QString usercode = textOf(item.value("usercode", Json()));
     if (!code || !roomIsLive(store, *code)) return respondError(exchange, 404, "no_such_room");
     const RoomRow room = *loadRoom(store, *code);
-    const QString editor = textOf(item.value("editor", Json()));
+    const QString editor = *named;
     if (!mayChangeRoom(store, room, editor)) return respondError(exchange, 403, "not_allowed");
     if (usercode.isEmpty() || usercode == QLatin1String("0"))
       return respondError(exchange, 400, "bad_usercode");
@@ -844,8 +892,11 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json::array({Json{{"result", "success"}, {"count", changes.size()}}}));
 }
 
+// A group's public rooms and who sits in them: its members' business.
 void getUpdatedPublicRooms(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
+  if (!isGroupMember(store, f.value(QStringLiteral("groupcode")), school_wire::callerCode(exchange)))
+    return respondError(exchange, 403, "not_a_member");
   const QString since = f.value(QStringLiteral("modifydate"));
   std::optional<qint64> sinceMs;
   if (!since.isEmpty()) {
@@ -863,8 +914,15 @@ void getUpdatedPublicRooms(HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, roomList(store, loadRooms(q)));
 }
 
+// The group's rooms: its public rooms to its members, every room (personal
+// ones too) to its administrators.
 void getRoomGroup(HttpExchange& exchange, StateStore& store, bool publicOnly) {
   const server::FormBody& f = exchange.request().form();
+  const QString caller = school_wire::callerCode(exchange);
+  const QString groupcode = f.value(QStringLiteral("groupcode"));
+  if (!isGroupMember(store, groupcode, caller) && !isGroupAdmin(store, groupcode, caller))
+    return respondError(exchange, 403, "not_a_member");
+  if (!isGroupAdmin(store, groupcode, caller)) publicOnly = true;
   Statement q = store.prepare(
       "SELECT roomcode, groupcode, roomname, roommain_title, roomtype, private, private_information, "
       "roomimage, "
@@ -877,6 +935,9 @@ void getRoomGroup(HttpExchange& exchange, StateStore& store, bool publicOnly) {
 void getUserRoomAllGroup(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
+  const QString caller = school_wire::callerCode(exchange);
+  if (!isGroupMember(store, groupcode, caller) && !isGroupAdmin(store, groupcode, caller))
+    return respondError(exchange, 403, "not_a_member");
   const QString roomtype = f.value(QStringLiteral("roomtype"), kPublic);
   Statement q = store.prepare(
       "SELECT m.usercode, group_concat(m.roomcode, ',') FROM room_members m JOIN rooms r ON r.roomcode = "
@@ -901,7 +962,7 @@ void getCodesOfRoomMembers(HttpExchange& exchange, StateStore& store) {
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   const std::optional<RoomRow> room = code ? loadRoom(store, *code) : std::nullopt;
   if (!room) return respondJson(exchange, Json::array());
-  if (!mayReadRoom(store, *room, f.value(QStringLiteral("usercode"))))
+  if (!mayReadRoom(store, *room, school_wire::callerCode(exchange)))
     return respondError(exchange, 403, "not_a_member");
   Json codes = Json::array();
   for (const QString& c : activeMemberCodes(store, *code)) codes.push_back(str(c));
@@ -921,7 +982,7 @@ void setChatLastRead(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   const std::optional<qint64> lastread = codeOf(f.value(QStringLiteral("lastread")));
-  const QString usercode = f.value(QStringLiteral("usercode"));
+  const QString usercode = school_wire::callerCode(exchange);
   if (!code || !lastread) return respondError(exchange, 400, "bad_codes");
   if (!isActiveMember(store, *code, usercode)) return respondError(exchange, 403, "not_a_member");
   const qint64 before = lastReadsOf(store, *code).value(usercode, 0);
@@ -934,6 +995,10 @@ void getLastReads(HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const std::optional<qint64> code = codeOf(f.value(QStringLiteral("roomcode")));
   if (!code) return respondError(exchange, 400, "bad_roomcode");
+  // The read marks of a room are for those who may read it.
+  const std::optional<RoomRow> room = loadRoom(store, *code);
+  if (!room || !mayReadRoom(store, *room, school_wire::callerCode(exchange)))
+    return respondError(exchange, 403, "not_a_member");
   const QString usercode = f.value(QStringLiteral("usercode"), kAllGroups);
   respondJson(exchange, readState(store, *code, usercode == kAllGroups ? QString() : usercode));
 }

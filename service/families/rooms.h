@@ -9,8 +9,8 @@
 // Every change stamps the row's modifydate with a strictly increasing time,
 // so a client that asks for "changed after my newest date" misses nothing.
 //
-// The service trusts the sender codes of the body, as the real server does
-// (the protocol carries no session credential).
+// Every call is made by the user of its credential (families/callers.h):
+// what the body says she is doing is checked against her and her rooms.
 //
 // The request and time helpers below are shared with the chat family.
 

@@ -98,7 +98,7 @@ void answerChatSchedules(server::HttpExchange& exchange, StateStore& store) {
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
   school_wire::respondGzipJson(exchange, readSchedules(store, QStringLiteral("CHAT"), std::nullopt, since,
-                                                       school_wire::text(body, "usercode")));
+                                                       school_wire::callerCode(exchange)));
 }
 
 void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
@@ -110,7 +110,7 @@ void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
   }
   const std::optional<qint64> since = school_wire::sinceMs(school_wire::text(body, "since"));
   const Json list = readSchedules(store, parentType, integerMember(body, "origin_code"), since,
-                                  school_wire::text(body, "sendercode"));
+                                  school_wire::callerCode(exchange));
   if (list.empty()) {
     exchange.respond(server::HttpResponse{204, {}, {}, {}});
     return;
@@ -120,7 +120,8 @@ void answerRoomSchedules(server::HttpExchange& exchange, StateStore& store) {
 
 void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
-  const QString usercode = school_wire::text(body, "usercode");
+  // Stored for the caller (the gate holds "sendercode" and "usercode" to her).
+  const QString usercode = school_wire::callerCode(exchange);
   const QString parentType = school_wire::text(body, "parent_type");
   const std::optional<qint64> parentCode =
       body.is_object() ? integerMember(body, "parent_code") : std::nullopt;
@@ -130,13 +131,6 @@ void storeSchedules(server::HttpExchange& exchange, StateStore& store) {
                 Json{{"result", "invalid"},
                      {"error", "usercode, parent_type, parent_code and schedules are required"}},
                 400);
-    return;
-  }
-  // A schedule is stored for its sender only.
-  const QString sender = school_wire::text(body, "sendercode");
-  if (!sender.isEmpty() && sender != usercode) {
-    respondJson(exchange, Json{{"result", "forbidden"}, {"error", "schedules are stored for their sender"}},
-                403);
     return;
   }
   for (const Json& record : body["schedules"]) {
@@ -216,7 +210,7 @@ void updateSchedule(server::HttpExchange& exchange, StateStore& store) {
     if (!held.isNull(3)) originCode = held.integer(3);
   }
   // Only the owner changes (or removes) a schedule.
-  if (school_wire::text(body, "sendercode") != owner) {
+  if (school_wire::callerCode(exchange) != owner) {
     respondJson(exchange, Json{{"result", "forbidden"}, {"error", "only the owner changes a schedule"}}, 403);
     return;
   }

@@ -8,11 +8,12 @@
 //        when there are none
 //   POST setschedule (JSON {sendercode, method "insert", usercode,
 //        parent_type, parent_code, origin_code?, schedules}): stores new ones
-//        (403 when the sender stores them for somebody else, or into a room
-//        the user is no member of)
+//        (403 into a room the caller is no member of)
 //   POST updateschedule (JSON {sendercode, id, schedule}): changes one; only
 //        its owner may (403 otherwise); a removal is a change with
 //        is_deleted true
+// "sendercode" and "usercode" name the caller, the user of the request's
+// credential (families/callers.h); the reads answer what she may see.
 // The writes answer {"result": "ok", "schedules": [the stored records]}.
 // Stored records carry the server's "id" and "updated_at".
 

@@ -1,5 +1,7 @@
 #include "families/school.h"
 
+#include "families/accounts.h"
+#include "families/callers.h"
 #include "families/reactions.h"
 #include "foundation/json_write.h"
 #include "http/gzip.h"
@@ -73,6 +75,37 @@ std::optional<qint64> sinceMs(const QString& text) {
 }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
+
+QString callerCode(const server::HttpExchange& exchange) {
+  const qint64 caller = callers::callerOf(exchange);
+  return caller > 0 ? QString::number(caller) : QString();
+}
+
+bool namesSomeoneElse(const QString& value, const QString& caller) {
+  const QString named = value.trimmed();
+  if (named.isEmpty() || named == QLatin1String("null")) return false;
+  return named != caller;
+}
+
+bool namesSomeoneElse(const Json& object, const char* key, const QString& caller) {
+  if (!object.is_object()) return false;
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return false;
+  if (it->is_string()) return namesSomeoneElse(QString::fromStdString(it->get<std::string>()), caller);
+  if (it->is_number_integer()) return namesSomeoneElse(QString::number(it->get<qint64>()), caller);
+  if (it->is_number_unsigned()) return namesSomeoneElse(QString::number(it->get<quint64>()), caller);
+  return true;
+}
+
+void refuseActor(server::HttpExchange& exchange, const char* field) {
+  respondJson(exchange, Json{{"error", "forbidden"}, {"reason", "actor"}, {"field", field}}, 403);
+}
+
+bool refuseRepeated(server::HttpExchange& exchange, const char* field) {
+  if (exchange.request().form().count(QString::fromLatin1(field)) < 2) return false;
+  respondJson(exchange, Json{{"error", "bad_request"}, {"reason", "repeated"}, {"field", field}}, 400);
+  return true;
+}
 
 }  // namespace school_wire
 
@@ -215,6 +248,8 @@ void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"meal_articles", std::move(articles)}});
 }
 
+// A meal's photos, stored by a member of its group; the photos' author is
+// the caller ("null" when the photo was taken away, as the card sends it).
 void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
@@ -223,6 +258,14 @@ void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
     respondJson(exchange, Json{{"error", "groupcode and mealcode are required"}}, 400);
     return;
   }
+  const QString caller = school_wire::callerCode(exchange);
+  const std::optional<qint64> group = accounts::codeOf(groupcode);
+  if (!group || caller.isEmpty() || !accounts::isActiveMember(store, *group, caller.toLongLong())) {
+    respondJson(exchange, Json{{"error", "not a member of the group"}}, 403);
+    return;
+  }
+  const QString author =
+      f.value(QStringLiteral("usercode")) == QLatin1String("null") ? QStringLiteral("null") : caller;
   QString images = f.value(QStringLiteral("override_images"));
   if (images == QLatin1String("null")) images.clear();  // the photo was taken away
   if (!images.isEmpty()) {
@@ -239,11 +282,7 @@ void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
       "VALUES (?1, ?2, ?3, ?4, 'Y', ?5, ?5) "
       "ON CONFLICT(groupcode, mealcode) DO UPDATE SET usercode = excluded.usercode, "
       "override_images = excluded.override_images, modifydate = excluded.modifydate");
-  upsert.bind(1, groupcode)
-      .bind(2, mealcode)
-      .bind(3, f.value(QStringLiteral("usercode")))
-      .bind(4, images)
-      .bind(5, now);
+  upsert.bind(1, groupcode).bind(2, mealcode).bind(3, author).bind(4, images).bind(5, now);
   const std::optional<StoredPhotos> stored =
       upsert.run() ? storedPhotos(store, groupcode, mealcode) : std::nullopt;
   if (!stored) {
@@ -331,7 +370,7 @@ void answerTeacherTimetables(server::HttpExchange& exchange) {
     days.push_back(Json{{"week", day + 1}, {"periods", std::move(periods)}});
   }
   Json context;
-  context["teacher"] = utf8(f.value(QStringLiteral("usercode")));
+  context["teacher"] = utf8(school_wire::callerCode(exchange));
   context["schoolyear"] = utf8(f.value(QStringLiteral("schoolyear")));
   context["sem"] = utf8(f.value(QStringLiteral("sem"), QStringLiteral("1")));
   context["days"] = std::move(days);

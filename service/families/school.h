@@ -56,6 +56,28 @@ QTimeZone markZone();
 
 std::string utf8(const QString& text);
 
+// The calling user that the gate resolved from the credential
+// (families/callers.h), as the code text the records hold; the empty text
+// for nobody (a public call made signed out).
+QString callerCode(const server::HttpExchange& exchange);
+
+// An actor field inside a body (a change entry's "editor", a note's
+// "writerusercode"), which the gate does not read: true when it names
+// somebody other than the caller. Empty, null and "null" name nobody: the
+// caller acts.
+bool namesSomeoneElse(const QString& value, const QString& caller);
+// The same for a JSON member: a text or a whole number is read as a code;
+// a missing or null member names nobody; anything else (an object, a list)
+// counts as naming someone else.
+bool namesSomeoneElse(const Json& object, const char* key, const QString& caller);
+
+// Refuses such a field in the gate's shape: 403 {"error": "forbidden",
+// "reason": "actor", "field": field}.
+void refuseActor(server::HttpExchange& exchange, const char* field);
+// And a form field that names the one who acts twice: 400 {"error":
+// "bad_request", "reason": "repeated", "field": field}. True when refused.
+bool refuseRepeated(server::HttpExchange& exchange, const char* field);
+
 }  // namespace school_wire
 
 }  // namespace tixo::service

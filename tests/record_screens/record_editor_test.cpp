@@ -43,10 +43,15 @@ class RecordEditor : public HoldersTest {
         [](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
     VEKO_INTERFACE_INSTANCE().setCurrentGroupInfo(
         GroupMain::fromJson(Json{{"groupcode", kGroup.toStdString()}, {"grouptype", "SCH_HIGH"}}));
+    // The signed-in teacher's record, another teacher's of the same group
+    // (the service lets the group's teachers read both), and one of another
+    // group.
     answer("main", R"([{"no": "100", "groupcode": "3", "title": "2학년 3반 학교생활기록부",
-                        "modifydate": "2024-03-01T00:00:00.000Z", "del_yn": "N"},
-                       {"no": "101", "groupcode": "9", "title": "다른 모임", "modifydate": "2024-03-01T00:00:00.000Z",
-                        "del_yn": "N"}])");
+                        "ownerusercode": "7", "modifydate": "2024-03-01T00:00:00.000Z", "del_yn": "N"},
+                       {"no": "102", "groupcode": "3", "title": "2학년 4반 학교생활기록부",
+                        "ownerusercode": "8", "modifydate": "2024-03-02T00:00:00.000Z", "del_yn": "N"},
+                       {"no": "101", "groupcode": "9", "title": "다른 모임", "ownerusercode": "7",
+                        "modifydate": "2024-03-01T00:00:00.000Z", "del_yn": "N"}])");
     answer("user", R"([{"no": "1", "edrcode": "100", "groupcode": "3", "usercode": "21", "usertype": "2",
                         "username": "박학생", "usernumber": "2", "del_yn": "N"},
                        {"no": "2", "edrcode": "100", "groupcode": "3", "usercode": "20", "usertype": "2",
@@ -126,10 +131,13 @@ class RecordEditor : public HoldersTest {
   EdrListView* view_ = nullptr;
 };
 
-TEST_F(RecordEditor, ListsTheGroupsRecordsAndOpensOneWithItsNotesInDisplayOrder) {
+TEST_F(RecordEditor, ListsTheTeachersOwnRecordsAndOpensOneWithItsNotesInDisplayOrder) {
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return EDR_MAIN_INSTANCE().pool.size() == 3; }));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return view_->documentList()->count() == 1; }));
   EXPECT_TRUE(
       view_->documentList()->item(0)->text().startsWith(QStringLiteral("2학년 3반 학교생활기록부\n")));
+  ASSERT_EQ(view_->documents().size(), 1);
+  EXPECT_EQ(view_->documents()[0]->no, "100");
   openByTap(QStringLiteral("2학년 3반 학교생활기록부"));
   EXPECT_EQ(EDR_MAIN_INSTANCE().currentEdrCode, std::optional<QString>(QStringLiteral("100")));
   // Unreadable, deleted and foreign rows are left out; the rest shows.

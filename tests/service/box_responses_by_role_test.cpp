@@ -2,11 +2,12 @@
 // role: the demo teacher, who sent the box, reads every student's answer;
 // each student reads only her own; a guardian reads none of a teacher's box
 // (not even his child's); another teacher reads the students' answers; a
-// request that names no caller reads nothing.
+// request without a credential reads nothing, whoever its body names.
 
 #include "api/http_box_helper.h"
 #include "api/http_helper.h"
 #include "rooms_service_support.h"
+#include "support/service_credentials.h"
 
 using namespace rooms_service_test;
 using tixo::api::HttpBoxHelper;
@@ -21,10 +22,19 @@ class BoxResponsesByRole : public ::testing::Test {
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
     pointClientAt(service_->port());
   }
-  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
+  void TearDown() override {
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::test::presentCredential({});
+  }
 
+  // The client's calls go out as this user, with a credential of hers (none
+  // for a user without a code).
   void actAs(const UserPtr& user) {
     tixo::models::model_hooks::setLoggedInUser([user] { return user; });
+    if (user->userCode.isEmpty() || user->userCode == QLatin1String("0"))
+      tixo::test::presentCredential({});
+    else
+      tixo::test::actAs(data_.path(), user->userCode);
   }
 
   QTemporaryDir data_;
@@ -79,10 +89,9 @@ TEST_F(BoxResponsesByRole, EachCallerReadsWhatTheirRoleAllows) {
               students.size());
   }
 
-  // The protocol names its caller in the body; a body that names none reads
-  // nothing.
-  auto nobody = std::make_shared<User>();
-  actAs(nobody);
+  // Without a credential nothing is read, even in the owner's name.
+  actAs(std::make_shared<User>());
+  tixo::models::model_hooks::setLoggedInUser([teacher] { return teacher; });
   EXPECT_TRUE(run(boxes.getBoxResponses(box->boxCode, school, box->userCode, std::nullopt)).isEmpty());
 }
 

@@ -32,12 +32,15 @@ UserPtr member(const QString& code) {
   return u;
 }
 
-void signIn(const QString& code) {
-  auto me = member(code);
-  tixo::models::model_hooks::setLoggedInUser([me] { return me; });
-}
-
-class BoxesFamily : public ServiceTest {};
+// The receiver is a member of the group too.
+class BoxesFamily : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(writer().seatMember(kGroup, kReceiver));
+  }
+};
 
 TEST_F(BoxesFamily, SavesReadsAndChangesABoxDocument) {
   HttpBoxHelper helper;
@@ -70,10 +73,14 @@ TEST_F(BoxesFamily, PublicBoxesAreTheGroups) {
   HttpBoxHelper helper;
   ASSERT_TRUE(run(helper.saveBox(newBox(QStringLiteral("PUBLIC")))));
   ASSERT_TRUE(run(helper.saveBox(newBox(QStringLiteral("PRIVATE")))));
+  signInAs(kReceiver);
   const QList<BoxMainPtr> shared = run(helper.getPublicBoxOfGroup(kGroup, kReceiver, std::nullopt));
   ASSERT_EQ(shared.size(), 1);
   EXPECT_EQ(shared[0]->type, "PUBLIC");
   EXPECT_TRUE(run(helper.getPublicBoxOfGroup(QStringLiteral("4"), kReceiver, std::nullopt)).isEmpty());
+  // A stranger to the group reads none of its public boxes.
+  signInAs(QStringLiteral("12"));
+  EXPECT_TRUE(run(helper.getPublicBoxOfGroup(kGroup, QStringLiteral("12"), std::nullopt)).isEmpty());
 }
 
 TEST_F(BoxesFamily, ABoxMessageReachesItsReceiversWhoAnswerIt) {
@@ -94,7 +101,7 @@ TEST_F(BoxesFamily, ABoxMessageReachesItsReceiversWhoAnswerIt) {
   EXPECT_EQ(answers[1]->status, "UNREAD");
   EXPECT_EQ(answers[1]->senderCode, kMe);
 
-  signIn(kReceiver);
+  signInAs(kReceiver);
   const QList<BoxUserResponsePtr> received = run(helper.getReceivedBoxes(kGroup, kReceiver, std::nullopt));
   ASSERT_EQ(received.size(), 1);
   auto mine = received[0];
@@ -104,7 +111,7 @@ TEST_F(BoxesFamily, ABoxMessageReachesItsReceiversWhoAnswerIt) {
   ASSERT_TRUE(saved);
   EXPECT_EQ((*saved)["code"], mine->resCode.toStdString());
 
-  signIn(kMe);
+  signInAs(kMe);
   ASSERT_TRUE(
       run(helper.updateUserBoxResponses({mine}, QStringLiteral("tcomment"), QStringLiteral("좋아요"))));
   answers = run(helper.getBoxResponses(code, kGroup, kMe, std::nullopt));
@@ -120,7 +127,7 @@ TEST_F(BoxesFamily, TheReceiversPoolsSynchronise) {
   box->receivers.userList = {member(kReceiver)};
   ASSERT_TRUE(run(helper.setBoxMessage(box, std::nullopt)));
 
-  signIn(kReceiver);
+  signInAs(kReceiver);
   BOX_INTERFACE_PROVIDER::instance().install();
   run(tixo::box::model::model_box_main::updateBoxPool(kGroup, kReceiver));
   ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());  // the answer fetch it started

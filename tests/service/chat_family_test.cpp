@@ -23,17 +23,23 @@ class ChatFamily : public ServiceTest {
     ASSERT_FALSE(room_.isEmpty());
   }
 
+  // A message the sender's own client stores.
   QList<Json> store(const QString& sender, const QString& text, const QString& tempcode,
                     const QString& room = QString(), const QString& images = QString()) {
-    HttpChatHelper helper;
-    return run(helper.setChatOnly(
-        tempcode, QString(), text, sender, room.isEmpty() ? room_ : room, QStringLiteral("0"), QString(),
-        images, QString(), images.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("IMAGE")),
-        QString()));
+    return as(sender, [&] {
+      HttpChatHelper helper;
+      return run(helper.setChatOnly(
+          tempcode, QString(), text, sender, room.isEmpty() ? room_ : room, QStringLiteral("0"), QString(),
+          images, QString(),
+          images.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("IMAGE")), QString()));
+    });
   }
+  // The messages the user's own client fetches.
   ChatMessageList fetch(const QString& user, const QString& since = QStringLiteral("0")) {
-    HttpChatHelper helper;
-    return run(helper.getChat(since, user, true, false, false, false));
+    return as(user, [&] {
+      HttpChatHelper helper;
+      return run(helper.getChat(since, user, true, false, false, false));
+    });
   }
 
   QString room_;
@@ -61,7 +67,7 @@ TEST_F(ChatFamily, StoredMessageComesBackWithItsCodeTimeAndUnreads) {
 
   // Once my friend has read it, nobody is left unread.
   HttpHelper helper;
-  run(helper.setChatLastRead(kFriend, room_, stored->code));
+  as(kFriend, [&] { return run(helper.setChatLastRead(kFriend, room_, stored->code)); });
   const auto read = fetch(kMe);
   ASSERT_EQ(read.size(), 1);
   EXPECT_TRUE(read[0]->extras().unreads.isEmpty());
@@ -128,7 +134,9 @@ TEST_F(ChatFamily, FetchGivesTheMessagesAfterTheCodeInOrder) {
                                        {"usercode", "9"},
                                        {"del_yn", "Y"},
                                        {"message", ""}}});
-  ASSERT_TRUE(run(helper.updateUserRoomInformation(QByteArray::fromStdString(leave.dump()))));
+  ASSERT_TRUE(as(kFriend, [&] {
+    return run(helper.updateUserRoomInformation(QByteArray::fromStdString(leave.dump())));
+  }));
   EXPECT_TRUE(fetch(kFriend).isEmpty());
 }
 
@@ -175,9 +183,10 @@ TEST_F(ChatFamily, NoticesAreRefusedToStrangersAndForForeignMessages) {
       store(kMe, QStringLiteral("공지"), QStringLiteral("temporary_code_77777")));
   ASSERT_TRUE(stored);
   HttpChatHelper helper;
-  EXPECT_TRUE(run(helper.setChatArticle(QStringLiteral("insert"), room_, kStranger, stored->code, QString(),
-                                        QString(), QStringLiteral("Y")))
-                  .isEmpty());
+  EXPECT_TRUE(as(kStranger, [&] {
+                return run(helper.setChatArticle(QStringLiteral("insert"), room_, kStranger, stored->code,
+                                                 QString(), QString(), QStringLiteral("Y")));
+              }).isEmpty());
   EXPECT_TRUE(run(helper.setChatArticle(QStringLiteral("insert"), room_, kMe, QStringLiteral("424242"),
                                         QString(), QString(), QStringLiteral("Y")))
                   .isEmpty());

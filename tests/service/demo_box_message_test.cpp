@@ -10,6 +10,7 @@
 #include "models/model_chat_message.h"
 #include "models/model_room_record.h"
 #include "rooms_service_support.h"
+#include "support/service_credentials.h"
 
 #include <algorithm>
 
@@ -36,6 +37,7 @@ class DemoBoxMessage : public ::testing::Test {
   }
   void TearDown() override {
     tixo::models::model_hooks::setLoggedInUser({});
+    tixo::test::presentCredential({});
     tixo::models::model_room::STORED_ROOMINFO_LIST().clear();
   }
 
@@ -50,6 +52,7 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
   const UserPtr teacher = login.first();
   ASSERT_EQ(teacher->resultCode, "0");
   tixo::models::model_hooks::setLoggedInUser([teacher] { return teacher; });
+  tixo::test::actAs(data_.path(), teacher->userCode);
 
   const QList<GroupMainPtr> groups = run(helper.getGroup(teacher->userCode));
   ASSERT_FALSE(groups.isEmpty());
@@ -122,16 +125,18 @@ TEST_F(DemoBoxMessage, TheTeachersBoxReachesHerStudentsAndTheClassRoom) {
     EXPECT_EQ(a->status, "UNREAD");
   }
 
-  // Each student finds the unread answer, the box by its code (what a client
-  // fetches for a box line it does not hold) and the box line in the room.
+  // Each student, on his own client, finds the unread answer, the box by its
+  // code and owner (what a client fetches for a box line it does not hold)
+  // and the box line in the room.
   for (const QString& student : std::as_const(students)) {
     SCOPED_TRACE(student.toStdString());
+    tixo::test::actAs(data_.path(), student);
     QList<BoxUserResponsePtr> received = run(boxes.getReceivedBoxes(school, student, std::nullopt));
     received.removeIf([&](const BoxUserResponsePtr& r) { return r->boxCode != box->boxCode; });
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0]->senderCode, teacher->userCode);
     EXPECT_EQ(received[0]->status, "UNREAD");
-    const QList<BoxMainPtr> fetched = run(boxes.getBoxByCode(box->boxCode, QString(), student));
+    const QList<BoxMainPtr> fetched = run(boxes.getBoxByCode(box->boxCode, QString(), teacher->userCode));
     ASSERT_EQ(fetched.size(), 1);
     EXPECT_EQ(fetched[0]->title, box->title);
     const ChatMessageList seen = run(chat.getChat(QStringLiteral("0"), student, true, false, false, false));

@@ -1,8 +1,10 @@
 // The upload and file family of localservice as a raw HTTP client meets it:
-// multipart forms in, stored files out, and the forms it refuses.
+// multipart forms in, stored files out, and the forms it refuses; all of it
+// for signed-in users only.
 
 #include "support/fake_http_server.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <QCryptographicHash>
@@ -37,6 +39,8 @@ class FilesService : public ::testing::Test {
         },
         30s);
     ASSERT_NE(port_, 0) << process_.readAllStandardError().toStdString();
+    credential_ = tixo::test::mintCredential(data_.path(), QStringLiteral("7"));
+    ASSERT_FALSE(credential_.isEmpty());
   }
   void TearDown() override {
     process_.kill();
@@ -69,8 +73,18 @@ class FilesService : public ::testing::Test {
     body += QByteArray("--") + kBoundary + "--\r\n";
     return body;
   }
+  // A request that presents the credential (none when it is empty).
+  QNetworkRequest signedIn(const QUrl& address, const QString& credential) const {
+    QNetworkRequest request(address);
+    if (!credential.isEmpty()) request.setRawHeader("Authorization", "Bearer " + credential.toLatin1());
+    return request;
+  }
+  QNetworkRequest signedIn(const QUrl& address) const { return signedIn(address, credential_); }
   tixo::test::FetchResult post(const QString& path, const QByteArray& body) {
-    QNetworkRequest request(url(path));
+    return post(path, body, credential_);
+  }
+  tixo::test::FetchResult post(const QString& path, const QByteArray& body, const QString& credential) {
+    QNetworkRequest request = signedIn(url(path), credential);
     request.setRawHeader("Content-Type", QByteArray("multipart/form-data; boundary=") + kBoundary);
     return tixo::test::fetch(request, "POST", body, 30s);
   }
@@ -81,6 +95,7 @@ class FilesService : public ::testing::Test {
   QTemporaryDir data_;
   QProcess process_;
   quint16 port_ = 0;
+  QString credential_;
 };
 
 TEST_F(FilesService, StoresEachFileAndAnswersOneRecordPerFile) {
@@ -103,13 +118,12 @@ TEST_F(FilesService, StoresEachFileAndAnswersOneRecordPerFile) {
   EXPECT_EQ(records[0]["content_type"], "DOCUMENT");
   EXPECT_EQ(records[1]["content_data"]["filename"], "b.bin");
 
-  const auto first = tixo::test::fetch(QNetworkRequest(
+  const auto first = tixo::test::fetch(signedIn(
       url(QStringLiteral("/getfile?type=attachment&content_type=DOCUMENT&code=") + sha(a) + ".txt")));
   EXPECT_EQ(first.status, 200);
   EXPECT_EQ(first.body, a);
   const auto second = tixo::test::fetch(
-      QNetworkRequest(
-          url(QStringLiteral("/getfile?type=attachment&content_type=DOCUMENT&code=") + sha(b) + ".bin")),
+      signedIn(url(QStringLiteral("/getfile?type=attachment&content_type=DOCUMENT&code=") + sha(b) + ".bin")),
       "GET", {}, 30s);
   EXPECT_EQ(second.status, 200);
   EXPECT_TRUE(second.body == b);
@@ -140,7 +154,7 @@ TEST_F(FilesService, RefusesFormsThatLieOrBreak) {
     const auto answer = post(QString::fromLatin1(c.path), c.body);
     EXPECT_EQ(answer.status, c.status) << c.label << " " << answer.body.toStdString();
   }
-  QNetworkRequest plain(url(QStringLiteral("/upload_content")));
+  QNetworkRequest plain = signedIn(url(QStringLiteral("/upload_content")));
   plain.setRawHeader("Content-Type", "application/json");
   EXPECT_EQ(tixo::test::fetch(plain, "POST", "{}").status, 400);
   // Nothing refused was kept.
@@ -159,8 +173,8 @@ TEST_F(FilesService, LaterUploadsNeverChangeAStoredFile) {
   ASSERT_EQ(first.status, 200) << first.body.toStdString();
   const std::string stored = Json::parse(first.body.toStdString())[0]["filename"].get<std::string>();
   const auto fetchStored = [&] {
-    return tixo::test::fetch(QNetworkRequest(
-        url(QStringLiteral("/getfile?type=attachment&code=") + QString::fromStdString(stored))));
+    return tixo::test::fetch(
+        signedIn(url(QStringLiteral("/getfile?type=attachment&code=") + QString::fromStdString(stored))));
   };
 
   // Refused for its checksum: the same name, other bytes, a hash that is not theirs.
@@ -178,8 +192,8 @@ TEST_F(FilesService, LaterUploadsNeverChangeAStoredFile) {
   const std::string otherName = Json::parse(other.body.toStdString())[0]["filename"].get<std::string>();
   EXPECT_NE(otherName, stored);
   EXPECT_EQ(fetchStored().body, mine);
-  EXPECT_EQ(tixo::test::fetch(QNetworkRequest(url(QStringLiteral("/getfile?type=attachment&code=") +
-                                                  QString::fromStdString(otherName))))
+  EXPECT_EQ(tixo::test::fetch(signedIn(url(QStringLiteral("/getfile?type=attachment&code=") +
+                                           QString::fromStdString(otherName))))
                 .body,
             theirs);
 
@@ -204,14 +218,55 @@ TEST_F(FilesService, UnsafeNamesAreStoredUnderTheContentHash) {
                            form({{"file", sha(a) + ".png", a}, {"type", {}, "group"}, {"hash", {}, sha(a)}}));
   ASSERT_EQ(single.status, 200);
   EXPECT_EQ(Json::parse(single.body.toStdString())["filename"], (sha(a) + ".png").toStdString());
-  const auto byCode = tixo::test::fetch(
-      QNetworkRequest(url(QStringLiteral("/getimage?type=groupthumb&code=") + sha(a) + ".png")));
+  const auto byCode =
+      tixo::test::fetch(signedIn(url(QStringLiteral("/getimage?type=groupthumb&code=") + sha(a) + ".png")));
   EXPECT_EQ(byCode.status, 200);
   EXPECT_EQ(byCode.body, a);
   EXPECT_EQ(
-      tixo::test::fetch(QNetworkRequest(url(QStringLiteral("/getimage?type=group&code=../localservice.db"))))
-          .status,
+      tixo::test::fetch(signedIn(url(QStringLiteral("/getimage?type=group&code=../localservice.db")))).status,
       404);
+}
+
+// Files are served to and taken from signed-in users only: without a
+// credential, with a made-up or a revoked one, nothing is served and
+// nothing stored.
+TEST_F(FilesService, StrangersNeitherUploadNorFetch) {
+  const QByteArray a = "class photo";
+  const auto stored = post(QStringLiteral("/upload_multiple_content"),
+                           form({{"file", sha(a) + ".png", a}, {"type", {}, "chat"}}));
+  ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
+  const QString revoked = tixo::test::mintCredential(data_.path(), QStringLiteral("8"));
+  ASSERT_TRUE(tixo::test::revokeMintedCredential(data_.path(), revoked));
+  struct Stranger {
+    const char* label;
+    QString credential;
+    const char* reason;
+  };
+  const Stranger strangers[] = {
+      {"no credential", QString(), "missing"},
+      {"a made-up credential", QStringLiteral("bm90LWEtcmVhbC1jcmVkZW50aWFs"), "unknown"},
+      {"a revoked credential", revoked, "revoked"},
+  };
+  const QDir files(QDir(data_.path()).filePath(QStringLiteral("files")));
+  const QStringList before = files.entryList(QDir::Files | QDir::Hidden);
+  for (const Stranger& who : strangers) {
+    SCOPED_TRACE(who.label);
+    for (const QString& path : {QStringLiteral("/getfile?type=attachment&code=") + sha(a) + ".png",
+                                QStringLiteral("/getimage?type=chat&code=") + sha(a) + ".png"}) {
+      const auto answer = tixo::test::fetch(signedIn(url(path), who.credential));
+      EXPECT_EQ(answer.status, 401) << path.toStdString();
+      EXPECT_FALSE(answer.body.contains(a));
+      EXPECT_EQ(Json::parse(answer.body.toStdString(), nullptr, false).value("reason", ""), who.reason);
+    }
+    const QByteArray other = "not from a member";
+    for (const char* path : {"/upload_multiple_content", "/upload_content"}) {
+      const auto answer =
+          post(QString::fromLatin1(path), form({{"file", sha(other) + ".png", other}, {"type", {}, "chat"}}),
+               who.credential);
+      EXPECT_EQ(answer.status, 401) << path;
+    }
+  }
+  EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden), before);
 }
 
 }  // namespace

@@ -71,16 +71,19 @@ TEST_F(ReactionsFamily, RefusesBadReactions) {
       run(helper.setEmotion(kMe, "MSG", message, R"([{"expression":"x"}])", "N", "", "insert", room));
   ASSERT_EQ(added.size(), 1);
   const QString code = QString::number(added[0]["emotioncode"].get<qint64>());
-  EXPECT_TRUE(
-      run(helper.setEmotion("8", "MSG", message, R"([{"expression":"x"}])", "Y", code, "modify", room))
-          .isEmpty());
+  EXPECT_TRUE(as(QStringLiteral("8"), [&] {
+                return run(helper.setEmotion("8", "MSG", message, R"([{"expression":"x"}])", "Y", code,
+                                             "modify", room));
+              }).isEmpty());
   // Someone outside the room neither reacts nor reads the room's reactions.
+  signInAs(QStringLiteral("9"));
   EXPECT_TRUE(run(helper.setEmotion("9", "MSG", message, R"([{"expression":"x"}])", "N", "", "insert", room))
                   .isEmpty());
   EXPECT_TRUE(run(helper.getEmotion("9", std::nullopt, room)).isEmpty());
   EXPECT_EQ(
       postForm("/getemotion", "usercode=9&parenttype=MSG&parentcode=&origincode=" + room.toUtf8()).status,
       403);
+  signInAs(kMe);
   // A reaction is kept under the room its message is in, and needs one.
   QList<J> elsewhere =
       run(helper.setEmotion(kMe, "MSG", message, R"([{"expression":"y"}])", "N", "", "insert", other));

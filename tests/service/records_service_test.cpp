@@ -58,6 +58,7 @@ class RecordsFamily : public DemoSchoolTest {
     me->groupCode = group;
     me->userCode = teacher;
     signIn(me);
+    actAs(teacher);
     tixo::state::edr_data::setAnnounceEdrChange(
         [](QString, EdrDataScope, QString) -> QCoro::Task<> { co_return; });
   }
@@ -129,7 +130,9 @@ TEST_F(RecordsFamily, FrontNotesTakeTheFirstPlaceAndMoveTheOthersDown) {
 TEST_F(RecordsFamily, OnlyATeacherRemovesAMemberAndTheAiAnswersFromItsInputs) {
   const QString document = code(changed("main", {})[0]);
   HttpEdrHelper helper;
+  actAs(student2);
   EXPECT_FALSE(run(helper.removeEdrUser(student2, document, group, student1)));
+  actAs(teacher);
   EXPECT_TRUE(run(helper.removeEdrUser(teacher, document, group, student1)));
   EXPECT_FALSE(run(helper.removeEdrUser(teacher, document, group, student1)));  // already gone
   int deleted = 0;

@@ -1,10 +1,9 @@
-// What localservice lets a named caller do. The protocol names the caller in
-// the body and carries no proof of it (a limit of the protocol); within
-// that, a request in the name of someone who may not make it is refused,
-// and every request the client itself sends still works. Over the
-// demonstration school: the teacher (a group administrator), students, the
-// class room (every member) and the teacher's one-to-one room with the
-// first student.
+// What localservice lets a caller do: each request goes out with the login
+// credential of the member who makes it, and one that this member may not
+// make is refused, while every request the client itself sends still
+// works. Over the demonstration school: the teacher (a group
+// administrator), students, the class room (every member) and the
+// teacher's one-to-one room with the first student.
 
 #include "api/http_helper.h"
 #include "demo_school_support.h"
@@ -47,6 +46,7 @@ class Rights : public DemoSchoolTest {
 
 struct Ask {
   const char* what;
+  QString Rights::*who;  // whose credential the request presents
   std::function<tixo::test::FetchResult(Rights&)> send;
   int status;                                         // what the service answers
   std::function<bool(Rights&)> afterwards = nullptr;  // what must hold then
@@ -55,29 +55,29 @@ struct Ask {
 TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
   const Ask asks[] = {
       // Reads of a room and its member list: its members only.
-      {"a stranger to the room reads it",
+      {"a stranger to the room reads it", &Rights::student2,
        [](Rights& t) {
          return t.form(QStringLiteral("getroombyroomcode"), {{"usercode", t.student2}, {"roomcode", t.pair}});
        },
        403},
-      {"a partner reads the one-to-one room",
+      {"a partner reads the one-to-one room", &Rights::student1,
        [](Rights& t) {
          return t.form(QStringLiteral("getroombyroomcode"), {{"usercode", t.student1}, {"roomcode", t.pair}});
        },
        200},
-      {"a stranger to the room reads its member list",
+      {"a stranger to the room reads its member list", &Rights::student2,
        [](Rights& t) {
          return t.form(QStringLiteral("getcodelistofroommember"),
                        {{"roomcode", t.pair}, {"usercode", t.student2}});
        },
        403},
-      {"nobody (user 0) reads a member list",
+      {"a member list asked in the name of user 0", &Rights::teacher,
        [](Rights& t) {
          return t.form(QStringLiteral("getcodelistofroommember"),
                        {{"roomcode", t.classRoom}, {"usercode", "0"}});
        },
        403},
-      {"a member reads the member list",
+      {"a member reads the member list", &Rights::teacher,
        [](Rights& t) {
          return t.form(QStringLiteral("getcodelistofroommember"),
                        {{"roomcode", t.pair}, {"usercode", t.teacher}});
@@ -86,7 +86,7 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
 
       // Room changes: members and the group's administrators; deletion: the
       // owner or an administrator; never without a caller.
-      {"a stranger renames the room",
+      {"a stranger renames the room", &Rights::student2,
        [](Rights& t) {
          return t.roomInfo(Json{{"editor", t.student2.toStdString()},
                                 {"groupcode", t.group.toStdString()},
@@ -98,19 +98,19 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
        [](Rights& t) {
          return t.reader().text("SELECT roomname FROM rooms WHERE roomcode = ?1", {t.pair}) != "taken over";
        }},
-      {"a change without an editor",
+      {"a change without an editor is the caller's own: a student renames the class room", &Rights::student1,
        [](Rights& t) {
          return t.roomInfo(Json{{"groupcode", t.group.toStdString()},
                                 {"roomcode", t.classRoom.toStdString()},
                                 {"roomname", "nameless"}});
        },
        403},
-      {"a change by user 0",
+      {"a change naming user 0 as its editor", &Rights::teacher,
        [](Rights& t) {
          return t.roomInfo(Json{{"editor", "0"}, {"roomcode", t.classRoom.toStdString()}, {"allowchat", 0}});
        },
        403},
-      {"a member who is neither owner nor administrator deletes the class room",
+      {"a member who is neither owner nor administrator deletes the class room", &Rights::student1,
        [](Rights& t) {
          return t.roomInfo(Json{{"editor", t.student1.toStdString()},
                                 {"groupcode", t.group.toStdString()},
@@ -122,7 +122,7 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
        [](Rights& t) {
          return t.reader().text("SELECT del_yn FROM rooms WHERE roomcode = ?1", {t.classRoom}) == "N";
        }},
-      {"a member switches the class room to notices only",
+      {"a member switches the class room to notices only", &Rights::student1,
        [](Rights& t) {
          return t.roomInfo(Json{{"editor", t.student1.toStdString()},
                                 {"groupcode", t.group.toStdString()},
@@ -136,22 +136,22 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
 
       // Membership changes: a member of the room (a one-to-one partner even
       // after leaving) or an administrator of its group.
-      {"a stranger puts himself into the one-to-one room",
+      {"a stranger puts himself into the one-to-one room", &Rights::student2,
        [](Rights& t) { return t.membership(t.student2, t.pair, t.student2, "N"); }, 403,
        [](Rights& t) { return !t.memberOf(t.pair, t.student2); }},
-      {"a stranger takes a partner out of the one-to-one room",
+      {"a stranger takes a partner out of the one-to-one room", &Rights::student2,
        [](Rights& t) { return t.membership(t.student2, t.pair, t.student1, "Y"); }, 403,
        [](Rights& t) { return t.memberOf(t.pair, t.student1); }},
-      {"a change without an editor",
+      {"a membership change without an editor is the caller's own: a stranger to the room", &Rights::student2,
        [](Rights& t) { return t.membership(QString(), t.pair, t.student2, "N"); }, 403,
        [](Rights& t) { return !t.memberOf(t.pair, t.student2); }},
-      {"a partner leaves the one-to-one room",
+      {"a partner leaves the one-to-one room", &Rights::student1,
        [](Rights& t) { return t.membership(t.student1, t.pair, t.student1, "Y"); }, 200,
        [](Rights& t) { return !t.memberOf(t.pair, t.student1); }},
-      {"the partner who left comes back",
+      {"the partner who left comes back", &Rights::student1,
        [](Rights& t) { return t.membership(t.student1, t.pair, t.student1, "N"); }, 200,
        [](Rights& t) { return t.memberOf(t.pair, t.student1); }},
-      {"the group's administrator puts a member into a room made empty",
+      {"the group's administrator puts a member into a room made empty", &Rights::teacher,
        [](Rights& t) {
          const auto made = t.form(QStringLiteral("makechatroom2"), {{"groupcode", t.group},
                                                                     {"roomname", QStringLiteral("방과후")},
@@ -163,14 +163,14 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
          return t.membership(t.teacher, t.emptyRoom, t.student2, "N");
        },
        200, [](Rights& t) { return t.memberOf(t.emptyRoom, t.student2); }},
-      {"a member of the group who is not in the room puts himself in",
+      {"a member of the group who is not in the room puts himself in", &Rights::student3,
        [](Rights& t) { return t.membership(t.student3, t.emptyRoom, t.student3, "N"); }, 403,
        [](Rights& t) { return !t.memberOf(t.emptyRoom, t.student3); }},
-      {"a member invites into the class room",
+      {"a member invites into the class room", &Rights::student1,
        [](Rights& t) { return t.membership(t.student1, t.classRoom, t.student3, "N"); }, 200},
 
       // Deletion of an account: the address and the code of the same account.
-      {"an account deleted with another user's code",
+      {"an account deleted with another user's code", &Rights::student1,
        [](Rights& t) {
          return t.form(QStringLiteral("deluser"), {{"email", "teacher@demo.tixo"}, {"usercode", t.student1}});
        },
@@ -180,21 +180,21 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
        }},
 
       // Another user's e-mail address: only to that user.
-      {"another member's look-up shows no address",
+      {"another member's look-up shows no address", &Rights::student1,
        [](Rights& t) {
          return t.form(QStringLiteral("getuser"), {{"sendercode", t.student1}, {"usercode", t.teacher}});
        },
        200},
 
       // A NUL in a group search keyword is a character like any other.
-      {"a NUL as the search keyword",
+      {"a NUL as the search keyword", &Rights::teacher,
        [](Rights& t) {
          return t.form(QStringLiteral("searchgroup"), {{"keyword", QString(QChar(0))}});
        },
        200},
 
       // Deletion by an administrator, last: it ends the class room.
-      {"the group's administrator deletes the class room",
+      {"the group's administrator deletes the class room", &Rights::teacher,
        [](Rights& t) {
          return t.roomInfo(Json{{"editor", t.teacher.toStdString()},
                                 {"groupcode", t.group.toStdString()},
@@ -209,6 +209,7 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
        }},
   };
   for (const Ask& ask : asks) {
+    actAs(this->*ask.who);
     const tixo::test::FetchResult answer = ask.send(*this);
     EXPECT_EQ(answer.status, ask.status) << ask.what << ": " << answer.body.toStdString();
     if (ask.afterwards) {
@@ -217,8 +218,10 @@ TEST_F(Rights, RequestsInTheNameOfSomeoneWhoMayNotMakeThemAreRefused) {
   }
 
   // What the answers carried.
+  actAs(student1);
   const auto look = form(QStringLiteral("getuser"), {{"sendercode", student1}, {"usercode", teacher}});
   EXPECT_FALSE(look.body.contains("teacher@demo.tixo")) << look.body.toStdString();
+  actAs(teacher);
   const auto own = form(QStringLiteral("getuser"), {{"sendercode", teacher}, {"usercode", teacher}});
   EXPECT_TRUE(own.body.contains("teacher@demo.tixo")) << own.body.toStdString();
   EXPECT_EQ(
@@ -241,6 +244,7 @@ TEST_F(Rights, TheClientsOwnRoomRequestsStillWork) {
   me->userCode = student1;
   me->groupCode = group;
   signIn(me);
+  actAs(student1);
   HttpHelper helper;
   EXPECT_EQ(run(helper.getRoomByRoomCode(student1, pair)).size(), 1);
   EXPECT_EQ(run(helper.getCodesOfRoomMembers(pair)).size(), 2);
@@ -326,6 +330,7 @@ TEST_F(Rights, AMembersOwnTitleAndPictureOfTheRoomAreKeptForThatMemberOnly) {
               {"message", "modify roomInformation"},
               {"roomname", "상담방"},
               {"roomimage", "ab12.png"}};
+  actAs(teacher);
   const auto answer = post(QStringLiteral("updateuserroominformation"),
                            QByteArray::fromStdString(Json::array({change}).dump()), "application/json");
   EXPECT_EQ(answer.status, 200);

@@ -19,17 +19,21 @@ class RoomsFamily : public ServiceTest {
     HttpHelper helper;
     return run(helper.makeChatRoom(kGroup, members({kMe, kFriend}), HttpHelper::kPrivateGroupConversation));
   }
+  // The member's rooms, as his own client fetches them.
   QList<RoomMainPtr> roomsOf(const QString& user, std::optional<tixo::DateTime> since = std::nullopt) {
-    HttpHelper helper;
-    return run(helper.getRoom3(user, since, true, QStringLiteral("all"), false, false));
+    return as(user, [&] {
+      HttpHelper helper;
+      return run(helper.getRoom3(user, since, true, QStringLiteral("all"), false, false));
+    });
   }
   static tixo::DateTime newest(const QList<RoomMainPtr>& rooms) {
     tixo::DateTime out;
     for (const RoomMainPtr& r : rooms) out = std::max(out, r->modifyDate);
     return out;
   }
+  // A membership change by the member signed in.
   QByteArray membershipChange(const QString& room, const QString& user, const char* delYn) {
-    const Json change = Json::array({Json{{"editor", kMe.toStdString()},
+    const Json change = Json::array({Json{{"editor", signedIn_.toStdString()},
                                           {"roomcode", room.toStdString()},
                                           {"userroomour", ""},
                                           {"groupcode", kGroup.toStdString()},
@@ -101,39 +105,57 @@ TEST_F(RoomsFamily, OwnRoomIsOnePerUser) {
   EXPECT_EQ(rooms[0]->groupCode, "0");
 }
 
-TEST_F(RoomsFamily, PublicRoomsAreListedForTheirGroup) {
+TEST_F(RoomsFamily, PublicRoomsAreMadeByAnAdministratorAndListedForTheirGroup) {
+  ASSERT_TRUE(writer().makeAdmin(kGroup, kMe));
   HttpHelper helper;
   const auto made = run(helper.makeChatRoom2(kGroup, QStringLiteral("3학년 1반"), Json::array()));
   ASSERT_EQ(made.size(), 1);
   const QString code = QString::fromStdString(made[0]["roomcode"].dump());
   makeGroupTalk();
+  // A member who is no administrator makes none.
+  EXPECT_TRUE(as(kFriend, [&] {
+                return run(helper.makeChatRoom2(kGroup, QStringLiteral("몰래"), Json::array()));
+              }).isEmpty());
 
   const auto ours = run(helper.getRoomOurGroup(kGroup));
   ASSERT_EQ(ours.size(), 1);
   EXPECT_EQ(ours[0]->roomCode, code);
   EXPECT_EQ(ours[0]->roomName, QStringLiteral("3학년 1반"));
+  // The administrator lists every room of the group, a member its public
+  // rooms, a stranger to the group none.
   EXPECT_EQ(run(helper.getRoomGroup(kGroup)).size(), 2);
+  EXPECT_EQ(as(kFriend, [&] { return run(helper.getRoomGroup(kGroup)); }).size(), 1);
+  EXPECT_TRUE(as(kStranger, [&] { return run(helper.getRoomGroup(kGroup)); }).isEmpty());
   EXPECT_TRUE(run(helper.getRoomOurGroup(QStringLiteral("4"))).isEmpty());
 
   const auto updated = run(helper.getUpdatedPublicRooms(kGroup, std::nullopt));
   ASSERT_EQ(updated.size(), 1);
   EXPECT_TRUE(run(helper.getUpdatedPublicRooms(kGroup, updated[0]->modifyDate)).isEmpty());
+  EXPECT_TRUE(
+      as(kStranger, [&] { return run(helper.getUpdatedPublicRooms(kGroup, std::nullopt)); }).isEmpty());
 
   // The administrator's room starts empty; members are put in afterwards by
-  // an administrator of the group (this school has none: a member of no
-  // room is refused) or by a member of the room.
+  // an administrator of the group or by a member of the room, never by a
+  // member of neither.
   EXPECT_TRUE(run(helper.getUserRoomAllGroup(kGroup)).isEmpty());
-  EXPECT_FALSE(run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))));
+  EXPECT_FALSE(as(
+      kFriend, [&] { return run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))); }));
   EXPECT_TRUE(run(helper.getUserRoomAllGroup(kGroup)).isEmpty());
+  ASSERT_TRUE(run(helper.updateUserRoomInformation(membershipChange(code, kFriend, "N"))));
   const auto withMe = run(helper.makeChatRoom2(kGroup, QStringLiteral("3학년 2반"), members({kMe})));
   ASSERT_EQ(withMe.size(), 1);
   const QString second = QString::fromStdString(withMe[0]["roomcode"].dump());
+  EXPECT_FALSE(as(kFriend, [&] {
+    return run(helper.updateUserRoomInformation(membershipChange(second, kFriend, "N")));
+  }));
   ASSERT_TRUE(run(helper.updateUserRoomInformation(membershipChange(second, kFriend, "N"))));
   const auto users = run(helper.getUserRoomAllGroup(kGroup));
   ASSERT_EQ(users.size(), 2);
-  EXPECT_EQ(users[0]->userCode, kMe);
-  EXPECT_EQ(users[1]->userCode, kFriend);
+  EXPECT_EQ(users[0]->userCode, kFriend);
+  EXPECT_EQ(users[0]->userRoomOur, code + QLatin1Char(',') + second);
+  EXPECT_EQ(users[1]->userCode, kMe);
   EXPECT_EQ(users[1]->userRoomOur, second);
+  EXPECT_TRUE(as(kStranger, [&] { return run(helper.getUserRoomAllGroup(kGroup)); }).isEmpty());
 }
 
 TEST_F(RoomsFamily, IncrementalFetchReportsOnlyChangesAndTheirKinds) {
@@ -229,8 +251,10 @@ TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
   room.pined = false;
   ASSERT_TRUE(run(helper.updateUserRoomInformation(
       tixo::chatlist::room_prefs::preferenceRequestBody(kMe, kGroup, room))));
-  EXPECT_FALSE(run(helper.updateUserRoomInformation(
-      tixo::chatlist::room_prefs::preferenceRequestBody(kStranger, kGroup, room))));
+  EXPECT_FALSE(as(kStranger, [&] {
+    return run(helper.updateUserRoomInformation(
+        tixo::chatlist::room_prefs::preferenceRequestBody(kStranger, kGroup, room)));
+  }));
   const auto again = roomsOf(kMe);
   ASSERT_EQ(again.size(), 1);
   EXPECT_FALSE(again[0]->pined);
@@ -241,6 +265,7 @@ TEST_F(RoomsFamily, PinAndMuteSentAsThePreferenceStayAcrossARestart) {
 TEST_F(RoomsFamily, ReadStateOnlyMovesForwardAndOnlyForMembers) {
   const QString talk = makeGroupTalk();
   HttpHelper helper;
+  signInAs(kFriend);
   const auto info = run(helper.setChatLastRead(kFriend, talk, QStringLiteral("40")));
   ASSERT_EQ(info.size(), 1);
   const Json& reads = info[0]["members"];
@@ -248,6 +273,7 @@ TEST_F(RoomsFamily, ReadStateOnlyMovesForwardAndOnlyForMembers) {
   EXPECT_EQ(reads[1], (Json{{"usercode", "9"}, {"lastread", "40"}}));
 
   run(helper.setChatLastRead(kFriend, talk, QStringLiteral("12")));
+  signInAs(kMe);
   const auto lastReads = run(helper.getChatLastReadByRoomCode(talk));
   ASSERT_EQ(lastReads.size(), 2);
   EXPECT_EQ(lastReads[1]["lastread"], "40");
@@ -255,9 +281,13 @@ TEST_F(RoomsFamily, ReadStateOnlyMovesForwardAndOnlyForMembers) {
   ASSERT_EQ(his.size(), 1);
   EXPECT_EQ(his[0]["usercode"], "9");
 
-  // A stranger's mark is refused and leaves the room as it was.
-  EXPECT_TRUE(run(helper.setChatLastRead(kStranger, talk, QStringLiteral("50"))).isEmpty());
+  // A stranger's mark is refused and leaves the room as it was; he reads
+  // nobody's marks either.
+  EXPECT_TRUE(as(kStranger, [&] {
+                return run(helper.setChatLastRead(kStranger, talk, QStringLiteral("50")));
+              }).isEmpty());
   EXPECT_EQ(run(helper.getChatLastReadByRoomCode(talk)).size(), 2);
+  EXPECT_TRUE(as(kStranger, [&] { return run(helper.getChatLastReadByRoomCode(talk)); }).isEmpty());
 
   const auto rooms = roomsOf(kFriend);
   ASSERT_EQ(rooms.size(), 1);

@@ -12,7 +12,10 @@
 #include "support/fake_http_server.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
+
+#include "state_writer.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -72,7 +75,8 @@ T run(QCoro::Task<T> task) {
 }
 
 // A fixture with one fresh service and the logged-in member kMe of group
-// kGroup on the client side.
+// kGroup on the client side; kMe and kFriend are members of the group, the
+// stranger is not.
 class ServiceTest : public ::testing::Test {
  protected:
   static inline const QString kGroup = QStringLiteral("3");
@@ -85,17 +89,37 @@ class ServiceTest : public ::testing::Test {
     service_ = std::make_unique<RunningService>(data_.path());
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
     pointClientAt(service_->port());
+    ASSERT_TRUE(writer().seatMember(kGroup, kMe) && writer().seatMember(kGroup, kFriend));
     signInAs(kMe);
   }
-  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
+  void TearDown() override {
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::test::presentCredential({});
+  }
 
+  // The client's calls go out as this member from now on: signed in on the
+  // client side and presenting a credential of his.
   void signInAs(const QString& code) {
     auto me = std::make_shared<User>();
     me->groupCode = kGroup;
     me->userCode = code;
     me->userName = QStringLiteral("member ") + code;
     tixo::models::model_hooks::setLoggedInUser([me] { return me; });
+    if (!credentials_.contains(code))
+      credentials_.insert(code, tixo::test::mintCredential(data_.path(), code));
+    tixo::test::presentCredential(credentials_.value(code));
+    signedIn_ = code;
   }
+  // Runs the steps as that member, then goes back to the one signed in.
+  template <typename Steps>
+  auto as(const QString& code, Steps&& steps) {
+    const QString was = signedIn_;
+    signInAs(code);
+    auto out = steps();
+    signInAs(was);
+    return out;
+  }
+  tixo::test::StateWriter writer() { return tixo::test::StateWriter(data_.path()); }
 
   // Stops the service and starts a new one on the same data folder.
   void restartService() {
@@ -105,10 +129,12 @@ class ServiceTest : public ::testing::Test {
     pointClientAt(service_->port());
   }
 
-  // A raw form request, for what the client classes never send.
+  // A raw form request, for what the client classes never send, as the
+  // member signed in.
   tixo::test::FetchResult postForm(const QString& path, const QByteArray& body) {
     QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(service_->port()).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setRawHeader("Authorization", "Bearer " + credentials_.value(signedIn_).toLatin1());
     request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
     return tixo::test::fetch(request, "POST", body);
   }
@@ -121,6 +147,8 @@ class ServiceTest : public ::testing::Test {
 
   QTemporaryDir data_;
   std::unique_ptr<RunningService> service_;
+  QHash<QString, QString> credentials_;
+  QString signedIn_;
 };
 
 }  // namespace rooms_service_test

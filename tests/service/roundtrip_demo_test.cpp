@@ -9,6 +9,7 @@
 #include "models/model_room_record.h"
 #include "rooms_service_support.h"
 #include "store/veko_database_helper.h"
+#include "support/service_credentials.h"
 
 using namespace rooms_service_test;
 using tixo::api::HttpChatHelper;
@@ -29,11 +30,14 @@ class RoundTrip : public ::testing::Test {
   }
   void TearDown() override {
     tixo::models::model_hooks::setLoggedInUser({});
+    tixo::test::presentCredential({});
     tixo::models::model_room::STORED_ROOMINFO_LIST().clear();
   }
 
+  // The client's calls go out as this user (with a credential of hers).
   void signIn(const UserPtr& user) {
     tixo::models::model_hooks::setLoggedInUser([user] { return user; });
+    tixo::test::actAs(data_.path(), user->userCode);
   }
 
   QTemporaryDir data_;
@@ -105,6 +109,7 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   EXPECT_FALSE(message->code.startsWith(QStringLiteral("temporary_code_")));
 
   // The student's client fetches it, with the sender's name from the school.
+  signIn(student);
   const ChatMessageList seen =
       run(chat.getChat(QStringLiteral("0"), student->userCode, true, false, false, false));
   // The demo's own messages come too; this one is found by its code.
@@ -123,6 +128,7 @@ TEST_F(RoundTrip, DemoTeacherSignsInTalksToAStudentAndBothReadItBack) {
   // He reads it; her next fetch at login records it locally, where it reads back the same.
   const QList<Json> readState = run(helper.setChatLastRead(student->userCode, room, message->code));
   ASSERT_EQ(readState.size(), 1);
+  signIn(teacher);
   const ChatMessageList mine =
       run(chat.getChat(QStringLiteral("0"), teacher->userCode, false, false, true, true));
   const ChatMessagePtr mineOne = byCode(mine, message->code);

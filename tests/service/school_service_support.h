@@ -11,8 +11,11 @@
 #include "support/fake_http_server.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
+
+#include "state_writer.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,6 +66,8 @@ T run(QCoro::Task<T> task) {
   return out->value ? std::move(*out->value) : T{};
 }
 
+// The signed-in member kMe administers the group kGroup (so that she makes
+// its rooms as the admin manager does).
 class ServiceTest : public ::testing::Test {
  protected:
   static inline const QString kGroup = QStringLiteral("3");
@@ -75,12 +80,36 @@ class ServiceTest : public ::testing::Test {
     qputenv("TIXO_API_PORT", QByteArray::number(service_->port()));
     qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
     tixo::settings().reload();
+    ASSERT_TRUE(writer().makeAdmin(kGroup, kMe));
+    signInAs(kMe);
+  }
+  void TearDown() override {
+    tixo::models::model_hooks::setLoggedInUser({});
+    tixo::test::presentCredential({});
+  }
+
+  // The client's calls and the raw requests go out as this member from now
+  // on (signed in on the client side, presenting a credential of his).
+  void signInAs(const QString& code) {
     auto me = std::make_shared<User>();
     me->groupCode = kGroup;
-    me->userCode = kMe;
+    me->userCode = code;
     tixo::models::model_hooks::setLoggedInUser([me] { return me; });
+    if (!credentials_.contains(code))
+      credentials_.insert(code, tixo::test::mintCredential(data_.path(), code));
+    tixo::test::presentCredential(credentials_.value(code));
+    signedIn_ = code;
   }
-  void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
+  // Runs the steps as that member, then goes back to the one signed in.
+  template <typename Steps>
+  auto as(const QString& code, Steps&& steps) {
+    const QString was = signedIn_;
+    signInAs(code);
+    auto out = steps();
+    signInAs(was);
+    return out;
+  }
+  tixo::test::StateWriter writer() { return tixo::test::StateWriter(data_.path()); }
 
   // The service's environment: the test's own, unless a case says otherwise.
   virtual QProcessEnvironment serviceEnvironment() const { return QProcessEnvironment::systemEnvironment(); }
@@ -92,6 +121,7 @@ class ServiceTest : public ::testing::Test {
   tixo::test::FetchResult post(const QString& path, const QByteArray& contentType, const QByteArray& body) {
     QNetworkRequest request(url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setRawHeader("Authorization", "Bearer " + credentials_.value(signedIn_).toLatin1());
     request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
     return tixo::test::fetch(request, "POST", body);
   }
@@ -118,8 +148,12 @@ class ServiceTest : public ::testing::Test {
         parsed(postForm(QStringLiteral("/makechatroom2"), form.toString(QUrl::FullyEncoded).toUtf8()));
     return answer.is_array() && !answer.empty() ? answer[0].value("roomcode", qint64(0)) : 0;
   }
-  // A message of the member in the room; its code (0 when it was not stored).
+  // A message of the member in the room, sent as him; its code (0 when it
+  // was not stored).
   qint64 postMessage(qint64 room, const QString& usercode, const QString& text) {
+    return as(usercode, [&] { return postMessageAsSignedIn(room, usercode, text); });
+  }
+  qint64 postMessageAsSignedIn(qint64 room, const QString& usercode, const QString& text) {
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("roomcode"), QString::number(room));
     form.addQueryItem(QStringLiteral("usercode"), usercode);
@@ -131,6 +165,8 @@ class ServiceTest : public ::testing::Test {
 
   QTemporaryDir data_;
   std::unique_ptr<RunningService> service_;
+  QHash<QString, QString> credentials_;
+  QString signedIn_;
 };
 
 }  // namespace school_service_test

@@ -153,7 +153,8 @@ TEST_F(SchoolFamily, RegistersDevicesOfAMember) {
   // The same device again replaces its row.
   tokens = run(helper.set_Request_DeviceInformation(kMe, "device-a"));
   EXPECT_EQ(tokens.size(), 2);
-  EXPECT_EQ(postForm("/set_deviceinformation", "usercode=0&uuid=x").status, 400);
+  // A body naming another user (here "0") than the caller is refused.
+  EXPECT_EQ(postForm("/set_deviceinformation", "usercode=0&uuid=x").status, 403);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/fake_http_server.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <QCryptographicHash>
@@ -35,17 +36,26 @@ using tixo::test::FetchResult;
 
 class ServiceLimits : public ::testing::Test {
  protected:
+  // The requests go out as a signed-in user: what they cost is measured past
+  // the credential's check.
   void start(const QStringList& limits = {}) {
     service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path(), false, limits);
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    credential_ = tixo::test::mintCredential(data_.path(), QStringLiteral("7")).toLatin1();
+    ASSERT_FALSE(credential_.isEmpty());
+  }
+  QNetworkRequest signedIn(const QUrl& address) const {
+    QNetworkRequest request(address);
+    request.setRawHeader("Authorization", "Bearer " + credential_);
+    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    return request;
   }
   QUrl url(const QString& pathAndQuery) const {
     return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(service_->port()).arg(pathAndQuery));
   }
   FetchResult post(const QString& path, const QByteArray& body, const QByteArray& type = "application/json") {
-    QNetworkRequest request(url(path));
+    QNetworkRequest request = signedIn(url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, type);
-    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
     return tixo::test::fetch(request, "POST", body);
   }
   bool answersStatus() {
@@ -73,13 +83,13 @@ class ServiceLimits : public ::testing::Test {
     return QString::fromLatin1(name);
   }
   FetchResult image(const QString& type, const QString& code) {
-    QNetworkRequest request(url(QStringLiteral("/getimage?usercode=7&type=%1&code=%2").arg(type, code)));
-    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
-    return tixo::test::fetch(request);
+    return tixo::test::fetch(
+        signedIn(url(QStringLiteral("/getimage?usercode=7&type=%1&code=%2").arg(type, code))));
   }
 
   QTemporaryDir data_;
   std::unique_ptr<tixo::test::LocalServiceProcess> service_;
+  QByteArray credential_;
 };
 
 // A one-page PDF around a content stream written by hand.
@@ -230,9 +240,8 @@ TEST_F(ServiceLimits, ThumbnailsBeyondTheQueueAreAskedToComeBack) {
   std::vector<QNetworkReply*> replies;
   for (const QString& code : {first, second}) {
     managers.push_back(std::make_unique<QNetworkAccessManager>());
-    QNetworkRequest request(url(QStringLiteral("/getimage?usercode=7&type=pdf_thumb&code=%1").arg(code)));
-    request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
-    replies.push_back(managers.back()->get(request));
+    replies.push_back(managers.back()->get(
+        signedIn(url(QStringLiteral("/getimage?usercode=7&type=pdf_thumb&code=%1").arg(code)))));
   }
   ASSERT_TRUE(tixo::test::waitUntil([&] { return replies[0]->isFinished() && replies[1]->isFinished(); }));
   QList<int> statuses;

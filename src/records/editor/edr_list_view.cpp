@@ -5,6 +5,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "models/model_group.h"
+#include "models/model_user_hooks.h"
 #include "state/edr_pool_sync.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/box_routes.h"
@@ -32,6 +33,11 @@ constexpr int kCodeRole = Qt::UserRole + 1;
 QString currentGroupCode() {
   const GroupMainPtr group = VEKO_INTERFACE_INSTANCE().fnCurrentGroupInfo();
   return group ? group->groupCode : QString();
+}
+
+QString signedInCode() {
+  const UserPtr me = tixo::models::model_hooks::loggedInUser();
+  return me ? me->userCode : QString();
 }
 
 QWidget* whitePage(QWidget* parent) {
@@ -185,9 +191,14 @@ QCoro::Task<> EdrListView::syncDocuments() {
 
 void EdrListView::refreshDocuments() {
   const QString group = currentGroupCode();
+  const QString me = signedInCode();
+  // The signed-in user's own documents: the pool holds every document of
+  // her groups that the service let her read.
   QList<EdrMainPtr> docs;
   for (const EdrMainPtr& d : EDR_MAIN_INSTANCE().pool) {
-    if (d && !d->no.isEmpty() && !d->isDeleted() && d->parentcode == group) docs << d;
+    if (d && !d->no.isEmpty() && !d->isDeleted() && d->parentcode == group && !me.isEmpty() &&
+        d->text("ownerusercode") == me)
+      docs << d;
   }
   // The newest changed first.
   std::stable_sort(docs.begin(), docs.end(), [](const EdrMainPtr& a, const EdrMainPtr& b) {

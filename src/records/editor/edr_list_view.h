@@ -1,7 +1,8 @@
 #pragma once
 // EdrListView: the school-record page of the box workspace. It lists the
-// signed-in user's record documents of the current group (title and
-// modification date) from the synced document pool; opening one makes it
+// signed-in user's record documents of the current group (those whose
+// "ownerusercode" is hers; title and modification date) from the synced
+// document pool; opening one makes it
 // the open document (EdrMainProvider::setCurrentEdrCode), runs the syncs of
 // its members, tabs, sections, activities and notes, and shows the editor:
 // a bar with the way back, the record's title and the portfolio entry, over

@@ -268,8 +268,7 @@ TEST_F(Relay, NewWithAnotherUsersIdIsRefusedAndTheUserKeepsHerId) {
   EXPECT_EQ(mallory.closeCode(), int(QWebSocketProtocol::CloseCodePolicyViolated));
   // Nor does a socket without a credential get anywhere with it.
   SignalingPeer nobody(service_.signalingPort());
-  ASSERT_TRUE(nobody.open());
-  nobody.announce(QStringLiteral("200"));
+  if (nobody.open()) nobody.announce(QStringLiteral("200"));  // it may be closed by then
   ASSERT_TRUE(nobody.waitClosed());
   EXPECT_EQ(nobody.closeCode(), int(QWebSocketProtocol::CloseCodePolicyViolated));
 

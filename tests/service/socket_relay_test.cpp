@@ -494,6 +494,11 @@ TEST_F(RelayStrangers, NobodyActsDeliversOrListensAsTheVictimWithoutHerCredentia
                               {"groupcode", "10"},
                               {"receivers", {"300"}},
                               {"task", {{"taskcode", "FORGED_TASK"}, {"data", tixo::Json::object()}}}});
+    // And one that names nobody: it goes out only as a bound user's own.
+    stranger.write(tixo::Json{{"connectionCode", "mts"},
+                              {"groupcode", "10"},
+                              {"receivers", {"300"}},
+                              {"task", {{"taskcode", "NAMELESS_TASK"}, {"data", tixo::Json::object()}}}});
     EXPECT_EQ(stranger.handled(), !way.closed);
     if (way.closed) {
       EXPECT_TRUE(tixo::test::waitUntil([&] { return stranger.closed; }));
@@ -503,6 +508,16 @@ TEST_F(RelayStrangers, NobodyActsDeliversOrListensAsTheVictimWithoutHerCredentia
     ASSERT_TRUE(observer.handled());
     EXPECT_FALSE(observer.received.contains("forged")) << observer.received.toStdString();
     EXPECT_FALSE(observer.received.contains("FORGED_TASK")) << observer.received.toStdString();
+    QList<tixo::Json> nameless;
+    for (const tixo::Json& m : objectsIn(observer.received))
+      if (m.value("taskcode", "") == "NAMELESS_TASK") nameless << m;
+    if (way.binds) {
+      ASSERT_EQ(nameless.size(), 1);
+      EXPECT_EQ(nameless[0]["usercode"], way.binds);
+    } else {
+      EXPECT_TRUE(nameless.isEmpty()) << observer.received.toStdString();
+    }
+    observer.received.clear();
     // Nobody's presence moved to room 77: the victim's is where she put it.
     EXPECT_EQ(presentInRoom77(), tixo::Json::array());
 

@@ -3,6 +3,7 @@
 #include "descriptor_budget.h"
 #include "families/families.h"
 #include "families/rooms.h"
+#include "families/sauth.h"
 #include "families/school_site.h"
 #include "families/thumbnails.h"
 
@@ -13,7 +14,20 @@
 namespace tixo::service {
 
 LocalService::LocalService(ServiceOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), api_(this), socket_(store_, this) {
+    : QObject(parent),
+      options_(std::move(options)),
+      api_(this),
+      socket_(store_, this),
+      // A signaling socket is the user of the credential its upgrade presents.
+      signaling_(
+          [this](const QByteArray& authorization) {
+            const sauth::CredentialOwner owner =
+                sauth::ownerOf(store_, sauth::credentialOfAuthorization(authorization));
+            if (!owner.live())
+              return SignalingRelay::Caller{{}, QString::fromLatin1(sauth::stateName(owner.state))};
+            return SignalingRelay::Caller{QString::number(owner.usercode), {}};
+          },
+          this) {
   // A member who reads tells the room's other members through the relay.
   rooms::setReadListener(
       [this](qint64 roomcode, const QString& usercode) { socket_.announceRead(roomcode, usercode); });

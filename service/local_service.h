@@ -2,7 +2,8 @@
 // The local service: the HTTPS API on 127.0.0.1 (TLS and plain HTTP on one
 // port) backed by the SQLite state in its data folder. The socket relay
 // (TCP 22317) and the signaling server (wss 22312) join this object as
-// further listeners beside the API server.
+// further listeners beside the API server; both know who is connected from
+// the login credentials the state holds (sauth).
 
 #include "http/http_server.h"
 #include "http/router.h"

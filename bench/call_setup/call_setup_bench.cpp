@@ -18,6 +18,7 @@
 // part of a call's set-up; the last line gives how much of the first-buffer
 // time passes after the inviter's connected state (DTLS, the decoders).
 
+#include "api/service_credential.h"
 #include "calls/signaling.h"
 #include "foundation/async.h"
 #include "foundation/settings.h"
@@ -74,7 +75,14 @@ class RelayThread {
       std::fprintf(stderr, "certificates: %s\n", qPrintable(error));
       return;
     }
-    relay_ = new tixo::service::SignalingRelay;
+    // Each side presents "bench-" and its user code as its credential.
+    relay_ = new tixo::service::SignalingRelay([](const QByteArray& authorization) {
+      static const QByteArray kPrefix = "Bearer bench-";
+      if (!authorization.startsWith(kPrefix))
+        return tixo::service::SignalingRelay::Caller{{}, QStringLiteral("unknown")};
+      return tixo::service::SignalingRelay::Caller{QString::fromLatin1(authorization.mid(kPrefix.size())),
+                                                   {}};
+    });
     relay_->moveToThread(&thread_);
     QMetaObject::invokeMethod(
         relay_, [this] { port_ = relay_->listen(0, *tls_) ? relay_->port() : 0; },
@@ -120,6 +128,8 @@ CallFigures oneCall(QElapsedTimer& clock) {
   qint64 inviteAt = -1;
   auto make = [&](Side& side, const QString& self, const QString& other) {
     auto user = std::make_shared<User>(User::Init{.userCode = self});
+    // Taken by the Signaling when it is made.
+    tixo::api::setServiceCredential(QStringLiteral("bench-") + self);
     side.signaling = std::make_unique<Signaling>(
         user, QStringLiteral("teethtalk"), callId, QSizeF(390, 960), [&side](QString) { side.open = true; },
         nullptr);

@@ -22,7 +22,8 @@ void note(const QString& line) { std::fprintf(stderr, "localservice signaling: %
 
 }  // namespace
 
-SignalingRelay::SignalingRelay(QObject* parent) : QObject(parent) {}
+SignalingRelay::SignalingRelay(CallerOf callerOf, QObject* parent)
+    : QObject(parent), callerOf_(std::move(callerOf)) {}
 
 SignalingRelay::~SignalingRelay() {
   // The sockets end with the server; nobody is told any more.
@@ -59,10 +60,24 @@ void SignalingRelay::accepted() {
       socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unknown path"));
       continue;
     }
+    // The handshake's headers hold the credential; without a live one the
+    // socket says nothing here.
+    const Caller caller = callerOf_ ? callerOf_(socket->request().rawHeader("Authorization"))
+                                    : Caller{{}, QStringLiteral("missing")};
+    if (caller.usercode.isEmpty()) {
+      note(QStringLiteral("an upgrade without a live credential (%1): the socket is closed")
+               .arg(caller.refusal));
+      QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+      socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                    QStringLiteral("unauthorized: ") + caller.refusal);
+      continue;
+    }
     // Past the bound Qt closes the socket (too much data) before reading on.
     socket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessageBytes));
     socket->setMaxAllowedIncomingFrameSize(quint64(kMaxMessageBytes));
-    peers_.insert(socket, Peer{});
+    Peer peer;
+    peer.user = caller.usercode;
+    peers_.insert(socket, peer);
     QObject::connect(socket, &QWebSocket::textMessageReceived, this,
                      [this, socket](const QString& text) { received(socket, text); });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray&) {
@@ -77,8 +92,15 @@ void SignalingRelay::reject(QWebSocket* socket, const QString& why) {
   socket->close(QWebSocketProtocol::CloseCodeProtocolError, why);
 }
 
+void SignalingRelay::refuse(QWebSocket* socket, const QString& why) {
+  note(why + QStringLiteral(": the socket is closed"));
+  peers_[socket].refused = true;
+  socket->close(QWebSocketProtocol::CloseCodePolicyViolated, why);
+}
+
 void SignalingRelay::received(QWebSocket* socket, const QString& text) {
-  if (!peers_.contains(socket)) return;
+  const auto peer = peers_.constFind(socket);
+  if (peer == peers_.cend() || peer->refused) return;
   if (text.size() > kMaxMessageBytes) return reject(socket, QStringLiteral("a message over the bound"));
   Json message = Json::parse(text.toStdString(), nullptr, false);
   if (message.is_discarded() || !message.is_object())
@@ -97,6 +119,8 @@ void SignalingRelay::registerPeer(QWebSocket* socket, const Json& data) {
   const QString id = textOf(data, "id");
   Peer& peer = peers_[socket];
   if (id.isEmpty() || !peer.id.isEmpty()) return;  // one id per socket, given once
+  // An id is taken only by its own user.
+  if (id != peer.user) return refuse(socket, QStringLiteral("\"new\" of %1 announces %2").arg(peer.user, id));
   if (QWebSocket* older = byId_.value(id)) {
     // The newer socket of a user takes the id; the older one leaves quietly.
     peers_.remove(older);

@@ -1,5 +1,6 @@
 #include "socket/socket_relay.h"
 
+#include "families/sauth.h"
 #include "foundation/json_write.h"
 #include "wire/bounded_json.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace tixo::service {
 
@@ -43,6 +45,27 @@ QStringList textsOf(const SocketRelay::Json& map, const char* key) {
     if (item.is_number_integer()) texts.append(QString::number(item.get<qint64>()));
   }
   return texts;
+}
+
+void note(const QString& line) { std::fprintf(stderr, "localservice relay: %s\n", qPrintable(line)); }
+
+// Whom a field of a message names as the one who sends it.
+enum class Naming { nobody, self, other };
+
+Naming naming(const SocketRelay::Json& message, const char* field, const QString& self) {
+  const auto it = message.find(field);
+  if (it == message.end() || it->is_null()) return Naming::nobody;
+  QString code;
+  if (it->is_string()) {
+    code = QString::fromStdString(it->get<std::string>());
+  } else if (it->is_number_integer()) {
+    code = QString::number(it->get<qint64>());
+  } else {
+    return Naming::other;  // a list, a map or a flag stands for nobody's code
+  }
+  // "0" is the client's code for nobody signed in.
+  if (code.isEmpty() || code == QLatin1String("null") || code == QLatin1String("0")) return Naming::nobody;
+  return code == self ? Naming::self : Naming::other;
 }
 
 void addUnique(QStringList& list, const QStringList& more) {
@@ -221,14 +244,50 @@ void SocketRelay::updatePresence(const QString& usercode, const Json& message) {
   if (!state.isEmpty()) presence.state = state;
 }
 
-void SocketRelay::handleMessage(Client& client, Json message) {
-  if (isResend(client, message)) return;
-  const QString usercode = textOf(message, "usercode");
-  if (!usercode.isEmpty() && usercode != QLatin1String("0") && client.usercode != usercode) {
-    const bool firstTime = client.usercode.isEmpty();
-    client.usercode = usercode;
-    if (firstTime) send(client, "REQINFO");
+bool SocketRelay::identify(Client& client, Json& message) {
+  const auto presented = message.find("credential");
+  if (presented != message.end()) {
+    const QString credential =
+        presented->is_string() ? QString::fromStdString(presented->get<std::string>()) : QString();
+    message.erase(presented);
+    const sauth::CredentialOwner owner = sauth::ownerOf(store_, credential);
+    const QString user = owner.live() ? QString::number(owner.usercode) : QString();
+    if (user.isEmpty()) {
+      note(QStringLiteral("a connection presented a credential that does not hold (%1): closed")
+               .arg(QLatin1String(sauth::stateName(owner.state))));
+      drop(&client);
+      return false;
+    }
+    if (client.usercode.isEmpty()) {
+      client.usercode = user;
+      send(client, "REQINFO");
+    } else if (client.usercode != user) {
+      note(QStringLiteral("the connection of %1 presented the credential of %2: closed")
+               .arg(client.usercode, user));
+      drop(&client);
+      return false;
+    }
   }
+  if (!client.usercode.isEmpty()) return true;
+  if (!client.notedAnonymous) {
+    client.notedAnonymous = true;
+    note(QStringLiteral("a connection without a credential sent a message: ignored until it presents one"));
+  }
+  return false;
+}
+
+void SocketRelay::handleMessage(Client& client, Json message) {
+  if (!identify(client, message)) return;
+  if (isResend(client, message)) return;
+  const QString usercode = client.usercode;
+  for (const char* field : {"usercode", "sendercode"}) {
+    if (naming(message, field, usercode) != Naming::other) continue;
+    note(QStringLiteral("a message of %1 names another user as its %2: dropped")
+             .arg(usercode, QLatin1String(field)));
+    return;
+  }
+  // The sender the others read is the connection's user.
+  if (naming(message, "usercode", usercode) == Naming::nobody) message["usercode"] = usercode.toStdString();
 
   const QString code = textOf(message, "connectionCode");
   if (code.isEmpty() || code == QLatin1String("heartbeat")) {

@@ -4,7 +4,22 @@
 //
 // Clients write compact JSON objects and a few plain words with no
 // delimiter; reads may join or split them, so each connection's bytes go
-// through the same framing as the client's. The relay
+// through the same framing as the client's.
+//
+// Who is on a connection: it is anonymous until one of its JSON messages
+// carries a live login credential as its member "credential" (the client's
+// first heartbeat on every new connection does); from then on it is that
+// credential's user, for good. Before that its JSON messages are ignored
+// (only the "checkin" word is answered); a credential that does not hold,
+// or another user's on a connection already bound, closes the connection.
+// A bound connection's message that names another user as its `usercode`
+// or `sendercode` is dropped; one that names nobody is its user's (the
+// relay writes her code into `usercode`). The "credential" member is never
+// relayed. A user may hold several connections (each window has its own):
+// all of them receive what is sent to her, and only a connection that
+// presented her live credential is one of them.
+//
+// The relay, between bound connections,
 // - keeps the presence of each user from "msc" presence messages,
 //   heartbeats and the offline/terminate messages (a "terminate" forgets it);
 // - forwards "mts" tasks to their `receivers` and the members of their
@@ -22,18 +37,16 @@
 // - forwards room-notice "msc" messages (those carrying a `task`) the same
 //   way as chat notices, as tasks;
 // - forwards "mtfc" call control to its `reciver`;
-// - answers "checkin" with "checkinok", and asks a newly identified
-//   connection for its full heartbeat ("REQINFO").
+// - answers "checkin" with "checkinok", and asks a newly bound connection
+//   for its full heartbeat ("REQINFO").
 // Nothing goes back to the connection it came from. A message repeated on
 // one connection under the same qid (a client's resend) is forwarded once.
-//
-// Like the real server it trusts the user codes in the messages: the
-// protocol carries no credential.
+// What it drops or closes it notes on stderr, never with the credential.
 //
 // Bounds (RelayLimits): a receiver whose unwritten bytes reach the queue
-// bound is dropped, the connections are capped (the quiet ones give way),
-// and a connection that never named its user is closed after the idle
-// time-out.
+// bound is dropped, the connections are capped (the quiet ones give way,
+// anonymous ones first), and a connection that never presented a live
+// credential is closed after the idle time-out.
 
 #include "store/state_store.h"
 
@@ -95,7 +108,10 @@ class SocketRelay : public QObject {
   struct Client {
     QTcpSocket* socket = nullptr;
     tixo::socket::SocketFrameSplitter splitter;
-    QString usercode;  // learned from its messages; empty until then
+    // The user of the live credential it presented; empty (anonymous) until
+    // then, and never changed once set.
+    QString usercode;
+    bool notedAnonymous = false;  // its ignored messages were noted once
     // The qids of its last messages and when they came (steady ms), for
     // dropping resends.
     std::deque<std::pair<qint64, qint64>> recentQids;
@@ -118,6 +134,10 @@ class SocketRelay : public QObject {
   void onClosed(Client* client);
   void handleWord(Client& client, const QString& word);
   void handleMessage(Client& client, Json message);
+  // Binds the connection to the user of the credential the message carries
+  // (taking the member out); false when the message is to be ignored: the
+  // connection is still anonymous, or it was closed for its credential.
+  bool identify(Client& client, Json& message);
   bool isResend(Client& client, const Json& message);
   void updatePresence(const QString& usercode, const Json& message);
   void announceEntering(const Client& client, const QString& usercode, const Json& message,

@@ -3,6 +3,7 @@
 
 #include "calls/signaling.h"
 
+#include "api/service_credential.h"
 #include "calls/call_alert.h"
 #include "calls/simple_web_socket.h"
 #include "foundation/async.h"
@@ -51,6 +52,7 @@ Signaling::Signaling(UserPtr user, QString callType, QString callId, QSizeF scre
       onClose_(std::move(onClose)) {
   // _initialize: the id this client announces and sends every message from.
   selfId_ = user_ ? user_->userCode : QString();
+  credential_ = tixo::api::serviceCredential();
   iceServers_ = iceServersFor(tixo::settings().stunHost(), {}, {}, {});
   peerConnectionConstraints_ = tixo::Json::object();
   peerConnectionConstraints_["mandatory"] = tixo::Json::object();
@@ -122,6 +124,7 @@ QCoro::Task<> Signaling::connect() {
   url.setPort(port_);
   url.setPath(QString::fromLatin1(kSignalingPath));
   socket_ = new SimpleWebSocket(url, this);
+  socket_->credential = credential_;
   socket_->onOpen = [this] { opened(); };
   socket_->onMessage = [this](QString message) { onMessage(message); };
   socket_->onClose = [this](std::optional<int> code, std::optional<QString> reason) { closed(code, reason); };

@@ -47,7 +47,10 @@ class Signaling : public QObject {
  public:
   using TextHandler = std::function<void(QString)>;
 
-  // Makes the object; nothing is sent. selfId is the user's user code.
+  // Makes the object; nothing is sent. selfId is the user's user code. The
+  // login credential the program holds now (tixo::api::serviceCredential())
+  // is the one its websocket presents: the signaling server takes the id
+  // "new" announces only from that credential's user.
   Signaling(UserPtr user, QString callType, QString callId, QSizeF screenSize, TextHandler onOpen,
             TextHandler onClose, QObject* parent = nullptr);
   ~Signaling() override;
@@ -169,6 +172,7 @@ class Signaling : public QObject {
   platform::MediaStreamTrackPtr firstVideoTrack() const;
 
   QString selfId_;
+  QString credential_;
   SimpleWebSocket* socket_ = nullptr;
   QString host_;
   int port_ = 0;

@@ -4,6 +4,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
 #include <QSslError>
@@ -96,7 +97,9 @@ QCoro::Task<> SimpleWebSocket::connect() {
     opening->settle(
         QStringLiteral("the signaling server did not answer within %1 s").arg(kOpenBoundMs / 1000));
   });
-  socket->open(url);
+  QNetworkRequest request(url);
+  if (!credential.isEmpty()) request.setRawHeader("Authorization", "Bearer " + credential.toUtf8());
+  socket->open(request);
 
   QFuture<QString> outcome = opening->promise.future();
   const QString error = co_await outcome;

@@ -4,7 +4,9 @@
 // certificate is verified against the system's trusted roots plus the CA
 // file the settings name (settings().caFile()), with the opening handshake
 // checked by Qt WebSockets. It hands every received text message to its
-// owner and sends whatever text the owner gives it.
+// owner and sends whatever text the owner gives it. The upgrade request
+// presents the owner's login credential as "Authorization: Bearer ..."
+// (the server knows who is connected from it); it is never logged.
 //
 // Not connected -> (connect succeeds) open -> (the server closes, the
 // network fails, or close() is called) ended. An ended instance is not
@@ -36,6 +38,8 @@ class SimpleWebSocket : public QObject {
   ~SimpleWebSocket() override;
 
   QUrl url;
+  // Presented on the upgrade when not empty; set before connect().
+  QString credential;
   std::function<void()> onOpen;
   std::function<void(QString message)> onMessage;
   // The code and reason the connection ended with (either may be none).

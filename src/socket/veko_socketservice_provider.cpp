@@ -9,6 +9,7 @@
 #include "state/socket_conn_hooks.h"
 #include "state/socket_hooks.h"
 
+#include "api/service_credential.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
@@ -158,10 +159,14 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   }
 
   socket_ = socket;
+  presentedCredential_.clear();
   splitter_.reset();
   attachHandlers(socket);
   tixoDebugSOCKET(QStringLiteral("<<< VEKO_SOCKET_SERVICE_LAUNCHED!!! >>> ") + desc);
   publishConnectionState();
+  // Before anything else goes out on it: the relay ignores a connection
+  // until it knows whose it is.
+  const bool presented = presentCredential();
 
   // The heartbeat stopped with the old connection and nothing else restarts
   // it while the window is inactive: a new connection beats from now on.
@@ -172,10 +177,11 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   if (!away) startHeartbeat(QStringLiteral("connectOnce() ") + desc);
   // The relay knows a new connection by nobody until it names its user (and
   // closes a nameless one after a minute): after a drop the presence goes
-  // out at once, not at the next beat, so the live notices come again. It is
-  // queued behind what waited while the link was down, and that write
-  // drains the queue in order.
-  if (wasOpenBefore_ && !away) heartbeat();
+  // out at once, not at the next beat, so the live notices come again. The
+  // credential's heartbeat is that presence; without one it is queued
+  // behind what waited while the link was down, and that write drains the
+  // queue in order.
+  if (wasOpenBefore_ && !away && !presented) heartbeat();
   if (!sendQueue_.isEmpty()) tixo::detach(processQueue(), QStringLiteral("drain after connect"));
   if (wasOpenBefore_) {
     tixo::detach(tixo::state::socket_conn_hooks::catchUp(QStringLiteral("reconnect")),
@@ -373,12 +379,7 @@ void VEKO_SOCKETSERVICE_PROVIDER::replacePresence(tixo::Json message) {
   }
 }
 
-QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) {
-  if (!map || !map->is_object()) {
-    tixoDebugSOCKET(QStringLiteral("sendSignal() not a message map"));
-    co_return false;
-  }
-  tixo::Json& message = *map;
+bool VEKO_SOCKETSERVICE_PROVIDER::stampSignal(tixo::Json& message) const {
   if (message.contains("groupcode") && memberText(message, "groupcode") == QLatin1String("grouplist")) {
     message["roomcode"] = "";
   }
@@ -386,7 +387,7 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) 
   if (message.contains("usercode")) {
     const QString usercode = loggedInUserCode();
     message["usercode"] = usercode.toStdString();
-    if (usercode == QLatin1String("0")) co_return true;  // nobody logged in: nothing to announce
+    if (usercode == QLatin1String("0")) return false;  // nobody logged in: nothing to announce
   }
   const bool issubwindow = VEKO_INTERFACE_INSTANCE().issubwindow;
   message["issubwindow"] = issubwindow;
@@ -394,6 +395,22 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) 
   message["uuid"] = deviceId.isEmpty()
                         ? std::string()
                         : (issubwindow ? deviceId + QStringLiteral("_desktop_sub") : deviceId).toStdString();
+  return true;
+}
+
+void VEKO_SOCKETSERVICE_PROVIDER::stampQueued(tixo::Json& message) const {
+  tixo::socket::applyStateRule(message, strAppLifecycleState);
+  if (!message.contains("uuid")) message["uuid"] = tixo::state::socket_hooks::deviceId().toStdString();
+  if (!message.contains("usercode")) message["usercode"] = loggedInUserCode().toStdString();
+  if (!message.contains("buildnumber")) message["buildnumber"] = tixo::state::socket_hooks::buildNumber();
+}
+
+QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) {
+  if (!map || !map->is_object()) {
+    tixoDebugSOCKET(QStringLiteral("sendSignal() not a message map"));
+    co_return false;
+  }
+  if (!stampSignal(*map)) co_return true;
   auto queueing = sendSignalQueue(std::move(map));
   const bool sent = co_await queueing;
   co_return sent;
@@ -402,10 +419,7 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignal(SocketMessagePtr map) 
 QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendSignalQueue(SocketMessagePtr map) {
   if (!map || !map->is_object()) co_return false;
   tixo::Json& message = *map;
-  tixo::socket::applyStateRule(message, strAppLifecycleState);
-  if (!message.contains("uuid")) message["uuid"] = tixo::state::socket_hooks::deviceId().toStdString();
-  if (!message.contains("usercode")) message["usercode"] = loggedInUserCode().toStdString();
-  if (!message.contains("buildnumber")) message["buildnumber"] = tixo::state::socket_hooks::buildNumber();
+  stampQueued(message);
   const std::uint32_t textHash = tixo::socket::socket_protocol::stampQid(message);
   // An identical message still waiting is not queued twice.
   if (!sendQueue_.containsQid(std::int64_t(textHash))) sendQueue_.append(map);
@@ -452,6 +466,10 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::processQueue() {
 
   bool wrote = false;
   while (!sendQueue_.isEmpty()) {
+    // A connection opened before the sign-in presents the credential now,
+    // ahead of the message (and while the presence is still queued, so
+    // that the heartbeat's update goes to a copy of it).
+    presentCredential();
     SocketMessagePtr message = sendQueue_.takeFirst();
     if (!socket_) {
       _isConnected = false;
@@ -568,8 +586,11 @@ void VEKO_SOCKETSERVICE_PROVIDER::heartbeat() {
   if (_heartbeatInterval < kMinHeartbeatSeconds) _heartbeatInterval = kMinHeartbeatSeconds;
   // Nothing to say before a screen has put a group code into the presence.
   if (memberText(*presenceMap, "groupcode").isEmpty()) return;
-  tixo::Json& presence = presenceToChange();
+  tixo::detach(sendSignal(nextHeartbeat()), QStringLiteral("heartbeat"));
+}
 
+tixo::Json VEKO_SOCKETSERVICE_PROVIDER::nextHeartbeat() {
+  tixo::Json& presence = presenceToChange();
   presence["appinfo"] = "";
   presence["state"] = "online";
   const std::optional<QString> edrCode = tixo::state::socket_hooks::currentEdrCode();
@@ -587,5 +608,30 @@ void VEKO_SOCKETSERVICE_PROVIDER::heartbeat() {
       _infoRequested ? tixo::socket::socket_protocol::heartbeatFull(presence, edrCode, _heartbeatCount)
                      : tixo::socket::socket_protocol::heartbeatShort(presence, edrCode, _heartbeatCount);
   _infoRequested = false;
-  tixo::detach(sendSignal(std::move(message)), QStringLiteral("heartbeat"));
+  return message;
+}
+
+bool VEKO_SOCKETSERVICE_PROVIDER::presentCredential() {
+  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return false;
+  const QString credential = tixo::api::serviceCredential();
+  if (credential.isEmpty() || credential == presentedCredential_) return false;
+  if (loggedInUserCode() == QLatin1String("0")) return false;
+  tixo::Json message = nextHeartbeat();
+  if (!stampSignal(message)) return false;
+  stampQueued(message);
+  tixo::socket::socket_protocol::stampQid(message);
+  const QString description = memberText(message, "description");
+  // Last, and after the qid: the identity of the message is not derived
+  // from the secret.
+  message["credential"] = credential.toStdString();
+  const QByteArray bytes = QByteArray::fromStdString(tixo::jsonText(message));
+  if (socket_->write(bytes) != bytes.size()) {
+    tixoDebugSOCKET(QStringLiteral("the heartbeat with the login credential could not be written: ") +
+                    socket_->errorString());
+    return false;
+  }
+  socket_->flush();
+  presentedCredential_ = credential;
+  tixoDebugSOCKET(QStringLiteral("%1 presents the login credential").arg(description));
+  return true;
 }

@@ -14,6 +14,14 @@
 // sent opens it (through retryConnection), as do resume, wake and a dropped
 // connection.
 //
+// The relay knows whose a connection is only from the login credential
+// (tixo::api::serviceCredential()): the first message on every new
+// connection is a heartbeat that carries it as its member "credential"
+// (written ahead of anything queued, while paused too), and a connection
+// opened before the sign-in presents it the same way ahead of the next
+// message once the program holds it. The credential is never logged and
+// never goes into the queue.
+//
 // Every operation runs on the UI thread; the coroutines complete there.
 
 #include "foundation/socket_framing.h"
@@ -180,6 +188,18 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   void setupAppLifecycleListener();
 
   QCoro::Task<bool> connectOnce(QString desc);
+  // sendSignal's stamps; false when the message names a user while nobody
+  // is logged in (it is not sent then).
+  bool stampSignal(tixo::Json& message) const;
+  // sendSignalQueue's: the state rule and the members a message lacks.
+  void stampQueued(tixo::Json& message) const;
+  // The next heartbeat, from the presence message (updated first).
+  tixo::Json nextHeartbeat();
+  // Writes the heartbeat that presents the login credential on the open
+  // connection, unless it presented this one already (or there is none, or
+  // nobody is logged in). Written at once, before whatever the caller
+  // writes next; true when it went out.
+  bool presentCredential();
   QCoro::Task<bool> processQueue();
   // Writes the bytes and waits until the socket has handed them to the
   // system; false on a write error or a lost connection.
@@ -216,6 +236,8 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   int _heartbeatInterval = kDefaultHeartbeatSeconds;
   int _heartbeatCount = 0;
   int _retryCount = 0;
+  // The credential the open connection presented; empty before it did.
+  QString presentedCredential_;
   // A connection was open before: the next open one starts a catch-up.
   bool wasOpenBefore_ = false;
   bool disposed_ = false;

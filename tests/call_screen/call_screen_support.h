@@ -27,6 +27,7 @@
 #include "state/socket_hooks.h"
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
+#include "support/service_credentials.h"
 #include "support/signaling_peer.h"
 #include "support/socket_service.h"
 #include "support/test_connectivity.h"
@@ -107,6 +108,8 @@ class CallScreenTest : public ::testing::Test {
     tixo::models::model_hooks::setLoggedInUser([] { return current; });
     tixo::state::socket_hooks::hooks().deviceId = [] { return QStringLiteral("dev-1"); };
     tixo::state::socket_hooks::hooks().buildNumber = [] { return kBuild; };
+    // The call's signaling presents the signed-in user's credential.
+    tixo::test::presentCredential(credentialOf(kMe));
     (*socket().presenceMap)["groupcode"] = kMyGroup;
     window_ = std::make_unique<QWidget>();
     window_->resize(390, 960);
@@ -118,6 +121,7 @@ class CallScreenTest : public ::testing::Test {
     // What the screen's end posted (its hang-up) runs before the socket goes.
     tixo::test::processReadyEvents();
     EXPECT_TRUE(tixo::test::disposeSocketService());
+    tixo::test::presentCredential({});
     tixo::calls::Signaling::setApologyPresenter({});
     tixo::platform::setWebRtcEngine(nullptr);
     tixo::platform::setSecureStore(nullptr);
@@ -136,6 +140,11 @@ class CallScreenTest : public ::testing::Test {
   }
 
   static VEKO_SOCKETSERVICE_PROVIDER& socket() { return VEKO_SOCKETSERVICE_INSTANCE(); }
+
+  // A live login credential of the user, minted into the relay's state.
+  QString credentialOf(const QString& usercode) const {
+    return tixo::test::mintCredential(dir_.path(), usercode);
+  }
 
   // The screen over the window, as its opener shows it; onClose counts.
   tixo::calls::PhoneScreen* open(const QString& mode, const QString& callType,
@@ -173,7 +182,7 @@ class CallScreenTest : public ::testing::Test {
   // itself there.
   std::unique_ptr<tixo::test::SignalingPeer> peerOnRelay() {
     auto peer = std::make_unique<tixo::test::SignalingPeer>(service_.signalingPort());
-    EXPECT_TRUE(peer->open());
+    EXPECT_TRUE(peer->open(credentialOf(kPeer)));
     peer->announce(QString::fromLatin1(kPeer));
     EXPECT_TRUE(tixo::test::waitUntil([&] {
       for (const tixo::Json& message : peer->receivedOf(QStringLiteral("peers")))

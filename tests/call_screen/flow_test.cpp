@@ -202,7 +202,7 @@ TEST_F(CallFlow, TheCalleeInvitesTheCallerOnceTheSignalingServerListsIt) {
   EXPECT_FALSE(screen->timerStarted());
   // The caller arrives: the server lists it and the offer goes to it.
   tixo::test::SignalingPeer caller(service_.signalingPort());
-  ASSERT_TRUE(caller.open());
+  ASSERT_TRUE(caller.open(credentialOf(kPeer)));
   caller.announce(QString::fromLatin1(kPeer));
   const auto offered = caller.waitFor(QStringLiteral("offer"));
   ASSERT_TRUE(offered);
@@ -212,7 +212,7 @@ TEST_F(CallFlow, TheCalleeInvitesTheCallerOnceTheSignalingServerListsIt) {
   ASSERT_TRUE(waitFor([&] { return screen->timerStarted(); }));
   // Later arrivals invite nobody again.
   tixo::test::SignalingPeer other(service_.signalingPort());
-  ASSERT_TRUE(other.open());
+  ASSERT_TRUE(other.open(credentialOf(QStringLiteral("300"))));
   other.announce(QStringLiteral("300"));
   ASSERT_TRUE(other.waitFor(QStringLiteral("peers")));
   ASSERT_TRUE(caller.waitFor(QStringLiteral("peers")));

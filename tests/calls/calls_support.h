@@ -1,7 +1,8 @@
 #pragma once
 // What the signaling tests share: the local service with its signaling
 // relay, the doubles of the platform (WebRTC engine, device information,
-// keychain) and a Signaling object of the user "100" connected to the relay.
+// keychain) and a Signaling object of the user "100" connected to the relay,
+// whose login credential the test presents.
 
 #include "calls/call_alert.h"
 #include "calls/signaling.h"
@@ -14,6 +15,7 @@
 #include "platform/webrtc_fake.h"
 #include "support/fake_clock.h"
 #include "support/local_service_process.h"
+#include "support/service_credentials.h"
 #include "support/signaling_peer.h"
 #include "support/wait.h"
 
@@ -53,8 +55,10 @@ class CallsTest : public ::testing::Test {
     tixo::platform::setSecureStore(&store_);
     tixo::platform::setWebRtcEngine(&engine_);
     tixo::calls::Signaling::setApologyPresenter([this](const QString& text) { apologies_ << text; });
+    tixo::test::presentCredential(credentialOf(kSelf));
   }
   void TearDown() override {
+    tixo::test::presentCredential({});
     tixo::calls::Signaling::setApologyPresenter({});
     tixo::platform::setWebRtcEngine(nullptr);
     tixo::platform::setSecureStore(nullptr);
@@ -75,10 +79,15 @@ class CallsTest : public ::testing::Test {
     return signaling;
   }
 
+  // A live login credential of the user, minted into the relay's state.
+  QString credentialOf(const QString& usercode) const {
+    return tixo::test::mintCredential(dir_.path(), usercode);
+  }
+
   // The peer kPeer on the relay, after the "peers" that names both.
   std::unique_ptr<tixo::test::SignalingPeer> openPeer(const QString& id = QString::fromLatin1(kPeer)) {
     auto peer = std::make_unique<tixo::test::SignalingPeer>(service_.signalingPort());
-    EXPECT_TRUE(peer->open());
+    EXPECT_TRUE(peer->open(credentialOf(id)));
     peer->announce(id);
     EXPECT_TRUE(peer->waitFor(QStringLiteral("peers")));
     return peer;

@@ -2,11 +2,18 @@
 
 #include "foundation/json.h"
 #include "support/local_service_process.h"
+#include "support/service_credentials.h"
 #include "support/signaling_peer.h"
 #include "support/wait.h"
 
+#include <QNetworkRequest>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +26,16 @@ class Relay : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(service_.signalingPort(), 0) << service_.errors().toStdString(); }
 
-  // A client registered as id, after the relay has listed it.
+  // A live login credential of the user, minted into the relay's state.
+  QString credentialOf(const QString& usercode) const {
+    return tixo::test::mintCredential(dir_.path(), usercode);
+  }
+
+  // A client of that user registered under her id, after the relay has
+  // listed it.
   std::unique_ptr<SignalingPeer> join(const QString& id) {
     auto peer = std::make_unique<SignalingPeer>(service_.signalingPort());
-    EXPECT_TRUE(peer->open());
+    EXPECT_TRUE(peer->open(credentialOf(id)));
     peer->announce(id);
     EXPECT_TRUE(peer->waitFor(QStringLiteral("peers")));
     return peer;
@@ -119,7 +132,7 @@ TEST_F(Relay, AForgedFromReachesNobody) {
 TEST_F(Relay, NothingIsRelayedBeforeNew) {
   auto b = join(QStringLiteral("200"));
   SignalingPeer anonymous(service_.signalingPort());
-  ASSERT_TRUE(anonymous.open());
+  ASSERT_TRUE(anonymous.open(credentialOf(QStringLiteral("300"))));
   anonymous.send(QStringLiteral("offer"), offer("", "200", "_call"));
   anonymous.announce(QStringLiteral("300"));
   anonymous.send(QStringLiteral("offer"), offer("300", "200", "300_call"));
@@ -186,6 +199,85 @@ TEST_F(Relay, ANewerSocketOfTheSameIdTakesItsPlace) {
   // The older one's end tells nobody that 200 left.
   a->send(QStringLiteral("offer"), offer("100", "200", "100_marker"));
   ASSERT_TRUE(newer->waitFor(QStringLiteral("offer")));
+  EXPECT_TRUE(a->receivedOf(QStringLiteral("leave")).isEmpty());
+}
+
+// A socket is its upgrade's credential's user: without a live credential
+// it is closed before it can say anything; nobody hears of it.
+TEST_F(Relay, AnUpgradeWithoutALiveCredentialIsClosedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<QByteArray()> authorization;  // empty: no header
+  };
+  const QList<Case> cases = {
+      {"no header", [] { return QByteArray(); }},
+      {"a made-up credential", [] { return QByteArray("Bearer bWFkZS11cA"); }},
+      {"the user's revoked credential",
+       [this] {
+         const QString credential = credentialOf(QStringLiteral("300"));
+         EXPECT_TRUE(tixo::test::revokeMintedCredential(dir_.path(), credential));
+         return "Bearer " + credential.toUtf8();
+       }},
+      {"a credential in another scheme",
+       [this] { return "Basic " + credentialOf(QStringLiteral("300")).toUtf8(); }},
+  };
+  auto b = join(QStringLiteral("200"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWebSocket socket;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(QStringLiteral(TIXO_TEST_CERT_DIR "/ca.pem")));
+    socket.setSslConfiguration(tls);
+    bool closed = false;
+    QObject::connect(&socket, &QWebSocket::disconnected, [&] { closed = true; });
+    QObject::connect(&socket, &QWebSocket::connected, [&] {
+      // What it says at once, as a client would, counts for nothing.
+      socket.sendTextMessage(R"({"type":"new","data":{"id":"300","name":"x","user_agent":"x"}})");
+      socket.sendTextMessage(
+          QString::fromStdString(Json{{"type", "offer"}, {"data", offer("300", "200", "300_call")}}.dump()));
+    });
+    QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(service_.signalingPort())));
+    const QByteArray authorization = c.authorization();
+    if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
+    socket.open(request);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return closed; }));
+    EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_TRUE(socket.closeReason().startsWith(QStringLiteral("unauthorized")))
+        << socket.closeReason().toStdString();
+  }
+  // b heard of none of them: a marker offer from a real user arrives alone.
+  auto a = join(QStringLiteral("100"));
+  a->send(QStringLiteral("offer"), offer("100", "200", "100_marker"));
+  const auto seen = b->waitFor(QStringLiteral("offer"));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ((*seen)["data"]["from"], "100");
+  EXPECT_EQ(b->receivedOf(QStringLiteral("offer")).size(), 1);
+  for (const Json& peers : b->receivedOf(QStringLiteral("peers")))
+    for (const Json& entry : peers["data"]) EXPECT_NE(entry["id"], "300");
+}
+
+// An id is taken only by its own user: another user's "new" with it closes
+// that socket, and the real user keeps her id and her offers.
+TEST_F(Relay, NewWithAnotherUsersIdIsRefusedAndTheUserKeepsHerId) {
+  auto a = join(QStringLiteral("100"));
+  auto b = join(QStringLiteral("200"));
+  SignalingPeer mallory(service_.signalingPort());
+  ASSERT_TRUE(mallory.open(credentialOf(QStringLiteral("666"))));
+  mallory.announce(QStringLiteral("200"));
+  ASSERT_TRUE(mallory.waitClosed());
+  EXPECT_EQ(mallory.closeCode(), int(QWebSocketProtocol::CloseCodePolicyViolated));
+  // Nor does a socket without a credential get anywhere with it.
+  SignalingPeer nobody(service_.signalingPort());
+  if (nobody.open()) nobody.announce(QStringLiteral("200"));  // it may be closed by then
+  ASSERT_TRUE(nobody.waitClosed());
+  EXPECT_EQ(nobody.closeCode(), int(QWebSocketProtocol::CloseCodePolicyViolated));
+
+  a->send(QStringLiteral("offer"), offer("100", "200", "100_call"));
+  const auto seen = b->waitFor(QStringLiteral("offer"));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ((*seen)["data"]["session_id"], "100_call");
+  EXPECT_TRUE(b->isOpen());
+  EXPECT_TRUE(mallory.receivedOf(QStringLiteral("offer")).isEmpty());
   EXPECT_TRUE(a->receivedOf(QStringLiteral("leave")).isEmpty());
 }
 

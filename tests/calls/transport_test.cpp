@@ -3,6 +3,9 @@
 
 #include "calls_support.h"
 
+#include "api/service_credential.h"
+#include "support/fake_http_server.h"
+
 #include <QSignalSpy>
 
 using namespace calls_test;
@@ -123,6 +126,7 @@ TEST_F(CallsTest, AServerThatDoesNotUpgradeEndsInClose) {
 TEST_F(CallsTest, SendBeforeConnectSendsNothing) {
   auto peer = openPeer();
   SimpleWebSocket socket(relayUrl(service_.signalingPort()));
+  socket.credential = credentialOf(kSelf);
   QSignalSpy sent(&socket, &SimpleWebSocket::sent);
   socket.send(QStringLiteral("{\"type\":\"offer\",\"data\":{}}"));
   socket.close();  // nothing to close either
@@ -137,6 +141,7 @@ TEST_F(CallsTest, SendBeforeConnectSendsNothing) {
 
 TEST_F(CallsTest, CloseTwiceClosesOnce) {
   SimpleWebSocket socket(relayUrl(service_.signalingPort()));
+  socket.credential = credentialOf(kSelf);
   Reports reports;
   reports.watch(socket);
   connectAndWait(socket);
@@ -157,17 +162,23 @@ TEST_F(CallsTest, CloseTwiceClosesOnce) {
 TEST_F(CallsTest, TheServersCloseReachesOnCloseWithItsCodeAndReason) {
   struct Case {
     QString path;
+    bool presents;  // the upgrade presents the user's credential
     QString text;
     int code;
+    QString reason;  // what the reason starts with
   };
   const QList<Case> cases = {
-      {QStringLiteral("/ws"), QStringLiteral("this is not JSON"),
-       1002},                                           // the relay closes on unparsable text
-      {QStringLiteral("/elsewhere"), QString(), 1008},  // an unknown path is refused
+      // The relay closes on unparsable text.
+      {QStringLiteral("/ws"), true, QStringLiteral("this is not JSON"), 1002, QStringLiteral("not")},
+      // An unknown path is refused.
+      {QStringLiteral("/elsewhere"), true, QString(), 1008, QStringLiteral("unknown path")},
+      // So is an upgrade without a credential.
+      {QStringLiteral("/ws"), false, QString(), 1008, QStringLiteral("unauthorized: missing")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path.toStdString());
+    SCOPED_TRACE(c.path.toStdString() + (c.presents ? " with a credential" : " without one"));
     SimpleWebSocket socket(relayUrl(service_.signalingPort(), c.path));
+    if (c.presents) socket.credential = credentialOf(kSelf);
     Reports reports;
     reports.watch(socket);
     connectAndWait(socket);
@@ -175,8 +186,55 @@ TEST_F(CallsTest, TheServersCloseReachesOnCloseWithItsCodeAndReason) {
     ASSERT_TRUE(tixo::test::waitUntil([&] { return !reports.closes.isEmpty(); }));
     EXPECT_EQ(reports.opens, 1);
     EXPECT_EQ(reports.closes[0].first, c.code);
-    EXPECT_FALSE(reports.closes[0].second.value_or(QString()).isEmpty());
+    EXPECT_TRUE(reports.closes[0].second.value_or(QString()).startsWith(c.reason))
+        << reports.closes[0].second.value_or(QString()).toStdString();
   }
+}
+
+// The upgrade request carries the credential as its Authorization header,
+// and nothing of it when there is none; it stays out of what the failure
+// reports.
+TEST_F(CallsTest, TheUpgradePresentsTheCredentialAsItsHeaderOnly) {
+  const QString credential = credentialOf(kSelf);
+  for (const QString& presented : {credential, QString()}) {
+    SCOPED_TRACE(presented.isEmpty() ? "without a credential" : "with a credential");
+    tixo::test::FakeHttpServer server;  // answers the upgrade with a 404
+    SimpleWebSocket socket(relayUrl(server.port()));
+    socket.credential = presented;
+    Reports reports;
+    reports.watch(socket);
+    connectAndWait(socket);
+    ASSERT_TRUE(server.waitForRequests(1));
+    const tixo::test::RecordedRequest upgrade = server.request(0);
+    EXPECT_EQ(upgrade.path, "/ws");
+    EXPECT_EQ(upgrade.header("Upgrade").toLower(), "websocket");
+    if (presented.isEmpty()) {
+      EXPECT_FALSE(upgrade.headerNames().contains("Authorization"));
+    } else {
+      EXPECT_EQ(upgrade.header("Authorization"), "Bearer " + credential.toUtf8());
+    }
+    EXPECT_EQ(upgrade.target.count(credential.toUtf8()), 0);
+    ASSERT_EQ(reports.closes.size(), 1);
+    EXPECT_EQ(reports.closes[0].first, 500);
+    EXPECT_FALSE(reports.closes[0].second.value_or(QString()).contains(credential));
+  }
+}
+
+// A refused credential ends the call as a closed signaling connection; the
+// program keeps its credential (nothing here signs the user out).
+TEST_F(CallsTest, ARefusedCredentialEndsTheCallAsAClosedConnection) {
+  const QString revoked = credentialOf(kSelf);
+  ASSERT_TRUE(tixo::test::revokeMintedCredential(dir_.path(), revoked));
+  tixo::test::presentCredential(revoked);
+  auto signaling = std::make_unique<tixo::calls::Signaling>(
+      userWithCode(kSelf), QStringLiteral("teethtalk"), kCallId, QSizeF(390, 960),
+      [this](QString text) { opened_ << text; }, [this](QString text) { closed_ << text; });
+  tixo::detach(signaling->connect(), QStringLiteral("test connect"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !closed_.isEmpty(); }));
+  EXPECT_EQ(
+      closed_,
+      QStringList{QStringLiteral("SignalingState.ConnectionClosed code:1008 reason:unauthorized: revoked")});
+  EXPECT_EQ(tixo::api::serviceCredential(), revoked);
 }
 
 TEST_F(CallsTest, AClosedConnectionIsReportedToTheCallOwner) {

@@ -12,6 +12,7 @@
 #include "platform/secure_store.h"
 #include "support/local_service_process.h"
 #include "support/second_process.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <QTemporaryDir>
@@ -51,12 +52,15 @@ struct CallSide {
   }
   ~CallSide() {
     signaling.reset();
+    tixo::test::presentCredential({});
     tixo::platform::setWebRtcEngine(nullptr);
     tixo::platform::setSecureStore(nullptr);
     tixo::platform::setDeviceInfoPlugin(nullptr);
   }
 
-  void make(const QString& self, const QString& other) {
+  // credential: the user's login credential, which the signaling presents.
+  void make(const QString& self, const QString& other, const QString& credential) {
+    tixo::test::presentCredential(credential);
     auto user = std::make_shared<User>(User::Init{.userCode = self});
     signaling = std::make_unique<Signaling>(
         user, QStringLiteral("teethtalk"), QString::fromLatin1(kCallId), QSizeF(390, 960),
@@ -98,12 +102,14 @@ TEST(CallsOverTheRelay, TwoClientsHearEachOthersTonesAndReleaseAfterBye) {
   ASSERT_NE(service.signalingPort(), 0) << service.errors().toStdString();
 
   CallSide caller(440, service.signalingPort());
-  caller.make(kCaller, kCallee);
+  caller.make(kCaller, kCallee, tixo::test::mintCredential(dir.path(), QString::fromLatin1(kCaller)));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return caller.opened || !caller.closedText.isEmpty(); }));
   ASSERT_TRUE(caller.opened) << caller.closedText.toStdString();
 
   tixo::test::SecondProcess callee(QStringLiteral("CallsOverTheRelayPeer.CalleeInvitesAndHearsTheCaller"));
   callee.arg(QStringLiteral("port"), service.signalingPort());
+  callee.arg(QStringLiteral("credential"),
+             tixo::test::mintCredential(dir.path(), QString::fromLatin1(kCallee)).toStdString());
   ASSERT_TRUE(callee.start());
   const auto heard = callee.waitForResult(QStringLiteral("heard"), 60s);
   ASSERT_TRUE(heard) << callee.output().toStdString();
@@ -127,7 +133,8 @@ TEST(CallsOverTheRelay, TwoClientsHearEachOthersTonesAndReleaseAfterBye) {
 TEST(CallsOverTheRelayPeer, CalleeInvitesAndHearsTheCaller) {
   TIXO_PEER_CASE();
   CallSide callee(880, quint16(peer::arg(QStringLiteral("port")).get<int>()));
-  callee.make(kCallee, kCaller);
+  callee.make(kCallee, kCaller,
+              QString::fromStdString(peer::arg(QStringLiteral("credential")).get<std::string>()));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return callee.opened || !callee.closedText.isEmpty(); }));
   ASSERT_TRUE(callee.opened) << callee.closedText.toStdString();
   tixo::detach(callee.signaling->invite(QString::fromLatin1(kCaller), QStringLiteral("audio"), false),

@@ -26,17 +26,20 @@ class RecordRelay : public DemoSchoolTest {
     ASSERT_NE(service_->socketPort(), 0) << service_->errors().toStdString();
   }
 
-  // A connection that has told the relay who it is and that it is online
-  // in the school; true once the relay asked it for its heartbeat.
+  // A connection that has presented the user's login credential and told
+  // the relay that she is online in the school, once the relay asked it
+  // for its full heartbeat.
   std::unique_ptr<RawConnection> present(const QString& usercode) {
     auto connection = std::make_unique<RawConnection>(service_->socketPort());
     EXPECT_TRUE(connection->connected);
-    write(*connection, Json{{"connectionCode", "msc"},
-                            {"usercode", usercode.toStdString()},
-                            {"groupcode", group.toStdString()},
-                            {"roomcode", "public_chatlist"},
-                            {"state", "online"},
-                            {"description", "record relay"}});
+    write(*connection,
+          Json{{"connectionCode", "heartbeat"},
+               {"usercode", usercode.toStdString()},
+               {"groupcode", group.toStdString()},
+               {"roomcode", "public_chatlist"},
+               {"state", "online"},
+               {"description", "record relay"},
+               {"credential", tixo::test::mintCredential(data_.path(), usercode).toStdString()}});
     RawConnection* raw = connection.get();
     EXPECT_TRUE(tixo::test::waitUntil([raw] { return raw->received.contains("REQINFO"); }));
     return connection;

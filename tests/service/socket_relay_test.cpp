@@ -2,6 +2,7 @@
 // process of its own with its own socket service, as two windows or two
 // machines would be.
 
+#include "foundation/socket_framing.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/socket_hooks.h"
 
@@ -11,6 +12,7 @@
 #include "models/model_user_hooks.h"
 
 #include "support/second_process.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <QElapsedTimer>
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -66,8 +70,9 @@ class RelayService {
   quint16 port_ = 0;
 };
 
-// One client's identity and its relay.
-void becomeClient(const char* usercode, const char* name, quint16 port) {
+// One client's identity, the login credential it presents, and its relay.
+void becomeClient(const char* usercode, const char* name, const QString& credential, quint16 port) {
+  tixo::test::presentCredential(credential);
   qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
   qputenv("TIXO_SOCKET_PORT", QByteArray::number(port));
   tixo::settings().reload();
@@ -101,7 +106,8 @@ QCoro::Task<> sendAndFlag(tixo::Json message, bool* done) {
 // The second client: present in the room, it reports what reaches it.
 TEST(SocketRelayPeer, ReportsWhatReachesIt) {
   TIXO_PEER_CASE();
-  becomeClient("200", "lee", quint16(tixo::test::peer::arg("port").get<int>()));
+  becomeClient("200", "lee", QString::fromStdString(tixo::test::peer::arg("credential").get<std::string>()),
+               quint16(tixo::test::peer::arg("port").get<int>()));
   QList<tixo::Json> received;
   QObject::connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::incomingMessage,
                    &VEKO_SOCKETSERVICE_INSTANCE(), [&received](const tixo::Json& m) { received.append(m); });
@@ -122,11 +128,13 @@ TEST(SocketRelay, ChatNoticeAndTaskFromOneClientReachTheOther) {
 
   tixo::test::SecondProcess peer(QStringLiteral("SocketRelayPeer.ReportsWhatReachesIt"));
   peer.arg(QStringLiteral("port"), int(relay.port()));
+  peer.arg(QStringLiteral("credential"),
+           tixo::test::mintCredential(data.path(), QStringLiteral("200")).toStdString());
   ASSERT_TRUE(peer.start());
   const auto ready = peer.waitForResult(QStringLiteral("ready"));
   ASSERT_TRUE(ready) << peer.output().toStdString();
 
-  becomeClient("100", "kim", relay.port());
+  becomeClient("100", "kim", tixo::test::mintCredential(data.path(), QStringLiteral("100")), relay.port());
   auto& service = VEKO_SOCKETSERVICE_INSTANCE();
   bool presenceSent = false;
   tixo::detach(sendAndFlag(presenceIn("public_chatlist"), &presenceSent), QStringLiteral("presence"));
@@ -170,6 +178,7 @@ TEST(SocketRelay, ChatNoticeAndTaskFromOneClientReachTheOther) {
   EXPECT_TRUE(peer.waitForFinished());
   EXPECT_TRUE(peer.passed()) << peer.output().toStdString();
   service.dispose();
+  tixo::test::presentCredential({});
 }
 
 TEST(SocketRelay, AnswersCheckinAndIgnoresGarbage) {
@@ -187,30 +196,6 @@ TEST(SocketRelay, AnswersCheckinAndIgnoresGarbage) {
   EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
 }
 
-TEST(SocketRelay, ForwardsNumbersInTheClientsOwnForm) {
-  QTemporaryDir data;
-  RelayService relay(data.path());
-  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
-  QTcpSocket sender;
-  QTcpSocket receiver;
-  QByteArray received;
-  QObject::connect(&receiver, &QTcpSocket::readyRead, [&] { received += receiver.readAll(); });
-  for (QTcpSocket* s : {&sender, &receiver}) s->connectToHost(QStringLiteral("127.0.0.1"), relay.port());
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    return sender.state() == QAbstractSocket::ConnectedState &&
-           receiver.state() == QAbstractSocket::ConnectedState;
-  }));
-  // The receiver names itself; the relay asks it for its full heartbeat.
-  receiver.write(R"({"connectionCode":"msc","usercode":"202","groupcode":"10","state":"online"})");
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.contains("REQINFO"); }));
-
-  sender.write(R"({"connectionCode":"mts","usercode":"201","receivers":["202"],)"
-               R"("task":{"taskcode":"EMOTION","data":{"ratio":1e-7,"whole":57.0,"big":1e21}}})");
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return received.contains("EMOTION"); }));
-  EXPECT_TRUE(received.contains(R"("data":{"ratio":1e-7,"whole":57.0,"big":1e+21})"))
-      << received.toStdString();
-}
-
 // A raw relay connection: what it reads, and whether the relay closed it.
 struct RelayClient {
   explicit RelayClient(quint16 port) {
@@ -221,22 +206,59 @@ struct RelayClient {
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     connected = socket.waitForConnected(5000);
   }
-  // Names itself with a presence message; true once the relay asked it for
-  // its full heartbeat, so it is known as that user.
-  bool identify(const char* usercode) {
-    socket.write(QByteArray(R"({"connectionCode":"msc","usercode":")") + usercode +
-                 R"(","groupcode":"10","state":"online"})");
+  void write(const tixo::Json& message) { socket.write(QByteArray::fromStdString(message.dump())); }
+  // Presents the credential in a heartbeat of the user, as the client's
+  // first message on a connection; true once the relay asked it for its
+  // full heartbeat, so it is known as that user.
+  bool identify(const QString& credential, const char* usercode) {
+    write(tixo::Json{{"connectionCode", "heartbeat"},
+                     {"usercode", usercode},
+                     {"state", "online"},
+                     {"groupcode", "10"},
+                     {"roomcode", "public_chatlist"},
+                     {"description", "HB-1"},
+                     {"credential", credential.toStdString()}});
     return tixo::test::waitUntil([this] { return received.contains("REQINFO"); });
   }
   void heartbeat(const char* usercode) {
     socket.write(QByteArray(R"({"connectionCode":"heartbeat","usercode":")") + usercode +
                  R"(","groupcode":"10","state":"online"})");
   }
+  // The relay reads a connection's bytes in order: once it answered this
+  // "checkin", it has handled (and forwarded) all that came before. False
+  // when the connection closed instead.
+  bool handled() {
+    const qsizetype answers = received.count("checkinok");
+    socket.write("checkin");
+    return tixo::test::waitUntil([&] { return closed || received.count("checkinok") > answers; }) && !closed;
+  }
   QTcpSocket socket;
   QByteArray received;
   bool connected = false;
   bool closed = false;
 };
+
+// A live credential of the user, minted into the relay's state.
+QString credentialOf(const QTemporaryDir& data, const char* usercode) {
+  return tixo::test::mintCredential(data.path(), QString::fromLatin1(usercode));
+}
+
+TEST(SocketRelay, ForwardsNumbersInTheClientsOwnForm) {
+  QTemporaryDir data;
+  RelayService relay(data.path());
+  ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+  RelayClient sender(relay.port());
+  RelayClient receiver(relay.port());
+  ASSERT_TRUE(sender.connected && receiver.connected);
+  ASSERT_TRUE(receiver.identify(credentialOf(data, "202"), "202"));
+  ASSERT_TRUE(sender.identify(credentialOf(data, "201"), "201"));
+
+  sender.socket.write(R"({"connectionCode":"mts","usercode":"201","receivers":["202"],)"
+                      R"("task":{"taskcode":"EMOTION","data":{"ratio":1e-7,"whole":57.0,"big":1e21}}})");
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return receiver.received.contains("EMOTION"); }));
+  EXPECT_TRUE(receiver.received.contains(R"("data":{"ratio":1e-7,"whole":57.0,"big":1e+21})"))
+      << receiver.received.toStdString();
+}
 
 // A receiver that never reads is dropped once what waits for it passes the
 // bound, instead of the relay holding everything sent to it; one that reads
@@ -246,16 +268,16 @@ TEST(SocketRelay, AReceiverThatNeverReadsIsDroppedAtItsQueueBound) {
   RelayService relay(data.path(), {QStringLiteral("--socket-queue-bytes"), QStringLiteral("1048576")});
   ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
   RelayClient reader(relay.port());
-  ASSERT_TRUE(reader.connected && reader.identify("301"));
+  ASSERT_TRUE(reader.connected && reader.identify(credentialOf(data, "301"), "301"));
   RelayClient stalled(relay.port());
-  ASSERT_TRUE(stalled.connected && stalled.identify("302"));
+  ASSERT_TRUE(stalled.connected && stalled.identify(credentialOf(data, "302"), "302"));
   // From now on it reads nothing: what the relay writes to it stays in the
   // network, which takes little.
   QObject::disconnect(&stalled.socket, &QTcpSocket::readyRead, nullptr, nullptr);
   stalled.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
   stalled.socket.setReadBufferSize(1);
   RelayClient sender(relay.port());
-  ASSERT_TRUE(sender.connected);
+  ASSERT_TRUE(sender.connected && sender.identify(credentialOf(data, "300"), "300"));
 
   // Notices of 100 KB each to both receivers: 10 MB, twice what the bound
   // (1 MB) and the network's buffers (the relay's send buffer to it, 4 MB at
@@ -308,8 +330,8 @@ TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
   RelayClient alive(relay.port());
   RelayClient known(relay.port());
   ASSERT_TRUE(quiet.connected && alive.connected && known.connected);
-  ASSERT_TRUE(alive.identify("401"));
-  ASSERT_TRUE(known.identify("402"));
+  ASSERT_TRUE(alive.identify(credentialOf(data, "401"), "401"));
+  ASSERT_TRUE(known.identify(credentialOf(data, "402"), "402"));
   QElapsedTimer clock;
   clock.start();
   const bool closed = tixo::test::waitUntil([&] {
@@ -343,7 +365,8 @@ TEST(SocketRelay, ConnectionsAreCappedAndAnonymousOnesGiveWay) {
   ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
   RelayClient first(relay.port());
   RelayClient second(relay.port());
-  ASSERT_TRUE(first.connected && second.connected && first.identify("501") && second.identify("502"));
+  ASSERT_TRUE(first.connected && second.connected && first.identify(credentialOf(data, "501"), "501") &&
+              second.identify(credentialOf(data, "502"), "502"));
   RelayClient anonymous(relay.port());
   ASSERT_TRUE(anonymous.connected);
   anonymous.socket.write("checkin");
@@ -352,7 +375,7 @@ TEST(SocketRelay, ConnectionsAreCappedAndAnonymousOnesGiveWay) {
   RelayClient newcomer(relay.port());
   ASSERT_TRUE(newcomer.connected);
   EXPECT_TRUE(tixo::test::waitUntil([&] { return anonymous.closed; }));
-  EXPECT_TRUE(newcomer.identify("503"));
+  EXPECT_TRUE(newcomer.identify(credentialOf(data, "503"), "503"));
   EXPECT_FALSE(first.closed || second.closed);
 
   // All three are users, heard from just now: a fourth is refused.
@@ -362,6 +385,202 @@ TEST(SocketRelay, ConnectionsAreCappedAndAnonymousOnesGiveWay) {
   first.socket.write("checkin");
   EXPECT_TRUE(tixo::test::waitUntil([&] { return first.received.contains("checkinok"); }));
   EXPECT_FALSE(second.closed || newcomer.closed);
+}
+
+// What one connection of a user received, as JSON objects.
+QList<tixo::Json> objectsIn(const QByteArray& bytes) {
+  QList<tixo::Json> objects;
+  tixo::socket::SocketFrameSplitter splitter;
+  for (const auto& frame : splitter.feed(bytes).frames)
+    if (!frame.isControlWord()) objects.append(tixo::Json::parse(frame.bytes.toStdString()));
+  return objects;
+}
+
+// The victim "200" and the observer "300", bound and present in the group;
+// strangers try to be the victim.
+class RelayStrangers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
+    ASSERT_TRUE(victim.connected && victim.identify(credentialOf(data, "200"), "200"));
+    ASSERT_TRUE(observer.connected && observer.identify(credentialOf(data, "300"), "300"));
+  }
+
+  // A probe from the observer to the victim in room "77": its
+  // `currenttime_members` are the users the relay holds present there.
+  tixo::Json presentInRoom77() {
+    const QByteArray marker = "probe-" + QByteArray::number(++probes);
+    observer.write(tixo::Json{{"connectionCode", "mcm"},
+                              {"usercode", "300"},
+                              {"groupcode", "10"},
+                              {"roomcode", "77"},
+                              {"msgcode", marker.toStdString()},
+                              {"receivers", {"200"}}});
+    if (!tixo::test::waitUntil([&] { return victim.received.contains(marker); })) return {};
+    for (const tixo::Json& m : objectsIn(victim.received))
+      if (m.value("msgcode", "") == marker.toStdString()) return m["currenttime_members"];
+    return {};
+  }
+
+  QTemporaryDir data;
+  RelayService relay{data.path()};
+  RelayClient victim{relay.port()};
+  RelayClient observer{relay.port()};
+  int probes = 0;
+};
+
+// The ways of trying to be someone else on the relay. None delivers
+// anything in the victim's name, changes her presence or takes what is
+// sent to her.
+struct Stranger {
+  const char* name;
+  // What the stranger's first message carries as "credential" (nothing
+  // when it returns nullopt).
+  std::function<std::optional<QString>(const QTemporaryDir&)> credential;
+  bool closed;        // the relay closes the connection for it
+  const char* binds;  // whom the connection then is, if anyone
+};
+
+const Stranger kStrangers[] = {
+    {"no credential", [](const QTemporaryDir&) { return std::optional<QString>(); }, false, nullptr},
+    {"an empty credential", [](const QTemporaryDir&) { return std::optional<QString>(QString()); }, true,
+     nullptr},
+    {"a made-up credential",
+     [](const QTemporaryDir&) { return std::optional<QString>(QStringLiteral("c2VjcmV0LWd1ZXNz")); }, true,
+     nullptr},
+    {"the victim's revoked credential",
+     [](const QTemporaryDir& data) {
+       const QString credential = credentialOf(data, "200");
+       EXPECT_TRUE(tixo::test::revokeMintedCredential(data.path(), credential));
+       return std::optional<QString>(credential);
+     },
+     true, nullptr},
+    {"another user's live credential",
+     [](const QTemporaryDir& data) { return std::optional<QString>(credentialOf(data, "400")); }, false,
+     "400"},
+};
+
+TEST_F(RelayStrangers, NobodyActsDeliversOrListensAsTheVictimWithoutHerCredential) {
+  for (const Stranger& way : kStrangers) {
+    SCOPED_TRACE(way.name);
+    RelayClient stranger(relay.port());
+    ASSERT_TRUE(stranger.connected);
+    tixo::Json first{{"connectionCode", "heartbeat"},
+                     {"usercode", "200"},
+                     {"state", "online"},
+                     {"groupcode", "10"},
+                     {"roomcode", "77"},
+                     {"description", "HB-1"}};
+    if (const auto credential = way.credential(data)) first["credential"] = credential->toStdString();
+    stranger.write(first);
+    // The victim's presence, the victim as sender, the victim named only
+    // as the sender of a chat message, and a task in her name.
+    stranger.write(
+        tixo::Json{{"connectionCode", "msc"}, {"usercode", "200"}, {"groupcode", "10"}, {"roomcode", "77"}});
+    stranger.write(tixo::Json{{"connectionCode", "mcm"},
+                              {"usercode", "200"},
+                              {"groupcode", "10"},
+                              {"roomcode", "77"},
+                              {"msgcode", "forged-1"},
+                              {"receivers", {"300"}}});
+    stranger.write(tixo::Json{{"connectionCode", "mcm"},
+                              {"sendercode", "200"},
+                              {"groupcode", "10"},
+                              {"roomcode", "77"},
+                              {"msgcode", "forged-2"},
+                              {"receivers", {"300"}}});
+    stranger.write(tixo::Json{{"connectionCode", "mts"},
+                              {"usercode", "200"},
+                              {"groupcode", "10"},
+                              {"receivers", {"300"}},
+                              {"task", {{"taskcode", "FORGED_TASK"}, {"data", tixo::Json::object()}}}});
+    // And one that names nobody: it goes out only as a bound user's own.
+    stranger.write(tixo::Json{{"connectionCode", "mts"},
+                              {"groupcode", "10"},
+                              {"receivers", {"300"}},
+                              {"task", {{"taskcode", "NAMELESS_TASK"}, {"data", tixo::Json::object()}}}});
+    EXPECT_EQ(stranger.handled(), !way.closed);
+    if (way.closed) {
+      EXPECT_TRUE(tixo::test::waitUntil([&] { return stranger.closed; }));
+    }
+    EXPECT_EQ(stranger.received.contains("REQINFO"), way.binds != nullptr) << stranger.received.toStdString();
+
+    ASSERT_TRUE(observer.handled());
+    EXPECT_FALSE(observer.received.contains("forged")) << observer.received.toStdString();
+    EXPECT_FALSE(observer.received.contains("FORGED_TASK")) << observer.received.toStdString();
+    QList<tixo::Json> nameless;
+    for (const tixo::Json& m : objectsIn(observer.received))
+      if (m.value("taskcode", "") == "NAMELESS_TASK") nameless << m;
+    if (way.binds) {
+      ASSERT_EQ(nameless.size(), 1);
+      EXPECT_EQ(nameless[0]["usercode"], way.binds);
+    } else {
+      EXPECT_TRUE(nameless.isEmpty()) << observer.received.toStdString();
+    }
+    observer.received.clear();
+    // Nobody's presence moved to room 77: the victim's is where she put it.
+    EXPECT_EQ(presentInRoom77(), tixo::Json::array());
+
+    // What is sent to the victim reaches her connection and no other.
+    const std::string marker = std::string("for-the-victim-") + way.name;
+    observer.write(tixo::Json{{"connectionCode", "mts"},
+                              {"usercode", "300"},
+                              {"groupcode", "10"},
+                              {"receivers", {"200"}},
+                              {"task", {{"taskcode", marker}, {"data", tixo::Json::object()}}}});
+    EXPECT_TRUE(tixo::test::waitUntil([&] { return victim.received.contains(marker.c_str()); }));
+    if (!way.closed) {
+      ASSERT_TRUE(stranger.handled());
+    }
+    EXPECT_FALSE(stranger.received.contains(marker.c_str())) << stranger.received.toStdString();
+    EXPECT_FALSE(victim.closed);
+  }
+  ASSERT_TRUE(victim.handled());
+}
+
+// A connection is its user's for good: another user's credential later on
+// closes it, and the other user loses nothing.
+TEST_F(RelayStrangers, AConnectionNeverChangesUser) {
+  RelayClient other(relay.port());
+  ASSERT_TRUE(other.connected && other.identify(credentialOf(data, "400"), "400"));
+  other.write(tixo::Json{{"connectionCode", "heartbeat"},
+                         {"usercode", "200"},
+                         {"state", "online"},
+                         {"groupcode", "10"},
+                         {"roomcode", "77"},
+                         {"credential", credentialOf(data, "200").toStdString()}});
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return other.closed; }));
+  EXPECT_EQ(presentInRoom77(), tixo::Json::array());
+  ASSERT_TRUE(victim.handled());
+}
+
+// A user's connections (each window has its own) all receive what is sent
+// to her once each presented her credential; a message that names nobody
+// as its sender goes out as its connection's user's; the credential a
+// message carries is never relayed.
+TEST_F(RelayStrangers, EveryConnectionThatPresentedTheUsersCredentialIsHers) {
+  RelayClient window(relay.port());
+  ASSERT_TRUE(window.connected && window.identify(credentialOf(data, "200"), "200"));
+  const QString observers = credentialOf(data, "300");
+  observer.write(tixo::Json{{"connectionCode", "mcm"},
+                            {"groupcode", "10"},
+                            {"roomcode", "public_chatlist"},
+                            {"msgcode", "to-both-windows"},
+                            {"receivers", {"200"}},
+                            {"credential", observers.toStdString()}});
+  for (RelayClient* c : {&victim, &window}) {
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return c->received.contains("to-both-windows"); }));
+    EXPECT_FALSE(c->received.contains(observers.toUtf8()));
+    const auto objects = objectsIn(c->received);
+    ASSERT_FALSE(objects.isEmpty());
+    EXPECT_EQ(objects.last()["usercode"], "300");
+    EXPECT_FALSE(objects.last().contains("credential"));
+  }
+  // Either window moves her presence.
+  window.write(
+      tixo::Json{{"connectionCode", "msc"}, {"usercode", "200"}, {"groupcode", "10"}, {"roomcode", "77"}});
+  ASSERT_TRUE(window.handled());
+  EXPECT_EQ(presentInRoom77(), tixo::Json::array({"200"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/json_write.h"
 #include "support/wait.h"
 
+#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
@@ -20,7 +21,7 @@ SignalingPeer::~SignalingPeer() {
   }
 }
 
-bool SignalingPeer::open() {
+bool SignalingPeer::open(const QString& credential) {
   socket_ = std::make_unique<QWebSocket>();
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   tls.setCaCertificates(QSslCertificate::fromPath(QStringLiteral(TIXO_TEST_CERT_DIR "/ca.pem")));
@@ -40,7 +41,9 @@ bool SignalingPeer::open() {
   url.setHost(QStringLiteral("127.0.0.1"));
   url.setPort(port_);
   url.setPath(path_);
-  socket_->open(url);
+  QNetworkRequest request(url);
+  if (!credential.isEmpty()) request.setRawHeader("Authorization", "Bearer " + credential.toUtf8());
+  socket_->open(request);
   return waitUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState || closed_; }) &&
          socket_->state() == QAbstractSocket::ConnectedState;
 }

@@ -5,7 +5,7 @@
 //
 //   tixo::test::LocalServiceProcess service(dir.path());
 //   tixo::test::SignalingPeer peer(service.signalingPort());
-//   ASSERT_TRUE(peer.open());
+//   ASSERT_TRUE(peer.open(mintCredential(dataDir, "200")));  // as user 200
 //   peer.announce("200");                     // "new" {"id": "200", ...}
 //   const auto offer = peer.waitFor("offer");  // the next "offer" not yet taken
 
@@ -29,8 +29,11 @@ class SignalingPeer : public QObject {
   explicit SignalingPeer(quint16 port, QString path = QStringLiteral("/ws"), QObject* parent = nullptr);
   ~SignalingPeer() override;
 
-  // Opens the connection (real time, the suite's default bound).
-  bool open();
+  // Opens the connection (real time, the suite's default bound); the
+  // upgrade presents the credential as "Authorization: Bearer" when one is
+  // given. A socket the relay refuses opens and is closed right after
+  // (waitClosed, closeCode).
+  bool open(const QString& credential = QString());
   bool isOpen() const;
   // Sends "new" with this id.
   void announce(const QString& id, const QString& name = QStringLiteral("test peer"));

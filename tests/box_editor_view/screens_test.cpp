@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -176,6 +178,51 @@ TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
   EXPECT_NEAR(view.pageLayer()->scale(), frame->fit().scale * 2, 1e-9);
   frame->fitTPDFView();
   EXPECT_NEAR(view.pageLayer()->scale(), frame->fit().scale, 1e-9);
+}
+
+TEST_F(EditViewTest, ImageOverALoadedPdfShowsThePhotoAndSaveStoresIt) {
+  answerServer();
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("신청서.pdf")))));
+  ASSERT_TRUE(settle(view));
+  BoxPageFrame* frame = view.pageFrame();
+  const auto centreOfPage = [&] {
+    const tixo::box::box_page::PageFit& fit = frame->fit();
+    const QPointF centre = frame->pageArea().topLeft() + fit.offset + QPointF(fit.width / 2, fit.height / 2);
+    return frame->grab().toImage().pixelColor(centre.toPoint());
+  };
+  EXPECT_GT(centreOfPage().green(), 200) << "the form's page is white in the middle";
+
+  // "Image" with one red photo: the page becomes the photo.
+  const QString photo = makePicture(dir.filePath(QStringLiteral("운동회.png")), QSize(1000, 500));
+  dialogs.answerer.files = {photo};
+  runToEnd(view.session().loadImages());
+  ASSERT_EQ(view.session().pdf().pageCount(), 1);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return view.pageIndicator()->text() == QStringLiteral("1 / 1"); }))
+      << view.pageIndicator()->text().toStdString();
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    QApplication::processEvents();
+    const QColor c = centreOfPage();
+    return c.red() > 150 && c.green() < 100;
+  })) << "the page still shows the form: "
+      << centreOfPage().name().toStdString();
+  const QString made = view.session().pdf().filePath();
+  EXPECT_EQ(QFileInfo(made).fileName(), QStringLiteral("사진.pdf"));
+  EXPECT_EQ(QFileInfo(made).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions{})
+      << "the photos' PDF is the owner's alone";
+
+  // Save stores the document the page shows.
+  view.session().addItem();
+  runToEnd(view.session().saveBox());
+  const QList<RecordedRequest> uploads = http.requestsTo("/upload_multiple_content");
+  ASSERT_EQ(uploads.size(), 1);
+  QFile shown(made);
+  ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(uploads.first().readBody().contains(shown.readAll())) << "another file went up";
 }
 
 TEST_F(EditViewTest, ThePointerMenuOffersWhatTheSelectionAllows) {

@@ -12,9 +12,11 @@
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
 #include "box/lists/box_friend_list.h"
+#include "foundation/debug_channels.h"
 #include "foundation/labels_locale.h"
 #include "support/screen_check.h"
 #include "view_support.h"
+#include "widgets/snack_bar.h"
 #include "widgets/veko_tab_bar.h"
 
 #include <QCoreApplication>
@@ -286,6 +288,33 @@ TEST_F(EditViewTest, TheAttributeColumnListsThePagesItemsAndIsGoneOnNarrowScreen
   view.resize(720, 760);
   view.rebuildNow();
   EXPECT_FALSE(view.propertiesPanel()->isVisible());
+}
+
+TEST_F(EditViewTest, AFormWhoseApprovalDoesNotReadSaysSoWhenItsPickerOpens) {
+  // An approval form whose approval item has no readable index.
+  auto form = BoxMain::reset(kGroup, QStringLiteral("88"));
+  form->type = QStringLiteral("PRIVATE_FORM");
+  form->title = QStringLiteral("결재 신청서");
+  form->hasApproval = true;
+  form->approvalSequence = {QStringLiteral("UNDEFINED")};
+  form->contents << tixo::Json{{"type", "approval"}, {"index", "first"}, {"parentindex", -1}};
+  form->contents << tixo::Json{{"type", "signature"}, {"index", 1}, {"parentindex", 0}};
+  DEBUGFLAG = true;  // the report keeps the log lines
+  debugReportsNotifier().clear();
+  tixo::widgets::snackBarTexts().clear();
+  LayoutBoxFormView view(form, {});
+  view.resize(1000, 760);
+  view.show();
+  tixo::test::processReadyEvents();
+  view.togglePanel();
+  ASSERT_NE(view.friendPicker(), nullptr) << "the picker opens all the same";
+  EXPECT_EQ(tixo::widgets::snackBarTexts(), QStringList{QStringLiteral("결재 정보를 읽을 수 없습니다.")});
+  const QStringList lines = debugReportsNotifier().lines();
+  EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+    return line.contains(QStringLiteral("LayoutBoxFormView getApprovalInfo: "));
+  })) << lines.join(QLatin1Char('\n')).toStdString();
+  // Still an approval form: the signed-in user is not offered as its receiver.
+  EXPECT_EQ(view.excludedUserCodes(), QStringList{kMe});
 }
 
 class ScreenPictures : public BoxScreenTest, public ::testing::WithParamInterface<int> {};

@@ -429,6 +429,11 @@ ResultNotice uploadResult(int staff, int students, const TypeLabels& labels, con
   return out;
 }
 
+QString rosterTooLargeText(qint64 bytes) {
+  const QString size = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+  return filled("upload_roster_too_large", {{"size", size}});
+}
+
 QString personTypeCode(const QString& typeText, const TypeLabels& labels) {
   if (typeText == labels.member) return QStringLiteral("2");
   if (typeText == labels.primary) return QStringLiteral("1");

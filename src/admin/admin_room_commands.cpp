@@ -83,8 +83,7 @@ QCoro::Task<> renameRoom(StatePtr state, ContextPtr context, QString roomcode, t
 
 QCoro::Task<> changePicture(StatePtr state, ContextPtr context, RoomMainPtr room, QString editor,
                             QString groupcode) {
-  // Only the kinds a room picture may be (in either case: the dialog's
-  // patterns are case-sensitive here).
+  // Only the kinds a room picture may be, named in either case.
   auto picking = tixo::platform::filePicker().pickFiles(context, false,
                                                         getLocalizedLabel(QStringLiteral("방 이미지 선택")),
                                                         QString::fromLatin1(kRoomPictureFilter));

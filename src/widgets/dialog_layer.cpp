@@ -174,6 +174,9 @@ class SidewaysText final : public QScrollArea {
     viewport()->setAutoFillBackground(false);
     text->adjustSize();
     setWidget(text);
+    // On the card's white: the scroll area would fill the text with the
+    // window's grey.
+    text->setAutoFillBackground(false);
     fitHeight();
   }
   QSize sizeHint() const override { return {text_->width(), height()}; }

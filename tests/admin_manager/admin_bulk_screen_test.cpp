@@ -7,6 +7,7 @@
 #include "roster_files.h"
 
 #include "admin/admin_bulk_dialog.h"
+#include "admin/admin_bulk_rules.h"
 #include "admin/admin_export.h"
 #include "admin/admin_person_dialog.h"
 #include "foundation/json_view.h"
@@ -337,7 +338,8 @@ TEST_F(BulkScreen, TheNoticesShowTheirWarningIconAndTheConfirmationKeepsItsLines
   EXPECT_TRUE(iconBesideTitle(fail));
   const QString said = tixo::test::describe(fail).text;
   EXPECT_TRUE(said.contains(QStringLiteral("한 번에 받을 수 있는 크기"))) << said.toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral(" MB"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(tixo::admin::bulk::rosterTooLargeText(lastBodyTo("/resetusers").size())))
+      << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("잠시 후"))) << "trying again later would not help";
   saveLayer(QStringLiteral("too_large"));
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));

@@ -210,6 +210,7 @@ TEST_F(EditViewTest, ImageOverALoadedPdfShowsThePhotoAndSaveStoresIt) {
     return c.red() > 150 && c.green() < 100;
   })) << "the page still shows the form: "
       << centreOfPage().name().toStdString();
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_image_1000")));
   const QString made = view.session().pdf().filePath();
   EXPECT_EQ(QFileInfo(made).fileName(), QStringLiteral("사진.pdf"));
   EXPECT_EQ(QFileInfo(made).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |

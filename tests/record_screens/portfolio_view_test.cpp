@@ -308,6 +308,8 @@ TEST_F(PortfolioView, TheDownloadAndTheAnalysisShowTheWaitingPanelWhileTheyWork)
   QTest::mouseClick(download, Qt::LeftButton);
   EXPECT_TRUE(view_->isWaiting());
   EXPECT_TRUE(waiting->isVisible());
+  EXPECT_TRUE(
+      view_->grab().save(tixo::test::screensDir() + QStringLiteral("portfolio_view_waiting_1000.png")));
   ASSERT_TRUE(tixo::test::cancelFileDialog()) << "no save dialog after the export";
   EXPECT_TRUE(tixo::test::waitUntil([&] { return !view_->isWaiting(); }));
   EXPECT_FALSE(waiting->isVisible());

@@ -5,6 +5,8 @@
 #include "records/editor/edr_editor_view.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -72,6 +74,7 @@ class NoteText : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoteText, LineBreaksAreKeptAndALongWordBreaksInsideTheBox) {
   const int width = GetParam();
+  QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screens"));
   EditorView view;
   view.resize(width, 600);
   view.show();
@@ -103,6 +106,9 @@ TEST_P(NoteText, LineBreaksAreKeptAndALongWordBreaksInsideTheBox) {
   EXPECT_EQ(textBands(secondBox, 0, secondBox.width()), lines.at(1).size());
   // The row is tall enough for both boxes.
   EXPECT_GE(painted.height(), second.bottom());
+  QApplication::processEvents();
+  EXPECT_TRUE(view.grab().save(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/screens/record_notes_%1.png").arg(width)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, NoteText, ::testing::Values(390, 800, 1000));

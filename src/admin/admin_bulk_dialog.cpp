@@ -2,6 +2,7 @@
 
 #include "admin/admin_bulk_rules.h"
 #include "admin/admin_glyphs.h"
+#include "api/http_helper_accounts.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
@@ -63,6 +64,9 @@ QPushButton* bigButton(const QString& caption, const QString& small, const QStri
   for (QLabel* l : {glyph, text, line}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return b;
 }
+
+// The warning sign before the upload notices' titles.
+QPixmap warningIcon() { return adminGlyph(QStringLiteral("warning"), QColor(0xF5, 0x9E, 0x0B), 24); }
 
 QPointer<QWidget> widgetOf(const QPointer<BulkUploadDialog>& dialog) {
   return QPointer<QWidget>(dialog.data());
@@ -377,6 +381,7 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
 
 QCoro::Task<> showMessageDialogFail(QPointer<QWidget> context, QString message) {
   tixo::widgets::MessageRequest request;
+  request.titleIcon = warningIcon();
   request.title = QString::fromUtf8(bulk::kFailTitle);
   request.text = message;
   request.buttons = {getLocalizedLabel(QStringLiteral("ok"))};
@@ -418,16 +423,13 @@ QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
   for (;;) {
     if (!state || !dialog) co_return false;
     tixo::widgets::MessageRequest request;
+    request.titleIcon = warningIcon();
     request.title = QString::fromUtf8(bulk::kConfirmTitle);
     request.text = message;
+    // The counts and the room notice are read line by line, never broken.
+    request.wrapText = false;
     request.buttons = {getLocalizedLabel(QStringLiteral("cancel")), getLocalizedLabel(QStringLiteral("ok"))};
     request.name = QStringLiteral("admin_upload_confirm");
-    request.content = [](QWidget* parent) {
-      auto* icon = new QLabel(parent);
-      icon->setPixmap(adminGlyph(QStringLiteral("warning"), QColor(0xF5, 0x9E, 0x0B), 28));
-      icon->setAlignment(Qt::AlignCenter);
-      return icon;
-    };
     auto asking = tixo::widgets::askMessage(dialog, std::move(request));
     const int answer = co_await asking;
     if (!state || !dialog) co_return false;
@@ -440,11 +442,17 @@ QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
     }
     const QByteArray json = bulk::uploadJson(models::model_user::userListUpload());
     bool sent = false;
+    bool tooLarge = false;
     QString why;
     try {
       auto sending = models::model_user::resetUserList(json);
       co_await sending;
       sent = true;
+    } catch (const api::HttpOperationError& e) {
+      why = QString::fromUtf8(e.what());
+      tooLarge = e.status() == 413;
+      tixoDebugPrint(QStringLiteral("resetusers refused (%1, %2 bytes): ").arg(e.status()).arg(json.size()) +
+                     why);
     } catch (const std::exception& e) {
       why = QString::fromUtf8(e.what());
       tixoDebugPrint(QStringLiteral("resetusers refused: ") + why);
@@ -460,10 +468,13 @@ QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
       co_return true;
     }
     // Nothing changed on the server: the roster stays as it is and the same
-    // list may be sent again.
+    // list may be sent again. A roster larger than the service takes is
+    // named as such: waiting would not mend it.
     auto failing = showMessageDialogFail(
-        widgetOf(dialog), QStringLiteral("등록 정보를 보내지 못했습니다. 기존 사용자 목록은 그대로입니다. "
-                                         "잠시 후 다시 시도해 주세요."));
+        widgetOf(dialog),
+        tooLarge ? bulk::rosterTooLargeText(json.size())
+                 : QStringLiteral("등록 정보를 보내지 못했습니다. 기존 사용자 목록은 그대로입니다. "
+                                  "잠시 후 다시 시도해 주세요."));
     co_await failing;
   }
 }

@@ -429,6 +429,19 @@ ResultNotice uploadResult(int staff, int students, const TypeLabels& labels, con
   return out;
 }
 
+QString rosterTooLargeText(qint64 bytes) {
+  // B, KB, MB as the program's file sizes read (1 KB = 1024 B).
+  QString size;
+  if (bytes >= 1024 * 1024) {
+    size = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+  } else if (bytes >= 1024) {
+    size = QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+  } else {
+    size = QString::number(bytes) + QStringLiteral(" B");
+  }
+  return filled("upload_roster_too_large", {{"size", size}});
+}
+
 QString personTypeCode(const QString& typeText, const TypeLabels& labels) {
   if (typeText == labels.member) return QStringLiteral("2");
   if (typeText == labels.primary) return QStringLiteral("1");

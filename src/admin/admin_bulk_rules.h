@@ -152,6 +152,9 @@ struct ResultNotice {
   QString text;
 };
 ResultNotice uploadResult(int staff, int students, const TypeLabels& labels, const QList<UserPtr>& warning);
+// The failure notice when the service refuses the roster for its size (its
+// answer 413), naming the size of the list sent in B, KB or MB.
+QString rosterTooLargeText(qint64 bytes);
 // The distinct names of the set-aside records, in order.
 QStringList setAsideNames(const QList<UserPtr>& warning);
 

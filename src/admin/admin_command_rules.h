@@ -117,6 +117,8 @@ inline constexpr char kRoomNotEmptyText[] =
 inline constexpr char kPictureUnreadableText[] =
     "고른 파일을 사진으로 읽을 수 없어 방 이미지를 바꾸지 않았습니다.";
 inline constexpr char kPictureNotStoredText[] = "사진을 올리지 못해 방 이미지를 바꾸지 않았습니다.";
+// The room picture's file dialog offers these kinds only.
+inline constexpr char kRoomPictureFilter[] = "jpg, jpeg, png (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)";
 inline constexpr char kFieldEditorEmptyWord[] = "입력하";
 inline constexpr char kRoomEditorEmptyWord[] = "방 이름 입력";
 

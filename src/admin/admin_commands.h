@@ -41,9 +41,10 @@ void popUp_function_for_tinyRoomWidget_cmd_addRoom(_LayoutAdminManagerViewState&
 void removeMemberFromRoomChip(_LayoutAdminManagerViewState& state, QWidget* context, int sheetIndex,
                               const GridRowPtr& row, const QString& roomcode);
 
-// A cell edited in a grid (the row already holds the new value).
-void onGridCellChanged(_LayoutAdminManagerViewState& state, int sheetIndex, const GridRowPtr& row,
-                       Field field, const QString& oldValue, const QString& newValue);
+// A cell edited in a grid (the row already holds the new value); a refusal's
+// snack shows in the window of `context` (the grid).
+void onGridCellChanged(_LayoutAdminManagerViewState& state, QWidget* context, int sheetIndex,
+                       const GridRowPtr& row, Field field, const QString& oldValue, const QString& newValue);
 
 // The grid's context menu over the checked rows.
 void showPopupMenu_for_GridView(_LayoutAdminManagerViewState& state, QWidget* context, QPoint position,

@@ -13,11 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace tixo::admin {
 
@@ -25,6 +27,56 @@ namespace {
 
 constexpr char kInviteSheet[] = "신규 초대코드";
 constexpr int kMaxSheetName = 31;
+
+// The spreadsheet library leaves an empty text out (no cell at all), while
+// every value of the export is a text cell, the empty ones too. They are
+// written as a marker no value of the table equals, and the marker's entry
+// of the workbook's string table is then emptied.
+QString emptyTextMarker(const ExportTable& table) {
+  QSet<QString> values(table.header.cbegin(), table.header.cend());
+  for (const QStringList& row : table.rows) values.unite(QSet<QString>(row.cbegin(), row.cend()));
+  QString marker = QStringLiteral("tixo-empty-text");
+  for (int n = 1; values.contains(marker); ++n) marker = QStringLiteral("tixo-empty-text-%1").arg(n);
+  return marker;
+}
+
+// Empties the marker's entry of the string table of the workbook at `path`.
+QString emptyTheMarker(const QString& path, const QString& marker) {
+  int code = 0;
+  zip_t* archive = zip_open(QFile::encodeName(path).constData(), 0, &code);
+  if (!archive) return QStringLiteral("cannot open the workbook again (libzip %1)").arg(code);
+  const char* part = "xl/sharedStrings.xml";
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  zip_file_t* file = zip_stat(archive, part, 0, &stat) == 0 ? zip_fopen(archive, part, 0) : nullptr;
+  if (!file || !(stat.valid & ZIP_STAT_SIZE)) {
+    if (file) zip_fclose(file);
+    zip_discard(archive);
+    return QStringLiteral("the workbook holds no string table");
+  }
+  QByteArray xml(qsizetype(stat.size), Qt::Uninitialized);
+  const zip_int64_t read = zip_fread(file, xml.data(), stat.size);
+  zip_fclose(file);
+  if (read != zip_int64_t(stat.size)) {
+    zip_discard(archive);
+    return QStringLiteral("cannot read the workbook's string table");
+  }
+  xml.replace("<t>" + marker.toUtf8() + "</t>", "<t></t>");
+  // The buffer is read when the archive is written, at zip_close.
+  zip_source_t* source = zip_source_buffer(archive, xml.constData(), zip_uint64_t(xml.size()), 0);
+  const zip_int64_t index = zip_name_locate(archive, part, 0);
+  if (!source || index < 0 || zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
+    if (source) zip_source_free(source);
+    zip_discard(archive);
+    return QStringLiteral("cannot replace the workbook's string table");
+  }
+  if (zip_close(archive) != 0) {
+    const QString why = QString::fromUtf8(zip_strerror(archive));
+    zip_discard(archive);
+    return QStringLiteral("cannot write the workbook: ") + why;
+  }
+  return QString();
+}
 
 }  // namespace
 
@@ -113,7 +165,11 @@ QString writeExportWorkbook(const QString& path, const ExportTable& table) {
     return QStringLiteral("cannot add the sheet ") + table.sheetName;
   }
   QString error;
-  auto put = [&](int row, int column, const QString& text) {
+  const QString marker = emptyTextMarker(table);
+  bool emptyWritten = false;
+  auto put = [&](int row, int column, const QString& given) {
+    const QString& text = given.isEmpty() ? marker : given;
+    emptyWritten = emptyWritten || given.isEmpty();
     const QByteArray utf8 = text.left(32767).toUtf8();
     const lxw_error e =
         worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
@@ -127,6 +183,7 @@ QString writeExportWorkbook(const QString& path, const ExportTable& table) {
   worksheet_activate(sheet);
   const lxw_error closed = workbook_close(book);
   if (closed != LXW_NO_ERROR && error.isEmpty()) error = QString::fromUtf8(lxw_strerror(closed));
+  if (error.isEmpty() && emptyWritten) error = emptyTheMarker(partial, marker);
   if (!error.isEmpty()) {
     QFile::remove(partial);
     return QStringLiteral("cannot write the workbook: ") + error;

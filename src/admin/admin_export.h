@@ -33,8 +33,9 @@ QString exportRoomNames(const QString& roomCell, const QList<RoomMainPtr>& rooms
 // []:*?/\, not beginning or ending with '); otherwise those characters
 // become "_", it is cut to 31 and an empty one becomes "Sheet1".
 QString exportSheetName(const QString& title);
-// Writes the workbook (replacing a file there); an error text, empty on
-// success. Plain work on values, for a worker.
+// Writes the workbook (replacing a file there), every value a text cell,
+// an empty value an empty text; an error text, empty on success. Plain work
+// on values, for a worker.
 QString writeExportWorkbook(const QString& path, const ExportTable& table);
 
 // The menu entry: the save dialog, then the workbook; the menu closes.

@@ -430,7 +430,7 @@ AdminSheetGrid::AdminSheetGrid(_LayoutAdminManagerViewState& state, int sheetInd
   };
   model_->onCellChanged = [this](const GridRowPtr& row, Field field, const QString& before,
                                  const QString& after) {
-    onGridCellChanged(state_, sheetIndex_, row, field, before, after);
+    onGridCellChanged(state_, this, sheetIndex_, row, field, before, after);
   };
   longPress_.setSingleShot(true);
   longPress_.setInterval(kLongPress);

@@ -52,14 +52,17 @@ QStringList codesOfMembers(const QList<UserPtr>& members) {
 
 // --- the single cell change ---
 
-QCoro::Task<> saveCell(StatePtr state, GridRowPtr row, QString usercode, tixo::Json body) {
+QCoro::Task<> saveCell(StatePtr state, ContextPtr context, GridRowPtr row, QString usercode,
+                       tixo::Json body) {
   models::model_user::FormFields form{
       {QStringLiteral("userinfo"), QString::fromStdString(tixo::jsonText(body))}};
   auto saving = models::model_user::updateUserInformation(std::move(form));
   const std::optional<tixo::Json> answer = co_await saving;
   if (!state) co_return;
   if (!memberChangeTaken(answer)) {
-    changeRefused(*state, nullptr, QStringLiteral("셀 변경"));
+    // In the manager's window: without a context the snack went to the
+    // active window, which may be another one, or to none at all.
+    changeRefused(*state, context, QStringLiteral("셀 변경"));
     co_return;
   }
   if (const UserPtr record = state->userByCode(usercode)) {
@@ -139,15 +142,16 @@ QCoro::Task<> askAndDelete(StatePtr state, ContextPtr context, int sheetIndex, Q
 
 // --- the single cell change ---
 
-void onGridCellChanged(_LayoutAdminManagerViewState& state, int, const GridRowPtr& row, Field field,
-                       const QString& oldValue, const QString& newValue) {
+void onGridCellChanged(_LayoutAdminManagerViewState& state, QWidget* context, int, const GridRowPtr& row,
+                       Field field, const QString& oldValue, const QString& newValue) {
   if (!row || !row->member()) return;
   const UserPtr member = state.userByCode(row->member()->userCode);
   if (!member) return;
   const tixo::Json body =
       singleCellChange(state.adminCode(), state.adminGroupCode(), *row->member(), field, oldValue, newValue,
                        cellModifyTime(tixo::DateTime::now()), state.typeLabels);
-  tixo::detach(saveCell(&state, row, member->userCode, body), QStringLiteral("admin manager cell change"));
+  tixo::detach(saveCell(&state, context, row, member->userCode, body),
+               QStringLiteral("admin manager cell change"));
 }
 
 // --- the grid's menu ---

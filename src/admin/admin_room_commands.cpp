@@ -83,8 +83,10 @@ QCoro::Task<> renameRoom(StatePtr state, ContextPtr context, QString roomcode, t
 
 QCoro::Task<> changePicture(StatePtr state, ContextPtr context, RoomMainPtr room, QString editor,
                             QString groupcode) {
+  // Only the kinds a room picture may be, named in either case.
   auto picking = tixo::platform::filePicker().pickFiles(context, false,
-                                                        getLocalizedLabel(QStringLiteral("방 이미지 선택")));
+                                                        getLocalizedLabel(QStringLiteral("방 이미지 선택")),
+                                                        QString::fromLatin1(kRoomPictureFilter));
   const QList<tixo::platform::PickedFile> picked = co_await picking;
   if (!state || picked.isEmpty()) co_return;
   const QString path = picked.first().path;

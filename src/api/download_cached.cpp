@@ -210,8 +210,6 @@ QCoro::Task<std::optional<DownloadResponse>> downloadAndSaveFile_desktop_with_Ca
 
 QCoro::Task<std::optional<TixoFileData>> downloadAndSaveFile_with_Caching2(QString address,
                                                                            QString fileName) {
-  const QString savedPath = uniqueSavedPath(tixo::platform::documentsDir(), fileName);
-  tixoDebugDIO(QStringLiteral("파일 경로: ") + savedPath);
   TixoFileData data;
   FileCacheStreamPtr stream = FileCache::general().getFileStream(address, true);
   for (;;) {
@@ -224,6 +222,26 @@ QCoro::Task<std::optional<TixoFileData>> downloadAndSaveFile_with_Caching2(QStri
       co_return std::nullopt;
     }
     data.file = event->file.file;
+    break;  // the first file is the document; the rest of the stream is not read
+  }
+  if (data.file.isEmpty() || !QFileInfo::exists(data.file)) {
+    tixoDebugDIO(QStringLiteral("파일이 저장되지 않았습니다."));
+    co_return std::nullopt;
+  }
+  auto reading = readWholeFile(data.file);
+  std::optional<QByteArray> bytes = co_await reading;
+  if (!bytes) {
+    tixoDebugDIO(QStringLiteral("파일이 저장되지 않았습니다."));
+    co_return std::nullopt;
+  }
+  // A document opened again finds its earlier copy in the documents folder
+  // and uses it: each opening does not leave one more copy there.
+  const QString folder = tixo::platform::documentsDir();
+  QFuture<QString> looking = QtConcurrent::run(
+      [folder, fileName, held = *bytes] { return savedCopyHolding(folder, fileName, held); });
+  QString savedPath = co_await looking;
+  if (savedPath.isEmpty()) {
+    savedPath = uniqueSavedPath(folder, fileName);
     QString error;
     auto copying = copyFileReplacing(data.file, savedPath, &error);
     const bool copied = co_await copying;
@@ -231,19 +249,11 @@ QCoro::Task<std::optional<TixoFileData>> downloadAndSaveFile_with_Caching2(QStri
       tixoDebugDIO(QStringLiteral("캐시에서 파일 불러오기 중 오류 발생: ") + error);
       co_return std::nullopt;
     }
-    break;  // the first file is the document; the rest of the stream is not read
   }
-  if (!data.file.isEmpty() && QFileInfo::exists(data.file)) {
-    tixoDebugDIO(QStringLiteral("파일 저장 성공: ") + data.file);
-    auto reading = readWholeFile(data.file);
-    std::optional<QByteArray> bytes = co_await reading;
-    if (bytes) {
-      data.response = syntheticDownloadResponse(std::move(*bytes), savedPath);
-      co_return data;
-    }
-  }
-  tixoDebugDIO(QStringLiteral("파일이 저장되지 않았습니다."));
-  co_return std::nullopt;
+  tixoDebugDIO(QStringLiteral("파일 경로: ") + savedPath);
+  tixoDebugDIO(QStringLiteral("파일 저장 성공: ") + data.file);
+  data.response = syntheticDownloadResponse(std::move(*bytes), savedPath);
+  co_return data;
 }
 
 QCoro::Task<> CachedDownloadProcessor(tixo::Json attachment) {

@@ -27,7 +27,8 @@ struct TixoFileData {
 QCoro::Task<DownloadResponse> downloadAndSaveFile_with_Caching(QString address, QString fileName);
 
 // The same without UI, for documents: the cached file and a saved copy, or
-// nothing on any failure.
+// nothing on any failure. A copy saved earlier under the name (or one of its
+// numbered forms) with the same bytes is used again instead of a new one.
 QCoro::Task<std::optional<TixoFileData>> downloadAndSaveFile_with_Caching2(QString address, QString fileName);
 
 // Desktop: saves to `targetPath`, or where the save dialog says (nothing when

@@ -73,6 +73,19 @@ QString uniqueSavedPath(const QString& folder, const QString& name) {
   return normalizeNFD2NFC(folder + QLatin1Char('/') + numberedName(safe, kMaxNumberedCopies));
 }
 
+QString savedCopyHolding(const QString& folder, const QString& name, const QByteArray& bytes) {
+  const QString safe = safeBaseName(name);
+  for (int n = 0; n < kMaxNumberedCopies; ++n) {
+    const QString candidate = normalizeNFD2NFC(folder + QLatin1Char('/') + numberedName(safe, n));
+    const QFileInfo info(candidate);
+    if (!info.exists()) return {};
+    if (!info.isFile() || info.size() != bytes.size()) continue;
+    QFile file(candidate);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes) return candidate;
+  }
+  return {};
+}
+
 QString commitDownloadedFile(const QString& temporaryPath, const QString& folder, const QString& name,
                              QString* error) {
   QDir().mkpath(folder);

@@ -30,6 +30,13 @@ QString numberedName(const QString& safeName, int n);
 // yet, in composed Unicode form on desktop platforms.
 QString uniqueSavedPath(const QString& folder, const QString& name);
 
+// folder + "/" + the numbered form of the safe name that already holds
+// exactly `bytes` (an earlier copy of the same document), or an empty text
+// when none does. The forms are tried in order up to the first that does
+// not exist, where the next copy would go. Reads files: not for the UI
+// thread.
+QString savedCopyHolding(const QString& folder, const QString& name, const QByteArray& bytes);
+
 // Moves a finished temporary file into the folder under the safe name (or its
 // first free numbered form); never replaces an existing file. The final path,
 // or an empty text (and *error) when the move failed.

@@ -282,14 +282,14 @@ QCoro::Task<std::optional<Json>> HttpHelperAccounts::admin_updateUserInfomations
 QCoro::Task<qint64> HttpHelperAccounts::reSetUsers(QByteArray jsonText) {
   auto sending = postJsonText(QString::fromLatin1(Path::resetusers), std::move(jsonText));
   HttpResult result = co_await sending;
-  if (!result.ok()) throw HttpOperationError("Faild to reSetUsers...");
+  if (!result.ok()) throw HttpOperationError("Faild to reSetUsers...", result.status);
   co_return firstCode(result, QStringLiteral("reSetUsers"));
 }
 
 QCoro::Task<qint64> HttpHelperAccounts::record_Temporary_Users(QByteArray jsonText) {
   auto sending = postJsonText(QString::fromLatin1(Path::recordtemporaryusers), std::move(jsonText));
   HttpResult result = co_await sending;
-  if (!result.ok()) throw HttpOperationError("Faild to record_Temporary_Users...");
+  if (!result.ok()) throw HttpOperationError("Faild to record_Temporary_Users...", result.status);
   co_return firstCode(result, QStringLiteral("record_Temporary_Users"));
 }
 

@@ -31,10 +31,15 @@
 
 namespace tixo::api {
 
-// A list upload of the admin manager that the server refused.
+// A list upload of the admin manager that the server refused, with the
+// answer's status (413: the list is larger than the service takes).
 class HttpOperationError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit HttpOperationError(const char* what, int status = 0) : std::runtime_error(what), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_ = 0;
 };
 
 class HttpHelperAccounts : public virtual HttpApiClient {

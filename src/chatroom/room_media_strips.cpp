@@ -200,6 +200,13 @@ bool MediaStrip::showsFileLocation(int index) const {
   return savedCopyOf(textOf(args_.items->at(index), "msgcode")).has_value();
 }
 
+QString MediaStrip::cardTimeText(int index) const {
+  if (!args_.items || index < 0 || index >= args_.items->size()) return {};
+  const tixo::DateTime when =
+      foundation::lib_veko_data_foundation::GetDateTimeFromString(textOf(args_.items->at(index), "time"));
+  return foundation::lib_veko_data_foundation::vekoChatListTimeFormat(when).trimmed();
+}
+
 void MediaStrip::tapTile(int index) {
   if (!args_.items || index < 0 || index >= args_.items->size()) return;
   const tixo::Json item = args_.items->at(index);
@@ -319,9 +326,7 @@ void MediaStrip::paintDocument(QPainter& p, int index, const QRectF& tile) {
   const qreal right = card.right() - (args_.desktop ? 24 : 12) + 8;
   const QFont small = widgets::lib_veko_ui::vekoFont(10);
   const QFontMetricsF sm(small);
-  const tixo::DateTime when =
-      foundation::lib_veko_data_foundation::GetDateTimeFromString(textOf(item, "time"));
-  const QString time = foundation::lib_veko_data_foundation::vekoChatListTimeFormat(when).trimmed();
+  const QString time = cardTimeText(index);
   const QString ext = infoText(item, "extension");
   const qreal baseY = card.bottom() - 5 - sm.height();
   p.setFont(small);

@@ -52,6 +52,8 @@ class MediaStrip : public QScrollArea {
   void scrollToEnd();
   // Whether the item has a local copy that a "파일위치" link shows.
   bool showsFileLocation(int index) const;
+  // The time a document card shows at its foot (the chat list's form).
+  QString cardTimeText(int index) const;
 
  protected:
   void wheelEvent(QWheelEvent* event) override;

@@ -84,6 +84,19 @@ QString languagePattern(const QString& language, bool withTime) {
   return withTime ? QStringLiteral("MMM d, yyyy h:mm a") : QStringLiteral("MMM d, yyyy");
 }
 
+// The present instant with its fields read in Korean time.
+DateTime koreanNow() { return DateTime::nowUtc().atFixedOffset(kKoreanOffset); }
+
+// The same fields held as UTC: a local time's wall clock taken as it reads,
+// so that fields and instant agree with koreanNow() whatever the machine's
+// zone (a time already held as UTC stays as it is).
+DateTime sameFieldsInUtc(const DateTime& t) {
+  if (t.isUtc()) return t;
+  const DateTime::Fields f = t.fields();
+  return DateTime::utc(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, f.microsecond)
+      .value_or(t.toUtc());
+}
+
 bool hasHangul(const QString& text) {
   return std::any_of(text.begin(), text.end(),
                      [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
@@ -205,8 +218,7 @@ QString getLocalTimeFormatString(const QString& text, QStringView defaultFormat,
 }
 
 QString vekoChatDateFormat(const DateTime& t) {
-  const int thisYear = DateTime::now().add(kKoreanOffset).year();
-  const bool sameYear = t.year() == thisYear;
+  const bool sameYear = sameFieldsInUtc(t).year() == koreanNow().year();
   // The day's pill in the user's language; Korean keeps its own form.
   const QString language = veko_localization::currentLangCode();
   if (language == QLatin1String("ja"))
@@ -228,8 +240,11 @@ QString vekoChatTimeFormat(const DateTime& t, const std::optional<DateTime>& pre
   return withAmPm(f.hour, QString::number(hour12(f.hour)) + u':' + pad2(f.minute));
 }
 
-QString vekoChatListTimeFormat(const DateTime& t) {
-  const DateTime now = DateTime::now();
+QString vekoChatListTimeFormat(const DateTime& time) {
+  // Both sides in Korean time: a machine in another zone would otherwise
+  // compare a Korean wall clock with its own and call today yesterday.
+  const DateTime t = sameFieldsInUtc(time);
+  const DateTime now = koreanNow();
   const DateTime::Fields f = t.fields();
   const DateTime::Fields n = now.fields();
   if (f.year != n.year) {
@@ -245,7 +260,9 @@ QString vekoChatListTimeFormat(const DateTime& t) {
 
 DateTime GetDateTimeFromString(const QString& text) {
   const std::optional<DateTime> parsed = DateTime::tryParse(QStringView(text));
-  return (parsed ? *parsed : DateTime::now()).add(kKoreanOffset);
+  // Held as UTC, so that its fields read the Korean clock on any machine; a
+  // zone-less text is a UTC wall clock, as the general label reads it.
+  return (parsed ? sameFieldsInUtc(*parsed) : DateTime::nowUtc()).atFixedOffset(kKoreanOffset);
 }
 
 QString getLocalTimeFormatStringForAdmin(const QString& text) {

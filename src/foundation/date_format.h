@@ -69,9 +69,13 @@ QString removeTokenWithSeparator(const QString& pattern, const QString& token);
 // separator between single blanks, and no separator at either end.
 QString cleanupSeparators(const QString& pattern);
 
-// The chat room's date separator: "MM월 dd일" when t's year is the year of the
-// present local time plus 9 hours, else "yyyy년 MM월 dd일" (t itself is not
-// shifted).
+// The times of the chat forms below are Korean times as GetDateTimeFromString
+// gives them: their fields read the Korean clock (a local time is taken by
+// its fields). Every comparison with the present is made in Korean time too,
+// whatever the machine's zone.
+
+// The chat room's date separator: "MM월 dd일" when t's year is this year in
+// Korea, else "yyyy년 MM월 dd일" (t itself is not shifted).
 QString vekoChatDateFormat(const tixo::DateTime& t);
 
 // The chat room's time label: "pass" (show no time) when a previous time is
@@ -80,13 +84,15 @@ QString vekoChatDateFormat(const tixo::DateTime& t);
 QString vekoChatTimeFormat(const tixo::DateTime& t,
                            const std::optional<tixo::DateTime>& previous = std::nullopt);
 
-// The chat list's row time against the present local time: "yyyy. MM. dd" for
-// another year; for today the am/pm label and "hh:mm" (12-hour, two digits);
-// the "yesterday" label within the last 24 hours; else "MM. dd".
+// The chat list's row time against the present Korean time: "yyyy. MM. dd"
+// for another year; for today the am/pm label and "hh:mm" (12-hour, two
+// digits); the "yesterday" label within the last 24 hours; else "MM. dd".
 QString vekoChatListTimeFormat(const tixo::DateTime& t);
 
-// A date text read leniently, plus 9 hours; the present local time plus 9
-// hours when the text is not a date. Never fails.
+// A date text read leniently, plus 9 hours, held as UTC so that its fields
+// read the Korean clock on any machine (a text with a zone is that instant; a
+// zone-less text is a UTC wall clock); the present time plus 9 hours when the
+// text is not a date. Never fails.
 tixo::DateTime GetDateTimeFromString(const QString& text);
 
 // The admin grid's label: the date read, plus 9 hours, as

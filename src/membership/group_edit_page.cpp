@@ -35,6 +35,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <optional>
+
 namespace tixo::membership {
 
 namespace {
@@ -47,6 +50,18 @@ const QString kFieldStyle = QStringLiteral(
     "background: #F1F3F5; border: none; border-radius: 8px; padding: 8px 10px; font-size: 15px; color: %1;");
 
 QString me() { return models::model_hooks::loggedInUser()->userCode; }
+
+// The type a server code names, or none. A code nobody knows is logged
+// with where it came from: the page never drops it without a word.
+std::optional<GroupType> typeOf(const QString& code, const QString& where) {
+  try {
+    return GroupTypeConverter::fromServerCode(code);
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("GroupEditPage ") + where + QStringLiteral(": ") +
+                   QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+}
 
 // Children laid out left to right, wrapping, 5 apart.
 class FlowBox final : public QWidget {
@@ -178,10 +193,12 @@ QWidget* GroupEditPage::fromArgs(const tixo::routes::GroupEditArgs& args) {
       return new GroupEditPage(GroupEditViewType::edit, std::move(held));
     return nullptr;  // the navigator shows its placeholder for a group nobody holds
   }
+  // No type asked for, or one nobody knows (logged): a community, which
+  // the type list then shows.
   GroupType type = GroupType::COMMUNITY;
-  try {
-    type = GroupTypeConverter::fromServerCode(args.grouptype);
-  } catch (const std::exception&) {
+  if (!args.grouptype.isEmpty()) {
+    type = typeOf(args.grouptype, QStringLiteral("create (the page starts as COMMUNITY)"))
+               .value_or(GroupType::COMMUNITY);
   }
   return new GroupEditPage(GroupEditViewType::create, blankGroup(type));
 }
@@ -464,6 +481,9 @@ void GroupEditPage::setHomepage(const QString& text) {
 
 void GroupEditPage::chooseType(const QString& code) {
   if (code.isEmpty()) return;
+  // Only a type the group record can hold: the page's type stays otherwise.
+  if (!typeOf(code, QStringLiteral("type choice (the type stays ") + values_.typeCode + QLatin1Char(')')))
+    return;
   values_.typeCode = code;
   const int index = type_->findData(code);
   if (index >= 0 && type_->currentIndex() != index) {
@@ -529,10 +549,9 @@ QCoro::Task<QString> GroupEditPage::uploadGroupImage() {
 }
 
 void GroupEditPage::applySaved() {
-  try {
-    group_->type = GroupTypeConverter::fromServerCode(values_.typeCode);
-  } catch (const std::exception&) {
-  }
+  if (const std::optional<GroupType> type =
+          typeOf(values_.typeCode, QStringLiteral("saved (the group keeps its type)")))
+    group_->type = *type;
   group_->groupName = values_.name;
   group_->groupDesc = values_.description;
   group_->groupHomePage = values_.homepage;

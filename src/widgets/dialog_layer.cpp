@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -156,6 +158,47 @@ void DialogLayer::fit() {
 
 // --- the message dialog ---
 
+namespace {
+
+// A text whose lines stay whole: as tall as the text, scrolling sideways
+// (its bar then below it) only when the card is narrower than its lines.
+class SidewaysText final : public QScrollArea {
+ public:
+  SidewaysText(QLabel* text, QWidget* parent) : QScrollArea(parent), text_(text) {
+    setObjectName(QStringLiteral("dialog_text_area"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    text->adjustSize();
+    setWidget(text);
+    // On the card's white: the scroll area would fill the text with the
+    // window's grey.
+    text->setAutoFillBackground(false);
+    fitHeight();
+  }
+  QSize sizeHint() const override { return {text_->width(), height()}; }
+  QSize minimumSizeHint() const override { return {0, height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    fitHeight();
+  }
+
+ private:
+  void fitHeight() {
+    const bool sideways = text_->width() > width();
+    const int h = text_->height() + (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
+    if (height() != h) setFixedHeight(h);
+  }
+  QLabel* text_;
+};
+
+}  // namespace
+
 MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
     : DialogLayer(context, Placement::centre) {
   setObjectName(request.name.isEmpty() ? QStringLiteral("message_dialog") : request.name);
@@ -169,7 +212,19 @@ MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
     title->setTextFormat(Qt::PlainText);
     title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
     title->setWordWrap(true);
-    column->addWidget(title);
+    if (request.titleIcon.isNull()) {
+      column->addWidget(title);
+    } else {
+      auto* row = new QHBoxLayout;
+      row->setSpacing(8);
+      auto* icon = new QLabel(card());
+      icon->setObjectName(QStringLiteral("dialog_title_icon"));
+      icon->setPixmap(request.titleIcon);
+      icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      row->addWidget(icon, 0, Qt::AlignTop);
+      row->addWidget(title, 1);
+      column->addLayout(row);
+    }
   }
   if (request.content) {
     if (QWidget* content = request.content(card())) {
@@ -182,9 +237,16 @@ MessageDialog::MessageDialog(QWidget* context, const MessageRequest& request)
     text->setObjectName(QStringLiteral("dialog_text"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(lib_veko_ui::vekoFont(14));
-    text->setWordWrap(true);
+    text->setWordWrap(request.wrapText);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(text);
+    if (request.wrapText) {
+      column->addWidget(text);
+    } else {
+      column->addWidget(new SidewaysText(text, card()));
+      // Room for the longest line and the card's margins, as the window allows.
+      const QMargins m = column->contentsMargins();
+      setCardWidth(std::max(kDialogWidth, text->sizeHint().width() + m.left() + m.right()));
+    }
   }
   auto* row = new QHBoxLayout;
   row->setSpacing(4);

@@ -10,13 +10,15 @@
 // the ground) ends it only when a cancel answer is set: a dialog that the
 // user must answer has none.
 //
-// askMessage is the common dialog: a title, a text, an optional widget
-// between them (a card preview, say) and a row of buttons. Its title, text
+// askMessage is the common dialog: a title (an icon before it if asked), a
+// text (wrapped, or its lines kept whole), an optional widget between them
+// (a card preview, say) and a row of buttons. Its title, text
 // and button labels are shown in the user's language: each is looked up in
 // the label table (a text the table lacks shows as given), so callers may
 // pass keys or the fixed Korean texts the table holds.
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -84,6 +86,12 @@ struct MessageRequest {
   std::optional<int> defaultButton;
   // A widget between the title and the text, made with the card as parent.
   std::function<QWidget*(QWidget* parent)> content;
+  // An icon before the title (a warning sign), on the title's first line.
+  QPixmap titleIcon;
+  // Off: every line of the text stays whole; the card widens to the
+  // longest (within the window), and a window narrower still lets the
+  // text scroll sideways instead of cutting it.
+  bool wrapText = true;
   // Escape's answer; unset, only the buttons close the dialog.
   std::optional<int> cancelAnswer;
   // The layer's object name (tests and style sheets find it by it).

@@ -18,12 +18,17 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <memory>
 
 namespace tixo::widgets::edr_cards {
 
@@ -53,19 +58,86 @@ QPushButton* textButton(const QString& label, const QString& name, QWidget* pare
   return b;
 }
 
-QLabel* memoBox(const QString& text, QWidget* parent) {
-  auto* memo = new QLabel(text, parent);
-  memo->setObjectName(QStringLiteral("memo"));
-  memo->setTextFormat(Qt::PlainText);
-  memo->setWordWrap(true);
-  memo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  memo->setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
-  memo->setMinimumHeight(40);
-  memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  memo->setStyleSheet(QStringLiteral(
-      "QLabel#memo { background: #F6F7F9; border: 1px solid #E2E4E8; border-radius: 8px; padding: 8px; }"));
-  return memo;
-}
+// The memo in its rounded box. A memo is often one long word (a link, a
+// code): it breaks where the box ends, inside the word if it must, so the
+// box never asks for more width than the card has and the card's buttons
+// stay in the window. Its own line breaks are kept.
+class MemoBox : public QLabel {
+ public:
+  static constexpr int kPad = 8;
+  static constexpr int kBorder = 1;
+  static constexpr int kMinimumHeight = 40;
+
+  MemoBox(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setObjectName(QStringLiteral("memo"));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFont(tixo::widgets::lib_veko_ui::vekoFont(13));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int inner = std::max(1, width - 2 * (kPad + kBorder));
+    return std::max(kMinimumHeight, textHeight(inner) + 2 * (kPad + kBorder));
+  }
+  QSize minimumSizeHint() const override { return {4 * kPad, kMinimumHeight}; }
+  QSize sizeHint() const override {
+    // As wide as its longest line wants, at most a comfortable card's width.
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString& line : text().split(QLatin1Char('\n')))
+      widest = std::max(widest, fm.horizontalAdvance(line));
+    const int width = std::min(widest, kPreferredTextWidth) + 2 * (kPad + kBorder);
+    return {width, heightForWidth(width)};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xE2, 0xE4, 0xE8), kBorder));
+    p.setBrush(QColor(0xF6, 0xF7, 0xF9));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    if (text().isEmpty()) return;
+    const int inner = std::max(1, width() - 2 * (kPad + kBorder));
+    std::unique_ptr<QTextLayout> layout = laidOut(inner);
+    p.setPen(palette().color(QPalette::WindowText));
+    layout->draw(&p, QPointF(kPad + kBorder, kPad + kBorder));
+  }
+
+ private:
+  static constexpr int kPreferredTextWidth = 480;
+
+  std::unique_ptr<QTextLayout> laidOut(int width) const {
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    auto layout = std::make_unique<QTextLayout>(shown, font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+  }
+  int textHeight(int width) const {
+    if (text().isEmpty()) return QFontMetrics(font()).height();
+    const std::unique_ptr<QTextLayout> layout = laidOut(width);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return int(std::ceil(last.position().y() + last.height()));
+  }
+};
+
+QLabel* memoBox(const QString& text, QWidget* parent) { return new MemoBox(text, parent); }
 
 void cardLook(QFrame* card) {
   card->setObjectName(card->metaObject()->className());

@@ -4,7 +4,8 @@
 //   - ActivityContentsBoxUserWidget: the responder's picture and name,
 //     "작성자: " with the box sender's name, "응답보기", and with an activity
 //     code "앞에붙이기" and "붙이기"; below them the memo (tcomment; "null"
-//     shows as empty) in a rounded box. "응답보기" and a double tap on the
+//     shows as empty) in a rounded box, its lines broken at the box's width
+//     (inside a word too long for it), so a link never widens the card. "응답보기" and a double tap on the
 //     memo run the open action. A paste button stores one note for the
 //     responder through the one-note call of the record note holder (in
 //     front or at the end) and then runs its after-paste action; a paste

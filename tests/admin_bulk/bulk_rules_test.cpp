@@ -328,6 +328,27 @@ TEST(BulkCsv, ResultTexts) {
   EXPECT_EQ(csvHomeroomSerial(QStringLiteral("3-2")), std::nullopt);
 }
 
+TEST(BulkRules, ARosterTooLargeForTheServiceNamesItsSize) {
+  struct Case {
+    qint64 bytes;
+    const char* size;
+  };
+  const Case cases[] = {
+      {900, "(900 B)"}, {1536, "(1.5 KB)"}, {qint64(33) * 1024 * 1024 + 300 * 1024, "(33.3 MB)"}};
+  for (const Case& c : cases) {
+    const QString text = rosterTooLargeText(c.bytes);
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.size))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("기존 사용자 목록은 그대로입니다"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("잠시 후"))) << text.toStdString();
+  }
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  EXPECT_EQ(
+      rosterTooLargeText(1536),
+      QStringLiteral("The roster (1.5 KB) is larger than the service takes at once, so it was not sent. "
+                     "The existing user list is unchanged. Shorten the roster and try again."));
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+}
+
 // An English administrator reads the notices in English; the sheets are
 // still matched by their Korean names, which the notices quote as they stand.
 TEST(BulkRules, AnEnglishAdministratorReadsTheNoticesInEnglish) {

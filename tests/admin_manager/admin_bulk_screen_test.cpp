@@ -7,6 +7,7 @@
 #include "roster_files.h"
 
 #include "admin/admin_bulk_dialog.h"
+#include "admin/admin_bulk_rules.h"
 #include "admin/admin_export.h"
 #include "admin/admin_person_dialog.h"
 #include "foundation/json_view.h"
@@ -289,6 +290,65 @@ TEST_F(BulkScreen, ARefusedResetShowsTheFailureAndKeepsTheRoster) {
   EXPECT_FALSE(state().sheetTabs.isEmpty());
 }
 
+TEST_F(BulkScreen, TheNoticesShowTheirWarningIconAndTheConfirmationKeepsItsLinesWhole) {
+  // The service refuses the roster for its size.
+  server_.setAnswer("/resetusers", FakeAnswer::json(R"({"error": "body too large"})", 413));
+  open();
+  const QString path = dir_.filePath(QStringLiteral("명단.xlsx"));
+  ASSERT_TRUE(writeRosterWorkbook(path, kStaff, kStudents));
+  BulkUploadDialog* bulk = openBulkDialog();
+  ASSERT_NE(bulk, nullptr);
+  QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::chooseInFileDialog(path));
+  ASSERT_TRUE(front("admin_upload_confirm").has_value());
+  // The title's first line begins with the warning sign.
+  const auto iconBesideTitle = [](QDialog* dialog) {
+    auto* icon = dialog->findChild<QLabel*>(QStringLiteral("dialog_title_icon"));
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialog_title"));
+    if (!icon || !title || !icon->isVisible() || icon->pixmap().isNull()) return false;
+    const QRect i(icon->mapTo(dialog, QPoint(0, 0)), icon->size());
+    const QRect t(title->mapTo(dialog, QPoint(0, 0)), title->size());
+    return i.right() < t.left() && i.top() < t.top() + title->fontMetrics().height() && i.bottom() > t.top();
+  };
+  QDialog* confirm = tixo::test::frontDialog();
+  EXPECT_TRUE(iconBesideTitle(confirm));
+  auto* text = confirm->findChild<QLabel*>(QStringLiteral("dialog_text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->wordWrap());
+  for (int width : {1070, 1000, 720, 390}) {
+    SCOPED_TRACE(width);
+    view_->resize(width, 760);
+    settle();
+    // Every line whole: at 720 and wider in sight, narrower by scrolling sideways.
+    for (const QString& line : text->text().split(QLatin1Char('\n')))
+      EXPECT_LE(text->fontMetrics().horizontalAdvance(line), text->width()) << line.toStdString();
+    TIXO_EXPECT_ALL_SHOWN(confirm, "the upload confirmation at " + std::to_string(width));
+    if (width >= 720) {
+      const QRect shown(text->mapTo(view_->window(), QPoint(0, 0)), text->size());
+      EXPECT_TRUE(view_->window()->rect().contains(shown));
+    }
+  }
+  view_->resize(1070, 760);
+  settle();
+  saveLayer(QStringLiteral("confirm_icon"));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return tixo::test::describe(tixo::test::frontDialog()).name == "admin_upload_fail"; }));
+  QDialog* fail = tixo::test::frontDialog();
+  EXPECT_TRUE(iconBesideTitle(fail));
+  const QString said = tixo::test::describe(fail).text;
+  EXPECT_TRUE(said.contains(QStringLiteral("한 번에 받을 수 있는 크기"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(tixo::admin::bulk::rosterTooLargeText(lastBodyTo("/resetusers").size())))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("잠시 후"))) << "trying again later would not help";
+  saveLayer(QStringLiteral("too_large"));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+  ASSERT_TRUE(tixo::test::waitUntil(
+      [&] { return tixo::test::describe(tixo::test::frontDialog()).name == "admin_upload_confirm"; }));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("취소")));
+  ASSERT_TRUE(idle(bulk));
+}
+
 TEST_F(BulkScreen, BadWorkbooksShowTheirNotices) {
   open();
   struct Case {
@@ -560,6 +620,25 @@ TEST_F(BulkScreen, TheInviteCodeSheetWritesEveryCode) {
   const QJsonArray stored = book["widths"].toArray();
   ASSERT_EQ(stored.size(), 7);
   for (int i = 0; i < 7; ++i) EXPECT_NEAR(stored[i].toDouble(), storedWidth(widths[i]), 1e-6) << i;
+}
+
+TEST(ExportRules, EmptyValuesAreTextCellsToo) {
+  QTemporaryDir dir;
+  ExportTable table;
+  table.sheetName = QStringLiteral("전체 구성원");
+  table.header = {QStringLiteral("이름"), QStringLiteral("번호"), QStringLiteral("과목")};
+  // A value that reads like the writer's own placeholder stays as it is.
+  table.rows = {{QStringLiteral("김하늘"), QString(), QStringLiteral("07")},
+                {QString(), QStringLiteral("tixo-empty-text"), QString()}};
+  table.widths = {18, 5, 11};
+  const QString path = dir.filePath(QStringLiteral("빈칸.xlsx"));
+  ASSERT_EQ(writeExportWorkbook(path, table), QString());
+  const QJsonObject book = readBack(path);
+  const QJsonArray rows = book["rows"].toArray();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1].toArray(), (QJsonArray{"김하늘", "", "07"}));
+  EXPECT_EQ(rows[2].toArray(), (QJsonArray{"", "tixo-empty-text", ""}));
+  EXPECT_EQ(book["types"].toArray(), QJsonArray{"s"}) << "every cell, the empty ones too, is a text";
 }
 
 TEST(ExportRules, RoomNamesAndSheetNames) {

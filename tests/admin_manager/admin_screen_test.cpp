@@ -8,6 +8,8 @@
 
 #include "admin/admin_command_rules.h"
 #include "admin/admin_member_commands.h"
+#include "admin/admin_room_commands.h"
+#include "platform/file_picker.h"
 #include "support/dialogs.h"
 #include "widgets/context_menu.h"
 #include "widgets/popup_item.h"
@@ -16,7 +18,10 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -548,6 +553,57 @@ TEST_F(AdminScreen, EnterTogglesEditingAndTabMovesOnToTheNextRow) {
       EXPECT_FALSE(model->flags(model->index(0, c)) & Qt::ItemIsEditable);
     }
   }
+}
+
+TEST_F(AdminScreen, ARefusedCellEditSaysSoInTheManagersWindow) {
+  server_.setAnswer("/updateuserinformation", FakeAnswer::json("{}", 500));
+  open();
+  tixo::widgets::snackBarTexts().clear();
+  AdminSheetGrid* grid = view_->currentGrid();
+  AdminGridModel* model = grid->gridModel();
+  grid->setFocus();
+  grid->setCurrentIndex(model->index(1, 3));
+  QTest::keyClick(grid, Qt::Key_Return);
+  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  typeText(editor, QStringLiteral("학년부장"));
+  // Another window of the process becomes the active one (the editor may
+  // commit as it loses the focus).
+  QWidget other;
+  other.resize(300, 300);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  if (editor) QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !server_.requestsTo("/updateuserinformation").isEmpty(); }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !tixo::widgets::snackBarTexts().isEmpty(); }));
+  EXPECT_EQ(tixo::widgets::snackBarTexts().last(), failedChangeText());
+  QLabel* shown = tixo::widgets::currentSnackBar(view_->window());
+  ASSERT_NE(shown, nullptr) << "the snack is not in the manager's window";
+  EXPECT_EQ(tixo::widgets::currentSnackBar(&other), nullptr);
+  EXPECT_TRUE(shown->isVisible());
+}
+
+TEST_F(AdminScreen, TheRoomPicturesDialogOffersOnlyJpegAndPng) {
+  open();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("room.gif"));
+  tixo::platform::FakeFilePicker picker({path});
+  tixo::platform::setFilePicker(&picker);
+  ASSERT_FALSE(state().adminRoomList.isEmpty());
+  setRoomImageoData(state(), view_.get(), state().adminRoomList.first());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return picker.requests() == 1; }));
+  tixo::platform::setFilePicker(nullptr);
+  const QString filter = picker.lastFilter();
+  QStringList patterns;
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+  for (auto it = pattern.globalMatch(filter); it.hasNext();) patterns << it.next().captured(1).toLower();
+  patterns.removeDuplicates();
+  patterns.sort();
+  EXPECT_EQ(patterns, (QStringList{"jpeg", "jpg", "png"})) << filter.toStdString();
+  // A file of another kind changes nothing, without a request.
+  tixo::test::processReadyEvents();
+  EXPECT_TRUE(server_.requestsTo("/upload_multiple_content").isEmpty());
 }
 
 TEST_F(AdminScreen, TheColumnMenuSpeaksTheGridsEnglish) {

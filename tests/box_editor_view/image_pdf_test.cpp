@@ -36,6 +36,28 @@ int pagesOf(const QString& pdf) {
 
 }  // namespace
 
+TEST(ImagePdf, BothLayoutsWriteTheFileForItsOwnerAlone) {
+  QTemporaryDir dir;
+  const QString photo = makePicture(dir.filePath(QStringLiteral("가족.png")), QSize(400, 300));
+  constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+  struct Case {
+    const char* layout;
+    QString (*write)(const QStringList&);
+  };
+  for (const Case& c : {Case{"A4", &tixo::box::exportBoxToPdf::generateImagePdf},
+                        Case{"framed", &tixo::box::box_image_pdf::generateFramedImagePdf}}) {
+    SCOPED_TRACE(c.layout);
+    const QString pdf = c.write({photo});
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QFileDevice::Permissions mode = QFileInfo(pdf).permissions();
+    EXPECT_TRUE(mode & QFileDevice::ReadOwner);
+    EXPECT_TRUE(mode & QFileDevice::WriteOwner);
+    EXPECT_EQ(mode & kOthers, QFileDevice::Permissions{});
+  }
+}
+
 TEST(ImagePdf, APhotoFillsTheWidthOfItsA4PageAndIsCentredDown) {
   QTemporaryDir dir;
   const QString photo = makePicture(dir.filePath(QStringLiteral("wide.png")), QSize(1000, 500));

@@ -5,7 +5,10 @@
 // receiver and required-item checks, its FORM_BOXMESSAGE with the form
 // response, and one send at a time.
 
+#include "box/editor/view/box_information_panels.h"
+#include "box/editor/view/layout_box_edit_view.h"
 #include "domain/display_names.h"
+#include "support/fake_clock.h"
 #include "view_support.h"
 
 using namespace box_view_test;
@@ -75,6 +78,39 @@ TEST_F(BoxScreenTest, ATypedTitleStaysThroughSavesAndANewBackground) {
   boxes().boxDocument->title.clear();
   runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("scan_0014.pdf")))));
   EXPECT_EQ(boxes().boxDocument->title, QStringLiteral("scan_0014"));
+}
+
+TEST_F(BoxScreenTest, ABoxSavedAgainKeepsTheDayItWasMadeAndItsInformationSaysSo) {
+  answerServer();
+  // As the service does: a stored box is answered under its own code.
+  http.setResponder("/savebox", [this](const RecordedRequest& r) {
+    const QByteArray sent = field(formOf(r.body), QStringLiteral("boxcode")).toUtf8();
+    const QByteArray code = sent.startsWith("temporary_boxcode_") ? QByteArray::number(nextBox++) : sent;
+    return FakeAnswer::json("[{\"code\":\"" + code + "\",\"tempcode\":\"" + sent + "\"}]");
+  });
+  tixo::test::FakeClock clock(tixo::DateTime::utc(2024, 3, 1, 0, 10)->microsecondsSinceEpoch());
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("가정통신문.pdf")))));
+  view.session().addItem();
+  runToEnd(view.session().saveBox());
+  ASSERT_EQ(boxes().boxDocument->boxCode, QStringLiteral("501"));
+  const tixo::DateTime made = boxes().boxDocument->insertDate;
+  EXPECT_EQ(made, tixo::DateTime::now());
+  clock.setNowUs(tixo::DateTime::utc(2024, 3, 5, 6, 30)->microsecondsSinceEpoch());
+  runToEnd(view.session().saveBox());
+  ASSERT_EQ(http.requestsTo("/savebox").size(), 2);
+  EXPECT_EQ(field(formOf(http.requestsTo("/savebox").last().body), QStringLiteral("boxcode")),
+            QStringLiteral("501"));
+  EXPECT_EQ(boxes().boxDocument->boxCode, QStringLiteral("501"));
+  EXPECT_EQ(boxes().boxDocument->insertDate, made) << "the second save is not the day the box was made";
+  EXPECT_EQ(boxes().boxDocument->modifyDate, tixo::DateTime::now());
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return view.titleStrip()->creationText() == QStringLiteral("3월 1일 오전 9시 10분") &&
+           view.titleStrip()->modificationText() == QStringLiteral("오후 3시 30분");
+  })) << view.titleStrip()->creationText().toStdString()
+      << " / " << view.titleStrip()->modificationText().toStdString();
 }
 
 TEST_F(BoxScreenTest, AFailedBackgroundUploadStopsTheSave) {

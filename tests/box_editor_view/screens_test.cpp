@@ -12,13 +12,17 @@
 #include "box/editor/view/layout_box_edit_view.h"
 #include "box/editor/view/layout_box_form_view.h"
 #include "box/lists/box_friend_list.h"
+#include "foundation/debug_channels.h"
 #include "foundation/labels_locale.h"
 #include "support/screen_check.h"
 #include "view_support.h"
+#include "widgets/snack_bar.h"
 #include "widgets/veko_tab_bar.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -178,6 +182,52 @@ TEST_F(EditViewTest, ALoadedPdfFitsThePageAndTheFitFollowsOnlySizeChanges) {
   EXPECT_NEAR(view.pageLayer()->scale(), frame->fit().scale, 1e-9);
 }
 
+TEST_F(EditViewTest, ImageOverALoadedPdfShowsThePhotoAndSaveStoresIt) {
+  answerServer();
+  LayoutBoxEditView view(nullptr, {});
+  view.resize(1000, 760);
+  view.show();
+  runToEnd(view.session().openPickedPdf(makePdf(dir.filePath(QStringLiteral("신청서.pdf")))));
+  ASSERT_TRUE(settle(view));
+  BoxPageFrame* frame = view.pageFrame();
+  const auto centreOfPage = [&] {
+    const tixo::box::box_page::PageFit& fit = frame->fit();
+    const QPointF centre = frame->pageArea().topLeft() + fit.offset + QPointF(fit.width / 2, fit.height / 2);
+    return frame->grab().toImage().pixelColor(centre.toPoint());
+  };
+  EXPECT_GT(centreOfPage().green(), 200) << "the form's page is white in the middle";
+
+  // "Image" with one red photo: the page becomes the photo.
+  const QString photo = makePicture(dir.filePath(QStringLiteral("운동회.png")), QSize(1000, 500));
+  dialogs.answerer.files = {photo};
+  runToEnd(view.session().loadImages());
+  ASSERT_EQ(view.session().pdf().pageCount(), 1);
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return view.pageIndicator()->text() == QStringLiteral("1 / 1"); }))
+      << view.pageIndicator()->text().toStdString();
+  EXPECT_TRUE(tixo::test::waitUntil([&] {
+    QApplication::processEvents();
+    const QColor c = centreOfPage();
+    return c.red() > 150 && c.green() < 100;
+  })) << "the page still shows the form: "
+      << centreOfPage().name().toStdString();
+  EXPECT_TRUE(savePng(&view, QStringLiteral("box_edit_image_1000")));
+  const QString made = view.session().pdf().filePath();
+  EXPECT_EQ(QFileInfo(made).fileName(), QStringLiteral("사진.pdf"));
+  EXPECT_EQ(QFileInfo(made).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions{})
+      << "the photos' PDF is the owner's alone";
+
+  // Save stores the document the page shows.
+  view.session().addItem();
+  runToEnd(view.session().saveBox());
+  const QList<RecordedRequest> uploads = http.requestsTo("/upload_multiple_content");
+  ASSERT_EQ(uploads.size(), 1);
+  QFile shown(made);
+  ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(uploads.first().readBody().contains(shown.readAll())) << "another file went up";
+}
+
 TEST_F(EditViewTest, ThePointerMenuOffersWhatTheSelectionAllows) {
   LayoutBoxEditView view(nullptr, {});
   view.resize(1000, 760);
@@ -239,6 +289,33 @@ TEST_F(EditViewTest, TheAttributeColumnListsThePagesItemsAndIsGoneOnNarrowScreen
   view.resize(720, 760);
   view.rebuildNow();
   EXPECT_FALSE(view.propertiesPanel()->isVisible());
+}
+
+TEST_F(EditViewTest, AFormWhoseApprovalDoesNotReadSaysSoWhenItsPickerOpens) {
+  // An approval form whose approval item has no readable index.
+  auto form = BoxMain::reset(kGroup, QStringLiteral("88"));
+  form->type = QStringLiteral("PRIVATE_FORM");
+  form->title = QStringLiteral("결재 신청서");
+  form->hasApproval = true;
+  form->approvalSequence = {QStringLiteral("UNDEFINED")};
+  form->contents << tixo::Json{{"type", "approval"}, {"index", "first"}, {"parentindex", -1}};
+  form->contents << tixo::Json{{"type", "signature"}, {"index", 1}, {"parentindex", 0}};
+  DEBUGFLAG = true;  // the report keeps the log lines
+  debugReportsNotifier().clear();
+  tixo::widgets::snackBarTexts().clear();
+  LayoutBoxFormView view(form, {});
+  view.resize(1000, 760);
+  view.show();
+  tixo::test::processReadyEvents();
+  view.togglePanel();
+  ASSERT_NE(view.friendPicker(), nullptr) << "the picker opens all the same";
+  EXPECT_EQ(tixo::widgets::snackBarTexts(), QStringList{QStringLiteral("결재 정보를 읽을 수 없습니다.")});
+  const QStringList lines = debugReportsNotifier().lines();
+  EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+    return line.contains(QStringLiteral("LayoutBoxFormView getApprovalInfo: "));
+  })) << lines.join(QLatin1Char('\n')).toStdString();
+  // Still an approval form: the signed-in user is not offered as its receiver.
+  EXPECT_EQ(view.excludedUserCodes(), QStringList{kMe});
 }
 
 class ScreenPictures : public BoxScreenTest, public ::testing::WithParamInterface<int> {};

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <cstdlib>
+#include <ctime>
+
 using namespace chatlist_rooms_test;
 
 namespace {
@@ -252,6 +255,26 @@ TEST_F(ChatListRooms, RendersTheListForReview) {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
   QDir().mkpath(dir);
   EXPECT_TRUE(view.grab().save(dir + QStringLiteral("chat_list_public.png")));
+}
+
+TEST_F(ChatListRooms, RowTimesAreKoreanDaysOnAMachineInUtc) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+  const QByteArray zone = qgetenv("TZ");
+  setenv("TZ", "UTC", 1);
+  tzset();
+  // 00:30 on 5 March in Korea, still the 4th on this machine.
+  tixo::test::FakeClock clock(tixo::DateTime::utc(2024, 3, 4, 15, 30)->microsecondsSinceEpoch());
+  const auto now = addPublic("1", {messageAt("1", "1", "2024-03-04 15:29:00.000Z")});
+  const auto lastNight = addPublic("2", {messageAt("2", "2", "2024-03-04 14:50:00.000Z")});
+  const auto dayBefore = addPublic("3", {messageAt("3", "3", "2024-03-03 12:00:00.000Z")});
+  ChatListModel model;
+  model.setRooms({now, lastNight, dayBefore});
+  ASSERT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.rowData(0)->time, QStringLiteral("오전 12:29"));
+  EXPECT_EQ(model.rowData(1)->time, QStringLiteral("어제"));
+  EXPECT_EQ(model.rowData(2)->time, QStringLiteral("03. 03"));
+  setenv("TZ", zone.constData(), 1);
+  tzset();
 }
 
 TEST_F(ChatListRooms, TheLeaveAlertOffersNoBeforeLeave) {

@@ -337,10 +337,78 @@ TEST_F(DateFormatTest, ChatListRowTime) {
 }
 
 TEST_F(DateFormatTest, DateTimeFromStringAddsNineHours) {
-  EXPECT_EQ(GetDateTimeFromString("2024-03-05T01:30:00Z"), *DateTime::utc(2024, 3, 5, 10, 30));
-  // Not a date: the present local time, plus 9 hours.
-  EXPECT_EQ(GetDateTimeFromString("not a date"), DateTime::now().add(9h));
-  EXPECT_EQ(GetDateTimeFromString(QString()), DateTime::now().add(9h));
+  for (const char* zone : {"Asia/Seoul", "UTC", "America/New_York"}) {
+    setTimeZone(zone);
+    EXPECT_EQ(GetDateTimeFromString("2024-03-05T01:30:00Z"), *DateTime::utc(2024, 3, 5, 10, 30)) << zone;
+    // A zone-less text is a UTC wall clock on every machine.
+    EXPECT_EQ(GetDateTimeFromString("2024-03-05 01:30:00.000"), *DateTime::utc(2024, 3, 5, 10, 30)) << zone;
+    // Not a date: the present time, plus 9 hours, read in Korean time.
+    EXPECT_EQ(GetDateTimeFromString("not a date"), *DateTime::utc(2024, 3, 5, 12, 0)) << zone;
+    EXPECT_EQ(GetDateTimeFromString(QString()), *DateTime::utc(2024, 3, 5, 12, 0)) << zone;
+  }
+}
+
+// What the chat list's rows and the room settings' file cards show for a
+// message time, on machines that are not in Korean time: "today" and
+// "yesterday" are Korean days, also in the nine hours after midnight in
+// Korea, when the machine's own date is still the day before.
+TEST_F(DateFormatTest, ChatListTimesAreKoreanDaysOnAMachineInAnotherZone) {
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
+  struct Case {
+    qint64 now;        // the clock, UTC
+    const char* sent;  // the message's utctime
+    const char* shown;
+  };
+  const Case cases[] = {
+      // 00:30 on 5 March in Korea (15:30 on the 4th in UTC).
+      {utcUs(2024, 3, 4, 15, 30), "2024-03-04 15:29:00.000Z", "오전 12:29"},
+      {utcUs(2024, 3, 4, 15, 30), "2024-03-04 14:59:00.000Z", "어제"},    // 23:59 on the 4th
+      {utcUs(2024, 3, 4, 15, 30), "2024-03-03 23:30:00.000Z", "어제"},    // 08:30 on the 4th
+      {utcUs(2024, 3, 4, 15, 30), "2024-03-03 15:10:00.000Z", "03. 04"},  // 00:10 on the 4th
+      // 01:00 in Korea: a message of a minute ago is today's.
+      {utcUs(2024, 3, 4, 16, 0), "2024-03-04 15:59:00.000Z", "오전 12:59"},
+      // 08:59 in Korea.
+      {utcUs(2024, 3, 4, 23, 59), "2024-03-04 23:58:00.000Z", "오전 08:58"},
+      {utcUs(2024, 3, 4, 23, 59), "2024-03-04 15:00:00.000Z", "오전 12:00"},
+      // Yesterday's 08:30 is more than a day ago: its date, never "08:30".
+      {utcUs(2024, 3, 4, 23, 59), "2024-03-03 23:30:00.000Z", "03. 04"},
+      {utcUs(2024, 3, 4, 23, 59), "2024-03-04 00:30:00.000Z", "어제"},  // yesterday's 09:30
+      // 09:00 in Korea, midnight in UTC.
+      {utcUs(2024, 3, 5, 0, 0), "2024-03-04 23:59:00.000Z", "오전 08:59"},
+      {utcUs(2024, 3, 5, 0, 0), "2024-03-04 14:00:00.000Z", "어제"},
+      {utcUs(2024, 3, 5, 0, 0), "2024-03-04 00:00:00.000Z", "03. 04"},
+      // 01:00 on New Year's Day in Korea (16:00 on 31 December in UTC).
+      {utcUs(2024, 12, 31, 16, 0), "2024-12-31 15:59:00.000Z", "오전 12:59"},
+      {utcUs(2024, 12, 31, 16, 0), "2024-12-31 14:30:00.000Z", "2024. 12. 31"},
+      {utcUs(2024, 12, 31, 16, 0), "2024-12-30 20:00:00.000Z", "2024. 12. 31"},
+  };
+  for (const char* zone : {"UTC", "America/Los_Angeles", "Asia/Seoul"}) {
+    setTimeZone(zone);
+    for (const Case& c : cases) {
+      clock_.setNowUs(c.now);
+      EXPECT_EQ(vekoChatListTimeFormat(GetDateTimeFromString(QString::fromUtf8(c.sent))),
+                QString::fromUtf8(c.shown))
+          << zone << " at " << DateTime::fromMicrosecondsSinceEpoch(c.now, true).toString().toStdString()
+          << " for " << c.sent;
+    }
+  }
+}
+
+TEST_F(DateFormatTest, TheChatDatePillsYearIsKoreasOnEveryMachine) {
+  app_locale::set(AppLocale::fromName(u"ko_KR"));
+  for (const char* zone : {"UTC", "Asia/Seoul", "America/New_York"}) {
+    setTimeZone(zone);
+    // 20:00 on 31 December in Korea: the new year has not begun there.
+    clock_.setNowUs(utcUs(2024, 12, 31, 11, 0));
+    EXPECT_EQ(vekoChatDateFormat(GetDateTimeFromString("2024-12-31 10:00:00.000Z")), "12월 31일") << zone;
+    EXPECT_EQ(vekoChatDateFormat(GetDateTimeFromString("2023-12-31 10:00:00.000Z")), "2023년 12월 31일")
+        << zone;
+    // 01:00 on 1 January in Korea.
+    clock_.setNowUs(utcUs(2024, 12, 31, 16, 0));
+    EXPECT_EQ(vekoChatDateFormat(GetDateTimeFromString("2024-12-31 15:30:00.000Z")), "01월 01일") << zone;
+    EXPECT_EQ(vekoChatDateFormat(GetDateTimeFromString("2024-12-31 14:30:00.000Z")), "2024년 12월 31일")
+        << zone;
+  }
 }
 
 TEST_F(DateFormatTest, AdminGridLabel) {

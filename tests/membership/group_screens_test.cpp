@@ -5,6 +5,7 @@
 #include "accounts/qr_login_hooks.h"
 #include "api/download_files.h"
 #include "foundation/async.h"
+#include "foundation/debug_channels.h"
 #include "membership/group_board.h"
 #include "membership/group_edit_page.h"
 #include "membership/group_search_screen.h"
@@ -317,6 +318,40 @@ TEST_F(GroupScreens, ACreationSendsTheWholeBodyAndTurnsIntoTheEditPage) {
   const QList<Json> updated = bodiesTo("/api/group/update/31");
   ASSERT_EQ(updated.size(), 1);
   EXPECT_EQ(text(updated[0]), R"({"homepage":"https://corp.example"})");
+}
+
+TEST_F(GroupScreens, AnUnknownTypeCodeIsLoggedAndNeverSent) {
+  server.setAnswer("/api/group/create", FakeAnswer::json(R"({"success":true,"groupcode":32})"));
+  server.setAnswer("/api/role/list", FakeAnswer::json(R"({"success":true,"data":[]})"));
+  const auto logged = [](const char* code) {
+    for (const QString& line : debugReportsNotifier().lines())
+      if (line.contains(QStringLiteral("GroupEditPage")) &&
+          line.contains(QStringLiteral("Invalid group type code: ") + QString::fromLatin1(code)))
+        return true;
+    return false;
+  };
+  DEBUGFLAG = true;  // the report keeps the log lines
+  debugReportsNotifier().clear();
+  // A create route naming a type nobody knows opens a community page and says so.
+  std::unique_ptr<QWidget> made(GroupEditPage::fromArgs(tixo::routes::GroupEditArgs{
+      .mode = QStringLiteral("create"), .grouptype = QStringLiteral("SCH_KINDER")}));
+  auto* page = qobject_cast<GroupEditPage*>(made.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->values().typeCode, QStringLiteral("COMMUNITY"));
+  EXPECT_TRUE(logged("SCH_KINDER"));
+  // A known choice is taken; an unknown one leaves the type as it was, in a log line.
+  page->chooseType(QStringLiteral("CORP"));
+  page->chooseType(QStringLiteral("BOWLING_CLUB"));
+  EXPECT_EQ(page->values().typeCode, QStringLiteral("CORP"));
+  EXPECT_TRUE(logged("BOWLING_CLUB"));
+  page->setName(QStringLiteral("볼링 동호회"));
+  page->setDescription(QStringLiteral("주말마다 모여요"));
+  ASSERT_TRUE(finish(page->submit()));
+  const QList<Json> created = bodiesTo("/api/group/create");
+  ASSERT_EQ(created.size(), 1);
+  EXPECT_EQ(created[0]["group_type"], "CORP");
+  EXPECT_EQ(page->group()->groupCode, "32");
+  EXPECT_EQ(page->group()->type, GroupType::CORP);
 }
 
 TEST_F(GroupScreens, AFailedSaveKeepsTheChangesAndAFailedUploadKeepsThePicture) {

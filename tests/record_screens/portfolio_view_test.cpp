@@ -6,16 +6,21 @@
 
 #include "box/answer/box_response_rules.h"
 #include "box/model/movable_box_model.h"
+#include "foundation/folders.h"
 #include "foundation/labels_locale.h"
 #include "holders_fixture.h"
+#include "records/portfolio/portfolio_ai_analysis.h"
 #include "records/portfolio/portfolio_page_items.h"
 #include "records/portfolio/portfolio_response_view.h"
 #include "records/portfolio/tcomment_wrapper.h"
 #include "state/box_interface_provider.h"
+#include "support/dialogs.h"
 #include "support/screen_check.h"
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
@@ -250,6 +255,80 @@ TEST_F(PortfolioView, CloseSwitchesTheModesOffAndRunsTheCloseActionAndThePanelNe
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(BOX_INTERFACE_PROVIDER::instance().previewMode);
   EXPECT_TRUE(BOX_INTERFACE_PROVIDER::instance().boxes.isEmpty());
+}
+
+TEST_F(PortfolioView, OpeningAnAnswerAgainUsesItsSourcesCopyInTheDocumentsFolder) {
+  const QDir documents(tixo::platform::documentsDir());
+  for (int i = 0; i < 3; ++i) {
+    open(i == 1 ? b_ : a_);
+    ASSERT_TRUE(view_->pdfDocument()) << i;
+    delete view_;
+  }
+  EXPECT_EQ(documents.entryList(QDir::Files), QStringList{QStringLiteral("동의서.pdf")});
+  QFile copy(documents.filePath(QStringLiteral("동의서.pdf")));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(copy.readAll().startsWith("%PDF-"));
+  // Another document under the same name gets a copy of its own.
+  QByteArray other = threePagePdf();
+  other.append("% another version\n");
+  server_.setAnswer("/getfile", FakeAnswer::text(other, 200, "application/pdf"));
+  box_->canvas->hashcode = QStringLiteral("H2");
+  open(a_);
+  ASSERT_TRUE(view_->pdfDocument());
+  QStringList files = documents.entryList(QDir::Files);
+  files.sort();
+  QStringList expected{QStringLiteral("동의서.pdf"), QStringLiteral("동의서 (1).pdf")};
+  expected.sort();
+  EXPECT_EQ(files, expected);
+}
+
+// Counts how often the waiting panel is shown.
+class ShowCounter : public QObject {
+ public:
+  int shown = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown;
+    return false;
+  }
+};
+
+TEST_F(PortfolioView, TheDownloadAndTheAnalysisShowTheWaitingPanelWhileTheyWork) {
+  server_.setAnswer("/upload_multiple_content", FakeAnswer::json(R"([{"filename": "code.pdf"}])"));
+  server_.setAnswer("/pdfextract", FakeAnswer::json(R"({"result": {"result": "이름: 김하늘"}})"));
+  open(a_);
+  QLabel* waiting = view_->waitingPanel();
+  ASSERT_TRUE(waiting);
+  EXPECT_FALSE(waiting->isVisible()) << "the document is open: nothing to wait for";
+  ShowCounter counter;
+  waiting->installEventFilter(&counter);
+
+  // The download's export.
+  QToolButton* download = view_->findChild<QToolButton*>(QStringLiteral("portfolio_download"));
+  ASSERT_TRUE(download);
+  QTest::mouseClick(download, Qt::LeftButton);
+  EXPECT_TRUE(view_->isWaiting());
+  EXPECT_TRUE(waiting->isVisible());
+  EXPECT_TRUE(
+      view_->grab().save(tixo::test::screensDir() + QStringLiteral("portfolio_view_waiting_1000.png")));
+  ASSERT_TRUE(tixo::test::cancelFileDialog()) << "no save dialog after the export";
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return !view_->isWaiting(); }));
+  EXPECT_FALSE(waiting->isVisible());
+  EXPECT_EQ(counter.shown, 1);
+
+  // The text analysis while it exports, uploads and asks for the text.
+  bool shownWhileAnalysing = false;
+  QObject::connect(view_->aiAnalysis(), &tixo::records::portfolio::PortfolioAiAnalysis::analyzingChanged,
+                   &counter, [&](bool on) {
+                     if (on) shownWhileAnalysing = waiting->isVisible();
+                   });
+  QTest::mouseClick(button("ai_text"), Qt::LeftButton);
+  EXPECT_TRUE(view_->isWaiting());
+  ASSERT_TRUE(tixo::test::waitForDialog()) << "no analysis modal";
+  EXPECT_TRUE(shownWhileAnalysing);
+  EXPECT_EQ(counter.shown, 2);
+  EXPECT_FALSE(view_->isWaiting());
+  EXPECT_FALSE(waiting->isVisible());
+  for (QDialog* d : tixo::test::openDialogs()) d->close();
 }
 
 TEST_F(PortfolioView, RendersAt390And1000) {

@@ -385,6 +385,44 @@ TEST_F(RecordCards, TheMemberCardTicksFromTheMemberHolderElseTheCheckModelAndRep
   }
 }
 
+TEST_F(RecordCards, AMemoOfOneLongWordBreaksInsideItsCardAndKeepsTheButtonsInTheWindow) {
+  const QString link = QStringLiteral(
+      "https://school.example.org/portfolio/2024/2-3/environment-campaign/report-of-the-class-meeting-"
+      "and-the-poster-contest/0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+  auto user = std::make_shared<User>();
+  user->groupCode = kGroup;
+  user->userCode = QStringLiteral("20");
+  user->userName = QStringLiteral("이학생");
+  auto* column = new QVBoxLayout(&window_);
+  auto* answer = new ActivityContentsBoxUserWidget(box(), response(link), QStringLiteral("A1"), {}, &window_);
+  auto* memoCard = new EachStudentTComment(user, response(link + QStringLiteral("\n두 번째 줄")), &window_);
+  column->addWidget(answer);
+  column->addWidget(memoCard);
+  column->addStretch(1);
+  for (int width : {390, 800}) {
+    SCOPED_TRACE(width);
+    window_.resize(width, 800);
+    tixo::test::spinEventLoop();
+    EXPECT_EQ(window_.width(), width) << "the memo widens the window";
+    for (QWidget* card : {static_cast<QWidget*>(answer), static_cast<QWidget*>(memoCard)}) {
+      auto* memo = card->findChild<QLabel*>(QStringLiteral("memo"));
+      ASSERT_TRUE(memo);
+      EXPECT_LE(card->width(), width);
+      EXPECT_LE(memo->mapTo(&window_, QPoint(memo->width(), 0)).x(), width);
+      // Broken into lines, the memo is taller than one line of its text.
+      EXPECT_GT(memo->height(), 2 * memo->fontMetrics().height());
+    }
+    for (const char* name : {"view_response", "paste_front", "paste_end", "copy"}) {
+      QWidget* button = window_.findChild<QPushButton*>(QString::fromLatin1(name));
+      ASSERT_TRUE(button) << name;
+      EXPECT_LE(button->mapTo(&window_, QPoint(button->width(), 0)).x(), width) << name;
+    }
+    TIXO_EXPECT_ALL_SHOWN(&window_, QStringLiteral("the long memo at %1").arg(width).toStdString());
+    EXPECT_TRUE(window_.grab().save(tixo::test::screensDir() +
+                                    QStringLiteral("record_cards_long_memo_%1.png").arg(width)));
+  }
+}
+
 TEST_F(RecordCards, TheCardsAndTheMemoDialogRenderAt390And1000) {
   const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/");
   QDir().mkpath(dir);

@@ -304,6 +304,35 @@ TEST_F(RefBoxViewTest, TheSearchFiltersTheCardsByTitleWithInitialConsonants) {
   EXPECT_EQ(view_->boxCards().size(), 2);
 }
 
+TEST_F(RefBoxViewTest, ASearchThatHidesTheSelectedBoxDropsItsSelectionAndItsAnswers) {
+  seed({makeBox(QStringLiteral("B1"), QStringLiteral("수련회 참가 동의서")),
+        makeBox(QStringLiteral("B2"), QStringLiteral("Field Trip"))},
+       {makeResponse(QStringLiteral("B1"), QStringLiteral("20"), QStringLiteral("성실히 참여함"))});
+  show(QStringLiteral("A1"));
+  select(QStringLiteral("B1"));
+  ASSERT_EQ(codesOf(view_->responseList()), QStringList{QStringLiteral("20")});
+  // A search that keeps the box keeps the selection.
+  view_->searchField()->setText(QStringLiteral("ㅅㄹ"));
+  ASSERT_TRUE(view_->selectedBox());
+  EXPECT_EQ(view_->responseList().size(), 1);
+  // One that hides it leaves nothing selected and no answer listed.
+  view_->searchField()->setText(QStringLiteral("trip"));
+  EXPECT_FALSE(view_->selectedBox());
+  EXPECT_TRUE(view_->responseList().isEmpty());
+  tixo::test::spinEventLoop();
+  for (const ActivityContentsBoxUserWidget* card : view_->findChildren<ActivityContentsBoxUserWidget*>())
+    EXPECT_FALSE(card->isVisible()) << "an answer of the hidden box is still shown";
+  // The header's pastes have nothing to paste.
+  QTest::mouseClick(button("paste_all_end"), Qt::LeftButton);
+  tixo::test::spinEventLoop();
+  EXPECT_TRUE(tixo::test::openDialogs().isEmpty());
+  EXPECT_TRUE(server_.requestsTo(kBulk).isEmpty());
+  // Clearing the search brings the card back, not selected.
+  view_->searchField()->clear();
+  ASSERT_EQ(view_->boxCards().size(), 2);
+  EXPECT_FALSE(view_->selectedBox());
+}
+
 TEST_F(RefBoxViewTest, OpeningAnAnswerCoversTheListsAndClosingBringsThemBackWithTheSelection) {
   seed({makeBox(QStringLiteral("B1"), QStringLiteral("가"))},
        {makeResponse(QStringLiteral("B1"), QStringLiteral("20"), QStringLiteral("메모"))});

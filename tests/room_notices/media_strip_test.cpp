@@ -8,6 +8,7 @@
 #include "platform/file_manager.h"
 #include "platform/system_launcher.h"
 #include "state/veko_interface_provider.h"
+#include "support/fake_clock.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -138,6 +142,26 @@ TEST(MediaStrips, TheDocumentCardsFileLocationShowsTheSavedFileInItsFolder) {
   tixo::platform::setSystemLauncher(nullptr);
   tixo::platform::setFileManager(nullptr);
   VEKO_INTERFACE_INSTANCE().messagePool.removeAll(saved);
+}
+
+TEST(MediaStrips, ADocumentCardsTimeIsAKoreanDayOnAMachineInUtc) {
+  const QByteArray zone = qgetenv("TZ");
+  setenv("TZ", "UTC", 1);
+  tzset();
+  // 08:30 on 5 March in Korea, 23:30 on the 4th on this machine.
+  tixo::test::FakeClock clock(tixo::DateTime::utc(2024, 3, 4, 23, 30)->microsecondsSinceEpoch());
+  MediaStripArgs a;
+  a.kind = StripKind::documents;
+  a.items = items(3, "DOCUMENT");
+  (*a.items)[0]["time"] = "2024-03-04 23:29:00.000Z";  // a minute ago
+  (*a.items)[1]["time"] = "2024-03-04 15:00:00.000Z";  // midnight in Korea
+  (*a.items)[2]["time"] = "2024-03-03 23:00:00.000Z";  // yesterday's 08:00
+  MediaStrip strip(a);
+  EXPECT_EQ(strip.cardTimeText(0), QStringLiteral("오전 08:29"));
+  EXPECT_EQ(strip.cardTimeText(1), QStringLiteral("오전 12:00"));
+  EXPECT_EQ(strip.cardTimeText(2), QStringLiteral("03. 04"));
+  setenv("TZ", zone.constData(), 1);
+  tzset();
 }
 
 }  // namespace

@@ -533,9 +533,12 @@ QCoro::Task<> BoxEditSession::saveBox() {
     co_return;
   }
   if (doc->boxCode == textOf(result->value("tempcode", Json()))) {
+    // The service answers a stored box's own code as its "tempcode" too: a
+    // box saved again keeps the day it was made, only a new one is made now.
+    const bool made = tixo::box::model::model_box_main::isTemporaryBoxCode(doc->boxCode);
     doc->boxCode = textOf(result->value("code", Json()));
-    doc->insertDate = tixo::DateTime::now();
-    doc->modifyDate = doc->insertDate;
+    doc->modifyDate = tixo::DateTime::now();
+    if (made) doc->insertDate = doc->modifyDate;
     holder_.boxRedraw();
   }
   tixoDebugPrint(QStringLiteral("저장된 박스메시지 정보 \n ") +

@@ -36,7 +36,12 @@ QString outputPath() {
 void writeFile(const QByteArray& bytes, const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly))
+    throw tixo::box::exportBoxToPdf::ImagePdfError("the PDF could not be written: " + path.toStdString());
+  // The user's photos: the owner's alone, as the other files of the data
+  // folder, set on the new copy before it replaces the old one.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (file.write(bytes) != bytes.size() || !file.commit())
     throw tixo::box::exportBoxToPdf::ImagePdfError("the PDF could not be written: " + path.toStdString());
 }
 

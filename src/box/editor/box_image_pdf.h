@@ -1,6 +1,7 @@
 #pragma once
 // Pictures turned into one PDF background: one page per picture, written as
-// "사진.pdf" in the documents folder (each conversion replaces the file).
+// "사진.pdf" in the documents folder, readable by its owner only (each
+// conversion replaces the file).
 //
 //   generateImagePdf   A4 portrait pages (595 x 842 points, margins 40): the
 //                      picture as large as fits in the drawing area, centred.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +42,35 @@ const Fonts& fonts() {
   return f;
 }
 
-int wrappedHeight(const QFont& font, const QString& text, int width) {
-  const QFontMetrics fm(font);
-  if (text.isEmpty()) return fm.height();
-  return fm.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, text).height();
+// The note laid out `width` wide. One layout both measures and draws, so a
+// note's box always holds its lines: its own line breaks are kept (a
+// static text in plain form would run them together) and a word wider than
+// the box breaks where the box ends.
+std::shared_ptr<QTextLayout> noteLayout(const QString& note, const QFont& font, int width) {
+  QString text = note;
+  text.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  qreal y = 0;
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLineWidth(std::max(1, width));
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout->endLayout();
+  return layout;
+}
+
+int layoutHeight(const QTextLayout& layout, const QFont& font) {
+  if (layout.lineCount() == 0) return QFontMetrics(font).height();
+  const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+  return int(std::ceil(last.position().y() + last.height()));
 }
 
 }  // namespace
@@ -80,7 +106,7 @@ void RowModel::setRows(QList<Row> rows) {
 
 // ---- layout --------------------------------------------------------------------
 
-RowGeometry layoutRow(const Row& row, int width, QList<QStaticText>* texts) {
+RowGeometry layoutRow(const Row& row, int width, QList<NoteText>* texts) {
   RowGeometry g;
   const Fonts& f = fonts();
   switch (row.kind) {
@@ -116,18 +142,9 @@ RowGeometry layoutRow(const Row& row, int width, QList<QStaticText>* texts) {
       }
       const int notesWidth = std::max(40, width - notesLeft - kSide);
       for (const QString& note : row.notes) {
-        int textHeight = 0;
-        if (texts) {
-          QStaticText text(note);
-          text.setTextFormat(Qt::PlainText);
-          text.setTextWidth(std::max(1, notesWidth - 2 * kNotePad));
-          text.prepare(QTransform(), f.note);
-          textHeight = int(std::ceil(text.size().height()));
-          texts->append(std::move(text));
-        } else {
-          textHeight = wrappedHeight(f.note, note, notesWidth - 2 * kNotePad);
-        }
-        const int h = textHeight + 2 * kNotePad;
+        std::shared_ptr<QTextLayout> text = noteLayout(note, f.note, notesWidth - 2 * kNotePad);
+        const int h = layoutHeight(*text, f.note) + 2 * kNotePad;
+        if (texts) texts->append(std::move(text));
         g.notes << QRect(notesLeft, top, notesWidth, h);
         top += h + kNoteGap;
       }
@@ -226,8 +243,8 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
         p->setPen(QColor(0xE0, 0xE3, 0xE8));
         p->drawPath(path);
         p->setPen(QColor(0x20, 0x20, 0x20));
-        if (i < entry.notes.size())
-          p->drawStaticText(box.topLeft() + QPoint(kNotePad, kNotePad), entry.notes.at(i));
+        if (i < entry.notes.size() && entry.notes.at(i))
+          entry.notes.at(i)->draw(p, QPointF(box.topLeft() + QPoint(kNotePad, kNotePad)));
       }
       break;
     }
@@ -290,6 +307,25 @@ QStringList EditorView::notesOf(const QString& activityCode, const QString& stud
       return row.notes;
   }
   return {};
+}
+
+QList<QStringList> EditorView::noteLinesOf(const QString& activityCode, const QString& studentCode) const {
+  QList<QStringList> out;
+  for (const Row& row : model_->rows()) {
+    if (row.kind != Row::Kind::member || row.code != activityCode || row.studentCode != studentCode) continue;
+    QList<NoteText> texts;
+    layoutRow(row, viewport()->width(), &texts);
+    for (const NoteText& text : texts) {
+      QStringList lines;
+      for (int i = 0; i < text->lineCount(); ++i) {
+        const QTextLine line = text->lineAt(i);
+        lines << text->text().mid(line.textStart(), line.textLength()).remove(QChar(QChar::LineSeparator));
+      }
+      out << lines;
+    }
+    break;
+  }
+  return out;
 }
 
 void EditorView::mouseReleaseEvent(QMouseEvent* event) {

@@ -12,8 +12,11 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QListView>
-#include <QStaticText>
 #include <QStyledItemDelegate>
+
+#include <memory>
+
+class QTextLayout;
 
 namespace tixo::records::editor::edr_editor {
 
@@ -42,9 +45,11 @@ struct RowGeometry {
   QRect subtitle;      // member rows
   QList<QRect> notes;  // member rows, one per note
 };
-// With `texts`, the notes are measured as prepared static texts, which are
-// handed back for painting.
-RowGeometry layoutRow(const Row& row, int width, QList<QStaticText>* texts = nullptr);
+// A note's text laid out in its box: broken at the box's width (inside a
+// word too long for it, a link or a code) and at every line break it holds.
+using NoteText = std::shared_ptr<const QTextLayout>;
+// With `texts`, the notes' laid-out texts are handed back for painting.
+RowGeometry layoutRow(const Row& row, int width, QList<NoteText>* texts = nullptr);
 
 class RowDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -62,7 +67,7 @@ class RowDelegate : public QStyledItemDelegate {
   struct LaidOut {
     int width = -1;
     RowGeometry geometry;
-    QList<QStaticText> notes;
+    QList<NoteText> notes;
   };
   const LaidOut& laidOut(int row) const;
   // By row, for the width they were laid out at.
@@ -82,6 +87,8 @@ class EditorView : public QListView {
   QRect portfolioButtonRect(const QString& activityCode) const;
   // The notes the member row of an activity shows.
   QStringList notesOf(const QString& activityCode, const QString& studentCode) const;
+  // The lines each of those notes is drawn in at the view's width, as shown.
+  QList<QStringList> noteLinesOf(const QString& activityCode, const QString& studentCode) const;
 
  Q_SIGNALS:
   void portfolioRequested(QString activityCode);

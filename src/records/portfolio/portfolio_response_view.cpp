@@ -161,6 +161,8 @@ BoxResponseViewForPortfolio::BoxResponseViewForPortfolio(BoxUserResponsePtr resp
   menuRow->addWidget(download);
   menuRow->addStretch(1);
   ai_ = new PortfolioAiAnalysis(this);
+  // The waiting panel covers the page while an analysis is prepared too.
+  connect(ai_, &PortfolioAiAnalysis::analyzingChanged, this, [this] { relayout(); });
   // The analyses read the answers on the items: a document without items
   // offers none.
   if (shown_ && !shown_->contents.isEmpty()) {
@@ -340,8 +342,10 @@ QCoro::Task<> BoxResponseViewForPortfolio::openDocument() {
     query.addQueryItem(QStringLiteral("content_type"), QStringLiteral("DOCUMENT"));
     query.addQueryItem(QStringLiteral("code"), *box->canvas->hashcode);
     const QString address = tixo::api::apiUrl(QStringLiteral("getfile"), query).toString();
+    // The copy in the documents folder keeps the background's own name, its
+    // extension too, and is used again at the next opening.
     const QString name =
-        QFileInfo(box->canvas->filename.value_or(QStringLiteral("background.pdf"))).completeBaseName();
+        QFileInfo(box->canvas->filename.value_or(QStringLiteral("background.pdf"))).fileName();
     std::optional<api::dio_helper::TixoFileData> file;
     try {
       auto fetching = api::dio_helper::downloadAndSaveFile_with_Caching2(address, name);
@@ -548,7 +552,7 @@ void BoxResponseViewForPortfolio::relayout() {
   placeholder_->adjustSize();
   placeholder_->move(area_->width() - placeholder_->width() - 24,
                      area_->height() - placeholder_->height() - 16);
-  waiting_->setVisible(documentLoading_);
+  waiting_->setVisible(isWaiting());
   waiting_->move((area_->width() - waiting_->width()) / 2, (area_->height() - waiting_->height()) / 2);
   waiting_->raise();
   updateSketchControls();
@@ -605,8 +609,18 @@ void BoxResponseViewForPortfolio::analyse(bool withImages) {
   }
 }
 
+bool BoxResponseViewForPortfolio::isWaiting() const {
+  const auto* exporter = static_cast<const box::exportBoxToPdf::ResponsePdfExport*>(exporter_);
+  return documentLoading_ || (exporter && exporter->isBusy()) || (ai_ && ai_->isAnalyzing());
+}
+
 void BoxResponseViewForPortfolio::exportPdf() {
-  if (!exporter_) exporter_ = new box::exportBoxToPdf::ResponsePdfExport(this, this);
+  if (!exporter_) {
+    auto* made = new box::exportBoxToPdf::ResponsePdfExport(this, this);
+    // The waiting panel covers the page while the export draws the answers.
+    connect(made, &box::exportBoxToPdf::ResponsePdfExport::busyChanged, this, [this] { relayout(); });
+    exporter_ = made;
+  }
   auto* exporter = static_cast<box::exportBoxToPdf::ResponsePdfExport*>(exporter_);
   if (exporter->isBusy()) return;
   exporter->setSource(source_ ? std::optional<api::dio_helper::TixoFileData>(*source_) : std::nullopt);

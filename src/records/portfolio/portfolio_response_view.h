@@ -100,6 +100,10 @@ class BoxResponseViewForPortfolio : public QWidget {
   TCommentWrapper* memoPanel() const { return memo_; }
   MovableBoxScreen* pageItems() const { return items_; }
   bool isDocumentLoading() const { return documentLoading_; }
+  // The waiting panel is over the page: the document opens, the download's
+  // export draws the answers, or an AI analysis is being prepared.
+  bool isWaiting() const;
+  QLabel* waitingPanel() const { return waiting_; }
   // Set once the first show finished (the document opened or given up).
   bool isReady() const { return ready_; }
   PortfolioAiAnalysis* aiAnalysis() const { return ai_; }

@@ -212,6 +212,14 @@ QWidget* RefBoxView::buildLists() {
   connect(clear_, &QPushButton::clicked, search_, &QLineEdit::clear);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     clear_->setVisible(!text.isEmpty());
+    // A box the search hides is no longer the selected one: its answers
+    // leave the right pane and the header's pastes act on nothing.
+    if (selected_ && !ref_box::boxMatchesSearch(*selected_, text)) {
+      selected_.reset();
+      responses_.clear();
+      redraw();
+      return;
+    }
     fillBoxCards();
   });
   searchRow->addWidget(search_);

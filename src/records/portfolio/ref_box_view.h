@@ -10,7 +10,8 @@
 // Layout: the header (title, paste buttons, "닫기", which leaves the mode),
 // a divider, then the box cards of the user's sent box messages on the left
 // (331 wide; on a narrow screen over the answers, full width; with the search row, which filters the cards by
-// title, Korean initial consonants included) and the submitted answers of the selected box on the right.
+// title, Korean initial consonants included, and drops the selection when it hides the selected box) and the
+// submitted answers of the selected box on the right.
 // Opening an answer shows the response view in place of header and panes; closing it brings them back and
 // resynchronises the box pools, and the view redraws with what that merged.
 //

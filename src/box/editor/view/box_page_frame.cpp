@@ -41,6 +41,7 @@ BoxPageFrame::BoxPageFrame(BoxEditSession& session, BOX_INTERFACE_PROVIDER& hold
   setMinimumSize(0, 120);
   layer_ = new MovableBoxScreen(holder_, keys_, std::move(layerOptions), this);
   connect(&session_.pdf(), &BoxPdfBackground::pageRendered, this, &BoxPageFrame::pageRendered);
+  connect(&session_.pdf(), &BoxPdfBackground::documentChanged, this, &BoxPageFrame::documentChanged);
   connect(&holder_, &BOX_INTERFACE_PROVIDER::changed, this, qOverload<>(&QWidget::update));
   sync();
 }
@@ -116,6 +117,22 @@ void BoxPageFrame::sync() {
   refit(false);
   placeLayer();
   update();
+}
+
+void BoxPageFrame::documentChanged() {
+  // Another document under the same page number: what was drawn of the
+  // old one goes, and the page is asked for again once it is open.
+  pageImage_ = QImage();
+  shownPage_ = QImage();
+  shownPageOf_ = 0;
+  renderedPage_ = 0;
+  requestedPage_ = 0;
+  layer_->setBackdrop({});
+  if (session_.pdf().isOpen()) {
+    sync();
+  } else {
+    update();
+  }
 }
 
 void BoxPageFrame::pageRendered(int page) {

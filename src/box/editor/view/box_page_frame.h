@@ -67,6 +67,7 @@ class BoxPageFrame : public QWidget {
   void refit(bool force);
   void placeLayer();
   void pageRendered(int page);
+  void documentChanged();
 
   BoxEditSession& session_;
   BOX_INTERFACE_PROVIDER& holder_;

@@ -2,6 +2,7 @@
 
 #include "box/lists/box_friend_list.h"
 #include "foundation/async.h"
+#include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "models/model_user.h"
@@ -9,6 +10,7 @@
 #include "state/admin_central_provider.h"
 #include "state/box_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/snack_bar.h"
 #include "widgets/veko_buttons.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_tab_bar.h"
@@ -130,7 +132,11 @@ void LayoutBoxFormView::panelToggled() {
   if (const BoxMainPtr& form = session_->givenBox()) {
     try {
       form->getApprovalInfo();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // The picker still opens (the form counts as one with approval when it
+      // holds an approval item); the user learns that the chain is unread.
+      tixoDebugBOX(QStringLiteral("LayoutBoxFormView getApprovalInfo: ") + QString::fromUtf8(e.what()));
+      tixo::widgets::showSnackBar(this, QString::fromUtf8(kApprovalUnreadable));
     }
   }
   BoxShareToFriendView::Options options;

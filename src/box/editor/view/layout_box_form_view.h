@@ -26,6 +26,8 @@ class LayoutBoxFormView : public BoxWorkView {
   Q_OBJECT
  public:
   static inline const QString kScreenName = tixo::shell::screenName<tixo::routes::BoxFormArgs>();
+  // The snack when the form's approval information does not read.
+  static constexpr char kApprovalUnreadable[] = "결재 정보를 읽을 수 없습니다.";
 
   LayoutBoxFormView(BoxMainPtr box, std::function<void()> onClose, QWidget* parent = nullptr,
                     KEY_INTERFACE_PROVIDER* keys = nullptr);

@@ -6,11 +6,14 @@
 #include "engine/multi_window/window_link.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace tixo::engine::multi_window {
 
@@ -18,9 +21,13 @@ namespace {
 
 WindowCreatedCallback createdCallback = nullptr;
 
-// A closing main window gives its sub windows this long to end by themselves
-// (they quit when the connection drops) before they are killed.
-constexpr int kShutdownGraceMs = 3000;
+// A closing main window gives its sub windows this long, all of them
+// together, to end by themselves (they quit when the connection drops)
+// before they are killed, and the killed ones this long to be gone: the
+// program ends within moments of its window's close however many sub
+// windows it had.
+constexpr int kShutdownGraceMs = 1000;
+constexpr int kKilledGraceMs = 500;
 // Random words in a window's token: 256 bits, beyond guessing.
 constexpr int kTokenWords = 8;
 
@@ -90,19 +97,25 @@ MultiWindowPlugin::~MultiWindowPlugin() {
   messenger_.setMessageHandler(kControlChannel, {});
   if (server_) server_->close();
   pending_.clear();
+  // Every window is told at once, then they share the grace period.
   for (auto& [id, window] : windows_) {
     if (window->link) {
       window->link->onClosed = nullptr;
       window->link->close();
     }
-    if (QProcess* p = window->process) {
-      p->disconnect(this);
-      if (p->state() != QProcess::NotRunning && !p->waitForFinished(kShutdownGraceMs)) {
-        p->kill();
-        p->waitForFinished(kShutdownGraceMs);
-      }
-    }
+    if (QProcess* p = window->process) p->disconnect(this);
   }
+  const QDeadlineTimer grace(kShutdownGraceMs);
+  const auto running = [](const SubWindow& window) {
+    return window.process && window.process->state() != QProcess::NotRunning;
+  };
+  for (auto& [id, window] : windows_)
+    if (running(*window)) window->process->waitForFinished(int(std::max<qint64>(grace.remainingTime(), 1)));
+  for (auto& [id, window] : windows_)
+    if (running(*window)) window->process->kill();
+  const QDeadlineTimer killed(kKilledGraceMs);
+  for (auto& [id, window] : windows_)
+    if (running(*window)) window->process->waitForFinished(int(std::max<qint64>(killed.remainingTime(), 1)));
 }
 
 void MultiWindowPlugin::setChildProgram(const QString& program, const QStringList& leadingArguments) {

@@ -4,6 +4,7 @@
 #include "engine/multi_window/multi_window_plugin.h"
 #include "runner/common/runner_plugins.h"
 #include "runner/common/start_geometry.h"
+#include "runner/linux/close_requests.h"
 #include "runner/linux/session_events.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,10 @@ EngineWindow::EngineWindow(engine::EngineProject project, QWidget* parent)
   layout->setSpacing(0);
 }
 
-EngineWindow::~EngineWindow() { controller_.reset(); }
+EngineWindow::~EngineWindow() {
+  closeRequests_.reset();
+  controller_.reset();
+}
 
 bool EngineWindow::openWindow(const QString& title, QPoint origin, QSize size) {
   if (controller_) onDestroying();
@@ -59,7 +63,10 @@ bool EngineWindow::onCreated() {
   controller_->view()->setFocus();
   QPointer<EngineWindow> guard(this);
   controller_->setNextFrameCallback([guard] {
-    if (guard) guard->show();
+    if (!guard) return;
+    guard->show();
+    // The native window exists once shown.
+    if (!guard->closeRequests_) guard->closeRequests_ = CloseRequests::watch(guard);
   });
   controller_->forceRedraw();
   return true;
@@ -105,7 +112,12 @@ bool EngineWindow::event(QEvent* e) {
       break;
   }
   const bool result = QWidget::event(e);
-  if (e->type() == QEvent::Close && e->isAccepted()) onDestroying();
+  if (e->type() == QEvent::Close && e->isAccepted()) {
+    // Off the screen at once: what the application has to end may take a
+    // moment, and a window still standing looks like a refused close.
+    hide();
+    onDestroying();
+  }
   return result;
 }
 

@@ -6,6 +6,10 @@
 // first; the ones they leave are turned into lifecycle calls (close, size,
 // minimise, restore) and then handled as usual. Sleep, wake, lock and unlock
 // come from the session (SessionEvents).
+//
+// A close request always closes it: the window system's request reaches it
+// also while a modal dialog stands over it (CloseRequests), and the window
+// goes off the screen before the engine and the application shut down.
 
 #include "engine/engine_project.h"
 #include "engine/view_controller.h"
@@ -20,6 +24,7 @@
 
 namespace tixo::runner {
 
+class CloseRequests;
 class SessionEvents;
 
 class EngineWindow : public QWidget {
@@ -48,6 +53,7 @@ class EngineWindow : public QWidget {
   engine::EngineProject project_;
   std::unique_ptr<engine::ViewController> controller_;
   SessionEvents* session_ = nullptr;
+  std::unique_ptr<CloseRequests> closeRequests_;
   bool quitWhenClosed_ = false;
 };
 

@@ -39,6 +39,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
+
 namespace tixo::bubble {
 
 namespace {
@@ -443,6 +445,16 @@ void BubbleActionMenu::hideEvent(QHideEvent* event) {
   Q_EMIT closed();
 }
 
+QPoint menuPlacement(QSize area, QPoint point, QSize menu) {
+  // Towards the side with more room, as a menu placed by its anchor's
+  // distances to the area's edges grows.
+  int x = point.x() > area.width() - point.x() ? point.x() - menu.width() : point.x();
+  int y = point.y();
+  x = std::min(x, area.width() - kMenuEdgeGap - menu.width());
+  y = std::min(y, area.height() - kMenuEdgeGap - menu.height());
+  return {std::max(x, kMenuEdgeGap), std::max(y, kMenuEdgeGap)};
+}
+
 QCoro::Task<> showPopupMenuInChatInterface(ActionMenuContext c, QPoint globalPos) {
   if (!c.message || openMenu()) co_return;
   const QString me = myCode();
@@ -453,7 +465,12 @@ QCoro::Task<> showPopupMenuInChatInterface(ActionMenuContext c, QPoint globalPos
   auto* menu = new BubbleActionMenu(actionMenuEntries(*c.message, me), reactions);
   QPointer<BubbleActionMenu> guard(menu);
   auto closing = qCoro(menu, &BubbleActionMenu::closed);
-  menu->popup(globalPos);
+  QPoint at = globalPos;
+  if (QWidget* window = c.anchor ? c.anchor->window() : nullptr) {
+    const QPoint corner = menuPlacement(window->size(), window->mapFromGlobal(globalPos), menu->sizeHint());
+    at = window->mapToGlobal(corner);
+  }
+  menu->popup(at);
   co_await closing;
   if (!guard) co_return;
   const std::optional<QString> key = menu->chosenKey();

@@ -84,9 +84,18 @@ struct ActionMenuContext {
   std::function<void()> rebuild;
 };
 
-// Shows the menu at the global point and runs the entry chosen when it
-// closes; a menu closed without a choice runs nothing. Completes when the
-// chosen action has run (a reaction's request runs on after it).
+// Where the menu's top left corner goes within the area it stays in (the
+// anchor's window), all in that area's coordinates: at the pressed point,
+// growing to the left of it when the point lies in the right half, then
+// moved inside the area with kMenuEdgeGap to spare on each side; a menu
+// larger than the area keeps its top and left edges inside.
+inline constexpr int kMenuEdgeGap = 8;
+QPoint menuPlacement(QSize area, QPoint point, QSize menu);
+
+// Shows the menu at the global point, inside the anchor's window (and the
+// screen), and runs the entry chosen when it closes; a menu closed without
+// a choice runs nothing. Completes when the chosen action has run (a
+// reaction's request runs on after it).
 QCoro::Task<> showPopupMenuInChatInterface(ActionMenuContext context, QPoint globalPos);
 
 // Runs one entry's action (the menu's choice; tests call it directly).

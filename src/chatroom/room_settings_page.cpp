@@ -84,6 +84,7 @@ class RoomSwitch : public QWidget {
  public:
   RoomSwitch(bool on, std::function<void(bool)> changed, QWidget* parent)
       : QWidget(parent), on_(on), changed_(std::move(changed)) {
+    setObjectName(QStringLiteral("room_switch"));
     setFixedSize(44, 26);
     setCursor(Qt::PointingHandCursor);
   }

@@ -61,6 +61,17 @@ QLabel* whiteLabel(const QString& text, int size, QWidget* parent, int alpha = 2
   return l;
 }
 
+// A part the page no longer shows. Never deleted at once: the tap that
+// rebuilds the page (the action row's Edit) comes from inside a part, whose
+// button goes on with its own release after the handler returns, and would
+// write into the freed button.
+void retirePart(QWidget* part) {
+  if (!part) return;
+  part->hide();
+  part->setParent(nullptr);
+  part->deleteLater();
+}
+
 }  // namespace
 
 namespace tixo::profile::profile_page {
@@ -150,10 +161,9 @@ void VekoProfileView::refreshBackground() {
 }
 
 void VekoProfileView::build() {
-  delete bar_;
-  delete item_;
-  delete backgroundButton_;
-  delete panelWidget_;
+  for (QWidget* part :
+       {static_cast<QWidget*>(bar_), item_, static_cast<QWidget*>(backgroundButton_), panelWidget_})
+    retirePart(part);
   bar_ = nullptr;
   item_ = nullptr;
   backgroundButton_ = nullptr;

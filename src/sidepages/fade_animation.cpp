@@ -43,16 +43,16 @@ class FadeAnimation::Effect final : public QGraphicsEffect {
   explicit Effect(FadeAnimation* owner) : owner_(owner) {}
 
   QRectF boundingRectFor(const QRectF& rect) const override {
-    return rect.united(rect.translated(0, -kFadeRise));
+    return rect.united(rect.translated(0, owner_ ? -owner_->reach() : -kFadeRise));
   }
 
  protected:
   void draw(QPainter* painter) override {
-    if (!owner_ || owner_->isFinished()) {
+    if (!owner_ || owner_->isSettled()) {
       drawSource(painter);
       return;
     }
-    const FadeValues v = owner_->current();
+    const FadeValues v = owner_->drawn();
     if (v.opacity <= 0.0) return;
     QPoint offset;
     const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
@@ -68,13 +68,15 @@ class FadeAnimation::Effect final : public QGraphicsEffect {
   QPointer<FadeAnimation> owner_;
 };
 
-FadeAnimation::FadeAnimation(double delay, QWidget* child)
-    : QObject(child), delay_(delay), child_(child), frames_(this) {
+FadeAnimation::FadeAnimation(double delay, QWidget* child, FadeAnimation* carrier)
+    : QObject(child), delay_(delay), child_(child), carrier_(carrier), frames_(this) {
   setObjectName(QStringLiteral("fade_animation"));
   effect_ = new Effect(this);
   child->setGraphicsEffect(effect_);
   frames_.setInterval(kFrame);
   connect(&frames_, &tixo::Timer::timeout, this, [this] { tick(); });
+  // The element moves and fades with the one it stands over.
+  if (carrier) connect(carrier, &FadeAnimation::stepped, this, &FadeAnimation::redraw);
   child->installEventFilter(this);
   if (child->isVisible()) {
     shown_ = true;
@@ -84,8 +86,8 @@ FadeAnimation::FadeAnimation(double delay, QWidget* child)
 
 FadeAnimation::~FadeAnimation() = default;
 
-QWidget* FadeAnimation::wrap(double delay, QWidget* child) {
-  new FadeAnimation(delay, child);
+QWidget* FadeAnimation::wrap(double delay, QWidget* child, QWidget* over) {
+  new FadeAnimation(delay, child, of(over));
   return child;
 }
 
@@ -98,7 +100,7 @@ FadeAnimation* FadeAnimation::of(const QWidget* widget) {
 double FadeAnimation::visibleOpacity(const QWidget* widget) {
   double opacity = 1.0;
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
-    if (const FadeAnimation* animation = of(w)) opacity *= animation->current().opacity;
+    if (const FadeAnimation* animation = of(w)) opacity *= animation->drawn().opacity;
   }
   return opacity;
 }
@@ -108,10 +110,28 @@ bool FadeAnimation::isFinished() const {
          (timelineStartMs_ >= 0 && tixo::clock::monotonicMs() - timelineStartMs_ >= kFadeTimeline.count());
 }
 
+bool FadeAnimation::isSettled() const { return isFinished() && (!carrier_ || carrier_->isSettled()); }
+
 FadeValues FadeAnimation::current() const {
   if (finished_) return {1.0, 0.0};
   if (timelineStartMs_ < 0) return {};
   return fadeValuesAt(tixo::clock::monotonicMs() - timelineStartMs_);
+}
+
+FadeValues FadeAnimation::drawn() const {
+  FadeValues v = current();
+  for (const FadeAnimation* c = carrier_; c; c = c->carrier_) {
+    const FadeValues cv = c->current();
+    v.opacity *= cv.opacity;
+    v.y += cv.y;
+  }
+  return v;
+}
+
+double FadeAnimation::reach() const {
+  double rise = kFadeRise;
+  for (const FadeAnimation* c = carrier_; c; c = c->carrier_) rise += kFadeRise;
+  return rise;
 }
 
 bool FadeAnimation::eventFilter(QObject* watched, QEvent* event) {
@@ -134,8 +154,18 @@ void FadeAnimation::tick() {
   if (tixo::clock::monotonicMs() - timelineStartMs_ >= kFadeTimeline.count()) {
     finished_ = true;
     frames_.stop();
-    if (effect_) effect_->setEnabled(false);
-    child_->update();
+  }
+  redraw();
+  Q_EMIT stepped();
+}
+
+void FadeAnimation::redraw() {
+  if (!child_) return;
+  if (isSettled()) {
+    if (effect_ && effect_->isEnabled()) {
+      effect_->setEnabled(false);
+      child_->update();
+    }
     return;
   }
   if (effect_) effect_->update();

@@ -13,6 +13,13 @@
 // tixo::Timer; once played it steps aside and the element draws as usual.
 // Resizing or rebuilding around it never plays it again; a page made anew
 // makes new animations.
+//
+// Qt draws no graphics effect inside another one (the inner one's painter
+// meets a device the outer one is painting), so an animated element never
+// holds another. What should enter inside an animated element (a card's
+// texts) stands over it instead, as a sibling in a layer of its own, and
+// follows it: it is drawn at the product of both opacities, moved by both
+// offsets, and settles once both have played.
 
 #include "foundation/clock.h"
 
@@ -40,24 +47,38 @@ FadeValues fadeValuesAt(qint64 timelineMs);
 class FadeAnimation : public QObject {
   Q_OBJECT
  public:
-  // Animates the child; the animation lives as long as the child.
-  FadeAnimation(double delay, QWidget* child);
+  // Animates the child; the animation lives as long as the child. With a
+  // carrier the child stands over that animated element and follows it.
+  FadeAnimation(double delay, QWidget* child, FadeAnimation* carrier = nullptr);
   ~FadeAnimation() override;
 
-  // The child, animated (for building layouts in one expression).
-  static QWidget* wrap(double delay, QWidget* child);
+  // The child, animated (for building layouts in one expression); `over`,
+  // when given, is the animated element the child stands over and follows.
+  static QWidget* wrap(double delay, QWidget* child, QWidget* over = nullptr);
   // The child's own animation, or null.
   static FadeAnimation* of(const QWidget* widget);
   // How visible the widget is now: the product of its own animation's
-  // opacity and those of the animated elements around it.
+  // opacity, those of the elements it follows and those of the animated
+  // elements around it.
   static double visibleOpacity(const QWidget* widget);
 
   double delay() const { return delay_; }
   tixo::Millis startDelay() const { return fadeStartDelay(delay_); }
   bool hasStarted() const { return timelineStartMs_ >= 0; }
   bool isFinished() const;
-  // The values now, by the time facility.
+  // Finished, and so is every element it follows: drawn as it is.
+  bool isSettled() const;
+  // The element it follows, or null.
+  FadeAnimation* carrier() const { return carrier_; }
+  // Its own values now, by the time facility.
   FadeValues current() const;
+  // What the element is drawn with: its own values with those of the
+  // elements it follows (opacities multiplied, offsets added).
+  FadeValues drawn() const;
+
+ Q_SIGNALS:
+  // A frame of the timeline was drawn, or the timeline ended.
+  void stepped();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,9 +86,13 @@ class FadeAnimation : public QObject {
  private:
   void beginTimeline();
   void tick();
+  void redraw();
+  // The most the element is drawn above its place.
+  double reach() const;
 
   double delay_;
   QPointer<QWidget> child_;
+  QPointer<FadeAnimation> carrier_;
   class Effect;
   QPointer<Effect> effect_;  // owned by the child
   tixo::Timer frames_;

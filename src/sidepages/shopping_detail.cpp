@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,10 +24,19 @@ namespace tixo::sidepages::shopping {
 namespace {
 
 // The band at the bottom of the detail page: a gradient from black at 90 %
-// at its bottom edge to transparent at half its height, under the texts.
+// at its bottom edge to transparent at half its height, under the texts,
+// and the texts' translucent box. The texts stand in a layer over the band
+// (an animated element holds no other: fade_animation.h), so the band
+// draws their box where the layer lays it out, and enters with it.
 class DetailBand final : public QWidget {
  public:
   explicit DetailBand(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("detail_band")); }
+
+  // The box of the texts, in a layer of the same place as the band.
+  void setTextBox(QWidget* box) {
+    box_ = box;
+    box->installEventFilter(this);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -35,7 +45,22 @@ class DetailBand final : public QWidget {
     shade.setColorAt(0, QColor(0, 0, 0, int(255 * 0.9)));
     shade.setColorAt(1, QColor(0, 0, 0, 0));
     p.fillRect(rect(), shade);
+    if (box_ && box_->isVisible() && box_->parentWidget()) {
+      const QRect at(box_->parentWidget()->mapTo(window(), box_->pos()) - mapTo(window(), QPoint()),
+                     box_->size());
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 0, 110));
+      p.drawRoundedRect(QRectF(at), 10, 10);
+    }
   }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) update();
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> box_;
 };
 
 }  // namespace
@@ -86,17 +111,29 @@ Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
   column->addLayout(top);
   column->addStretch(1);
 
-  auto* band = new DetailBand(panel_);
-  band->setFixedHeight(kBandHeight);
-  auto* inBand = new QVBoxLayout(band);
+  // The band and, over it, its texts and the pay bar, each entering after
+  // the band and with it.
+  auto* bandCell = new QWidget(panel_);
+  bandCell->setObjectName(QStringLiteral("detail_band_cell"));
+  bandCell->setFixedHeight(kBandHeight);
+  auto* cell = new QGridLayout(bandCell);
+  cell->setContentsMargins(0, 0, 0, 0);
+  cell->setSpacing(0);
+  auto* band = new DetailBand(bandCell);
+  cell->addWidget(FadeAnimation::wrap(1.0, band), 0, 0);
+  auto* layer = new QWidget(bandCell);
+  layer->setObjectName(QStringLiteral("detail_band_layer"));
+  cell->addWidget(layer, 0, 0);
+  const auto overBand = [band](double delay, QWidget* element) {
+    return FadeAnimation::wrap(delay, element, band);
+  };
+  auto* inBand = new QVBoxLayout(layer);
   inBand->setContentsMargins(20, 0, 20, 0);
   inBand->setSpacing(0);
   inBand->addStretch(1);
-  auto* box = new QWidget(band);
+  auto* box = new QWidget(layer);
   box->setObjectName(QStringLiteral("detail_text_box"));
-  box->setAttribute(Qt::WA_StyledBackground);
-  box->setStyleSheet(
-      QStringLiteral("#detail_text_box { background: rgba(0, 0, 0, 110); border-radius: 10px; }"));
+  band->setTextBox(box);
   auto* texts = new QVBoxLayout(box);
   texts->setContentsMargins(14, 12, 14, 26);
   texts->setSpacing(8);
@@ -104,13 +141,13 @@ Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
   headline->setWordWrap(true);
   auto* description = shopLabel(bookDescription(), 14, QFont::Bold, Qt::white, box);
   description->setWordWrap(true);
-  texts->addWidget(FadeAnimation::wrap(1.4, headline));
-  texts->addWidget(FadeAnimation::wrap(1.4, description));
+  texts->addWidget(overBand(1.4, headline));
+  texts->addWidget(overBand(1.4, description));
   box_ = box;
-  auto* price = shopLabel(QString::fromUtf16(kDetailPrice), 20, QFont::Bold, Qt::white, band);
+  auto* price = shopLabel(QString::fromUtf16(kDetailPrice), 20, QFont::Bold, Qt::white, layer);
   price->setObjectName(QStringLiteral("detail_price"));
   price->setContentsMargins(0, 0, 12, 0);
-  price_ = FadeAnimation::wrap(1.5, price);
+  price_ = overBand(1.5, price);
   // The price overlaps the box's lower right corner: the box spans rows 0
   // and 1, the price rows 1 and 2, which are each half the price's height.
   auto* overlap = new QGridLayout;
@@ -124,7 +161,7 @@ Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
   overlap->addWidget(price_, 1, 0, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
   inBand->addLayout(overlap);
   inBand->addSpacing(14);
-  auto* bar = new QWidget(band);
+  auto* bar = new QWidget(layer);
   bar->setObjectName(QStringLiteral("pay_bar"));
   bar->setAttribute(Qt::WA_StyledBackground);
   bar->setStyleSheet(QStringLiteral("#pay_bar { background: #FFFFFF; border-radius: 12px; }"));
@@ -141,9 +178,9 @@ Shoes::Shoes(ShoppingBase holder, QString picture, QWidget* parent)
   barRow->addStretch(1);
   barRow->addWidget(pay);
   barRow->addStretch(1);
-  inBand->addWidget(FadeAnimation::wrap(1.5, bar));
+  inBand->addWidget(overBand(1.5, bar));
   inBand->addSpacing(36);
-  column->addWidget(FadeAnimation::wrap(1.0, band));
+  column->addWidget(bandCell);
   price_->raise();
 }
 

@@ -158,28 +158,30 @@ ShoppingHomePage::ShoppingHomePage(QWidget* parent) : QWidget(parent) {
                 kStripHeight, 2.0, content));
 
   // The recommended book.
-  auto* card = new PictureBox(QString::fromLatin1(kBookSet), PictureBox::Fit::contain, content);
-  card->setObjectName(QStringLiteral("book_card"));
-  card->setGround(Qt::white);
-  card->setRadius(kCardRadius);
-  card->setShadow(kShadow);
+  auto* picture = new PictureBox(QString::fromLatin1(kBookSet), PictureBox::Fit::contain);
+  picture->setObjectName(QStringLiteral("book_card"));
+  picture->setGround(Qt::white);
+  picture->setRadius(kCardRadius);
+  picture->setShadow(kShadow);
+  auto* card = new ShoppingCard(picture, 0.0, content);
   card->setTappable(true);
   card->setFixedHeight(kCardHeight + 2 * kShadow);
-  connect(card, &PictureBox::tapped, card,
+  connect(card, &ShoppingCard::tapped, card,
           [] { open(page<ShoesArgs>(currentBase(), QString::fromLatin1(kBookSet))); });
-  auto* inside = new QVBoxLayout(card);
+  QWidget* layer = card->overlay();
+  auto* inside = new QVBoxLayout(layer);
   inside->setContentsMargins(kShadow + 16, kShadow + 14, kShadow + 14, kShadow + 16);
   auto* top = new QHBoxLayout;
-  top->addWidget(FadeAnimation::wrap(0.1, shopLabel(getLocalizedLabel(QStringLiteral("도서 추천")), 24,
-                                                    QFont::Bold, Qt::black, card)),
+  top->addWidget(card->over(0.1, shopLabel(getLocalizedLabel(QStringLiteral("도서 추천")), 24, QFont::Bold,
+                                           Qt::black, layer)),
                  0, Qt::AlignTop);
   top->addStretch(1);
-  top->addWidget(FadeAnimation::wrap(0.2, new HeartBadge(true, card)), 0, Qt::AlignTop);
+  top->addWidget(card->over(0.2, new HeartBadge(true, layer)), 0, Qt::AlignTop);
   inside->addLayout(top);
   inside->addStretch(1);
-  inside->addWidget(FadeAnimation::wrap(0.1, shadedStrip(bookHeadline(), 20, card)));
+  inside->addWidget(card->over(0.1, shadedStrip(bookHeadline(), 20, layer)));
   inside->addSpacing(28);
-  bookCard_ = FadeAnimation::wrap(0.0, card);
+  bookCard_ = card;
   auto* cardRow = new QHBoxLayout;
   cardRow->setContentsMargins(kCardMarginX - kShadow, 4, kCardMarginX - kShadow, 4);
   cardRow->addWidget(bookCard_);
@@ -253,37 +255,38 @@ CataloguePage::CataloguePage(Catalogue catalogue, ShoppingBase holder, QWidget* 
   column->addWidget(chipStrip(chips, kStripHeight, 2.2, content));
 
   for (const CatalogueItem& item : catalogueItems(catalogue)) {
-    auto* card = new PictureBox(item.picture, PictureBox::Fit::cover, content);
-    card->setObjectName(QStringLiteral("item_card"));
-    card->setRadius(kCardRadius);
-    card->setShadow(kShadow);
+    auto* picture = new PictureBox(item.picture, PictureBox::Fit::cover);
+    picture->setObjectName(QStringLiteral("item_card"));
+    picture->setRadius(kCardRadius);
+    picture->setShadow(kShadow);
+    auto* card = new ShoppingCard(picture, item.delay, content);
     card->setTappable(true);
     card->setFixedHeight(kCardHeight + 2 * kShadow);
-    const QString picture = item.picture;
+    const QString path = item.picture;
     const ShoppingBase base = base_;
-    connect(card, &PictureBox::tapped, card, [picture, base] { open(page<ShoesArgs>(base, picture)); });
-    auto* inside = new QVBoxLayout(card);
+    connect(card, &ShoppingCard::tapped, card, [path, base] { open(page<ShoesArgs>(base, path)); });
+    QWidget* layer = card->overlay();
+    auto* inside = new QVBoxLayout(layer);
     inside->setContentsMargins(kShadow + 20, kShadow + 16, kShadow + 16, kShadow + 16);
     inside->setSpacing(0);
     auto* top = new QHBoxLayout;
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addWidget(
-        FadeAnimation::wrap(1.0, shopLabel(QString::fromLatin1(kBrand), 30, QFont::Bold, Qt::white, card)));
-    names->addWidget(FadeAnimation::wrap(1.1, shopLabel(item.model, 20, QFont::Normal, Qt::white, card)));
+        card->over(1.0, shopLabel(QString::fromLatin1(kBrand), 30, QFont::Bold, Qt::white, layer)));
+    names->addWidget(card->over(1.1, shopLabel(item.model, 20, QFont::Normal, Qt::white, layer)));
     top->addLayout(names);
     top->addStretch(1);
-    top->addWidget(FadeAnimation::wrap(1.2, new HeartBadge(false, card)), 0, Qt::AlignTop);
+    top->addWidget(card->over(1.2, new HeartBadge(false, layer)), 0, Qt::AlignTop);
     inside->addLayout(top);
     inside->addStretch(1);
-    inside->addWidget(FadeAnimation::wrap(1.2, shopLabel(item.price, 30, QFont::Bold, Qt::white, card)), 0,
+    inside->addWidget(card->over(1.2, shopLabel(item.price, 30, QFont::Bold, Qt::white, layer)), 0,
                       Qt::AlignLeft);
-    QWidget* animated = FadeAnimation::wrap(item.delay, card);
-    cards_.append(animated);
+    cards_.append(card);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kCardMarginX - kShadow, kCardSpacing / 2, kCardMarginX - kShadow,
                             kCardSpacing / 2);
-    row->addWidget(animated);
+    row->addWidget(card);
     column->addLayout(row);
   }
   column->addStretch(1);

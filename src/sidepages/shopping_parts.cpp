@@ -1,11 +1,14 @@
 #include "sidepages/shopping_parts.h"
 
+#include "foundation/platform_kind.h"
 #include "sidepages/fade_animation.h"
+#include "sidepages/shopping_nav.h"
 #include "sidepages/shopping_pictures.h"
 #include "sidepages/side_page_frame.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -203,6 +206,49 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   if (tap) Q_EMIT tapped();
 }
 
+// --- ShoppingCard
+
+ShoppingCard::ShoppingCard(PictureBox* picture, double delay, QWidget* parent)
+    : QWidget(parent), picture_(picture) {
+  setObjectName(picture->objectName());
+  auto* cell = new QGridLayout(this);
+  cell->setContentsMargins(0, 0, 0, 0);
+  cell->setSpacing(0);
+  picture_->setParent(this);
+  picture_->setTappable(false);
+  cell->addWidget(FadeAnimation::wrap(delay, picture_), 0, 0);
+  // Made after the picture, so it stands over it.
+  overlay_ = new QWidget(this);
+  overlay_->setObjectName(QStringLiteral("card_overlay"));
+  cell->addWidget(overlay_, 0, 0);
+}
+
+QWidget* ShoppingCard::over(double delay, QWidget* element) {
+  return FadeAnimation::wrap(delay, element, picture_);
+}
+
+void ShoppingCard::setTappable(bool tappable) {
+  tappable_ = tappable;
+  setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ShoppingCard::mousePressEvent(QMouseEvent* event) {
+  if (!tappable_) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  tap_.press(event);
+  event->accept();
+}
+
+void ShoppingCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (!tappable_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  if (tap_.release(this, event)) Q_EMIT tapped();
+}
+
 // --- HeartBadge
 
 HeartBadge::HeartBadge(bool filled, QWidget* parent) : QWidget(parent), filled_(filled) {
@@ -307,6 +353,14 @@ ShoppingFrame::ShoppingFrame(const QString& title, QWidget* parent) : QWidget(pa
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(0);
+  if (tixo::platform::isDesktop()) {
+    // The desktop has no system back: the bar shows the way back (Escape
+    // goes back too).
+    backButton_ = barButton(QStringLiteral("arrow_back"), QStringLiteral("shopping_back"), bar);
+    backButton_->setAccessibleName(QStringLiteral("back"));
+    connect(backButton_, &QToolButton::clicked, this, [] { closePage(); });
+    row->addWidget(backButton_);
+  }
   drawerButton_ = barButton(QStringLiteral("menu"), QStringLiteral("open_drawer"), bar);
   connect(drawerButton_, &QToolButton::clicked, this, [this] { openDrawer(); });
   row->addWidget(drawerButton_);

@@ -60,6 +60,38 @@ class PictureBox : public QWidget {
   tixo::widgets::TapGesture tap_;
 };
 
+// A card of the shopping pages: its picture box and, in a layer over it,
+// its texts and badges. The picture enters with the card's animation and
+// every element over it with its own, following the picture's (an animated
+// element never holds another: fade_animation.h). The card takes the taps
+// that its badges leave.
+class ShoppingCard : public QWidget {
+  Q_OBJECT
+ public:
+  // The card takes the picture and animates it with `delay`.
+  ShoppingCard(PictureBox* picture, double delay, QWidget* parent = nullptr);
+
+  PictureBox* picture() const { return picture_; }
+  // The layer over the picture, where the texts and badges are laid out.
+  QWidget* overlay() const { return overlay_; }
+  // The element, entering with its own delay over the picture.
+  QWidget* over(double delay, QWidget* element);
+  void setTappable(bool tappable);
+
+ Q_SIGNALS:
+  void tapped();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  PictureBox* picture_;
+  QWidget* overlay_;
+  bool tappable_ = false;
+  tixo::widgets::TapGesture tap_;
+};
+
 // The small white round badge with a heart (red and filled, or outlined).
 // It takes taps and does nothing with them.
 class HeartBadge : public QWidget {
@@ -131,7 +163,9 @@ struct ChipEntry {
 };
 QScrollArea* chipStrip(const QList<ChipEntry>& chips, int height, double slotFactor, QWidget* parent);
 
-// The frame of the catalogue pages and the buy page.
+// The frame of the catalogue pages and the buy page. On the desktop, which
+// has no system back, the bar starts with a back button that closes the
+// page.
 class ShoppingFrame : public QWidget {
   Q_OBJECT
  public:
@@ -143,6 +177,8 @@ class ShoppingFrame : public QWidget {
   // Where the page puts its body.
   QVBoxLayout* body() const { return body_; }
   QToolButton* drawerButton() const { return drawerButton_; }
+  // The back button (null where the system has its own).
+  QToolButton* backButton() const { return backButton_; }
   QWidget* drawer() const { return drawer_; }
   bool drawerOpen() const;
   void openDrawer();
@@ -158,6 +194,7 @@ class ShoppingFrame : public QWidget {
  private:
   QVBoxLayout* body_ = nullptr;
   QToolButton* drawerButton_ = nullptr;
+  QToolButton* backButton_ = nullptr;
   QWidget* drawer_ = nullptr;
   QWidget* panel_ = nullptr;
   std::function<void()> home_;

@@ -13,8 +13,12 @@
 #include "domain/display_names.h"
 #include "foundation/labels.h"
 #include "foundation/labels_locale.h"
+#include "support/wait.h"
+#include "widgets/context_menu.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QTest>
 
 #include <QUrlQuery>
 
@@ -96,6 +100,35 @@ TEST_F(BoxCards, WithoutFuncEnableASecondaryClickOffersNothing) {
   BoxCardWidget card(QString(), box, {}, {}, {}, 1.0, options);
   EXPECT_TRUE(card.menuFor(/*fromLongPress=*/false).isEmpty());
   EXPECT_FALSE(card.menuFor(/*fromLongPress=*/true).isEmpty());
+}
+
+// A card laid over a chat bubble: a right click opens the card's own menu
+// with its press, and what the card stands on (the room's list, whose
+// context menu is the bubble's menu) gets no context menu of its own.
+TEST_F(BoxCards, ARightClickOnACardOpensOneMenuOnly) {
+  BoxMainPtr box = addBox("1", "PRIVATE", kMe, "내 문서");
+  struct Ground : QWidget {
+    int menus = 0;
+    void contextMenuEvent(QContextMenuEvent*) override { ++menus; }
+  } ground;
+  ground.resize(400, 400);
+  BoxCardWidget::Options options;
+  options.isChatItem = true;
+  auto* card = new BoxCardWidget(QString(), box, {}, {}, {}, 1.0, options, &ground);
+  card->setGeometry(20, 20, 250, 300);
+  ground.show();
+  const QPoint at(60, 60);
+  QTest::mousePress(card, Qt::RightButton, {}, at);
+  ASSERT_TRUE(tixo::test::waitUntil([] { return vekoContextMenu().isOpen(); }));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+  QCoreApplication::sendEvent(card, &menu);
+  QTest::mouseRelease(card, Qt::RightButton, {}, at);
+  EXPECT_EQ(ground.menus, 0) << "a second menu under the card's own";
+  vekoContextMenu().close();
+  // The keyboard's menu key is the ground's.
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, at, card->mapToGlobal(at));
+  QCoreApplication::sendEvent(card, &key);
+  EXPECT_EQ(ground.menus, 1);
 }
 
 TEST(VerticalBarGraphParts, FiveAnswersTwoDoneOneUnread) {

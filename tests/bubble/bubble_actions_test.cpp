@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 namespace bubble_test {
 namespace {
@@ -342,6 +343,87 @@ TEST_F(BubbleActions, OnlyTheUsersOwnLinesInTheSheetCanBeTakenBack) {
   EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.9);
   // Nothing to show: no sheet.
   EXPECT_EQ(tixo::bubble::ReactionSheet::open(&window, m, {group(tixo::bubble::kHeart, {})}), nullptr);
+}
+
+// The menu stands at the pressed point, grows away from the nearer side
+// edge and stays 8 px inside the window on every side.
+TEST_F(BubbleActions, TheMenuIsPlacedByItsPointInsideTheWindow) {
+  const QSize area(360, 420);
+  const QSize menu(220, 260);
+  const struct {
+    const char* name;
+    QPoint point;
+    QPoint corner;
+  } cases[] = {
+      {"in the left half: to the right of the point", {40, 60}, {40, 60}},
+      {"in the right half: to the left of the point", {300, 60}, {80, 60}},
+      {"the middle: to the right, moved in", {180, 100}, {132, 100}},
+      {"near the bottom: moved up", {40, 400}, {40, 152}},
+      {"the bottom right corner", {355, 415}, {132, 152}},
+      {"the top left corner", {2, 3}, {8, 8}},
+      {"the top right corner", {358, 1}, {132, 8}},
+      {"the bottom left corner", {1, 419}, {8, 152}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint corner = tixo::bubble::menuPlacement(area, c.point, menu);
+    EXPECT_EQ(corner.x(), c.corner.x());
+    EXPECT_EQ(corner.y(), c.corner.y());
+    const QRect placed(tixo::bubble::menuPlacement(area, c.point, menu), menu);
+    EXPECT_TRUE(QRect(QPoint(), area).adjusted(8, 8, -8, -8).contains(placed));
+  }
+  // Larger than the window: its top and left edges stay inside.
+  EXPECT_EQ(tixo::bubble::menuPlacement(QSize(200, 150), QPoint(150, 140), menu), QPoint(8, 8));
+}
+
+// A right click on a bubble near each edge of a small window: the menu that
+// opens lies inside the window, which sits on a larger screen.
+TEST_F(BubbleActions, TheMenuOfABubbleNearEachEdgeStaysInsideASmallWindow) {
+  QWidget window;
+  window.setWindowFlags(Qt::FramelessWindowHint);
+  window.setGeometry(250, 150, 300, 300);
+  auto* list = new QWidget(&window);
+  list->setGeometry(window.rect());
+  window.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return window.isVisible(); }));
+  const QRect inside = QRect(window.mapToGlobal(QPoint()), window.size());
+  const QRect screen = window.screen()->geometry();
+  // Room on the screen below and to the right of the window, where a menu
+  // kept only inside the screen would go.
+  ASSERT_TRUE(screen.contains(inside.adjusted(0, 0, 140, 140)));
+  const int w = window.width();
+  const int h = window.height();
+  const struct {
+    const char* name;
+    QPoint at;
+  } presses[] = {{"top left", {6, 6}},
+                 {"top", {w / 2, 4}},
+                 {"top right", {w - 6, 10}},
+                 {"right", {w - 4, h / 2}},
+                 {"bottom right", {w - 5, h - 5}},
+                 {"bottom", {w / 2, h - 3}},
+                 {"bottom left", {8, h - 8}},
+                 {"left", {3, h / 2}}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.name);
+    tixo::bubble::ActionMenuContext c;
+    c.anchor = list;
+    c.message = text(QStringLiteral("30"), kMe, QStringLiteral("가장자리의 말풍선"));
+    auto showing = [](QCoro::Task<> t) -> QCoro::Task<> {
+      co_await std::move(t);
+    }(tixo::bubble::showPopupMenuInChatInterface(c, list->mapToGlobal(press.at)));
+    ASSERT_TRUE(tixo::test::waitUntil([] {
+      return tixo::bubble::BubbleActionMenu::current() &&
+             tixo::bubble::BubbleActionMenu::current()->isVisible();
+    }));
+    tixo::bubble::BubbleActionMenu* menu = tixo::bubble::BubbleActionMenu::current();
+    EXPECT_TRUE(inside.contains(menu->geometry()))
+        << "menu at " << menu->geometry().x() << "," << menu->geometry().y() << " " << menu->width() << "x"
+        << menu->height() << " in " << inside.x() << "," << inside.y() << " " << inside.width() << "x"
+        << inside.height();
+    menu->close();
+    ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::BubbleActionMenu::current() == nullptr; }));
+  }
 }
 
 // The menu, a reacted bubble and the sheet, drawn to be looked at.

@@ -56,8 +56,11 @@ TEST_F(ScreensRender, InvitationManagementPage) {
     page.show();
     ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
     ASSERT_TRUE(tixo::test::waitUntil([&] {
-      return page.rows().size() == 4 && std::all_of(page.rows().begin(), page.rows().end(),
-                                                    [](const auto* row) { return row->isVisible(); });
+      // One list: each call makes a new one, and iterators of two lists
+      // never meet.
+      const QList<tixo::membership::InvitationRow*> rows = page.rows();
+      return rows.size() == 4 &&
+             std::all_of(rows.begin(), rows.end(), [](const auto* row) { return row->isVisible(); });
     }));
     saveScreen(page, QStringLiteral("invitation_page"), width, 1400);
     EXPECT_EQ(page.pageTitle(), "그룹 초대장 만들기");

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -236,6 +237,40 @@ TEST_F(ProfilePage, OwnProfileHasNoMenuAndOtherProfilesHaveOne) {
   // The support member has no panel.
   auto support = page(pooled("1", "키보라"));
   EXPECT_EQ(support->panelWidget(), nullptr);
+}
+
+// The taps that rebuild the page come from inside its parts: the action
+// row's Edit, and the edit bar's ✕ after an empty name's alert. The part
+// that was tapped outlives its own click (its button still finishes the
+// release) and goes only once the event loop runs; the page then shows the
+// new parts alone.
+TEST_F(ProfilePage, APartThatRebuildsThePageOutlivesItsOwnTap) {
+  auto p = page(me_);
+  ASSERT_NE(p->actionRow(), nullptr);
+  const QPointer<QToolButton> edit = p->actionRow()->button(tixo::profile::profile_rules::ActionEntry::edit);
+  const QPointer<QWidget> panel = p->panelWidget();
+  const QPointer<VekoNavigationBar> viewBar = p->topBar();
+  ASSERT_TRUE(edit && panel && viewBar);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  ASSERT_TRUE(p->isEditMode());
+  EXPECT_TRUE(edit && panel && viewBar) << "deleted inside the click that rebuilt the page";
+  EXPECT_FALSE(panel && panel->isVisible());
+  EXPECT_EQ(p->panelWidget(), nullptr);
+  EXPECT_NE(p->topBar(), viewBar.data());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(edit || panel || viewBar) << "the old parts stay";
+  EXPECT_EQ(p->findChildren<VekoNavigationBar*>().size(), 1);
+
+  // The name emptied, the check mark, the alert's answer, and ✕.
+  p->nameField()->clear();
+  QTest::mouseClick(p->topBar()->button(QStringLiteral("nav_confirm")), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return choices_.size() == 1; }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !p->isBusy(); }));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("Veko_GroupHome")));
+  nav_.push(tixo::test::screenNamed(QStringLiteral("VekoProfileView")));
+  QTest::mouseClick(p->topBar()->button(QStringLiteral("nav_close")), Qt::LeftButton);
+  EXPECT_EQ(nav_.stackNames(), QStringList{"Veko_GroupHome"});
+  EXPECT_TRUE(p->isBusy()) << "a second ✕ would close another page";
 }
 
 // The picture and the name stand on the page's middle at every width, for

@@ -11,15 +11,21 @@
 //   "로그아웃": the refusal, closed with its "확인", and the page works on.
 // - the demo teacher, with the box window open, writes in the class room
 //   and logs out: the box window closes, and no file under the program's
-//   folders holds her text, her e-mail address or a cached picture.
+//   folders holds her text, her e-mail address or a cached picture;
+// - the demo teacher changes the class room's colour and notice-only
+//   setting, opens and closes a bubble's menu, then leaves her profile
+//   editor by ✕ after the empty name's alert, twenty times over.
 // Each pop-up is saved at 390 and 700 pixels wide into "screens/".
 
 #include "accounts/email_login_page.h"
 #include "api/file_cache.h"
 #include "api/forever_cache_manager.h"
 #include "api/http_helper.h"
+#include "bubble/bubble_actions.h"
+#include "bubble/bubble_layout.h"
 #include "chatlist/box_sub_window.h"
 #include "chatlist/chat_list_view.h"
+#include "chatroom/chat_room_list_view.h"
 #include "chatroom/chat_room_state.h"
 #include "chatroom/chat_room_view.h"
 #include "chatroom/chat_room_view_bars.h"
@@ -50,6 +56,7 @@
 #include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
+#include "widgets/color_picker.h"
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
@@ -59,6 +66,7 @@
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -223,6 +231,143 @@ TEST_F(AccountWalk, TheProfileAlertOfAnEmptyNameClosesAndTheEditGoesOn) {
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
   EXPECT_EQ(holder().userinfo->userName, name) << "left without saving";
+}
+
+// The visible one of the named children (a rebuilt page keeps its old
+// parts until they are deleted).
+template <typename W>
+W* shownChild(QWidget* root, const QString& name) {
+  if (!root) return nullptr;
+  for (W* w : root->findChildren<W*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The teacher's afternoon that once ended in a crash on leaving her
+// profile editor: the class room's colour changed and notice-only turned
+// on in its settings, a bubble's menu opened and closed, back in the
+// school's home her own profile edited, the name emptied, the check mark,
+// the alert's "확인", then ✕. Twenty times over, each step by its control;
+// the test build's sanitizers stop the program at any use of a freed part.
+TEST_F(AccountWalk, TheProfileEditorClosesAfterTheRoomsColourAndNoticeOnlyChangedTwentyTimesOver) {
+  startIn(kTeacherEmail);
+  if (HasFatalFailure()) return;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    // The class room and its settings from its header.
+    const tixo::test::walk::RoomRow row =
+        tixo::test::walk::waitForRoomRow(*nav_, QStringLiteral("2학년 3반"));
+    ASSERT_GE(row.row, 0);
+    ASSERT_TRUE(tixo::test::walk::openRoomRow(*nav_, row));
+    auto* room = top<tixo::chatroom::VekoChatInterface>();
+    ASSERT_NE(room, nullptr);
+    VekoChatInterfaceState* state = room->state();
+    ASSERT_TRUE(tixo::test::waitUntil(
+        [&] { return state->completeInitCount() > 0 && !state->isWaitingCompleteInit(); }));
+    ASSERT_TRUE(
+        tixo::test::waitUntil([&] { return room->header()->button(QStringLiteral("nav_settings")); }));
+    QTest::mouseClick(room->header()->button(QStringLiteral("nav_settings")), Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("ChatInterfaceSettingPage"); }));
+    QWidget* page = nav_->currentWidget();
+
+    // A colour, another one each round.
+    auto* picker = shownChild<VekoColorPicker>(page, QStringLiteral("color_picker"));
+    ASSERT_NE(picker, nullptr);
+    const QList<QRectF> cells =
+        tixo::widgets::veko_color_picker::cellRects(picker->width(), int(picker->palette().size()));
+    const int colour = (round * 3 + 1) % int(cells.size());
+    QTest::mouseClick(picker, Qt::LeftButton, {}, cells.at(colour).center().toPoint());
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      auto* shown = shownChild<VekoColorPicker>(page, QStringLiteral("color_picker"));
+      return shown && shown->selectedIndex() == colour;
+    }));
+
+    // Notice-only on (off first when an earlier round left it on).
+    const RoomMainPtr info = state->room();
+    ASSERT_NE(info, nullptr);
+    for (const bool on : {false, true}) {
+      if (info->allowChat == !on) continue;
+      QWidget* noticeRow = nullptr;
+      QWidget* flip = nullptr;
+      ASSERT_TRUE(tixo::test::waitUntil([&] {
+        noticeRow = shownChild<QWidget>(page, QStringLiteral("notice_only_row"));
+        flip = noticeRow ? shownChild<QWidget>(noticeRow, QStringLiteral("room_switch")) : nullptr;
+        return flip != nullptr;
+      }));
+      QTest::mouseClick(flip, Qt::LeftButton);
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return info->allowChat == !on; })) << "notice-only " << on;
+      ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+    }
+
+    // Back in the room, a bubble's menu opened and closed.
+    pressBack();
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("VekoChatInterface"); }));
+    ASSERT_EQ(top<tixo::chatroom::VekoChatInterface>(), room);
+    tixo::chatroom::ChatMessageListView* list = room->list();
+    // The newest message drawn in a bubble (the newest rows may be the
+    // room's notices), scrolled into the list's middle.
+    int bubbleRow = -1;
+    const tixo::bubble::Element* ground = nullptr;
+    for (int r = 0; r < int(state->messages().size()) && !ground; ++r) {
+      for (const tixo::bubble::Element& e : list->layoutOf(r).elements)
+        if (!ground && e.kind == tixo::bubble::ElementKind::ground && e.rect.height() > 10) ground = &e;
+      if (ground) bubbleRow = r;
+    }
+    ASSERT_GE(bubbleRow, 0) << "no bubble in the class room";
+    ASSERT_TRUE(tixo::test::walk::scrollRowIntoView(list, bubbleRow));
+    ground = nullptr;
+    for (const tixo::bubble::Element& e : list->layoutOf(bubbleRow).elements)
+      if (!ground && e.kind == tixo::bubble::ElementKind::ground && e.rect.height() > 10) ground = &e;
+    ASSERT_NE(ground, nullptr);
+    const QPoint onBubble = (ground->rect.center() + QPointF(0, list->rowRect(bubbleRow).top())).toPoint();
+    ASSERT_TRUE(list->viewport()->rect().contains(onBubble));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBubble, list->viewport()->mapToGlobal(onBubble));
+    QCoreApplication::sendEvent(list->viewport(), &rightClick);
+    ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::BubbleActionMenu::current() != nullptr; }));
+    QTest::keyClick(tixo::bubble::BubbleActionMenu::current(), Qt::Key_Escape);
+    ASSERT_TRUE(tixo::test::waitUntil([] { return tixo::bubble::BubbleActionMenu::current() == nullptr; }));
+    EXPECT_TRUE(shows("VekoChatInterface")) << "Escape closed the menu, not the room";
+
+    // Back to the school's home by the room's door.
+    QTest::mouseClick(room->header()->button(QStringLiteral("nav_door")), Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
+
+    // Her own profile: Edit, the name emptied, the check mark, "확인", ✕.
+    auto* home = top<Veko_GroupHome>();
+    ASSERT_NE(home, nullptr);
+    VekoChatListView* chats = nullptr;
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      chats = qobject_cast<VekoChatListView*>(home->body());
+      return chats && chats->findChild<VekoUserProfileCard*>() != nullptr;
+    }));
+    QTest::mouseClick(chats->findChild<VekoUserProfileCard*>()->texts(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows(tixo::routes::ProfileViewArgs::kScreen); }));
+    auto* mine = top<VekoProfileView>();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(mine->actionRow(), nullptr);
+    QToolButton* edit = mine->actionRow()->button(tixo::profile::profile_rules::ActionEntry::edit);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return mine->isEditMode() && mine->nameField() != nullptr; }));
+    mine->nameField()->setFocus();
+    mine->nameField()->selectAll();
+    QTest::keyClick(mine->nameField(), Qt::Key_Backspace);
+    ASSERT_TRUE(mine->nameField()->text().isEmpty());
+    ASSERT_NE(mine->topBar()->button(QStringLiteral("nav_confirm")), nullptr);
+    QTest::mouseClick(mine->topBar()->button(QStringLiteral("nav_confirm")), Qt::LeftButton);
+    const std::optional<tixo::test::SeenDialog> alert = tixo::test::waitForDialog();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text, QStringLiteral("이름은 한 자 이상 입력해 주세요."));
+    ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+    ASSERT_TRUE(tixo::test::waitForNoDialog());
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !mine->isBusy(); }));
+    ASSERT_NE(mine->topBar()->button(QStringLiteral("nav_close")), nullptr);
+    QTest::mouseClick(mine->topBar()->button(QStringLiteral("nav_close")), Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
+    // The page and what it deleted later are gone before the next round.
+    tixo::test::processReadyEvents();
+  }
 }
 
 // The teacher's account: the deletion refused, then accepted.

@@ -120,17 +120,31 @@ TEST_F(Shopping, AnElementStaysHiddenForItsDelayThenFadesInAndSlidesIntoPlace) {
   EXPECT_DOUBLE_EQ(animation->current().opacity, 1.0);
 }
 
-TEST_F(Shopping, NestedAnimationsMultiply) {
+// A card's text stands over the card (never inside it) and follows it:
+// only as visible as both allow, moved by both, drawn as it is once both
+// have played.
+TEST_F(Shopping, AnElementOverAnotherFollowsIt) {
   tixo::test::FakeClock clock;
   QWidget page;
   auto* card = FadeAnimation::wrap(1.1, new QWidget(&page));
-  auto* text = FadeAnimation::wrap(1.0, new QLabel(QStringLiteral("brand"), card));
+  auto* text = FadeAnimation::wrap(1.0, new QLabel(QStringLiteral("brand"), &page), card);
   page.show();
+  FadeAnimation* own = FadeAnimation::of(text);
+  ASSERT_EQ(own->carrier(), FadeAnimation::of(card));
   clock.advance(525ms);  // the text 25 ms in, the card not yet started
-  EXPECT_DOUBLE_EQ(FadeAnimation::of(text)->current().opacity, 0.05);
+  EXPECT_DOUBLE_EQ(own->current().opacity, 0.05);
   EXPECT_DOUBLE_EQ(FadeAnimation::visibleOpacity(text), 0.0);
+  EXPECT_DOUBLE_EQ(own->drawn().y, -60.0);
   clock.advance(275ms);  // the text 300 ms in, the card 250 ms
   EXPECT_NEAR(FadeAnimation::visibleOpacity(text), 0.6 * 0.5, 1e-9);
+  clock.advance(725ms);  // the text done at 1500 ms, the card slides on until 1550 ms
+  EXPECT_TRUE(own->isFinished());
+  EXPECT_FALSE(own->isSettled());
+  EXPECT_DOUBLE_EQ(own->drawn().opacity, 1.0);
+  EXPECT_LT(own->drawn().y, 0.0);
+  clock.advance(25ms);
+  EXPECT_TRUE(own->isSettled());
+  EXPECT_DOUBLE_EQ(own->drawn().y, 0.0);
 }
 
 TEST_F(Shopping, TheStartDelayBeginsWhenTheElementIsFirstShown) {
@@ -266,6 +280,62 @@ TEST_F(Shopping, PayingOpensTheBuyPageRightOnThePageHoldingTheHome) {
   EXPECT_EQ(nav_->current().name, QStringLiteral("Veko_GroupHome"));
 }
 
+// The desktop has no system back: the catalogue and buy pages show a back
+// button, and Escape goes back as well. A phone has its own back and no
+// such button.
+TEST_F(Shopping, TheCatalogueAndBuyPagesGoBackByTheirButtonAndEscapeOnTheDesktop) {
+  ShoppingHomePage* home = openHome();
+  QTest::mouseClick(chip(home, QStringLiteral("도서")), Qt::LeftButton);
+  auto* sneakers = top<Sneakers>();
+  ASSERT_NE(sneakers, nullptr);
+  QToolButton* back = sneakers->frame()->backButton();
+  ASSERT_NE(back, nullptr);
+  tixo::test::spinEventLoop();
+  EXPECT_TRUE(back->isVisible());
+  EXPECT_LT(back->x(), sneakers->frame()->drawerButton()->x()) << "the way back leads the bar";
+  QTest::mouseClick(back, Qt::LeftButton);
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(nav_->stackNames(), (QStringList{"Veko_Home", "Veko_GroupHome"}));
+
+  // Escape leaves a catalogue page that a chip put in place of another.
+  QTest::mouseClick(chip(home, QStringLiteral("기타")), Qt::LeftButton);
+  QTest::mouseClick(chip(stack_.currentWidget(), QStringLiteral("Running")), Qt::LeftButton);
+  tixo::test::spinEventLoop();
+  ASSERT_EQ(nav_->current().name, QStringLiteral("Running"));
+  QTest::keyClick(stack_.currentWidget(), Qt::Key_Escape);
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(nav_->stackNames(), (QStringList{"Veko_Home", "Veko_GroupHome"}));
+
+  // The buy page, alone above the holding page: back returns there, by the
+  // button and by Escape.
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "the button");
+    QTest::mouseClick(home->bookCard(), Qt::LeftButton, {}, QPoint(60, 200));
+    tixo::test::spinEventLoop();
+    ASSERT_NE(top<Shoes>(), nullptr);
+    QTest::mouseClick(top<Shoes>()->payLabel(), Qt::LeftButton);
+    tixo::test::spinEventLoop();
+    auto* buy = top<BuyPage>();
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(buy->frame()->backButton(), nullptr);
+    EXPECT_TRUE(buy->frame()->backButton()->isVisible());
+    if (byEscape) {
+      QTest::keyClick(buy, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(buy->frame()->backButton(), Qt::LeftButton);
+    }
+    tixo::test::spinEventLoop();
+    EXPECT_EQ(nav_->stackNames(), (QStringList{"Veko_Home", "Veko_GroupHome"}));
+  }
+
+  qputenv("TIXO_PLATFORM", "android");
+  BuyPage phone;
+  Sneakers phoneCatalogue;
+  qunsetenv("TIXO_PLATFORM");
+  EXPECT_EQ(phone.frame()->backButton(), nullptr);
+  EXPECT_EQ(phoneCatalogue.frame()->backButton(), nullptr);
+}
+
 TEST_F(Shopping, TheDetailPagesBackArrowClosesIt) {
   ShoppingHomePage* home = openHome();
   QTest::mouseClick(home->bookCard(), Qt::LeftButton, {}, QPoint(60, 200));
@@ -285,6 +355,79 @@ TEST_F(Shopping, PayingWithoutAKnownHomePageOpensTheBuyPageOnTop) {
   tixo::test::spinEventLoop();
   QTest::mouseClick(shoes->payLabel(), Qt::LeftButton);
   EXPECT_EQ(nav_->stackNames(), (QStringList{"Veko_Home", "Shoes", "BuyPage"}));
+}
+
+// What Qt says while the pages are drawn (QPainter refuses a device that is
+// already being painted: what nested graphics effects lead to).
+class PaintWarnings {
+ public:
+  PaintWarnings() {
+    seen().clear();
+    previous_ = qInstallMessageHandler(&PaintWarnings::handle);
+  }
+  ~PaintWarnings() { qInstallMessageHandler(previous_); }
+  PaintWarnings(const PaintWarnings&) = delete;
+  PaintWarnings& operator=(const PaintWarnings&) = delete;
+  static QStringList& seen() {
+    static QStringList messages;
+    return messages;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg &&
+        message.contains(QLatin1String("Paint"), Qt::CaseInsensitive))
+      seen() << message;
+  }
+  QtMessageHandler previous_;
+};
+
+TEST_F(Shopping, EveryPageEntersWithoutAnyAnimatedElementInsideAnother) {
+  tixo::test::FakeClock clock;
+  ShoppingHomePage* home = openHome();
+  const PaintWarnings warnings;
+  // The page on top, drawn on screen and into a picture every 100 ms of its
+  // entrance, until every animation has played.
+  const auto enter = [&](const QString& name) {
+    QWidget* page = stack_.currentWidget();
+    ASSERT_NE(page, nullptr) << name.toStdString();
+    for (int step = 0; step < 25; ++step) {
+      clock.advance(100ms);
+      stack_.repaint();
+      (void)stack_.grab();
+    }
+    for (FadeAnimation* animation : page->findChildren<FadeAnimation*>()) {
+      EXPECT_TRUE(animation->isFinished()) << name.toStdString();
+      QWidget* element = qobject_cast<QWidget*>(animation->parent());
+      ASSERT_NE(element, nullptr);
+      for (QWidget* w = element->parentWidget(); w && w != page; w = w->parentWidget())
+        EXPECT_EQ(FadeAnimation::of(w), nullptr)
+            << name.toStdString() << ": " << element->metaObject()->className() << " "
+            << element->objectName().toStdString() << " inside the animated " << w->metaObject()->className()
+            << " " << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(PaintWarnings::seen().isEmpty())
+        << name.toStdString() << ": " << PaintWarnings::seen().size() << " warnings, the first "
+        << PaintWarnings::seen().value(0).toStdString();
+    PaintWarnings::seen().clear();
+  };
+  // The home sits in the group home's page; it is drawn with it.
+  enter(QStringLiteral("ShoppingHomePage"));
+  for (const char* chipText : {"도서", "문구", "강의", "기타"}) {
+    QTest::mouseClick(chip(home, QString::fromUtf8(chipText)), Qt::LeftButton);
+    tixo::test::spinEventLoop();
+    enter(nav_->current().name);
+    nav_->pop();
+    tixo::test::spinEventLoop();
+  }
+  QTest::mouseClick(home->bookCard(), Qt::LeftButton, {}, QPoint(60, 200));
+  tixo::test::spinEventLoop();
+  ASSERT_EQ(nav_->current().name, QStringLiteral("Shoes"));
+  enter(QStringLiteral("Shoes"));
+  QTest::mouseClick(top<Shoes>()->payLabel(), Qt::LeftButton);
+  tixo::test::spinEventLoop();
+  ASSERT_EQ(nav_->current().name, QStringLiteral("BuyPage"));
+  enter(QStringLiteral("BuyPage"));
 }
 
 TEST_F(Shopping, RenderedAtPhoneAndDesktopWidths) {

@@ -11,6 +11,7 @@
 #include "widgets/profile_thumbnail_picture.h"
 #include "widgets/veko_icons.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -398,6 +399,14 @@ void BoxCardFrame::mousePressEvent(QMouseEvent* event) {
     longPress_->start(kLongPress);
   }
   event->accept();
+}
+
+void BoxCardFrame::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void BoxCardFrame::mouseReleaseEvent(QMouseEvent* event) {

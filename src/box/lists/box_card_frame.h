@@ -117,6 +117,10 @@ class BoxCardFrame : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The secondary press already opened the card's menu: the context menu
+  // event that follows stops here, so that what the card is laid over (the
+  // chat room's list, with its bubble menu) opens no second menu.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;

@@ -2,6 +2,11 @@
 // real application code. As a main window it answers on test channels; as a
 // sub window ("multi_window <id> <text>") it answers calls from other windows
 // and tells the main window it is up.
+//
+// A main window plays a session of what the program leaves open over a
+// long use when TIXO_TEST_APP_SESSION names it, once its window shows:
+// "modal" a window-modal dialog over the window (as the program's file and
+// schedule dialogs stand), "sub" a sub window, shown.
 
 #include "engine/app_binding.h"
 #include "engine/engine.h"
@@ -9,6 +14,11 @@
 #include "engine/multi_window/multi_window_client.h"
 #include "engine/multi_window/multi_window_protocol.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -59,6 +69,42 @@ void startMainWindow() {
       });
 }
 
+// The session's parts, each once the root's window shows.
+void playSession(QWidget* root) {
+  const QByteArray session = qgetenv("TIXO_TEST_APP_SESSION");
+  if (session.isEmpty()) return;
+  auto* poll = new QTimer(root);
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, root, [root, poll, session] {
+    QWidget* window = root->window();
+    if (window == root || !window->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    if (session.contains("sub")) {
+      const multi_window::MultiWindowClient client(app::messenger());
+      client.createWindow("{\"session\":1}", resultCallback([](std::optional<MethodReply> reply) {
+                            const std::int64_t* id =
+                                reply && reply->success ? reply->result.getIf<std::int64_t>() : nullptr;
+                            if (!id) return;
+                            const multi_window::MultiWindowClient windows(app::messenger());
+                            EncodableMap title;
+                            title.set("title", EncodableValue("session sub window"));
+                            windows.windowCommand(*id, "setTitle", EncodableValue(std::move(title)));
+                            windows.windowCommand(*id, "show");
+                          }));
+    }
+    if (session.contains("modal")) {
+      auto* dialog = new QDialog(window);
+      dialog->setObjectName(QStringLiteral("session_dialog"));
+      dialog->setWindowTitle(QStringLiteral("session dialog"));
+      auto* column = new QVBoxLayout(dialog);
+      column->addWidget(new QLabel(QStringLiteral("A dialog left open"), dialog));
+      dialog->open();  // window-modal over the window
+    }
+  });
+  poll->start();
+}
+
 void startSubWindow() {
   const multi_window::MultiWindowClient client(app::messenger());
   client.setMethodHandler(
@@ -94,7 +140,11 @@ extern "C" Q_DECL_EXPORT int app_main(int argc, const char* const* argv) {
     startMainWindow();
   }
   auto* root = new QWidget;
-  if (!app::setRootWidget(root)) delete root;  // an engine run without a view keeps none
+  if (!app::setRootWidget(root)) {
+    delete root;  // an engine run without a view keeps none
+    return 0;
+  }
+  if (startArguments().empty() || startArguments()[0] != "multi_window") playSession(root);
   return 0;
 }
 

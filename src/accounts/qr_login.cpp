@@ -375,7 +375,7 @@ QCoro::Task<> SimpleLoginQRWidget::pollOnce(QPointer<SimpleLoginQRWidget> self, 
       self->polling_->stop();
       self->isApproved_ = true;
       if (root["user_id"].isNullOrAbsent()) co_return;
-      auto completing = completeLogin(self, root["user_id"].text().trimmed(), root["credential"].text());
+      auto completing = completeLogin(self, root["user_id"].text().trimmed(), root["credential"].string());
       co_await completing;
     } else if (status == QLatin1String("WAITING")) {
       tixoDebugPrint(QStringLiteral("data 확인: ") + requestId + QLatin1Char(' ') + result.text());

@@ -21,8 +21,8 @@ QCoro::Task<bool> obtainLoginCredential(QString email, QString password, QString
       co_return false;
     }
     const tixo::JsonDocument doc = tixo::api::HttpApiClient::readAnswer(result);
-    const QString usercode = doc.root().text("usercode");
-    const QString credential = doc.root().text("credential");
+    const QString usercode = doc.root().textOr("usercode", QString());
+    const QString credential = doc.root().string("credential");
     if (usercode.isEmpty() || credential.isEmpty()) {
       tixoDebugPrint(QStringLiteral("ERROR: issueCredential() answered no credential"));
       co_return false;

@@ -137,7 +137,7 @@ TEST_F(QrService, ReleasesTheApprovedUserOnceAndOnlyToTheSecretsHolder) {
 TEST_F(QrService, RefusesCancelledUnknownAndWrongPasswordRequests) {
   startService();
   const Opened req = open();
-  HttpResult r = qr_test::run(helper.cancelRequest(req.requestId));
+  HttpResult r = qr_test::run(helper.cancelRequest(req.requestId, req.secret));
   EXPECT_EQ(r.status, 200);
   const auto [usercode, cred] = credential();
   QString error;

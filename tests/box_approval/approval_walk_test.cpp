@@ -40,6 +40,7 @@
 #include "support/pointer.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/sign_in.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -141,7 +142,7 @@ class ApprovalWalk : public ::testing::Test {
   // user) in the pool and the box pools of that member.
   UserPtr signIn(const QString& email) {
     tixo::api::HttpHelper helper;
-    const QList<UserPtr> login = run(helper.loginUser(email, QStringLiteral("demo1234")));
+    const QList<UserPtr> login = tixo::test::signInByEmail(email, QStringLiteral("demo1234"));
     EXPECT_FALSE(login.isEmpty()) << email.toStdString();
     if (login.isEmpty()) return {};
     const UserPtr account = login.first();

@@ -63,7 +63,8 @@ class SocialLoginTest : public ::testing::Test {
     hooks.identityCheck = &scriptedIdentity;
     hooks.haptic = [](HapticKind kind) { haptics().append(kind); };
     options_.progress = [this](bool value) { progress_.append(value); };
-    answer(R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}, "credential": "social-cred-5"})");
+    answer(
+        R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}, "credential": "social-cred-5"})");
   }
   void TearDown() override {
     socialLoginHooks() = saved_;

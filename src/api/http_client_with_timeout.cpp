@@ -313,8 +313,11 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
   QNetworkAccessManager& nam = threadNetworkManager();
   HttpStreamedResponse response;
   response.bodyDevice_ = request.bodyDevice;
-  // Also a call made while none is held: its "missing" speaks of the same.
-  if (presentsCredential(request)) response.presented_ = serviceCredentialGeneration();
+  // Only a call that carried the credential can learn it is dead. One that
+  // went out with none held (the moments of a logout, after the credential
+  // was dropped) is refused as "missing" about nobody signed in.
+  if (presentsCredential(request) && hasServiceCredential())
+    response.presented_ = serviceCredentialGeneration();
   QNetworkReply* reply = start(nam, request);
   response.reply_ = reply;
 

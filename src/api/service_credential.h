@@ -59,7 +59,8 @@ std::optional<QString> credentialRefusalOf(const HttpResult& head, const QByteAr
 
 // Called (on the event loop, after the answer was read) with the reason when
 // the service refused the credential a call presented, while it is still the
-// one held. Empty: nobody listens.
+// one held (a call that presented none reports nothing). Empty: nobody
+// listens.
 using CredentialRefusedHandler = std::function<void(const QString& reason)>;
 void setCredentialRefusedHandler(CredentialRefusedHandler handler);
 // Posts the report to the handler.

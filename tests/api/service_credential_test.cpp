@@ -199,6 +199,12 @@ TEST_F(ServiceCredentialTest, TransportFailuresAndOtherOriginsNeverReportARefusa
   HttpRequest preview = get(service.url("/page"));
   preview.withoutCredential = true;
   EXPECT_TRUE(call(preview).value);
+  // A call made while none is held (a logout's last moments): "missing"
+  // speaks of nobody signed in.
+  clearServiceCredential();
+  service.setAnswer("/getuser", FakeAnswer::json(R"({"error":"unauthorized","reason":"missing"})", 401));
+  EXPECT_EQ(call(get(service.url("/getuser"))).value->status, 401);
+  setServiceCredential(QString::fromLatin1(kCredential));
   // No answer at all: the synthetic 503.
   test::pointApiAt(FakeHttpServer::refusingPort());
   HttpApiClient api;

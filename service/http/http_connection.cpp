@@ -59,6 +59,7 @@ HttpConnection::HttpConnection(int id, qintptr descriptor, HttpServer* server)
   peer_ = socket_->peerAddress();
   if (!server->tlsEnabled()) mode_ = Mode::Open;
   // A connection that never sends a whole head is not kept for ever.
+  paceDue_ = std::chrono::steady_clock::now() + bodyGrace_;
   waitFor(Wait::Head);
 }
 
@@ -102,13 +103,15 @@ void HttpConnection::processInput() {
     if (!more.isEmpty()) {
       compactInbox();
       inbox_.append(more);
-      // The first byte of a further request starts its head's time limit;
-      // each read of a body restarts the idle one and earns its pace.
-      if (waiting_ == Wait::NextRequest) waitFor(Wait::Head);
-      if (waiting_ == Wait::Body) {
-        earnPace(more.size());
-        waitFor(Wait::Body);
+      // The first byte of a further request starts its head's time limit
+      // and its pace; each read earns the pace, and each read of a body
+      // restarts the idle limit.
+      if (waiting_ == Wait::NextRequest) {
+        paceDue_ = std::chrono::steady_clock::now() + bodyGrace_;
+        waitFor(Wait::Head);
       }
+      earnPace(more.size());
+      if (waiting_ == Wait::Body) waitFor(Wait::Body);
     }
     if (inboxPos_ >= inbox_.size()) break;
     inboxPos_ += parser_.feed(QByteArrayView(inbox_).sliced(inboxPos_));
@@ -156,8 +159,11 @@ std::optional<HttpConnection::Standing> HttpConnection::standing() const {
   if (exchange_) return std::nullopt;
   // One already closing costs nothing to let go.
   if (mode_ == Mode::Closing || mode_ == Mode::Closed) return Standing{false, {}};
-  // A body is measured by its pace alone, whatever its other bounds.
-  return Standing{waiting_ != Wait::NextRequest, waiting_ == Wait::Body ? paceDue_ : due_};
+  // A request under way (its handshake, head or body) is measured by its
+  // pace alone, whatever its other bounds, so that a slow body and a
+  // newcomer's head compare on one clock.
+  if (waiting_ == Wait::NextRequest) return Standing{false, due_};
+  return Standing{true, paceDue_};
 }
 
 void HttpConnection::waitFor(Wait what) {

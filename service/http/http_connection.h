@@ -30,10 +30,11 @@ class HttpConnection : public QObject {
   int id() const { return id_; }
   QHostAddress peerAddress() const { return peer_; }
   // How the connection stands when a newcomer needs its room (the lower
-  // gives way first): one that only waits for its next request before one
-  // with a request on its way (its head, its TLS handshake or its body),
-  // and among equals the one nearest the time limit it waits under, so a
-  // body furthest behind its pace goes first. None while its request is
+  // gives way first): one that only waits for its next request (the one
+  // idle longest first) before one with a request on its way (its TLS
+  // handshake, its head or its body), and of those the one furthest behind
+  // its pace, so the slowest body goes first and a newcomer's request,
+  // which starts with the whole grace, after it. None while its request is
   // handled or answered.
   struct Standing {
     bool requestUnderWay = false;
@@ -88,8 +89,9 @@ class HttpConnection : public QObject {
   qint64 minBodyRate_;
   // When the body of the request being read must be whole.
   std::chrono::steady_clock::time_point bodyDue_;
-  // When the body being read falls behind its pace: what its bytes have
-  // earned so far, at most bodyGrace_ ahead.
+  // When the request under way falls behind its pace: what its bytes have
+  // earned so far since it began (since its head, for its body), at most
+  // bodyGrace_ ahead. Only a body is cut by it.
   std::chrono::steady_clock::time_point paceDue_;
   // When the one deadline fires.
   std::chrono::steady_clock::time_point due_;

@@ -47,10 +47,10 @@ struct ConnectionLimits {
   // Open connections from one peer address, and in all. One more closes a
   // connection (of that address, or of any) that is not being answered:
   // first the one that has waited longest for its next request, else the
-  // one whose request (head or body, or its TLS handshake) is furthest
-  // behind its time limit: a slow body gives way before one that keeps its
-  // pace, and an honest upload outlasts a crowd of drips. When every one is
-  // being answered, the newcomer is refused. The total stays below the
+  // one whose request (its TLS handshake, head or body) is furthest behind
+  // the pace above, so a slow body gives way before one that keeps its
+  // pace or a request just begun, and an honest upload outlasts a crowd of
+  // drips. When every one is being answered, the newcomer is refused. The total stays below the
   // process's descriptor limit, so a crowd of waiting connections never
   // keeps a client out.
   int maxConnectionsPerAddress = 128;

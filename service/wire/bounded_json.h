@@ -8,11 +8,11 @@
 // Nesting is bounded too: copying, comparing and writing a value go as deep
 // as it does, on the service's one stack.
 //
-// What a family stores it reads back with the same reader, so it stores
-// only what reads back within these bounds: a JSON text it keeps inside a
-// record (a box's "properties", a message's attachment lists) within
-// kKeptText, checked when it is stored, and the record itself within
-// kStoredRecord.
+// What a family stores it reads back with the same reader: a JSON text it
+// keeps inside a record (a box's "properties", a message's attachment
+// lists) within kKeptText, checked when it is stored, and the records
+// within kStoredRecord, the bounds of the request they were stored from (a
+// box's and an answer's within their own, box_rights.h).
 
 #include "http/http_types.h"
 

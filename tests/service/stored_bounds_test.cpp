@@ -280,23 +280,39 @@ TEST_F(StoredBounds, ABoxStoredPastTheBoundsReadsAsDamagedInItsOwnEntry) {
   EXPECT_EQ(storedProperties(damaged[0]).size(), 10'000'000);
 }
 
-// The client's send of a box whose properties the service refuses comes
-// back as a failed write, which the editor shows as its failure notice.
-TEST_F(StoredBounds, TheClientsSendOfARefusedBoxFails) {
+// The client's send of a box whose properties the service refuses, and its
+// save of a box past the records' bound, come back as failed writes, which
+// the editor shows as its failure notice ("저장 실패!"); the honest ones are
+// stored.
+TEST_F(StoredBounds, TheClientsWritesOfARefusedBoxFail) {
   actAs(teacher);
   const UserPtr me = std::make_shared<User>();
   me->groupCode = group;
   me->userCode = teacher;
   tixo::models::model_hooks::setLoggedInUser([me] { return me; });
   tixo::api::HttpBoxHelper helper;
-  for (const bool honest : {true, false}) {
+  struct Case {
+    const char* what;
+    bool send;  // else a save
+    bool honest;
+  };
+  const Case cases[] = {
+      {"an honest send", true, true},
+      {"a send with 30,000 receivers", true, false},
+      {"an honest save", false, true},
+      {"a save of 9 MiB of description", false, false},
+  };
+  for (const Case& c : cases) {
     auto box = BoxMain::reset(group, teacher);
     box->boxCode = QStringLiteral("temporary_boxcode_81");
-    box->type = QStringLiteral("BOXMESSAGE");
+    box->type = c.send ? QStringLiteral("BOXMESSAGE") : QStringLiteral("PRIVATE");
     box->title = QStringLiteral("가정통신문");
-    box->receivers.userCodeList = honest ? QStringList{student1} : codes(30000, QStringLiteral("1"));
-    const std::optional<Json> reply = run(helper.setBoxMessage(box, std::nullopt));
-    EXPECT_EQ(reply.has_value(), honest) << (honest ? "honest" : "past the bound");
+    box->receivers.userCodeList =
+        c.send && !c.honest ? codes(30000, QStringLiteral("1")) : QStringList{student1};
+    if (!c.send && !c.honest) box->desc = QString(9 << 20, QLatin1Char('d'));
+    const std::optional<Json> reply =
+        c.send ? run(helper.setBoxMessage(box, std::nullopt)) : run(helper.saveBox(box));
+    EXPECT_EQ(reply.has_value(), c.honest) << c.what;
   }
 }
 

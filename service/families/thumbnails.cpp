@@ -141,8 +141,11 @@ QImage fromVideo(const QString& path, int width) {
   std::call_once(once, [] { gst_init(nullptr, nullptr); });
   GError* error = nullptr;
   GstElement* pipeline = gst_parse_launch(
-      "uridecodebin name=source ! videoscale name=scale add-borders=false ! capsfilter name=size ! "
-      "videoconvert ! video/x-raw,format=RGBA ! appsink name=sink sync=false max-buffers=1",
+      // The first converter passes the decoder's frames through untouched
+      // unless the scaler cannot take their format.
+      "uridecodebin name=source ! videoconvert ! videoscale name=scale add-borders=false ! "
+      "capsfilter name=size ! videoconvert ! video/x-raw,format=RGBA ! "
+      "appsink name=sink sync=false max-buffers=1",
       &error);
   if (!pipeline) {
     if (error) g_error_free(error);

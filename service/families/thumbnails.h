@@ -9,7 +9,9 @@
 // have their own copies (picture_thumbs.h).
 //
 // Every kind is bounded to kMaxSide on its longer side, whatever the
-// source's shape. They are made on a pool of their own with a bounded
+// source's shape; a picture is decoded at that size, a video's frame scaled
+// to it inside the GStreamer pipeline, so that what leaves the pipeline is
+// never the video's own size. They are made on a pool of their own with a bounded
 // queue: requests for a thumbnail already being made wait for that one, and
 // past the queue a request is answered 503 with Retry-After, so a burst of
 // renders neither takes the service's other work nor grows without end.

@@ -319,29 +319,34 @@ TEST_F(ServiceLimits, AnHonestUploadCompletesBesideFiveHundredSlowBodies) {
   EXPECT_GE(open, 512 - 50);
 }
 
-// Makes a video with ffmpeg's own test picture; false without ffmpeg.
+// Makes a video with ffmpeg's own test picture (its codec chosen by the
+// file's extension: H.264 in MP4, motion JPEG in AVI); false without ffmpeg.
 bool makeVideo(const QString& path, int width, int height, int frames) {
   const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
   if (ffmpeg.isEmpty()) return false;
+  const bool jpegs = path.endsWith(QLatin1String(".avi"));
   QProcess make;
   make.start(ffmpeg,
              {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
               QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
               QStringLiteral("-i"), QStringLiteral("testsrc2=size=%1x%2:rate=25").arg(width).arg(height),
-              QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-pix_fmt"),
-              QStringLiteral("yuv420p"), path});
+              QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"),
+              jpegs ? QStringLiteral("mjpeg") : QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+              jpegs ? QStringLiteral("yuvj422p") : QStringLiteral("yuv420p"), path});
   return make.waitForFinished(120000) && make.exitCode() == 0;
 }
 
 // A one-frame 8192x8192 video's poster is made at the thumbnail's size, in
 // the pipeline (so what leaves it is never the video's own size), within
-// the 1024-pixel bound, as an honest 640x360 video's is at its own.
+// the 1024-pixel bound, as honest videos' are at their own (H.264 and motion
+// JPEG, whose frames the scaler takes in different formats).
 TEST_F(ServiceLimits, AVideoPosterIsMadeAtTheThumbnailsSizeWhateverTheVideo) {
   start();
   QTemporaryDir videos;
   const QString huge = videos.filePath(QStringLiteral("huge.mp4"));
   const QString plain = videos.filePath(QStringLiteral("plain.mp4"));
-  if (!makeVideo(huge, 8192, 8192, 1) || !makeVideo(plain, 640, 360, 25))
+  const QString jpegs = videos.filePath(QStringLiteral("jpegs.avi"));
+  if (!makeVideo(huge, 8192, 8192, 1) || !makeVideo(plain, 640, 360, 25) || !makeVideo(jpegs, 320, 240, 10))
     GTEST_SKIP() << "no ffmpeg to make videos";
   const auto bytesOf = [](const QString& path) {
     QFile f(path);
@@ -349,6 +354,7 @@ TEST_F(ServiceLimits, AVideoPosterIsMadeAtTheThumbnailsSizeWhateverTheVideo) {
   };
   const QString hugeCode = upload(bytesOf(huge), "mp4", "VIDEO");
   const QString plainCode = upload(bytesOf(plain), "mp4", "VIDEO");
+  const QString jpegsCode = upload(bytesOf(jpegs), "avi", "VIDEO");
   struct Case {
     const char* what;
     QString code;
@@ -360,12 +366,18 @@ TEST_F(ServiceLimits, AVideoPosterIsMadeAtTheThumbnailsSizeWhateverTheVideo) {
       {"the 8192x8192 frame at 256 wide", hugeCode, QStringLiteral("video_thumb_w256"), QSize(256, 256)},
       {"the honest video's poster", plainCode, QStringLiteral("video_thumb"), QSize(640, 360)},
       {"the honest video at 256 wide", plainCode, QStringLiteral("video_thumb_w256"), QSize(256, 144)},
+      {"a motion JPEG video's poster", jpegsCode, QStringLiteral("video_thumb"), QSize(320, 240)},
+      {"a motion JPEG video at 128 wide", jpegsCode, QStringLiteral("video_thumb_w128"), QSize(128, 96)},
   };
   for (const Case& c : cases) {
     const FetchResult answer = image(c.type, c.code);
     ASSERT_EQ(answer.status, 200) << c.what << ": " << answer.body.left(200).toStdString();
     const QImage poster = QImage::fromData(answer.body);
     EXPECT_EQ(poster.size(), c.size) << c.what;
+    // The test picture's bars and gradients: not one flat colour.
+    EXPECT_NE(poster.pixel(poster.width() / 8, poster.height() / 4),
+              poster.pixel(poster.width() * 7 / 8, poster.height() / 4))
+        << c.what;
   }
 }
 

@@ -24,7 +24,9 @@ struct ServiceOptions {
   qint64 loginRetryDelayMs = 1000;
   // The API's connection limits: --max-connections N (in all, further
   // bounded by the descriptor limit), --max-connections-per-address N,
-  // --head-timeout-ms N, --idle-timeout-ms N, --body-timeout-ms N.
+  // --head-timeout-ms N, --idle-timeout-ms N, --body-timeout-ms N, and the
+  // pace a body keeps: --body-grace-ms N, --min-body-rate N (bytes a
+  // second).
   server::ConnectionLimits connections;
   // The relay's: --socket-max-connections N (also bounded by the
   // descriptor limit), --socket-queue-bytes N, --socket-idle-ms N.

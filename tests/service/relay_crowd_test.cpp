@@ -1,8 +1,8 @@
 // The socket relay under a crowd of connections, each case as it was
-// measured (512 connections that keep their heartbeat locked every
-// newcomer out): a crowd from one address holds at most that address's
-// share, nameless connections give way before any user's, and beside each
-// crowd a newcomer signs in and delivers as an honest client does.
+// measured (512 connections that kept their heartbeat refused 20 of 20
+// newcomers): a crowd from one address holds at most that address's share,
+// nameless connections give way before any user's, and beside each crowd
+// 20 newcomers sign in and deliver as honest clients do.
 
 #include "raw_connection.h"
 #include "support/local_service_process.h"
@@ -23,8 +23,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 QByteArray heartbeat(const char* usercode, const QString& credential = QString()) {
-  Json beat{{"connectionCode", "heartbeat"}, {"usercode", usercode}, {"state", "online"},
-            {"groupcode", "10"},             {"roomcode", "public_chatlist"}};
+  Json beat{{"connectionCode", "heartbeat"},
+            {"usercode", usercode},
+            {"state", "online"},
+            {"groupcode", "10"},
+            {"roomcode", "public_chatlist"}};
   if (!credential.isEmpty()) beat["credential"] = credential.toStdString();
   return QByteArray::fromStdString(beat.dump());
 }
@@ -38,22 +41,24 @@ struct Crowd {
   int openAtMost;
 };
 
+// As measured: 20 newcomers came after the crowd, and all 20 were refused.
+constexpr int kNewcomers = 20;
+
 const Crowd kCrowds[] = {
     // Default limits: 512 in all, 128 per address.
     {"512 signed-in connections with their heartbeat, from one address", {}, 512, true, 1, 128},
     // Every place taken by connections that never sign in (the grace set
-    // long so that only the cap can free a place): the newcomers' two
-    // connections each take one.
+    // long so that only the cap can free a place): each newcomer takes one.
     {"512 nameless connections with heartbeats, from four addresses",
      {QStringLiteral("--socket-credential-ms"), QStringLiteral("600000")},
      512,
      false,
      4,
-     510},
+     512 - kNewcomers},
     {"no crowd", {}, 0, false, 1, 0},
 };
 
-TEST(RelayCrowd, ANewcomerSignsInAndDeliversBesideEachCrowd) {
+TEST(RelayCrowd, NewcomersSignInAndDeliverBesideEachCrowd) {
   for (const Crowd& crowd : kCrowds) {
     SCOPED_TRACE(crowd.what);
     QTemporaryDir data;
@@ -69,35 +74,52 @@ TEST(RelayCrowd, ANewcomerSignsInAndDeliversBesideEachCrowd) {
       members.back()->socket.write(heartbeat("900", crowd.signedIn ? crowdCredential : QString()) +
                                    "checkin");
     }
-    // Each one is answered (a user's asked for its full heartbeat) or turned away.
+    // Each one is answered or turned away.
     ASSERT_TRUE(tixo::test::waitUntil([&] {
       for (const auto& m : members)
         if (!m->closed && !m->received.contains("checkinok")) return false;
       return true;
     }));
 
-    // The newcomers come from the clients' own address.
-    service_test::RawConnection receiver(service.socketPort());
-    service_test::RawConnection sender(service.socketPort());
-    ASSERT_TRUE(receiver.connected && sender.connected);
-    receiver.socket.write(heartbeat("201", tixo::test::mintCredential(data.path(), QStringLiteral("201"))));
-    sender.socket.write(heartbeat("202", tixo::test::mintCredential(data.path(), QStringLiteral("202"))));
-    ASSERT_TRUE(tixo::test::waitUntil([&] {
-      return receiver.received.contains("REQINFO") && sender.received.contains("REQINFO");
-    })) << receiver.received.toStdString();
-    sender.socket.write(R"({"connectionCode":"mts","usercode":"202","groupcode":"10","receivers":["201"],)"
-                        R"("task":{"taskcode":"NEWCOMER_TASK","data":{}}})");
-    EXPECT_TRUE(tixo::test::waitUntil([&] { return receiver.received.contains("NEWCOMER_TASK"); }));
-    EXPECT_FALSE(receiver.closed || sender.closed);
+    // The newcomers come from the clients' own address, each signed in as a
+    // user of its own; the first delivers to all the others.
+    std::vector<std::unique_ptr<service_test::RawConnection>> newcomers;
+    for (int i = 0; i < kNewcomers; ++i) {
+      newcomers.push_back(std::make_unique<service_test::RawConnection>(service.socketPort()));
+      ASSERT_TRUE(newcomers.back()->connected) << i;
+      const QString user = QString::number(200 + i);
+      newcomers.back()->socket.write(
+          heartbeat(user.toLatin1().constData(), tixo::test::mintCredential(data.path(), user)));
+    }
+    int signedIn = 0;
+    tixo::test::waitUntil([&] {
+      signedIn = 0;
+      for (const auto& n : newcomers) signedIn += n->received.contains("REQINFO") ? 1 : 0;
+      return signedIn == kNewcomers;
+    });
+    EXPECT_EQ(signedIn, kNewcomers);
+    Json task{{"connectionCode", "mts"},
+              {"usercode", "200"},
+              {"groupcode", "10"},
+              {"receivers", Json::array()},
+              {"task", {{"taskcode", "NEWCOMER_TASK"}, {"data", Json::object()}}}};
+    for (int i = 1; i < kNewcomers; ++i) task["receivers"].push_back(std::to_string(200 + i));
+    newcomers[0]->socket.write(QByteArray::fromStdString(task.dump()));
+    for (int i = 1; i < kNewcomers; ++i) {
+      EXPECT_TRUE(tixo::test::waitUntil([&] {
+        return newcomers[size_t(i)]->received.contains("NEWCOMER_TASK");
+      })) << i;
+    }
+    for (const auto& n : newcomers) EXPECT_FALSE(n->closed);
 
     int open = 0;
     for (const auto& m : members) open += m->closed ? 0 : 1;
     EXPECT_LE(open, crowd.openAtMost);
     // Of a nameless crowd only as many as the newcomers needed gave way,
-    // the ones that waited longest.
+    // the ones that had waited longest.
     if (!crowd.signedIn && crowd.connections > 0) {
       EXPECT_EQ(open, crowd.openAtMost);
-      EXPECT_TRUE(members[0]->closed && members[1]->closed);
+      for (int i = 0; i < kNewcomers; ++i) EXPECT_TRUE(members[size_t(i)]->closed) << i;
     }
   }
 }

@@ -96,10 +96,11 @@ QString readErrorText(platform::ReadFailure failure, const QString& error, qint6
                       qint64 maxCells) {
   QString why;
   switch (failure) {
+    case platform::ReadFailure::fileTooLarge:
+      why = filled("upload_read_too_large", {{"size", megabytes(maxFileSize)}});
+      break;
     case platform::ReadFailure::tooLarge:
-      why = error.startsWith(QStringLiteral("the file holds"))
-                ? filled("upload_read_too_large", {{"size", megabytes(maxFileSize)}})
-                : filled("upload_read_too_much", {{"cells", QLocale(QLocale::English).toString(maxCells)}});
+      why = filled("upload_read_too_much", {{"cells", QLocale(QLocale::English).toString(maxCells)}});
       break;
     case platform::ReadFailure::damaged:
       why = getLocalizedLabel(QStringLiteral("upload_read_damaged"));

@@ -281,15 +281,45 @@ void SocketFrameSplitter::objectBroke(Result& result) {
 }
 
 void SocketFrameSplitter::step(Result& result) {
+  // The body of a text: a run of bytes that neither end the string nor make
+  // a frame start is stepped over at once (most of a message).
+  if (candidates_.empty() && shape_.inPlainString()) {
+    const char* data = buffer_.constData();
+    qsizetype end =
+        std::min(buffer_.size(), pos_ + (skipping_ ? buffer_.size() : kMaxBufferedBytes - objectSize_));
+    qsizetype i = pos_;
+    while (i < end) {
+      const char c = data[i];
+      if (c == '"' || c == '\\' || c == '{' || c == '}') break;
+      ++i;
+    }
+    if (i > pos_) {
+      for (qsizetype k = i - 1; k >= pos_; --k) {
+        if (!isBlank(data[k])) {
+          lastNonBlank_ = data[k];
+          break;
+        }
+      }
+      objectSize_ += i - pos_;
+      pos_ = i;
+      if (!skipping_ && objectSize_ >= kMaxBufferedBytes) {
+        result.dropped.append(QStringLiteral("a message over %1 bytes").arg(kMaxBufferedBytes));
+        skipping_ = true;
+      }
+      return;
+    }
+  }
   const char c = buffer_[pos_];
   const bool frameStart = c == '{' && lastNonBlank_ == '}';
-  for (Candidate& k : candidates_) {
-    const JsonShape::Step s = k.shape.feed(c);
-    if (s == JsonShape::Step::done) k.complete = true;
-    // Too long to be a message, like any other.
-    if (s == JsonShape::Step::broken || pos_ + 1 - k.start > kMaxBufferedBytes) k.start = -1;
+  if (!candidates_.empty()) {
+    for (Candidate& k : candidates_) {
+      const JsonShape::Step s = k.shape.feed(c);
+      if (s == JsonShape::Step::done) k.complete = true;
+      // Too long to be a message, like any other.
+      if (s == JsonShape::Step::broken || pos_ + 1 - k.start > kMaxBufferedBytes) k.start = -1;
+    }
+    std::erase_if(candidates_, [](const Candidate& k) { return k.start < 0; });
   }
-  std::erase_if(candidates_, [](const Candidate& k) { return k.start < 0; });
   if (frameStart && candidates_.size() < kMaxCandidates) candidates_.push_back({pos_, JsonShape(), false});
   const JsonShape::Step s = shape_.feed(c);
   if (!isBlank(c)) lastNonBlank_ = c;
@@ -308,7 +338,7 @@ void SocketFrameSplitter::step(Result& result) {
     return;
   }
   // The object goes on: a frame start that closed inside it was part of it.
-  std::erase_if(candidates_, [](const Candidate& k) { return k.complete; });
+  if (!candidates_.empty()) std::erase_if(candidates_, [](const Candidate& k) { return k.complete; });
   if (!skipping_ && objectSize_ >= kMaxBufferedBytes) {
     // Too long to be a message: drop what was held and read past the rest
     // of it, still following its shape, so that the objects nested in it

@@ -71,6 +71,9 @@ class JsonShape {
   JsonShape();  // as after the "{"
   Step feed(char c);
   bool isDone() const { return done_; }
+  // Inside a string, past any escape: every byte but a quote or a
+  // backslash leaves the shape as it is.
+  bool inPlainString() const { return expect_ == Expect::string && !escaped_; }
 
  private:
   enum class Expect : unsigned char { keyOrEnd, key, colon, valueOrEnd, value, next, string, scalar };

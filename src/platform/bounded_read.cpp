@@ -25,7 +25,7 @@ QString tooLargeText(qint64 size, qint64 maxBytes) {
 BoundedFile readBoundedFile(const QString& path, qint64 maxBytes) {
   const QFileInfo info(path);
   if (info.exists() && info.isFile() && info.size() > maxBytes)
-    return failed(ReadFailure::tooLarge, tooLargeText(info.size(), maxBytes));
+    return failed(ReadFailure::fileTooLarge, tooLargeText(info.size(), maxBytes));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return failed(ReadFailure::unreadable, file.errorString());
   try {
@@ -33,7 +33,8 @@ BoundedFile readBoundedFile(const QString& path, qint64 maxBytes) {
     // looked at.
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) return failed(ReadFailure::unreadable, file.errorString());
-    if (bytes.size() > maxBytes) return failed(ReadFailure::tooLarge, tooLargeText(bytes.size(), maxBytes));
+    if (bytes.size() > maxBytes)
+      return failed(ReadFailure::fileTooLarge, tooLargeText(bytes.size(), maxBytes));
     BoundedFile out;
     out.bytes = std::move(bytes);
     return out;

@@ -14,10 +14,11 @@ namespace tixo::platform {
 
 enum class ReadFailure {
   none,
-  unreadable,  // the file could not be opened or read
-  tooLarge,    // past a bound: the file's size, its parts, its cells, memory
-  damaged,     // not of its kind, or a part of it does not read
-  stopped,     // the caller asked the read to stop
+  unreadable,    // the file could not be opened or read
+  fileTooLarge,  // the file is larger than the reader takes
+  tooLarge,      // what it holds is past a bound: its parts, its cells, memory
+  damaged,       // not of its kind, or a part of it does not read
+  stopped,       // the caller asked the read to stop
 };
 
 struct BoundedFile {

@@ -583,10 +583,11 @@ XlsxWorkbook readWorkbook(const QByteArray& bytes, Budget& budget, tixo::WorkPro
     sheetPaths << target;
   }
   if (progress) {
-    // By the unpacked bytes of the parts the cells come from.
+    // By the unpacked bytes of the parts the cells come from and read through.
     qint64 total = 0;
     for (const QString& path : sheetPaths) total += archive.declaredSize(path);
     if (!stringsPath.isEmpty()) total += archive.declaredSize(stringsPath);
+    if (!stylesPath.isEmpty()) total += archive.declaredSize(stylesPath);
     progress->beginStage(progress->stage(), total);
   }
 

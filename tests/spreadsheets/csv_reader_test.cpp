@@ -117,7 +117,7 @@ TEST(CsvReader, ChecksTheFileSizeBeforeReadingAndStopsWhenAsked) {
   huge.write("부서,이름\r\n");
   ASSERT_TRUE(huge.resize(qint64(1) << 40));  // sparse: a terabyte that takes no room
   huge.close();
-  EXPECT_EQ(readCsvFile(huge.fileName()).failure, ReadFailure::tooLarge);
+  EXPECT_EQ(readCsvFile(huge.fileName()).failure, ReadFailure::fileTooLarge);
   EXPECT_EQ(readCsvFile(dir.filePath(QStringLiteral("gone.csv"))).failure, ReadFailure::unreadable);
 
   QByteArray rows;

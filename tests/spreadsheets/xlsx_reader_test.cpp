@@ -337,7 +337,7 @@ TEST(XlsxReader, ChecksTheFileSizeBeforeReading) {
   for (const QString& path : {huge, over}) {
     const XlsxResult result = readXlsxFile(path, limits);
     EXPECT_FALSE(result.workbook.has_value());
-    EXPECT_EQ(result.failure, ReadFailure::tooLarge) << result.error.toStdString();
+    EXPECT_EQ(result.failure, ReadFailure::fileTooLarge) << result.error.toStdString();
   }
   EXPECT_TRUE(readXlsxFile(fits, limits).workbook.has_value());
   const XlsxResult gone = readXlsxFile(dir.filePath(QStringLiteral("gone.xlsx")), limits);

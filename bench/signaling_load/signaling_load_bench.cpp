@@ -16,6 +16,7 @@
 //   signaling_load_bench --smoke    a few peers and messages (CI)
 
 #include "foundation/json.h"
+#include "foundation/json_write.h"
 #include "support/service_credentials.h"
 #include "support/signaling_peer.h"
 #include "support/wait.h"
@@ -159,7 +160,7 @@ bool names(Service& service, const Size& size, int nameBytes, std::string* detai
     }
     for (const auto& peer : peers) {
       for (const Json& list : peer->receivedOf(QStringLiteral("peers")))
-        largestList = std::max(largestList, list.dump().size());
+        largestList = std::max(largestList, tixo::jsonText(list).size());
       peer->close();
     }
     for (const auto& peer : peers)

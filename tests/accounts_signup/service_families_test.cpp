@@ -6,6 +6,7 @@
 #include "accounts/kyc_gateway_flow.h"
 #include "accounts/signup_page_result.h"
 #include "api/http_client_with_timeout.h"
+#include "api/service_credential.h"
 #include "signup_test_support.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
@@ -29,14 +30,20 @@ class ServiceFamiliesTest : public ::testing::Test {
   }
 
   Json post(const char* path, const Json& body) {
+    const HttpResult out = postAnswer(path, body);
+    EXPECT_EQ(out.status, 200) << path << " " << out.body.toStdString();
+    return Json::parse(out.body.toStdString(), nullptr, false);
+  }
+
+  // A JSON post whose answer may be a refusal.
+  HttpResult postAnswer(const char* path, const Json& body) {
     auto out = std::make_shared<HttpResult>();
     Running run([](QString p, Json b, std::shared_ptr<HttpResult> into) -> QCoro::Task<> {
       auto task = kyc_gateway::postServiceJson(p, b);
       *into = co_await task;
     }(QString::fromLatin1(path), body, out));
     EXPECT_TRUE(run.waitDone());
-    EXPECT_EQ(out->status, 200) << path << " " << out->body.toStdString();
-    return Json::parse(out->body.toStdString(), nullptr, false);
+    return *out;
   }
 
   HttpResult gateway(const QByteArray& method, const QString& pathAndQuery, const QByteArray& form = {}) {
@@ -117,11 +124,16 @@ TEST_F(ServiceFamiliesTest, PendingSocialAccountBecomesActiveThroughTheIdentityC
   const qint64 pk = verified["pk"];
   EXPECT_EQ(post("/kyc/verify", verify)["ok"], false);  // a session verifies once
 
+  // Linking the check is the account's own call: its client presents the
+  // credential the social sign-in answered with.
+  EXPECT_EQ(postAnswer("/kyc/setusercode", Json{{"userid", pk}, {"usercode", usercode}}).status, 401);
+  tixo::api::setServiceCredential(QString::fromStdString(first["credential"].get<std::string>()));
   EXPECT_EQ(post("/kyc/setusercode", Json{{"userid", pk}, {"usercode", usercode}})["ok"], true);
-  EXPECT_EQ(post("/kyc/setusercode", Json{{"userid", pk}, {"usercode", "1"}})["ok"],
-            false);  // linked for good
+  // Nobody links a check to another account.
+  EXPECT_EQ(postAnswer("/kyc/setusercode", Json{{"userid", pk}, {"usercode", "1"}}).status, 403);
   EXPECT_EQ(post("/kyc/setusercode", Json{{"userid", pk + 100}, {"usercode", usercode}})["ok"], false);
   EXPECT_EQ(post("/api/oauth/kakaocheck", Json{{"idToken", "kakao-subject-1"}})["userinfo"]["del_yn"], "N");
+  tixo::api::clearServiceCredential();
 }
 
 TEST_F(ServiceFamiliesTest, GuardianCheckNeedsItsToken) {

@@ -29,6 +29,7 @@
 #include "support/pointer.h"
 #include "support/screens.h"
 #include "support/service_credentials.h"
+#include "support/state_writer.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -137,6 +138,10 @@ class FillInWalk : public ::testing::Test {
     student_->groupCode = kGroup;
     student_->userCode = kStudent;
     student_->userName = QStringLiteral("김학생");
+    // The teacher and her student are members of the school.
+    tixo::test::StateWriter state(data_.path() + QStringLiteral("/service"));
+    ASSERT_TRUE(state.seatMember(kGroup, kTeacher, QStringLiteral("1")) &&
+                state.seatMember(kGroup, kStudent));
     signIn(teacher_);
     tixo::models::model_hooks::setPickUserFromPool(
         [this](const QString&, const QString& code, bool) { return code == kTeacher ? teacher_ : student_; });

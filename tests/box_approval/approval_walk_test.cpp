@@ -29,6 +29,7 @@
 #include "api/http_box_helper.h"
 #include "api/http_chat_helper.h"
 #include "api/http_helper.h"
+#include "api/service_credential.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
 #include "models/model_group.h"
@@ -40,6 +41,7 @@
 #include "support/pointer.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/service_credentials.h"
 #include "support/sign_in.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
@@ -142,9 +144,9 @@ class ApprovalWalk : public ::testing::Test {
   // Logs in as the demo member, with the school's members (and the support
   // user) in the pool and the box pools of that member.
   UserPtr signIn(const QString& email) {
-    // The previous member's client is done before the next one signs in on
-    // this process: nothing of hers goes out with the next credential.
-    EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
+    // The previous member's requests are done before the next one signs in
+    // on this process: none of hers goes out with the next credential.
+    EXPECT_TRUE(tixo::test::waitForRequestsToEnd());
     tixo::api::HttpHelper helper;
     const QList<UserPtr> login = tixo::test::signInByEmail(email, QStringLiteral("demo1234"));
     EXPECT_FALSE(login.isEmpty()) << email.toStdString();
@@ -284,12 +286,16 @@ class ApprovalWalk : public ::testing::Test {
   }
 
   // The support user's messages the member finds in his rooms.
+  // The support user's notices as the member's own client reads them.
   QStringList guardMessages(const QString& usercode) {
+    const QString held = tixo::api::serviceCredential();
+    EXPECT_FALSE(tixo::test::actAs(data_.path(), usercode).isEmpty());
     tixo::api::HttpChatHelper chat;
     QStringList out;
     for (const ChatMessagePtr& m :
          run(chat.getChat(QStringLiteral("0"), usercode, false, false, false, false)))
       if (m && m->usercode == QLatin1String("1")) out << m->message;
+    tixo::test::presentCredential(held);
     return out;
   }
 

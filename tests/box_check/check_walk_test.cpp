@@ -98,6 +98,7 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
       tixo::test::signInByEmail(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234"));
   ASSERT_FALSE(teacherLogin.isEmpty());
   UserPtr teacherUser = teacherLogin.first();
+  tixo::models::model_hooks::setLoggedInUser([teacherUser] { return teacherUser; });
   Pool& p = pool();
   p.users.clear();
   for (const UserPtr& m : run(helper.getGroupUsers(school, QStringLiteral("walk"), QString())))

@@ -13,6 +13,7 @@
 #include "state/socket_hooks.h"
 #include "support/second_process.h"
 #include "support/service_credentials.h"
+#include "support/state_writer.h"
 #include "support/wait.h"
 
 #include <QProcess>
@@ -139,6 +140,10 @@ TEST(BoxRelay, StoredWritesAndTheirTaskReachTheReceiver) {
   QTemporaryDir data;
   BoxService service(data.path());
   ASSERT_TRUE(service.apiPort && service.socketPort) << service.errors().toStdString();
+  // The sender and the receiver are members of the school.
+  tixo::test::StateWriter state(data.path());
+  ASSERT_TRUE(state.seatMember(kGroup, QStringLiteral("7"), QStringLiteral("1")) &&
+              state.seatMember(kGroup, QStringLiteral("9")));
   tixo::test::SecondProcess peer(QStringLiteral("BoxRelayPeer.ReceivesTheBoxAndItsAnswer"));
   peer.arg(QStringLiteral("api"), int(service.apiPort));
   peer.arg(QStringLiteral("socket"), int(service.socketPort));

@@ -5,6 +5,7 @@
 #include "api/http_box_helper.h"
 #include "support/local_service_process.h"
 #include "support/service_credentials.h"
+#include "support/state_writer.h"
 #include "view_support.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@ TEST(BoxServiceRoundTrip, ASavedBoxKeepsItsBackgroundAndItemsAndOpensAgain) {
   tixo::api::test::pointApiAt(service.port());
   static UserPtr me = member(kMe, QStringLiteral("나"));
   tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  ASSERT_TRUE(tixo::test::StateWriter(data.path()).seatMember(kGroup, kMe, QStringLiteral("1")));
   ASSERT_FALSE(tixo::test::actAs(data.path(), me->userCode).isEmpty());
   tixo::box::box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
   DialogScript dialogs;

@@ -15,6 +15,7 @@
 #include "domain/display_names.h"
 #include "support/local_service_process.h"
 #include "support/service_credentials.h"
+#include "support/state_writer.h"
 #include "view_support.h"
 
 #include <QAbstractButton>
@@ -65,6 +66,10 @@ class BoxWidgetWalk : public BoxScreenTest {
     tixo::api::test::pointApiAt(service.port());
     author = member(kAuthor, QStringLiteral("박선생"));
     VEKO_INTERFACE_INSTANCE().userPool.append(author);
+    // The author, the member and her friend are members of the school.
+    tixo::test::StateWriter state(data.path());
+    ASSERT_TRUE(state.seatMember(kGroup, kAuthor, QStringLiteral("1")) && state.seatMember(kGroup, kMe) &&
+                state.seatMember(kGroup, kFriend));
   }
   // The member's client: her record, and her login credential on its calls.
   void signIn(const UserPtr& user) {
@@ -210,7 +215,10 @@ TEST_F(BoxWidgetWalk, AnAuthorBuildsAndSavesABoxAndAMemberFillsItAsAFormAndSends
             QLatin1Char('[') + getUserNameFromInfomation(me) + QStringLiteral("]급식 신청서"));
   // The friend received it unanswered; the sender's own answer holds the
   // typed value.
+  // (as the friend's own client reads them)
+  ASSERT_FALSE(tixo::test::actAs(data.path(), kFriend).isEmpty());
   auto received = tixo::api::test::run(http.getReceivedBoxes(kGroup, kFriend, std::nullopt));
+  ASSERT_FALSE(tixo::test::actAs(data.path(), kMe).isEmpty());
   ASSERT_TRUE(received->value);
   QStringList receivedCodes;
   for (const BoxUserResponsePtr& r : *received->value) receivedCodes << r->boxCode;

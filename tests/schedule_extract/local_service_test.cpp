@@ -13,6 +13,7 @@
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
 #include "support/service_credentials.h"
+#include "support/state_writer.h"
 
 #include <QDateTime>
 #include <QNetworkRequest>
@@ -37,7 +38,9 @@ class StandIn : public ExtractTest {
             QStringLiteral("https://127.0.0.1:%1/v1/chat/completions").arg(service_->port()).toUtf8());
     tixo::settings().reload();
     clock_.setNowUs(realNowUs());
-    // The signed-in member's calls present her credential.
+    // The signed-in member, an administrator of the school (she makes its
+    // rooms), and her calls present her credential.
+    ASSERT_TRUE(tixo::test::StateWriter(data_.path()).makeAdmin(QStringLiteral("3"), kMe));
     ASSERT_FALSE(tixo::test::actAs(data_.path(), kMe).isEmpty());
   }
 

@@ -15,7 +15,7 @@
 #include "support/service_credentials.h"
 #include "support/wait.h"
 
-#include "state_writer.h"
+#include "support/state_writer.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -15,7 +15,7 @@
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 
-#include "state_writer.h"
+#include "support/state_writer.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -11,7 +11,7 @@
 #include "api/http_box_helper.h"
 #include "box/model/model_box_main.h"
 #include "demo_school_support.h"
-#include "state_writer.h"
+#include "support/state_writer.h"
 
 #include <gtest/gtest.h>
 

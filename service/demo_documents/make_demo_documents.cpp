@@ -72,7 +72,8 @@ void frame(QPainter& p, const QRectF& item, const QString& caption) {
   p.setBrush(Qt::NoBrush);
   p.drawRect(item);
   p.setFont(font(26, true));
-  p.drawText(QRectF(80, item.top(), item.left() - 92, item.height()), Qt::AlignRight | Qt::AlignVCenter, caption);
+  p.drawText(QRectF(80, item.top(), item.left() - 92, item.height()), Qt::AlignRight | Qt::AlignVCenter,
+             caption);
 }
 
 void consentFormPage(QPainter& p) {
@@ -130,7 +131,8 @@ void letterPage(QPainter& p, const Letter& letter) {
   p.setPen(QPen(kInk, 2));
   p.drawRect(QRectF(100, top + 40, kPageUnits - 200, 260));
   lines(p, QPointF(130, top + 60),
-        {QString::fromUtf8(letter.slip), QStringLiteral("학생 이름:                    보호자 서명:")}, 26, 40);
+        {QString::fromUtf8(letter.slip), QStringLiteral("학생 이름:                    보호자 서명:")}, 26,
+        40);
   p.setFont(font(30, true));
   p.drawText(QRectF(80, 1600, kPageUnits - 160, 60), Qt::AlignCenter, QStringLiteral("타익소중학교장"));
 }
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
   const Letter letters[] = {
       {"home_letter_21.pdf",
        "학부모 상담 주간 안내",
-       {QStringLiteral("학부모님께,"), QStringLiteral("다음 주 월요일부터 금요일까지 학부모 상담 주간을 운영합니다."),
+       {QStringLiteral("학부모님께,"),
+        QStringLiteral("다음 주 월요일부터 금요일까지 학부모 상담 주간을 운영합니다."),
         QStringLiteral("원하시는 날짜와 방법(방문, 전화)을 아래 회신서에 적어"),
         QStringLiteral("담임 선생님께 보내 주세요.")},
        "상담 희망: 날짜 (        )   방법 (방문 / 전화)"},

@@ -1118,7 +1118,8 @@ void rooms::seatJoined(StateStore& store, qint64 groupcode, qint64 usercode) {
   noteRoomList(store, groupcode, usercode);
 }
 
-QHash<QString, qint64> rooms::renewPublicRooms(StateStore& store, qint64 groupcode, const QStringList& names) {
+QHash<QString, qint64> rooms::renewPublicRooms(StateStore& store, qint64 groupcode,
+                                               const QStringList& names) {
   const QString group = QString::number(groupcode);
   Statement live =
       store.prepare("SELECT roomcode FROM rooms WHERE groupcode = ?1 AND roomtype = '1' AND del_yn = 'N'");

@@ -251,24 +251,32 @@ void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"meal_articles", std::move(articles)}});
 }
 
-// Whether a stored upload reads as a picture, by its content (its name's
-// extension says nothing): what a meal photo's entry names must, or every
-// member would be shown an empty tile.
-bool storedPicture(const QString& filesDir, const QString& name) {
+// Whether an entry's "filename" names a stored upload (by its stored name or
+// its code, as "/getimage" finds one) that reads as a picture by its content
+// (its name's extension says nothing): a meal photo must, or every member
+// would be shown an empty tile.
+bool storedPicture(StateStore& store, const QString& filesDir, const QString& name) {
+  if (name.isEmpty()) return false;
+  Statement q = store.prepare(
+      "SELECT name FROM uploaded_files WHERE name = ?1 OR stem = ?1 ORDER BY (name = ?1) DESC LIMIT 1");
+  q.bind(1, name);
+  if (!q.next()) return false;
+  const QString stored = q.text(0);
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,128}(\\.[A-Za-z0-9]{1,8})?$"));
-  if (!plain.match(name).hasMatch()) return false;
-  QImageReader reader(QDir(filesDir).filePath(name));
+  if (!plain.match(stored).hasMatch()) return false;
+  QImageReader reader(QDir(filesDir).filePath(stored));
   reader.setDecideFormatFromContent(true);
-  return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
+  const QSize size = reader.size();
+  return reader.canRead() && size.isValid() && !size.isEmpty();
 }
 
 // The photo entries of a meal's list that are no stored picture (their
 // "filename"; an entry without one counts as none).
-QStringList notPictures(const Json& list, const QString& filesDir) {
+QStringList notPictures(StateStore& store, const Json& list, const QString& filesDir) {
   QStringList out;
   for (const Json& entry : list) {
     const QString name = entry.is_object() ? school_wire::text(entry, "filename") : QString();
-    if (!storedPicture(filesDir, name)) out << name;
+    if (!storedPicture(store, filesDir, name)) out << name;
   }
   return out;
 }
@@ -302,10 +310,9 @@ void storeMealArticle(server::HttpExchange& exchange, StateStore& store, const Q
       respondJson(exchange, Json{{"error", "override_images must be a JSON list within 256 KiB"}}, 400);
       return;
     }
-    const QStringList refused = notPictures(list, filesDir);
+    const QStringList refused = notPictures(store, list, filesDir);
     if (!refused.isEmpty()) {
-      respondJson(exchange,
-                  Json{{"error", "not_a_picture"}, {"filename", utf8(refused.first())}}, 422);
+      respondJson(exchange, Json{{"error", "not_a_picture"}, {"filename", utf8(refused.first())}}, 422);
       return;
     }
   }
@@ -404,9 +411,10 @@ void answerTeacherTimetables(server::HttpExchange& exchange, StateStore& store) 
   const QString caller = school_wire::callerCode(exchange);
   const std::optional<Json> member =
       caller.isEmpty() ? std::nullopt : accounts::memberRecord(store, *group, caller.toLongLong());
-  const std::string subject = member && member->value("usertype", "") == "1" && member->value("del_yn", "") == "N"
-                                  ? member->value("subject", "")
-                                  : std::string();
+  const std::string subject =
+      member && member->value("usertype", "") == "1" && member->value("del_yn", "") == "N"
+          ? member->value("subject", "")
+          : std::string();
   Json days = Json::array();
   bool teaches = false;
   for (size_t day = 0; day < kDemoTimetable.size() && !subject.empty(); ++day) {
@@ -415,8 +423,8 @@ void answerTeacherTimetables(server::HttpExchange& exchange, StateStore& store) 
       Json slot;  // null: a free period
       for (const DemoClass& demoClass : kDemoClasses) {
         if (subject != (*demoClass.week)[day][period]) continue;
-        slot = Json{{"subject", subject},
-                    {"class", std::string(demoClass.grade) + "-" + demoClass.classNumber}};
+        slot =
+            Json{{"subject", subject}, {"class", std::string(demoClass.grade) + "-" + demoClass.classNumber}};
         teaches = true;
         break;
       }

@@ -233,6 +233,25 @@ TEST(ShippedLicenseRegistry, NamesTheLibrariesTheProgramLinks) {
   }
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("ld-linux-x86-64")));
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("libQt6WebEngineCore")));
+
+  // Each library is named with its own licence: libpodofo's library is LGPL
+  // (its sources' own terms), though its package's programs are GPL.
+  const auto found = std::find_if(entries.cbegin(), entries.cend(), [](const LicenseEntry& e) {
+    return e.packages.contains(QStringLiteral("libpodofo"));
+  });
+  ASSERT_NE(found, entries.cend());
+  EXPECT_TRUE(found->license.startsWith(QStringLiteral("LGPL"))) << found->license.toStdString();
+  ASSERT_FALSE(found->paragraphs.isEmpty());
+  EXPECT_EQ(found->paragraphs[0], QStringLiteral("License: GNU Lesser General Public License (LGPL)"));
+  EXPECT_TRUE(std::any_of(found->paragraphs.cbegin(), found->paragraphs.cend(), [](const QString& p) {
+    return p.contains(QStringLiteral("other files")) &&
+           p.contains(QStringLiteral("GNU General Public License (GPL)"));
+  }));
+  const auto podofo =
+      std::find_if(list.pdfLibraries.cbegin(), list.pdfLibraries.cend(),
+                   [](const NamedLibrary& l) { return l.name == QLatin1String("libpodofo"); });
+  ASSERT_NE(podofo, list.pdfLibraries.cend());
+  EXPECT_TRUE(podofo->license.startsWith(QStringLiteral("LGPL"))) << podofo->license.toStdString();
 }
 
 }  // namespace

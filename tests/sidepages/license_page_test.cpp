@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,34 @@ TEST_F(LicensePage, ListsTheEntriesAndOpensOneToItsText) {
   sidepages_test::saveScreen(page, QStringLiteral("licenses_open_390"));
   QTest::mouseClick(first->header(), Qt::LeftButton);
   EXPECT_FALSE(first->body()->isVisible());
+}
+
+// The page over the registry this build collected: libpodofo's entry names
+// its library's own licence (LGPL) first, and the closing entry lists it so.
+TEST_F(LicensePage, NamesEachLibrarysOwnLicenceFromTheShippedRegistry) {
+  tixo::platform::setLicenseRegistry(nullptr);
+  OpenSourceUsagePage page;
+  page.resize(390, 760);
+  page.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !page.loading(); }));
+  const QStringList titles = page.entryTitles();
+  const qsizetype podofo = titles.indexOf(QStringLiteral("libpodofo"));
+  ASSERT_GE(podofo, 0) << titles.join(',').toStdString();
+  auto* entry = page.entry(int(podofo));
+  ASSERT_NE(entry, nullptr);
+  QTest::mouseClick(entry->header(), Qt::LeftButton);
+  EXPECT_TRUE(entry->text().startsWith(QStringLiteral("License: GNU Lesser General Public License (LGPL)")))
+      << entry->text().left(200).toStdString();
+  auto* closing = page.entry(int(titles.size() - 1));
+  ASSERT_NE(closing, nullptr);
+  EXPECT_TRUE(closing->text().contains(QStringLiteral("libpodofo (LGPL")))
+      << closing->text().left(400).toStdString();
+  EXPECT_FALSE(closing->text().contains(QStringLiteral("libpodofo (GPL")));
+  if (auto* scroll = page.findChild<QScrollArea*>()) {
+    scroll->ensureWidgetVisible(entry, 0, 0);
+    tixo::test::spinEventLoop();
+  }
+  sidepages_test::saveScreen(page, QStringLiteral("licenses_podofo_390"));
 }
 
 TEST_F(LicensePage, KeepsItsIndicatorWhenTheRegistryCannotBeRead) {

@@ -5,6 +5,7 @@
 #include "families/accounts.h"
 #include "families/callers.h"
 #include "families/groups.h"
+#include "families/rooms.h"
 
 #include "http/http_exchange.h"
 #include "wire/bounded_json.h"
@@ -231,6 +232,9 @@ const char* applyUserInfo(StateStore& store, const MemberChange& change) {
   if (change.refusal) return change.refusal;
   Json changes = change.info;
   changes.erase("userinserttime");  // set once, when the member was added
+  // The public rooms follow the member's seats (rooms.h): a record sent back
+  // whole carries a list that may be older than the last room change.
+  changes.erase("userroomour");
   if (!updateMember(store, change.groupcode, change.usercode, changes)) return "not_found";
   if (change.removes) {
     Statement q = store.prepare(
@@ -331,18 +335,55 @@ QList<Json> uploadedMembers(const Json& body) {
   return out;
 }
 
+// The public rooms a roster's row names: room names joined by ",".
+QStringList roomNamesOf(const Json& member) {
+  QStringList out;
+  for (const QString& part : textOf(member.value("userroomour", Json(""))).split(u',')) {
+    const QString name = part.trimmed();
+    if (!name.isEmpty() && !out.contains(name)) out << name;
+  }
+  return out;
+}
+
 // Registers the uploaded members of existing groups as invited members with
-// new user codes. Answers how many.
-qint64 registerUploaded(StateStore& store, const QList<Json>& members) {
+// new user codes; answers how many. A new roster (renewRooms) names its
+// public rooms by name: the groups' public rooms are made anew from those
+// names (rooms::renewPublicRooms) and each member's record names the new
+// rooms by code. Otherwise a member's rooms are codes, of which those of
+// the group's public rooms stay.
+qint64 registerUploaded(StateStore& store, const QList<Json>& members, bool renewRooms) {
   qint64 count = 0;
   store.exec("BEGIN");
+  QHash<qint64, QHash<QString, qint64>> roomsOfGroup;
+  if (renewRooms) {
+    QList<qint64> groupsInOrder;
+    QHash<qint64, QStringList> names;
+    for (const Json& m : members) {
+      const qint64 groupcode = codeMember(m, "groupcode");
+      if (!groups::groupExists(store, groupcode)) continue;
+      if (!names.contains(groupcode)) groupsInOrder << groupcode;
+      names[groupcode] << roomNamesOf(m);
+    }
+    for (qint64 groupcode : std::as_const(groupsInOrder))
+      roomsOfGroup.insert(groupcode, rooms::renewPublicRooms(store, groupcode, names.value(groupcode)));
+  }
   for (const Json& m : members) {
     const qint64 groupcode = codeMember(m, "groupcode");
     if (!groups::groupExists(store, groupcode)) continue;
     Json fields = m;
     fields.erase("usercode");
+    if (renewRooms) {
+      const QHash<QString, qint64> made = roomsOfGroup.value(groupcode);
+      QStringList codes;
+      for (const QString& name : roomNamesOf(m))
+        if (made.contains(name)) codes << QString::number(made.value(name));
+      fields["userroomour"] = codes.join(u',').toStdString();
+    }
     const qint64 fresh = allocateUserCode(store);
-    if (fresh > 0 && putMember(store, groupcode, fresh, fields, true)) ++count;
+    if (fresh > 0 && putMember(store, groupcode, fresh, fields, true)) {
+      rooms::noteRoomList(store, groupcode, fresh);
+      ++count;
+    }
   }
   store.exec("COMMIT");
   return count;
@@ -369,14 +410,16 @@ void resetUsers(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   // The upload's rows are new people (user code "0"): a member who is there
-  // already is changed through "updateuserinformations".
+  // already is changed through "updateuserinformations". Their rooms, by
+  // name, replace the group's public rooms, as the upload's confirmation
+  // tells the administrator.
   for (const Json& m : members) {
     if (codeMember(m, "usercode") > 0) {
       respondError(exchange, 403, "not_allowed");
       return;
     }
   }
-  const qint64 count = registerUploaded(store, members);
+  const qint64 count = registerUploaded(store, members, true);
   respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));
 }
 
@@ -394,7 +437,7 @@ void recordTemporaryUsers(server::HttpExchange& exchange, StateStore& store) {
     respondError(exchange, 403, "not_allowed");
     return;
   }
-  const qint64 count = registerUploaded(store, members);
+  const qint64 count = registerUploaded(store, members, false);
   respondJson(exchange, Json::array({Json{{"code", 0}, {"count", count}}}));
 }
 

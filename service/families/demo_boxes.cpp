@@ -3,6 +3,7 @@
 #include "families/accounts.h"
 #include "families/boxes.h"
 #include "families/demo_data.h"
+#include "families/demo_media.h"
 #include "families/rooms.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
@@ -148,16 +149,39 @@ QByteArray approvalFormPdf() {
   return onePagePdf(content);
 }
 
-// The consent form's page: faint ruled lines and a frame where each
-// answer goes.
+// A rectangle of page space (1280 units across an A4 page) as the PDF's
+// "x y w h re" operands, in points from the page's bottom left.
+QByteArray pdfRect(double x, double y, double w, double h) {
+  constexpr double k = 595.0 / 1280.0;
+  const auto n = [](double v) { return QByteArray::number(v, 'f', 2); };
+  return n(x * k) + ' ' + n(842 - (y + h) * k) + ' ' + n(w * k) + ' ' + n(h * k);
+}
+
+// The consent form's items in page space; the frames printed for them lie
+// on the same rectangles, so the answers (the mark drawn in its item's
+// middle) sit in their boxes.
+struct ConsentFrame {
+  const char* type;
+  const char* name;
+  double x, y, w, h;
+};
+constexpr ConsentFrame kConsentFrames[] = {
+    {"text", "이름", 160, 180, 420, 64},
+    {"date", "날짜", 160, 300, 420, 64},
+    {"checkbox", "동의", 160, 400, 36, 36},
+};
+
+// The consent form's background: the document the build printed (two pages
+// of Korean text and the frames), or, when it was not made, a page of faint
+// ruled lines and the frames alone.
 QByteArray consentFormPdf() {
+  const QByteArray printed = demo_media::mediaFile(QStringLiteral("consent_form.pdf"));
+  if (!printed.isEmpty()) return printed;
   QByteArray content = "0.75 G 0.8 w\n";
   for (int y = 760; y > 60; y -= 28)
     content += "40 " + QByteArray::number(y) + " m 555 " + QByteArray::number(y) + " l S\n";
   content += "0.2 G 1.2 w\n";
-  // The frames of the name, the day and the consent mark (page space
-  // 1280 wide: a point is 1280 / 595 units).
-  content += "74 724 195 30 re S\n74 668 195 30 re S\n74 624 17 17 re S\n";
+  for (const ConsentFrame& f : kConsentFrames) content += pdfRect(f.x, f.y, f.w, f.h) + " re S\n";
   return onePagePdf(content);
 }
 
@@ -214,6 +238,14 @@ Json consentItem(const char* type, int index, const char* name, double px, doubl
   item["width"] = w;
   item["height"] = h;
   return item;
+}
+
+Json consentItems() {
+  Json items = Json::array();
+  int index = 0;
+  for (const ConsentFrame& f : kConsentFrames)
+    items.push_back(consentItem(f.type, index++, f.name, f.x, f.y, f.w, f.h));
+  return items;
 }
 
 Json consentAnswer(const QString& name) {
@@ -369,9 +401,7 @@ bool loadConsentForm(StateStore& store, const QString& filesDir, qint64 groupcod
   }
   Json form = box(groupcode, teacher, "BOXMESSAGE", "수련회 참가 동의서",
                   "수련회 참가에 동의하시면 이름과 날짜를 적고 동의에 표시해 주세요.", {s1, s2, s3}, {},
-                  Json::array({consentItem("text", 0, "이름", 160, 180, 420, 64),
-                               consentItem("date", 1, "날짜", 160, 300, 420, 64),
-                               consentItem("checkbox", 2, "동의", 160, 400, 36, 36)}));
+                  consentItems());
   form["canvas"] = Json{{"content_type", "DOCUMENT"},
                         {"hashcode", stored.toStdString()},
                         {"filename", "수련회_참가_동의서.pdf"},

@@ -79,6 +79,14 @@ bool registerDemoMediaFamily(ServiceContext& context, QString* error) {
   return true;
 }
 
+QByteArray mediaFile(const QString& name) {
+  if (folders().media.isEmpty()) return {};
+  QFile in(QDir(folders().media).filePath(name));
+  constexpr qint64 kMaxDocumentBytes = 4 * 1024 * 1024;
+  if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxDocumentBytes) return {};
+  return in.readAll();
+}
+
 bool loadClassMedia(StateStore& store, qint64 classRoom, qint64 teacher, qint64 student, QString* error) {
   if (!accounts::createAccount(store, QString::fromLatin1(kDemoStudentEmail),
                                QString::fromLatin1(kDemoStudentPassword), student)) {

@@ -21,6 +21,11 @@ inline constexpr char kDemoStudentPassword[] = "demo1234";
 // build's folder, or TIXO_DEMO_MEDIA_DIR).
 bool registerDemoMediaFamily(ServiceContext& context, QString* error);
 
+// The bytes of a file the build made among the media (the demo's printed
+// documents, scripts' and make_demo_documents' output), or nothing when it
+// was not made or is larger than a demo document can be.
+QByteArray mediaFile(const QString& name);
+
 // Stores the media as uploads and their messages in the class room, and the
 // student's account.
 bool loadClassMedia(StateStore& store, qint64 classRoom, qint64 teacher, qint64 student, QString* error);

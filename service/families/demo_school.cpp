@@ -64,18 +64,6 @@ Json fieldsOf(const char* username, const char* usertype, const char* grade, con
               {"usernumber", number}, {"userdept", dept},     {"userduty", duty},   {"subject", subject}};
 }
 
-// The public rooms of a joined member, in code order.
-QString publicRoomsOf(StateStore& store, qint64 groupcode, qint64 usercode) {
-  Statement q = store.prepare(
-      "SELECT m.roomcode FROM room_members m JOIN rooms r ON r.roomcode = m.roomcode "
-      "WHERE r.groupcode = ?1 AND r.roomtype = '1' AND r.del_yn = 'N' AND m.del_yn = 'N' AND m.usercode = ?2 "
-      "ORDER BY m.roomcode");
-  q.bind(1, QString::number(groupcode)).bind(2, QString::number(usercode));
-  QStringList codes;
-  while (q.next()) codes << QString::number(q.integer(0));
-  return codes.join(u',');
-}
-
 }  // namespace
 
 qint64 addRoom(StateStore& store, qint64 groupcode, const QString& name, const char* roomtype,
@@ -156,19 +144,9 @@ bool load(StateStore& store, qint64 groupcode, QHash<QString, qint64>& codes, qi
     codes.insert(QString::fromUtf8(t.key), usercode);
   }
 
-  // Every joined member's record names its public rooms.
-  Statement joined = store.prepare("SELECT usercode FROM members WHERE groupcode = ?1 AND istemp = 0");
-  joined.bind(1, groupcode);
-  QList<qint64> members;
-  while (joined.next()) members << joined.integer(0);
-  for (qint64 usercode : members) {
-    if (usercode == accounts::kSupportUserCode) continue;
-    const Json rooms{{"userroomour", publicRoomsOf(store, groupcode, usercode).toStdString()}};
-    if (!accounts::updateMember(store, groupcode, usercode, rooms)) {
-      *error = QStringLiteral("demo: cannot note the rooms of ") + QString::number(usercode);
-      return false;
-    }
-  }
+  // Every member's record names its public rooms, as the rooms family
+  // writes them with each change.
+  rooms::noteRoomLists(store, groupcode);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "families/accounts.h"
 #include "families/callers.h"
 #include "families/invitations.h"
+#include "families/rooms.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
 #include "wire/bounded_json.h"
@@ -321,8 +322,10 @@ void ckInviteCode(server::HttpExchange& exchange, StateStore& store) {
   // credential of its own, when its issuer may still invite that member
   // (as she needed to mint it); the client signs in with nothing less.
   const bool signsIn = usercode == 0 && mayInvite(store, groupcode, issuer, member, code);
-  // A member's own code: the member joins (when invited).
+  // A member's own code: the member joins (when invited), and takes her
+  // seats in the rooms her invitation held.
   accounts::markJoined(store, groupcode, member);
+  rooms::seatJoined(store, groupcode, member);
   Json entry = inviteEntry(store, code, "0");
   if (signsIn) {
     const QString device = f.value(QStringLiteral("device")).simplified();

@@ -1,6 +1,7 @@
 #include "families/records.h"
 
 #include "families/accounts.h"
+#include "families/pdf_reads.h"
 #include "families/school.h"
 #include "wire/bounded_json.h"
 
@@ -352,28 +353,51 @@ void answerAnalysis(server::HttpExchange& exchange, StateStore& store, bool imag
   respondJson(exchange, Json{{"result", utf8(lines.join(QLatin1Char('\n')))}});
 }
 
+// A stored PDF a request names by its "code", opened within the bounds of
+// the service's PDF reads (families/pdf_reads.h); nothing, with the request
+// answered, when it is refused.
+std::unique_ptr<QPdfDocument> requestedPdf(server::HttpExchange& exchange, const QString& filesDir,
+                                           const QString& code) {
+  const std::optional<QString> path = pdf_reads::storedPdfPath(filesDir, code);
+  if (!path) {
+    refuse(exchange, 400, "a plain file code is required");
+    return nullptr;
+  }
+  pdf_reads::Opened opened = pdf_reads::open(*path);
+  if (!opened.document) refuse(exchange, opened.refusal.status, opened.refusal.error);
+  return std::move(opened.document);
+}
+
+// The document's text as QtPdf reads it, page by page in page order, the
+// pages parted by a form feed: what the AI analysis of a response reads.
+void answerPdfText(server::HttpExchange& exchange, const QString& filesDir) {
+  const Json body = school_wire::jsonBody(exchange.request());
+  const std::unique_ptr<QPdfDocument> document =
+      requestedPdf(exchange, filesDir, school_wire::text(body, "code"));
+  if (!document) return;
+  const QString text = pdf_reads::pageTexts(*document).join(QLatin1Char('\f'));
+  respondJson(exchange, Json{{"result", Json{{"result", utf8(text)}}}});
+}
+
 void answerPageImages(server::HttpExchange& exchange, const QString& filesDir) {
   const Json body = school_wire::jsonBody(exchange.request());
   const QString code = school_wire::text(body, "code");
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
-  if (!plain.match(code).hasMatch()) {
-    refuse(exchange, 400, "a plain file code is required");
-    return;
-  }
-  QPdfDocument document;
-  if (document.load(QDir(filesDir).filePath(code + QStringLiteral(".pdf"))) != QPdfDocument::Error::None) {
-    refuse(exchange, 404, "no such PDF");
-    return;
-  }
+  const std::unique_ptr<QPdfDocument> document = requestedPdf(exchange, filesDir, code);
+  if (!document) return;
+  const QString stem = code.section(QLatin1Char('.'), 0, 0);
   Json pages = Json::array();
-  for (int i = 0; i < document.pageCount(); ++i) {
-    const QString name = QStringLiteral("%1_page%2.png").arg(code).arg(i + 1);
+  for (int i = 0; i < document->pageCount(); ++i) {
+    const QString name = QStringLiteral("%1_page%2.png").arg(stem).arg(i + 1);
     const QString path = QDir(filesDir).filePath(name);
     if (!QFileInfo::exists(path)) {
-      const QSizeF points = document.pagePointSize(i);
-      if (!(points.width() > 0)) continue;
-      const QSize size(kPageWidth, std::max(1, int(kPageWidth * points.height() / points.width())));
-      const QImage page = document.render(i, size);
+      const QSizeF points = document->pagePointSize(i);
+      if (!(points.width() > 0) || !(points.height() > 0)) continue;
+      // kPageWidth wide, but a page of an odd shape at most twice that on
+      // its longer side.
+      QSizeF drawn(kPageWidth, kPageWidth * points.height() / points.width());
+      if (drawn.height() > 2 * kPageWidth) drawn.scale(2 * kPageWidth, 2 * kPageWidth, Qt::KeepAspectRatio);
+      const QSize size = drawn.toSize().expandedTo(QSize(1, 1));
+      const QImage page = document->render(i, size);
       QImage out(size, QImage::Format_RGB32);
       out.fill(Qt::white);
       {
@@ -427,6 +451,8 @@ bool registerRecordsFamily(ServiceContext& context, QString* error) {
                      [store](server::HttpExchange& exchange) { answerAnalysis(exchange, *store, true); });
   context.router.add("POST", "/pdfpagestoimages",
                      [filesDir](server::HttpExchange& exchange) { answerPageImages(exchange, filesDir); });
+  context.router.add("POST", "/pdfextract",
+                     [filesDir](server::HttpExchange& exchange) { answerPdfText(exchange, filesDir); });
   return true;
 }
 

@@ -555,6 +555,69 @@ bool mayRenamePublicRoom(StateStore& store, const RoomRow& room, const QString& 
   return isCaller(editor) && (isAdminOfRoomGroup(store, room, editor) || isSeatedStaff(store, room, editor));
 }
 
+// --- the members' public rooms (rooms.h) ---
+
+const char kInvited[] = "temporary_user_information";
+
+QStringList heldRoomCodes(const Json& record) {
+  QStringList out;
+  for (const QString& part : accounts::textOf(record.value("userroomour", Json(""))).split(u',')) {
+    const QString code = part.trimmed();
+    if (!code.isEmpty() && !out.contains(code)) out << code;
+  }
+  return out;
+}
+
+bool isInvited(const Json& record) { return record.value("message", "") == kInvited; }
+
+bool isLivePublicRoomOf(StateStore& store, const QString& roomcode, qint64 groupcode) {
+  const std::optional<qint64> code = codeOf(roomcode);
+  if (!code) return false;
+  const std::optional<RoomRow> room = loadRoom(store, *code);
+  return room && room->delYn == kNo && isPublicRoom(*room) && room->groupcode == QString::number(groupcode);
+}
+
+QStringList seatedPublicRooms(StateStore& store, qint64 groupcode, qint64 usercode) {
+  Statement q = store.prepare(
+      "SELECT m.roomcode FROM room_members m JOIN rooms r ON r.roomcode = m.roomcode "
+      "WHERE r.groupcode = ?1 AND r.roomtype = '1' AND r.del_yn = 'N' AND m.del_yn = 'N' AND m.usercode = ?2 "
+      "ORDER BY m.joiningdate, m.roomcode");
+  q.bind(1, QString::number(groupcode)).bind(2, QString::number(usercode));
+  QStringList out;
+  while (q.next()) out << QString::number(q.integer(0));
+  return out;
+}
+
+// An invited member put into a public room, or taken out of it: her
+// record's list alone changes (she is seated once she joins).
+void holdRoom(StateStore& store, qint64 groupcode, qint64 usercode, qint64 roomcode, bool in) {
+  const std::optional<Json> record = accounts::memberRecord(store, groupcode, usercode);
+  if (!record) return;
+  QStringList codes = heldRoomCodes(*record);
+  const QString code = QString::number(roomcode);
+  if (in && !codes.contains(code)) codes << code;
+  if (!in) codes.removeAll(code);
+  accounts::updateMember(store, groupcode, usercode, Json{{"userroomour", str(codes.join(u','))}});
+  noteRoomList(store, groupcode, usercode);
+}
+
+// Puts the user into the room or out of it, as the room's kind and her
+// place in its group say, and writes her list of public rooms.
+void seatOrHold(StateStore& store, const RoomRow& room, const QString& usercode, bool in) {
+  const std::optional<qint64> group = codeOf(room.groupcode);
+  const std::optional<qint64> user = codeOf(usercode);
+  if (isPublicRoom(room) && group && user) {
+    const std::optional<Json> record = accounts::memberRecord(store, *group, *user);
+    if (record && isInvited(*record)) return holdRoom(store, *group, *user, room.roomcode, in);
+  }
+  if (in) {
+    join(store, room.roomcode, usercode);
+  } else {
+    leave(store, room.roomcode, usercode);
+  }
+  if (isPublicRoom(room) && group && user) noteRoomList(store, *group, *user);
+}
+
 // --- handlers ---
 
 using server::HttpExchange;
@@ -685,7 +748,8 @@ void makeChatRoom2(HttpExchange& exchange, StateStore& store) {
                  QStringLiteral("{}"), f.value(QStringLiteral("feedbacktype"), QStringLiteral("0")));
   if (code == 0) return respondError(exchange, 500, "store_failed");
   const Json interlocutors = wire::parse(f.value(QStringLiteral("interlocutors")));
-  for (const QString& who : codesOfMembers(interlocutors)) join(store, code, who);
+  const RoomRow made = *loadRoom(store, code);
+  for (const QString& who : codesOfMembers(interlocutors)) seatOrHold(store, made, who, true);
   respondJson(exchange, Json::array({roomJson(store, *loadRoom(store, code), std::nullopt)}));
 }
 
@@ -757,6 +821,10 @@ void updateRoomInfo(HttpExchange& exchange, StateStore& store) {
     roomChanged = q.run() || roomChanged;
   }
   if (roomChanged) touchRoom(store, *code);
+  // A public room deleted, restored, or turned into a personal one (or back)
+  // leaves or joins its members' lists.
+  if ((info.contains("del_yn") || info.contains("roomtype")) && codeOf(held->groupcode))
+    noteRoomLists(store, *codeOf(held->groupcode));
 
   // The editor's own marks for the room.
   static const char* const kMemberTexts[][2] = {
@@ -885,10 +953,8 @@ void updateUserRoomInformation(HttpExchange& exchange, StateStore& store) {
         q.run();
       }
       touchRoom(store, c.roomcode);
-    } else if (c.joining) {
-      join(store, c.roomcode, c.usercode);
     } else {
-      leave(store, c.roomcode, c.usercode);
+      seatOrHold(store, *loadRoom(store, c.roomcode), c.usercode, c.joining);
     }
   }
   respondJson(exchange, Json::array({Json{{"result", "success"}, {"count", changes.size()}}}));
@@ -1019,6 +1085,69 @@ bool rooms::mayReadRoom(StateStore& store, qint64 roomcode, const QString& userc
   const std::optional<RoomRow> room = loadRoom(store, roomcode);
   return room && room->delYn == kNo && isCaller(usercode) &&
          (isActiveMember(store, roomcode, usercode) || isOneToOnePartner(*room, usercode));
+}
+
+void rooms::noteRoomList(StateStore& store, qint64 groupcode, qint64 usercode) {
+  const std::optional<Json> record = accounts::memberRecord(store, groupcode, usercode);
+  if (!record) return;
+  QStringList codes;
+  if (isInvited(*record)) {
+    for (const QString& code : heldRoomCodes(*record))
+      if (isLivePublicRoomOf(store, code, groupcode)) codes << code;
+  } else {
+    codes = seatedPublicRooms(store, groupcode, usercode);
+  }
+  const QString text = codes.join(u',');
+  if (text == textOf(record->value("userroomour", Json("")))) return;
+  accounts::updateMember(store, groupcode, usercode, Json{{"userroomour", str(text)}});
+}
+
+void rooms::noteRoomLists(StateStore& store, qint64 groupcode) {
+  Statement q = store.prepare("SELECT usercode FROM members WHERE groupcode = ?1 ORDER BY usercode");
+  q.bind(1, groupcode);
+  QList<qint64> members;
+  while (q.next()) members << q.integer(0);
+  for (qint64 usercode : std::as_const(members)) noteRoomList(store, groupcode, usercode);
+}
+
+void rooms::seatJoined(StateStore& store, qint64 groupcode, qint64 usercode) {
+  const std::optional<Json> record = accounts::memberRecord(store, groupcode, usercode);
+  if (!record || isInvited(*record)) return;
+  for (const QString& code : heldRoomCodes(*record))
+    if (isLivePublicRoomOf(store, code, groupcode)) join(store, code.toLongLong(), QString::number(usercode));
+  noteRoomList(store, groupcode, usercode);
+}
+
+QHash<QString, qint64> rooms::renewPublicRooms(StateStore& store, qint64 groupcode,
+                                               const QStringList& names) {
+  const QString group = QString::number(groupcode);
+  Statement live =
+      store.prepare("SELECT roomcode FROM rooms WHERE groupcode = ?1 AND roomtype = '1' AND del_yn = 'N'");
+  live.bind(1, group);
+  QList<qint64> old;
+  while (live.next()) old << live.integer(0);
+  // Each moved room is stamped on its own, so a changed-since read misses none.
+  for (qint64 code : std::as_const(old)) {
+    Statement move = store.prepare("UPDATE rooms SET roomtype = '2', private = '0' WHERE roomcode = ?1");
+    move.bind(1, code);
+    move.run();
+    touchRoom(store, code);
+  }
+  QHash<QString, qint64> made;
+  for (const QString& given : names) {
+    const QString name = given.trimmed();
+    if (name.isEmpty() || made.contains(name)) continue;
+    const qint64 code = insertRoom(store, group, name, kPublic, QStringLiteral("0"), QStringLiteral("{}"),
+                                   QStringLiteral("0"));
+    if (code == 0) continue;
+    // Its name is its main title too, as the chat list shows a named room.
+    Statement title = store.prepare("UPDATE rooms SET roommain_title = roomname WHERE roomcode = ?1");
+    title.bind(1, code);
+    title.run();
+    made.insert(name, code);
+  }
+  noteRoomLists(store, groupcode);
+  return made;
 }
 
 bool registerRoomsFamily(ServiceContext& context, QString* error) {

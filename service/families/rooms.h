@@ -90,5 +90,28 @@ void touchRoom(StateStore& store, qint64 roomcode);
 // empty text.
 QString userName(StateStore& store, const QString& usercode);
 
+// --- the members' public rooms ---
+//
+// A member's public rooms ("우리의 방") are written into her record
+// (`userroomour`: room codes joined by ",", what the admin manager's room
+// cells, tree and exports read) with every change that can move them, so
+// the record and the seats never tell two stories. A joined member's are the
+// group's public rooms she is seated in, in the order she was seated. An
+// invited member, not joined yet, is seated nowhere: her rooms wait in her
+// record (the admin manager puts her into rooms there) until she joins and
+// is seated in them; only rooms still public in the group stay in it.
+
+// Writes the member's room list anew.
+void noteRoomList(StateStore& store, qint64 groupcode, qint64 usercode);
+// The same for every member of the group.
+void noteRoomLists(StateStore& store, qint64 groupcode);
+// Seats a member who has just joined in the public rooms her record held.
+void seatJoined(StateStore& store, qint64 groupcode, qint64 usercode);
+// A new roster's rooms: the group's public rooms move to its members'
+// personal rooms (they keep their members and talk) and one new public room
+// is made per name, in the order given (blank and repeated names once);
+// every member's list is written anew. The new rooms' codes by name.
+QHash<QString, qint64> renewPublicRooms(StateStore& store, qint64 groupcode, const QStringList& names);
+
 }  // namespace rooms
 }  // namespace tixo::service

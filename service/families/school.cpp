@@ -8,6 +8,9 @@
 #include "wire/bounded_json.h"
 
 #include <QDate>
+#include <QDir>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -248,9 +251,41 @@ void answerMealArticles(server::HttpExchange& exchange, StateStore& store) {
   respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"meal_articles", std::move(articles)}});
 }
 
+// Whether an entry's "filename" names a stored upload (by its stored name or
+// its code, as "/getimage" finds one) that reads as a picture by its content
+// (its name's extension says nothing): a meal photo must, or every member
+// would be shown an empty tile.
+bool storedPicture(StateStore& store, const QString& filesDir, const QString& name) {
+  if (name.isEmpty()) return false;
+  Statement q = store.prepare(
+      "SELECT name FROM uploaded_files WHERE name = ?1 OR stem = ?1 ORDER BY (name = ?1) DESC LIMIT 1");
+  q.bind(1, name);
+  if (!q.next()) return false;
+  const QString stored = q.text(0);
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,128}(\\.[A-Za-z0-9]{1,8})?$"));
+  if (!plain.match(stored).hasMatch()) return false;
+  QImageReader reader(QDir(filesDir).filePath(stored));
+  reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  return reader.canRead() && size.isValid() && !size.isEmpty();
+}
+
+// The photo entries of a meal's list that are no stored picture (their
+// "filename"; an entry without one counts as none).
+QStringList notPictures(StateStore& store, const Json& list, const QString& filesDir) {
+  QStringList out;
+  for (const Json& entry : list) {
+    const QString name = entry.is_object() ? school_wire::text(entry, "filename") : QString();
+    if (!storedPicture(store, filesDir, name)) out << name;
+  }
+  return out;
+}
+
 // A meal's photos, stored by a member of its group; the photos' author is
 // the caller ("null" when the photo was taken away, as the card sends it).
-void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
+// Every photo must be a stored picture: a list naming anything else is
+// refused whole.
+void storeMealArticle(server::HttpExchange& exchange, StateStore& store, const QString& filesDir) {
   const server::FormBody& f = exchange.request().form();
   const QString groupcode = f.value(QStringLiteral("groupcode"));
   const QString mealcode = f.value(QStringLiteral("mealcode"));
@@ -273,6 +308,11 @@ void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
     const Json list = wire::parse(images, wire::kKeptText);
     if (!list.is_array()) {
       respondJson(exchange, Json{{"error", "override_images must be a JSON list within 256 KiB"}}, 400);
+      return;
+    }
+    const QStringList refused = notPictures(store, list, filesDir);
+    if (!refused.isEmpty()) {
+      respondJson(exchange, Json{{"error", "not_a_picture"}, {"filename", utf8(refused.first())}}, 422);
       return;
     }
   }
@@ -357,21 +397,44 @@ void answerTimetables(server::HttpExchange& exchange) {
   respondJson(exchange, Json{{"groupcode", utf8(groupcode)}, {"time_tables", std::move(entries)}});
 }
 
-void answerTeacherTimetables(server::HttpExchange& exchange) {
+// The caller's own week ("나의 수업"): the periods of the demo classes whose
+// subject is hers, each named by its class; a free period is null, and a
+// member who teaches none of them (no subject, or staff of another kind)
+// has no days at all.
+void answerTeacherTimetables(server::HttpExchange& exchange, StateStore& store) {
   const server::FormBody& f = exchange.request().form();
-  if (f.value(QStringLiteral("groupcode")).isEmpty()) {
+  const std::optional<qint64> group = accounts::codeOf(f.value(QStringLiteral("groupcode")));
+  if (!group) {
     respondJson(exchange, Json{{"error", "groupcode is required"}}, 400);
     return;
   }
+  const QString caller = school_wire::callerCode(exchange);
+  const std::optional<Json> member =
+      caller.isEmpty() ? std::nullopt : accounts::memberRecord(store, *group, caller.toLongLong());
+  const std::string subject =
+      member && member->value("usertype", "") == "1" && member->value("del_yn", "") == "N"
+          ? member->value("subject", "")
+          : std::string();
   Json days = Json::array();
-  for (size_t day = 0; day < kDemoTimetable.size(); ++day) {
+  bool teaches = false;
+  for (size_t day = 0; day < kDemoTimetable.size() && !subject.empty(); ++day) {
     Json periods = Json::array();
-    for (const char* subject : kDemoTimetable[day])
-      periods.push_back(Json{{"subject", subject}, {"class", "2-3"}});
+    for (size_t period = 0; period < kDemoTimetable[day].size(); ++period) {
+      Json slot;  // null: a free period
+      for (const DemoClass& demoClass : kDemoClasses) {
+        if (subject != (*demoClass.week)[day][period]) continue;
+        slot =
+            Json{{"subject", subject}, {"class", std::string(demoClass.grade) + "-" + demoClass.classNumber}};
+        teaches = true;
+        break;
+      }
+      periods.push_back(std::move(slot));
+    }
     days.push_back(Json{{"week", day + 1}, {"periods", std::move(periods)}});
   }
+  if (!teaches) days = Json::array();
   Json context;
-  context["teacher"] = utf8(school_wire::callerCode(exchange));
+  context["teacher"] = utf8(caller);
   context["schoolyear"] = utf8(f.value(QStringLiteral("schoolyear")));
   context["sem"] = utf8(f.value(QStringLiteral("sem"), QStringLiteral("1")));
   context["days"] = std::move(days);
@@ -389,35 +452,24 @@ void answerWebExtract(server::HttpExchange& exchange) {
   respondJson(exchange, Json{{"result", utf8(QStringLiteral("%1 페이지의 요약입니다.").arg(parsed.host()))}});
 }
 
-void answerPdfExtract(server::HttpExchange& exchange) {
-  const Json body = school_wire::jsonBody(exchange.request());
-  const QString code = school_wire::text(body, "code");
-  if (code.isEmpty()) {
-    respondJson(exchange, Json{{"error", "code is required"}}, 400);
-    return;
-  }
-  respondJson(exchange,
-              Json{{"result", Json{{"result", utf8(QStringLiteral("문서 %1의 본문입니다.").arg(code))}}}});
-}
-
 }  // namespace
 
 bool registerSchoolFamily(ServiceContext& context, QString* error) {
   school_wire::setMarkZone(QTimeZone(context.options.markZone.toUtf8()));
   if (!context.store.migrate("school", {kSchemaV1}, error)) return false;
   StateStore* store = &context.store;
+  const QString filesDir = QDir(context.options.dataDir).filePath(QStringLiteral("files"));
   context.router.add("POST", "/get_meal_articles_v2",
                      [store](server::HttpExchange& exchange) { answerMealArticles(exchange, *store); });
-  context.router.add("POST", "/set_meal_article",
-                     [store](server::HttpExchange& exchange) { storeMealArticle(exchange, *store); });
+  context.router.add("POST", "/set_meal_article", [store, filesDir](server::HttpExchange& exchange) {
+    storeMealArticle(exchange, *store, filesDir);
+  });
   context.router.add("POST", "/get_timetables",
                      [](server::HttpExchange& exchange) { answerTimetables(exchange); });
   context.router.add("POST", "/get_teachertimetables",
-                     [](server::HttpExchange& exchange) { answerTeacherTimetables(exchange); });
+                     [store](server::HttpExchange& exchange) { answerTeacherTimetables(exchange, *store); });
   context.router.add("POST", "/webextract",
                      [](server::HttpExchange& exchange) { answerWebExtract(exchange); });
-  context.router.add("POST", "/pdfextract",
-                     [](server::HttpExchange& exchange) { answerPdfExtract(exchange); });
   return true;
 }
 

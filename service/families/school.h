@@ -4,9 +4,9 @@
 // row, and so its own article code, from its first read; photos stored by
 // set_meal_article; its hearts, from the reactions family, filed under its
 // article code), class timetables (a small fixed demo week for the classes
-// 2-3 and 2-1) and the teacher timetable,
-// and the text extraction of web pages and PDF files, answered in a fixed
-// small shape.
+// 2-3 and 2-1), each teacher's own week of those classes' periods in her
+// subject, and the text extraction of web pages, answered in a fixed small
+// shape (a PDF's text is the records family's, families/records.h).
 //
 // Also the few request readers the school, schedule, reaction and role
 // families share (school_wire).

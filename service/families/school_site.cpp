@@ -1,6 +1,7 @@
 #include "families/school_site.h"
 
 #include "families/accounts.h"
+#include "families/demo_media.h"
 #include "families/school.h"
 #include "wire/bounded_json.h"
 
@@ -199,12 +200,16 @@ QString homeHtml() {
                 QStringLiteral("<div class=\"main_visual\"><p>꿈을 키우는 타익소중학교</p></div>"));
 }
 
-// A one-page PDF with a line of text in a standard font (the service runs
-// without fonts of its own). Offsets in the cross-reference table are counted
-// as written.
+// The letter's PDF: the one the build printed in Korean (make_demo_documents),
+// or, when it was not made, a page with a line of text in a standard font
+// (the service runs without fonts of its own), in dark ink over the pale
+// band. Offsets in the cross-reference table are counted as written.
 QByteArray letterPdf(int id) {
+  const QByteArray printed = demo_media::mediaFile(QStringLiteral("home_letter_%1.pdf").arg(id));
+  if (!printed.isEmpty()) return printed;
   const QByteArray content =
       "0.93 0.95 0.98 rg 40 742 515 60 re f\n0.2 0.35 0.6 RG 2 w 40 742 m 555 742 l S\n"
+      "0.13 0.13 0.14 rg\n"
       "BT /F1 22 Tf 60 762 Td (Tixo Middle School - Home Letter " +
       QByteArray::number(id) +
       ") Tj ET\nBT /F1 12 Tf 60 700 Td (Please return the slip to the homeroom teacher.) Tj ET\n"

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -77,6 +78,17 @@ tixo::Json pictureDescription(const QString& path) {
   d["identifier"] = nullptr;
   d["filesize"] = info.size();
   return d;
+}
+
+// The paths whose files read as pictures by their content, in order.
+QStringList picturesAmong(const QStringList& paths) {
+  QStringList out;
+  for (const QString& path : paths) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead() && reader.size().isValid() && !reader.size().isEmpty()) out << path;
+  }
+  return out;
 }
 
 QPointer<MealPhotoLayer>& currentLayer() {
@@ -300,6 +312,12 @@ QCoro::Task<> MealCard::addPhoto() {
     tixoDebugPrint(QStringLiteral("meal photo: ") + QString::fromUtf8(e.what()));
   }
   if (!self) co_return;
+  // Only what reads as a picture by its content goes up: anything else
+  // would show every member an empty tile (the service refuses it too).
+  const QStringList pictures = picturesAmong(paths);
+  if (pictures.size() < paths.size())
+    widgets::lib_veko_ui::toastInfo(QStringLiteral("사진 파일만 올릴 수 있습니다."));
+  paths = pictures;
   if (paths.isEmpty()) {
     busy_ = false;
     co_return;

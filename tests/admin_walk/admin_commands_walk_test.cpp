@@ -24,21 +24,21 @@ namespace {
 
 constexpr char kRoomName[] = "새 모임방";
 
-// A raw loopback connection to the socket relay as one member of the school
-// (her credential in its first message); what the relay hands it piles up in
-// `received`.
+// A raw loopback connection to the socket relay that presents one member's
+// login credential and names her school; what the relay hands it piles up
+// in `received`.
 struct RelayListener {
-  RelayListener(quint16 port, const QString& serviceData, const QString& usercode, const QString& school) {
+  RelayListener(quint16 port, const QString& usercode, const QString& school, const QString& credential) {
     QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
     socket.connectToHost(QHostAddress::LocalHost, port);
     connected = socket.waitForConnected(5000);
-    const Json presence{{"connectionCode", "msc"},
+    const Json presence{{"connectionCode", "heartbeat"},
                         {"usercode", usercode.toStdString()},
                         {"groupcode", school.toStdString()},
                         {"roomcode", "public_chatlist"},
                         {"state", "online"},
                         {"description", "admin commands"},
-                        {"credential", tixo::test::mintCredential(serviceData, usercode).toStdString()}};
+                        {"credential", credential.toStdString()}};
     socket.write(QByteArray::fromStdString(presence.dump()));
     socket.flush();
     ready = tixo::test::waitUntil([this] { return received.contains("REQINFO"); });
@@ -250,8 +250,10 @@ TEST_F(AdminCommandsWalk, ADeletionTheServerRefusesSendsNoGroupTaskSaysSoAndRelo
   const UserPtr first = memberNamed(people, QStringLiteral("강하준"));
   const UserPtr second = memberNamed(people, QStringLiteral("임도현"));
   ASSERT_TRUE(first && second);
-  RelayListener firstListens(service_->socketPort(), data_.path(), first->userCode, school_->groupCode);
-  RelayListener secondListens(service_->socketPort(), data_.path(), second->userCode, school_->groupCode);
+  RelayListener firstListens(service_->socketPort(), first->userCode, school_->groupCode,
+                             tixo::test::mintCredential(data_.path(), first->userCode));
+  RelayListener secondListens(service_->socketPort(), second->userCode, school_->groupCode,
+                              tixo::test::mintCredential(data_.path(), second->userCode));
   ASSERT_TRUE(firstListens.ready && secondListens.ready);
 
   const auto deleteFromGrid = [&](const QString& name) {

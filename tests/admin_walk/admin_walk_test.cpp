@@ -486,5 +486,34 @@ TEST_F(AdminWalk, TheTeacherAddsAPersonByHandAndRegistersTheDemoRoster) {
   for (const UserPtr& u : listed(school->groupCode))
     listedThere |= u->userName == QStringLiteral("데모 한결");
   EXPECT_TRUE(listedThere);
+
+  // The rooms the confirmation promised: the roster's rooms are the
+  // school's public rooms now, and each new member's room cell names them by
+  // code, as the tree seats her under them.
+  QHash<QString, QString> publicRooms;  // code -> name
+  for (const RoomMainPtr& room : view->state().adminRoomList)
+    if (room && room->roomType == QLatin1String("1") && !room->isDeleted)
+      publicRooms.insert(room->roomCode, room->roomName);
+  EXPECT_TRUE(publicRooms.values().contains(QStringLiteral("2학년 4반")))
+      << publicRooms.values().join(',').toStdString();
+  UserPtr gaon;
+  for (const UserPtr& u : listed(school->groupCode))
+    if (u->userName == QStringLiteral("데모 가온")) gaon = u;
+  ASSERT_TRUE(gaon);
+  const QStringList cells = gaon->userRoomOur.split(u',', Qt::SkipEmptyParts);
+  ASSERT_FALSE(cells.isEmpty());
+  for (const QString& code : cells)
+    EXPECT_TRUE(publicRooms.contains(code)) << "room cell " << gaon->userRoomOur.toStdString();
+  EXPECT_TRUE(std::any_of(cells.cbegin(), cells.cend(), [&](const QString& code) {
+    return publicRooms.value(code) == QStringLiteral("2학년 4반");
+  }));
+  view->state().treeController.expandAll();
+  view->state().rebuild();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return settled(*view, 1); }));
+  bool seatedInTree = false;
+  for (const auto& row : view->roomTree()->rows())
+    seatedInTree |= row.room && row.member && row.member->userName == QStringLiteral("데모 가온") &&
+                    row.room->roomName == QStringLiteral("2학년 4반");
+  EXPECT_TRUE(seatedInTree);
   save(QStringLiteral("roster_registered"));
 }

@@ -287,6 +287,12 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   ASSERT_TRUE(tixo::test::waitUntil(
       [&] { return !modal->isGenerating() && !modal->memo()->toPlainText().trimmed().isEmpty(); }, 60s));
   const QString composed = modal->memo()->toPlainText();
+  // The memo is composed from the answered form's own text (the demo's
+  // first student's answer): its printed title, not a stand-in.
+  EXPECT_TRUE(QString(composed).remove(u' ').contains(QStringLiteral("수련회참가동의서")))
+      << composed.toStdString();
+  // And her answers as the exported response prints them.
+  EXPECT_TRUE(composed.contains(QStringLiteral("이서준 2024년 3월 5일"))) << composed.toStdString();
   QTest::mouseClick(modal->saveButton(), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return portfolio->inputBoxResponse()->tComment == composed; }));
   EXPECT_EQ(opened->tComment, composed);

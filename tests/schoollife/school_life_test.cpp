@@ -4,6 +4,7 @@
 // meal admin's photos, and the meals kept for the next visit.
 
 #include "schoollife_fixture.h"
+#include "service/state_writer.h"
 
 #include "foundation/json_write.h"
 #include "platform/picture_picker_fake.h"
@@ -15,10 +16,12 @@
 #include "state/emotion_interface_provider.h"
 #include "support/local_service_process.h"
 #include "support/service_credentials.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_thumbnail_picture.h"
 #include "widgets/veko_tab_bar.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -77,9 +80,12 @@ class SchoolLife : public ::testing::Test {
     QTest::mouseClick(page.calendarButton(), Qt::LeftButton);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.reads() > reads && !page.loading(); }));
   }
-  // The member is the signed-in one, her login credential presented.
+  // The member is the signed-in one, her login credential presented; the
+  // service knows her as a member of the group (her type and subject).
   void signIn(const UserPtr& user) {
     schoollife_test::signIn(user);
+    EXPECT_TRUE(tixo::test::StateWriter(data_.path())
+                    .seatMember(user->groupCode, user->userCode, user->userType, user->userSubject));
     EXPECT_FALSE(tixo::test::actAs(data_.path(), user->userCode).isEmpty());
   }
   std::unique_ptr<SchoolLifeView> open(const GroupMainPtr& group) {
@@ -149,7 +155,11 @@ TEST_F(SchoolLife, AGuardianSeesTheLinkedStudentsClassAndATeacherAlsoTheirOwnLes
     EXPECT_EQ(page.schoolClass()->classNumber, QStringLiteral("1"));
     EXPECT_EQ(page.week().days[0], (QStringList{"수학", "국어", "체육", "영어"}));  // 2-1's Monday
   }
-  signIn(member("9", "1", "2", "3"));
+  // The teacher of 국어: her own lessons are that subject's periods of the
+  // demo classes.
+  UserPtr teacher = member("9", "1", "2", "3");
+  teacher->userSubject = QStringLiteral("국어");
+  signIn(teacher);
   TimetablePage page(school());
   page.showWeekOf(QDate(2024, 3, 4));
   page.resize(390, 900);
@@ -159,6 +169,15 @@ TEST_F(SchoolLife, AGuardianSeesTheLinkedStudentsClassAndATeacherAlsoTheirOwnLes
   EXPECT_EQ(page.week().days[0].first(), QStringLiteral("국어"));
   ASSERT_EQ(page.teacherWeek().size(), 5);
   EXPECT_EQ(page.teacherWeek()[0].first().className, QStringLiteral("2-3"));
+  // Monday: 국어 in 2-3, then in 2-1, then two free periods; no other
+  // subject anywhere in her week.
+  ASSERT_EQ(page.teacherWeek()[0].size(), 4);
+  EXPECT_EQ(page.teacherWeek()[0][1].className, QStringLiteral("2-1"));
+  EXPECT_TRUE(page.teacherWeek()[0][2].className.isEmpty());
+  for (const auto& day : page.teacherWeek())
+    for (const auto& slot : day)
+      EXPECT_TRUE(slot.subject.isEmpty() || slot.subject == QStringLiteral("국어"))
+          << slot.subject.toStdString();
   EXPECT_TRUE(page.teacherGrid()->isVisibleTo(&page));
   saveScreen(page, QStringLiteral("schoollife_teacher_timetable_390"));
 }
@@ -297,6 +316,67 @@ TEST_F(SchoolLife, AMealAdminAddsAPhotoThatShowsAsAThumbnailAndTakesItAway) {
     return page.reads() > before && !page.loading() && !page.cards().isEmpty() &&
            page.cards().first()->photoWidgets().isEmpty();
   }));
+}
+
+// A picked file that is no picture by its content (a text file named like a
+// photo) is left out with a notice; a picture beside it still goes up.
+TEST_F(SchoolLife, AFileThatIsNoPictureIsNotAddedAsAMealPhoto) {
+  signIn(member("9", "1", "2", "3"));
+  QTemporaryDir pictures;
+  const QString photo = pictures.filePath(QStringLiteral("점심.png"));
+  QImage image(320, 240, QImage::Format_RGB32);
+  image.fill(QColor(0x7C, 0xB3, 0x42));
+  ASSERT_TRUE(image.save(photo));
+  const QString menu = pictures.filePath(QStringLiteral("메뉴.jpg"));
+  {
+    QFile text(menu);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("오늘의 급식: 제육볶음, 미역국\n");
+  }
+  tixo::platform::FakePicturePicker chooser;
+  tixo::platform::setPicturePicker(&chooser);
+
+  MealPage page(school(false, tixo::Json{{"meal_admin_codes", tixo::Json::array({"9"})}}));
+  page.showDay(QDate(2024, 3, 4));
+  page.resize(390, 820);
+  page.show();
+  tixo::widgets::setSnackContextProvider([&page] { return &page; });
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !page.loading() && page.cards().size() == 1; }));
+  const auto notices = [&page] {
+    QStringList out;
+    for (QLabel* toast : page.findChildren<QLabel*>(QStringLiteral("toastInfo"))) {
+      out << toast->text();
+      toast->deleteLater();
+    }
+    tixo::test::spinEventLoop();
+    return out;
+  };
+  const QString refused = QStringLiteral("사진 파일만 올릴 수 있습니다.");
+
+  // The text file alone: nothing goes up, and the card takes taps again.
+  chooser.setStanding(QStringList{menu});
+  const int reads = page.reads();
+  QTest::mouseClick(page.cards().first()->addPhotoButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return notices().contains(refused); }));
+  tixo::test::spinEventLoop(4);
+  EXPECT_EQ(page.reads(), reads);
+  EXPECT_TRUE(page.cards().first()->photoWidgets().isEmpty());
+
+  // Beside a picture: the picture alone is stored and shown.
+  chooser.setStanding(QStringList{menu, photo});
+  QTest::mouseClick(page.cards().first()->addPhotoButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return page.reads() > reads && !page.loading() && !page.cards().isEmpty() &&
+           page.cards().first()->photoWidgets().size() == 1;
+  }));
+  EXPECT_TRUE(
+      page.cards().first()->photoWidgets().first()->picture().address().endsWith(QStringLiteral(".png")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return page.cards().first()->photoWidgets().first()->showing() ==
+           tixo::widgets::NetworkPictureWidget::Showing::picture;
+  }));
+  saveScreen(page, QStringLiteral("schoollife_meal_photo_refused_390"));
+  tixo::widgets::setSnackContextProvider({});
 }
 
 TEST_F(SchoolLife, ComingBackToTheTabShowsTheKeptMealsAtOnceThenTheFreshOnes) {

@@ -50,6 +50,11 @@ class ContentRights : public DemoSchoolTest {
     message = value("SELECT msgcode FROM chat_messages WHERE roomcode = ?1 ORDER BY msgcode DESC LIMIT 1",
                     {classRoom})
                   .value_or(QString());
+    // A meal's photo names a stored picture.
+    actAs(teacher);
+    lunchPhoto = upload(tixo::test::pngPicture(), QStringLiteral(".png"));
+    actAs(QString());
+    ASSERT_FALSE(lunchPhoto.isEmpty());
     ASSERT_FALSE(teacher2.isEmpty() || vice.isEmpty() || guardian.isEmpty() || fieldTrip.isEmpty() ||
                  approvalForm.isEmpty() || draft.isEmpty() || sharedForm.isEmpty() || record.isEmpty() ||
                  activity.isEmpty() || message.isEmpty());
@@ -157,7 +162,8 @@ class ContentRights : public DemoSchoolTest {
     return post(path, body, "application/json");
   }
 
-  QString teacher2, vice, guardian, fieldTrip, approvalForm, draft, sharedForm, record, activity, message;
+  QString teacher2, vice, guardian, fieldTrip, approvalForm, draft, sharedForm, record, activity, message,
+      lunchPhoto;
 };
 
 // One write of a member's client: the request naming `who` as the one who
@@ -414,7 +420,8 @@ TEST_F(ContentRights, StrangersWritesAreRefusedAndChangeNothingUntilTheMemberMak
                         {"groupcode", t.group},
                         {"mealcode", "202403041"},
                         {"description", ""},
-                        {"override_images", R"([{"content_type":"IMAGE","filename":"lunch.jpg"}])"},
+                        {"override_images",
+                         QStringLiteral(R"([{"content_type":"IMAGE","filename":"%1"}])").arg(t.lunchPhoto)},
                         {"state", "Y"}});
        },
        [](ContentRights& t) {

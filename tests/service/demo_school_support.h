@@ -8,6 +8,8 @@
 #include "accounts_service_support.h"
 #include "support/service_credentials.h"
 
+#include "upload_form.h"
+
 #include <QUrlQuery>
 
 namespace accounts_service_test {
@@ -48,6 +50,15 @@ class DemoSchoolTest : public AccountsServiceTest {
     acting_ = usercode.isEmpty() ? QString() : credentialOf(usercode);
     presentAs(usercode);
   }
+  // The same, with the client holding her as signed in (its calls name her
+  // as their sender).
+  void signInAs(const QString& usercode) {
+    auto me = std::make_shared<User>();
+    me->groupCode = group;
+    me->userCode = usercode;
+    signIn(me);
+    actAs(usercode);
+  }
   // The credential the raw requests present now (empty: none).
   QString acting() const { return acting_; }
   void presentRaw(const QString& credential) { acting_ = credential; }
@@ -66,6 +77,17 @@ class DemoSchoolTest : public AccountsServiceTest {
   }
   tixo::test::FetchResult json(const QString& path, const Json& body) {
     return post(path, QByteArray::fromStdString(body.dump()), "application/json");
+  }
+
+  // Stores the bytes as the client's upload does; the stored name the
+  // service answers, or empty when it was not stored.
+  QString upload(const QByteArray& bytes, const QString& extension, const QByteArray& kind = "IMAGE") {
+    const tixo::test::UploadForm request = tixo::test::uploadForm(bytes, extension, kind);
+    const tixo::test::FetchResult answer =
+        post(QStringLiteral("upload_multiple_content"), request.body, request.contentType);
+    const Json records = Json::parse(answer.body.toStdString(), nullptr, false);
+    if (answer.status != 200 || !records.is_array() || records.empty()) return QString();
+    return QString::fromStdString(records[0].value("filename", std::string()));
   }
 
   QString teacher, student1, student2, student3, group, classRoom, pair;

@@ -3,8 +3,13 @@
 
 #include "api/http_emotion_helper.h"
 #include "api/http_helper.h"
+#include "pdf_bytes.h"
 #include "school_service_support.h"
 #include "state/veko_interface_provider.h"
+#include "upload_form.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +46,13 @@ TEST_F(SchoolFamily, MealsOfASchoolDayWithPhotosAndReactions) {
   EXPECT_TRUE(run(helper.getMealArticles(kMe, kGroup, kSunday)).isEmpty());
 
   // Photos stored by one member show in every read of that meal.
-  const QString photos = QStringLiteral(R"([{"content_type":"IMAGE","filename":"a.jpg"}])");
+  const tixo::test::UploadForm upload = tixo::test::uploadForm(tixo::test::pngPicture(), ".png", "IMAGE");
+  const J uploaded =
+      parsed(post(QStringLiteral("/upload_multiple_content"), upload.contentType, upload.body));
+  ASSERT_TRUE(uploaded.is_array() && !uploaded.empty()) << uploaded.dump();
+  const std::string picture = uploaded[0].value("filename", std::string());
+  const QString photos =
+      QString::fromStdString(J::array({J{{"content_type", "IMAGE"}, {"filename", picture}}}).dump());
   QList<J> stored =
       run(helper.setMealArticle(kGroup, kMe, mealcode, QString::fromStdString(articlecode), photos));
   ASSERT_EQ(stored.size(), 1);
@@ -54,7 +65,7 @@ TEST_F(SchoolFamily, MealsOfASchoolDayWithPhotosAndReactions) {
 
   meals = run(helper.getMealArticles(kMe, kGroup, kMonday));
   ASSERT_EQ(meals.size(), 1);
-  EXPECT_EQ(meals[0]["override_images"][0]["filename"], "a.jpg");
+  EXPECT_EQ(meals[0]["override_images"][0]["filename"], picture);
   EXPECT_EQ(meals[0]["meal_articlecode"], articlecode);
   ASSERT_EQ(meals[0]["emotion"].size(), 1u);
   EXPECT_EQ(meals[0]["emotion"][0]["emotioninfo"][0]["expression"], "heart");
@@ -99,10 +110,12 @@ TEST_F(SchoolFamily, TimetablesOfTheKoreanSchoolDay) {
   EXPECT_EQ(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-03T15:00:00Z")).size(), 8);
   EXPECT_TRUE(run(helper.getTimetables(kMe, kGroup, "2024", "2024-03-02T14:00:00Z")).isEmpty());
 
+  // A member who teaches no subject of the demo classes has no week of her
+  // own (the teachers' weeks: demo_documents_service_test.cpp).
   const QList<J> teacher = run(helper.getTeacherTimetables(kMe, kGroup, "2024"));
   ASSERT_EQ(teacher.size(), 1);
   EXPECT_EQ(teacher[0]["teacher"], "7");
-  EXPECT_EQ(teacher[0]["days"].size(), 5u);
+  EXPECT_EQ(teacher[0]["days"], J::array());
 }
 
 TEST_F(SchoolFamily, ExtractsTextOfPagesAndFiles) {
@@ -112,9 +125,15 @@ TEST_F(SchoolFamily, ExtractsTextOfPagesAndFiles) {
   EXPECT_TRUE(page->contains("school.example"));
   EXPECT_FALSE(run(helper.webPageExtract("file:///etc/passwd", kMe)));
 
+  // A stored PDF's own text, its pages parted by a form feed.
+  QFile stored(QDir(data_.path()).filePath(QStringLiteral("files/abc123.pdf")));
+  ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+  stored.write(tixo::test::textPdf({"Field trip on Friday", "Bring a water bottle"}));
+  stored.close();
   const std::optional<QString> pdf = run(helper.pdfPageExtract("abc123.pdf", kMe));
   ASSERT_TRUE(pdf);
-  EXPECT_TRUE(pdf->contains("abc123.pdf"));
+  EXPECT_EQ(*pdf, QStringLiteral("Field trip on Friday\fBring a water bottle"));
+  EXPECT_FALSE(run(helper.pdfPageExtract("absent.pdf", kMe)));
 }
 
 TEST_F(SchoolFamily, StatusStatesSetByTheTest) {

@@ -5,7 +5,11 @@
 
 #include "school_service_support.h"
 
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,28 @@ TEST_F(SchoolSite, ALettersPostNamesItsPdfWhichTheSiteServes) {
   EXPECT_EQ(header(pdf, "content-type"), "application/pdf");
   EXPECT_TRUE(pdf.body.startsWith("%PDF-1.4"));
   EXPECT_TRUE(pdf.body.endsWith("%%EOF\n"));
+
+  // The letter reads as printed: its text comes back from the document, and
+  // its title band carries dark ink (text the same colour as its band would
+  // read back and show nothing).
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("letter.pdf")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(pdf.body);
+  file.close();
+  QPdfDocument document;
+  ASSERT_EQ(document.load(file.fileName()), QPdfDocument::Error::None);
+  ASSERT_GE(document.pageCount(), 1);
+  const QString text = document.getAllText(0).text().remove(u' ').remove(u'\n');
+  EXPECT_TRUE(text.contains(QStringLiteral("학부모상담주간안내"))) << text.toStdString();
+  const QImage page = document.render(0, QSize(595, 842)).convertToFormat(QImage::Format_ARGB32);
+  int dark = 0;
+  for (int y = 30; y < 69; ++y)  // above the band's rule
+    for (int x = 40; x < 555; ++x) {
+      const QColor c = page.pixelColor(x, y);
+      dark += c.alpha() > 0 && qGray(c.rgb()) < 100;
+    }
+  EXPECT_GT(dark, 200);
 }
 
 TEST_F(SchoolSite, ANoticesPostHasTheSitesPictureAndAnotherSitesCounter) {

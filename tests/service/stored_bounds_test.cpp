@@ -150,7 +150,10 @@ TEST_F(StoredBounds, TheOtherKeptTextsAreBoundedToo) {
   ASSERT_FALSE(message.isEmpty());
   const QString big = QString::fromStdString(Json(std::vector<std::string>(30000, "photo_0001.jpg")).dump());
   const QString deep = QString::fromStdString("[" + nested(16) + "]");
-  const QString honest = QStringLiteral(R"([{"content_type":"IMAGE","filename":"lunch.jpg"}])");
+  // A meal's photo must be a stored picture.
+  const QString lunch = upload(tixo::test::pngPicture(), QStringLiteral(".png"));
+  ASSERT_FALSE(lunch.isEmpty());
+  const QString honest = QStringLiteral(R"([{"content_type":"IMAGE","filename":"%1"}])").arg(lunch);
   using Send = FetchResult (*)(StoredBounds&, const QString& message, const QString& text);
   struct Surface {
     const char* what;

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,34 @@ TEST_F(LicensePage, ListsTheEntriesAndOpensOneToItsText) {
   EXPECT_FALSE(first->body()->isVisible());
 }
 
+// The page over the registry this build collected: libpodofo's entry names
+// its library's own licence (LGPL) first, and the closing entry lists it so.
+TEST_F(LicensePage, NamesEachLibrarysOwnLicenceFromTheShippedRegistry) {
+  tixo::platform::setLicenseRegistry(nullptr);
+  OpenSourceUsagePage page;
+  page.resize(390, 760);
+  page.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !page.loading(); }));
+  const QStringList titles = page.entryTitles();
+  const qsizetype podofo = titles.indexOf(QStringLiteral("libpodofo"));
+  ASSERT_GE(podofo, 0) << titles.join(',').toStdString();
+  auto* entry = page.entry(int(podofo));
+  ASSERT_NE(entry, nullptr);
+  QTest::mouseClick(entry->header(), Qt::LeftButton);
+  EXPECT_TRUE(entry->text().startsWith(QStringLiteral("License: GNU Lesser General Public License (LGPL)")))
+      << entry->text().left(200).toStdString();
+  auto* closing = page.entry(int(titles.size() - 1));
+  ASSERT_NE(closing, nullptr);
+  EXPECT_TRUE(closing->text().contains(QStringLiteral("libpodofo (LGPL")))
+      << closing->text().left(400).toStdString();
+  EXPECT_FALSE(closing->text().contains(QStringLiteral("libpodofo (GPL")));
+  if (auto* scroll = page.findChild<QScrollArea*>()) {
+    scroll->ensureWidgetVisible(entry, 0, 0);
+    tixo::test::spinEventLoop();
+  }
+  sidepages_test::saveScreen(page, QStringLiteral("licenses_podofo_390"));
+}
+
 TEST_F(LicensePage, KeepsItsIndicatorWhenTheRegistryCannotBeRead) {
   ListedLicenseRegistry registry({});
   registry.failing = true;
@@ -233,6 +262,25 @@ TEST(ShippedLicenseRegistry, NamesTheLibrariesTheProgramLinks) {
   }
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("ld-linux-x86-64")));
   EXPECT_TRUE(list.closingText.contains(QStringLiteral("libQt6WebEngineCore")));
+
+  // Each library is named with its own licence: libpodofo's library is LGPL
+  // (its sources' own terms), though its package's programs are GPL.
+  const auto found = std::find_if(entries.cbegin(), entries.cend(), [](const LicenseEntry& e) {
+    return e.packages.contains(QStringLiteral("libpodofo"));
+  });
+  ASSERT_NE(found, entries.cend());
+  EXPECT_TRUE(found->license.startsWith(QStringLiteral("LGPL"))) << found->license.toStdString();
+  ASSERT_FALSE(found->paragraphs.isEmpty());
+  EXPECT_EQ(found->paragraphs[0], QStringLiteral("License: GNU Lesser General Public License (LGPL)"));
+  EXPECT_TRUE(std::any_of(found->paragraphs.cbegin(), found->paragraphs.cend(), [](const QString& p) {
+    return p.contains(QStringLiteral("other files")) &&
+           p.contains(QStringLiteral("GNU General Public License (GPL)"));
+  }));
+  const auto podofo =
+      std::find_if(list.pdfLibraries.cbegin(), list.pdfLibraries.cend(),
+                   [](const NamedLibrary& l) { return l.name == QLatin1String("libpodofo"); });
+  ASSERT_NE(podofo, list.pdfLibraries.cend());
+  EXPECT_TRUE(podofo->license.startsWith(QStringLiteral("LGPL"))) << podofo->license.toStdString();
 }
 
 }  // namespace

@@ -70,10 +70,12 @@ class StateWriter {
   }
 
   // An active member of the group, of that user type ("1" staff, "2"
-  // student, "3" guardian).
-  bool seatMember(const QString& group, const QString& user, const QString& usertype = QStringLiteral("2")) {
-    const nlohmann::json data{
+  // student, "3" guardian), teaching the subject when one is given.
+  bool seatMember(const QString& group, const QString& user, const QString& usertype = QStringLiteral("2"),
+                  const QString& subject = QString()) {
+    nlohmann::json data{
         {"username", "member " + user.toStdString()}, {"usertype", usertype.toStdString()}, {"del_yn", "N"}};
+    if (!subject.isEmpty()) data["subject"] = subject.toStdString();
     return run(
         "INSERT OR REPLACE INTO members (groupcode, usercode, data, del_yn, istemp, modifystamp) "
         "VALUES (?1, ?2, ?3, 'N', 0, 1)",

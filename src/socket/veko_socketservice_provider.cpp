@@ -553,6 +553,42 @@ QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::retryConnection(SocketMessagePtr map)
   }
 }
 
+QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendLatestPresence() {
+  const SocketMessagePtr map = presenceMap;
+  if (!map || !map->is_object()) co_return false;
+  // The earlier one says where the user was: it goes out only if it is
+  // already on its way.
+  if (const SocketMessagePtr earlier = latestPresence_.lock(); earlier && earlier != map && earlier != writing_)
+    sendQueue_.remove(earlier);
+  if (!stampSignal(*map)) co_return true;
+  stampQueued(*map);
+  const std::uint32_t textHash = tixo::socket::socket_protocol::stampQid(*map);
+  if (!sendQueue_.containsQid(std::int64_t(textHash))) sendQueue_.append(map);
+  latestPresence_ = map;
+  if (socket_) {
+    // A drain under way answers false at once and writes it with the rest.
+    auto draining = processQueue();
+    co_await draining;
+    if (socket_) co_return !sendQueue_.holds(map) && writing_ != map;
+  }
+  connectForQueue();
+  co_return false;
+}
+
+void VEKO_SOCKETSERVICE_PROVIDER::connectForQueue() {
+  if (disposed_ || socket_ || _isConnecting || connectingForQueue_) return;
+  connectingForQueue_ = true;
+  tixo::detach(runConnectForQueue(), QStringLiteral("connect for the latest presence"));
+}
+
+QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::runConnectForQueue() {
+  // Until it is open (or another attempt under way takes over); the
+  // connect drains the queue.
+  auto connecting = connectToServer(QStringLiteral("the latest presence waits"));
+  co_await connecting;
+  connectingForQueue_ = false;
+}
+
 // --- heartbeat ---
 
 void VEKO_SOCKETSERVICE_PROVIDER::startHeartbeat(const QString& desc) {

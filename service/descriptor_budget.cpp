@@ -27,10 +27,11 @@ DescriptorBudget descriptorBudget() {
   const rlim_t usable = limit.rlim_cur > kReserve + 8 ? limit.rlim_cur - kReserve : 8;
   DescriptorBudget budget;
   budget.limit = int(std::min<rlim_t>(limit.rlim_cur, rlim_t(1) << 30));
-  // Three quarters to the API (three descriptors a connection at most), a
-  // quarter to the relay.
+  // Three quarters to the API (three descriptors a connection at most), an
+  // eighth each to the socket relay and the signaling relay.
   budget.apiConnections = int(std::max<rlim_t>(1, usable / 4));
-  budget.relayConnections = int(std::max<rlim_t>(1, usable / 4));
+  budget.relayConnections = int(std::max<rlim_t>(1, usable / 8));
+  budget.signalingConnections = int(std::max<rlim_t>(1, usable / 8));
   return budget;
 }
 

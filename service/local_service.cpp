@@ -80,7 +80,12 @@ bool LocalService::start(QString* error) {
   api_.setConnectionLimits(connections);
   RelayLimits relay = options_.relay;
   relay.maxConnections = std::min(relay.maxConnections, budget.relayConnections);
+  relay.maxConnectionsPerAddress = std::min(relay.maxConnectionsPerAddress, relay.maxConnections);
   socket_.setLimits(relay);
+  SignalingLimits signaling = options_.signaling;
+  signaling.maxConnections = std::min(signaling.maxConnections, budget.signalingConnections);
+  signaling.maxConnectionsPerAddress = std::min(signaling.maxConnectionsPerAddress, signaling.maxConnections);
+  signaling_.setLimits(signaling);
   thumbnails::setWorkLimits(options_.thumbnailWorkers, options_.thumbnailQueue);
 
   ServiceContext context{router_, store_, options_};

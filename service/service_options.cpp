@@ -40,13 +40,27 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
   const Limit headTimeout = limit("head-timeout-ms", "Time for a request's head.", 1);
   const Limit idleTimeout = limit("idle-timeout-ms", "Idle time between requests and reads.", 1);
   const Limit bodyTimeout = limit("body-timeout-ms", "Time for a request's whole body.", 1);
+  const Limit bodyGrace = limit("body-grace-ms", "How far a body may fall behind its pace.", 1);
+  const Limit minBodyRate = limit("min-body-rate", "Bytes a second a body keeps after its grace.", 1);
   const Limit relayConnections = limit("socket-max-connections", "Relay connections in all.", 1);
+  const Limit relayPerAddress =
+      limit("socket-max-connections-per-address", "Relay connections of one address.", 1);
   const Limit relayQueue = limit("socket-queue-bytes", "Unwritten bytes of one relay receiver.", 1);
-  const Limit relayIdle = limit("socket-idle-ms", "Quiet time after which a relay connection closes.", 1);
+  const Limit relayGrace =
+      limit("socket-credential-ms", "Time a relay connection has to present its credential.", 1);
+  const Limit signalingConnections = limit("signaling-max-connections", "Signaling connections in all.", 1);
+  const Limit signalingPerAddress =
+      limit("signaling-max-connections-per-address", "Signaling connections of one address.", 1);
+  const Limit signalingQueue = limit("signaling-queue-bytes", "Unwritten bytes of one signaling peer.", 1);
+  const Limit signalingGrace =
+      limit("signaling-new-ms", "Time a signaling connection has to say \"new\".", 1);
   const Limit thumbnailWorkers = limit("thumbnail-workers", "Thumbnails made at once.", 1);
   const Limit thumbnailQueue = limit("thumbnail-queue", "Thumbnails waiting for a worker.", 0);
-  const Limit* limits[] = {&maxConnections,   &perAddress, &headTimeout, &idleTimeout,      &bodyTimeout,
-                           &relayConnections, &relayQueue, &relayIdle,   &thumbnailWorkers, &thumbnailQueue};
+  const Limit* limits[] = {&maxConnections,      &perAddress,     &headTimeout,    &idleTimeout,
+                           &bodyTimeout,         &bodyGrace,      &minBodyRate,    &relayConnections,
+                           &relayPerAddress,     &relayQueue,     &relayGrace,     &signalingConnections,
+                           &signalingPerAddress, &signalingQueue, &signalingGrace, &thumbnailWorkers,
+                           &thumbnailQueue};
   for (const Limit* l : limits) parser.addOption(l->option);
   if (!parser.parse(arguments)) {
     *error = parser.errorText();
@@ -103,10 +117,18 @@ std::optional<ServiceOptions> parseOptions(const QStringList& arguments, QString
   c.headTimeout = ms(headTimeout, c.headTimeout);
   c.idleTimeout = ms(idleTimeout, c.idleTimeout);
   c.bodyTimeout = ms(bodyTimeout, c.bodyTimeout);
+  c.bodyGrace = ms(bodyGrace, c.bodyGrace);
+  c.minBodyRate = value(minBodyRate, c.minBodyRate);
   RelayLimits& r = options.relay;
   r.maxConnections = count(relayConnections, r.maxConnections);
+  r.maxConnectionsPerAddress = count(relayPerAddress, r.maxConnectionsPerAddress);
   r.maxQueuedBytes = value(relayQueue, r.maxQueuedBytes);
-  r.idleTimeout = ms(relayIdle, r.idleTimeout);
+  r.credentialGrace = ms(relayGrace, r.credentialGrace);
+  SignalingLimits& g = options.signaling;
+  g.maxConnections = count(signalingConnections, g.maxConnections);
+  g.maxConnectionsPerAddress = count(signalingPerAddress, g.maxConnectionsPerAddress);
+  g.maxQueuedBytes = value(signalingQueue, g.maxQueuedBytes);
+  g.registerGrace = ms(signalingGrace, g.registerGrace);
   options.thumbnailWorkers = count(thumbnailWorkers, options.thumbnailWorkers);
   options.thumbnailQueue = count(thumbnailQueue, options.thumbnailQueue);
   return options;

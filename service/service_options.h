@@ -2,6 +2,7 @@
 // Command line of localservice.
 
 #include "http/http_server.h"
+#include "signaling/signaling_limits.h"
 #include "socket/relay_limits.h"
 
 #include <QString>
@@ -24,11 +25,18 @@ struct ServiceOptions {
   qint64 loginRetryDelayMs = 1000;
   // The API's connection limits: --max-connections N (in all, further
   // bounded by the descriptor limit), --max-connections-per-address N,
-  // --head-timeout-ms N, --idle-timeout-ms N, --body-timeout-ms N.
+  // --head-timeout-ms N, --idle-timeout-ms N, --body-timeout-ms N, and the
+  // pace a body keeps: --body-grace-ms N, --min-body-rate N (bytes a
+  // second).
   server::ConnectionLimits connections;
   // The relay's: --socket-max-connections N (also bounded by the
-  // descriptor limit), --socket-queue-bytes N, --socket-idle-ms N.
+  // descriptor limit), --socket-max-connections-per-address N,
+  // --socket-queue-bytes N, --socket-credential-ms N.
   RelayLimits relay;
+  // The signaling relay's: --signaling-max-connections N (also bounded by
+  // the descriptor limit), --signaling-max-connections-per-address N,
+  // --signaling-queue-bytes N, --signaling-new-ms N.
+  SignalingLimits signaling;
   // Thumbnails made at once and waiting beyond them: --thumbnail-workers N,
   // --thumbnail-queue N.
   int thumbnailWorkers = 2;

@@ -1,8 +1,9 @@
 // Bulk registration over a large roster: a generated workbook of 3,000
 // staff and student rows (shared strings, rich-text names, date-formatted
-// homerooms) and the same roster as two CSV files.
+// homerooms) and the same roster as two CSV files; then the bounds of the
+// readers and the rules.
 //
-//   bulk_register_bench           1,000 staff and 2,000 students
+//   bulk_register_bench           1,000 staff and 2,000 students; 80,000 rows
 //   bulk_register_bench --smoke   a tenth of that (CI)
 //
 // Prints, each the median of five runs: the time from the file to the
@@ -12,6 +13,14 @@
 // worker reads, and the export of a 3,000-row sheet; then the targets
 // (Release: 500 ms each on its worker, no UI stall above 16 ms) and
 // "ratio read / 500 ms: X" for the slower of the two reads.
+//
+// Then the bounds: the growth of the peak resident memory (VmHWM) while the
+// reader takes a workbook of 1,000 rows (and 10,000) each with a cell at
+// column XFD, target under 20 MB ("ratio peak / 20 MB: X"); and 80,000 rows
+// (8,000 in smoke) read through the admin rules, as a CSV file and as a
+// workbook, target under 2 s each ("ratio 80,000 rows / 2 s: X"), each also
+// printed as a ratio to a plain pass over the same file (read, decoded, its
+// rows counted).
 
 #include "admin/admin_bulk_rules.h"
 #include "admin/admin_export.h"
@@ -21,10 +30,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <QFileInfo>
+
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -196,6 +211,169 @@ double stallWhile(const std::function<void()>& work) {
 
 }  // namespace
 
+// The peak resident set of the process so far, in KiB (VmHWM), and the
+// resident set now (VmRSS).
+long statusKiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+  }
+  return -1;
+}
+
+// Resets the peak to the current resident size, so that one read's peak is
+// measured on its own.
+void resetPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// The report's workbook: every row a name in column A and a number in
+// column XFD, the last a sheet has.
+void writeFarColumnWorkbook(const QString& path, int rows) {
+  const QByteArray file = QFile::encodeName(path);
+  lxw_workbook* book = workbook_new(file.constData());
+  lxw_worksheet* s = workbook_add_worksheet(book, "전체학생");
+  for (int r = 0; r < rows; ++r) {
+    worksheet_write_string(s, lxw_row_t(r), 0, nameOf(r).toUtf8().constData(), nullptr);
+    worksheet_write_number(s, lxw_row_t(r), 16383, r, nullptr);
+  }
+  workbook_close(book);
+}
+
+struct PeakRead {
+  long growthKiB = 0;
+  qint64 cells = 0;
+  qint64 fileBytes = 0;
+  bool read = false;
+};
+
+PeakRead peakOfRead(const QString& path) {
+  PeakRead out;
+  out.fileBytes = QFileInfo(path).size();
+  // What earlier work freed goes back to the system first, so that the read
+  // cannot hide in pages the process already holds.
+  malloc_trim(0);
+  resetPeak();
+  const long before = statusKiB("VmRSS:");
+  {
+    const tixo::platform::XlsxResult book = tixo::platform::readXlsxFile(path);
+    out.read = book.workbook.has_value();
+    out.cells = book.cellsHeld;
+  }
+  out.growthKiB = statusKiB("VmHWM:") - before;
+  return out;
+}
+
+// One staff table of n people with distinct names, as a CSV file and as a
+// workbook.
+void writeLargeStaff(const QString& csvPath, const QString& bookPath, int n) {
+  QByteArray a = "명단,,,,,,,\r\n,부서,이름,담당업무,담임반,과목,전년도 부서,전년도 담당업무\r\n";
+  for (int i = 0; i < n; ++i)
+    a += QStringLiteral(",%1,%2,수업,%3-%4,%5,%6,\r\n")
+             .arg(QString::fromUtf8(kDepts[i % 6]), nameOf(i))
+             .arg(1 + i % 3)
+             .arg(1 + i % 9)
+             .arg(QString::fromUtf8(kSubjects[i % 7]), QString::fromUtf8(kDepts[(i + 1) % 6]))
+             .toUtf8();
+  QFile f(csvPath);
+  f.open(QIODevice::WriteOnly);
+  f.write(a);
+  f.close();
+  const QByteArray file = QFile::encodeName(bookPath);
+  lxw_workbook* book = workbook_new(file.constData());
+  lxw_worksheet* s = workbook_add_worksheet(book, "전체교직원");
+  const char* staffHeader[] = {"부서", "이름",        "담당업무",       "담임반",
+                               "과목", "전년도 부서", "전년도 담당업무"};
+  for (int c = 0; c < 7; ++c) worksheet_write_string(s, 3, lxw_col_t(c + 1), staffHeader[c], nullptr);
+  for (int i = 0; i < n; ++i) {
+    const lxw_row_t r = lxw_row_t(4 + i);
+    worksheet_write_string(s, r, 1, kDepts[i % 6], nullptr);
+    worksheet_write_string(s, r, 2, nameOf(i).toUtf8().constData(), nullptr);
+    worksheet_write_string(s, r, 3, "수업", nullptr);
+    worksheet_write_string(
+        s, r, 4, QStringLiteral("%1-%2").arg(1 + i % 3).arg(1 + i % 9).toUtf8().constData(), nullptr);
+    worksheet_write_string(s, r, 5, kSubjects[i % 7], nullptr);
+    worksheet_write_string(s, r, 6, kDepts[(i + 1) % 6], nullptr);
+  }
+  workbook_close(book);
+}
+
+// What any reader of the file must do at least: read it, decode it, count
+// its rows.
+double plainPassMs(const QString& path) {
+  QElapsedTimer t;
+  t.start();
+  const QByteArray bytes = readAll(path);
+  QStringDecoder decoder(QStringConverter::Utf8);
+  const QString text = decoder.decode(bytes);
+  volatile qsizetype rows = text.count(QStringLiteral("\r\n"));
+  (void)rows;
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The workbook's plain pass: read and unpack every part (what its reader
+// cannot do less than).
+double plainUnpackMs(const QString& path) {
+  QElapsedTimer t;
+  t.start();
+  const QByteArray bytes = readAll(path);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (archive) {
+    char buffer[64 * 1024];
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+      zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
+      if (!f) continue;
+      while (zip_fread(f, buffer, sizeof buffer) > 0) {
+      }
+      zip_fclose(f);
+    }
+    zip_discard(archive);
+  } else if (source) {
+    zip_source_free(source);
+  }
+  zip_error_fini(&error);
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+Timing largeCsvOnce(const QString& path, const bulk::UploadContext& ctx) {
+  QElapsedTimer all;
+  all.start();
+  const tixo::platform::CsvResult rows = tixo::platform::readCsvFile(path);
+  QList<UserPtr> upload, warning;
+  QElapsedTimer rules;
+  rules.start();
+  const bulk::CsvTableAt at = bulk::findCsvTable(*rows.rows);
+  Timing t;
+  t.records = bulk::csv_upload_teacherData(at.pos, 0, *rows.rows, ctx, upload, warning);
+  t.rulesMs = double(rules.nsecsElapsed()) / 1e6;
+  t.totalMs = double(all.nsecsElapsed()) / 1e6;
+  return t;
+}
+
+Timing largeBookOnce(const QString& path, const bulk::UploadContext& ctx) {
+  QElapsedTimer all;
+  all.start();
+  const tixo::platform::XlsxResult book = tixo::platform::readXlsxFile(path);
+  QList<UserPtr> upload, warning;
+  QElapsedTimer rules;
+  rules.start();
+  const bulk::SheetsRead read = bulk::readWorkbookSheets(*book.workbook, ctx, upload, warning);
+  Timing t;
+  t.rulesMs = double(rules.nsecsElapsed()) / 1e6;
+  t.totalMs = double(all.nsecsElapsed()) / 1e6;
+  t.records = read.staff + read.students;
+  return t;
+}
+
+constexpr double kPeakTargetMiB = 20;
+constexpr double kLargeTargetMs = 2000;
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   bool smoke = false;
@@ -204,6 +382,22 @@ int main(int argc, char** argv) {
   const int staff = smoke ? 100 : 1000;
   const int students = smoke ? 200 : 2000;
   QTemporaryDir dir;
+  // The workbook reader's peak memory over cells far to the right, measured
+  // before anything else has grown the heap.
+  QStringList peakLines;
+  double worstPeakMiB = 0;
+  for (const int rows : {1000, 10000}) {
+    const QString far = dir.filePath(QStringLiteral("far_%1.xlsx").arg(rows));
+    writeFarColumnWorkbook(far, rows);
+    const PeakRead peak = peakOfRead(far);
+    const double mib = double(peak.growthKiB) / 1024.0;
+    if (rows == 1000) worstPeakMiB = mib;
+    peakLines << QString::asprintf(
+        "workbook of %d rows with a cell at XFD (%lld bytes): %s, %lld cells kept, peak memory +%.1f MiB%s",
+        rows, static_cast<long long>(peak.fileBytes), peak.read ? "read" : "NOT READ",
+        static_cast<long long>(peak.cells), mib, rows == 1000 ? "  target 20 MiB" : "");
+  }
+
   const QString book = dir.filePath(QStringLiteral("roster.xlsx"));
   const QString staffCsv = dir.filePath(QStringLiteral("staff.csv"));
   const QString studentCsv = dir.filePath(QStringLiteral("students.csv"));
@@ -253,5 +447,40 @@ int main(int argc, char** argv) {
   std::printf("export of %d rows: %.1f ms  target %.0f ms\n", int(table.rows.size()), median(exports),
               kTargetMs);
   std::printf("ratio read / 500 ms: %.3f\n", std::max(median(xlsx), median(csv)) / kTargetMs);
+
+  for (const QString& line : peakLines) std::printf("%s\n", line.toUtf8().constData());
+  std::printf("ratio peak / 20 MB: %.3f\n", worstPeakMiB / kPeakTargetMiB);
+
+  // 80,000 rows through the admin rules.
+  const int large = smoke ? 8000 : 80000;
+  const QString largeCsv = dir.filePath(QStringLiteral("large.csv"));
+  const QString largeBook = dir.filePath(QStringLiteral("large.xlsx"));
+  writeLargeStaff(largeCsv, largeBook, large);
+  std::vector<double> csvLarge, csvLargeRules, csvPlain, bookLarge, bookLargeRules, bookPlain;
+  int csvLargeRecords = 0, bookLargeRecords = 0;
+  for (int run = 0; run < 3; ++run) {
+    const Timing a = largeCsvOnce(largeCsv, ctx);
+    csvLarge.push_back(a.totalMs);
+    csvLargeRules.push_back(a.rulesMs);
+    csvLargeRecords = a.records;
+    csvPlain.push_back(plainPassMs(largeCsv));
+    const Timing b = largeBookOnce(largeBook, ctx);
+    bookLarge.push_back(b.totalMs);
+    bookLargeRules.push_back(b.rulesMs);
+    bookLargeRecords = b.records;
+    bookPlain.push_back(plainUnpackMs(largeBook));
+  }
+  std::printf(
+      "%d rows of CSV through the rules: %.1f ms (rules %.1f ms; %d records)  target %.0f ms; "
+      "plain pass %.1f ms, ratio to it %.1f\n",
+      large, median(csvLarge), median(csvLargeRules), csvLargeRecords, kLargeTargetMs, median(csvPlain),
+      median(csvLarge) / std::max(0.001, median(csvPlain)));
+  std::printf(
+      "%d rows of workbook through the rules: %.1f ms (rules %.1f ms; %d records)  target %.0f ms; "
+      "plain unpack %.1f ms, ratio to it %.1f\n",
+      large, median(bookLarge), median(bookLargeRules), bookLargeRecords, kLargeTargetMs, median(bookPlain),
+      median(bookLarge) / std::max(0.001, median(bookPlain)));
+  std::printf("ratio %d rows / 2 s: %.3f\n", large,
+              std::max(median(csvLarge), median(bookLarge)) / kLargeTargetMs);
   return 0;
 }

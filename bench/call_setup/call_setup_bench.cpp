@@ -112,7 +112,7 @@ struct Side {
   qint64 connectedMs = -1;
   qint64 firstBufferMs = -1;
   bool byeSeen = false;
-  bool seesPeer = false;  // the relay has listed the other side
+  bool registered = false;  // the relay has answered its "new"
 };
 
 struct CallFigures {
@@ -150,17 +150,15 @@ CallFigures oneCall(QElapsedTimer& clock) {
                          });
       }
     };
-    side.signaling->onPeers = [&side, other](tixo::Json peers) {
-      for (const tixo::Json& entry : peers["peers"])
-        if (entry.value("id", "") == other.toStdString()) side.seesPeer = true;
-    };
+    // The relay answers "new" with the side's own entry.
+    side.signaling->onPeers = [&side](tixo::Json) { side.registered = true; };
     tixo::detach(side.signaling->connect(), QStringLiteral("bench connect"));
   };
   make(caller, QStringLiteral("100"), QStringLiteral("200"));
   make(callee, QStringLiteral("200"), QStringLiteral("100"));
   CallFigures figures;
   // Both registered at the relay before the invite.
-  if (!spinUntil([&] { return caller.open && callee.open && callee.seesPeer; })) return figures;
+  if (!spinUntil([&] { return caller.registered && callee.registered; })) return figures;
   inviteAt = clock.elapsed();
   tixo::detach(callee.signaling->invite(QStringLiteral("100"), QStringLiteral("audio"), false),
                QStringLiteral("bench invite"));

@@ -163,7 +163,7 @@ Json storedData(StateStore& store, qint64 groupcode, qint64 usercode) {
   Statement query = store.prepare("SELECT data FROM members WHERE groupcode = ?1 AND usercode = ?2");
   query.bind(1, groupcode).bind(2, usercode);
   if (!query.next()) return Json::object();
-  Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(query.text(0), wire::kStoredRecord);
   return data.is_object() ? data : Json::object();
 }
 

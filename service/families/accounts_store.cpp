@@ -223,7 +223,7 @@ bool updateMember(StateStore& store, qint64 groupcode, qint64 usercode, const Js
   Statement query = store.prepare("SELECT data FROM members WHERE groupcode = ?1 AND usercode = ?2");
   query.bind(1, groupcode).bind(2, usercode);
   if (!query.next()) return false;
-  Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(query.text(0), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   const Json changed = dataOf(changes);
   for (const auto& [key, value] : changed.items()) data[key] = value;
@@ -257,7 +257,7 @@ std::optional<Json> memberRecord(StateStore& store, qint64 groupcode, qint64 use
       "LEFT JOIN accounts a ON a.usercode = m.usercode WHERE m.groupcode = ?1 AND m.usercode = ?2");
   query.bind(1, groupcode).bind(2, usercode);
   if (!query.next()) return std::nullopt;
-  Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(query.text(0), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   const bool hasAccount = !query.isNull(4);
   const bool temporary = query.integer(2) == 1;

@@ -31,10 +31,13 @@ QStringList codesOf(const Json& list) {
   return out;
 }
 
+// The properties within the bounds they are stored in; a text past them
+// reads as none (the box's receivers and approvers unknown), as one that
+// is not JSON does.
 Json propertiesOf(const Json& box) {
   const auto it = box.find("properties");
   if (it == box.end() || !it->is_string()) return Json::object();
-  Json p = wire::parse(it->get_ref<const std::string&>());
+  Json p = wire::parse(it->get_ref<const std::string&>(), wire::kKeptText);
   return p.is_object() ? p : Json::object();
 }
 
@@ -141,12 +144,12 @@ Approval approvalOf(const Json& box) {
 }
 
 Json newestAnswer(StateStore& store, qint64 boxCode, const QString& user) {
-  Statement q = store.prepare(
-      "SELECT data FROM box_responses WHERE boxcode = ?1 AND usercode = ?2 ORDER BY modify_ms DESC, rescode "
-      "DESC");
+  Statement q = store.prepare("SELECT " TIXO_BOX_RECORD_COLUMN
+                              " FROM box_responses WHERE boxcode = ?1 AND usercode = ?2 ORDER BY modify_ms "
+                              "DESC, rescode DESC");
   q.bind(1, boxCode).bind(2, user);
   if (!q.next()) return Json();
-  Json data = Json::parse(q.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(q.text(0), kRecordBounds);
   return data.is_object() ? data : Json::object();
 }
 
@@ -230,7 +233,7 @@ std::optional<std::string> approvalProperties(const Json& box, const QString& ed
   if (who == BoxEditor::owner) return sent;
   if (who == BoxEditor::none) return std::nullopt;
   const Approval a = approvalOf(box);
-  const Json incoming = wire::parse(sent);
+  const Json incoming = wire::parse(sent, wire::kKeptText);
   if (!incoming.is_object() || !incoming.contains("approvalsequence") ||
       !incoming["approvalsequence"].is_object())
     return std::nullopt;

@@ -21,6 +21,7 @@
 //   owner's answer, for a position of the owner's own).
 
 #include "families/service_context.h"
+#include "wire/bounded_json.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +30,22 @@
 #include <optional>
 #include <string>
 
+// The bound of a stored box's or answer's record, checked as it is stored
+// and as it is read: far above any honest box (the demonstration's largest
+// record is 2.7 KB, a form of two thousand items about 1 MB), and the text
+// bound in the rows' SQL too, so that a read never fetches a row past it.
+#define TIXO_BOX_RECORD_CHARS 8388608
+#define TIXO_BOX_QUOTED(x) #x
+#define TIXO_BOX_NUMBER(x) TIXO_BOX_QUOTED(x)
+// The record column of a box or answer row: null past the bound (a row
+// stored before it held).
+#define TIXO_BOX_RECORD_COLUMN \
+  "CASE WHEN length(data) <= " TIXO_BOX_NUMBER(TIXO_BOX_RECORD_CHARS) " THEN data END"
+
 namespace tixo::service::box_rights {
+
+inline constexpr wire::JsonBounds kRecordBounds{TIXO_BOX_RECORD_CHARS, wire::kMaxJsonCost,
+                                                wire::kMaxJsonDepth};
 
 // The approval sequence of a stored box, from its properties.
 struct Approval {

@@ -78,6 +78,21 @@ std::optional<Json> listField(const QString& text) {
   return value;
 }
 
+// A box's properties as they are stored: the text of a JSON object within
+// the kept texts' bounds, written as the service writes JSON; nothing for
+// any other text.
+std::optional<std::string> keptProperties(std::string_view sent) {
+  const Json p = wire::parse(sent, wire::kKeptText);
+  if (!p.is_object()) return std::nullopt;
+  return tixo::jsonText(p);
+}
+std::optional<std::string> keptProperties(const QString& sent) {
+  const Json p = wire::parse(sent, wire::kKeptText);
+  if (!p.is_object()) return std::nullopt;
+  return tixo::jsonText(p);
+}
+const char* const kPropertiesRefused = "properties is not a JSON object within its bounds (256 KiB of text)";
+
 Json emptyProperties(const QString& group, const QString& box) {
   Json receivers{{"groupcode", utf8(group)},
                  {"boxcode", utf8(box)},
@@ -89,21 +104,74 @@ Json emptyProperties(const QString& group, const QString& box) {
 
 // --- rows ---
 
-Json recordOf(const Statement& row, int dataColumn) {
-  Json data = Json::parse(utf8(row.text(dataColumn)), nullptr, false);
-  return data.is_object() ? data : Json::object();
+// What the readers of a row take: its record, and the columns its entry is
+// answered with when the record does not read back within the stored
+// bounds (a box stored before they held).
+#define TIXO_BOX_COLUMNS TIXO_BOX_RECORD_COLUMN ", boxcode, groupcode, usercode, type, del_yn"
+#define TIXO_ANSWER_COLUMNS \
+  TIXO_BOX_RECORD_COLUMN ", rescode, boxcode, groupcode, sendercode, usercode, del_yn"
+
+// "properties" as its readers take it: absent, null or the empty text (the
+// defaults), or a text holding a JSON object within the kept texts' bounds.
+bool propertiesReadable(const Json& box) {
+  const auto it = box.find("properties");
+  if (it == box.end() || it->is_null()) return true;
+  if (!it->is_string()) return false;
+  const std::string& text = it->get_ref<const std::string&>();
+  if (text.empty()) return true;
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  return start != std::string::npos && text[start] == '{' && wire::buildCost(text, wire::kKeptText);
+}
+
+// A record that did not read back: its codes from the row's columns, marked
+// "damaged", with none of the fields its readers need, so that a client
+// passes over this entry and reads the others of its list.
+Json damagedBox(const Statement& row) {
+  return Json{{"boxcode", std::to_string(row.integer(1))},
+              {"groupcode", utf8(row.text(2))},
+              {"usercode", utf8(row.text(3))},
+              {"type", utf8(row.text(4))},
+              {"del_yn", utf8(row.text(5))},
+              {"damaged", true}};
+}
+
+Json damagedAnswer(const Statement& row) {
+  return Json{{"rescode", std::to_string(row.integer(1))},
+              {"boxcode", std::to_string(row.integer(2))},
+              {"groupcode", utf8(row.text(3))},
+              {"sendercode", utf8(row.text(4))},
+              {"usercode", utf8(row.text(5))},
+              {"del_yn", utf8(row.text(6))},
+              {"damaged", true}};
+}
+
+bool isDamaged(const Json& record) {
+  const auto it = record.find("damaged");
+  return it != record.end() && *it == true;
+}
+
+// A row of TIXO_BOX_COLUMNS.
+Json boxOfRow(const Statement& row) {
+  Json data = wire::parse(row.text(0), box_rights::kRecordBounds);
+  return data.is_object() && propertiesReadable(data) ? data : damagedBox(row);
+}
+
+// A row of TIXO_ANSWER_COLUMNS.
+Json answerOfRow(const Statement& row) {
+  Json data = wire::parse(row.text(0), box_rights::kRecordBounds);
+  return data.is_object() ? data : damagedAnswer(row);
 }
 
 Json boxByCode(StateStore& store, qint64 code) {
-  Statement q = store.prepare("SELECT data FROM boxes WHERE boxcode = ?1");
+  Statement q = store.prepare("SELECT " TIXO_BOX_COLUMNS " FROM boxes WHERE boxcode = ?1");
   q.bind(1, code);
-  return q.next() ? recordOf(q, 0) : Json();
+  return q.next() ? boxOfRow(q) : Json();
 }
 
 Json responseByCode(StateStore& store, qint64 code) {
-  Statement q = store.prepare("SELECT data FROM box_responses WHERE rescode = ?1");
+  Statement q = store.prepare("SELECT " TIXO_ANSWER_COLUMNS " FROM box_responses WHERE rescode = ?1");
   q.bind(1, code);
-  return q.next() ? recordOf(q, 0) : Json();
+  return q.next() ? answerOfRow(q) : Json();
 }
 
 // The change mark the reads compare: the record's own modification time, so
@@ -114,6 +182,8 @@ qint64 modifiedMs(const Json& record) {
 }
 
 bool writeBox(StateStore& store, qint64 code, const Json& box) {
+  const std::optional<std::string> text = wire::storedText(box, box_rights::kRecordBounds);
+  if (!text) return false;
   Statement w = store.prepare(
       "UPDATE boxes SET groupcode = ?2, usercode = ?3, type = ?4, data = ?5, modify_ms = ?6, del_yn = ?7 "
       "WHERE boxcode = ?1");
@@ -121,7 +191,7 @@ bool writeBox(StateStore& store, qint64 code, const Json& box) {
       .bind(2, QString::fromStdString(box.value("groupcode", "")))
       .bind(3, QString::fromStdString(box.value("usercode", "")))
       .bind(4, QString::fromStdString(box.value("type", "")))
-      .bind(5, QString::fromStdString(tixo::jsonText(box)))
+      .bind(5, QString::fromStdString(*text))
       .bind(6, modifiedMs(box))
       .bind(7, QString::fromStdString(box.value("del_yn", "N")));
   return w.run();
@@ -136,6 +206,8 @@ std::optional<qint64> insertRow(StateStore& store, const char* sql) {
 }
 
 bool writeResponse(StateStore& store, qint64 code, const Json& r) {
+  const std::optional<std::string> text = wire::storedText(r, box_rights::kRecordBounds);
+  if (!text) return false;
   Statement w = store.prepare(
       "UPDATE box_responses SET boxcode = ?2, groupcode = ?3, sendercode = ?4, usercode = ?5, data = ?6, "
       "modify_ms = ?7, del_yn = ?8 WHERE rescode = ?1");
@@ -144,7 +216,7 @@ bool writeResponse(StateStore& store, qint64 code, const Json& r) {
       .bind(3, QString::fromStdString(r.value("groupcode", "")))
       .bind(4, QString::fromStdString(r.value("sendercode", "")))
       .bind(5, QString::fromStdString(r.value("usercode", "")))
-      .bind(6, QString::fromStdString(tixo::jsonText(r)))
+      .bind(6, QString::fromStdString(*text))
       .bind(7, modifiedMs(r))
       .bind(8, QString::fromStdString(r.value("del_yn", "N")));
   return w.run();
@@ -221,12 +293,12 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, StateStore& stor
   const QString code = f.value(QStringLiteral("boxcode"));
   std::string properties = tixo::jsonText(emptyProperties(group, code));
   if (message && !f.value(QStringLiteral("properties")).isEmpty()) {
-    const Json p = wire::parse(f.value(QStringLiteral("properties")));
-    if (!p.is_object()) {
-      refuse(exchange, "properties is not a JSON object");
+    const std::optional<std::string> p = keptProperties(f.value(QStringLiteral("properties")));
+    if (!p) {
+      refuse(exchange, kPropertiesRefused);
       return std::nullopt;
     }
-    properties = tixo::jsonText(p);
+    properties = *p;
   }
   const std::string now = utf8(school_wire::nowText());
   // A stored box always carries a date its readers can read: a given
@@ -253,6 +325,11 @@ std::optional<Json> boxFromForm(server::HttpExchange& exchange, StateStore& stor
            {"moditydate", now},
            {"del_yn", utf8(f.value(QStringLiteral("del_yn"), kLive))},
            {"properties", properties}};
+  // What is stored reads back within the stored bounds.
+  if (!wire::storedText(box, box_rights::kRecordBounds)) {
+    refuse(exchange, "the box is too large to store");
+    return std::nullopt;
+  }
   return box;
 }
 
@@ -276,7 +353,7 @@ std::optional<qint64> storeBox(StateStore& store, Json box) {
   }
   box["boxcode"] = std::to_string(*code);
   // The receivers inside the properties name the stored box.
-  Json properties = Json::parse(box.value("properties", "{}"), nullptr, false);
+  Json properties = wire::parse(box.value("properties", "{}"), wire::kKeptText);
   if (properties.is_object() && properties.contains("receivers") && properties["receivers"].is_object()) {
     properties["receivers"]["boxcode"] = std::to_string(*code);
     box["properties"] = tixo::jsonText(properties);
@@ -352,6 +429,9 @@ void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
   Json old;
   if (const std::optional<qint64> code = storedCode(f.value(QStringLiteral("rescode")))) {
     old = responseByCode(store, *code);
+    // Nothing of a damaged answer reads: a new one of its author replaces
+    // it, but nobody signs in it.
+    if (isDamaged(old) && author != caller) return refuse(exchange, "the answer does not read back", 409);
     if (!old.is_null()) {
       // A stored answer keeps its box and its author.
       if (old.value("boxcode", "") != r.value("boxcode", "") || old.value("usercode", "") != utf8(author))
@@ -387,6 +467,8 @@ void saveBoxResponse(server::HttpExchange& exchange, StateStore& store) {
     if (role == box_rights::BoxEditor::none)
       r["tcomment"] = fresh ? Json("") : old.value("tcomment", Json(""));
   }
+  if (!wire::storedText(r, box_rights::kRecordBounds))
+    return refuse(exchange, "the answer is too large to store");
   const std::optional<qint64> code = storeResponse(store, r);
   if (!code) return refuse(exchange, "not stored", 500);
   respondJson(exchange, storedReply(*code, f.value(QStringLiteral("rescode"))));
@@ -418,6 +500,14 @@ std::optional<Json> changeEntries(server::HttpExchange& exchange) {
 void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
   const std::optional<Json> entries = changeEntries(exchange);
   if (!entries) return;
+  // Properties that would not read back within their bounds refuse the
+  // whole call, before anything changes.
+  for (const Json& entry : *entries) {
+    const auto sent = entry["res"].find("properties");
+    if (sent != entry["res"].end() && sent->is_string() &&
+        !keptProperties(sent->get_ref<const std::string&>()))
+      return refuse(exchange, kPropertiesRefused);
+  }
   const QString editor = school_wire::callerCode(exchange);
   Json answer = Json::array();
   for (const Json& entry : *entries) {
@@ -427,6 +517,9 @@ void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
     std::string result = "updated";
     if (box.is_null()) {
       result = "not_found";
+    } else if (isDamaged(box)) {
+      // Nothing of it reads: a change would store its stand-in.
+      result = "damaged";
     } else {
       // The owner changes the box; an approver only what the approval
       // steps write (the status and the open positions of the sequence).
@@ -453,7 +546,14 @@ void updateBoxes(server::HttpExchange& exchange, StateStore& store) {
             result = "forbidden";
             break;
           }
-          changed[key] = *properties;
+          // An approver's choices merged into the held ones may still
+          // pass the bounds.
+          const std::optional<std::string> kept = keptProperties(*properties);
+          if (!kept) {
+            result = "too_large";
+            break;
+          }
+          changed[key] = *kept;
           continue;
         }
         changed[key] = value;
@@ -482,6 +582,8 @@ void updateResponses(server::HttpExchange& exchange, StateStore& store) {
     std::string result = "updated";
     if (r.is_null()) {
       result = "not_found";
+    } else if (isDamaged(r)) {
+      result = "damaged";
     } else if (!box_rights::mayChangeAnswer(r, box, editor) ||
                (res.contains("tcomment") && !box_rights::mayComment(box, editor))) {
       // Its author changes an answer; the box's owner and approvers its
@@ -529,9 +631,11 @@ qint64 sinceOf(const Json& body) {
   return school_wire::sinceMs(school_wire::text(body, "modifydate")).value_or(-1);
 }
 
-void answerRows(server::HttpExchange& exchange, Statement& query) {
+// Each row of the query read on its own: one that does not read back is
+// its own damaged entry, and the others still come.
+void answerRows(server::HttpExchange& exchange, Statement& query, Json (*read)(const Statement&)) {
   Json list = Json::array();
-  while (query.next()) list.push_back(recordOf(query, 0));
+  while (query.next()) list.push_back(read(query));
   school_wire::respondGzipJson(exchange, list);
 }
 
@@ -539,12 +643,12 @@ void getOwnBoxes(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
   const QString group = school_wire::text(body, "groupcode");
   Statement q = store.prepare(
-      "SELECT data FROM boxes WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
-      "ORDER BY boxcode");
+      "SELECT " TIXO_BOX_COLUMNS
+      " FROM boxes WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 ORDER BY boxcode");
   q.bind(1, school_wire::callerCode(exchange))
       .bind(2, allGroups(group) ? QString() : group)
       .bind(3, sinceOf(body));
-  answerRows(exchange, q);
+  answerRows(exchange, q, boxOfRow);
 }
 
 // A group's public boxes, to its members.
@@ -555,22 +659,23 @@ void getPublicBoxes(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   Statement q = store.prepare(
-      "SELECT data FROM boxes WHERE groupcode = ?1 AND instr(type, 'PUBLIC') > 0 AND modify_ms > ?2 "
-      "ORDER BY boxcode");
+      "SELECT " TIXO_BOX_COLUMNS
+      " FROM boxes WHERE groupcode = ?1 AND instr(type, 'PUBLIC') > 0 AND modify_ms > ?2 ORDER BY boxcode");
   q.bind(1, school_wire::text(body, "groupcode")).bind(2, sinceOf(body));
-  answerRows(exchange, q);
+  answerRows(exchange, q, boxOfRow);
 }
 
 void getReceived(server::HttpExchange& exchange, StateStore& store) {
   const Json body = school_wire::jsonBody(exchange.request());
   const QString group = school_wire::text(body, "groupcode");
   Statement q = store.prepare(
-      "SELECT data FROM box_responses WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
+      "SELECT " TIXO_ANSWER_COLUMNS
+      " FROM box_responses WHERE usercode = ?1 AND (?2 = '' OR groupcode = ?2) AND modify_ms > ?3 "
       "ORDER BY rescode");
   q.bind(1, school_wire::callerCode(exchange))
       .bind(2, allGroups(group) ? QString() : group)
       .bind(3, sinceOf(body));
-  answerRows(exchange, q);
+  answerRows(exchange, q, answerOfRow);
 }
 
 // --- who reads whose answers ---
@@ -619,15 +724,10 @@ AnswerReader readerOf(StateStore& store, const Json& box, const QString& caller)
   r.owner = QString::fromStdString(box.value("usercode", ""));
   r.group = QString::fromStdString(box.value("groupcode", "")).toLongLong();
   r.isFormMessage = QString::fromStdString(box.value("type", "")).contains(QLatin1String("FORM_BOXMESSAGE"));
-  const Json properties = Json::parse(box.value("properties", "{}"), nullptr, false);
-  if (properties.is_object() && properties.contains("approvalsequence")) {
-    const Json& seq = properties["approvalsequence"];
-    if (seq.is_object()) {
-      const QStringList approvers = textList(seq.value("approvalseq", Json::array()));
-      const QStringList forwards = textList(seq.value("forwardseq", Json::array()));
-      r.seesAll = approvers.contains(caller) || forwards.contains(caller);
-    }
-  }
+  // The properties read as every reader of them does (box_rights.h), within
+  // the kept texts' bounds.
+  const box_rights::Approval approval = box_rights::approvalOf(box);
+  r.seesAll = approval.sequence.contains(caller) || approval.forwards.contains(caller);
   if (caller == r.owner) r.seesAll = true;
   if (r.seesAll) return r;
   if (const std::optional<Json> me = accounts::memberRecord(store, r.group, caller.toLongLong())) {
@@ -652,12 +752,12 @@ void getBoxResponses(server::HttpExchange& exchange, StateStore& store) {
     return;
   }
   const AnswerReader reader = readerOf(store, box, caller);
-  Statement q = store.prepare(
-      "SELECT data, usercode FROM box_responses WHERE boxcode = ?1 AND modify_ms > ?2 ORDER BY rescode");
+  Statement q = store.prepare("SELECT " TIXO_ANSWER_COLUMNS
+                              " FROM box_responses WHERE boxcode = ?1 AND modify_ms > ?2 ORDER BY rescode");
   q.bind(1, *code).bind(2, sinceOf(body));
   Json out = Json::array();
   while (q.next())
-    if (reader.mayRead(store, q.text(1))) out.push_back(recordOf(q, 0));
+    if (reader.mayRead(store, q.text(5))) out.push_back(answerOfRow(q));
   school_wire::respondGzipJson(exchange, out);
 }
 

@@ -28,6 +28,13 @@
 // A box or answer whose code is not a stored code (a temporary code, "0",
 // "") is new. Every record is answered with its codes as texts.
 //
+// A box's "properties" is stored only as the text of a JSON object within
+// the kept texts' bounds (wire/bounded_json.h), and a box's or answer's
+// record only within box_rights::kRecordBounds: past them the write is
+// refused (400) before anything changes. A row stored before the bounds
+// held reads as its own damaged entry (its codes and "damaged": true) in
+// every answer that holds it; a change of such a box answers "damaged".
+//
 // The caller is the user of the request's credential (families/callers.h):
 // "usercode" names her in the reads of her own and received boxes and in
 // savebox and setboxmessage (the owner); "sendercode" names her in

@@ -66,17 +66,18 @@ const QString kInstantType = QStringLiteral("0");
 
 std::string str(const QString& s) { return s.toStdString(); }
 
-// A JSON list sent as text: the empty text is the empty list; anything that
-// is not the text of a list is nothing.
+// A JSON list sent as text, kept as text and read at every read of its
+// message: the empty text is the empty list; anything that is not the text
+// of a list within the kept texts' bounds is nothing.
 std::optional<std::string> listText(const QString& text) {
   if (text.trimmed().isEmpty()) return std::string("[]");
-  const Json value = wire::parse(text);
+  const Json value = wire::parse(text, wire::kKeptText);
   if (!value.is_array()) return std::nullopt;
   return tixo::jsonText(value);
 }
 
 Json parsedList(const QString& text) {
-  Json value = wire::parse(text);
+  Json value = wire::parse(text, wire::kKeptText);
   return value.is_array() ? value : Json::array();
 }
 

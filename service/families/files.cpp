@@ -325,13 +325,34 @@ class FilesFamily {
       respondJson(exchange, Json{{"error", "not_found"}}, 404);
       return;
     }
-    // Member pictures also come as smaller copies (thumbnail, background).
+    // Member pictures also come as smaller copies (thumbnail, background),
+    // made on the thumbnails' pool.
     const QString type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
-    if (const std::optional<QString> scaled = picture_thumbs::scaledCopy(filesDir_, *name, type)) {
-      exchange.respond(server::HttpResponse::file(*scaled, mediaTypeOf(*scaled)));
-      return;
+    const QString original = filesDir_ + QLatin1Char('/') + *name;
+    const picture_thumbs::Copy copy = picture_thumbs::copyFor(filesDir_, *name, type);
+    switch (copy.state) {
+      case picture_thumbs::Copy::State::original:
+        exchange.respond(server::HttpResponse::file(original, mediaTypeOf(*name)));
+        return;
+      case picture_thumbs::Copy::State::kept:
+        exchange.respond(server::HttpResponse::file(copy.path, mediaTypeOf(copy.path)));
+        return;
+      case picture_thumbs::Copy::State::toMake:
+        break;
     }
-    exchange.respond(server::HttpResponse::file(filesDir_ + QLatin1Char('/') + *name, mediaTypeOf(*name)));
+    const QString filesDir = filesDir_;
+    const QString stored = *name;
+    const QString target = copy.path;
+    thumbnails::onPool(
+        exchange, target,
+        [filesDir, stored, type, target] {
+          return picture_thumbs::makeCopy(filesDir, stored, type, target) ? target.toUtf8() : QByteArray();
+        },
+        [original, stored](server::HttpExchange& waiter, const QByteArray& made) {
+          // A picture that would not scale is served as it is.
+          const QString path = made.isEmpty() ? original : QString::fromUtf8(made);
+          waiter.respond(server::HttpResponse::file(path, mediaTypeOf(made.isEmpty() ? stored : path)));
+        });
   }
 
  private:

@@ -6,6 +6,7 @@
 #include "families/school.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 #include <QSet>
 
@@ -161,7 +162,7 @@ void updateGroup(server::HttpExchange& exchange, StateStore& store) {
     refuse(exchange, 400, "unknown group type");
     return;
   }
-  Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(query.text(0), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   const Json changes = fieldsOf(*body);
   for (const auto& [key, value] : changes.items()) data[key] = value;

@@ -5,6 +5,7 @@
 #include "families/invitations.h"
 #include "foundation/json_write.h"
 #include "http/http_exchange.h"
+#include "wire/bounded_json.h"
 
 #include <QStringList>
 
@@ -89,7 +90,7 @@ Json inviteEntry(StateStore& store, const QString& code, const char* resultcode)
   query.bind(1, code);
   if (!query.next()) return Json{{"resultcode", resultcode}};
   const qint64 groupcode = query.integer(0);
-  Json data = Json::parse(query.text(4).toStdString(), nullptr, false);
+  Json data = wire::parse(query.text(4), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   const std::optional<Json> group = groups::groupRecord(store, groupcode, 0);
   const auto text = [&data](const char* key, const char* fallback = "") {
@@ -395,7 +396,7 @@ std::optional<Json> groupRecord(StateStore& store, qint64 groupcode, qint64 view
   Statement query = store.prepare("SELECT data, modifystamp FROM school_groups WHERE groupcode = ?1");
   query.bind(1, groupcode);
   if (!query.next()) return std::nullopt;
-  Json data = Json::parse(query.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(query.text(0), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   const qint64 stamp = query.integer(1);
   const Json permissions = data.value("permission_properties", Json::object());

@@ -14,6 +14,11 @@ namespace {
 constexpr int kMaxDecodedMegapixels = 64;
 constexpr int kJpegQuality = 85;
 
+bool keepsAlpha(const QByteArray& format) {
+  const QByteArray f = format.toLower();
+  return f == "png" || f == "gif";
+}
+
 }  // namespace
 
 int maxSideFor(const QString& type) {
@@ -22,34 +27,42 @@ int maxSideFor(const QString& type) {
   return 0;
 }
 
-std::optional<QString> scaledCopy(const QString& filesDir, const QString& storedName, const QString& type) {
+Copy copyFor(const QString& filesDir, const QString& storedName, const QString& type) {
   const int side = maxSideFor(type);
-  if (side == 0) return std::nullopt;
+  if (side == 0) return {};
   const QString source = QDir(filesDir).filePath(storedName);
   QImageReader reader(source);
+  const QSize size = reader.size();
+  if (!size.isValid() || qint64(size.width()) * size.height() > qint64(kMaxDecodedMegapixels) * 1000 * 1000)
+    return {};
+  if (size.width() <= side && size.height() <= side) return {};
+  const QString folder = QDir(filesDir).filePath(QStringLiteral(".thumbs"));
+  const QString target =
+      QDir(folder).filePath(QFileInfo(storedName).completeBaseName() + QLatin1Char('_') + type +
+                            (keepsAlpha(reader.format()) ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+  const QFileInfo made(target);
+  if (made.exists() && made.lastModified() >= QFileInfo(source).lastModified())
+    return {Copy::State::kept, target};
+  return {Copy::State::toMake, target};
+}
+
+bool makeCopy(const QString& filesDir, const QString& storedName, const QString& type,
+              const QString& target) {
+  const int side = maxSideFor(type);
+  if (side == 0) return false;
+  QImageReader reader(QDir(filesDir).filePath(storedName));
   reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (!size.isValid() || qint64(size.width()) * size.height() > qint64(kMaxDecodedMegapixels) * 1000 * 1000)
-    return std::nullopt;
-  if (size.width() <= side && size.height() <= side) return std::nullopt;
-
-  const QString folder = QDir(filesDir).filePath(QStringLiteral(".thumbs"));
-  if (!QDir().mkpath(folder)) return std::nullopt;
-  const bool keepsAlpha = reader.format().toLower() == "png" || reader.format().toLower() == "gif";
-  const QString target =
-      QDir(folder).filePath(QFileInfo(storedName).completeBaseName() + QLatin1Char('_') + type +
-                            (keepsAlpha ? QStringLiteral(".png") : QStringLiteral(".jpg")));
-  const QFileInfo made(target);
-  if (made.exists() && made.lastModified() >= QFileInfo(source).lastModified()) return target;
-
+    return false;
+  if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
+  const bool alpha = keepsAlpha(reader.format());
   reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
   const QImage image = reader.read();
-  if (image.isNull()) return std::nullopt;
+  if (image.isNull()) return false;
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return std::nullopt;
-  if (!image.save(&out, keepsAlpha ? "PNG" : "JPG", keepsAlpha ? -1 : kJpegQuality) || !out.commit())
-    return std::nullopt;
-  return target;
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  return image.save(&out, alpha ? "PNG" : "JPG", alpha ? -1 : kJpegQuality) && out.commit();
 }
 
 }  // namespace tixo::service::picture_thumbs

@@ -92,9 +92,10 @@ Json storedReaction(StateStore& store, qint64 code) {
   return query.next() ? reactionRow(query) : Json();
 }
 
-// emotioninfo: the JSON text of a list of maps that name their expression.
+// emotioninfo: the JSON text of a list of maps that name their expression,
+// kept as text within the kept texts' bounds.
 bool validInfo(const QString& text) {
-  const Json info = wire::parse(text);
+  const Json info = wire::parse(text, wire::kKeptText);
   if (!info.is_array()) return false;
   for (const Json& entry : info) {
     if (!entry.is_object() || !entry.contains("expression")) return false;

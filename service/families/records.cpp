@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/school.h"
+#include "wire/bounded_json.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,7 +112,7 @@ bool isTeacherOfRecord(StateStore& store, qint64 document, const QString& userco
   if (!q.next()) return false;
   const QString groupcode = q.text(0);
   if (!isTeacher(store, groupcode, usercode)) return false;
-  const Json data = Json::parse(q.text(1).toStdString(), nullptr, false);
+  const Json data = wire::parse(q.text(1), wire::kStoredRecord);
   if (data.is_object() && accounts::textOf(data.value("ownerusercode", Json(""))) == usercode) return true;
   Statement permitted = store.prepare(
       "SELECT 1 FROM edr_rows WHERE kind = 'permission' AND parentcode = ?1 AND "
@@ -123,7 +124,7 @@ bool isTeacherOfRecord(StateStore& store, qint64 document, const QString& userco
 // A row as the record readers read it: its own fields over the stored map.
 Json rowMap(const KindDef& kind, Statement& row) {
   // Columns: no, groupcode, parentcode, subject, displayorder, data, insertstamp, modifystamp, del_yn.
-  Json data = Json::parse(row.text(5).toStdString(), nullptr, false);
+  Json data = wire::parse(row.text(5), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   Json out = Json::object();
   out["no"] = std::to_string(row.integer(0));

@@ -307,8 +307,10 @@ QList<MemberRow> membersOf(StateStore& store, qint64 roomcode) {
   return out;
 }
 
+// A room's private information, kept as text: read within the kept texts'
+// bounds.
 Json parsedObject(const QString& text) {
-  Json value = wire::parse(text);
+  Json value = wire::parse(text, wire::kKeptText);
   return value.is_object() ? value : Json::object();
 }
 

@@ -3,6 +3,7 @@
 #include "families/rooms.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
+#include "wire/bounded_json.h"
 
 #include <QTimeZone>
 
@@ -37,7 +38,7 @@ std::optional<qint64> integerMember(const Json& object, const char* key) {
 }
 
 Json rowRecord(const Statement& row) {
-  Json record = Json::parse(row.text(0).toStdString(), nullptr, false);
+  Json record = wire::parse(row.text(0), wire::kStoredRecord);
   if (!record.is_object()) record = Json::object();
   record["id"] = row.integer(1);
   return record;

@@ -269,9 +269,10 @@ void storeMealArticle(server::HttpExchange& exchange, StateStore& store) {
   QString images = f.value(QStringLiteral("override_images"));
   if (images == QLatin1String("null")) images.clear();  // the photo was taken away
   if (!images.isEmpty()) {
-    const Json list = wire::parse(images);
+    // Kept as text and answered at every read of the meal.
+    const Json list = wire::parse(images, wire::kKeptText);
     if (!list.is_array()) {
-      respondJson(exchange, Json{{"error", "override_images must be a JSON list"}}, 400);
+      respondJson(exchange, Json{{"error", "override_images must be a JSON list within 256 KiB"}}, 400);
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "families/accounts.h"
 #include "families/school.h"
+#include "wire/bounded_json.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -330,7 +331,7 @@ bool loadDemo(StateStore& store, qint64 groupcode, qint64 teacher, QString* erro
     *error = QStringLiteral("demo: the school group is missing");
     return false;
   }
-  Json data = Json::parse(read.text(0).toStdString(), nullptr, false);
+  Json data = wire::parse(read.text(0), wire::kStoredRecord);
   if (!data.is_object()) data = Json::object();
   data["homepage"] = utf8(homepage(kDefaultApiPort));
   data["announcement_properties"] = Json{{"show_writer", true}};
@@ -357,7 +358,7 @@ void followPort(StateStore& store, quint16 port) {
   {
     Statement rows = store.prepare("SELECT groupcode, data FROM school_groups");
     while (rows.next()) {
-      Json data = Json::parse(rows.text(1).toStdString(), nullptr, false);
+      Json data = wire::parse(rows.text(1), wire::kStoredRecord);
       if (!data.is_object() || !data.contains("homepage") || !data["homepage"].is_string()) continue;
       const QString held = QString::fromStdString(data["homepage"].get<std::string>());
       if (held == wanted || !sitePattern().match(held).hasMatch()) continue;

@@ -3,6 +3,7 @@
 #include "families/callers.h"
 #include "families/school.h"
 #include "foundation/json_write.h"
+#include "wire/bounded_json.h"
 
 namespace tixo::service {
 
@@ -150,7 +151,7 @@ std::optional<ServiceStatus> readServiceStatus(StateStore& store) {
   if (!query.next()) return std::nullopt;
   ServiceStatus status;
   status.state = query.text(0);
-  status.notice = Json::parse(query.text(1).toStdString(), nullptr, false);
+  status.notice = wire::parse(query.text(1), wire::kStoredRecord);
   if (status.notice.is_discarded() || !status.notice.is_object()) return std::nullopt;
   return status;
 }

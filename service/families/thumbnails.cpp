@@ -89,13 +89,63 @@ QImage fromPdf(const QString& path, int width) {
   return out;
 }
 
+// The poster's size, set on the pipeline's size filter once the decoder
+// names the video's own size: the frame is scaled in the pipeline, in the
+// decoder's format, before it is converted and handed over, so what leaves
+// the pipeline is the thumbnail's size, never the video's.
+struct PosterSizing {
+  GstElement* size = nullptr;  // the caps filter after the scaler
+  int width = 0;               // the kind's width (0: the poster's own)
+};
+
+// Decoders found for the source decode on one thread: a frame decoder's
+// threads each hold frames of the video's own size.
+void decodeOnOneThread(GstBin*, GstBin*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  const gchar* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : nullptr;
+  if (name && g_str_has_prefix(name, "avdec_") &&
+      g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+    g_object_set(element, "max-threads", 1, nullptr);
+}
+
+GstPadProbeReturn sizePoster(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  const GstStructure* s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+  int w = 0;
+  int h = 0;
+  if (!s || !gst_structure_get_int(s, "width", &w) || !gst_structure_get_int(s, "height", &h)) {
+    return GST_PAD_PROBE_OK;
+  }
+  // Shown with square pixels: a wide-pixel video's poster is as wide as it
+  // shows.
+  int parN = 1;
+  int parD = 1;
+  if (gst_structure_get_fraction(s, "pixel-aspect-ratio", &parN, &parD) && parN > 0 && parD > 0)
+    w = int(std::clamp<qint64>(qint64(w) * parN / parD, 1, 1 << 20));
+  const auto* sizing = static_cast<const PosterSizing*>(data);
+  const QSize poster = scaledTo(QSize(w, h), sizing->width);
+  if (!poster.isValid()) return GST_PAD_PROBE_OK;
+  GstCaps* sized =
+      gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, poster.width(), "height", G_TYPE_INT,
+                          poster.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  g_object_set(sizing->size, "caps", sized, nullptr);
+  gst_caps_unref(sized);
+  return GST_PAD_PROBE_OK;
+}
+
 QImage fromVideo(const QString& path, int width) {
   static std::once_flag once;
   std::call_once(once, [] { gst_init(nullptr, nullptr); });
   GError* error = nullptr;
   GstElement* pipeline = gst_parse_launch(
-      "uridecodebin name=source ! videoconvert ! videoscale ! video/x-raw,format=RGBA ! appsink name=sink "
-      "sync=false max-buffers=1",
+      // The first converter passes the decoder's frames through untouched
+      // unless the scaler cannot take their format.
+      "uridecodebin name=source ! videoconvert ! videoscale name=scale add-borders=false ! "
+      "capsfilter name=size ! videoconvert ! video/x-raw,format=RGBA ! "
+      "appsink name=sink sync=false max-buffers=1",
       &error);
   if (!pipeline) {
     if (error) g_error_free(error);
@@ -103,9 +153,15 @@ QImage fromVideo(const QString& path, int width) {
   }
   if (error) g_error_free(error);
   GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+  GstElement* scale = gst_bin_get_by_name(GST_BIN(pipeline), "scale");
+  GstElement* size = gst_bin_get_by_name(GST_BIN(pipeline), "size");
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+  PosterSizing sizing{size, width};
   QImage frame;
-  if (source && sink) {
+  GstPad* scaleInput = scale ? gst_element_get_static_pad(scale, "sink") : nullptr;
+  if (source && size && sink && scaleInput) {
+    gst_pad_add_probe(scaleInput, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, sizePoster, &sizing, nullptr);
+    g_signal_connect(source, "deep-element-added", G_CALLBACK(decodeOnOneThread), nullptr);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
     g_object_set(source, "uri", uri.constData(), nullptr);
     // Paused, the pipeline prerolls the first frame; a file that is no video
@@ -126,7 +182,10 @@ QImage fromVideo(const QString& path, int width) {
         gst_structure_get_int(s, "height", &h);
       }
       GstMapInfo map;
-      if (buffer && w > 0 && h > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      // The sizes the pipeline was given: a frame of any other size is not
+      // taken.
+      if (buffer && w > 0 && h > 0 && std::max(w, h) <= kMaxSide &&
+          gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         const qsizetype stride = qsizetype(map.size) / h;
         if (stride >= qsizetype(w) * 4) {
           frame = QImage(map.data, w, h, int(stride), QImage::Format_RGBA8888).copy();
@@ -137,12 +196,11 @@ QImage fromVideo(const QString& path, int width) {
     }
     gst_element_set_state(pipeline, GST_STATE_NULL);
   }
-  if (source) gst_object_unref(source);
-  if (sink) gst_object_unref(sink);
+  if (scaleInput) gst_object_unref(scaleInput);
+  for (GstElement* element : {source, scale, size, sink})
+    if (element) gst_object_unref(element);
   gst_object_unref(pipeline);
-  if (frame.isNull()) return {};
-  const QSize size = scaledTo(frame.size(), width);
-  return frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return frame;
 }
 
 }  // namespace
@@ -180,8 +238,10 @@ namespace {
 struct Work {
   QThreadPool pool;
   int queued = 16;  // beyond the workers
-  // The exchanges waiting for each thumbnail being made, by its kept path.
-  QHash<QString, QList<QPointer<server::HttpExchange>>> waiting;
+  // The exchanges waiting for each piece of work, by its key, with how
+  // each is to be answered.
+  using Waiter = std::pair<QPointer<server::HttpExchange>, Answer>;
+  QHash<QString, QList<Waiter>> waiting;
 };
 
 Work& work() {
@@ -193,8 +253,8 @@ Work& work() {
   return *w;
 }
 
-void answer(server::HttpExchange& exchange, const QByteArray& bytes, const Kind& kind, const QString& path,
-            const QByteArray& originalType) {
+void answerThumbnail(server::HttpExchange& exchange, const QByteArray& bytes, const Kind& kind,
+                     const QString& path, const QByteArray& originalType) {
   if (!bytes.isEmpty()) {
     server::HttpResponse response;
     response.headers = {{"Content-Type", "image/png"}};
@@ -215,6 +275,35 @@ void setWorkLimits(int workers, int queued) {
   work().queued = std::max(0, queued);
 }
 
+void onPool(server::HttpExchange& exchange, const QString& key, std::function<QByteArray()> make,
+            Answer answer) {
+  Work& w = work();
+  if (const auto making = w.waiting.find(key); making != w.waiting.end()) {
+    making->append({QPointer<server::HttpExchange>(&exchange), std::move(answer)});
+    return;
+  }
+  if (w.waiting.size() >= w.pool.maxThreadCount() + w.queued) {
+    server::HttpResponse busy = server::HttpResponse::json(R"({"error":"busy"})", 503);
+    busy.headers.append({"Retry-After", "1"});
+    exchange.respond(std::move(busy));
+    return;
+  }
+  w.waiting.insert(key, {{QPointer<server::HttpExchange>(&exchange), std::move(answer)}});
+  w.pool.start([key, make = std::move(make)] {
+    const QByteArray result = make();
+    // Back on the service's thread, where the exchanges live (or are gone).
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [key, result] {
+          const QList<Work::Waiter> waiters = work().waiting.take(key);
+          for (const auto& [waiter, answerIt] : waiters) {
+            if (waiter) answerIt(*waiter, result);
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void respond(server::HttpExchange& exchange, const QString& type, const QString& path,
              const QString& thumbsDir, const QByteArray& originalType) {
   const Kind kind = kindOf(type);
@@ -228,35 +317,19 @@ void respond(server::HttpExchange& exchange, const QString& type, const QString&
     exchange.respond(server::HttpResponse::file(kept, "image/png"));
     return;
   }
-  Work& w = work();
-  if (const auto making = w.waiting.find(kept); making != w.waiting.end()) {
-    making->append(QPointer<server::HttpExchange>(&exchange));
-    return;
-  }
-  if (w.waiting.size() >= w.pool.maxThreadCount() + w.queued) {
-    server::HttpResponse busy = server::HttpResponse::json(R"({"error":"busy"})", 503);
-    busy.headers.append({"Retry-After", "1"});
-    exchange.respond(std::move(busy));
-    return;
-  }
-  w.waiting.insert(kept, {QPointer<server::HttpExchange>(&exchange)});
-  w.pool.start([kind, path, kept, thumbsDir, originalType] {
-    const QByteArray bytes = make(kind, path);
-    if (!bytes.isEmpty() && QDir().mkpath(thumbsDir)) {
-      QSaveFile file(kept);
-      if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
-    }
-    // Back on the service's thread, where the exchanges live (or are gone).
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [bytes, kind, path, kept, originalType] {
-          const QList<QPointer<server::HttpExchange>> waiters = work().waiting.take(kept);
-          for (const QPointer<server::HttpExchange>& waiter : waiters) {
-            if (waiter) answer(*waiter, bytes, kind, path, originalType);
-          }
-        },
-        Qt::QueuedConnection);
-  });
+  onPool(
+      exchange, kept,
+      [kind, path, kept, thumbsDir] {
+        const QByteArray bytes = make(kind, path);
+        if (!bytes.isEmpty() && QDir().mkpath(thumbsDir)) {
+          QSaveFile file(kept);
+          if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
+        }
+        return bytes;
+      },
+      [kind, path, originalType](server::HttpExchange& waiter, const QByteArray& bytes) {
+        answerThumbnail(waiter, bytes, kind, path, originalType);
+      });
 }
 
 }  // namespace tixo::service::thumbnails

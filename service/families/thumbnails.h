@@ -9,7 +9,9 @@
 // have their own copies (picture_thumbs.h).
 //
 // Every kind is bounded to kMaxSide on its longer side, whatever the
-// source's shape. They are made on a pool of their own with a bounded
+// source's shape; a picture is decoded at that size, a video's frame scaled
+// to it inside the GStreamer pipeline, so that what leaves the pipeline is
+// never the video's own size. They are made on a pool of their own with a bounded
 // queue: requests for a thumbnail already being made wait for that one, and
 // past the queue a request is answered 503 with Retry-After, so a burst of
 // renders neither takes the service's other work nor grows without end.
@@ -18,6 +20,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace tixo::service::thumbnails {
 
@@ -39,6 +43,17 @@ QByteArray make(const Kind& kind, const QString& path);
 // How many thumbnails are made at once, and how many more may wait for a
 // worker (the service's options; call before the first request).
 void setWorkLimits(int workers, int queued);
+
+// How a request waiting for work of the pool is answered, with what the
+// work made; on the service's thread.
+using Answer = std::function<void(server::HttpExchange& exchange, const QByteArray& made)>;
+// Runs make() on the thumbnails' pool for the exchange (joined with the
+// requests already waiting for the same key), then answer() for each of
+// them still there; past the queue the exchange is answered 503 with
+// Retry-After. The member pictures' copies (picture_thumbs.h) are made
+// this way too.
+void onPool(server::HttpExchange& exchange, const QString& key, std::function<QByteArray()> make,
+            Answer answer);
 
 // Answers the exchange with the thumbnail of the stored file at path (kept
 // under thumbsDir by its name and kind); a file of a picture kind that does

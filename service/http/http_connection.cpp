@@ -30,7 +30,9 @@ HttpConnection::HttpConnection(int id, qintptr descriptor, HttpServer* server)
       headTimeout_(server->connectionLimits().headTimeout),
       idleTimeout_(server->connectionLimits().idleTimeout),
       bodyTimeout_(server->connectionLimits().bodyTimeout),
-      handshakeTimeout_(server->connectionLimits().handshakeTimeout) {
+      handshakeTimeout_(server->connectionLimits().handshakeTimeout),
+      bodyGrace_(server->connectionLimits().bodyGrace),
+      minBodyRate_(std::max<qint64>(1, server->connectionLimits().minBodyRate)) {
   deadline_.setSingleShot(true);
   connect(&deadline_, &QTimer::timeout, this, &HttpConnection::onDeadline);
   connect(socket_, &QSslSocket::readyRead, this, &HttpConnection::onReadyRead);
@@ -57,6 +59,7 @@ HttpConnection::HttpConnection(int id, qintptr descriptor, HttpServer* server)
   peer_ = socket_->peerAddress();
   if (!server->tlsEnabled()) mode_ = Mode::Open;
   // A connection that never sends a whole head is not kept for ever.
+  paceDue_ = std::chrono::steady_clock::now() + bodyGrace_;
   waitFor(Wait::Head);
 }
 
@@ -100,9 +103,14 @@ void HttpConnection::processInput() {
     if (!more.isEmpty()) {
       compactInbox();
       inbox_.append(more);
-      // The first byte of a further request starts its head's time limit;
-      // each read of a body restarts the idle one.
-      if (waiting_ == Wait::NextRequest) waitFor(Wait::Head);
+      // The first byte of a further request starts its head's time limit
+      // and its pace; each read earns the pace, and each read of a body
+      // restarts the idle limit.
+      if (waiting_ == Wait::NextRequest) {
+        paceDue_ = std::chrono::steady_clock::now() + bodyGrace_;
+        waitFor(Wait::Head);
+      }
+      earnPace(more.size());
       if (waiting_ == Wait::Body) waitFor(Wait::Body);
     }
     if (inboxPos_ >= inbox_.size()) break;
@@ -112,7 +120,9 @@ void HttpConnection::processInput() {
       break;
     }
     if (parser_.headComplete() && waiting_ == Wait::Head) {
-      bodyDue_ = std::chrono::steady_clock::now() + bodyTimeout_;
+      const auto now = std::chrono::steady_clock::now();
+      bodyDue_ = now + bodyTimeout_;
+      paceDue_ = now + bodyGrace_;
       waitFor(Wait::Body);
     }
     if (parser_.expectsContinue() && !continueSent_ && !parser_.isComplete()) {
@@ -139,8 +149,26 @@ void HttpConnection::processInput() {
   processing_ = false;
 }
 
+void HttpConnection::earnPace(qint64 bytes) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto earned = std::chrono::microseconds(bytes * 1'000'000 / minBodyRate_);
+  paceDue_ = std::min(paceDue_ + earned, now + std::chrono::steady_clock::duration(bodyGrace_));
+}
+
+std::optional<HttpConnection::Standing> HttpConnection::standing() const {
+  if (exchange_) return std::nullopt;
+  // One already closing costs nothing to let go.
+  if (mode_ == Mode::Closing || mode_ == Mode::Closed) return Standing{false, {}};
+  // A request under way (its handshake, head or body) is measured by its
+  // pace alone, whatever its other bounds, so that a slow body and a
+  // newcomer's head compare on one clock.
+  if (waiting_ == Wait::NextRequest) return Standing{false, due_};
+  return Standing{true, paceDue_};
+}
+
 void HttpConnection::waitFor(Wait what) {
   waiting_ = what;
+  const auto now = std::chrono::steady_clock::now();
   std::chrono::milliseconds bound{0};
   switch (what) {
     case Wait::Nothing:
@@ -149,12 +177,14 @@ void HttpConnection::waitFor(Wait what) {
     case Wait::Head:
       bound = headTimeout_;
       break;
-    case Wait::Body:
-      // Idle between reads, and whole within its own bound.
+    case Wait::Body: {
+      // Idle between reads, whole within its own bound, and never behind
+      // its pace.
+      const auto due = std::min(bodyDue_, paceDue_);
       bound = std::min(idleTimeout_, std::chrono::ceil<std::chrono::milliseconds>(
-                                         std::max(bodyDue_ - std::chrono::steady_clock::now(),
-                                                  std::chrono::steady_clock::duration::zero())));
+                                         std::max(due - now, std::chrono::steady_clock::duration::zero())));
       break;
+    }
     case Wait::NextRequest:
       bound = idleTimeout_;
       break;
@@ -162,6 +192,7 @@ void HttpConnection::waitFor(Wait what) {
       bound = handshakeTimeout_;
       break;
   }
+  due_ = now + bound;
   deadline_.start(bound);
 }
 
@@ -171,6 +202,13 @@ void HttpConnection::onDeadline() {
   waiting_ = Wait::Nothing;
   if (mode_ != Mode::Open) {
     abort();  // no first byte, or a TLS handshake that never ended
+    return;
+  }
+  // Bytes that came while the service was busy elsewhere count before the
+  // body is judged.
+  if (what == Wait::Body && socket_->bytesAvailable() > 0) {
+    waiting_ = Wait::Body;
+    processInput();
     return;
   }
   // A request begun but not sent in time gets its answer; a connection that

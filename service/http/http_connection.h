@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tixo::server {
 
@@ -28,9 +29,19 @@ class HttpConnection : public QObject {
   bool isValid() const { return mode_ != Mode::Closed; }
   int id() const { return id_; }
   QHostAddress peerAddress() const { return peer_; }
-  // A request is being handled or answered (the time limits wait for it),
-  // or its body is on its way: the connection is not merely waiting.
-  bool isBusy() const { return !exchange_.isNull() || waiting_ == Wait::Body; }
+  // How the connection stands when a newcomer needs its room (the lower
+  // gives way first): one that only waits for its next request (the one
+  // idle longest first) before one with a request on its way (its TLS
+  // handshake, its head or its body), and of those the one furthest behind
+  // its pace, so the slowest body goes first and a newcomer's request,
+  // which starts with the whole grace, after it. None while its request is
+  // handled or answered.
+  struct Standing {
+    bool requestUnderWay = false;
+    std::chrono::steady_clock::time_point due;
+    auto operator<=>(const Standing&) const = default;
+  };
+  std::optional<Standing> standing() const;
   void abort();
 
   // For HttpExchange.
@@ -54,6 +65,8 @@ class HttpConnection : public QObject {
   qint64 pendingBytes() const;
   void waitFor(Wait what);
   void onDeadline();
+  // Credits the pace of the body being read with bytes just read.
+  void earnPace(qint64 bytes);
   // Drops the consumed front of the inbox once it is the larger part, so
   // that pipelined requests cost one copy of their bytes in all.
   void compactInbox();
@@ -72,8 +85,16 @@ class HttpConnection : public QObject {
   std::chrono::milliseconds idleTimeout_;
   std::chrono::milliseconds bodyTimeout_;
   std::chrono::milliseconds handshakeTimeout_;
+  std::chrono::milliseconds bodyGrace_;
+  qint64 minBodyRate_;
   // When the body of the request being read must be whole.
   std::chrono::steady_clock::time_point bodyDue_;
+  // When the request under way falls behind its pace: what its bytes have
+  // earned so far since it began (since its head, for its body), at most
+  // bodyGrace_ ahead. Only a body is cut by it.
+  std::chrono::steady_clock::time_point paceDue_;
+  // When the one deadline fires.
+  std::chrono::steady_clock::time_point due_;
   QPointer<HttpExchange> exchange_;
   int served_ = 0;
   bool processing_ = false;

@@ -78,35 +78,46 @@ void HttpServer::accept(qintptr descriptor) {
     delete connection;
     return;
   }
-  // One address may not hold every connection: past its share, the oldest of
-  // its connections that only waits makes room; when none does, the newcomer
-  // is turned away. The same in all, whatever the addresses.
+  // One address may not hold every connection: past its share, one of its
+  // connections that is not being answered makes room; when none is, the
+  // newcomer is turned away. The same in all, whatever the addresses.
   const QHostAddress peer = connection->peerAddress();
-  int held = 0;
-  HttpConnection* waiting = nullptr;
-  for (HttpConnection* other : std::as_const(connections_)) {
-    if (other->peerAddress() != peer) continue;
-    ++held;
-    if (!waiting && !other->isBusy()) waiting = other;
-  }
+  const auto held =
+      std::count_if(connections_.cbegin(), connections_.cend(),
+                    [&peer](const HttpConnection* other) { return other->peerAddress() == peer; });
   if (held >= connectionLimits_.maxConnectionsPerAddress) {
-    if (!waiting) {
+    HttpConnection* room = givingWay(&peer);
+    if (!room) {
       connection->abort();
       return;
     }
-    waiting->abort();  // leaves connections_ at once
+    room->abort();  // leaves connections_ at once
   }
   if (connections_.size() >= connectionLimits_.maxConnections) {
-    const auto oldest = std::find_if(connections_.cbegin(), connections_.cend(),
-                                     [](const HttpConnection* other) { return !other->isBusy(); });
-    if (oldest == connections_.cend()) {
+    HttpConnection* room = givingWay(nullptr);
+    if (!room) {
       connection->abort();
       return;
     }
-    (*oldest)->abort();
+    room->abort();
   }
   connections_.append(connection);
   Q_EMIT connectionOpened(id);
+}
+
+HttpConnection* HttpServer::givingWay(const QHostAddress* peer) const {
+  HttpConnection* chosen = nullptr;
+  std::optional<HttpConnection::Standing> lowest;
+  for (HttpConnection* other : connections_) {
+    if (peer && other->peerAddress() != *peer) continue;
+    const std::optional<HttpConnection::Standing> standing = other->standing();
+    // The oldest of equals: connections_ is in the order of acceptance.
+    if (standing && (!lowest || *standing < *lowest)) {
+      lowest = standing;
+      chosen = other;
+    }
+  }
+  return chosen;
 }
 
 void HttpServer::forget(HttpConnection* connection) {

@@ -33,13 +33,26 @@ struct ConnectionLimits {
   // From the end of a request's head until its body is whole, however the
   // bytes trickle in (408, then closed).
   std::chrono::milliseconds bodyTimeout{300000};
+  // The pace a body keeps: each byte earns 1/minBodyRate of a second, and
+  // the body is cut (408) once it is behind its earnings by bodyGrace; the
+  // earnings never run more than bodyGrace ahead, so a fast start buys no
+  // long stall later. At the defaults a body keeps 4 KiB a second, over any
+  // stretch longer than its 10 s of grace; loopback and any link a client
+  // uploads on go far faster, a drip of a byte now and then is cut within
+  // the grace.
+  std::chrono::milliseconds bodyGrace{10000};
+  qint64 minBodyRate = 4096;  // bytes a second
   // For a TLS handshake, from its first byte to its end.
   std::chrono::milliseconds handshakeTimeout{10000};
-  // Open connections from one peer address, and in all. One more closes the
-  // oldest connection (of that address, or of any) that is only waiting:
-  // for a head, a handshake or its next request. When none is, the newcomer
-  // is refused. The total stays below the process's descriptor limit, so a
-  // crowd of waiting connections never keeps a client out.
+  // Open connections from one peer address, and in all. One more closes a
+  // connection (of that address, or of any) that is not being answered:
+  // first the one that has waited longest for its next request, else the
+  // one whose request (its TLS handshake, head or body) is furthest behind
+  // the pace above, so a slow body gives way before one that keeps its
+  // pace or a request just begun, and an honest upload outlasts a crowd of
+  // drips. When every one is being answered, the newcomer is refused. The total stays below the
+  // process's descriptor limit, so a crowd of waiting connections never
+  // keeps a client out.
   int maxConnectionsPerAddress = 128;
   int maxConnections = 512;
 };
@@ -93,6 +106,10 @@ class HttpServer : public QObject {
   class Listener;
   friend class HttpConnection;
   void accept(qintptr descriptor);
+  // The connection that gives way to a newcomer among those of the peer
+  // address (or of every address, when it is null); none when each one is
+  // being answered.
+  HttpConnection* givingWay(const QHostAddress* peer) const;
   void dispatch(HttpExchange& exchange);
   void forget(HttpConnection* connection);
 

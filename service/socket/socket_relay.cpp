@@ -84,7 +84,7 @@ SocketRelay::Json textList(const QStringList& texts) {
 
 SocketRelay::SocketRelay(StateStore& store, QObject* parent) : QObject(parent), store_(store) {
   connect(&server_, &QTcpServer::newConnection, this, &SocketRelay::accept);
-  connect(&idleCheck_, &QTimer::timeout, this, &SocketRelay::closeIdle);
+  connect(&namelessCheck_, &QTimer::timeout, this, &SocketRelay::closeNameless);
   setLimits(limits_);
 }
 
@@ -94,9 +94,9 @@ SocketRelay::~SocketRelay() {
 
 void SocketRelay::setLimits(const RelayLimits& limits) {
   limits_ = limits;
-  // Quiet connections are looked for a few times per time-out.
-  const auto every = std::max(std::chrono::milliseconds(50), limits_.idleTimeout / 4);
-  idleCheck_.start(every);
+  // Nameless connections are looked for a few times per grace.
+  const auto every = std::max(std::chrono::milliseconds(50), limits_.credentialGrace / 4);
+  namelessCheck_.start(every);
 }
 
 bool SocketRelay::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
@@ -113,14 +113,16 @@ int SocketRelay::openConnections() const {
 
 void SocketRelay::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    if (openConnections() >= limits_.maxConnections && !makeRoom()) {
+    const QHostAddress address = socket->peerAddress();
+    if (!makeRoom(address)) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
     auto client = std::make_unique<Client>();
     client->socket = socket;
-    client->lastHeardMs = steadyMs();
+    client->address = address;
+    client->acceptedMs = client->lastHeardMs = steadyMs();
     Client* raw = client.get();
     clients_.push_back(std::move(client));
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
@@ -128,36 +130,61 @@ void SocketRelay::accept() {
   }
 }
 
-bool SocketRelay::makeRoom() {
-  const qint64 now = steadyMs();
-  Client* quietest = nullptr;
-  bool quietestIsAnonymous = false;
+bool SocketRelay::makeRoom(const QHostAddress& address) {
+  int open = 0;
+  int fromAddress = 0;
   for (const auto& client : clients_) {
     if (client->gone) continue;
-    const bool anonymous = client->usercode.isEmpty();
-    if (!anonymous && now - client->lastHeardMs <= qint64(limits_.heartbeatPeriod.count())) continue;
-    // Those that never said whose they are go first, the quietest of them.
-    const bool better = !quietest || (anonymous && !quietestIsAnonymous) ||
-                        (anonymous == quietestIsAnonymous && client->lastHeardMs < quietest->lastHeardMs);
-    if (better) {
-      quietest = client.get();
-      quietestIsAnonymous = anonymous;
-    }
+    ++open;
+    if (client->address == address) ++fromAddress;
   }
-  if (!quietest) return false;
-  drop(quietest);
+  // One address may not hold every place: past its share one of its own
+  // connections makes room, else the newcomer is turned away.
+  if (fromAddress >= limits_.maxConnectionsPerAddress) {
+    Client* way = givingWay(&address);
+    if (!way) return false;
+    drop(way);
+    --open;
+  }
+  if (open >= limits_.maxConnections) {
+    Client* way = givingWay(nullptr);
+    if (!way) return false;
+    drop(way);
+  }
   return true;
 }
 
-void SocketRelay::closeIdle() {
+SocketRelay::Client* SocketRelay::givingWay(const QHostAddress* address) const {
   const qint64 now = steadyMs();
-  QList<Client*> idle;
+  Client* anonymous = nullptr;
+  Client* quiet = nullptr;
+  for (const auto& client : clients_) {
+    if (client->gone || (address && client->address != *address)) continue;
+    if (client->usercode.isEmpty()) {
+      // An honest client names itself at once: the one that has waited
+      // longest is the least likely to be one.
+      if (!anonymous || client->acceptedMs < anonymous->acceptedMs) anonymous = client.get();
+    } else if (now - client->lastHeardMs > qint64(limits_.heartbeatPeriod.count()) &&
+               (!quiet || client->lastHeardMs < quiet->lastHeardMs)) {
+      quiet = client.get();
+    }
+  }
+  return anonymous ? anonymous : quiet;
+}
+
+void SocketRelay::closeNameless() {
+  const qint64 now = steadyMs();
+  QList<Client*> nameless;
   for (const auto& client : clients_) {
     if (!client->gone && client->usercode.isEmpty() &&
-        now - client->lastHeardMs >= qint64(limits_.idleTimeout.count()))
-      idle.append(client.get());
+        now - client->acceptedMs >= qint64(limits_.credentialGrace.count()))
+      nameless.append(client.get());
   }
-  for (Client* client : idle) drop(client);
+  if (nameless.isEmpty()) return;
+  for (Client* client : nameless) drop(client);
+  note(QStringLiteral("%1 connection(s) presented no live credential within %2 ms: closed")
+           .arg(nameless.size())
+           .arg(limits_.credentialGrace.count()));
 }
 
 void SocketRelay::drop(Client* client) {

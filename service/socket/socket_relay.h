@@ -44,9 +44,11 @@
 // What it drops or closes it notes on stderr, never with the credential.
 //
 // Bounds (RelayLimits): a receiver whose unwritten bytes reach the queue
-// bound is dropped, the connections are capped (the quiet ones give way,
-// anonymous ones first), and a connection that never presented a live
-// credential is closed after the idle time-out.
+// bound is dropped; the connections are capped in all and per peer
+// address (anonymous ones give way first, the longest anonymous first,
+// then users' that missed a heartbeat); a connection that has not
+// presented a live credential within the grace after it was accepted is
+// closed.
 
 #include "store/state_store.h"
 
@@ -56,6 +58,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -115,13 +118,19 @@ class SocketRelay : public QObject {
     // The qids of its last messages and when they came (steady ms), for
     // dropping resends.
     std::deque<std::pair<qint64, qint64>> recentQids;
+    QHostAddress address;    // the peer's, for its share of the connections
+    qint64 acceptedMs = 0;   // steady ms of its accept
     qint64 lastHeardMs = 0;  // steady ms of its last bytes (or its accept)
     bool gone = false;       // dropped or closed; forgotten by the next sweep
   };
 
   void accept();
-  // Makes room for one more connection; false when none gives way.
-  bool makeRoom();
+  // Makes room for one more connection from the address, within its share
+  // and in all; false when none gives way.
+  bool makeRoom(const QHostAddress& address);
+  // The connection that gives way to a newcomer, of that address or of any;
+  // none when every one is a user's and alive.
+  Client* givingWay(const QHostAddress* address) const;
   // Writes to the client unless its queue is at the bound already; a client
   // that lets it grow that far is dropped (false).
   bool send(Client& client, const QByteArray& bytes);
@@ -129,7 +138,8 @@ class SocketRelay : public QObject {
   // over the clients and the client's own handler stay valid.
   void drop(Client* client);
   void sweep();
-  void closeIdle();
+  // Closes the connections still anonymous past the credential grace.
+  void closeNameless();
   void onReadyRead(Client* client);
   void onClosed(Client* client);
   void handleWord(Client& client, const QString& word);
@@ -156,7 +166,7 @@ class SocketRelay : public QObject {
   StateStore& store_;
   RelayLimits limits_;
   QTcpServer server_;
-  QTimer idleCheck_;
+  QTimer namelessCheck_;
   bool sweepScheduled_ = false;
   std::vector<std::unique_ptr<Client>> clients_;
   QHash<QString, Presence> presence_;

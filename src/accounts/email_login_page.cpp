@@ -1,6 +1,8 @@
 #include "accounts/email_login_page.h"
+#include "accounts/login_credential.h"
 #include "accounts/login_processing.h"
 #include "accounts/processing_form.h"
+#include "accounts/qr_login_credential.h"
 #include "accounts/signup_alerts.h"
 #include "accounts/signup_rules.h"
 #include "api/http_helper.h"
@@ -259,6 +261,9 @@ QString TixoLoginScreen::invalidAddressText() {
 QString TixoLoginScreen::unknownAccountText() {
   return getLocalizedLabel(QStringLiteral("not_registered_account"));
 }
+QString TixoLoginScreen::credentialFailedText() {
+  return getLocalizedLabel(QStringLiteral("login_credential_failed"));
+}
 QString TixoLoginScreen::wrongPasswordText() {
   return getLocalizedLabel(QStringLiteral("비밀번호가 일치하지 않습니다. 다시 확인해주세요."));
 }
@@ -302,12 +307,12 @@ QCoro::Task<> TixoLoginScreen::attempt(QPointer<TixoLoginScreen> screen, QString
     tixoDebugPrint(QStringLiteral("ERROR: loginUser answer could not be read"));
     answer.clear();
   }
-  password.clear();
   models::model_user::userList().append(answer);
 
   const UserPtr user = answer.isEmpty() ? nullptr : answer.first();
   const QString code = user ? user->resultCode : QString();
   if (code == QLatin1String("1") || code == QLatin1String("2")) {
+    password.clear();
     if (screen) screen->alert(code == QLatin1String("1") ? unknownAccountText() : wrongPasswordText());
     models::model_user::userList().clear();
     setStep("END");
@@ -315,8 +320,25 @@ QCoro::Task<> TixoLoginScreen::attempt(QPointer<TixoLoginScreen> screen, QString
     co_return;
   }
   if (code != QLatin1String("0") || !user) {
+    password.clear();
     setStep("END");
     if (screen) screen->setBusy(false);
+    co_return;
+  }
+
+  // The calls after the sign-in present the account's login credential: it
+  // is asked for with the same address and password before anything else.
+  // Without one the sign-in has failed, and nobody is signed in.
+  auto obtaining = qr_login::obtainLoginCredential(email, password, user->userCode);
+  password.clear();
+  const bool credentialHeld = co_await obtaining;
+  if (!credentialHeld) {
+    models::model_user::userList().clear();
+    setStep("END");
+    if (screen) {
+      screen->alert(credentialFailedText());
+      screen->setBusy(false);
+    }
     co_return;
   }
 
@@ -339,6 +361,10 @@ QCoro::Task<> TixoLoginScreen::attempt(QPointer<TixoLoginScreen> screen, QString
     } catch (...) {
       tixoDebugPrint(QStringLiteral("ERROR: login completion failed"));
     }
+    // Nobody is signed in: the credential goes too, so a later start does
+    // not present it for a login that never completed.
+    auto forgetting = login_credential::forget(user->userCode);
+    co_await forgetting;
     setStep("END");
     if (screen) screen->setBusy(false);
     co_return;

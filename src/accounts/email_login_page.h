@@ -4,8 +4,10 @@
 // The address is checked locally (an address that fails never reaches the
 // server), then sent with the password to "loginuser". The server's result
 // code "1" (unknown account) and "2" (wrong password) show their alerts and
-// keep both fields as typed; "0" hands the user to loginProcessing, sets the
-// signed-in flag and opens the group list as the only screen. Any other
+// keep both fields as typed; "0" asks for the account's login credential
+// (a failure there shows its notice and signs nobody in), hands the user to
+// loginProcessing, sets the signed-in flag and opens the group list as the
+// only screen. Any other
 // answer, a failed request or an unreadable answer ends the attempt quietly
 // with the form ready for another try. The password never goes to a log line.
 //
@@ -55,10 +57,11 @@ class TixoLoginScreen : public QWidget {
   QWidget* signUpLink() const { return signUpLink_; }
   bool showsProcessingForm() const;
 
-  // The texts of the three alerts.
+  // The texts of the four alerts.
   static QString invalidAddressText();
   static QString unknownAccountText();
   static QString wrongPasswordText();
+  static QString credentialFailedText();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -94,26 +94,30 @@ UserPtr placeholderLoginUser() {
   return User::fromJson(map);
 }
 
-QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset) {
+QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset, bool keepCache) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
 
-  // Every cache table, veko_user included, is emptied and made again. The
-  // reset also tells the holders that mirror the cache (reactions,
-  // schedules, records, the admin window) to forget it.
-  auto reset = VekoDatabaseHelper::instance().resetDatabase(false);
-  co_await reset;
-  if (afterCacheReset) afterCacheReset();
+  if (!keepCache) {
+    // Every cache table, veko_user included, is emptied and made again. The
+    // reset also tells the holders that mirror the cache (reactions,
+    // schedules, records, the admin window) to forget it.
+    auto reset = VekoDatabaseHelper::instance().resetDatabase(false);
+    co_await reset;
+    if (afterCacheReset) afterCacheReset();
 
-  // The version text survives the preference wipe.
-  auto packageRead = tixo::platform::readPackageInfo();
-  const std::optional<tixo::platform::PackageInfoData> package = co_await packageRead;
-  const QString version = package ? package->version : holder.packageInfo.version;
-  const QString build = package ? package->buildNumber : holder.packageInfo.buildNumber;
-  const QString versionText = holder.appNamePrefix + version + QStringLiteral(".+") + build;
-  // The staff check inside reads the holder's logged-in user, which is the
-  // user being logged in by now.
-  auto clearPrefs = foundation::lib_veko_data_shared_preference::clearSharedPreferences(versionText);
-  co_await clearPrefs;
+    // The version text survives the preference wipe.
+    auto packageRead = tixo::platform::readPackageInfo();
+    const std::optional<tixo::platform::PackageInfoData> package = co_await packageRead;
+    const QString version = package ? package->version : holder.packageInfo.version;
+    const QString build = package ? package->buildNumber : holder.packageInfo.buildNumber;
+    const QString versionText = holder.appNamePrefix + version + QStringLiteral(".+") + build;
+    // The staff check inside reads the holder's logged-in user, which is the
+    // user being logged in by now.
+    auto clearPrefs = foundation::lib_veko_data_shared_preference::clearSharedPreferences(versionText);
+    co_await clearPrefs;
+  } else if (afterCacheReset) {
+    afterCacheReset();
+  }
 
   holder.chatDataPersonal.clear();
   holder.chatDataPublic.clear();

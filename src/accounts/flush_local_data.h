@@ -16,7 +16,10 @@
 
 namespace tixo::accounts {
 
-QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset = {});
+// keepCache (a login of the user whose cache it is): the tables and the
+// preferences stay; only what the holders keep in memory is emptied, and the
+// load reads it back from the tables.
+QCoro::Task<> flushLocalData(std::function<void()> afterCacheReset = {}, bool keepCache = false);
 
 // The placeholder user that stands in while nobody is logged in.
 UserPtr placeholderLoginUser();

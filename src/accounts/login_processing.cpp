@@ -6,6 +6,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
+#include "store/store_schema.h"
 #include "store/veko_database_helper.h"
 
 #include <exception>
@@ -42,6 +43,24 @@ QString loggableUser(const User& user) {
   return QString::fromStdString(tixo::jsonText(map));
 }
 
+// Whether the cache holds this user's login (its one veko_user row is hers).
+QCoro::Task<bool> cacheIsOf(QString usercode) {
+  try {
+    auto reading = VekoDatabaseHelper::instance().queryAllRows(QString::fromLatin1(tixo::store::table::user),
+                                                               QStringLiteral("usercode ASC"));
+    const VekoDatabaseHelper::Rows rows = co_await reading;
+    if (rows.size() != 1) co_return false;
+    const auto code = rows.front().find("usercode");
+    if (code == rows.front().end()) co_return false;
+    const QString stored = code->is_string() ? QString::fromStdString(code->get<std::string>())
+                                             : QString::fromStdString(tixo::jsonText(*code));
+    co_return stored == usercode;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("로그인: 저장된 사용자 확인 실패: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+}
+
 QCoro::Task<> runLogin(UserPtr user) {
   VEKO_INTERFACE_PROVIDER& holder = VEKO_INTERFACE_INSTANCE();
   holder.isLoginProcess = true;
@@ -53,8 +72,19 @@ QCoro::Task<> runLogin(UserPtr user) {
   row["usercode"] = user->userCode.toStdString();
   row["data"] = tixo::jsonText(user->toJson());
 
-  tixoDebugPrint(QStringLiteral("기존 로컬 데이터 삭제( 로그인 성공된 캐이스)"));
-  auto flush = flushLocalData();
+  // A sign-in of the user whose cache this is (after the service refused her
+  // credential, or a start that found none) keeps her cache: the tables and
+  // preferences stay and the load fetches what changed. Anyone else's login
+  // starts from an empty cache.
+  auto checking = cacheIsOf(user->userCode);
+  const bool keepCache = co_await checking;
+  holder.loginKeepsCache = keepCache;
+  if (keepCache) {
+    tixoDebugPrint(QStringLiteral("로컬 데이터 유지 (같은 사용자의 로그인)"));
+  } else {
+    tixoDebugPrint(QStringLiteral("기존 로컬 데이터 삭제( 로그인 성공된 캐이스)"));
+  }
+  auto flush = flushLocalData({}, keepCache);
   co_await flush;
 
   auto insert =
@@ -104,6 +134,7 @@ QCoro::Task<> loginProcessing(UserPtr user) {
     // flag goes down, the label returns to its resting text and the caller
     // gets the failure.
     holder.isLoginProcess = false;
+    holder.loginKeepsCache = false;
     setStep(holder, "END");
     std::rethrow_exception(failure);
   }

@@ -4,6 +4,7 @@
 #include "api/failure_line.h"
 #include "api/http_api_client.h"
 #include "api/http_sauth_helper.h"
+#include "api/service_credential.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
@@ -307,9 +308,16 @@ QCoro::Task<> LoginApprovePage::approveLogin() {
   const QString usercode = account->userCode;
   const QString provider = account->accountProvider;
   try {
-    auto reading = tixo::accounts::qr_login_hooks::readLoginCredential(usercode);
-    const QString credential = co_await reading;
-    if (!self) co_return;
+    // The credential this run signed in with (the request presents it as
+    // well); the keychain's copy when the run holds none.
+    QString credential = tixo::api::serviceCredential();
+    if (credential.isEmpty()) {
+      auto reading = tixo::accounts::qr_login_hooks::readLoginCredential(usercode);
+      credential = co_await reading;
+      if (!self) co_return;
+      if (!credential.isEmpty() && !tixo::api::hasServiceCredential())
+        tixo::api::setServiceCredential(credential);
+    }
     tixo::api::HttpSauthHelper helper;
     auto task = helper.approveLogin(requestId, usercode, provider, credential);
     const tixo::api::HttpResult result = co_await task;

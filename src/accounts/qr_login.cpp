@@ -1,4 +1,5 @@
 #include "accounts/qr_login.h"
+#include "accounts/login_credential.h"
 #include "accounts/qr_login_hooks.h"
 #include "api/failure_line.h"
 #include "api/http_api_client.h"
@@ -315,13 +316,13 @@ void SimpleLoginQRWidget::_updateRemainingTime() {
 
 QCoro::Task<> SimpleLoginQRWidget::_cancelPendingRequestIfNeeded() {
   if (!requestId_) return []() -> QCoro::Task<> { co_return; }();
-  return cancelRequest(*requestId_);
+  return cancelRequest(*requestId_, pollSecret_);
 }
 
-QCoro::Task<> SimpleLoginQRWidget::cancelRequest(QString requestId) {
+QCoro::Task<> SimpleLoginQRWidget::cancelRequest(QString requestId, QString pollSecret) {
   try {
     tixo::api::HttpSauthHelper helper;
-    auto task = helper.cancelRequest(requestId);
+    auto task = helper.cancelRequest(requestId, pollSecret);
     const tixo::api::HttpResult result = co_await task;
     if (result.synthetic) {
       tixoDebugPrint(QStringLiteral("❌ QR 요청 취소 실패: ") + result.text());
@@ -374,7 +375,7 @@ QCoro::Task<> SimpleLoginQRWidget::pollOnce(QPointer<SimpleLoginQRWidget> self, 
       self->polling_->stop();
       self->isApproved_ = true;
       if (root["user_id"].isNullOrAbsent()) co_return;
-      auto completing = completeLogin(self, root["user_id"].text().trimmed(), root["credential"].text());
+      auto completing = completeLogin(self, root["user_id"].text().trimmed(), root["credential"].string());
       co_await completing;
     } else if (status == QLatin1String("WAITING")) {
       tixoDebugPrint(QStringLiteral("data 확인: ") + requestId + QLatin1Char(' ') + result.text());
@@ -388,12 +389,15 @@ QCoro::Task<> SimpleLoginQRWidget::pollOnce(QPointer<SimpleLoginQRWidget> self, 
 
 QCoro::Task<> SimpleLoginQRWidget::completeLogin(QPointer<SimpleLoginQRWidget> self, QString userId,
                                                  QString credential) {
-  if (!credential.isEmpty()) {
-    auto storing = tixo::accounts::qr_login_hooks::storeLoginCredential(userId, credential);
-    const bool stored = co_await storing;
-    if (!stored)
-      tixoDebugPrint(QStringLiteral("QR 로그인: 로그인 자격 증명을 키체인에 저장하지 못했습니다."));
+  // The login rests on the credential issued with the approval, not on the
+  // user id: without one nobody is signed in. It is held before the user is
+  // fetched, since that call already presents it.
+  if (credential.isEmpty()) {
+    tixoDebugPrint(QStringLiteral("QR 로그인: 승인 답에 로그인 자격 증명이 없어 로그인하지 않습니다."));
+    co_return;
   }
+  auto keeping = tixo::accounts::login_credential::keep(userId, credential);
+  co_await keeping;
   tixo::models::model_user::userListSelect().clear();
   tixo::api::HttpHelper helper;
   auto fetching = helper.getUser(userId);

@@ -100,7 +100,7 @@ class SimpleLoginQRWidget : public QWidget {
   void pollTick();
   void refresh();
   void layoutGuide();
-  static QCoro::Task<> cancelRequest(QString requestId);
+  static QCoro::Task<> cancelRequest(QString requestId, QString pollSecret);
   static QCoro::Task<> pollOnce(QPointer<SimpleLoginQRWidget> self, QString requestId, QString pollSecret);
   static QCoro::Task<> completeLogin(QPointer<SimpleLoginQRWidget> self, QString userId, QString credential);
 

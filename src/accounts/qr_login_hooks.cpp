@@ -1,6 +1,7 @@
 #include "accounts/qr_login_hooks.h"
 
 #include "accounts/login_processing.h"
+#include "api/service_credential.h"
 #include "foundation/debug_channels.h"
 #include "platform/secure_store.h"
 
@@ -20,12 +21,17 @@ ReadCredentialFn& readCredentialFn() {
   static ReadCredentialFn fn;
   return fn;
 }
+RemoveCredentialFn& removeCredentialFn() {
+  static RemoveCredentialFn fn;
+  return fn;
+}
 
 }  // namespace
 
 void setLoginProcessing(LoginProcessingFn fn) { loginProcessingFn() = std::move(fn); }
 void setStoreCredential(StoreCredentialFn fn) { storeCredentialFn() = std::move(fn); }
 void setReadCredential(ReadCredentialFn fn) { readCredentialFn() = std::move(fn); }
+void setRemoveCredential(RemoveCredentialFn fn) { removeCredentialFn() = std::move(fn); }
 
 QCoro::Task<> loginProcessing(UserPtr user) {
   if (!loginProcessingFn()) {
@@ -42,7 +48,7 @@ QCoro::Task<bool> storeLoginCredential(QString usercode, QString credential) {
     auto writing = tixo::platform::secureStore().write(credentialKey(usercode), credential);
     const tixo::platform::SecureStoreStatus status = co_await writing;
     if (status != tixo::platform::SecureStoreStatus::ok) {
-      tixoDebugPrint(QStringLiteral("QR login: credential not stored: ") +
+      tixoDebugPrint(QStringLiteral("login credential not kept in the keychain: ") +
                      tixo::platform::secureStoreStatusName(status));
     }
     co_return status == tixo::platform::SecureStoreStatus::ok;
@@ -63,6 +69,23 @@ QCoro::Task<QString> readLoginCredential(QString usercode) {
   co_return credential;
 }
 
-QString credentialKey(const QString& usercode) { return QStringLiteral("login_credential_") + usercode; }
+QCoro::Task<bool> removeLoginCredential(QString usercode) {
+  if (!removeCredentialFn()) {
+    auto removing = tixo::platform::secureStore().remove(credentialKey(usercode));
+    const tixo::platform::SecureStoreStatus status = co_await removing;
+    if (status != tixo::platform::SecureStoreStatus::ok &&
+        status != tixo::platform::SecureStoreStatus::notFound) {
+      tixoDebugPrint(QStringLiteral("login credential not removed from the keychain: ") +
+                     tixo::platform::secureStoreStatusName(status));
+    }
+    co_return status == tixo::platform::SecureStoreStatus::ok ||
+        status == tixo::platform::SecureStoreStatus::notFound;
+  }
+  auto task = removeCredentialFn()(std::move(usercode));
+  const bool removed = co_await task;
+  co_return removed;
+}
+
+QString credentialKey(const QString& usercode) { return tixo::api::credentialKey(usercode); }
 
 }  // namespace tixo::accounts::qr_login_hooks

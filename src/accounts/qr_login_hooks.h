@@ -25,15 +25,20 @@ using LoginProcessingFn = std::function<QCoro::Task<>(UserPtr user)>;
 using StoreCredentialFn = std::function<QCoro::Task<bool>(QString usercode, QString credential)>;
 // The user's login credential from the keychain; empty when none is held.
 using ReadCredentialFn = std::function<QCoro::Task<QString>(QString usercode)>;
+// Removes the user's login credential from the keychain; true when no entry
+// is left (also when there was none).
+using RemoveCredentialFn = std::function<QCoro::Task<bool>(QString usercode)>;
 
 // An empty function restores the default.
 void setLoginProcessing(LoginProcessingFn fn);
 void setStoreCredential(StoreCredentialFn fn);
 void setReadCredential(ReadCredentialFn fn);
+void setRemoveCredential(RemoveCredentialFn fn);
 
 QCoro::Task<> loginProcessing(UserPtr user);
 QCoro::Task<bool> storeLoginCredential(QString usercode, QString credential);
 QCoro::Task<QString> readLoginCredential(QString usercode);
+QCoro::Task<bool> removeLoginCredential(QString usercode);
 
 // The keychain entry that holds a user's login credential.
 QString credentialKey(const QString& usercode);

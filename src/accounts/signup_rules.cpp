@@ -1,5 +1,6 @@
 #include "accounts/signup_rules.h"
 
+#include "foundation/checked_number.h"
 #include "foundation/labels.h"
 
 #include <QRegularExpression>
@@ -14,7 +15,7 @@ std::optional<qint64> integerMember(const Json& answer, const char* key) {
   const auto it = answer.find(key);
   if (it == answer.end()) return std::nullopt;
   if (it->is_number_integer()) return it->get<qint64>();
-  if (it->is_number_float()) return qint64(it->get<double>());
+  if (it->is_number_float()) return tixo::checkedInt64(it->get<double>());
   if (it->is_string()) {
     bool ok = false;
     const qint64 value = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);

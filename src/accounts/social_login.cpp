@@ -1,7 +1,9 @@
 #include "accounts/social_login.h"
 #include "accounts/identity_check_page.h"
 #include "accounts/kyc_gateway.h"
+#include "accounts/login_credential.h"
 #include "accounts/login_processing.h"
+#include "api/failure_line.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
@@ -64,8 +66,30 @@ QCoro::Task<std::optional<Json>> socialCheck(QString path, const char* member, Q
   co_return kyc_gateway::answerObject(result);
 }
 
+// The answer in a log line: its login credential (and any other secret)
+// left out.
 QString answerText(const std::optional<Json>& answer) {
-  return answer ? debug::text(*answer) : QStringLiteral("null");
+  return answer ? api::redactSecrets(debug::text(*answer)) : QStringLiteral("null");
+}
+
+// The login credential the check answers with a confirmed account; empty
+// when it holds none.
+QString credentialOf(const Json& answer) {
+  const auto it = answer.find("credential");
+  return it != answer.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// Holds the check's credential before the login completion, whose calls
+// present it. Without one the service would refuse every call after the
+// sign-in: nobody is signed in then.
+QCoro::Task<bool> keepCredential(const UserPtr& user, QString credential) {
+  if (credential.isEmpty()) {
+    tixoDebugPrint(QStringLiteral("소셜로그인: 확인 답에 로그인 자격 증명이 없어 로그인하지 않습니다."));
+    co_return false;
+  }
+  auto keeping = login_credential::keep(user->userCode, std::move(credential));
+  co_await keeping;
+  co_return true;
 }
 
 }  // namespace
@@ -98,8 +122,12 @@ QCoro::Task<> accountDecision(std::optional<Json> answer, QString tag, SocialLog
   UserPtr user = User::fromJson(*info);
   tixoDebugPrint(QStringLiteral("소셜로그인 확인된 유저인포메이션 info: ") + debug::text(user->toJson()));
   if (user->userCode == QStringLiteral("0")) co_return;
+  const QString credential = credentialOf(*answer);
   SocialLoginHooks& hooks = socialLoginHooks();
   if (user->del_yn == QStringLiteral("N")) {
+    auto keeping = keepCredential(user, credential);
+    const bool held = co_await keeping;
+    if (!held) co_return;
     progress(options, true);
     auto login = hooks.loginProcessing(user);
     co_await login;
@@ -116,6 +144,9 @@ QCoro::Task<> accountDecision(std::optional<Json> answer, QString tag, SocialLog
   if (!returned || !returned->is_object()) co_return;
   const auto ok = returned->find("ok");
   if (ok == returned->end() || !ok->is_boolean() || !ok->get<bool>()) co_return;
+  auto keeping = keepCredential(user, credential);
+  const bool held = co_await keeping;
+  if (!held) co_return;
   progress(options, true);
   user->del_yn = QStringLiteral("N");
   auto login = hooks.loginProcessing(user);
@@ -263,7 +294,8 @@ QCoro::Task<> loginWithGoogleForMobile(SocialLoginOptions options) {
       QByteArray body;
       auto check = socialCheck(QString::fromLatin1(kGoogleCheck), "idToken", *token, &body);
       std::optional<Json> answer = co_await check;
-      tixoDebugSOCIAL_LOGIN(QStringLiteral("googleSignIn response.body: ") + QString::fromUtf8(body));
+      tixoDebugSOCIAL_LOGIN(QStringLiteral("googleSignIn response.body: ") +
+                            api::redactSecrets(QString::fromUtf8(body)));
       auto decision = accountDecision(std::move(answer), QStringLiteral("google"), options);
       co_await decision;
       progress(options, false);

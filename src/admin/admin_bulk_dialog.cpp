@@ -4,19 +4,23 @@
 #include "admin/admin_glyphs.h"
 #include "api/http_helper_accounts.h"
 #include "foundation/async.h"
+#include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
+#include "foundation/work_progress.h"
 #include "platform/file_picker.h"
 #include "state/model_user_pool.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -24,6 +28,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <exception>
+#include <new>
 
 namespace tixo::admin {
 
@@ -76,35 +81,52 @@ bulk::UploadContext uploadContext(const _LayoutAdminManagerViewState& state) {
   return bulk::withPictures({state.adminGroupCode(), bulk::uploadTimestamp(), state.typeLabels, {}, {}});
 }
 
-struct FileBytes {
-  std::optional<QByteArray> bytes;
-  QString error;
-};
+constexpr tixo::Millis kProgressTick{100};
 
-FileBytes readWhole(const QString& path) {
-  FileBytes out;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    out.error = file.errorString();
-    return out;
-  }
-  out.bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    out.bytes.reset();
-    out.error = file.errorString();
-  }
-  return out;
+// A label of the table with its "{name}" places filled in.
+QString filled(const char* key, std::initializer_list<std::pair<const char*, QString>> values) {
+  QString text = getLocalizedLabel(QString::fromLatin1(key));
+  for (const auto& [name, value] : values)
+    text.replace(QLatin1Char('{') + QString::fromLatin1(name) + QLatin1Char('}'), value);
+  return text;
 }
 
-struct WorkbookFile {
-  FileBytes file;
-  XlsxResult book;
-};
+QString megabytes(qint64 bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MB"); }
 
-struct CsvFile {
-  FileBytes file;
-  CsvResult csv;
-};
+// The read-error notice's text for a file that could not be read: the
+// notice's first line and why, both in the user's language (what the reader
+// said goes to the log).
+QString readErrorText(platform::ReadFailure failure, const QString& error, qint64 maxFileSize,
+                      qint64 maxCells) {
+  QString why;
+  switch (failure) {
+    case platform::ReadFailure::fileTooLarge:
+      why = filled("upload_read_too_large", {{"size", megabytes(maxFileSize)}});
+      break;
+    case platform::ReadFailure::tooLarge:
+      why = filled("upload_read_too_much", {{"cells", QLocale(QLocale::English).toString(maxCells)}});
+      break;
+    case platform::ReadFailure::damaged:
+      why = getLocalizedLabel(QStringLiteral("upload_read_damaged"));
+      break;
+    case platform::ReadFailure::unreadable:
+    case platform::ReadFailure::none:
+    case platform::ReadFailure::stopped:
+      why = getLocalizedLabel(QStringLiteral("upload_read_failed")) + QStringLiteral(" (") + error + u')';
+      break;
+  }
+  return getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + why;
+}
+
+// A read on the worker never throws at the one who waits for it: whatever
+// goes wrong there is a failed read.
+template <typename Result>
+Result failedRead(platform::ReadFailure failure, QString error) {
+  Result result;
+  result.failure = failure;
+  result.error = std::move(error);
+  return result;
+}
 
 // Busy while a file is read or a notice is open over the dialog.
 struct BusyScope {
@@ -115,6 +137,36 @@ struct BusyScope {
   ~BusyScope() {
     if (dialog) dialog->setBusy(false);
   }
+};
+
+// The progress shown on the dialog while a file is read and its rows are
+// checked; ended before any notice opens over the dialog.
+class WorkScope {
+ public:
+  WorkScope(QPointer<BulkUploadDialog> dialog, BulkUploadDialog::Stage stage) : dialog_(std::move(dialog)) {
+    if (dialog_) progress_ = dialog_->beginWork(stage);
+    if (!progress_) progress_ = std::make_shared<tixo::WorkProgress>();
+  }
+  ~WorkScope() { end(); }
+  WorkScope(const WorkScope&) = delete;
+  WorkScope& operator=(const WorkScope&) = delete;
+
+  const std::shared_ptr<tixo::WorkProgress>& progress() const { return progress_; }
+  // "취소" was pressed, or the dialog went.
+  bool stopped() const { return !dialog_ || progress_->stopRequested(); }
+  void setStage(BulkUploadDialog::Stage stage, qint64 total = 0) {
+    if (dialog_) dialog_->setStage(stage, total);
+  }
+  void end() {
+    if (ended_) return;
+    ended_ = true;
+    if (dialog_) dialog_->endWork();
+  }
+
+ private:
+  QPointer<BulkUploadDialog> dialog_;
+  std::shared_ptr<tixo::WorkProgress> progress_;
+  bool ended_ = false;
 };
 
 QCoro::Task<QString> pickOne(QPointer<BulkUploadDialog> dialog, QString filter) {
@@ -157,7 +209,13 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   close->setFixedSize(30, 30);
   close->setFlat(true);
   close->setAccessibleName(QStringLiteral("닫기"));
-  connect(close, &QPushButton::clicked, this, [this] { done(0); });
+  connect(close, &QPushButton::clicked, this, [this] {
+    if (work_) {
+      work_->requestStop();
+      Q_EMIT stopRequested();
+    }
+    done(0);
+  });
   titleRow->addWidget(close);
   column->addLayout(titleRow);
 
@@ -177,15 +235,46 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   dim->setOpacity(0.5);
   partial_->setGraphicsEffect(dim);
   partial_->setCursor(Qt::ArrowCursor);
+  // While a run goes on the reset button looks as unavailable as the
+  // partial one.
+  resetDim_ = new QGraphicsOpacityEffect(reset_);
+  resetDim_->setOpacity(0.5);
+  resetDim_->setEnabled(false);
+  reset_->setGraphicsEffect(resetDim_);
   row->addWidget(reset_);
   row->addWidget(partial_);
   column->addLayout(row);
   connect(reset_, &QPushButton::clicked, this, [this] {
-    if (busy_ || !state_) return;
+    if (busy_ || work_ || !state_) return;
     tixo::detach(
         bulk_upload_wholeUserInformations_And_PublicRoomSetup(state_, QPointer<BulkUploadDialog>(this)),
         QStringLiteral("bulk registration"));
   });
+
+  // How far the read and the rules got, while they run.
+  progressPanel_ = new QWidget(card());
+  progressPanel_->setObjectName(QStringLiteral("admin_bulk_progress"));
+  auto* progressColumn = new QVBoxLayout(progressPanel_);
+  progressColumn->setContentsMargins(0, 0, 0, 0);
+  progressColumn->setSpacing(6);
+  progressLabel_ = new QLabel(progressPanel_);
+  progressLabel_->setFont(widgets::lib_veko_ui::vekoFont(13));
+  progressLabel_->setStyleSheet(QStringLiteral("color: #444;"));
+  progressLabel_->setWordWrap(true);
+  progressColumn->addWidget(progressLabel_);
+  progressBar_ = new QProgressBar(progressPanel_);
+  progressBar_->setTextVisible(false);
+  progressBar_->setFixedHeight(8);
+  progressBar_->setRange(0, 1000);
+  progressBar_->setStyleSheet(
+      QStringLiteral("QProgressBar { background: #E8ECF6; border: none; border-radius: 4px; }"
+                     "QProgressBar::chunk { background: #3D5AFE; border-radius: 4px; }"));
+  progressColumn->addWidget(progressBar_);
+  progressPanel_->hide();
+  column->addWidget(progressPanel_);
+  ticker_ = new tixo::Timer(this);
+  ticker_->setInterval(kProgressTick);
+  connect(ticker_, &tixo::Timer::timeout, this, [this] { showProgress(); });
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
@@ -194,9 +283,94 @@ BulkUploadDialog::BulkUploadDialog(_LayoutAdminManagerViewState& state, QWidget*
   cancel_->setAutoDefault(false);
   cancel_->setMinimumSize(90, 38);
   cancel_->setFont(widgets::lib_veko_ui::vekoFont(14));
-  connect(cancel_, &QPushButton::clicked, this, [this] { done(0); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { cancelPressed(); });
   bottom->addWidget(cancel_);
   column->addLayout(bottom);
+}
+
+BulkUploadDialog::~BulkUploadDialog() {
+  // A worker still reading finds its stop at its next look.
+  if (work_) work_->requestStop();
+}
+
+void BulkUploadDialog::setBusy(bool on) {
+  busy_ = on;
+  updateReset();
+}
+
+void BulkUploadDialog::updateReset() {
+  // Dimmed as the partial button is (a disabled button's grey text would
+  // make it look less available than that one); a tap meanwhile does
+  // nothing.
+  const bool free = !busy_ && !work_;
+  resetDim_->setEnabled(!free);
+  reset_->setCursor(free ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void BulkUploadDialog::cancelPressed() {
+  if (!work_) {
+    done(0);
+    return;
+  }
+  // The work ends at its next look at the progress; the dialog stays for
+  // another file.
+  work_->requestStop();
+  showProgress();
+  Q_EMIT stopRequested();
+}
+
+std::shared_ptr<tixo::WorkProgress> BulkUploadDialog::beginWork(Stage stage) {
+  work_ = std::make_shared<tixo::WorkProgress>();
+  work_->beginStage(stage, 0);
+  progressPanel_->show();
+  updateReset();
+  showProgress();
+  ticker_->start();
+  return work_;
+}
+
+void BulkUploadDialog::setStage(Stage stage, qint64 total) {
+  if (!work_) return;
+  work_->beginStage(stage, total);
+  showProgress();
+}
+
+void BulkUploadDialog::endWork() {
+  work_.reset();
+  ticker_->stop();
+  progressPanel_->hide();
+  updateReset();
+}
+
+void BulkUploadDialog::showProgress() {
+  if (!work_) return;
+  if (work_->stopRequested()) {
+    progressLabel_->setText(getLocalizedLabel(QStringLiteral("upload_progress_stopping")));
+    progressBar_->setRange(0, 0);
+    return;
+  }
+  const qint64 total = work_->total();
+  switch (work_->stage()) {
+    case checkingRows:
+      progressLabel_->setText(
+          filled("upload_progress_rows",
+                 {{"done", QLocale(QLocale::English).toString(std::min(work_->done(), total))},
+                  {"total", QLocale(QLocale::English).toString(total)}}));
+      break;
+    case fetchingMembers:
+      progressLabel_->setText(getLocalizedLabel(QStringLiteral("upload_progress_members")));
+      break;
+    default:
+      progressLabel_->setText(getLocalizedLabel(QStringLiteral("upload_progress_reading")));
+      break;
+  }
+  // Busy (a moving bar) while the size of the stage is not known.
+  if (total <= 0) {
+    progressBar_->setRange(0, 0);
+  } else {
+    progressBar_->setRange(0, 1000);
+    progressBar_->setValue(int(work_->fraction() * 1000));
+  }
 }
 
 namespace {
@@ -215,6 +389,57 @@ void showUploadFileDialog(_LayoutAdminManagerViewState& state, QWidget* context)
                QStringLiteral("showUploadFileDialog"));
 }
 
+namespace {
+
+// The member list of the group, which the upload replaces. The rules do not
+// need it, so a failed fetch is logged and the upload goes on.
+QCoro::Task<> fetchMembers(QString groupCode) {
+  try {
+    auto fetching = models::model_user::getGroupUserList(groupCode);
+    co_await fetching;
+  } catch (const std::exception& e) {
+    tixoDebugPrint(QStringLiteral("bulk registration: the member list did not load: ") +
+                   QString::fromUtf8(e.what()));
+  }
+}
+
+// Opens the gate once the member list is in (or failed to come).
+QCoro::Task<> openWhenFetched(std::shared_ptr<QPromise<void>> gate, QString groupCode) {
+  auto fetching = fetchMembers(groupCode);
+  co_await fetching;
+  gate->finish();
+}
+
+// The member list, or "취소" (or the dialog's end), whichever comes first:
+// a stop never waits for the network.
+QCoro::Task<> fetchMembersUnlessStopped(QPointer<BulkUploadDialog> dialog, QString groupCode) {
+  auto gate = std::make_shared<QPromise<void>>();
+  gate->start();
+  QFuture<void> opened = gate->future();
+  if (!dialog) co_return;
+  const QMetaObject::Connection stop = QObject::connect(dialog.data(), &BulkUploadDialog::stopRequested,
+                                                        dialog.data(), [gate] { gate->finish(); });
+  const QMetaObject::Connection gone =
+      QObject::connect(dialog.data(), &QObject::destroyed, [gate] { gate->finish(); });
+  tixo::detach(openWhenFetched(gate, std::move(groupCode)), QStringLiteral("bulk registration members"));
+  co_await opened;
+  QObject::disconnect(stop);
+  QObject::disconnect(gone);
+}
+
+// The read-error notice for a read that failed, in the user's language;
+// what the reader said goes to the log.
+QCoro::Task<> showReadFailure(QPointer<BulkUploadDialog> dialog, platform::ReadFailure failure, QString error,
+                              qint64 maxFileSize, qint64 maxCells) {
+  tixoDebugPrint(QStringLiteral("excel.tables: error ") + error);
+  const QString text = readErrorText(failure, error, maxFileSize, maxCells);
+  tixoDebugPrint(text);
+  auto showing = showReadErrorNotice(widgetOf(dialog), text);
+  co_await showing;
+}
+
+}  // namespace
+
 QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
     QPointer<_LayoutAdminManagerViewState> state, QPointer<BulkUploadDialog> dialog) {
   if (!state || !dialog) co_return;
@@ -229,52 +454,65 @@ QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
     co_await reading;
     co_return;
   }
-  QFuture<WorkbookFile> work = QtConcurrent::run([path] {
-    WorkbookFile out;
-    out.file = readWhole(path);
-    if (out.file.bytes) out.book = platform::readXlsx(*out.file.bytes);
-    return out;
+  WorkScope work(dialog, BulkUploadDialog::readingFile);
+  const platform::XlsxLimits limits;
+  const std::shared_ptr<tixo::WorkProgress> progress = work.progress();
+  QFuture<XlsxResult> unpacking = QtConcurrent::run([path, limits, progress] {
+    try {
+      return platform::readXlsxFile(path, limits, progress.get());
+    } catch (const std::bad_alloc&) {
+      return failedRead<XlsxResult>(platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"));
+    } catch (const std::exception& e) {
+      return failedRead<XlsxResult>(platform::ReadFailure::damaged, QString::fromUtf8(e.what()));
+    }
   });
-  const WorkbookFile read = co_await work;
-  if (!state || !dialog) co_return;
-  if (!read.file.bytes) {
-    const QString text = getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + read.file.error;
-    tixoDebugPrint(text);
-    auto showing = showReadErrorNotice(widgetOf(dialog), text);
-    co_await showing;
+  const XlsxResult read = co_await unpacking;
+  if (!state || !dialog || work.stopped()) co_return;
+  if (!read.workbook) {
+    work.end();
+    auto failing = showReadFailure(dialog, read.failure, read.error, limits.maxFileSize, limits.maxCells);
+    co_await failing;
     co_return;
   }
-  if (!read.book.workbook) {
-    const QString text = getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + read.book.error;
-    tixoDebugPrint(QStringLiteral("excel.tables: error ") + read.book.error);
-    auto showing = showReadErrorNotice(widgetOf(dialog), text);
-    co_await showing;
-    co_return;
-  }
-  const platform::XlsxWorkbook& book = *read.book.workbook;
+  const platform::XlsxWorkbook& book = *read.workbook;
   if (std::optional<QString> problem = bulk::workbookSheetsProblem(book, state->typeLabels)) {
+    work.end();
     auto failing = showMessageDialogFail(widgetOf(dialog), *problem);
     co_await failing;
     co_return;
   }
-  auto fetching = models::model_user::getGroupUserList(state->adminGroupCode());
+  work.setStage(BulkUploadDialog::fetchingMembers);
+  auto fetching = fetchMembersUnlessStopped(dialog, state->adminGroupCode());
   co_await fetching;
-  if (!state || !dialog) co_return;
+  if (!state || !dialog || work.stopped()) co_return;
   // The rows are read on a worker into lists of its own, which then become
   // the upload lists (the first known sheet empties them in any case).
   struct Rows {
     QList<UserPtr> upload, warning;
     bulk::SheetsRead sheets;
+    bool failed = false;
   };
+  work.setStage(BulkUploadDialog::checkingRows);
   const bulk::UploadContext context = uploadContext(*state);
   const platform::XlsxWorkbook workbook = book;
-  QFuture<Rows> reading = QtConcurrent::run([workbook, context] {
+  QFuture<Rows> checking = QtConcurrent::run([workbook, context, progress] {
     Rows rows;
-    rows.sheets = bulk::readWorkbookSheets(workbook, context, rows.upload, rows.warning);
+    try {
+      rows.sheets = bulk::readWorkbookSheets(workbook, context, rows.upload, rows.warning, progress.get());
+    } catch (const std::bad_alloc&) {
+      rows.failed = true;
+    }
     return rows;
   });
-  const Rows rows = co_await reading;
-  if (!state || !dialog) co_return;
+  const Rows rows = co_await checking;
+  if (!state || !dialog || work.stopped() || rows.sheets.stopped) co_return;
+  work.end();
+  if (rows.failed) {
+    auto failing = showReadFailure(dialog, platform::ReadFailure::tooLarge,
+                                   QStringLiteral("not enough memory"), limits.maxFileSize, limits.maxCells);
+    co_await failing;
+    co_return;
+  }
   models::model_user::userListUpload() = rows.upload;
   models::model_user::userListWarning() = rows.warning;
   const bulk::SheetsRead& sheets = rows.sheets;
@@ -291,28 +529,34 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
                                    QPointer<BulkUploadDialog> dialog, QString path, int cntTypeCount,
                                    QString pass) {
   if (!state || !dialog) co_return;
-  QFuture<CsvFile> work = QtConcurrent::run([path] {
-    CsvFile out;
-    out.file = readWhole(path);
-    if (out.file.bytes) out.csv = platform::readCsv(*out.file.bytes);
-    return out;
+  WorkScope work(dialog, BulkUploadDialog::readingFile);
+  const platform::CsvLimits limits;
+  const std::shared_ptr<tixo::WorkProgress> progress = work.progress();
+  QFuture<CsvResult> parsing = QtConcurrent::run([path, limits, progress] {
+    try {
+      return platform::readCsvFile(path, limits, progress.get());
+    } catch (const std::bad_alloc&) {
+      return failedRead<CsvResult>(platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"));
+    } catch (const std::exception& e) {
+      return failedRead<CsvResult>(platform::ReadFailure::unreadable, QString::fromUtf8(e.what()));
+    }
   });
-  const CsvFile read = co_await work;
-  if (!state || !dialog) co_return;
-  if (!read.file.bytes) {
-    // The file vanished or is locked since it was picked.
-    const QString text = getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + read.file.error;
-    tixoDebugPrint(text);
-    auto showing = showReadErrorNotice(widgetOf(dialog), text);
-    co_await showing;
-    co_return;
-  }
-  if (!read.csv.rows) {
+  const CsvResult read = co_await parsing;
+  if (!state || !dialog || work.stopped()) co_return;
+  if (read.failure == platform::ReadFailure::damaged) {
+    work.end();
     auto failing = showMessageDialogFail(widgetOf(dialog), QString::fromUtf8(bulk::kCsvNotUtf8));
     co_await failing;
     co_return;
   }
-  const QList<platform::CsvRow>& rows = *read.csv.rows;
+  if (!read.rows) {
+    // Too large, or vanished or locked since it was picked.
+    work.end();
+    auto failing = showReadFailure(dialog, read.failure, read.error, limits.maxFileSize, limits.maxFields);
+    co_await failing;
+    co_return;
+  }
+  const QList<platform::CsvRow>& rows = *read.rows;
   const bulk::CsvTableAt table = bulk::findCsvTable(rows);
   const bulk::UploadContext context = uploadContext(*state);
   QList<UserPtr>& upload = models::model_user::userListUpload();
@@ -324,26 +568,49 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   struct Read {
     QList<UserPtr> upload, warning;
     int added = 0;
+    bool failed = false;
   };
   auto readTable = [&](bool staffTable) {
+    work.setStage(BulkUploadDialog::checkingRows);
     const QList<platform::CsvRow> fields = rows;
     const QList<UserPtr> upload0 = upload, warning0 = warning;
     const bulk::CoordPos pos = table.pos;
     const int count = cntTypeCount;
-    return QtConcurrent::run([fields, upload0, warning0, pos, count, context, staffTable] {
-      Read r{upload0, warning0, 0};
-      r.added = staffTable ? bulk::csv_upload_teacherData(pos, count, fields, context, r.upload, r.warning)
-                           : bulk::csv_upload_studentData(pos, count, fields, context, r.upload, r.warning);
+    return QtConcurrent::run([fields, upload0, warning0, pos, count, context, staffTable, progress] {
+      Read r{upload0, warning0, 0, false};
+      try {
+        r.added = staffTable ? bulk::csv_upload_teacherData(pos, count, fields, context, r.upload, r.warning,
+                                                            progress.get())
+                             : bulk::csv_upload_studentData(pos, count, fields, context, r.upload, r.warning,
+                                                            progress.get());
+      } catch (const std::bad_alloc&) {
+        r.failed = true;
+      }
       return r;
     });
+  };
+  // What a table's rows came to: false when the run ends here.
+  const auto took = [&](const Read& r) -> bool {
+    if (!state || !dialog || work.stopped()) return false;
+    work.end();
+    if (r.failed) return false;
+    upload = r.upload;
+    warning = r.warning;
+    return true;
   };
   int staff = pass == u"teacher" ? cntTypeCount : 0;
   if (table.table == bulk::CsvTable::staff && pass != u"teacher") {
     QFuture<Read> reading = readTable(true);
     const Read r = co_await reading;
-    if (!state || !dialog) co_return;
-    upload = r.upload;
-    warning = r.warning;
+    if (!took(r)) {
+      if (r.failed && dialog) {
+        auto failing =
+            showReadFailure(dialog, platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"),
+                            limits.maxFileSize, limits.maxFields);
+        co_await failing;
+      }
+      co_return;
+    }
     staff = r.added;
     if (pass.isEmpty()) {
       auto picking = pickOne(dialog, csvFilter);
@@ -360,9 +627,15 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   if (table.table == bulk::CsvTable::students && pass != u"student") {
     QFuture<Read> reading = readTable(false);
     const Read r = co_await reading;
-    if (!state || !dialog) co_return;
-    upload = r.upload;
-    warning = r.warning;
+    if (!took(r)) {
+      if (r.failed && dialog) {
+        auto failing =
+            showReadFailure(dialog, platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"),
+                            limits.maxFileSize, limits.maxFields);
+        co_await failing;
+      }
+      co_return;
+    }
     students = r.added;
     if (pass.isEmpty()) {
       auto picking = pickOne(dialog, csvFilter);
@@ -375,6 +648,7 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
       }
     }
   }
+  work.end();
   auto showing = showResult(state, dialog, staff, students);
   co_await showing;
 }
@@ -440,7 +714,12 @@ QCoro::Task<bool> showMessageDialogSuccess_for_upload_wholeInformations(
       models::model_user::userListUploadDept().clear();
       co_return false;
     }
-    const QByteArray json = bulk::uploadJson(models::model_user::userListUpload());
+    // A whole school's records are written on a worker, not on the window's
+    // thread.
+    const QList<UserPtr> records = models::model_user::userListUpload();
+    QFuture<QByteArray> encoding = QtConcurrent::run([records] { return bulk::uploadJson(records); });
+    const QByteArray json = co_await encoding;
+    if (!state || !dialog) co_return false;
     bool sent = false;
     bool tooLarge = false;
     QString why;

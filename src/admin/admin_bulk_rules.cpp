@@ -4,6 +4,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "foundation/work_progress.h"
 
 #include <QDate>
 #include <QSet>
@@ -53,11 +54,12 @@ struct Caption {
 
 std::optional<QString> checkSheet(const platform::XlsxSheet& sheet, const QString& sheetName,
                                   std::initializer_list<Caption> captions) {
-  if (sheet.rowCount() < kMinimumRows) return sheetNotice(sheetName, QString());
+  if (sheet.rowCount < kMinimumRows) return sheetNotice(sheetName, QString());
+  const platform::XlsxRow* header = sheet.row(kHeaderRow);
   int column = 1;
   for (const Caption& c : captions) {
     const QString caption = QString::fromUtf16(c.text);
-    const platform::XlsxCell* cell = column < sheet.columnCount ? sheet.cell(kHeaderRow, column) : nullptr;
+    const platform::XlsxCell* cell = header && column < sheet.columnCount ? header->cell(column) : nullptr;
     const QString text = cell ? cell->text : QString();
     const bool ok = cell && (c.contains ? text.contains(caption) : text == caption);
     if (!ok) return sheetNotice(sheetName, caption);
@@ -66,49 +68,79 @@ std::optional<QString> checkSheet(const platform::XlsxSheet& sheet, const QStrin
   return std::nullopt;
 }
 
-std::optional<qint64> workbookSerial(const platform::XlsxSheet& sheet, int row, int column) {
-  const platform::XlsxCell* cell = sheet.cell(row, column);
+std::optional<qint64> workbookSerial(const platform::XlsxCell* cell) {
   if (!cell || !cell->dateFormatted || !cell->isWholeNumber()) return std::nullopt;
   return qint64(cell->number);
 }
 
-int readStaff(const platform::XlsxSheet& sheet, const UploadContext& context, QList<UserPtr>& upload,
-              QList<UserPtr>& warning) {
-  const qsizetype before = upload.size();
-  for (int r = kFirstDataRow; r < sheet.rowCount(); ++r) {
-    StaffRow row;
-    row.name = cellText(sheet, r, 2);
-    if (row.name.isEmpty()) continue;
-    row.dept = cellText(sheet, r, 1);
-    row.duty = cellText(sheet, r, 3);
-    row.homeroom = cellText(sheet, r, 4);
-    row.homeroomSerial = workbookSerial(sheet, r, 4);
-    row.subject = cellText(sheet, r, 5);
-    // A cell the file leaves out (or holds without a value) is "0"; an
-    // empty text is "".
-    const platform::XlsxCell* lastDept = sheet.cell(r, 6);
-    row.isnew = lastDept && lastDept->kind != platform::XlsxCell::Kind::empty ? cellText(sheet, r, 6)
-                                                                              : QStringLiteral("0");
-    addStaffRow(row, context, upload, warning);
-  }
-  return int(upload.size() - before);
+QString textOf(const platform::XlsxCell* cell) { return cell ? blankNull(cell->text) : QString(); }
+
+// How often the row loops look at the progress: often enough that a stop
+// takes effect at once, rarely enough to cost nothing.
+constexpr int kRowsPerLook = 256;
+
+// Counts the row in the progress; true when a stop was asked for.
+bool countRow(tixo::WorkProgress* progress, qint64& sinceLook) {
+  if (!progress) return false;
+  if (++sinceLook < kRowsPerLook) return false;
+  progress->advance(sinceLook);
+  sinceLook = 0;
+  return progress->stopRequested();
 }
 
-int readStudents(const platform::XlsxSheet& sheet, const UploadContext& context, QList<UserPtr>& upload,
-                 QList<UserPtr>& warning) {
-  const qsizetype before = upload.size();
-  for (int r = kFirstDataRow; r < sheet.rowCount(); ++r) {
-    StudentRow row;
-    row.name = cellText(sheet, r, 4);
-    if (row.name.isEmpty()) continue;
-    row.grade = cellText(sheet, r, 1);
-    row.klass = cellText(sheet, r, 2);
-    row.number = cellText(sheet, r, 3);
-    row.classOld = cellText(sheet, r, 5);
-    row.numberOld = cellText(sheet, r, 6);
-    addStudentRow(row, context, upload, warning);
+// The data rows that hold a value, in order (the sheet keeps no others).
+template <typename F>
+bool forDataRows(const platform::XlsxSheet& sheet, tixo::WorkProgress* progress, F&& read) {
+  qint64 sinceLook = 0;
+  for (const platform::XlsxRow& row : sheet.rows) {
+    if (row.index < kFirstDataRow) continue;
+    read(row);
+    if (countRow(progress, sinceLook)) return false;
   }
-  return int(upload.size() - before);
+  if (progress) progress->advance(sinceLook);
+  return true;
+}
+
+qint64 dataRowsOf(const platform::XlsxSheet& sheet) {
+  qint64 n = 0;
+  for (const platform::XlsxRow& row : sheet.rows) n += row.index >= kFirstDataRow ? 1 : 0;
+  return n;
+}
+
+bool readStaff(const platform::XlsxSheet& sheet, const UploadContext& context, UploadLists& lists,
+               tixo::WorkProgress* progress) {
+  return forDataRows(sheet, progress, [&](const platform::XlsxRow& cells) {
+    StaffRow row;
+    row.name = textOf(cells.cell(2));
+    if (row.name.isEmpty()) return;
+    row.dept = textOf(cells.cell(1));
+    row.duty = textOf(cells.cell(3));
+    const platform::XlsxCell* homeroom = cells.cell(4);
+    row.homeroom = textOf(homeroom);
+    row.homeroomSerial = workbookSerial(homeroom);
+    row.subject = textOf(cells.cell(5));
+    // A cell the file leaves out (or holds without a value) is "0"; an
+    // empty text is "".
+    const platform::XlsxCell* lastDept = cells.cell(6);
+    row.isnew = lastDept && lastDept->kind != platform::XlsxCell::Kind::empty ? textOf(lastDept)
+                                                                              : QStringLiteral("0");
+    lists.addStaff(row, context);
+  });
+}
+
+bool readStudents(const platform::XlsxSheet& sheet, const UploadContext& context, UploadLists& lists,
+                  tixo::WorkProgress* progress) {
+  return forDataRows(sheet, progress, [&](const platform::XlsxRow& cells) {
+    StudentRow row;
+    row.name = textOf(cells.cell(4));
+    if (row.name.isEmpty()) return;
+    row.grade = textOf(cells.cell(1));
+    row.klass = textOf(cells.cell(2));
+    row.number = textOf(cells.cell(3));
+    row.classOld = textOf(cells.cell(5));
+    row.numberOld = textOf(cells.cell(6));
+    lists.addStudent(row, context);
+  });
 }
 
 }  // namespace
@@ -203,8 +235,51 @@ UserPtr newUploadRecord(const UploadContext& context) {
   return std::make_shared<User>(std::move(init));
 }
 
-void addStaffRow(const StaffRow& row, const UploadContext& context, QList<UserPtr>& upload,
-                 QList<UserPtr>& warning) {
+UploadLists::UploadLists(QList<UserPtr>& upload, QList<UserPtr>& warning)
+    : upload_(upload), warning_(warning) {
+  records_.reserve(size_t(upload.size()));
+  for (const UserPtr& record : upload) append(record);
+}
+
+UploadLists::~UploadLists() { finish(); }
+
+qsizetype UploadLists::append(UserPtr record) {
+  const qsizetype at = qsizetype(records_.size());
+  const StudentKey key = keyOf(*record);
+  const bool student = record->userType == u"2";
+  records_.push_back(std::move(record));
+  held_.push_back(true);
+  ++live_;
+  const auto link = [at](Chain& chain, std::vector<qsizetype>& next) {
+    next.push_back(-1);
+    if (chain.tail >= 0) next[size_t(chain.tail)] = at;
+    if (chain.head < 0) chain.head = at;
+    chain.tail = at;
+  };
+  link(byName_[key.name], nextByName_);
+  if (student)
+    link(byStudent_[key], nextByStudent_);
+  else
+    nextByStudent_.push_back(-1);
+  return at;
+}
+
+qsizetype UploadLists::firstHeld(Chain& chain, const std::vector<qsizetype>& next) const {
+  // Records leave the upload list for good: the chain forgets them as it
+  // meets them, so each is stepped over once.
+  while (chain.head >= 0 && !held_[size_t(chain.head)]) chain.head = next[size_t(chain.head)];
+  if (chain.head < 0) chain.tail = -1;
+  return chain.head;
+}
+
+void UploadLists::setAside(qsizetype at, UserPtr record) {
+  held_[size_t(at)] = false;
+  --live_;
+  warning_.append(records_[size_t(at)]);
+  warning_.append(std::move(record));
+}
+
+void UploadLists::addStaff(const StaffRow& row, const UploadContext& context) {
   const Homeroom homeroom = decodeHomeroom(row.homeroom, row.homeroomSerial, row.nullPieces);
   UserPtr record = newUploadRecord(context);
   record->userType = QStringLiteral("1");
@@ -216,25 +291,24 @@ void addStaffRow(const StaffRow& row, const UploadContext& context, QList<UserPt
   record->userClass = homeroom.klass;
   record->userIsNew = row.isnew;
   record->userRoomOur = staffRooms(row.dept, homeroom);
-  for (qsizetype i = 0; i < upload.size(); ++i) {
-    const UserPtr& found = upload.at(i);
-    if (found->userName != record->userName) continue;
-    if (found->userDuty == record->userDuty && found->userGrade == record->userGrade &&
-        found->userClass == record->userClass && found->userSubject == record->userSubject) {
-      if (!found->userRoomOur.isEmpty()) found->userRoomOur += u',';
-      if (!row.dept.isEmpty()) found->userRoomOur += row.dept;
-    } else {
-      warning.append(found);
-      warning.append(record);
-      upload.removeAt(i);
-    }
+  // The first record of the same name, of any kind.
+  const auto chain = byName_.find(record->userName);
+  const qsizetype at = chain == byName_.end() ? -1 : firstHeld(*chain, nextByName_);
+  if (at < 0) {
+    append(std::move(record));
     return;
   }
-  upload.append(record);
+  const UserPtr& found = records_[size_t(at)];
+  if (found->userDuty == record->userDuty && found->userGrade == record->userGrade &&
+      found->userClass == record->userClass && found->userSubject == record->userSubject) {
+    if (!found->userRoomOur.isEmpty()) found->userRoomOur += u',';
+    if (!row.dept.isEmpty()) found->userRoomOur += row.dept;
+    return;
+  }
+  setAside(at, std::move(record));
 }
 
-void addStudentRow(const StudentRow& row, const UploadContext& context, QList<UserPtr>& upload,
-                   QList<UserPtr>& warning) {
+void UploadLists::addStudent(const StudentRow& row, const UploadContext& context) {
   UserPtr record = newUploadRecord(context);
   record->userType = QStringLiteral("2");
   record->userName = row.name;
@@ -246,18 +320,23 @@ void addStudentRow(const StudentRow& row, const UploadContext& context, QList<Us
   record->userIsNew = QStringLiteral("0");
   if (!row.grade.isEmpty() && !row.klass.isEmpty())
     record->userRoomOur = row.grade + QStringLiteral("학년 ") + row.klass + QStringLiteral("반");
-  for (qsizetype i = 0; i < upload.size(); ++i) {
-    const UserPtr& found = upload.at(i);
-    if (found->userName == record->userName && found->userType == u"2" &&
-        found->userGrade == record->userGrade && found->userClass == record->userClass &&
-        found->userNumber == record->userNumber) {
-      warning.append(found);
-      warning.append(record);
-      upload.removeAt(i);
-      return;
-    }
+  const auto chain = byStudent_.find(keyOf(*record));
+  const qsizetype at = chain == byStudent_.end() ? -1 : firstHeld(*chain, nextByStudent_);
+  if (at < 0) {
+    append(std::move(record));
+    return;
   }
-  upload.append(record);
+  setAside(at, std::move(record));
+}
+
+void UploadLists::finish() {
+  if (finished_) return;
+  finished_ = true;
+  QList<UserPtr> held;
+  held.reserve(live_);
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (held_[i]) held.append(records_[i]);
+  upload_ = std::move(held);
 }
 
 QString staffSheetName(const TypeLabels& labels) {
@@ -303,25 +382,37 @@ std::optional<QString> checkStudentSheet(const platform::XlsxSheet& sheet, const
 }
 
 SheetsRead readWorkbookSheets(const platform::XlsxWorkbook& book, const UploadContext& context,
-                              QList<UserPtr>& upload, QList<UserPtr>& warning) {
+                              QList<UserPtr>& upload, QList<UserPtr>& warning, tixo::WorkProgress* progress) {
   SheetsRead out;
-  bool first = true;
+  const QString staffName = staffSheetName(context.labels);
+  const QString studentName = studentSheetName(context.labels);
+  if (progress) {
+    qint64 rows = 0;
+    for (const platform::XlsxSheet& sheet : book.sheets)
+      if (sheet.name == staffName || sheet.name == studentName) rows += dataRowsOf(sheet);
+    progress->beginStage(progress->stage(), rows);
+  }
+  std::optional<UploadLists> lists;
   for (const platform::XlsxSheet& sheet : book.sheets) {
     tixoDebugPrint(QStringLiteral("table ") + sheet.name);
-    const bool staff = sheet.name == staffSheetName(context.labels);
-    const bool students = sheet.name == studentSheetName(context.labels);
+    const bool staff = sheet.name == staffName;
+    const bool students = sheet.name == studentName;
     if (!staff && !students) continue;
-    if (first) {
+    if (!lists) {
       upload.clear();
       warning.clear();
-      first = false;
+      lists.emplace(upload, warning);
     }
     out.failure = staff ? checkStaffSheet(sheet, context.labels) : checkStudentSheet(sheet, context.labels);
     if (out.failure) return out;
-    if (staff)
-      out.staff += readStaff(sheet, context, upload, warning);
-    else
-      out.students += readStudents(sheet, context, upload, warning);
+    const qsizetype before = lists->uploadCount();
+    const bool whole =
+        staff ? readStaff(sheet, context, *lists, progress) : readStudents(sheet, context, *lists, progress);
+    (staff ? out.staff : out.students) += int(lists->uploadCount() - before);
+    if (!whole) {
+      out.stopped = true;
+      return out;
+    }
   }
   return out;
 }
@@ -347,18 +438,35 @@ CsvTableAt findCsvTable(const QList<platform::CsvRow>& rows) {
   return out;
 }
 
+namespace {
+
+// The rows after the header, each read by `read`, with the progress.
+template <typename F>
+void forCsvRows(CoordPos pos, const QList<platform::CsvRow>& rows, tixo::WorkProgress* progress, F&& read) {
+  if (progress) progress->beginStage(progress->stage(), std::max<qint64>(0, rows.size() - pos.row - 1));
+  qint64 sinceLook = 0;
+  for (qsizetype r = pos.row + 1; r < rows.size(); ++r) {
+    read(rows.at(r));
+    if (countRow(progress, sinceLook)) return;
+  }
+  if (progress) progress->advance(sinceLook);
+}
+
+}  // namespace
+
 int csv_upload_teacherData(CoordPos pos, int cntTypeCount, const QList<platform::CsvRow>& rows,
-                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning) {
+                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning,
+                           tixo::WorkProgress* progress) {
   if (cntTypeCount == 0) {
     upload.clear();
     warning.clear();
   }
+  UploadLists lists(upload, warning);
   const int n = pos.column;
-  for (int r = pos.row + 1; r < rows.size(); ++r) {
-    const platform::CsvRow& fields = rows.at(r);
+  forCsvRows(pos, rows, progress, [&](const platform::CsvRow& fields) {
     StaffRow row;
     row.name = platform::csvText(fields, n + 1);
-    if (row.name.isEmpty() || row.name == u"null") continue;
+    if (row.name.isEmpty() || row.name == u"null") return;
     row.dept = platform::csvText(fields, n);
     row.duty = platform::csvText(fields, n + 2);
     row.homeroom = platform::csvText(fields, n + 3);
@@ -366,31 +474,32 @@ int csv_upload_teacherData(CoordPos pos, int cntTypeCount, const QList<platform:
     row.subject = platform::csvText(fields, n + 4);
     row.isnew = platform::csvText(fields, n + 5);
     row.nullPieces = false;
-    addStaffRow(row, context, upload, warning);
-  }
-  return int(upload.size()) - cntTypeCount;
+    lists.addStaff(row, context);
+  });
+  return int(lists.uploadCount()) - cntTypeCount;
 }
 
 int csv_upload_studentData(CoordPos pos, int cntTypeCount, const QList<platform::CsvRow>& rows,
-                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning) {
+                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning,
+                           tixo::WorkProgress* progress) {
   if (cntTypeCount == 0) {
     upload.clear();
     warning.clear();
   }
+  UploadLists lists(upload, warning);
   const int n = pos.column;
-  for (int r = pos.row + 1; r < rows.size(); ++r) {
-    const platform::CsvRow& fields = rows.at(r);
+  forCsvRows(pos, rows, progress, [&](const platform::CsvRow& fields) {
     StudentRow row;
     row.name = platform::csvText(fields, n + 3);
-    if (row.name.isEmpty() || row.name == u"null") continue;
+    if (row.name.isEmpty() || row.name == u"null") return;
     row.grade = platform::csvText(fields, n);
     row.klass = platform::csvText(fields, n + 1);
     row.number = platform::csvText(fields, n + 2);
     row.classOld = platform::csvText(fields, n + 4);
     row.numberOld = platform::csvText(fields, n + 5);
-    addStudentRow(row, context, upload, warning);
-  }
-  return int(upload.size()) - cntTypeCount;
+    lists.addStudent(row, context);
+  });
+  return int(lists.uploadCount()) - cntTypeCount;
 }
 
 QString countsPart(int staff, int students, const TypeLabels& labels) {
@@ -403,8 +512,12 @@ QString countsPart(int staff, int students, const TypeLabels& labels) {
 
 QStringList setAsideNames(const QList<UserPtr>& warning) {
   QStringList names;
+  QSet<QString> seen;
   for (const UserPtr& u : warning)
-    if (u && !names.contains(u->userName)) names.append(u->userName);
+    if (u && !seen.contains(u->userName)) {
+      seen.insert(u->userName);
+      names.append(u->userName);
+    }
   return names;
 }
 

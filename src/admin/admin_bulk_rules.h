@@ -15,11 +15,17 @@
 #include "platform/csv_reader.h"
 #include "platform/xlsx_reader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
+
+namespace tixo {
+class WorkProgress;
+}
 
 namespace tixo::admin::bulk {
 
@@ -76,14 +82,60 @@ QString staffRooms(const QString& dept, const Homeroom& homeroom);
 
 // A record of user code "0" with the upload's shared values.
 UserPtr newUploadRecord(const UploadContext& context);
-// Adds the row under the duplicate rules: a staff member of the same name
-// with equal duty, grade, class and subject gains the department as a room;
-// otherwise both go to the warning list. A student of the same name, grade,
-// class and number: both go to the warning list.
-void addStaffRow(const StaffRow& row, const UploadContext& context, QList<UserPtr>& upload,
-                 QList<UserPtr>& warning);
-void addStudentRow(const StudentRow& row, const UploadContext& context, QList<UserPtr>& upload,
-                   QList<UserPtr>& warning);
+
+// The upload and warning lists while rows are added to them under the
+// duplicate rules, each rule one look-up (an index by name and one by
+// student), so that a list of any length reads in time linear in its rows.
+// A staff member of the same name with equal duty, grade, class and subject
+// gains the department as a room; otherwise both go to the warning list. A
+// student of the same name, grade, class and number: both go to the
+// warning list. The records the lists already hold take part (the second
+// CSV file adds to the first's); finish() leaves the upload list as the
+// rules made it.
+class UploadLists {
+ public:
+  UploadLists(QList<UserPtr>& upload, QList<UserPtr>& warning);
+  UploadLists(const UploadLists&) = delete;
+  UploadLists& operator=(const UploadLists&) = delete;
+  ~UploadLists();
+
+  void addStaff(const StaffRow& row, const UploadContext& context);
+  void addStudent(const StudentRow& row, const UploadContext& context);
+  // The records the upload list holds now.
+  qsizetype uploadCount() const { return live_; }
+  // Writes the upload list back (also done when the lists go).
+  void finish();
+
+ private:
+  struct Chain {
+    qsizetype head = -1;
+    qsizetype tail = -1;
+  };
+  struct StudentKey {
+    QString name, grade, klass, number;
+    bool operator==(const StudentKey&) const = default;
+  };
+  friend size_t qHash(const StudentKey& key, size_t seed) noexcept {
+    return qHashMulti(seed, key.name, key.grade, key.klass, key.number);
+  }
+  static StudentKey keyOf(const User& u) { return {u.userName, u.userGrade, u.userClass, u.userNumber}; }
+
+  qsizetype append(UserPtr record);
+  // The first record of the chain the upload list still holds.
+  qsizetype firstHeld(Chain& chain, const std::vector<qsizetype>& next) const;
+  void setAside(qsizetype at, UserPtr record);
+
+  QList<UserPtr>& upload_;
+  QList<UserPtr>& warning_;
+  std::vector<UserPtr> records_;  // every record added, in order
+  std::vector<bool> held_;        // still in the upload list
+  qsizetype live_ = 0;
+  bool finished_ = false;
+  QHash<QString, Chain> byName_;
+  std::vector<qsizetype> nextByName_;
+  QHash<StudentKey, Chain> byStudent_;
+  std::vector<qsizetype> nextByStudent_;
+};
 
 // --- workbook ---
 // "전체" + the Korean role word, whatever the user's language: the names
@@ -106,12 +158,15 @@ struct SheetsRead {
   std::optional<QString> failure;  // the notice of a failed check
   int staff = 0;
   int students = 0;
+  bool stopped = false;
 };
 // Walks the sheets in workbook order: the first known sheet empties the
 // lists, each is checked and read; a failed check ends the walk (what was
-// read stays in the lists).
+// read stays in the lists). With a progress, the rows read count in it, and
+// a stop asked for ends the walk too (`stopped`).
 SheetsRead readWorkbookSheets(const platform::XlsxWorkbook& book, const UploadContext& context,
-                              QList<UserPtr>& upload, QList<UserPtr>& warning);
+                              QList<UserPtr>& upload, QList<UserPtr>& warning,
+                              tixo::WorkProgress* progress = nullptr);
 
 // --- CSV ---
 enum class CsvTable { none, staff, students };
@@ -127,11 +182,15 @@ struct CsvTableAt {
 // column counts as none.
 CsvTableAt findCsvTable(const QList<platform::CsvRow>& rows);
 // Read the table whose header cell is at pos; the lists are emptied first
-// when cntTypeCount is 0. The records the call added.
+// when cntTypeCount is 0. The records the call added. With a progress, the
+// rows read count in it; a stop asked for ends the reading early (the
+// caller, who asked, drops what it got).
 int csv_upload_teacherData(CoordPos pos, int cntTypeCount, const QList<platform::CsvRow>& rows,
-                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning);
+                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning,
+                           tixo::WorkProgress* progress = nullptr);
 int csv_upload_studentData(CoordPos pos, int cntTypeCount, const QList<platform::CsvRow>& rows,
-                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning);
+                           const UploadContext& context, QList<UserPtr>& upload, QList<UserPtr>& warning,
+                           tixo::WorkProgress* progress = nullptr);
 
 // --- notices ---
 inline constexpr char kCsvNotUtf8[] =

@@ -14,9 +14,29 @@ namespace {
 // Field names whose values are secrets or personal addresses. The mail-code
 // names cover the e-mail code a user types at sign-up and reset; "email",
 // "mail" and "receiver" hold addresses even when they are not well formed.
-constexpr std::array<const char*, 15> kSecretFields = {
-    "pass",     "password", "authkey",   "token", "apn_token", "voip_token", "invitecode", "invitationcode",
-    "mailcode", "authcode", "emailcode", "email", "mail",      "receiver",   "useremail",
+// The login credential travels as "credential" in the sign-in answers and
+// in the "Authorization" header, the QR login's desktop secret as
+// "poll_secret" and in its own header.
+constexpr std::array<const char*, 19> kSecretFields = {
+    "pass",
+    "password",
+    "authkey",
+    "token",
+    "apn_token",
+    "voip_token",
+    "invitecode",
+    "invitationcode",
+    "mailcode",
+    "authcode",
+    "emailcode",
+    "email",
+    "mail",
+    "receiver",
+    "useremail",
+    "credential",
+    "poll_secret",
+    "authorization",
+    "x-sauth-poll-secret",
 };
 
 QString secretNamePattern() {

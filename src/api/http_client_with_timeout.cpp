@@ -1,5 +1,6 @@
 #include "api/http_client_with_timeout.h"
 
+#include "api/failure_line.h"
 #include "api/network_access.h"
 #include "api/service_credential.h"
 #include "api/service_reachability.h"
@@ -119,15 +120,20 @@ class SendOnceBody : public QIODevice {
   bool read_ = false;
 };
 
+// Whether the client presents the held credential with the request: to the
+// service's address only, for the signed-in user's own calls, and never over
+// an authorization the caller set itself (an outside service's key).
+bool presentsCredential(const HttpRequest& request) {
+  return !request.withoutCredential && isServiceUrl(request.url) &&
+         headerValue(request.headers, "Authorization").isNull();
+}
+
 QNetworkReply* start(QNetworkAccessManager& nam, const HttpRequest& request) {
   QNetworkRequest nr(request.url);
   for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
-  // The login credential goes to the service and nowhere else; a caller
-  // that names its own authorization (an outside service's key) keeps it.
-  // It is set on the outgoing request only, never on `request`, whose
-  // headers the failure lines print.
-  if (isServiceUrl(request.url) && hasServiceCredential() &&
-      headerValue(request.headers, "Authorization").isNull())
+  // Set on the outgoing request only, never on `request`, whose headers the
+  // failure lines print.
+  if (presentsCredential(request) && hasServiceCredential())
     nr.setRawHeader("Authorization", "Bearer " + serviceCredential().toLatin1());
   // A fresh connection per call, as if each call had a client of its own:
   // nothing waits in a pool for the server to close it under the next
@@ -158,6 +164,7 @@ HttpStreamedResponse::~HttpStreamedResponse() { release(); }
 
 HttpStreamedResponse::HttpStreamedResponse(HttpStreamedResponse&& other) noexcept
     : head_(std::move(other.head_)),
+      presented_(std::exchange(other.presented_, std::nullopt)),
       reply_(std::exchange(other.reply_, nullptr)),
       bodyDevice_(std::move(other.bodyDevice_)) {}
 
@@ -165,10 +172,19 @@ HttpStreamedResponse& HttpStreamedResponse::operator=(HttpStreamedResponse&& oth
   if (this != &other) {
     release();
     head_ = std::move(other.head_);
+    presented_ = std::exchange(other.presented_, std::nullopt);
     reply_ = std::exchange(other.reply_, nullptr);
     bodyDevice_ = std::move(other.bodyDevice_);
   }
   return *this;
+}
+
+void HttpStreamedResponse::noteRefusal(const QByteArray& body) const {
+  // An answer to a credential that has been replaced or dropped since (a
+  // late answer after a new sign-in or a logout) speaks of nobody now.
+  if (!presented_ || *presented_ != serviceCredentialGeneration()) return;
+  if (const std::optional<QString> reason = credentialRefusalOf(head_, body))
+    reportCredentialRefused(*reason);
 }
 
 void HttpStreamedResponse::release() {
@@ -207,7 +223,9 @@ QCoro::Task<QByteArray> HttpStreamedResponse::readAll() {
                    QStringLiteral(" | 내용: ") + text);
     throw HttpTransferError(text);
   }
-  co_return reply->readAll();
+  QByteArray body = reply->readAll();
+  noteRefusal(body);
+  co_return body;
 }
 
 QCoro::Task<std::optional<QByteArray>> HttpStreamedResponse::readAtMost(qsizetype maxBytes) {
@@ -254,6 +272,7 @@ QCoro::Task<std::optional<QByteArray>> HttpStreamedResponse::readAtMost(qsizetyp
   }
   QByteArray body = reply->readAll();
   if (body.size() > maxBytes) co_return std::nullopt;
+  noteRefusal(body);
   co_return body;
 }
 
@@ -294,6 +313,11 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
   QNetworkAccessManager& nam = threadNetworkManager();
   HttpStreamedResponse response;
   response.bodyDevice_ = request.bodyDevice;
+  // Only a call that carried the credential can learn it is dead. One that
+  // went out with none held (the moments of a logout, after the credential
+  // was dropped) is refused as "missing" about nobody signed in.
+  if (presentsCredential(request) && hasServiceCredential())
+    response.presented_ = serviceCredentialGeneration();
   QNetworkReply* reply = start(nam, request);
   response.reply_ = reply;
 
@@ -356,8 +380,8 @@ QCoro::Task<HttpStreamedResponse> HttpClientWithTimeout::send(HttpRequest reques
       noteServiceAnswer(request.url, false);
       tixoDebugPrint(QStringLiteral("서버 응답 없음 (Timeout): ") + request.url.toString() +
                      QStringLiteral(" method: ") + QString::fromLatin1(request.method) +
-                     QStringLiteral(" method: ") + headerMapText(request.headers) + QLatin1Char(' ') +
-                     request.text());
+                     QStringLiteral(" method: ") + redactSecrets(headerMapText(request.headers)) +
+                     QLatin1Char(' ') + request.text());
       response.release();
       response.head_ = generateFakeResponse(request, 408, kTimeoutBody);
       co_return response;

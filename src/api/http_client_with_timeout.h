@@ -64,7 +64,15 @@ class HttpStreamedResponse {
   friend class HttpClientWithTimeout;
   void release();
 
+  // Reports a refusal of the credential the request carried (see
+  // service_credential.h) once the body is read.
+  void noteRefusal(const QByteArray& body) const;
+
   HttpResult head_;  // body holds a synthetic answer's bytes
+  // The count of the held credential when the client added it to the
+  // request; nothing when the request carried none of the client's (none
+  // held, the caller's own authorization, a call not the user's).
+  std::optional<quint64> presented_;
   QPointer<QNetworkReply> reply_;
   std::shared_ptr<QIODevice> bodyDevice_;  // kept while the reply may still read it
 };

@@ -1,11 +1,14 @@
 #include "api/http_edr_helper.h"
 
 #include "api/failure_line.h"
+#include "foundation/checked_number.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "models/record_error.h"
+#include "records/data/edr_records.h"
 
 #include <exception>
+#include <limits>
 
 namespace tixo::api {
 
@@ -130,7 +133,9 @@ QCoro::Task<QList<HttpEdrHelper::StoredNote>> HttpEdrHelper::addActivityContentB
     const JsonView order = entry["displayOrder"];
     if (!entry.isMap() || code.isNullOrAbsent() || code.text().isEmpty() || !order.isInteger())
       wrongShape(QStringLiteral("addActivityContentBulk: an entry without insertedRecordNo or displayOrder"));
-    stored.append(StoredNote{code.text(), int(order.toInteger())});
+    // An order beyond int sorts last, as the note records read one.
+    const std::optional<int> place = checkedInt(order.toInteger(std::numeric_limits<std::int64_t>::max()));
+    stored.append(StoredNote{code.text(), place.value_or(EdrRecord::kUnplacedOrder)});
   }
   co_return stored;
 }

@@ -41,8 +41,11 @@ QCoro::Task<HttpResult> HttpSauthHelper::fetchResult(QString requestId, QString 
   co_return result;
 }
 
-QCoro::Task<HttpResult> HttpSauthHelper::cancelRequest(QString requestId) {
-  auto task = postObject(QString::fromLatin1(Path::cancel), Json{{"request_id", utf8(requestId)}});
+QCoro::Task<HttpResult> HttpSauthHelper::cancelRequest(QString requestId, QString pollSecret) {
+  const HeaderList headers{{QByteArray("Content-Type"), QByteArray(kContentType)},
+                           {QByteArray(kPollSecretHeader), pollSecret.toUtf8()}};
+  auto task = client().post(apiUrl(QString::fromLatin1(Path::cancel)), headers,
+                            jsonBytes(Json{{"request_id", utf8(requestId)}}));
   HttpResult result = co_await task;
   co_return result;
 }
@@ -65,11 +68,20 @@ QCoro::Task<HttpResult> HttpSauthHelper::approveLogin(QString requestId, QString
   co_return result;
 }
 
-QCoro::Task<HttpResult> HttpSauthHelper::issueCredential(QString email, QString password) {
+QCoro::Task<HttpResult> HttpSauthHelper::issueCredential(QString email, QString password, QString device) {
   Json body = Json::object();
   body["email"] = utf8(email);
   body["pass"] = utf8(password);
+  if (!device.isEmpty()) body["device"] = utf8(device);
   auto task = postObject(QString::fromLatin1(Path::credential), std::move(body));
+  HttpResult result = co_await task;
+  co_return result;
+}
+
+QCoro::Task<HttpResult> HttpSauthHelper::revokeCredential(QString credential) {
+  const HeaderList headers{{QByteArray("Content-Type"), QByteArray(kContentType)},
+                           {QByteArray("Authorization"), "Bearer " + credential.toLatin1()}};
+  auto task = client().post(apiUrl(QString::fromLatin1(Path::revoke)), headers, jsonBytes(Json::object()));
   HttpResult result = co_await task;
   co_return result;
 }

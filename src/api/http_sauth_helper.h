@@ -28,6 +28,7 @@ class HttpSauthHelper : public HttpApiClient {
     static constexpr char status[] = "/api/sauth/status";
     static constexpr char approve[] = "/api/sauth/approve";
     static constexpr char credential[] = "/api/sauth/credential";
+    static constexpr char revoke[] = "/api/sauth/revoke";
   };
 
   // The header that carries the desktop's poll secret on every result poll.
@@ -40,8 +41,8 @@ class HttpSauthHelper : public HttpApiClient {
   // Desktop: the request's result, proven by the poll secret of its answer.
   // 200: {"status", "user_id" and "credential" once after the approval}.
   QCoro::Task<HttpResult> fetchResult(QString requestId, QString pollSecret);
-  // Desktop: gives the request up.
-  QCoro::Task<HttpResult> cancelRequest(QString requestId);
+  // Desktop: gives the request up, proven by the same poll secret.
+  QCoro::Task<HttpResult> cancelRequest(QString requestId, QString pollSecret);
 
   // Phone: which desktop asks. 200: {"status", "desktop_info"}.
   QCoro::Task<HttpResult> fetchStatus(QString requestId);
@@ -50,8 +51,13 @@ class HttpSauthHelper : public HttpApiClient {
   QCoro::Task<HttpResult> approveLogin(QString requestId, QString usercode, QString provider,
                                        QString credential);
   // The login credential of an e-mail account, asked for right after its
-  // sign-in. 200: {"usercode", "credential"}.
-  QCoro::Task<HttpResult> issueCredential(QString email, QString password);
+  // sign-in; device labels it in the service's list. 200: {"usercode",
+  // "credential"}.
+  QCoro::Task<HttpResult> issueCredential(QString email, QString password, QString device = {});
+  // Ends the given credential on the service (logout); it is presented as
+  // the request's own authorization, whatever the client holds by then.
+  // 200: {"ok": bool}.
+  QCoro::Task<HttpResult> revokeCredential(QString credential);
 
  private:
   QCoro::Task<HttpResult> postObject(QString path, Json body);

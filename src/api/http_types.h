@@ -41,6 +41,9 @@ struct HttpRequest {
   std::shared_ptr<QIODevice> bodyDevice;
   // Called with (sent, total) while the body goes out; optional.
   std::function<void(qint64, qint64)> uploadProgress;
+  // Not a call of the signed-in user (a link preview of a pasted address):
+  // no login credential, even to the service's own address.
+  bool withoutCredential = false;
 
   // Sets a header, replacing one with the same name (keeps its position).
   void setHeader(const QByteArray& name, const QByteArray& value);

@@ -71,12 +71,13 @@ QImage decodeProbeImage(const QByteArray& bytes) {
   return image;
 }
 
-QCoro::Task<ImageProbeResult> getImageSizeAndEdgeColor(QString address) {
+QCoro::Task<ImageProbeResult> getImageSizeAndEdgeColor(QString address, bool withoutCredential) {
   const qint64 started = tixo::clock::monotonicMs();
   HttpClientWithTimeout client(kImageProbeTimeout);
   HttpRequest request;
   request.method = "GET";
   request.url = QUrl(address);
+  request.withoutCredential = withoutCredential;
   auto sending = client.send(std::move(request));
   HttpStreamedResponse response = co_await sending;
   if (response.synthetic()) {

@@ -45,8 +45,9 @@ class ImageProbeError : public std::runtime_error {
 // GET the address (no extra headers). A status other than 200, an answer
 // above kImageProbeMaxBytes, or a body that does not decode as a picture
 // give the fallback; a transport failure or the time bound throws
-// ImageProbeError.
-QCoro::Task<ImageProbeResult> getImageSizeAndEdgeColor(QString address);
+// ImageProbeError. A picture of the service is fetched as the signed-in
+// user's call unless withoutCredential (a link preview's picture).
+QCoro::Task<ImageProbeResult> getImageSizeAndEdgeColor(QString address, bool withoutCredential = false);
 
 // The border average of a decoded picture: every column adds (x, 0) and
 // (x, h - 1), every row (0, y) and (w - 1, y); the sums are divided by

@@ -1,5 +1,6 @@
 #include "bubble/bubble_inputs.h"
 
+#include "foundation/checked_number.h"
 #include "foundation/date_format.h"
 #include "foundation/text_helpers.h"
 #include "foundation/url_helpers.h"
@@ -35,9 +36,9 @@ const tixo::Json* firstOf(const ChatMessage::EntryList& list) {
 std::optional<int> edgeNumber(const tixo::Json& edge, const char* key) {
   const auto it = edge.find(key);
   if (it == edge.end() || !it->is_number()) return std::nullopt;
-  const double v = it->get<double>();
-  if (!std::isfinite(v)) return std::nullopt;
-  return int(qint64(std::trunc(v)) & 0xFF);
+  const std::optional<std::int64_t> v = tixo::checkedInt64(it->get<double>());
+  if (!v) return std::nullopt;
+  return int(*v & 0xFF);
 }
 
 }  // namespace

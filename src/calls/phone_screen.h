@@ -154,7 +154,6 @@ class PhoneScreen : public QWidget {
   void closedWebRtc(const QString& text);
   QCoro::Task<> afterOpened();
   QCoro::Task<> afterClosed();
-  QCoro::Task<> inviteCallerOnceListed();
   QCoro::Task<> invitePeer(QString peerId, bool useScreen, bool useVideo);
   void onCallState(SessionPtr session, CallState state);
   QCoro::Task<> afterRinging();
@@ -195,10 +194,6 @@ class PhoneScreen : public QWidget {
   int elapsedSeconds_ = 0;
   QPointer<Signaling> signaling_;
   QString ownPeerId_;
-  // The ids the signaling server listed last, and the callee's invitation
-  // waiting for the caller to be among them.
-  QStringList listedPeers_;
-  bool invitePending_ = false;
   media::lib_veko_sound::LoopingSound* ringback_ = nullptr;
   VideoRenderer* localRenderer_ = nullptr;
   VideoRenderer* remoteRenderer_ = nullptr;

@@ -144,15 +144,9 @@ QCoro::Task<> PhoneScreen::connectSignaling() {
   };
   signaling->onPeers = [self](tixo::Json peers) {
     if (!self) return;
+    // Only "self" counts: the list is the server's, passed through unread.
     self->ownPeerId_ = tixo::valueText(peers, "self");
-    QStringList listed;
-    if (const auto it = peers.find("peers"); it != peers.end() && it->is_array())
-      for (const tixo::Json& entry : *it)
-        if (entry.is_object()) listed << tixo::valueText(entry, "id");
-    self->listedPeers_ = listed;
     self->rebuild();
-    if (self->invitePending_)
-      tixo::detach(self->inviteCallerOnceListed(), QStringLiteral("PhoneScreen invitation"));
   };
   signaling->onLocalStream = [self](platform::MediaStreamPtr stream) {
     if (!self) return;
@@ -203,21 +197,11 @@ QCoro::Task<> PhoneScreen::afterOpened() {
   co_await sending;
   if (!self || closed_) co_return;
   // 3. The invitation: the caller's code is the peer. Any other call type
-  // invites nobody.
+  // invites nobody. The caller's signaling connection may not be up yet:
+  // the signaling server keeps the offer (and the first candidates) for
+  // the caller until it arrives.
   if (args_.callType != QLatin1String(kVoiceCall) && args_.callType != QLatin1String(kVideoCall)) co_return;
-  invitePending_ = true;
-  auto inviting = inviteCallerOnceListed();
-  co_await inviting;
-}
-
-QCoro::Task<> PhoneScreen::inviteCallerOnceListed() {
-  // The offer goes out once the signaling server lists the caller: an offer
-  // to an id it does not know yet reaches nobody, and the caller would ring
-  // on while this side waits for an answer that never comes. The server
-  // lists everybody again whenever somebody arrives.
   const QString peer = args_.peer ? args_.peer->userCode : QString();
-  if (!invitePending_ || closed_ || !listedPeers_.contains(peer)) co_return;
-  invitePending_ = false;
   if (args_.callType == QLatin1String(kVoiceCall)) {
     auto inviting = invitePeer(peer, false, false);
     co_await inviting;

@@ -7,6 +7,7 @@
 #include "calls/call_alert.h"
 #include "calls/simple_web_socket.h"
 #include "foundation/async.h"
+#include "foundation/checked_number.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
@@ -15,6 +16,8 @@
 #include "platform/secure_store.h"
 
 #include <QSysInfo>
+
+#include <limits>
 
 namespace tixo::calls {
 
@@ -259,9 +262,13 @@ void Signaling::onMessage(const QString& text) {
     if (!data.isMap() || !data["from"].isString() || !data["session_id"].isString() || !candidate.isMap() ||
         !candidate["candidate"].isString() || !candidate["sdpMLineIndex"].isInteger())
       return dropped(type, QStringLiteral("a member is missing"));
+    // A whole number beyond 64 bits reads as the fallback, beyond int as well.
+    const std::optional<int> line =
+        tixo::checkedInt(candidate.integer("sdpMLineIndex", std::numeric_limits<std::int64_t>::max()));
+    if (!line) return dropped(type, QStringLiteral("the media line is out of range"));
     platform::RtcIceCandidate found{candidate.string("candidate"),
                                     candidate["sdpMid"].isString() ? candidate.string("sdpMid") : QString(),
-                                    int(candidate.integer("sdpMLineIndex"))};
+                                    *line};
     tixo::detach(handleCandidate(data.string("from"), found, data.string("session_id")),
                  QStringLiteral("signaling candidate"));
   } else if (type == QLatin1String("leave")) {

@@ -1,5 +1,6 @@
 #include "chatlist/box_sub_window.h"
 
+#include "api/service_credential.h"
 #include "engine/app_binding.h"
 #include "engine/method_channel.h"
 #include "engine/multi_window/multi_window_client.h"
@@ -235,7 +236,12 @@ QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user) {
   }
   openingGroups().insert(key);
   const OpeningMark opening(key);
-  auto creating = windows.createWindow(startArgumentText(*group, *user));
+  tixo::Json start = startArgument(*group, *user);
+  // The window presents this window's login credential on its calls. It
+  // travels in the text the facility hands over privately (the new
+  // process's standard input), beside the start data, never in it.
+  if (tixo::api::hasServiceCredential()) start["credential"] = tixo::api::serviceCredential().toStdString();
+  auto creating = windows.createWindow(QString::fromStdString(tixo::jsonText(start)));
   const qint64 id = co_await creating;
   openedWindows().insert(key, id);
   std::exception_ptr failure;

@@ -9,7 +9,8 @@
 //    "business": ""}
 // The facility starts the window's process with ["multi_window", id] and
 // hands it this text privately (engine/multi_window); the new window's
-// start gives "args3" to its root, MainFrame.
+// start gives "args3" to its root, MainFrame. The text the window gets also
+// holds the opener's login credential as "credential" when it holds one.
 //
 // Frame: 1440 x 1024 at (0, 0), at least 960 x 512, then centred; titled
 // with the group's name and shown.

@@ -67,29 +67,140 @@ bool isWellFormedUtf8(const QByteArray& bytes) {
   return true;
 }
 
+// --- JsonShape ---
+
+namespace {
+
+// The bytes of a number or a literal (true, false, null); what they spell
+// is the reader's business.
+bool isScalarByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' ||
+         c == '.';
+}
+
+}  // namespace
+
+JsonShape::JsonShape() { open_.append('{'); }
+
+JsonShape::Step JsonShape::broken() {
+  broken_ = true;
+  return Step::broken;
+}
+
+JsonShape::Step JsonShape::close(char c) {
+  const char opening = c == '}' ? '{' : '[';
+  if (open_.isEmpty() || open_.back() != opening) return broken();
+  open_.chop(1);
+  if (open_.isEmpty()) {
+    done_ = true;
+    return Step::done;
+  }
+  expect_ = Expect::next;
+  return Step::more;
+}
+
+JsonShape::Step JsonShape::feed(char c) {
+  // Nothing after its end belongs to it.
+  if (done_ || broken_) return broken();
+  if (expect_ == Expect::string) {
+    if (escaped_) {
+      escaped_ = false;
+    } else if (c == '\\') {
+      escaped_ = true;
+    } else if (c == '"') {
+      expect_ = key_ ? Expect::colon : Expect::next;
+    }
+    return Step::more;
+  }
+  if (expect_ == Expect::scalar) {
+    if (isScalarByte(c)) return Step::more;
+    expect_ = Expect::next;  // and the byte is what follows the value
+  }
+  if (isBlank(c)) return Step::more;
+  switch (expect_) {
+    case Expect::keyOrEnd:
+      if (c == '}') return close(c);
+      [[fallthrough]];
+    case Expect::key:
+      if (c != '"') return broken();
+      key_ = true;
+      expect_ = Expect::string;
+      return Step::more;
+    case Expect::colon:
+      if (c != ':') return broken();
+      expect_ = Expect::value;
+      return Step::more;
+    case Expect::valueOrEnd:
+      if (c == ']') return close(c);
+      [[fallthrough]];
+    case Expect::value:
+      if (c == '"') {
+        key_ = false;
+        expect_ = Expect::string;
+        return Step::more;
+      }
+      if (c == '{' || c == '[') {
+        if (open_.size() >= kMaxDepth) return broken();
+        open_.append(c);
+        expect_ = c == '{' ? Expect::keyOrEnd : Expect::valueOrEnd;
+        return Step::more;
+      }
+      if (isScalarByte(c)) {
+        expect_ = Expect::scalar;
+        return Step::more;
+      }
+      return broken();
+    case Expect::next:
+      if (c == ',') {
+        expect_ = open_.back() == '{' ? Expect::key : Expect::value;
+        return Step::more;
+      }
+      if (c == '}' || c == ']') return close(c);
+      return broken();
+    case Expect::string:
+    case Expect::scalar:
+      break;
+  }
+  return broken();
+}
+
+// --- SocketFrameSplitter ---
+
+namespace {
+
+// Frame starts followed at once inside one open object: more than a few
+// means a text full of "}{", whose starts all break at their next byte.
+constexpr size_t kMaxCandidates = 8;
+
+}  // namespace
+
 void SocketFrameSplitter::reset() {
   buffer_.clear();
   pos_ = 0;
-  objectStart_ = -1;
-  depth_ = 0;
-  inString_ = false;
-  escaped_ = false;
+  inObject_ = false;
+  objectStart_ = 0;
+  objectSize_ = 0;
   skipping_ = false;
-  skipped_ = 0;
+  shape_ = JsonShape();
+  candidates_.clear();
   resyncing_ = false;
-  afterClose_ = false;
+  lastNonBlank_ = 0;
 }
 
 SocketFrameSplitter::Result SocketFrameSplitter::feed(const QByteArray& bytes) {
   Result result;
   buffer_.append(bytes);
   scan(result);
-  // Keep only what an incomplete message or word still needs.
-  const qsizetype keepFrom = objectStart_ >= 0 ? objectStart_ : pos_;
+  // Keep only what an incomplete message, a frame start beside it or a cut
+  // word still needs.
+  qsizetype keepFrom = pos_;
+  if (inObject_ && !skipping_) keepFrom = std::min(keepFrom, objectStart_);
+  if (!candidates_.empty()) keepFrom = std::min(keepFrom, candidates_.front().start);
   if (keepFrom > 0) {
     buffer_.remove(0, keepFrom);
     pos_ -= keepFrom;
-    if (objectStart_ >= 0) objectStart_ -= keepFrom;
+    objectStart_ -= keepFrom;
+    for (Candidate& k : candidates_) k.start -= keepFrom;
   }
   return result;
 }
@@ -108,6 +219,7 @@ bool SocketFrameSplitter::takeWordRun(Result& result) {
       // client, so the shorter word is taken at once.
       result.frames.append({SocketFrame::Kind::controlWord, controlWords()[word].toLatin1()});
       i += controlWords()[word].size();
+      lastNonBlank_ = buffer_[i - 1];
       continue;
     }
     if (!terminated && isWordPrefix(buffer_, i, end)) {
@@ -117,112 +229,154 @@ bool SocketFrameSplitter::takeWordRun(Result& result) {
     result.dropped.append(QStringLiteral("not a message (%1 bytes)").arg(end - i));
     break;
   }
+  if (end > pos_) lastNonBlank_ = buffer_[end - 1];
   pos_ = end;
   return true;
 }
 
+void SocketFrameSplitter::openObject(qsizetype at) {
+  inObject_ = true;
+  objectStart_ = at;
+  objectSize_ = 1;
+  skipping_ = false;
+  shape_ = JsonShape();
+  candidates_.clear();
+}
+
+void SocketFrameSplitter::emitObject(Result& result, qsizetype from, qsizetype to) {
+  QByteArray object = buffer_.mid(from, to - from);
+  if (isWellFormedUtf8(object)) {
+    result.frames.append({SocketFrame::Kind::jsonObject, std::move(object)});
+  } else {
+    result.dropped.append(QStringLiteral("a message that is not UTF-8 (%1 bytes)").arg(object.size()));
+  }
+}
+
+void SocketFrameSplitter::objectBroke(Result& result) {
+  // pos_ is past the byte that broke it. The earliest frame start inside it
+  // is where the next message began.
+  if (!candidates_.empty()) {
+    Candidate next = std::move(candidates_.front());
+    candidates_.erase(candidates_.begin());
+    result.dropped.append(
+        QStringLiteral("a message that breaks off (%1 bytes)").arg(objectSize_ - (pos_ - next.start)));
+    if (next.complete) {
+      // It ended on the very byte that broke the object; what started
+      // after it lies inside it.
+      emitObject(result, next.start, pos_);
+      inObject_ = false;
+      candidates_.clear();
+      return;
+    }
+    objectStart_ = next.start;
+    objectSize_ = pos_ - next.start;
+    skipping_ = false;
+    shape_ = std::move(next.shape);
+    return;
+  }
+  result.dropped.append(QStringLiteral("a message that breaks off (%1 bytes)").arg(objectSize_));
+  inObject_ = false;
+  skipping_ = false;
+  resyncing_ = true;
+}
+
+void SocketFrameSplitter::step(Result& result) {
+  // The body of a text: a run of bytes that neither end the string nor make
+  // a frame start is stepped over at once (most of a message).
+  if (candidates_.empty() && shape_.inPlainString()) {
+    const char* data = buffer_.constData();
+    qsizetype end =
+        std::min(buffer_.size(), pos_ + (skipping_ ? buffer_.size() : kMaxBufferedBytes - objectSize_));
+    qsizetype i = pos_;
+    while (i < end) {
+      const char c = data[i];
+      if (c == '"' || c == '\\' || c == '{' || c == '}') break;
+      ++i;
+    }
+    if (i > pos_) {
+      for (qsizetype k = i - 1; k >= pos_; --k) {
+        if (!isBlank(data[k])) {
+          lastNonBlank_ = data[k];
+          break;
+        }
+      }
+      objectSize_ += i - pos_;
+      pos_ = i;
+      if (!skipping_ && objectSize_ >= kMaxBufferedBytes) {
+        result.dropped.append(QStringLiteral("a message over %1 bytes").arg(kMaxBufferedBytes));
+        skipping_ = true;
+      }
+      return;
+    }
+  }
+  const char c = buffer_[pos_];
+  const bool frameStart = c == '{' && lastNonBlank_ == '}';
+  if (!candidates_.empty()) {
+    for (Candidate& k : candidates_) {
+      const JsonShape::Step s = k.shape.feed(c);
+      if (s == JsonShape::Step::done) k.complete = true;
+      // Too long to be a message, like any other.
+      if (s == JsonShape::Step::broken || pos_ + 1 - k.start > kMaxBufferedBytes) k.start = -1;
+    }
+    std::erase_if(candidates_, [](const Candidate& k) { return k.start < 0; });
+  }
+  if (frameStart && candidates_.size() < kMaxCandidates) candidates_.push_back({pos_, JsonShape(), false});
+  const JsonShape::Step s = shape_.feed(c);
+  if (!isBlank(c)) lastNonBlank_ = c;
+  ++pos_;
+  ++objectSize_;
+  if (s == JsonShape::Step::done) {
+    // An oversized one ends here: what follows is the next message.
+    if (!skipping_) emitObject(result, objectStart_, pos_);
+    inObject_ = false;
+    skipping_ = false;
+    candidates_.clear();
+    return;
+  }
+  if (s == JsonShape::Step::broken) {
+    objectBroke(result);
+    return;
+  }
+  // The object goes on: a frame start that closed inside it was part of it.
+  if (!candidates_.empty()) std::erase_if(candidates_, [](const Candidate& k) { return k.complete; });
+  if (!skipping_ && objectSize_ >= kMaxBufferedBytes) {
+    // Too long to be a message: drop what was held and read past the rest
+    // of it, still following its shape, so that the objects nested in it
+    // never pass for messages of their own.
+    result.dropped.append(QStringLiteral("a message over %1 bytes").arg(kMaxBufferedBytes));
+    skipping_ = true;
+  }
+}
+
 void SocketFrameSplitter::scan(Result& result) {
-  const char* data = buffer_.constData();
-  const qsizetype size = buffer_.size();
-  while (pos_ < size) {
+  while (pos_ < buffer_.size()) {
+    if (inObject_) {
+      step(result);
+      continue;
+    }
+    const char c = buffer_[pos_];
     if (resyncing_) {
-      // Past an object that never closed, the string and brace state is
-      // unknown: the next message starts at a "{" right after a "}".
-      const char c = data[pos_];
-      if (c == '{' && afterClose_) {
+      // Past a broken object: the next message starts at a "{" right after
+      // a "}".
+      if (c == '{' && lastNonBlank_ == '}') {
         resyncing_ = false;
-        afterClose_ = false;
-        continue;  // taken as an object's start at depth 0 below
+        continue;  // taken as an object's start below
       }
-      if (c == '}') {
-        afterClose_ = true;
-      } else if (!isBlank(c)) {
-        afterClose_ = false;
-      }
+      if (!isBlank(c)) lastNonBlank_ = c;
       ++pos_;
       continue;
     }
-    if (depth_ == 0) {
-      const char c = data[pos_];
-      if (isBlank(c)) {
-        ++pos_;
-        continue;
-      }
-      if (c == '{') {
-        objectStart_ = pos_;
-        depth_ = 1;
-        inString_ = false;
-        escaped_ = false;
-        ++pos_;
-        continue;
-      }
-      if (!takeWordRun(result)) return;
+    if (isBlank(c)) {
+      ++pos_;
       continue;
     }
-
-    // Inside an object: look for the brace that closes it, bounded by the cap
-    // (an oversized object being skipped holds no bytes; it is read past for
-    // at most as many again).
-    const qsizetype limit = skipping_ ? std::min(size, pos_ + (kMaxBufferedBytes - skipped_))
-                                      : std::min(size, objectStart_ + kMaxBufferedBytes);
-    const qsizetype from = pos_;
-    while (pos_ < limit && depth_ > 0) {
-      const char c = data[pos_++];
-      if (inString_) {
-        if (escaped_) {
-          escaped_ = false;
-        } else if (c == '\\') {
-          escaped_ = true;
-        } else if (c == '"') {
-          inString_ = false;
-        }
-      } else if (c == '"') {
-        inString_ = true;
-      } else if (c == '{') {
-        ++depth_;
-      } else if (c == '}') {
-        --depth_;
-      }
-    }
-    if (skipping_) skipped_ += pos_ - from;
-    if (depth_ == 0 && skipping_) {
-      // The end of the oversized object: what follows is the next message.
-      skipping_ = false;
-      skipped_ = 0;
+    if (c == '{') {
+      openObject(pos_);
+      lastNonBlank_ = c;
+      ++pos_;
       continue;
     }
-    if (skipping_ && skipped_ >= kMaxBufferedBytes) {
-      // It has not closed within the cap either: its state is no longer to
-      // be trusted. Go on from the next frame start.
-      skipping_ = false;
-      skipped_ = 0;
-      depth_ = 0;
-      inString_ = false;
-      escaped_ = false;
-      resyncing_ = true;
-      afterClose_ = false;
-      continue;
-    }
-    if (depth_ == 0) {
-      QByteArray object = buffer_.mid(objectStart_, pos_ - objectStart_);
-      objectStart_ = -1;
-      if (isWellFormedUtf8(object)) {
-        result.frames.append({SocketFrame::Kind::jsonObject, std::move(object)});
-      } else {
-        result.dropped.append(QStringLiteral("a message that is not UTF-8 (%1 bytes)").arg(object.size()));
-      }
-      continue;
-    }
-    if (!skipping_ && pos_ - objectStart_ >= kMaxBufferedBytes) {
-      // Too long to be a message: drop what was held and read past the rest
-      // of this object, still counting its braces outside strings, so that
-      // the objects nested in it never pass for messages of their own.
-      result.dropped.append(QStringLiteral("a message over %1 bytes").arg(kMaxBufferedBytes));
-      objectStart_ = -1;
-      skipping_ = true;
-      continue;
-    }
-    // Incomplete: wait for more bytes.
+    if (!takeWordRun(result)) return;
   }
 }
 

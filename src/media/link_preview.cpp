@@ -181,7 +181,8 @@ QCoro::Task<tixo::Json> scrapeOGTags(QString text) {
   if (!work.picture.isEmpty()) {
     try {
       auto probing =
-          api::dio_helper::getImageSizeAndEdgeColor(lib_veko_data_foundation::checkUrl(work.picture));
+          api::dio_helper::getImageSizeAndEdgeColor(lib_veko_data_foundation::checkUrl(work.picture),
+                                                    /*withoutCredential=*/true);
       image = co_await probing;
     } catch (const std::exception& e) {
       tixoDebugPrint(QStringLiteral("getImageSizeAndEdgeColor failed: ") + QString::fromUtf8(e.what()));

@@ -170,6 +170,9 @@ QCoro::Task<PreviewAnswer> fetchPreviewPage(QString address, PreviewHeaderSet se
     request.method = "GET";
     request.url = url;
     request.headers = headers;
+    // A pasted address is anybody's page: never the user's login credential,
+    // even where it names the service itself.
+    request.withoutCredential = true;
     auto sending = client.send(std::move(request));
     HttpStreamedResponse response = co_await sending;
     if (response.synthetic()) {

@@ -1,4 +1,5 @@
 #include "membership/group_search_screen.h"
+#include "accounts/login_credential.h"
 #include "accounts/qr_login_hooks.h"
 #include "accounts/social_login.h"
 #include "api/http_helper.h"
@@ -419,8 +420,9 @@ QCoro::Task<> SearchVekoScreen::welcomeMember(InviteCodePtr entry, QString crede
   if (!signedIn() && entry->usercode != kNobody && !entry->usercode.isEmpty()) {
     if (!credential.isEmpty()) {
       try {
-        auto storing = accounts::qr_login_hooks::storeLoginCredential(entry->usercode, credential);
-        co_await storing;
+        // Held before the member is fetched: that call already presents it.
+        auto keeping = accounts::login_credential::keep(entry->usercode, credential);
+        co_await keeping;
         tixo::api::HttpHelper helper;
         auto fetching = helper.getUser(entry->usercode);
         const QList<UserPtr> users = co_await fetching;

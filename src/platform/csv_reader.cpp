@@ -1,9 +1,12 @@
 #include "platform/csv_reader.h"
 
+#include "foundation/work_progress.h"
+
 #include <QLocale>
 #include <QStringDecoder>
 
 #include <cmath>
+#include <new>
 
 namespace tixo::platform {
 
@@ -78,69 +81,132 @@ bool CsvField::isWholeNumber() const {
   return isNumber && std::isfinite(number) && number == std::floor(number);
 }
 
-CsvResult readCsv(const QByteArray& bytes) {
+CsvResult readCsv(const QByteArray& bytes, const CsvLimits& limits, tixo::WorkProgress* progress) {
   CsvResult result;
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
+  QString text;
+  try {
+    text = decoder.decode(bytes);
+  } catch (const std::bad_alloc&) {
+    result.failure = ReadFailure::tooLarge;
+    result.error = QStringLiteral("not enough memory to read the file");
+    return result;
+  }
   if (decoder.hasError()) {
+    result.failure = ReadFailure::damaged;
     result.error = QStringLiteral("not UTF-8 text");
     return result;
   }
+  const qsizetype n = text.size();
+  if (progress) progress->beginStage(progress->stage(), n);
   QList<CsvRow> rows;
   CsvRow row;
   QString current;
   bool quoted = false;    // the field began with a quote
   bool inQuotes = false;  // inside the quoted part
   bool fieldStarted = false;
-  auto endField = [&] {
+  // Empty fields not kept yet: only a field holding something after them
+  // in the same row makes them count.
+  qsizetype pendingEmpty = 0;
+  qint64 fields = 0;
+  qint64 held = 0;
+  const auto keep = [&](CsvField field) {
+    for (; pendingEmpty > 0; --pendingEmpty) {
+      ++fields;
+      held += qint64(sizeof(CsvField));
+      row.append(CsvField{});
+    }
+    ++fields;
+    held += qint64(sizeof(CsvField)) + (field.text.isEmpty() ? 0 : 24 + 2 * field.text.size());
+    if (fields > limits.maxFields) throw ReadFailure::tooLarge;
+    if (held > limits.maxHeldBytes) throw ReadFailure::tooLarge;
+    row.append(std::move(field));
+  };
+  const auto endField = [&] {
     if (quoted) {
       CsvField field;
       field.text = current;
       field.quoted = true;
-      row.append(field);
+      if (field.text.isEmpty())
+        ++pendingEmpty;
+      else
+        keep(std::move(field));
+    } else if (current.isEmpty()) {
+      ++pendingEmpty;
     } else {
-      row.append(unquotedField(current));
+      keep(unquotedField(current));
     }
     current.clear();
     quoted = inQuotes = fieldStarted = false;
   };
-  auto endRow = [&] {
+  const auto endRow = [&] {
     endField();
-    rows.append(row);
-    row.clear();
+    pendingEmpty = 0;
+    held += qint64(sizeof(CsvRow));
+    rows.append(std::move(row));
+    row = CsvRow();
   };
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (inQuotes) {
-      if (c == u'"') {
-        if (i + 1 < n && text.at(i + 1) == u'"') {
-          current += u'"';
-          ++i;
+  try {
+    for (qsizetype i = 0; i < n; ++i) {
+      if (progress && (i & 0xFFFF) == 0) {
+        progress->setDone(i);
+        if (progress->stopRequested()) throw ReadFailure::stopped;
+      }
+      const QChar c = text.at(i);
+      if (inQuotes) {
+        if (c == u'"') {
+          if (i + 1 < n && text.at(i + 1) == u'"') {
+            current += u'"';
+            ++i;
+          } else {
+            inQuotes = false;
+          }
         } else {
-          inQuotes = false;
+          current += c;
         }
+        continue;
+      }
+      if (c == u',') {
+        endField();
+      } else if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+        ++i;
+        endRow();
+      } else if (c == u'"' && !fieldStarted) {
+        quoted = inQuotes = fieldStarted = true;
       } else {
         current += c;
+        fieldStarted = true;
       }
-      continue;
     }
-    if (c == u',') {
-      endField();
-    } else if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-      ++i;
-      endRow();
-    } else if (c == u'"' && !fieldStarted) {
-      quoted = inQuotes = fieldStarted = true;
-    } else {
-      current += c;
-      fieldStarted = true;
-    }
+    // The last row, unless the file ended with its row's CR LF.
+    if (fieldStarted || !row.isEmpty() || pendingEmpty > 0 || !current.isEmpty()) endRow();
+  } catch (ReadFailure failure) {
+    result.failure = failure;
+    result.error = failure == ReadFailure::stopped
+                       ? QStringLiteral("stopped")
+                       : QStringLiteral("the file holds more than %1 fields or %2 bytes of them")
+                             .arg(limits.maxFields)
+                             .arg(limits.maxHeldBytes);
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.failure = ReadFailure::tooLarge;
+    result.error = QStringLiteral("not enough memory to read the file");
+    return result;
   }
-  // The last row, unless the file ended with its row's CR LF.
-  if (fieldStarted || !row.isEmpty() || !current.isEmpty()) endRow();
+  if (progress) progress->setDone(n);
   result.rows = std::move(rows);
   return result;
+}
+
+CsvResult readCsvFile(const QString& path, const CsvLimits& limits, tixo::WorkProgress* progress) {
+  const BoundedFile file = readBoundedFile(path, limits.maxFileSize);
+  if (!file.bytes) {
+    CsvResult result;
+    result.failure = file.failure;
+    result.error = file.error;
+    return result;
+  }
+  return readCsv(*file.bytes, limits, progress);
 }
 
 QString csvText(const CsvRow& row, int column) {

@@ -1,6 +1,7 @@
 #include "platform/webrtc_gst_media.h"
 
 #include "foundation/async.h"
+#include "foundation/checked_number.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
 
@@ -45,8 +46,16 @@ bool flagOf(const tixo::Json& map, const char* key, bool fallback) {
   return value && value->is_boolean() ? value->get<bool>() : fallback;
 }
 
+// The page asks for these: a number beyond int reads as not asked.
+int wholeOf(const tixo::Json& map, const char* key, int fallback) {
+  return tixo::checkedInt(numberOf(map, key, fallback)).value_or(fallback);
+}
+
+// A side in pixels: even, at least floor, at most a side no camera has (so
+// the rounding up never overflows).
 int evenAtLeast(double value, int floor) {
-  const int n = std::max(floor, int(std::ceil(value)));
+  constexpr int kLargestSide = 1 << 15;
+  const int n = std::clamp(tixo::checkedInt(std::ceil(value)).value_or(floor), floor, kLargestSide);
   return n + (n % 2);
 }
 
@@ -61,11 +70,11 @@ std::optional<AudioCapture> audioCaptureOf(const tixo::Json& constraints) {
   AudioCapture capture;
   if (!it->is_object()) return capture;
   const tixo::Json& audio = *it;
-  capture.sampleRate = int(numberOf(audio, "sampleRate", capture.sampleRate));
+  capture.sampleRate = wholeOf(audio, "sampleRate", capture.sampleRate);
   if (capture.sampleRate != 8000 && capture.sampleRate != 16000 && capture.sampleRate != 32000 &&
       capture.sampleRate != 48000)
     capture.sampleRate = 48000;  // the rates the audio processing takes
-  capture.channels = std::clamp(int(numberOf(audio, "channelCount", capture.channels)), 1, 2);
+  capture.channels = std::clamp(wholeOf(audio, "channelCount", capture.channels), 1, 2);
   capture.volume = std::clamp(numberOf(audio, "volume", capture.volume), 0.0, 1.0);
   capture.echoCancellation = flagOf(audio, "echoCancellation", false);
   capture.noiseSuppression = flagOf(audio, "noiseSuppression", false);
@@ -82,9 +91,8 @@ std::optional<VideoCapture> videoCaptureOf(const tixo::Json& constraints) {
   const tixo::Json& video = *it;
   capture.width = evenAtLeast(numberOf(video, "minWidth", numberOf(video, "width", capture.width)), 16);
   capture.height = evenAtLeast(numberOf(video, "minHeight", numberOf(video, "height", capture.height)), 16);
-  capture.frameRate = std::clamp(
-      int(std::ceil(numberOf(video, "minFrameRate", numberOf(video, "frameRate", capture.frameRate)))), 1,
-      60);
+  const double frameRate = numberOf(video, "minFrameRate", numberOf(video, "frameRate", capture.frameRate));
+  capture.frameRate = std::clamp(tixo::checkedInt(std::ceil(frameRate)).value_or(capture.frameRate), 1, 60);
   return capture;
 }
 

@@ -1,23 +1,69 @@
 #include "platform/xlsx_reader.h"
 
+#include "foundation/work_progress.h"
+
 #include <QDir>
 #include <QHash>
+#include <QIODevice>
 #include <QLocale>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace tixo::platform {
 
 namespace {
 
 constexpr char kRelationships[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr qint64 kChunk = 64 * 1024;
 
 struct ReadError {
+  ReadFailure failure;
   QString text;
+};
+
+[[noreturn]] void damaged(QString text) { throw ReadError{ReadFailure::damaged, std::move(text)}; }
+[[noreturn]] void tooLarge(QString text) { throw ReadError{ReadFailure::tooLarge, std::move(text)}; }
+
+// What the read keeps, counted against the budgets as it grows. A QString's
+// block carries a header of about 24 bytes beside its UTF-16 units.
+class Budget {
+ public:
+  Budget(const XlsxLimits& limits, tixo::WorkProgress* progress) : limits_(limits), progress_(progress) {}
+
+  static qint64 textBytes(const QString& text) { return text.isEmpty() ? 0 : 24 + 2 * text.size(); }
+
+  void hold(qint64 bytes) {
+    held_ += bytes;
+    if (held_ > limits_.maxHeldBytes)
+      tooLarge(QStringLiteral("the workbook holds more than %1 bytes of cells and texts")
+                   .arg(limits_.maxHeldBytes));
+  }
+  void holdCell(qint64 bytes) {
+    if (++cells_ > limits_.maxCells)
+      tooLarge(QStringLiteral("the workbook holds more than %1 cells with a value").arg(limits_.maxCells));
+    hold(bytes);
+  }
+  // Unpacked bytes that went into the XML reader.
+  void unpacked(qint64 bytes) {
+    if (!progress_) return;
+    progress_->advance(bytes);
+    if (progress_->stopRequested()) throw ReadError{ReadFailure::stopped, QStringLiteral("stopped")};
+  }
+  const XlsxLimits& limits() const { return limits_; }
+  qint64 cells() const { return cells_; }
+  qint64 held() const { return held_; }
+
+ private:
+  const XlsxLimits& limits_;
+  tixo::WorkProgress* progress_;
+  qint64 held_ = 0;
+  qint64 cells_ = 0;
 };
 
 // The archive, opened over the bytes (which outlive it).
@@ -27,18 +73,18 @@ class Archive {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source) throw ReadError{QStringLiteral("cannot open the archive: ") + errorText(&error)};
+    if (!source) damaged(QStringLiteral("cannot open the archive: ") + errorText(&error));
     archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive_) {
       zip_source_free(source);
-      throw ReadError{QStringLiteral("not an xlsx workbook (") + errorText(&error) + u')'};
+      damaged(QStringLiteral("not an xlsx workbook (") + errorText(&error) + u')');
     }
     const zip_int64_t entries = zip_get_num_entries(archive_, 0);
     if (entries < 0 || entries > limits_.maxEntries) {
       // The destructor does not run for a constructor that throws.
       zip_discard(archive_);
       archive_ = nullptr;
-      throw ReadError{QStringLiteral("too many entries in the archive (%1)").arg(entries)};
+      tooLarge(QStringLiteral("too many entries in the archive (%1)").arg(entries));
     }
   }
   ~Archive() {
@@ -49,30 +95,64 @@ class Archive {
 
   bool has(const QString& name) const { return locate(name) >= 0; }
 
-  // The unpacked part; none when the archive has no such entry.
-  std::optional<QByteArray> read(const QString& name) {
+  // The size the archive declares for the part (0 when unknown): for the
+  // progress only, never trusted as a bound.
+  qint64 declaredSize(const QString& name) const {
+    const zip_int64_t index = locate(name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+      return 0;
+    return qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(limits_.maxPartSize)));
+  }
+
+  // One part as it unpacks, a chunk at a time, within the part and total
+  // bounds; none when the archive has no such entry.
+  class Part {
+   public:
+    Part(Archive& archive, zip_file_t* file, QString name)
+        : archive_(archive), file_(file, &zip_fclose), name_(std::move(name)) {}
+    const QString& name() const { return name_; }
+    // Up to max bytes into buffer; 0 at the end.
+    qint64 read(char* buffer, qint64 max) {
+      const zip_int64_t got = zip_fread(file_.get(), buffer, zip_uint64_t(max));
+      if (got < 0)
+        damaged(QStringLiteral("cannot unpack ") + name_ + QStringLiteral(": ") + archive_.archiveError());
+      size_ += got;
+      archive_.total_ += got;
+      if (size_ > archive_.limits_.maxPartSize)
+        tooLarge(QStringLiteral("part %1 unpacks to more than %2 bytes")
+                     .arg(name_)
+                     .arg(archive_.limits_.maxPartSize));
+      if (archive_.total_ > archive_.limits_.maxTotalSize)
+        tooLarge(
+            QStringLiteral("the workbook unpacks to more than %1 bytes").arg(archive_.limits_.maxTotalSize));
+      return qint64(got);
+    }
+
+   private:
+    Archive& archive_;
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file_;
+    QString name_;
+    qint64 size_ = 0;
+  };
+
+  std::optional<Part> open(const QString& name) {
     const zip_int64_t index = locate(name);
     if (index < 0) return std::nullopt;
     zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
-    if (!file)
-      throw ReadError{QStringLiteral("cannot unpack ") + name + QStringLiteral(": ") + archiveError()};
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closing(file, &zip_fclose);
+    if (!file) damaged(QStringLiteral("cannot unpack ") + name + QStringLiteral(": ") + archiveError());
+    return std::optional<Part>(std::in_place, *this, file, name);
+  }
+
+  // A small part whole (the relationships, the workbook's sheet list).
+  std::optional<QByteArray> read(const QString& name) {
+    std::optional<Part> part = open(name);
+    if (!part) return std::nullopt;
     QByteArray out;
-    char buffer[64 * 1024];
-    for (;;) {
-      const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-      if (got < 0)
-        throw ReadError{QStringLiteral("cannot unpack ") + name + QStringLiteral(": ") + archiveError()};
-      if (got == 0) break;
-      total_ += got;
-      if (out.size() + got > limits_.maxPartSize)
-        throw ReadError{
-            QStringLiteral("part %1 unpacks to more than %2 bytes").arg(name).arg(limits_.maxPartSize)};
-      if (total_ > limits_.maxTotalSize)
-        throw ReadError{
-            QStringLiteral("the workbook unpacks to more than %1 bytes").arg(limits_.maxTotalSize)};
-      out.append(buffer, qsizetype(got));
-    }
+    char buffer[kChunk];
+    while (const qint64 got = part->read(buffer, kChunk)) out.append(buffer, qsizetype(got));
     return out;
   }
 
@@ -95,11 +175,47 @@ class Archive {
   qint64 total_ = 0;
 };
 
+// A part fed to QXmlStreamReader as it unpacks. A bound met while reading
+// cannot travel as an exception through Qt's reader: the device records it,
+// ends its data, and the reader's wrapper throws it.
+class PartDevice : public QIODevice {
+ public:
+  PartDevice(Archive::Part& part, Budget& budget) : part_(part), budget_(budget) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return true; }
+  const std::optional<ReadError>& failure() const { return failure_; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    if (failure_) return -1;
+    try {
+      const qint64 got = part_.read(data, std::min(max, kChunk));
+      budget_.unpacked(got);
+      return got;
+    } catch (const ReadError& e) {
+      failure_ = e;
+      return -1;
+    }
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  Archive::Part& part_;
+  Budget& budget_;
+  std::optional<ReadError> failure_;
+};
+
 // A reader that refuses document type declarations, so that no entity,
 // internal or external, is ever declared or expanded.
 class Xml {
  public:
-  Xml(const QByteArray& bytes, QString part) : reader_(bytes), part_(std::move(part)) {}
+  // A part read whole.
+  Xml(const QByteArray& bytes, QString part, qsizetype maxText)
+      : reader_(bytes), part_(std::move(part)), maxText_(maxText) {}
+  // A part read as it unpacks.
+  Xml(PartDevice& device, QString part, qsizetype maxText)
+      : reader_(&device), device_(&device), part_(std::move(part)), maxText_(maxText) {}
   QXmlStreamReader& reader() { return reader_; }
 
   // The next start element (false at the end of the document).
@@ -107,9 +223,9 @@ class Xml {
     while (!reader_.atEnd()) {
       const auto token = reader_.readNext();
       if (token == QXmlStreamReader::DTD)
-        throw ReadError{part_ + QStringLiteral(": document type declarations are not accepted")};
+        damaged(part_ + QStringLiteral(": document type declarations are not accepted"));
       if (token == QXmlStreamReader::EntityReference)
-        throw ReadError{part_ + QStringLiteral(": entity references are not accepted")};
+        damaged(part_ + QStringLiteral(": entity references are not accepted"));
       if (token == QXmlStreamReader::StartElement) return true;
     }
     check();
@@ -124,7 +240,7 @@ class Xml {
       if (reader_.atEnd()) break;
       const auto token = reader_.readNext();
       if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-        throw ReadError{part_ + QStringLiteral(": entities are not accepted")};
+        damaged(part_ + QStringLiteral(": entities are not accepted"));
       if (token == QXmlStreamReader::StartElement) {
         // true: the callee read the element to its end.
         if (!start()) ++depth;
@@ -141,28 +257,39 @@ class Xml {
     while (depth > 0 && !reader_.atEnd()) {
       const auto token = reader_.readNext();
       if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-        throw ReadError{part_ + QStringLiteral(": entities are not accepted")};
-      if (token == QXmlStreamReader::Characters) out += reader_.text();
+        damaged(part_ + QStringLiteral(": entities are not accepted"));
+      if (token == QXmlStreamReader::Characters) {
+        out += reader_.text();
+        checkLength(out.size());
+      }
       if (token == QXmlStreamReader::StartElement) ++depth;
       if (token == QXmlStreamReader::EndElement) --depth;
     }
     check();
     return out;
   }
+  void checkLength(qsizetype length) const {
+    if (length > maxText_)
+      tooLarge(part_ + QStringLiteral(": a text of more than %1 characters").arg(maxText_));
+  }
   void skip() {
     reader_.skipCurrentElement();
     check();
   }
   void check() {
+    // A bound the device met ended its data: that, not the end it caused.
+    if (device_ && device_->failure()) throw *device_->failure();
     if (reader_.hasError())
-      throw ReadError{part_ + QStringLiteral(": ") + reader_.errorString() +
-                      QStringLiteral(" (line %1)").arg(reader_.lineNumber())};
+      damaged(part_ + QStringLiteral(": ") + reader_.errorString() +
+              QStringLiteral(" (line %1)").arg(reader_.lineNumber()));
   }
   QString attribute(QLatin1StringView name) const { return reader_.attributes().value(name).toString(); }
 
  private:
   QXmlStreamReader reader_;
+  PartDevice* device_ = nullptr;
   QString part_;
+  qsizetype maxText_;
 };
 
 // Excel writes characters XML cannot hold as "_xHHHH_".
@@ -193,6 +320,7 @@ QString stringItem(Xml& xml) {
     const auto name = xml.reader().name();
     if (name == u"t") {
       out += xml.text();
+      xml.checkLength(out.size());
       return true;
     }
     if (name == u"rPh" || name == u"phoneticPr" || name == u"rPr") {
@@ -204,25 +332,32 @@ QString stringItem(Xml& xml) {
   return decodeEscapes(out);
 }
 
-QStringList sharedStrings(const QByteArray& bytes) {
+// The shared strings, each counted against the memory budget as it is kept
+// (every cell that names one shares its text).
+QStringList sharedStrings(Archive::Part& part, Budget& budget) {
   QStringList out;
-  Xml xml(bytes, QStringLiteral("sharedStrings"));
+  PartDevice device(part, budget);
+  Xml xml(device, QStringLiteral("sharedStrings"), budget.limits().maxTextLength);
   while (xml.nextStart()) {
-    if (xml.reader().name() == u"si") out.append(stringItem(xml));
+    if (xml.reader().name() != u"si") continue;
+    out.append(stringItem(xml));
+    budget.hold(qint64(sizeof(QString)) + Budget::textBytes(out.constLast()));
   }
   return out;
 }
 
 // The date flag of every cell style (cellXfs, by index).
-QList<bool> styleDates(const QByteArray& bytes) {
+QList<bool> styleDates(Archive::Part& part, Budget& budget) {
   QHash<int, QString> formats;
   QList<bool> dates;
-  Xml xml(bytes, QStringLiteral("styles"));
+  PartDevice device(part, budget);
+  Xml xml(device, QStringLiteral("styles"), budget.limits().maxTextLength);
   while (xml.nextStart()) {
     const auto name = xml.reader().name();
     if (name == u"numFmt") {
-      formats.insert(xml.attribute(QLatin1StringView("numFmtId")).toInt(),
-                     xml.attribute(QLatin1StringView("formatCode")));
+      const QString code = xml.attribute(QLatin1StringView("formatCode"));
+      budget.hold(Budget::textBytes(code));
+      formats.insert(xml.attribute(QLatin1StringView("numFmtId")).toInt(), code);
     } else if (name == u"cellStyleXfs" || name == u"dxfs") {
       xml.skip();
     } else if (name == u"cellXfs") {
@@ -230,6 +365,7 @@ QList<bool> styleDates(const QByteArray& bytes) {
         if (xml.reader().name() != u"xf") return false;
         const int id = xml.attribute(QLatin1StringView("numFmtId")).toInt();
         dates.append(isDateFormat(id, formats.value(id)));
+        budget.hold(1);
         xml.skip();
         return true;
       });
@@ -248,9 +384,10 @@ QString resolveTarget(const QString& base, const QString& target) {
   return QDir::cleanPath(base + target);
 }
 
-QHash<QString, QString> relationships(const QByteArray& bytes, const QString& base) {
+QHash<QString, QString> relationships(const QByteArray& bytes, const QString& base,
+                                      const XlsxLimits& limits) {
   QHash<QString, QString> out;
-  Xml xml(bytes, QStringLiteral("relationships"));
+  Xml xml(bytes, QStringLiteral("relationships"), limits.maxTextLength);
   while (xml.nextStart()) {
     if (xml.reader().name() == u"Relationship")
       out.insert(xml.attribute(QLatin1StringView("Id")),
@@ -259,11 +396,11 @@ QHash<QString, QString> relationships(const QByteArray& bytes, const QString& ba
   return out;
 }
 
-QString officeDocumentPath(Archive& archive) {
+QString officeDocumentPath(Archive& archive, const XlsxLimits& limits) {
   const QString fallback = QStringLiteral("xl/workbook.xml");
   std::optional<QByteArray> rels = archive.read(QStringLiteral("_rels/.rels"));
   if (!rels) return fallback;
-  Xml xml(*rels, QStringLiteral("_rels/.rels"));
+  Xml xml(*rels, QStringLiteral("_rels/.rels"), limits.maxTextLength);
   while (xml.nextStart()) {
     if (xml.reader().name() == u"Relationship" &&
         xml.attribute(QLatin1StringView("Type")).endsWith(u"/officeDocument"))
@@ -281,120 +418,143 @@ QString numberText(double value) {
   return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-XlsxSheet readSheet(const QByteArray& bytes, const QString& name, const QStringList& strings,
-                    const QList<bool>& dates, const XlsxLimits& limits) {
+// The value of one <c> element (its end read); empty when it holds none.
+// `shared`: its text is a shared string's (held once for every cell).
+XlsxCell cellOf(Xml& xml, const QString& sheetName, const QStringList& strings, const QList<bool>& dates,
+                bool& shared) {
+  shared = false;
+  const QString type = xml.attribute(QLatin1StringView("t"));
+  const QString style = xml.attribute(QLatin1StringView("s"));
+  QString value;
+  bool hasValue = false;
+  QString inlineText;
+  bool hasInline = false;
+  xml.within([&] {
+    const auto child = xml.reader().name();
+    if (child == u"v") {
+      value = xml.text();
+      hasValue = true;
+    } else if (child == u"is") {
+      inlineText = stringItem(xml);
+      hasInline = true;
+    } else {
+      xml.skip();
+    }
+    return true;
+  });
+  XlsxCell cell;
+  if (type == u"s") {
+    if (hasValue) {
+      bool ok = false;
+      const int at = value.trimmed().toInt(&ok);
+      if (!ok || at < 0 || at >= strings.size())
+        damaged(sheetName + QStringLiteral(": shared string %1 does not exist").arg(value));
+      cell.kind = XlsxCell::Kind::text;
+      cell.text = strings.at(at);
+      shared = true;
+    }
+  } else if (type == u"inlineStr") {
+    if (hasInline) {
+      cell.kind = XlsxCell::Kind::text;
+      cell.text = inlineText;
+    }
+  } else if (type == u"str" || type == u"d") {
+    if (hasValue) {
+      cell.kind = XlsxCell::Kind::text;
+      cell.text = decodeEscapes(value);
+    }
+  } else if (type == u"b") {
+    if (hasValue) {
+      cell.kind = XlsxCell::Kind::boolean;
+      cell.number = value.trimmed() == u"1" ? 1 : 0;
+      cell.text = cell.number ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+  } else if (type == u"e") {
+    if (hasValue) {
+      cell.kind = XlsxCell::Kind::error;
+      cell.text = value;
+    }
+  } else if (hasValue) {
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (ok) {
+      const int styleIndex = style.isEmpty() ? 0 : style.toInt();
+      cell.kind = XlsxCell::Kind::number;
+      cell.number = number;
+      cell.text = numberText(number);
+      cell.dateFormatted = styleIndex >= 0 && styleIndex < dates.size() && dates.at(styleIndex);
+    } else {
+      cell.kind = XlsxCell::Kind::text;
+      cell.text = value;
+    }
+  }
+  return cell;
+}
+
+XlsxSheet readSheet(Archive::Part& part, const QString& name, const QStringList& strings,
+                    const QList<bool>& dates, Budget& budget) {
+  const XlsxLimits& limits = budget.limits();
   XlsxSheet sheet;
   sheet.name = name;
-  Xml xml(bytes, name);
+  PartDevice device(part, budget);
+  Xml xml(device, name, limits.maxTextLength);
   int rowIndex = -1;
   while (xml.nextStart()) {
     if (xml.reader().name() != u"row") continue;
     const QString r = xml.attribute(QLatin1StringView("r"));
-    rowIndex = r.isEmpty() ? rowIndex + 1 : r.toInt() - 1;
-    if (rowIndex < 0 || rowIndex >= limits.maxRows || rowIndex < sheet.rows.size() - 1)
-      throw ReadError{name + QStringLiteral(": row %1 out of order").arg(r)};
-    while (sheet.rows.size() <= rowIndex) sheet.rows.append(QList<XlsxCell>());
-    QList<XlsxCell>& row = sheet.rows[rowIndex];
+    const int listed = r.isEmpty() ? rowIndex + 1 : r.toInt() - 1;
+    if (listed < 0 || listed >= limits.maxRows || listed < rowIndex)
+      damaged(name + QStringLiteral(": row %1 out of order").arg(r));
+    rowIndex = listed;
+    sheet.rowCount = std::max(sheet.rowCount, rowIndex + 1);
+    // The row's last column so far (a row may be listed twice in a row).
     int column = -1;
+    if (!sheet.rows.isEmpty() && sheet.rows.constLast().index == rowIndex)
+      column = sheet.rows.constLast().cells.constLast().column;
     xml.within([&] {
       if (xml.reader().name() != u"c") return false;
       const QString ref = xml.attribute(QLatin1StringView("r"));
       int refRow = rowIndex;
-      if (ref.isEmpty()) {
-        ++column;
-      } else if (!parseCellReference(ref, refRow, column) || refRow != rowIndex) {
-        throw ReadError{name + QStringLiteral(": cell reference ") + ref + QStringLiteral(" does not read")};
-      }
-      if (column >= limits.maxColumns) throw ReadError{name + QStringLiteral(": too many columns")};
-      const QString type = xml.attribute(QLatin1StringView("t"));
-      const QString style = xml.attribute(QLatin1StringView("s"));
-      QString value;
-      bool hasValue = false;
-      QString inlineText;
-      bool hasInline = false;
-      xml.within([&] {
-        const auto child = xml.reader().name();
-        if (child == u"v") {
-          value = xml.text();
-          hasValue = true;
-        } else if (child == u"is") {
-          inlineText = stringItem(xml);
-          hasInline = true;
-        } else {
-          xml.skip();
-        }
-        return true;
-      });
-      XlsxCell cell;
-      const int styleIndex = style.isEmpty() ? 0 : style.toInt();
-      if (type == u"s") {
-        if (hasValue) {
-          bool ok = false;
-          const int at = value.trimmed().toInt(&ok);
-          if (!ok || at < 0 || at >= strings.size())
-            throw ReadError{name + QStringLiteral(": shared string %1 does not exist").arg(value)};
-          cell.kind = XlsxCell::Kind::text;
-          cell.text = strings.at(at);
-        }
-      } else if (type == u"inlineStr") {
-        if (hasInline) {
-          cell.kind = XlsxCell::Kind::text;
-          cell.text = inlineText;
-        }
-      } else if (type == u"str" || type == u"d") {
-        if (hasValue) {
-          cell.kind = XlsxCell::Kind::text;
-          cell.text = decodeEscapes(value);
-        }
-      } else if (type == u"b") {
-        if (hasValue) {
-          cell.kind = XlsxCell::Kind::boolean;
-          cell.number = value.trimmed() == u"1" ? 1 : 0;
-          cell.text = cell.number ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        }
-      } else if (type == u"e") {
-        if (hasValue) {
-          cell.kind = XlsxCell::Kind::error;
-          cell.text = value;
-        }
-      } else if (hasValue) {
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (ok) {
-          cell.kind = XlsxCell::Kind::number;
-          cell.number = number;
-          cell.text = numberText(number);
-          cell.dateFormatted = styleIndex >= 0 && styleIndex < dates.size() && dates.at(styleIndex);
-        } else {
-          cell.kind = XlsxCell::Kind::text;
-          cell.text = value;
-        }
-      }
-      while (row.size() <= column) row.append(XlsxCell());
-      row[column] = std::move(cell);
+      int at = column + 1;
+      if (!ref.isEmpty() && (!parseCellReference(ref, refRow, at) || refRow != rowIndex))
+        damaged(name + QStringLiteral(": cell reference ") + ref + QStringLiteral(" does not read"));
+      if (at >= limits.maxColumns) damaged(name + QStringLiteral(": too many columns"));
+      // A spreadsheet program writes each row's cells left to right; a cell
+      // to the left of one already read would have to be put before it.
+      if (at <= column) damaged(name + QStringLiteral(": cell %1 out of order").arg(ref));
+      column = at;
       sheet.columnCount = std::max(sheet.columnCount, column + 1);
+      bool shared = false;
+      XlsxCell cell = cellOf(xml, name, strings, dates, shared);
+      if (cell.kind == XlsxCell::Kind::empty) return true;
+      const bool newRow = sheet.rows.isEmpty() || sheet.rows.constLast().index != rowIndex;
+      const qint64 own = shared ? 0 : Budget::textBytes(cell.text);
+      budget.holdCell(qint64(sizeof(XlsxRow::Entry)) + own + (newRow ? qint64(sizeof(XlsxRow)) : 0));
+      if (newRow) sheet.rows.append(XlsxRow{rowIndex, {}});
+      sheet.rows.last().cells.append(XlsxRow::Entry{column, std::move(cell)});
       return true;
     });
   }
   return sheet;
 }
 
-XlsxWorkbook readWorkbook(const QByteArray& bytes, const XlsxLimits& limits) {
+XlsxWorkbook readWorkbook(const QByteArray& bytes, Budget& budget, tixo::WorkProgress* progress) {
+  const XlsxLimits& limits = budget.limits();
   Archive archive(bytes, limits);
-  const QString workbookPath = officeDocumentPath(archive);
+  const QString workbookPath = officeDocumentPath(archive, limits);
   std::optional<QByteArray> workbook = archive.read(workbookPath);
-  if (!workbook) throw ReadError{QStringLiteral("the workbook part is missing (") + workbookPath + u')'};
+  if (!workbook) damaged(QStringLiteral("the workbook part is missing (") + workbookPath + u')');
   const qsizetype slash = workbookPath.lastIndexOf(u'/');
   const QString base = slash < 0 ? QString() : workbookPath.left(slash + 1);
   const QString relsPath =
       base + QStringLiteral("_rels/") + workbookPath.mid(slash + 1) + QStringLiteral(".rels");
   std::optional<QByteArray> rels = archive.read(relsPath);
-  if (!rels) throw ReadError{QStringLiteral("the workbook's relationships are missing")};
-  const QHash<QString, QString> targets = relationships(*rels, base);
+  if (!rels) damaged(QStringLiteral("the workbook's relationships are missing"));
+  const QHash<QString, QString> targets = relationships(*rels, base, limits);
 
   QList<SheetEntry> entries;
   {
-    Xml xml(*workbook, QStringLiteral("workbook"));
+    Xml xml(*workbook, QStringLiteral("workbook"), limits.maxTextLength);
     while (xml.nextStart()) {
       if (xml.reader().name() != u"sheet") continue;
       SheetEntry entry;
@@ -404,30 +564,50 @@ XlsxWorkbook readWorkbook(const QByteArray& bytes, const XlsxLimits& limits) {
           entry.relation = a.value().toString();
       }
       entries.append(entry);
-      if (entries.size() > limits.maxSheets) throw ReadError{QStringLiteral("too many sheets")};
+      if (entries.size() > limits.maxSheets) tooLarge(QStringLiteral("too many sheets"));
     }
+  }
+
+  QString stringsPath;
+  QString stylesPath;
+  for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+    if (it.value().endsWith(QStringLiteral("sharedStrings.xml"), Qt::CaseInsensitive))
+      stringsPath = it.value();
+    else if (it.value().endsWith(QStringLiteral("styles.xml"), Qt::CaseInsensitive))
+      stylesPath = it.value();
+  }
+  QStringList sheetPaths;
+  for (const SheetEntry& entry : entries) {
+    const QString target = targets.value(entry.relation);
+    if (target.isEmpty()) damaged(QStringLiteral("sheet ") + entry.name + QStringLiteral(" has no part"));
+    sheetPaths << target;
+  }
+  if (progress) {
+    // By the unpacked bytes of the parts the cells come from and read through.
+    qint64 total = 0;
+    for (const QString& path : sheetPaths) total += archive.declaredSize(path);
+    if (!stringsPath.isEmpty()) total += archive.declaredSize(stringsPath);
+    if (!stylesPath.isEmpty()) total += archive.declaredSize(stylesPath);
+    progress->beginStage(progress->stage(), total);
   }
 
   QStringList strings;
   QList<bool> dates;
-  for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
-    if (it.value().endsWith(QStringLiteral("sharedStrings.xml"), Qt::CaseInsensitive)) {
-      if (std::optional<QByteArray> part = archive.read(it.value())) strings = sharedStrings(*part);
-    } else if (it.value().endsWith(QStringLiteral("styles.xml"), Qt::CaseInsensitive)) {
-      if (std::optional<QByteArray> part = archive.read(it.value())) dates = styleDates(*part);
-    }
+  if (!stringsPath.isEmpty()) {
+    if (std::optional<Archive::Part> part = archive.open(stringsPath)) strings = sharedStrings(*part, budget);
+  }
+  if (!stylesPath.isEmpty()) {
+    if (std::optional<Archive::Part> part = archive.open(stylesPath)) dates = styleDates(*part, budget);
   }
 
   XlsxWorkbook out;
-  for (const SheetEntry& entry : entries) {
-    const QString target = targets.value(entry.relation);
-    if (target.isEmpty())
-      throw ReadError{QStringLiteral("sheet ") + entry.name + QStringLiteral(" has no part")};
-    std::optional<QByteArray> part = archive.read(target);
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const SheetEntry& entry = entries.at(i);
+    std::optional<Archive::Part> part = archive.open(sheetPaths.at(i));
     if (!part)
-      throw ReadError{QStringLiteral("sheet ") + entry.name + QStringLiteral(" is missing (") + target +
-                      u')'};
-    out.sheets.append(readSheet(*part, entry.name, strings, dates, limits));
+      damaged(QStringLiteral("sheet ") + entry.name + QStringLiteral(" is missing (") + sheetPaths.at(i) +
+              u')');
+    out.sheets.append(readSheet(*part, entry.name, strings, dates, budget));
   }
   return out;
 }
@@ -439,21 +619,60 @@ bool XlsxCell::isWholeNumber() const {
          std::fabs(number) < 1e15;
 }
 
-const XlsxCell* XlsxSheet::cell(int row, int column) const {
-  if (row < 0 || row >= rows.size() || column < 0) return nullptr;
-  const QList<XlsxCell>& cells = rows.at(row);
-  if (column >= cells.size()) return nullptr;
-  return &cells.at(column);
+const XlsxCell* XlsxRow::cell(int column) const {
+  const auto it = std::lower_bound(cells.cbegin(), cells.cend(), column,
+                                   [](const Entry& e, int c) { return e.column < c; });
+  return it != cells.cend() && it->column == column ? &it->cell : nullptr;
 }
 
-XlsxResult readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
+const XlsxRow* XlsxSheet::row(int index) const {
+  const auto it = std::lower_bound(rows.cbegin(), rows.cend(), index,
+                                   [](const XlsxRow& r, int i) { return r.index < i; });
+  return it != rows.cend() && it->index == index ? &*it : nullptr;
+}
+
+const XlsxCell* XlsxSheet::cell(int row, int column) const {
+  const XlsxRow* held = this->row(row);
+  return held ? held->cell(column) : nullptr;
+}
+
+void XlsxSheet::append(int row, int column, XlsxCell cell) {
+  Q_ASSERT(rows.isEmpty() || rows.constLast().index < row ||
+           (rows.constLast().index == row && rows.constLast().cells.constLast().column < column));
+  rowCount = std::max(rowCount, row + 1);
+  columnCount = std::max(columnCount, column + 1);
+  if (rows.isEmpty() || rows.constLast().index != row) rows.append(XlsxRow{row, {}});
+  rows.last().cells.append(XlsxRow::Entry{column, std::move(cell)});
+}
+
+XlsxResult readXlsx(const QByteArray& bytes, const XlsxLimits& limits, tixo::WorkProgress* progress) {
   XlsxResult result;
+  Budget budget(limits, progress);
   try {
-    result.workbook = readWorkbook(bytes, limits);
+    result.workbook = readWorkbook(bytes, budget, progress);
+    result.cellsHeld = budget.cells();
+    result.bytesHeld = budget.held();
   } catch (const ReadError& e) {
+    result.failure = e.failure;
     result.error = e.text;
+  } catch (const std::bad_alloc&) {
+    // Within the budgets this should not happen; if it does, the read fails
+    // as one past them does.
+    result.failure = ReadFailure::tooLarge;
+    result.error = QStringLiteral("not enough memory to read the workbook");
   }
   return result;
+}
+
+XlsxResult readXlsxFile(const QString& path, const XlsxLimits& limits, tixo::WorkProgress* progress) {
+  const BoundedFile file = readBoundedFile(path, limits.maxFileSize);
+  if (!file.bytes) {
+    XlsxResult result;
+    result.failure = file.failure;
+    result.error = file.error;
+    return result;
+  }
+  return readXlsx(*file.bytes, limits, progress);
 }
 
 bool isDateFormat(int numFmtId, const QString& formatCode) {

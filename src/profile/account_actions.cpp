@@ -1,6 +1,7 @@
 #include "profile/account_actions.h"
 
 #include "accounts/flush_local_data.h"
+#include "accounts/login_credential.h"
 #include "api/http_helper.h"
 #include "domain/staff_checks.h"
 #include "foundation/async.h"
@@ -88,6 +89,11 @@ QCoro::Task<bool> logout(QWidget* context) {
   tixo::api::HttpHelper http;
   auto removing = http.removeToken();
   co_await removing;
+  // The service ends the credential first, while it still presents it;
+  // unreachable or not, the credential leaves this device as well.
+  auto revoking = tixo::accounts::login_credential::revokeAndForget(me->userCode);
+  const bool revoked = co_await revoking;
+  if (!revoked) tixoDebugPrint(QStringLiteral("logout: the service did not confirm the revoke"));
   auto leaving = leaveDevice(false, true);
   co_await leaving;
   tixoDebugPrint(QStringLiteral("logout done"));
@@ -116,6 +122,10 @@ QCoro::Task<bool> deleteAccount(QWidget* context, bool withEmail) {
                           : QStringLiteral("회원탈퇴 작업이 실패했어요. 잠시 후 다시 시도해주세요."));
     co_return false;
   }
+  // The service refuses a deleted account's credentials from now on: only
+  // this device's copy is left to drop.
+  auto forgetting = tixo::accounts::login_credential::forget(me->userCode);
+  co_await forgetting;
   auto leaving = leaveDevice(true, withEmail);
   co_await leaving;
   profile_dialogs::showNotice(

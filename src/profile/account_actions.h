@@ -2,13 +2,16 @@
 // Logout and account deletion: both leave nothing of the account on this
 // device: every local table empty, the preferences holding only the stored
 // version text (and "use_now_no_account" false), the holders' pools empty,
-// the logged-in user and the current group the defaults. Logout announces
-// the leaving on the socket (group code "LOGOUT()", no description) and
-// shows the start screen.
+// the logged-in user and the current group the defaults, no login credential
+// in memory or in the keychain. Logout first asks the service to revoke the
+// credential (an unreachable service does not keep it here), announces the
+// leaving on the socket (group code "LOGOUT()", no description) and shows
+// the start screen.
 //
 // Deletion asks the server first: only an answer of result code "0" clears
-// the device (as logout does, leaving signal included); a refusal keeps the
-// login and every piece of data, and says so.
+// the device (as logout does, leaving signal included, the credential with
+// it); a refusal keeps the login, its credential and every piece of data,
+// and says so.
 
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 #include "shell/app_start.h"
 
+#include "api/service_credential.h"
 #include "engine/app_binding.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -17,6 +18,7 @@
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
+#include "widgets/account_routes.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
@@ -141,6 +143,10 @@ void commonStart() {
 
 QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
   if (!platform::isDesktop()) co_return nullptr;
+  // The window's calls present the opener's credential; without one its
+  // load reads the keychain's.
+  if (!args.credential.isEmpty()) api::setServiceCredential(args.credential);
+  args.credential.clear();
   // The socket service listens to the window's lifecycle events from the start.
   (void)VEKO_SOCKETSERVICE_PROVIDER::instance();
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -150,6 +156,15 @@ QCoro::Task<AppFrame*> startSubWindow(StartArguments args) {
       WindowKind::sub,
       screen(tixo::routes::MainFrameArgs{.startData = QString::fromStdString(tixo::jsonText(args.startData)),
                                          .windowId = args.windowId}));
+}
+
+// The stored login had no credential: nobody is signed in and the shell
+// shows the start screen; an e-mail account is asked once for its password
+// on the e-mail login screen over it.
+void askForSignInWithoutCredential(const VEKO_INTERFACE_PROVIDER& holder) {
+  const UserPtr account = holder.storedLoginWithoutCredential;
+  if (!account || !signsInAgainByEmail(*account)) return;
+  navigator().push(tixo::routes::EmailLoginArgs{.email = account->userEmail.trimmed()});
 }
 
 // Lets the work held for the first screen go once the screen is shown: the
@@ -205,9 +220,11 @@ QCoro::Task<AppFrame*> startMainWindow() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     widgets::lib_veko_ui::applyVekoTheme(widgets::lib_veko_ui::VekoThemeWidget(), *app);
   }
-  co_return runUserInterface(WindowKind::main, platform::isDesktop()
-                                                   ? screen(tixo::routes::DesktopShellArgs{})
-                                                   : screen(tixo::routes::MobileShellArgs{}));
+  AppFrame* frame =
+      runUserInterface(WindowKind::main, platform::isDesktop() ? screen(tixo::routes::DesktopShellArgs{})
+                                                               : screen(tixo::routes::MobileShellArgs{}));
+  askForSignInWithoutCredential(VEKO_INTERFACE_INSTANCE());
+  co_return frame;
 }
 
 }  // namespace
@@ -235,6 +252,7 @@ StartArguments parseStartArguments(const QStringList& arguments) {
   if (!doc.ok() || !doc.root().isMap()) {
     throw StartArgumentError("the sub window's start argument is not a JSON object");
   }
+  if (doc.root()["credential"].isString()) out.credential = doc.root()["credential"].string();
   const JsonView args3 = doc.root()["args3"];
   if (args3.isNullOrAbsent()) return out;
   if (!args3.isMap()) throw StartArgumentError("the sub window's start data is not an object");
@@ -276,6 +294,16 @@ QCoro::Task<> _initPackageInfo() {
 }
 
 QString subWindowTitle() { return QStringLiteral("메신저 플랫폼 '키보라'"); }
+
+bool signsInAgainByEmail(const User& account) {
+  if (account.userEmail.trimmed().isEmpty()) return false;
+  const QString provider = account.accountProvider.trimmed();
+  const bool emailProvider = provider.compare(QLatin1String("email"), Qt::CaseInsensitive) == 0;
+  if (!provider.isEmpty() && !emailProvider) return false;  // a social account
+  // The service names an e-mail account's provider; an older record tells
+  // it only by its password.
+  return account.hasPassword.value_or(emailProvider);
+}
 
 AppFrame::AppFrame(WindowKind kind, QWidget* parent)
     : QWidget(parent),

@@ -9,10 +9,18 @@
 // run.
 //
 // Start arguments: ["multi_window", window id (decimal), JSON text whose
-// member "args3" is the sub window's start data] start a sub window; any
-// other list (the empty one included) starts the main window.
+// member "args3" is the sub window's start data and whose member
+// "credential", when present, is the opener's login credential] start a sub
+// window; any other list (the empty one included) starts the main window.
+// The text comes over the opener's private start channel (standard input),
+// never the process's arguments or environment.
+//
+// A main-window start whose stored login has no credential asks once for a
+// sign-in: an e-mail account sees the e-mail login screen with its address,
+// any other the start screen; the cache stays for that sign-in.
 
 #include "foundation/json.h"
+#include "models/model_user.h"
 #include "widgets/holder_registry.h"
 #include "widgets/navigator.h"
 
@@ -42,6 +50,9 @@ struct StartArguments {
   // The sub window's start data ("args3"); an empty object when the text is
   // empty or has no (or a null) "args3".
   tixo::Json startData = tixo::Json::object();
+  // The opener's login credential (the text's member "credential", beside
+  // "args3" and never part of the start data); empty when it sent none.
+  QString credential;
 };
 
 // Throws StartArgumentError for a sub window whose id is not a decimal
@@ -102,6 +113,11 @@ class AppFrame : public QWidget {
 
 // The sub window's frame title.
 QString subWindowTitle();
+
+// Whether a stored login without a credential signs in again on the e-mail
+// login screen (an account with an address and a password) rather than
+// from the start screen (QR, invite-code and social accounts).
+bool signsInAgainByEmail(const User& account);
 
 // Runs the start for the arguments; completes with the window's frame once
 // it shows, or null when nothing is shown (a sub window on a phone

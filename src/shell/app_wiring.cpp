@@ -1,5 +1,6 @@
 #include "shell/app_wiring.h"
 
+#include "accounts/credential_refusal.h"
 #include "accounts/flush_local_data.h"
 #include "accounts/qr_login_page.h"
 #include "accounts/signup_screens.h"
@@ -9,6 +10,7 @@
 #include "announcements/announcements_install.h"
 #include "api/file_cache.h"
 #include "api/http_helper_accounts.h"
+#include "api/service_credential.h"
 #include "box/answer/layout_box_response_view.h"
 #include "box/check/check_install.h"
 #include "box/editor/view/box_editor_screens.h"
@@ -93,6 +95,12 @@ void wireApplicationServices() {
   tixo::api::installGeneralCacheClearer();
   // Logout and deletion close the box workspace window before the data go.
   tixo::accounts::setSubWindowCloser(&chatlist::box_sub_window::closeAllSubWindows);
+  // A credential the service refuses takes the user back to the start
+  // screen (her cache kept); the request frame only reports it.
+  tixo::api::setCredentialRefusedHandler([](const QString& reason) {
+    tixo::detach(tixo::accounts::credential_refusal::returnToStartScreen(reason),
+                 QStringLiteral("credential refused"));
+  });
 
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();

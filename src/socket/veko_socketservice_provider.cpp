@@ -176,7 +176,7 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
       !tixo::state::socket_hooks::isDesktopPlatform() && appLifecycleState == AppLifecycleState::paused;
   if (!away) startHeartbeat(QStringLiteral("connectOnce() ") + desc);
   // The relay knows a new connection by nobody until it names its user (and
-  // closes a nameless one after a minute): after a drop the presence goes
+  // closes a nameless one within seconds): after a drop the presence goes
   // out at once, not at the next beat, so the live notices come again. The
   // credential's heartbeat is that presence; without one it is queued
   // behind what waited while the link was down, and that write drains the

@@ -308,6 +308,9 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // too (no presence or heartbeat goes out in the name of the user before),
   // and the loading and login flags are down. The tables stay as they are.
   void forgetStoredUser();
+  // The same after the service refused the signed-in user's credential: she
+  // sees the start screen, her cache stays for her next sign-in.
+  void signOutKeepingCache();
 
   // --- process-wide dates ---
   // The local date and time at first use, kept for the life of the process.
@@ -415,6 +418,15 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   int unreadTotal = 0;
   // The rows of veko_user read by the start-up load.
   QList<tixo::Json> localUserRows;
+  // A start whose stored login has no login credential (none in the
+  // keychain, none handed to this window): the load made no call and
+  // signed nobody in, and the cache stays. Holds that login's account
+  // record until a sign-in answers it; the shell asks once for the sign-in.
+  UserPtr storedLoginWithoutCredential;
+  // A login of the user the cache already holds (the stored row is hers):
+  // loginProcessing keeps the tables, and the load fetches what changed as
+  // a start does instead of everything.
+  bool loginKeepsCache = false;
 
   // The build number until the package's own is known.
   static constexpr int kDefaultBuildNumber = 402;

@@ -3,6 +3,7 @@
 // message pool (main window), in that order; then the chat data of every
 // room.
 
+#include "api/service_credential.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
 #include "foundation/debug_channels.h"
@@ -238,14 +239,35 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
   localUserRows =
       QList<tixo::Json>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
 
+  if (!localUserRows.isEmpty() && !isLoginProcess) {
+    // Every call below presents the stored login's credential: it is read
+    // before the first. Without one the service would refuse them all; the
+    // main window then signs nobody in, keeps the cache and leaves the
+    // sign-in to the shell. A sub window goes on with what its tables hold.
+    UserPtr account = userOfRow(localUserRows.first());
+    auto restoring = tixo::api::restoreServiceCredential(account->userCode);
+    const bool held = co_await restoring;
+    if (!held && !issubwindow) {
+      tixoDebugPrint(QStringLiteral("loadAppInitData: the stored login has no credential") +
+                     QStringLiteral(" -> a sign-in is asked, the cache is kept"));
+      storedLoginWithoutCredential = std::move(account);
+      localUserRows.clear();
+    }
+  }
+
   if (localUserRows.isEmpty()) {
     isInitLoading = false;
+    if (storedLoginWithoutCredential) {
+      isLoginState_ = false;  // the field only: the stored preference is the login's
+      VEKO_LOGIN_INTERFACE().setIsSignedIn(false);
+    }
     Q_EMIT changed();
   } else {
     // Two records of the same row: the account-level user and the member
     // the refresh below may replace. Both are read before either is kept.
     UserPtr account = userOfRow(localUserRows.first());
     UserPtr member = userOfRow(localUserRows.first());
+    storedLoginWithoutCredential.reset();
     accountUser = std::move(account);
     userinfo = std::move(member);
     userPool.append(userinfo);
@@ -262,6 +284,9 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     // From here on every step is guarded (runStep): at a start, whatever one
     // of them meets, the later ones still run on the local tables.
     const bool passOver = !isLoginProcess;
+    // A login over the user's own kept cache fetches as a start does (what
+    // changed, written over the rows there); any other login fetches all.
+    const bool loginTime = isLoginProcess && !loginKeepsCache;
     auto refreshing = runStep("updateLoginUserInfo", passOver,
                               updateLoginUserInfo(currentGroupInfo, userinfo, /*updatefromyora=*/true));
     co_await refreshing;
@@ -306,9 +331,9 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     // leaves them there.
     roomStructure.clear();
     tixo::models::model_room::GetRoomStructureOptions roomOptions;
-    roomOptions.enable_update = !isLoginProcess;
+    roomOptions.enable_update = !loginTime;
     roomOptions.isLaunchTime = true;
-    roomOptions.isLoginTime = isLoginProcess;
+    roomOptions.isLoginTime = loginTime;
     auto roomFetch = runStep("model_room.getRoomStructure", passOver,
                              tixo::models::model_room::getRoomStructure(me, roomOptions));
     co_await roomFetch;
@@ -320,17 +345,17 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     setProcessingLabel(QStringLiteral("박스 메시지 확인 및 설정 중···"), isLoginProcess);
     auto boxSync = runStep("model_box_main.updateBoxPool", passOver,
                            tixo::box::model::model_box_main::updateBoxPool(
-                               QString(), me, QStringLiteral("loadAppInitData"), isLoginProcess));
+                               QString(), me, QStringLiteral("loadAppInitData"), loginTime));
     co_await boxSync;
 
     if (tixo::platform::isDesktop() && issubwindow) {
       setProcessingLabel(QStringLiteral("생기부 문서 확인 및 설정 중···"), isLoginProcess);
       auto documents = runStep("model_main.updateEdrMainPool", passOver,
-                               tixo::state::model_main::updateEdrMainPool(isLoginProcess));
+                               tixo::state::model_main::updateEdrMainPool(loginTime));
       co_await documents;
       setProcessingLabel(QStringLiteral("생기부 권한 확인 및 설정 중···"), isLoginProcess);
       auto permissions = runStep("model_permission.updateEdrPermissionPool", passOver,
-                                 tixo::state::model_permission::updateEdrPermissionPool(me, isLoginProcess));
+                                 tixo::state::model_permission::updateEdrPermissionPool(me, loginTime));
       co_await permissions;
     }
 
@@ -338,7 +363,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
       tixo::models::model_chat_message::UpdateChatMessagePoolOptions messageOptions;
       messageOptions.storeflag = true;
       messageOptions.isLaunchTime = true;
-      if (isLoginProcess) {
+      if (loginTime) {
         messageOptions.enable_update = false;
         messageOptions.isLoginTime = true;
         messageOptions.description = QStringLiteral("LoginTime");
@@ -366,6 +391,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
                  QString::number(tixo::clock::monotonicMs() - startedMs) + QStringLiteral("ms"));
   if (!tixo::platform::isDesktop()) isInitLoading = false;
   isLoginProcess = false;
+  loginKeepsCache = false;
   dropReadAheads();  // a step that did not run leaves its read behind
   // The load read every cached row into transient objects (the rows, their
   // JSON texts) before the records were made; they are freed now, and the
@@ -466,6 +492,13 @@ void VEKO_INTERFACE_PROVIDER::buildChatData() {
     isInitLoading = false;
     Q_EMIT changed();
   }
+}
+
+void VEKO_INTERFACE_PROVIDER::signOutKeepingCache() {
+  // The rows of the cache stay in the tables; what the window holds of her
+  // goes, so nothing is shown or sent in her name until she signs in again.
+  forgetStoredUser();
+  loginKeepsCache = false;
 }
 
 void VEKO_INTERFACE_PROVIDER::forgetStoredUser() {

@@ -2,11 +2,13 @@
 // refusals, bad and missing answers, addresses refused locally, and the
 // key and button rules of the form.
 
+#include "accounts/qr_login_hooks.h"
 #include "foundation/async.h"
 #include "login_fixture.h"
 #include "models/model_chat_message.h"
 #include "state/model_user_pool.h"
 #include "support/screen_check.h"
+#include "support/secret_search.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -116,6 +118,78 @@ TEST_F(EmailLoginTest, LoginReplacesThePreviousLoginAndOpensTheGroupList) {
   EXPECT_TRUE(alerts_.isEmpty());
 
   // The password went nowhere near the report.
+  EXPECT_TRUE(reportFreeOf(QString::fromLatin1(kPassword)));
+
+  // The account's credential: asked for right after the sign-in with the
+  // same address and password and this device's label, then held, kept in
+  // the keychain and presented by every later call, by none before.
+  const auto issued = api_.requestsTo("/api/sauth/credential");
+  ASSERT_EQ(issued.size(), 1);
+  const Json issue = bodyOf(issued.first());
+  EXPECT_EQ(issue.value("email", std::string()), kEmail);
+  EXPECT_EQ(issue.value("pass", std::string()), kPassword);
+  EXPECT_FALSE(issue.value("device", std::string()).empty());
+  EXPECT_EQ(tixo::api::serviceCredential(), QString::fromLatin1(kCredential));
+  EXPECT_EQ(keychain_.entries().value(tixo::accounts::qr_login_hooks::credentialKey(QStringLiteral("7"))),
+            QString::fromLatin1(kCredential));
+  const QByteArray bearer = QByteArray("Bearer ") + kCredential;
+  bool issuedYet = false;
+  int presented = 0;
+  for (const RecordedRequest& r : api_.requests()) {
+    SCOPED_TRACE(r.target.toStdString());
+    if (issuedYet) {
+      EXPECT_EQ(r.header("authorization"), bearer);
+      ++presented;
+    } else {
+      EXPECT_TRUE(r.header("authorization").isNull());
+    }
+    if (r.path == "/api/sauth/credential") issuedYet = true;
+  }
+  EXPECT_GT(presented, 3);  // the start-up load's calls
+  // And it is kept nowhere else: not in the report, not in a file of the
+  // data folder (cache, preferences, picture caches).
+  EXPECT_TRUE(reportFreeOf(QString::fromLatin1(kCredential)));
+  ASSERT_TRUE(holder().prefs->flushNow());
+  EXPECT_EQ(tixo::test::filesHolding(qEnvironmentVariable("TIXO_DATA_DIR"), kCredential), QStringList{});
+}
+
+TEST_F(EmailLoginTest, ACredentialThatCannotBeHadFailsTheSignInWithItsNotice) {
+  struct Case {
+    const char* what;
+    FakeAnswer answer;
+  };
+  const Case cases[] = {
+      {"refused", FakeAnswer::json(R"({"error":"INVALID_CREDENTIAL"})", 403)},
+      {"unreachable", FakeAnswer::closed()},
+      {"an answer without one", FakeAnswer::json(R"({"usercode":"7"})")},
+      {"another user's", FakeAnswer::json(R"({"usercode":"8","credential":"cred-8"})")},
+      {"not JSON", FakeAnswer::text("<html></html>", 200, "text/html")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cannedLoad();
+    api_.setAnswer("/api/sauth/credential", c.answer);
+    api_.clearRequests();
+    alerts_.clear();
+    auto page = screen();
+    clickLogin(*page);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !alerts_.isEmpty(); }));
+    ASSERT_TRUE(settled(*page));
+    EXPECT_EQ(alertTexts(), QStringList{TixoLoginScreen::credentialFailedText()});
+    // Nobody is signed in, nothing was loaded, no credential is held.
+    EXPECT_TRUE(api_.requestsTo("/getgroup2Gzip").isEmpty());
+    EXPECT_TRUE(userRows().isEmpty());
+    EXPECT_FALSE(VEKO_LOGIN_INTERFACE().isSignedIn());
+    EXPECT_FALSE(holder().isLoginProcess);
+    EXPECT_FALSE(tixo::api::hasServiceCredential());
+    EXPECT_TRUE(keychain_.entries().isEmpty());
+    EXPECT_TRUE(nav_.stackNames().isEmpty());
+    EXPECT_EQ(holder().processingLabel, endText());
+    alerts_.first().onClose();
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(page->loginButton()->isVisible());
+    EXPECT_EQ(page->passwordField()->text(), QString::fromLatin1(kPassword));
+  }
   EXPECT_TRUE(reportFreeOf(QString::fromLatin1(kPassword)));
 }
 

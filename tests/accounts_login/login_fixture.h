@@ -7,6 +7,7 @@
 #include "accounts/signup_alerts.h"
 #include "accounts/start_screen.h"
 #include "api/http_helper_accounts.h"
+#include "api/service_credential.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
@@ -15,6 +16,7 @@
 #include "foundation/socket_framing.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
+#include "platform/secure_store.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_auth_provider.h"
@@ -53,6 +55,9 @@ using namespace std::chrono_literals;
 // A made-up password: it must never show in a log line.
 inline constexpr char kPassword[] = "Sesame-7731-zq";
 inline constexpr char kEmail[] = "teacher@school.example";
+// The login credential the service issues user "7"; it too must never show
+// in a log line or a file.
+inline constexpr char kCredential[] = "cred-7-Qm3vX9pL2";
 
 inline VEKO_INTERFACE_PROVIDER& holder() { return VEKO_INTERFACE_INSTANCE(); }
 
@@ -111,6 +116,7 @@ class LoginTest : public ::testing::Test {
     tixo::platform::setConnectivity(&connectivity_);
     device_.info.deviceId = QStringLiteral("dev-1");
     tixo::platform::setDeviceInfoPlugin(&device_);
+    tixo::platform::setSecureStore(&keychain_);
     holder().deviceInfoPlugin = &device_;
     holder().install();
     BOX_INTERFACE_INSTANCE().install();
@@ -134,6 +140,8 @@ class LoginTest : public ::testing::Test {
     EXPECT_TRUE(tixo::test::disposeSocketService());
     tixo::widgets::notifications_hooks::resetHooks();
     tixo::platform::setDeviceInfoPlugin(nullptr);
+    tixo::platform::setSecureStore(nullptr);
+    tixo::api::clearServiceCredential();
     tixo::test::restoreTestConnectivity();
   }
 
@@ -141,6 +149,8 @@ class LoginTest : public ::testing::Test {
   // room and one message.
   void cannedLoad() {
     api_.setAnswer("/loginuser", loginAnswer("0"));
+    api_.setAnswer("/api/sauth/credential",
+                   FakeAnswer::json(QByteArray(R"({"usercode":"7","credential":")") + kCredential + "\"}"));
     api_.setAnswer("/getuserbygroupcode", FakeAnswer::json(listOf({memberJson("0", "7", "김하늘")})));
     api_.setAnswer("/getgroup2Gzip",
                    FakeAnswer::gzipJson(listOf({Json{
@@ -230,6 +240,7 @@ class LoginTest : public ::testing::Test {
   tixo::test::FakeTcpServer socket_;
   tixo::platform::FakeConnectivity connectivity_{{tixo::platform::ConnectivityKind::ethernet}};
   tixo::platform::FakeDeviceInfo device_;
+  tixo::platform::MemorySecureStore keychain_;
   tixo::shell::RecordingNavigator nav_;
   QList<RecordedAlert> alerts_;
   QStringList labels_;

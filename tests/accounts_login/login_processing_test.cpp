@@ -53,15 +53,16 @@ TEST_F(LoginProcessingTest, PlaceholderUserChangesNothing) {
 TEST_F(LoginProcessingTest, OnlyStaffKeepTheDeveloperSwitch) {
   struct Case {
     const char* staffCodes;
+    const char* user;  // each case another user: the same one again keeps her preferences
     bool kept;
   };
-  for (const Case& c : {Case{"7", true}, Case{"12,34", false}}) {
+  for (const Case& c : {Case{"7", "7", true}, Case{"12,34", "8", false}}) {
     SCOPED_TRACE(c.staffCodes);
     qputenv("TIXO_STAFF_CODES", c.staffCodes);
     tixo::settings().reload();
     cannedLoad();
     holder().prefs->setBool(QStringLiteral("dev_domain_enable__"), true);
-    ASSERT_EQ(runTask(loginProcessing(loggedInUser("7", "김하늘"))), "");
+    ASSERT_EQ(runTask(loginProcessing(loggedInUser(c.user, "김하늘"))), "");
     EXPECT_EQ(holder().prefs->getBool(QStringLiteral("dev_domain_enable__")).has_value(), c.kept);
     if (c.kept) {
       EXPECT_TRUE(*holder().prefs->getBool(QStringLiteral("dev_domain_enable__")));
@@ -75,7 +76,8 @@ TEST_F(LoginProcessingTest, MountedGroupListRefreshesOnTheEmptiedHolder) {
   FakeGroupList list;
   holder().groupListKey.attach(&list);
   holder().userGroups = {GroupMain::fromJson(Json{{"groupcode", "3"}, {"grouptype", "SCH_MIDDLE"}})};
-  // Same user as before: still everything is emptied and reloaded.
+  // The holder names the same user, but the cache holds no row of hers:
+  // still everything is emptied and reloaded.
   holder().userinfo = loggedInUser("7", "김하늘");
   ASSERT_EQ(runTask(loginProcessing(loggedInUser("7", "김하늘"))), "");
   EXPECT_EQ(list.groupsSeen, QStringList{QStringLiteral("0")});

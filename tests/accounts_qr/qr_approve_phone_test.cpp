@@ -3,6 +3,7 @@
 
 #include "accounts/qr_approve.h"
 #include "accounts/qr_login_page.h"
+#include "api/service_credential.h"
 #include "foundation/json.h"
 #include "foundation/labels_locale.h"
 #include "models/model_user.h"
@@ -208,6 +209,9 @@ TEST_F(QrApprovePage, ARefusalShowsItsReasonAndOffersTheButtonAgain) {
   EXPECT_EQ(body["provider"], "email");
   EXPECT_EQ(body["credential"], "phone-cred");
   EXPECT_EQ(server.requestsTo(kApprove).first().header("Content-Type"), "application/json");
+  // The keychain's copy is the run's from now on: the call presents it too.
+  EXPECT_EQ(server.requestsTo(kApprove).first().header("Authorization"), "Bearer phone-cred");
+  EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("phone-cred"));
 
   server.releaseHeld();
   ASSERT_TRUE(waitUntil([&] { return !page->isApproving(); }));
@@ -241,6 +245,21 @@ TEST_F(QrApprovePage, AnUnreachableServerClearsTheBusyState) {
   EXPECT_EQ(page->headlineText(), kUnknown);
   EXPECT_TRUE(page->lastSnackText().startsWith(QStringLiteral("승인 실패: ")));
   EXPECT_TRUE(page->isButtonEnabled());
+}
+
+TEST_F(QrApprovePage, TheCredentialThisRunSignedInWithIsTheOneItApprovesWith) {
+  // An e-mail sign-in of this run holds its credential (a keychain of
+  // another machine, or none, may hold an older one).
+  tixo::api::setServiceCredential(QStringLiteral("run-cred"));
+  open();
+  EXPECT_EQ(server.requestsTo(kStatus).first().header("Authorization"), "Bearer run-cred");
+  server.setAnswer(kApprove, FakeAnswer::json(R"({"ok": true})"));
+  tapApprove();
+  ASSERT_TRUE(waitUntil([&] { return page->isApproved(); }));
+  const RecordedRequest approval = server.requestsTo(kApprove).first();
+  EXPECT_EQ(tixo::Json::parse(approval.body.toStdString())["credential"], "run-cred");
+  EXPECT_EQ(approval.header("Authorization"), "Bearer run-cred");
+  tixo::api::clearServiceCredential();
 }
 
 TEST_F(QrApprovePage, AnAcceptedApprovalShowsTheCompletionAndClosesAfterThreeSeconds) {

@@ -3,6 +3,7 @@
 
 #include "accounts/qr_login.h"
 #include "accounts/qr_login_page.h"
+#include "api/service_credential.h"
 #include "foundation/json.h"
 #include "qr_test_support.h"
 #include "state/model_user_pool.h"
@@ -156,6 +157,12 @@ TEST_F(QrLoginDesktop, CountsDownPollsWithTheSecretAndLogsInOnce) {
   EXPECT_EQ(qr_test::recorded().logins.first()->userCode, QStringLiteral("42"));
   const RecordedRequest getuser = server.requestsTo("/getuser").value(0);
   EXPECT_EQ(getuser.body, "usercode=42");
+  // The login rests on the credential of the approval: held, kept, and
+  // presented from the first call of the signed-in desktop on; the signed-out
+  // desktop's own calls carried none.
+  EXPECT_EQ(getuser.header("Authorization"), "Bearer cred-from-server");
+  for (const RecordedRequest& r : polls()) EXPECT_TRUE(r.header("Authorization").isNull());
+  EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("cred-from-server"));
   EXPECT_EQ(qr_test::recorded().keychain.value(QStringLiteral("42")), QStringLiteral("cred-from-server"));
   EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
   EXPECT_EQ(nav.stackNames(), QStringList{QStringLiteral("VekoGroupListView")});
@@ -228,6 +235,8 @@ TEST_F(QrLoginDesktop, ATapOnALiveCodeCancelsItFirst) {
   ASSERT_TRUE(waitUntil([&] { return widget->requestId() == QStringLiteral("req-2"); }));
   ASSERT_EQ(server.requestsTo(kCancel).size(), 1);
   EXPECT_EQ(bodyOf(server.requestsTo(kCancel).first())["request_id"], "req-1");
+  // Proven by the same secret as the polls.
+  EXPECT_EQ(server.requestsTo(kCancel).first().header("X-Sauth-Poll-Secret"), "secret-1");
   advance(3s);
   ASSERT_TRUE(waitForPolls(1));
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
@@ -285,6 +294,20 @@ TEST_F(QrLoginDesktop, AnApprovedUserTheServerDoesNotKnowLogsNobodyIn) {
   EXPECT_EQ(nav.stackNames().size(), 2);
 }
 
+TEST_F(QrLoginDesktop, AnApprovalWithoutACredentialLogsNobodyIn) {
+  open();
+  server.setAnswer(kResult, FakeAnswer::json(R"({"status": "APPROVED", "user_id": "42"})"));
+  advance(3s);
+  ASSERT_TRUE(waitForPolls(1));
+  ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+  // A bare user id proves nothing: no user is fetched, nobody signed in.
+  EXPECT_TRUE(server.requestsTo("/getuser").isEmpty());
+  EXPECT_TRUE(qr_test::recorded().logins.isEmpty());
+  EXPECT_FALSE(VEKO_LOGIN_INTERFACE().isSignedIn());
+  EXPECT_FALSE(tixo::api::hasServiceCredential());
+  EXPECT_FALSE(widget->isPollingRunning());
+}
+
 TEST_F(QrLoginDesktop, AFailedFirstRequestLeavesTheViewEmpty) {
   answerRequests(FakeAnswer::json(R"({"error": "down"})", 500));
   widget = std::make_unique<SimpleLoginQRWidget>();
@@ -318,6 +341,7 @@ TEST_F(QrLoginDesktop, ClosingWhileWaitingCancelsAndPollsNoMore) {
   widget.reset();
   ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kCancel).size() == 1; }));
   EXPECT_EQ(bodyOf(server.requestsTo(kCancel).first())["request_id"], "req-1");
+  EXPECT_EQ(server.requestsTo(kCancel).first().header("X-Sauth-Poll-Secret"), "secret-1");
   advance(9s);
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
   EXPECT_EQ(polls().size(), 1);

@@ -2,28 +2,34 @@
 // approvals and credentials, and a whole login in which a second client
 // process approves on the phone page what this process shows as a QR code.
 
+#include "accounts/email_login_page.h"
 #include "accounts/qr_approve.h"
 #include "accounts/qr_login.h"
-#include "accounts/qr_login_credential.h"
 #include "api/http_sauth_helper.h"
+#include "api/service_credential.h"
 #include "foundation/json.h"
 #include "qr_test_support.h"
+#include "shell/app_wiring.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_clock.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/second_process.h"
+#include "support/socket_service.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 #include "widgets/veko_buttons.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -72,11 +78,24 @@ class QrService : public ::testing::Test {
     const Json body = jsonOf(r);
     return {textOf(body, "usercode"), textOf(body, "credential")};
   }
-  int approve(const QString& id, const QString& usercode, const QString& credential,
-              QString* error = nullptr) {
-    const HttpResult r = qr_test::run(helper.approveLogin(id, usercode, QStringLiteral("email"), credential));
+  // The phone's approval as its page sends it: the credential the phone
+  // presents (none when empty), and the one in the body (the same unless
+  // given).
+  int approve(const QString& id, const QString& usercode, const QString& presented, QString* error = nullptr,
+              std::optional<QString> inBody = std::nullopt) {
+    tixo::api::setServiceCredential(presented);
+    const HttpResult r =
+        qr_test::run(helper.approveLogin(id, usercode, QStringLiteral("email"), inBody.value_or(presented)));
+    tixo::api::clearServiceCredential();
     if (error) *error = r.ok() ? QString() : tixo::accounts::qr_approve::errorCodeOf(r.body);
     return r.status;
+  }
+  // The phone's look at the request, signed in with the credential.
+  HttpResult status(const QString& id, const QString& presented) {
+    tixo::api::setServiceCredential(presented);
+    HttpResult r = qr_test::run(helper.fetchStatus(id));
+    tixo::api::clearServiceCredential();
+    return r;
   }
 
   QTemporaryDir data;
@@ -98,16 +117,20 @@ TEST_F(QrService, ReleasesTheApprovedUserOnceAndOnlyToTheSecretsHolder) {
   EXPECT_EQ(r.status, 403);
   r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
   EXPECT_EQ(textOf(jsonOf(r), "status"), QStringLiteral("WAITING"));
-  r = qr_test::run(helper.fetchStatus(req.requestId));
-  EXPECT_EQ(jsonOf(r)["desktop_info"], (Json{{"device", "linux test"}, {"username", "desk"}}));
-
   const auto [usercode, cred] = credential();
   ASSERT_FALSE(cred.isEmpty());
+  EXPECT_EQ(status(req.requestId, QString()).status, 401);  // only a signed-in phone looks
+  r = status(req.requestId, cred);
+  EXPECT_EQ(jsonOf(r)["desktop_info"], (Json{{"device", "linux test"}, {"username", "desk"}}));
+
   QString error;
-  EXPECT_EQ(approve(req.requestId, usercode, QStringLiteral("forged"), &error), 403);
+  EXPECT_EQ(approve(req.requestId, usercode, QStringLiteral("forged"), &error), 401);  // no phone's
+  EXPECT_EQ(error, QStringLiteral("unauthorized"));
+  EXPECT_EQ(approve(req.requestId, usercode, cred, &error, QStringLiteral("forged")), 403);
   EXPECT_EQ(error, QStringLiteral("INVALID_CREDENTIAL"));
   EXPECT_EQ(approve(req.requestId, QStringLiteral("1"), cred, &error), 403);  // someone else's code
-  EXPECT_EQ(approve(req.requestId, usercode, QString(), &error), 403);        // a bare user code
+  EXPECT_EQ(approve(req.requestId, usercode, QString(), &error), 401);        // a bare user code
+  EXPECT_EQ(error, QStringLiteral("unauthorized"));
   r = qr_test::run(helper.fetchResult(req.requestId, req.secret));
   EXPECT_EQ(textOf(jsonOf(r), "status"), QStringLiteral("WAITING"));
 
@@ -137,7 +160,7 @@ TEST_F(QrService, ReleasesTheApprovedUserOnceAndOnlyToTheSecretsHolder) {
 TEST_F(QrService, RefusesCancelledUnknownAndWrongPasswordRequests) {
   startService();
   const Opened req = open();
-  HttpResult r = qr_test::run(helper.cancelRequest(req.requestId));
+  HttpResult r = qr_test::run(helper.cancelRequest(req.requestId, req.secret));
   EXPECT_EQ(r.status, 200);
   const auto [usercode, cred] = credential();
   QString error;
@@ -184,6 +207,7 @@ TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
 
   tixo::test::SecondProcess phone(QStringLiteral("QrPhonePeer.ApprovesTheScannedRequest"));
   phone.arg(QStringLiteral("port"), service->port())
+      .arg(QStringLiteral("socket"), service->socketPort())
       .arg(QStringLiteral("requestId"), tixo::accounts::qr_approve::requestIdFromScan(scanned).toStdString())
       .arg(QStringLiteral("email"), kEmail.toStdString())
       .arg(QStringLiteral("password"), kPassword.toStdString());
@@ -223,22 +247,34 @@ TEST_F(QrService, ADesktopLogsInOnceWhenThePhoneApproves) {
   VEKO_LOGIN_INTERFACE().setIsSignedIn(false);
 }
 
-// The phone: signs in by e-mail (which gives it its credential), opens the
-// approval page for the scanned request and approves when told.
+// The phone: a user of the phone layout signs in by e-mail on the login
+// screen, as the program shows it (which gives her the login credential),
+// opens the approval page for the scanned request and approves when told.
 TEST(QrPhonePeer, ApprovesTheScannedRequest) {
   TIXO_PEER_CASE();
   namespace peer = tixo::test::peer;
   qputenv("TIXO_PLATFORM", "android");
+  qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+  qputenv("TIXO_SOCKET_PORT", QByteArray::number(peer::arg(QStringLiteral("socket")).get<int>()));
   qr_test::pointApiAt(quint16(peer::arg(QStringLiteral("port")).get<int>()));
-  qr_test::installDoubles();
-  ASSERT_TRUE(qr_test::run(tixo::accounts::qr_login::obtainLoginCredential(
-      peer::argText(QStringLiteral("email")), peer::argText(QStringLiteral("password")))));
-  ASSERT_EQ(qr_test::recorded().keychain.size(), 1);
-  const QString usercode = qr_test::recorded().keychain.keys().first();
-  auto account = std::make_shared<User>();
-  account->userCode = usercode;
-  account->accountProvider = QStringLiteral("email");
-  VEKO_INTERFACE_PROVIDER::instance().accountUser = account;
+  tixo::shell::wireApplicationServices();
+  ASSERT_TRUE(waitUntil([] { return VEKO_INTERFACE_PROVIDER::instance().prefs != nullptr; }));
+  tixo::shell::RecordingNavigator nav;
+  tixo::shell::setNavigator(&nav);
+
+  {
+    tixo::accounts::TixoLoginScreen login(peer::argText(QStringLiteral("email")));
+    login.resize(390, 844);
+    login.show();
+    login.passwordField()->setText(peer::argText(QStringLiteral("password")));
+    ASSERT_TRUE(login.loginButton()->isVisible());
+    login.loginButton()->click();
+    ASSERT_TRUE(waitUntil([] { return VEKO_LOGIN_INTERFACE().isSignedIn(); }));
+  }
+  ASSERT_TRUE(tixo::api::hasServiceCredential());
+  const UserPtr account = VEKO_INTERFACE_PROVIDER::instance().accountUser;
+  ASSERT_TRUE(account);
+  const QString usercode = account->userCode;
 
   LoginApprovePage page(peer::argText(QStringLiteral("requestId")));
   ASSERT_TRUE(waitUntil([&] { return page.desktopInfo().has_value(); }));
@@ -248,8 +284,8 @@ TEST(QrPhonePeer, ApprovesTheScannedRequest) {
   ASSERT_TRUE(waitUntil([&] { return !page.isApproving(); }));
   ASSERT_TRUE(page.isApproved()) << page.headlineText().toStdString();
   peer::report(QStringLiteral("approved"), Json{{"usercode", usercode.toStdString()}});
-  VEKO_INTERFACE_PROVIDER::instance().accountUser.reset();
-  qr_test::removeDoubles();
+  tixo::shell::setNavigator(nullptr);
+  EXPECT_TRUE(tixo::test::disposeSocketService());
 }
 
 }  // namespace

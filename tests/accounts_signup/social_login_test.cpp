@@ -3,6 +3,7 @@
 // service (the phone paths run here with TIXO_PLATFORM=android).
 
 #include "accounts/social_login.h"
+#include "api/service_credential.h"
 #include "foundation/labels_locale.h"
 #include "platform/social_signin.h"
 #include "signup_test_support.h"
@@ -62,11 +63,13 @@ class SocialLoginTest : public ::testing::Test {
     hooks.identityCheck = &scriptedIdentity;
     hooks.haptic = [](HapticKind kind) { haptics().append(kind); };
     options_.progress = [this](bool value) { progress_.append(value); };
-    answer(R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}})");
+    answer(
+        R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}, "credential": "social-cred-5"})");
   }
   void TearDown() override {
     socialLoginHooks() = saved_;
     tixo::platform::setSocialSignIn(nullptr);
+    tixo::api::clearServiceCredential();
     qunsetenv("TIXO_PLATFORM");
   }
   void answer(const char* body) {
@@ -154,8 +157,16 @@ TEST_F(SocialLoginTest, AccountDecisions) {
     bool loggedIn;
     int identityAsked;
   } cases[] = {
-      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}})", std::nullopt, true, 0},
-      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "P"}})", Json{{"ok", true}}, true, 1},
+      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}, "credential": "c5"})", std::nullopt,
+       true, 0},
+      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "P"}, "credential": "c5"})",
+       Json{{"ok", true}}, true, 1},
+      // A confirmed account without a login credential signs nobody in: the
+      // service would refuse every call after it.
+      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}})", std::nullopt, false, 0},
+      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "N"}, "credential": 7})", std::nullopt,
+       false, 0},
+      {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "P"}})", Json{{"ok", true}}, false, 1},
       {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "P"}})", std::nullopt, false, 1},
       {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "P"}})", Json{{"ok", false}}, false, 1},
       {R"({"success": true, "userinfo": {"usercode": "5", "del_yn": "Y"}})", std::nullopt, false, 0},
@@ -176,7 +187,11 @@ TEST_F(SocialLoginTest, AccountDecisions) {
     if (c.loggedIn) {
       EXPECT_EQ(logins()[0]->del_yn, QStringLiteral("N"));  // a checked pending account logs in as "N"
       EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
+      EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("c5"));  // held before the completion ran
+    } else {
+      EXPECT_FALSE(tixo::api::hasServiceCredential());
     }
+    tixo::api::clearServiceCredential();
   }
 }
 
@@ -192,6 +207,10 @@ TEST_F(SocialLoginTest, KakaoTalkLoginSendsTheTokenAndLogsIn) {
   EXPECT_TRUE(VEKO_LOGIN_INTERFACE().isSignedIn());
   EXPECT_TRUE(nav_.nav.stackNames().isEmpty());  // on the start screen the shell switches
   for (const QString& line : report.lines()) EXPECT_FALSE(line.contains(QStringLiteral("kakao-talk-token")));
+  // The answer's credential is held, and the line that shows the answer
+  // leaves it out.
+  EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("social-cred-5"));
+  for (const QString& line : report.lines()) EXPECT_FALSE(line.contains(QStringLiteral("social-cred-5")));
 
   // Without KakaoTalk the account sign-in is used.
   provider_.kakaoTalkInstalled = false;

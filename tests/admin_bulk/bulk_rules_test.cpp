@@ -4,6 +4,7 @@
 #include "admin/admin_bulk_rules.h"
 #include "foundation/json_write.h"
 #include "foundation/labels_locale.h"
+#include "foundation/work_progress.h"
 
 #include <QFile>
 
@@ -41,20 +42,26 @@ XlsxCell number(double n, bool date = false) {
 }
 
 // A sheet with three blank rows, the header on row 4 and the data rows;
-// cells from column B (column A left empty).
+// cells from column B (column A left empty), kept as the reader keeps them
+// (only those that hold a value).
 XlsxSheet sheet(const QString& name, const QStringList& header, const QList<QList<XlsxCell>>& data) {
   XlsxSheet s;
   s.name = name;
-  for (int i = 0; i < 3; ++i) s.rows.append(QList<XlsxCell>{});
+  QList<QList<XlsxCell>> rows{{}, {}, {}};
   QList<XlsxCell> head{XlsxCell{}};
   for (const QString& h : header) head.append(text(h));
-  s.rows.append(head);
+  rows.append(head);
   for (const auto& row : data) {
     QList<XlsxCell> cells{XlsxCell{}};
     cells.append(row);
-    s.rows.append(cells);
+    rows.append(cells);
   }
-  for (const auto& row : s.rows) s.columnCount = std::max(s.columnCount, int(row.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < rows.at(r).size(); ++c)
+      if (rows.at(r).at(c).kind != XlsxCell::Kind::empty) s.append(r, c, rows.at(r).at(c));
+    s.columnCount = std::max(s.columnCount, int(rows.at(r).size()));
+  }
+  s.rowCount = int(rows.size());
   return s;
 }
 
@@ -265,9 +272,203 @@ TEST(BulkRules, NothingUsableIsAFailure) {
 
 namespace {
 
+// The duplicate rules read one row at a time against the whole list, as
+// they are written: the first record of the same name (staff) or the same
+// student, looked for from the front. The indexed rules must give exactly
+// what this gives.
+void referenceStaff(const StaffRow& row, QList<UserPtr>& upload, QList<UserPtr>& warning) {
+  const Homeroom homeroom = decodeHomeroom(row.homeroom, row.homeroomSerial, row.nullPieces);
+  UserPtr record = newUploadRecord(context());
+  record->userType = QStringLiteral("1");
+  record->userName = row.name;
+  record->userDept = row.dept;
+  record->userDuty = dutyText(row.duty);
+  record->userSubject = row.subject;
+  record->userGrade = homeroom.grade;
+  record->userClass = homeroom.klass;
+  record->userRoomOur = staffRooms(row.dept, homeroom);
+  for (qsizetype i = 0; i < upload.size(); ++i) {
+    const UserPtr found = upload.at(i);
+    if (found->userName != record->userName) continue;
+    if (found->userDuty == record->userDuty && found->userGrade == record->userGrade &&
+        found->userClass == record->userClass && found->userSubject == record->userSubject) {
+      if (!found->userRoomOur.isEmpty()) found->userRoomOur += u',';
+      found->userRoomOur += row.dept;
+    } else {
+      warning << found << record;
+      upload.removeAt(i);
+    }
+    return;
+  }
+  upload.append(record);
+}
+
+void referenceStudent(const StudentRow& row, QList<UserPtr>& upload, QList<UserPtr>& warning) {
+  UserPtr record = newUploadRecord(context());
+  record->userType = QStringLiteral("2");
+  record->userName = row.name;
+  record->userGrade = row.grade;
+  record->userClass = row.klass;
+  record->userNumber = row.number;
+  if (!row.grade.isEmpty() && !row.klass.isEmpty())
+    record->userRoomOur = row.grade + QStringLiteral("학년 ") + row.klass + QStringLiteral("반");
+  for (qsizetype i = 0; i < upload.size(); ++i) {
+    const UserPtr found = upload.at(i);
+    if (found->userName == record->userName && found->userType == u"2" && found->userGrade == row.grade &&
+        found->userClass == row.klass && found->userNumber == row.number) {
+      warning << found << record;
+      upload.removeAt(i);
+      return;
+    }
+  }
+  upload.append(record);
+}
+
+QStringList linesOf(const QList<UserPtr>& list) {
+  QStringList out;
+  for (const UserPtr& u : list)
+    out << QStringList{u->userType,  u->userName,   u->userDuty,    u->userGrade,
+                       u->userClass, u->userNumber, u->userSubject, u->userRoomOur}
+               .join(u'|');
+  return out;
+}
+
+// A roster drawn from few names, so that every rule meets its cases many
+// times over: merges, conflicts, a third row after a conflict, students of
+// one name in several classes, staff who share a student's name.
+struct Roster {
+  QList<StaffRow> staff;
+  QList<StudentRow> students;
+};
+Roster crowdedRoster(int staffRows, int studentRows) {
+  Roster r;
+  quint32 seed = 20260302;
+  const auto next = [&seed](quint32 n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const QStringList depts{"교무부", "과학부", ""};
+  const QStringList duties{"교무", "기획", ""};
+  const QStringList homerooms{"3-2", "1-1", "", "2"};
+  for (int i = 0; i < staffRows; ++i) {
+    StaffRow row;
+    row.name = QStringLiteral("이름%1").arg(next(40));
+    row.dept = depts.at(int(next(3)));
+    row.duty = duties.at(int(next(3)));
+    row.homeroom = homerooms.at(int(next(4)));
+    row.subject = next(4) == 0 ? QStringLiteral("과학") : QStringLiteral("국어");
+    r.staff << row;
+  }
+  for (int i = 0; i < studentRows; ++i) {
+    StudentRow row;
+    row.name = QStringLiteral("이름%1").arg(next(60));
+    row.grade = QString::number(1 + next(2));
+    row.klass = QString::number(1 + next(2));
+    row.number = QString::number(1 + next(3));
+    r.students << row;
+  }
+  return r;
+}
+
+QByteArray staffCsvOf(const QList<StaffRow>& rows) {
+  QByteArray out = "명단\r\n,부서,이름,담당업무,담임반,과목,전년도 부서\r\n";
+  for (const StaffRow& r : rows)
+    out +=
+        QStringList{QString(), r.dept, r.name, r.duty, r.homeroom, r.subject, QString()}.join(u',').toUtf8() +
+        "\r\n";
+  return out;
+}
+QByteArray studentCsvOf(const QList<StudentRow>& rows) {
+  QByteArray out = "명단\r\n,학년,반,번호,이름,작년 반,작년 번호\r\n";
+  for (const StudentRow& r : rows)
+    out += QStringList{QString(), r.grade, r.klass, r.number, r.name}.join(u',').toUtf8() + "\r\n";
+  return out;
+}
+
 QList<CsvRow> csv(const QByteArray& bytes) { return tixo::platform::readCsv(bytes).rows.value(); }
 
 }  // namespace
+
+// The rules look a name or a student up in an index instead of walking the
+// list for every row (80,000 rows took 92 s that way); they must decide
+// every row as the walk does, also when the second file adds to the first.
+TEST(BulkRules, TheIndexedRulesDecideEveryRowAsTheWalkDoes) {
+  for (const bool staffFirst : {true, false}) {
+    SCOPED_TRACE(staffFirst ? "staff file first" : "student file first");
+    const Roster roster = crowdedRoster(1500, 1500);
+    QList<UserPtr> upload, warning, refUpload, refWarning;
+    const QList<CsvRow> staffRows = csv(staffCsvOf(roster.staff));
+    const QList<CsvRow> studentRows = csv(studentCsvOf(roster.students));
+    const CsvTableAt staffAt = findCsvTable(staffRows);
+    const CsvTableAt studentAt = findCsvTable(studentRows);
+    ASSERT_EQ(staffAt.table, CsvTable::staff);
+    ASSERT_EQ(studentAt.table, CsvTable::students);
+    int staff = 0;
+    int students = 0;
+    if (staffFirst) {
+      staff = csv_upload_teacherData(staffAt.pos, 0, staffRows, context(), upload, warning);
+      students = csv_upload_studentData(studentAt.pos, staff, studentRows, context(), upload, warning);
+      for (const StaffRow& r : roster.staff) referenceStaff(r, refUpload, refWarning);
+      for (const StudentRow& r : roster.students) referenceStudent(r, refUpload, refWarning);
+    } else {
+      students = csv_upload_studentData(studentAt.pos, 0, studentRows, context(), upload, warning);
+      staff = csv_upload_teacherData(staffAt.pos, students, staffRows, context(), upload, warning);
+      for (const StudentRow& r : roster.students) referenceStudent(r, refUpload, refWarning);
+      for (const StaffRow& r : roster.staff) referenceStaff(r, refUpload, refWarning);
+    }
+    // Every rule met its cases.
+    ASSERT_GT(refWarning.size(), 100);
+    ASSERT_GT(refUpload.size(), 40);
+    EXPECT_EQ(linesOf(upload), linesOf(refUpload));
+    EXPECT_EQ(linesOf(warning), linesOf(refWarning));
+    EXPECT_GT(staff + students, 0);
+    EXPECT_EQ(qsizetype(staff + students), upload.size());
+  }
+}
+
+// A row's cell at column XFD costs that row one cell: the sheet reads as the
+// same sheet without it.
+TEST(BulkRules, AFarColumnChangesNothingInTheRows) {
+  XlsxSheet plain = sheet("전체교직원", kStaffHeader, {staff("교무부", "김", "교무", text("3-2"), "국어")});
+  XlsxSheet far = plain;
+  for (tixo::platform::XlsxRow& row : far.rows)
+    if (row.index >= 3) row.cells.append({16383, text("x")});
+  far.columnCount = 16384;
+  const Upload a = readBook(XlsxWorkbook{{plain}});
+  const Upload b = readBook(XlsxWorkbook{{far}});
+  ASSERT_FALSE(b.read.failure.has_value());
+  EXPECT_EQ(linesOf(a.upload), linesOf(b.upload));
+  EXPECT_EQ(b.read.staff, 1);
+}
+
+TEST(BulkRules, TheRowsCountInTheProgressAndAStopEndsThem) {
+  QList<QList<XlsxCell>> rows;
+  for (int i = 0; i < 5000; ++i) rows << staff("교무부", QStringLiteral("교사%1").arg(i), "", text(""));
+  const XlsxWorkbook book{{sheet("전체교직원", kStaffHeader, rows)}};
+  {
+    tixo::WorkProgress progress;
+    QList<UserPtr> upload, warning;
+    const SheetsRead read = readWorkbookSheets(book, context(), upload, warning, &progress);
+    EXPECT_FALSE(read.stopped);
+    EXPECT_EQ(read.staff, 5000);
+    EXPECT_EQ(progress.total(), 5000);
+    EXPECT_EQ(progress.done(), 5000);
+  }
+  {
+    tixo::WorkProgress progress;
+    progress.requestStop();
+    QList<UserPtr> upload, warning;
+    const SheetsRead read = readWorkbookSheets(book, context(), upload, warning, &progress);
+    EXPECT_TRUE(read.stopped);
+    EXPECT_LT(read.staff, 5000);
+  }
+  const QList<CsvRow> staffRows = csv(staffCsvOf(crowdedRoster(5000, 0).staff));
+  tixo::WorkProgress progress;
+  progress.requestStop();
+  QList<UserPtr> upload, warning;
+  csv_upload_teacherData(findCsvTable(staffRows).pos, 0, staffRows, context(), upload, warning, &progress);
+  EXPECT_LT(progress.done(), progress.total());
+}
 
 TEST(BulkCsv, FindsTheFirstTable) {
   struct Case {

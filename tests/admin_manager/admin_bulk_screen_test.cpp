@@ -11,6 +11,8 @@
 #include "admin/admin_export.h"
 #include "admin/admin_person_dialog.h"
 #include "foundation/json_view.h"
+#include "foundation/labels_locale.h"
+#include "foundation/work_progress.h"
 #include "models/model_invitecode.h"
 #include "platform/file_picker.h"
 #include "state/model_user_pool.h"
@@ -24,7 +26,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -472,6 +476,129 @@ TEST_F(BulkScreen, ACsvFileThatVanishedAfterPickingShowsTheReadError) {
   EXPECT_TRUE(picker.lastFilter().contains(QStringLiteral("*.xlsx")));
   EXPECT_TRUE(picker.lastFilter().contains(QStringLiteral("*.csv")));
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("확인")));
+}
+
+// While the member list loads and the rows are checked the dialog shows how
+// far it got; "취소" ends the run at once (the load held by the server does
+// not hold it), sends nothing and leaves the dialog for another file, with
+// which the upload goes through.
+TEST_F(BulkScreen, TheDialogShowsItsProgressAndCancelStopsTheWork) {
+  open();
+  const QString path = dir_.filePath(QStringLiteral("명단.xlsx"));
+  ASSERT_TRUE(writeRosterWorkbook(path, kStaff, kStudents));
+  BulkUploadDialog* bulk = openBulkDialog();
+  ASSERT_NE(bulk, nullptr);
+  EXPECT_FALSE(bulk->progressPanel()->isVisible());
+  server_.setAnswer("/getgroupuserbulkGzip", FakeAnswer::held(FakeAnswer::gzipJson(membersAnswer())));
+  QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::chooseInFileDialog(path));
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return server_.heldCount() == 1 && bulk->progressPanel()->isVisible(); }));
+  EXPECT_EQ(bulk->progressLabel()->text(), QStringLiteral("현재 구성원 목록을 불러오는 중입니다…"));
+  // A second tap meanwhile starts nothing.
+  QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+  saveLayer(QStringLiteral("progress_members"));
+  QTest::mouseClick(bulk->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(idle(bulk));
+  EXPECT_TRUE(bulk->isVisible());
+  EXPECT_FALSE(bulk->progressPanel()->isVisible());
+  EXPECT_EQ(server_.heldCount(), 1);  // the load is still out there
+  EXPECT_TRUE(tixo::models::model_user::userListUpload().isEmpty());
+  server_.releaseHeld();
+
+  // The rows' stage as it shows a large list half checked.
+  {
+    const std::shared_ptr<tixo::WorkProgress> progress = bulk->beginWork(BulkUploadDialog::checkingRows);
+    bulk->setStage(BulkUploadDialog::checkingRows, 80000);
+    progress->setDone(31200);
+    bulk->showProgress();
+    EXPECT_EQ(bulk->progressLabel()->text(), QStringLiteral("명단을 확인하는 중입니다… (31,200 / 80,000줄)"));
+    EXPECT_EQ(bulk->progressBar()->value(), 390);
+    saveLayer(QStringLiteral("progress_rows"));
+    bulk->endWork();
+  }
+
+  server_.setAnswer("/getgroupuserbulkGzip", FakeAnswer::gzipJson(membersAnswer()));
+  QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::chooseInFileDialog(path));
+  const std::optional<tixo::test::SeenDialog> confirm = front("admin_upload_confirm");
+  ASSERT_TRUE(confirm.has_value());
+  EXPECT_TRUE(confirm->text.contains(QStringLiteral("업로드 정보 (교직원 2 명), (학생 2 명)")));
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("취소")));
+  ASSERT_TRUE(idle(bulk));
+  EXPECT_EQ(requestsTo("/resetusers"), 0);
+}
+
+// A file that cannot be read, for whatever reason, shows the read-error
+// notice in the administrator's language, and nothing is sent. The honest
+// roster beside them reads.
+TEST_F(BulkScreen, AFileThatCannotBeReadShowsItsNoticeInTheUsersLanguage) {
+  const QString roster = dir_.filePath(QStringLiteral("roster.xlsx"));
+  ASSERT_TRUE(writeRosterWorkbook(roster, kStaff, kStudents));
+  QFile whole(roster);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray book = whole.readAll();
+  const QString damaged = dir_.filePath(QStringLiteral("damaged.xlsx"));
+  ASSERT_TRUE(writeFile(damaged, book.left(book.size() / 2)));
+  const QString notZip = dir_.filePath(QStringLiteral("text.xlsx"));
+  ASSERT_TRUE(writeFile(notZip, "이름,부서\r\n"));
+  // A terabyte that takes no room: only its size is ever looked at.
+  const auto sparse = [&](const QString& name) {
+    QFile f(dir_.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(f.resize(qint64(1) << 40));
+    return f.fileName();
+  };
+  const QString hugeBook = sparse(QStringLiteral("huge.xlsx"));
+  const QString hugeCsv = sparse(QStringLiteral("huge.csv"));
+
+  struct Case {
+    const char* what;
+    QString path;
+    const char* ko;
+    const char* en;
+  };
+  const Case cases[] = {
+      {"damaged zip", damaged, "xlsx 엑셀 파일이 아니거나 손상된 파일입니다.",
+       "The file is not an xlsx workbook, or it is damaged."},
+      {"not a zip", notZip, "xlsx 엑셀 파일이 아니거나 손상된 파일입니다.",
+       "The file is not an xlsx workbook, or it is damaged."},
+      {"workbook past the size bound", hugeBook, "파일이 너무 큽니다. 32 MB까지 읽을 수 있습니다.",
+       "The file is too large. Files of up to 32 MB can be read."},
+      {"CSV file past the size bound", hugeCsv, "파일이 너무 큽니다. 32 MB까지 읽을 수 있습니다.",
+       "The file is too large. Files of up to 32 MB can be read."},
+  };
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "en" : "ko");
+    tixo::app_locale::set(english ? tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")}
+                                  : tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    open();
+    BulkUploadDialog* bulk = openBulkDialog();
+    ASSERT_NE(bulk, nullptr);
+    const QString first =
+        english ? QStringLiteral("The file cannot be read. Please try another file.\n Details: ")
+                : QStringLiteral("파일을 읽을 수 없습니다. 다른 파일로 시도해 주세요.\n 내용: ");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+      ASSERT_TRUE(tixo::test::chooseInFileDialog(c.path));
+      const std::optional<tixo::test::SeenDialog> notice = front("admin_upload_read_error");
+      ASSERT_TRUE(notice.has_value());
+      EXPECT_EQ(notice->text, first + QString::fromUtf8(english ? c.en : c.ko));
+      if (!english && QLatin1String(c.what) == QLatin1String("workbook past the size bound"))
+        saveLayer(QStringLiteral("read_error"));
+      ASSERT_TRUE(tixo::test::pressDialogButton(english ? QStringLiteral("OK") : QStringLiteral("확인")));
+      ASSERT_TRUE(idle(bulk));
+    }
+    QTest::mouseClick(bulk->resetButton(), Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::chooseInFileDialog(roster));
+    ASSERT_TRUE(front("admin_upload_confirm").has_value());
+    ASSERT_TRUE(tixo::test::pressDialogButton(english ? QStringLiteral("Cancel") : QStringLiteral("취소")));
+    ASSERT_TRUE(idle(bulk));
+    QTest::mouseClick(bulk->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitForNoDialog());
+  }
+  EXPECT_EQ(requestsTo("/resetusers"), 0);
 }
 
 namespace {

@@ -32,6 +32,7 @@
 #include "support/demo_walk.h"
 #include "support/fake_clock.h"
 #include "support/screen_check.h"
+#include "support/sign_in.h"
 #include "support/wait.h"
 #include "widgets/chatlist_routes.h"
 #include "widgets/navigator.h"
@@ -143,10 +144,9 @@ class AdminWalk : public tixo::test::walk::BoxWindowWalk {
   GroupMainPtr signIn() {
     std::string error;
     tixo::api::HttpHelper helper;
-    const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-    EXPECT_TRUE(login && !login->isEmpty()) << error;
-    if (!login || login->isEmpty()) return nullptr;
-    const UserPtr account = login->first();
+    const QList<UserPtr> login = tixo::test::signInByEmail(kTeacherEmail, kTeacherPassword);
+    if (login.isEmpty()) return nullptr;
+    const UserPtr account = login.first();
     signInAccount(account);
     const auto groups = runStep(helper.getGroup(account->userCode), &error);
     EXPECT_TRUE(groups && !groups->isEmpty()) << error;

@@ -28,6 +28,7 @@
 #include "support/local_service_process.h"
 #include "support/pointer.h"
 #include "support/screens.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
@@ -157,8 +158,11 @@ class FillInWalk : public ::testing::Test {
     tixo::models::model_hooks::setUserRCVBoxPool({});
     tixo::models::model_hooks::setFetchBoxResponses({});
   }
+  // The member's client: her record, and her login credential presented on
+  // its calls.
   void signIn(const UserPtr& user) {
     tixo::models::model_hooks::setLoggedInUser([user] { return user; });
+    EXPECT_FALSE(tixo::test::actAs(data_.path() + QStringLiteral("/service"), user->userCode).isEmpty());
   }
 
   QTemporaryDir data_;

@@ -151,6 +151,20 @@ TEST(PageFit, TheAFourExamples) {
   EXPECT_EQ(tixo::box::box_response::nextPage(1, 3), 2);
 }
 
+// The capture's height comes from the PDF's page: a page beyond int once
+// scaled (1e300 points tall), or so tall that its picture would take
+// gigabytes, gives no capture; the tallest one taken beside them does.
+TEST(PageFit, ACaptureOfAPageBeyondItsBoundIsNotTaken) {
+  using tixo::box::box_response::captureGeometry;
+  using tixo::box::box_response::kMaxCaptureAspect;
+  EXPECT_FALSE(captureGeometry(QSizeF(595, 1e300), 500, {}));
+  EXPECT_FALSE(captureGeometry(QSizeF(1e-300, 842), 500, {}));
+  EXPECT_FALSE(captureGeometry(QSizeF(595, 595.0 * kMaxCaptureAspect + 1), 500, {}));
+  const auto tallest = captureGeometry(QSizeF(595, 595.0 * kMaxCaptureAspect), 500, {});
+  ASSERT_TRUE(tallest);
+  EXPECT_EQ(tallest->size, QSize(2048, 2048 * kMaxCaptureAspect));
+}
+
 TEST(Sketches, APageSavedAgainReplacesItsEntry) {
   const Json page3{{"pageindex", 3}, {"filename", "a.png"}};
   QList<Json> list = tixo::box::box_response::mergeSketchPage({}, QStringLiteral("7"), page3);

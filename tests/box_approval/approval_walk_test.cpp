@@ -40,7 +40,9 @@
 #include "support/pointer.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/sign_in.h"
 #include "support/wait.h"
+#include "support/work_in_flight.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
@@ -140,8 +142,11 @@ class ApprovalWalk : public ::testing::Test {
   // Logs in as the demo member, with the school's members (and the support
   // user) in the pool and the box pools of that member.
   UserPtr signIn(const QString& email) {
+    // The previous member's client is done before the next one signs in on
+    // this process: nothing of hers goes out with the next credential.
+    EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
     tixo::api::HttpHelper helper;
-    const QList<UserPtr> login = run(helper.loginUser(email, QStringLiteral("demo1234")));
+    const QList<UserPtr> login = tixo::test::signInByEmail(email, QStringLiteral("demo1234"));
     EXPECT_FALSE(login.isEmpty()) << email.toStdString();
     if (login.isEmpty()) return {};
     const UserPtr account = login.first();

@@ -8,6 +8,7 @@
 
 #include "api/http_box_helper.h"
 #include "api/http_helper.h"
+#include "api/service_credential.h"
 #include "box/check/check_install.h"
 #include "box/check/check_panels.h"
 #include "box/check/response_check_view.h"
@@ -18,6 +19,8 @@
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/service_credentials.h"
+#include "support/sign_in.h"
 #include "widgets/navigator.h"
 
 #include <QTemporaryDir>
@@ -60,7 +63,7 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
   tixo::api::HttpBoxHelper boxes;
   // The student submits her answer.
   const QList<UserPtr> studentLogin =
-      run(helper.loginUser(QStringLiteral("student@demo.tixo"), QStringLiteral("demo1234")));
+      tixo::test::signInByEmail(QStringLiteral("student@demo.tixo"), QStringLiteral("demo1234"));
   ASSERT_FALSE(studentLogin.isEmpty());
   UserPtr student = studentLogin.first();
   tixo::models::model_hooks::setLoggedInUser([student] { return student; });
@@ -71,11 +74,15 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
   const QString kTitle = QStringLiteral("현장체험학습 참가 안내");
   QString boxCode;
   {
+    // The teacher's own client finds the box; the student's goes on with
+    // her own credential.
+    const QString studentCredential = tixo::api::serviceCredential();
     const QList<UserPtr> sender =
-        run(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")));
+        tixo::test::signInByEmail(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234"));
     ASSERT_FALSE(sender.isEmpty());
     for (const BoxMainPtr& b : run(boxes.getBox(school, sender.first()->userCode, std::nullopt)))
       if (b->title == kTitle) boxCode = b->boxCode;
+    tixo::test::presentCredential(studentCredential);
   }
   BoxUserResponsePtr answer;
   for (const BoxUserResponsePtr& r : run(boxes.getReceivedBoxes(school, student->userCode, std::nullopt)))
@@ -88,7 +95,7 @@ TEST(CheckWalk, TheTeacherSeesWhoAnsweredAndOpensOneAnswer) {
 
   // The teacher, her school's members in the pool.
   const QList<UserPtr> teacherLogin =
-      run(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")));
+      tixo::test::signInByEmail(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234"));
   ASSERT_FALSE(teacherLogin.isEmpty());
   UserPtr teacherUser = teacherLogin.first();
   Pool& p = pool();

@@ -12,6 +12,7 @@
 #include "state/box_interface_provider.h"
 #include "state/socket_hooks.h"
 #include "support/second_process.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <QProcess>
@@ -64,7 +65,9 @@ class BoxService {
   QByteArray output_;
 };
 
-UserPtr becomeClient(const QString& code, quint16 apiPort, quint16 socketPort) {
+// The member's client, signed in with a credential of hers minted into the
+// state of the service whose data folder is serviceData.
+UserPtr becomeClient(const QString& serviceData, const QString& code, quint16 apiPort, quint16 socketPort) {
   qputenv("TIXO_API_HOST", "127.0.0.1");
   qputenv("TIXO_API_PORT", QByteArray::number(apiPort));
   qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
@@ -74,6 +77,7 @@ UserPtr becomeClient(const QString& code, quint16 apiPort, quint16 socketPort) {
   static UserPtr me;
   me = std::make_shared<User>(User::Init{.groupCode = kGroup, .userCode = code, .userName = code});
   tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  EXPECT_FALSE(tixo::test::actAs(serviceData, code).isEmpty());
   tixo::state::socket_hooks::hooks().deviceId = [code] { return QStringLiteral("box-device-") + code; };
   BOX_INTERFACE_PROVIDER::instance().install();
   return me;
@@ -108,7 +112,8 @@ std::optional<T> await(QCoro::Task<T> task) {
 // it and the answer its pools hold after the task's sync.
 TEST(BoxRelayPeer, ReceivesTheBoxAndItsAnswer) {
   TIXO_PEER_CASE();
-  becomeClient(QStringLiteral("9"), quint16(tixo::test::peer::arg("api").get<int>()),
+  becomeClient(tixo::test::peer::argText("serviceData"), QStringLiteral("9"),
+               quint16(tixo::test::peer::arg("api").get<int>()),
                quint16(tixo::test::peer::arg("socket").get<int>()));
   std::optional<Json> task;
   QObject::connect(&VEKO_SOCKETSERVICE_INSTANCE(), &VEKO_SOCKETSERVICE_PROVIDER::incomingMessage,
@@ -137,10 +142,11 @@ TEST(BoxRelay, StoredWritesAndTheirTaskReachTheReceiver) {
   tixo::test::SecondProcess peer(QStringLiteral("BoxRelayPeer.ReceivesTheBoxAndItsAnswer"));
   peer.arg(QStringLiteral("api"), int(service.apiPort));
   peer.arg(QStringLiteral("socket"), int(service.socketPort));
+  peer.arg(QStringLiteral("serviceData"), data.path().toStdString());
   ASSERT_TRUE(peer.start());
   ASSERT_TRUE(peer.waitForResult(QStringLiteral("ready"))) << peer.output().toStdString();
 
-  const UserPtr me = becomeClient(QStringLiteral("7"), service.apiPort, service.socketPort);
+  const UserPtr me = becomeClient(data.path(), QStringLiteral("7"), service.apiPort, service.socketPort);
   bool present = false;
   tixo::detach(announce(&present), QStringLiteral("presence"));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return present; }));

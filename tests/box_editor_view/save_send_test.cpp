@@ -126,6 +126,22 @@ TEST_F(BoxScreenTest, AFailedBackgroundUploadStopsTheSave) {
   EXPECT_FALSE(editor->isSaved());
 }
 
+// The service refuses a box it could not read back cheaply (400): the save
+// shows its failure notice and the box stays unsaved.
+TEST_F(BoxScreenTest, ASaveTheServiceRefusesShowsTheFailureNotice) {
+  answerServer();
+  http.setResponder("/savebox", [](const RecordedRequest&) {
+    return FakeAnswer::json(R"({"error":"the box is too large to store"})", 400);
+  });
+  auto editor = session(BoxEditSession::Kind::editor);
+  runToEnd(editor->openPickedPdf(makePdf(dir.filePath(QStringLiteral("a.pdf")))));
+  editor->addItem();
+  runToEnd(editor->saveBox());
+  EXPECT_EQ(http.requestsTo("/savebox").size(), 1);
+  EXPECT_EQ(dialogs.snacks, QStringList{QStringLiteral("저장 실패!")});
+  EXPECT_FALSE(editor->isSaved());
+}
+
 TEST_F(BoxScreenTest, SavingWithPresetValuesAsksAndYesClearsThem) {
   answerServer();
   auto editor = session(BoxEditSession::Kind::editor);

@@ -4,6 +4,7 @@
 
 #include "api/http_box_helper.h"
 #include "support/local_service_process.h"
+#include "support/service_credentials.h"
 #include "view_support.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ TEST(BoxServiceRoundTrip, ASavedBoxKeepsItsBackgroundAndItemsAndOpensAgain) {
   tixo::api::test::pointApiAt(service.port());
   static UserPtr me = member(kMe, QStringLiteral("나"));
   tixo::models::model_hooks::setLoggedInUser([] { return me; });
+  ASSERT_FALSE(tixo::test::actAs(data.path(), me->userCode).isEmpty());
   tixo::box::box_write_hooks::setSendBoxTask([](QStringList&, const Json&) {});
   DialogScript dialogs;
   QWidget context;  // shown: a dialog would stand in its window

@@ -14,6 +14,7 @@
 #include "box/editor/view/movable_box_screen.h"
 #include "domain/display_names.h"
 #include "support/local_service_process.h"
+#include "support/service_credentials.h"
 #include "view_support.h"
 
 #include <QAbstractButton>
@@ -65,11 +66,13 @@ class BoxWidgetWalk : public BoxScreenTest {
     author = member(kAuthor, QStringLiteral("박선생"));
     VEKO_INTERFACE_INSTANCE().userPool.append(author);
   }
+  // The member's client: her record, and her login credential on its calls.
   void signIn(const UserPtr& user) {
     VEKO_INTERFACE_INSTANCE().userinfo = user;
     static UserPtr current;
     current = user;
     tixo::models::model_hooks::setLoggedInUser([] { return current; });
+    EXPECT_FALSE(tixo::test::actAs(data.path(), user->userCode).isEmpty());
   }
   void TearDown() override {
     tixo::models::model_hooks::setLoggedInUser({});

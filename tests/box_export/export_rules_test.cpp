@@ -9,6 +9,10 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 using namespace box_export_test;
 using namespace tixo::box::box_export;
 
@@ -147,6 +151,60 @@ TEST(ExportSheet, ColumnsRowsAndShortAnswerLists) {
 }  // namespace
 
 namespace {
+
+// An item whose page index lies beyond int (1e300 was undefined behaviour
+// when cut to int) is on no page the sheet can name: it gets no column, and
+// the columns after it keep their answers. An honest page index beside it
+// names its page as before.
+TEST(ExportSheet, AnItemWithAPageIndexBeyondIntIsSkipped) {
+  installPool(teacher());
+  struct Case {
+    const char* what;
+    tixo::Json pageindex;
+    bool kept;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"1e300", 1e300, false, ""},
+      {"-1e300", -1e300, false, ""},
+      {"NaN", std::nan(""), false, ""},
+      {"2^31", std::int64_t(1) << 31, false, ""},
+      {"2^64 - 1", std::numeric_limits<std::uint64_t>::max(), false, ""},
+      {"digits beyond int", "99999999999", false, ""},
+      {"-2^31, the lowest int", -(std::int64_t(1) << 31), true, "날짜"},
+      {"2 as a float", 2.0, true, "날짜.p2"},
+      {"2", 2, true, "날짜.p2"},
+      {"a text that is no number", "둘", true, "날짜"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoxMainPtr box = consentBox();
+    box->contents[1]["pageindex"] = c.pageindex;
+    box->responseList = {
+        consentAnswer(box, QStringLiteral("21"), QStringLiteral("DONE"), QStringLiteral("김하늘"))};
+    const SheetTable t = sheetTable(*box);
+    QStringList header{QStringLiteral("이름"),   QStringLiteral("동의"),   QStringLiteral("서명"),
+                       QStringLiteral("탑승"),   QStringLiteral("미탑승"), QString(),
+                       QStringLiteral("이름.p3")};
+    QStringList row{QStringLiteral("김하늘"), QStringLiteral("V"), QStringLiteral("완료"),
+                    QStringLiteral("V"),      QString(),           QString(),
+                    QStringLiteral("김하늘")};
+    if (c.kept) {
+      header.insert(1, QString::fromUtf8(c.header));
+      row.insert(1, QStringLiteral("2024년 3월 5일"));
+    }
+    EXPECT_EQ(t.header, header);
+    ASSERT_EQ(t.rows.size(), 1);
+    EXPECT_EQ(t.rows[0], row);
+  }
+  // The check screen's data sheet keeps the item's column under its bare
+  // name (its cells are placed by position).
+  BoxMainPtr box = consentBox();
+  box->contents[1]["pageindex"] = std::int64_t(1) << 32 | 2;  // wrapped to int, it read as page 2
+  const QList<BoxUserResponsePtr> answers{
+      consentAnswer(box, QStringLiteral("21"), QStringLiteral("DONE"), QStringLiteral("김하늘"))};
+  EXPECT_TRUE(tixo::box::box_check::dataSheetColumns(answers).contains(QStringLiteral("날짜")));
+}
 
 TEST(ExportSheet, AnAnswerBeyondTheCellLimitIsCutAndTheSheetIsWritten) {
   QTemporaryDir dir;

@@ -17,6 +17,7 @@
 #include "state/model_box_sync.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/sign_in.h"
 #include "widgets/navigator.h"
 
 #include <QDate>
@@ -57,7 +58,7 @@ TEST(ExportWalk, TheTeacherDownloadsTheAnswersAsAnArchiveAndASpreadsheet) {
   tixo::api::HttpHelper helper;
   tixo::api::HttpBoxHelper boxes;
   const QList<UserPtr> login =
-      run(helper.loginUser(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234")));
+      tixo::test::signInByEmail(QStringLiteral("teacher@demo.tixo"), QStringLiteral("demo1234"));
   ASSERT_FALSE(login.isEmpty());
   UserPtr account = login.first();
   tixo::models::model_hooks::setLoggedInUser([account] { return account; });

@@ -206,6 +206,27 @@ TEST(MovableBoxRead, MapsThatCannotBeRead) {
   EXPECT_THROW(read("[]"), tixo::RecordError);
 }
 
+// A place or size beyond the page space's bound would be past any int once
+// scaled to pixels: the item fails its read (and costs only itself where
+// items are read); an honest far one, thousands of pages down, reads.
+TEST(MovableBoxRead, PlacesAndSizesBeyondThePageSpaceFail) {
+  const struct {
+    const char* key;
+    const char* value;
+    bool reads;
+  } cases[] = {
+      {"px", "1e300", false},  {"py", "-1e300", false},         {"width", "2147483648.0", false},
+      {"width", "1e7", true},  {"height", "10000000.5", false}, {"fontscale", "1e300", false},
+      {"py", "5000000", true}, {"px", "-12.5", true},
+  };
+  for (const auto& c : cases) {
+    if (c.reads)
+      EXPECT_NO_THROW(readWith(c.key, c.value)) << c.key << " = " << c.value;
+    else
+      EXPECT_THROW(readWith(c.key, c.value), tixo::RecordError) << c.key << " = " << c.value;
+  }
+}
+
 TEST(MovableBoxWrite, TwentySevenKeysInTheirOrder) {
   const Json out = read(kRadioItem)->toJson();
   const std::vector<std::string> expected = {"px",

@@ -105,7 +105,8 @@ TEST(BoxWalkPeer, ReportsTheBoxLineArriving) {
   const QString myCode = peer::argText("usercode");
   std::string error;
   SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("box walk"), &signedIn);
+  const QString signInError =
+      signInByCode(peer::argText("serviceData"), school, myCode, QStringLiteral("box walk"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
 
   tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
@@ -220,6 +221,7 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
 
   tixo::test::SecondProcess other(QStringLiteral("BoxWalkPeer.ReportsTheBoxLineArriving"));
   other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("serviceData"), utf8(data_.path()))
       .arg(QStringLiteral("socket"), int(service_->socketPort()))
       .arg(QStringLiteral("school"), utf8(school))
       .arg(QStringLiteral("usercode"), utf8(student->userCode));

@@ -117,7 +117,8 @@ TEST(ReactionWalkPeer, StudentSeesTheHeartAnswersAndSeesItTakenBack) {
   std::string error;
   EMOTION_INTERFACE_INSTANCE().install();
   SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("walk peer"), &signedIn);
+  const QString signInError =
+      signInByCode(peer::argText("serviceData"), school, myCode, QStringLiteral("walk peer"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
   tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("walk peer: login");
@@ -248,6 +249,7 @@ TEST_F(ReactionWalk, TheTeacherGivesAHeartSeesTheAnswerArriveAndTakesItBack) {
   tixo::test::SecondProcess other(
       QStringLiteral("ReactionWalkPeer.StudentSeesTheHeartAnswersAndSeesItTakenBack"));
   other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("serviceData"), utf8(data_.path()))
       .arg(QStringLiteral("socket"), int(service_->socketPort()))
       .arg(QStringLiteral("school"), utf8(school))
       .arg(QStringLiteral("usercode"), utf8(student->userCode));

@@ -178,18 +178,14 @@ class CallScreenTest : public ::testing::Test {
     return found;
   }
 
-  // The peer on the relay after the screen's signaling has announced
-  // itself there.
+  // The peer on the relay, registered there; what it sends to the screen
+  // before the screen's signaling has announced itself waits on the relay
+  // for it.
   std::unique_ptr<tixo::test::SignalingPeer> peerOnRelay() {
     auto peer = std::make_unique<tixo::test::SignalingPeer>(service_.signalingPort());
     EXPECT_TRUE(peer->open(credentialOf(kPeer)));
     peer->announce(QString::fromLatin1(kPeer));
-    EXPECT_TRUE(tixo::test::waitUntil([&] {
-      for (const tixo::Json& message : peer->receivedOf(QStringLiteral("peers")))
-        for (const tixo::Json& entry : message["data"])
-          if (entry.value("id", "") == std::string(kMe)) return true;
-      return false;
-    }));
+    EXPECT_TRUE(peer->waitFor(QStringLiteral("peers")));
     return peer;
   }
 

@@ -192,15 +192,15 @@ TEST_F(CallFlow, ACalleeWithoutASessionIdUsesUndefined) {
   EXPECT_EQ(screen->sessionId(), QStringLiteral("undefined"));
 }
 
-TEST_F(CallFlow, TheCalleeInvitesTheCallerOnceTheSignalingServerListsIt) {
+TEST_F(CallFlow, TheCalleesOfferWaitsOnTheRelayForACallerNotYetConnected) {
   // The callee took the call before the caller's signaling connection was
-  // up: an offer now would reach nobody.
+  // up: it offers at once, and the relay keeps the offer for the caller.
   tixo::calls::PhoneScreen* screen = open(QStringLiteral("accept"), QStringLiteral("teethtalk"));
   ASSERT_TRUE(waitFor([&] { return !sentSignals("CALL_ACCEPTED").isEmpty(); }));
-  ASSERT_TRUE(waitFor([&] { return !screen->ownPeerId().isEmpty(); }));
-  EXPECT_FALSE(screen->inviting());
-  EXPECT_FALSE(screen->timerStarted());
-  // The caller arrives: the server lists it and the offer goes to it.
+  ASSERT_TRUE(waitFor([&] { return screen->timerStarted(); }));
+  // The server's answer to its "new" names it alone.
+  EXPECT_TRUE(waitFor([&] { return screen->ownPeerId() == QLatin1String(kMe); }));
+  // The caller arrives: the offer reaches it right after its own list.
   tixo::test::SignalingPeer caller(service_.signalingPort());
   ASSERT_TRUE(caller.open(credentialOf(kPeer)));
   caller.announce(QString::fromLatin1(kPeer));
@@ -209,15 +209,15 @@ TEST_F(CallFlow, TheCalleeInvitesTheCallerOnceTheSignalingServerListsIt) {
   EXPECT_EQ(text((*offered)["data"], "from"), QLatin1String(kMe));
   EXPECT_EQ(text((*offered)["data"], "media"), QStringLiteral("audio"));
   EXPECT_EQ(text((*offered)["data"], "session_id"), QString::fromLatin1(kMe) + '_' + kCallId);
-  ASSERT_TRUE(waitFor([&] { return screen->timerStarted(); }));
+  EXPECT_EQ(text(caller.received().first(), "type"), QStringLiteral("peers"));
   // Later arrivals invite nobody again.
   tixo::test::SignalingPeer other(service_.signalingPort());
   ASSERT_TRUE(other.open(credentialOf(QStringLiteral("300"))));
   other.announce(QStringLiteral("300"));
   ASSERT_TRUE(other.waitFor(QStringLiteral("peers")));
-  ASSERT_TRUE(caller.waitFor(QStringLiteral("peers")));
   tixo::test::runEventLoopFor(100ms);
   EXPECT_EQ(caller.receivedOf(QStringLiteral("offer")).size(), 1);
+  EXPECT_TRUE(other.receivedOf(QStringLiteral("offer")).isEmpty());
 }
 
 TEST_F(CallFlow, RemovingTheLayerClearsTheCallFlags) {

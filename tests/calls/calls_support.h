@@ -84,23 +84,15 @@ class CallsTest : public ::testing::Test {
     return tixo::test::mintCredential(dir_.path(), usercode);
   }
 
-  // The peer kPeer on the relay, after the "peers" that names both.
+  // The peer kPeer on the relay, once registered (its "peers" answer came).
+  // What it sends to the client under test before the client's own "new"
+  // has reached the relay waits there for it.
   std::unique_ptr<tixo::test::SignalingPeer> openPeer(const QString& id = QString::fromLatin1(kPeer)) {
     auto peer = std::make_unique<tixo::test::SignalingPeer>(service_.signalingPort());
     EXPECT_TRUE(peer->open(credentialOf(id)));
     peer->announce(id);
     EXPECT_TRUE(peer->waitFor(QStringLiteral("peers")));
     return peer;
-  }
-
-  // Waits until the relay lists id to peer (it relays to id from then on).
-  static void awaitListed(tixo::test::SignalingPeer& peer, const QString& id = QString::fromLatin1(kSelf)) {
-    EXPECT_TRUE(tixo::test::waitUntil([&] {
-      for (const tixo::Json& message : peer.receivedOf(QStringLiteral("peers")))
-        for (const tixo::Json& entry : message["data"])
-          if (entry.value("id", "") == id.toStdString()) return true;
-      return false;
-    }));
   }
 
   // An offer from the peer as the callee sends it (the session is the

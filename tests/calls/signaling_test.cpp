@@ -50,7 +50,6 @@ TEST_F(CallsTest, AnInvitesOfferFixesEveryProfileLevelIdAndUsesEmptyConstraints)
   };
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
@@ -83,7 +82,6 @@ TEST_F(CallsTest, AnInvitesOfferFixesEveryProfileLevelIdAndUsesEmptyConstraints)
 TEST_F(CallsTest, EachCandidateLeavesOnItsOwnASecondAfterItWasFound) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   QStringList sent;
   QObject::connect(signaling->socket(), &tixo::calls::SimpleWebSocket::sent,
                    [&](const QString& t) { sent << t; });
@@ -123,7 +121,6 @@ TEST_F(CallsTest, EachCandidateLeavesOnItsOwnASecondAfterItWasFound) {
 TEST_F(CallsTest, ACandidateBeforeItsOfferIsAppliedRightAfterTheRemoteDescription) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   const QString line = QStringLiteral("candidate:9 1 UDP 2015364095 127.0.0.1 41000 typ host");
@@ -156,7 +153,6 @@ TEST_F(CallsTest, OfferAndAnswerCarryTheCandidatesGatheredIntoTheDescription) {
   engine_.onConnectionMade = [gathered](FakePeerConnection& c) { c.gatheredSdp = gathered; };
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
   const auto offer = peer->waitFor(QStringLiteral("offer"));
   ASSERT_TRUE(offer);
@@ -175,7 +171,6 @@ TEST_F(CallsTest, OfferAndAnswerCarryTheCandidatesGatheredIntoTheDescription) {
   // The answering side does the same with its answer.
   auto callee = openPeer();
   auto answering = openSignaling();
-  awaitListed(*callee);
   StateLog log;
   log.watch(*answering);
   callee->send(QStringLiteral("offer"), offerFrom(kPeer, peerSession(), "audio"));
@@ -198,7 +193,6 @@ TEST_F(CallsTest, TheAnswerUsesTheCallTypesConstraintsAndSwitchesTheMicOn) {
     engine_.connections.clear();
     auto peer = openPeer();
     auto signaling = openSignaling(c.callType);
-    awaitListed(*peer);
     StateLog log;
     log.watch(*signaling);
     peer->send(QStringLiteral("offer"), offerFrom(kPeer, peerSession(), c.video ? "video" : "audio"));
@@ -227,9 +221,6 @@ TEST_F(CallsTest, OnlyTheCallsPeerGetsAnAnswerForASessionOfThisCall) {
   auto stranger = openPeer(QStringLiteral("300"));
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
-  awaitListed(*stranger);
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   // Another member, and the peer with a session of another call.
@@ -253,7 +244,6 @@ TEST_F(CallsTest, OnlyTheCallsPeerGetsAnAnswerForASessionOfThisCall) {
 TEST_F(CallsTest, ThePeersLeaveReportsByeOnceAndClosesItsSession) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   peer->send(QStringLiteral("offer"), offerFrom(kPeer, peerSession()));
@@ -274,7 +264,6 @@ TEST_F(CallsTest, ThePeersLeaveReportsByeOnceAndClosesItsSession) {
 TEST_F(CallsTest, ByeFromThePeerEndsTheSessionAndOwnByeKeepsIt) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   peer->send(QStringLiteral("offer"), offerFrom(kPeer, peerSession()));
@@ -306,7 +295,6 @@ TEST_F(CallsTest, ByeFromThePeerEndsTheSessionAndOwnByeKeepsIt) {
 TEST_F(CallsTest, TheAnswerOfAnInviteConnectsAndAnUnknownOneIsIgnored) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
@@ -371,7 +359,6 @@ TEST_F(CallsTest, AFailedOfferShowsTheApologyAndSendsNothing) {
   engine_.onConnectionMade = [](FakePeerConnection& c) { c.failOffer = true; };
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   QStringList sent;
   QObject::connect(signaling->socket(), &tixo::calls::SimpleWebSocket::sent,
                    [&](const QString& t) { sent << t; });
@@ -386,7 +373,6 @@ TEST_F(CallsTest, AnInviteWithoutMediaStoresReportsAndSendsNothing) {
   engine_.failDisplayMedia = true;
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   StateLog log;
   log.watch(*signaling);
   bool done = false;
@@ -422,7 +408,6 @@ TEST_F(CallsTest, AScreenThatCannotBeCapturedFallsBackToTheCamera) {
 TEST_F(CallsTest, ADataInviteOpensItsChannelWithoutMedia) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   tixo::detach(signaling->invite(kPeer, QStringLiteral("data"), false), QStringLiteral("test invite"));
   const auto offer = peer->waitFor(QStringLiteral("offer"));
   ASSERT_TRUE(offer);
@@ -448,7 +433,6 @@ TEST_F(CallsTest, ADataInviteOpensItsChannelWithoutMedia) {
 TEST_F(CallsTest, CloseDisablesTracksStopsThemLaterAndEndsEverything) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   tixo::detach(signaling->invite(kPeer, QStringLiteral("audio"), false), QStringLiteral("test invite"));
   ASSERT_TRUE(peer->waitFor(QStringLiteral("offer")));
   auto track = engine_.lastTrack(QStringLiteral("audio"));
@@ -475,7 +459,6 @@ TEST_F(CallsTest, CloseDisablesTracksStopsThemLaterAndEndsEverything) {
 TEST_F(CallsTest, RemoteStreamsAreReportedKeptAndDroppedById) {
   auto peer = openPeer();
   auto signaling = openSignaling();
-  awaitListed(*peer);
   QList<QString> added;
   QList<QString> removed;
   signaling->onAddRemoteStream = [&](SessionPtr, tixo::platform::MediaStreamPtr s) { added << s->id(); };

@@ -54,22 +54,26 @@ void connectAndWait(SimpleWebSocket& socket) {
 
 TEST_F(CallsTest, TheFirstMessageAnnouncesTheUserWithTheDeviceLabelAndAgent) {
   auto peer = openPeer();
-  auto signaling = openSignaling();
-  QSignalSpy sent(signaling->socket(), &SimpleWebSocket::sent);
+  // The relay answers "new" with the client's own entry, to it alone; the
+  // callback is set before the connection opens so that the answer is seen.
+  auto signaling = std::make_unique<tixo::calls::Signaling>(
+      userWithCode(kSelf), QStringLiteral("teethtalk"), kCallId, QSizeF(390, 960),
+      [this](QString text) { opened_ << text; }, nullptr);
+  QList<tixo::Json> peersSeen;
+  signaling->onPeers = [&](tixo::Json peers) { peersSeen << std::move(peers); };
+  tixo::detach(signaling->connect(), QStringLiteral("test connect"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !peersSeen.isEmpty(); }));
   ASSERT_TRUE(signaling->socket()->isOpen());
-  // The relay lists the announced peer to everybody.
-  std::optional<tixo::Json> peers;
-  ASSERT_TRUE(tixo::test::waitUntil([&] {
-    peers = peer->waitFor(QStringLiteral("peers"), std::chrono::milliseconds(50));
-    return peers && (*peers)["data"].size() == 2;
-  }));
-  tixo::Json self;
-  for (const tixo::Json& entry : (*peers)["data"])
-    if (entry["id"] == kSelf) self = entry;
-  EXPECT_EQ(self["name"], "veko windows(DESK-7)");
-  EXPECT_EQ(self["user_agent"], "veko-talk/windows-plugin 0.0.1");
+  const tixo::Json own{
+      {"id", kSelf}, {"name", "veko windows(DESK-7)"}, {"user_agent", "veko-talk/windows-plugin 0.0.1"}};
+  EXPECT_EQ(peersSeen[0], (tixo::Json{{"self", kSelf}, {"peers", tixo::Json::array({own})}}));
   EXPECT_EQ(signaling->deviceLabel(), QStringLiteral("veko windows(DESK-7)"));
   EXPECT_EQ(opened_, QStringList{QStringLiteral("SignalingState.ConnectionOpen")});
+  // The peer that was there first hears nothing of the arrival.
+  tixo::detach(signaling->invite(kPeer, QStringLiteral("data"), false), QStringLiteral("test invite"));
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("offer")));
+  EXPECT_EQ(peer->receivedOf(QStringLiteral("peers")).size(), 1);
+  EXPECT_EQ(peersSeen.size(), 1);
 }
 
 TEST_F(CallsTest, NewIsTheFirstMessageSent) {

@@ -3,6 +3,7 @@
 // controls.
 #include "pickers_fixture.h"
 
+#include "api/service_credential.h"
 #include "chatlist/box_sub_window.h"
 #include "chatlist/chat_list_refresh.h"
 #include "chatlist/chat_list_state.h"
@@ -189,6 +190,8 @@ TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
   ASSERT_TRUE(doc.ok());
   EXPECT_TRUE(doc.root()["args3"]["groupinfo"]["groupimage_pixelinfo"].isNullOrAbsent());
   EXPECT_EQ(doc.root()["args3"]["userinfo"]["usercode"].text(), kMe);
+  // Nothing held, nothing handed over.
+  EXPECT_FALSE(doc.root().contains("credential"));
 
   // A later tap while the window runs brings it back; nothing new starts.
   windows_.calls.clear();
@@ -198,10 +201,17 @@ TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
   EXPECT_EQ(windows_.arguments.size(), 1);
   EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{1}));
   // Once it is closed, a tap opens a new one.
+  // The window presents the credential this one holds: it rides beside the
+  // start data, never inside it.
+  tixo::api::setServiceCredential(QStringLiteral("cred-of-the-opener"));
   windows_.closed << 1;
   QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return windows_.arguments.size() == 2 && !list->state()->navigating(); }));
   EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{2}));
+  const tixo::JsonDocument second = tixo::JsonDocument::parse(windows_.arguments.last().toUtf8());
+  EXPECT_EQ(second.root().string("credential"), QStringLiteral("cred-of-the-opener"));
+  EXPECT_FALSE(second.root()["args3"].contains("credential"));
+  tixo::api::clearServiceCredential();
 }
 
 // A window that never answers its show (a process with no window on the

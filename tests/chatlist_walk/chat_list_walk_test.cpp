@@ -41,6 +41,7 @@
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/sign_in.h"
 #include "support/socket_service.h"
 #include "support/test_connectivity.h"
 #include "support/wait.h"
@@ -355,10 +356,10 @@ TEST_F(ChatlistWalk, TheDemoTeacherLogsInOpensHerSchoolAndSortsHerRooms) {
   // list has two rooms to order.
   {
     tixo::api::HttpHelper http;
-    const auto users =
-        finish(http.loginUser(QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword)));
-    ASSERT_TRUE(users && !users->isEmpty());
-    const auto memo = finish(http.makeMyPrivateChatRoom(users->first()));
+    const QList<UserPtr> users =
+        tixo::test::signInByEmail(QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword));
+    ASSERT_FALSE(users.isEmpty());
+    const auto memo = finish(http.makeMyPrivateChatRoom(users.first()));
     ASSERT_TRUE(memo && !memo->isEmpty()) << service.errors().toStdString();
   }
 

@@ -117,7 +117,7 @@ QString studentSignsIn(const QString& why) {
   const QString school = peer::argText("school");
   const QString myCode = peer::argText("usercode");
   SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, why, &signedIn);
+  const QString signInError = signInByCode(peer::argText("serviceData"), school, myCode, why, &signedIn);
   if (!signInError.isEmpty()) return signInError;
   if (QString synced = syncPool(myCode); !synced.isEmpty()) return synced;
   std::string error;
@@ -245,6 +245,7 @@ class RoomTwoClients : public ::testing::Test {
     auto other = std::make_unique<tixo::test::SecondProcess>(QString::fromLatin1(peerCase));
     other->arg(QStringLiteral("api"), int(service_->apiPort()))
         .arg(QStringLiteral("socket"), int(service_->socketPort()))
+        .arg(QStringLiteral("serviceData"), utf8(data_.path()))
         .arg(QStringLiteral("school"), utf8(school))
         .arg(QStringLiteral("usercode"), utf8(student->userCode))
         .arg(QStringLiteral("teacher"), utf8(teacher->userCode));

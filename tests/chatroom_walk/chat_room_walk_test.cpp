@@ -108,7 +108,8 @@ TEST(ChatRoomWalkPeer, StudentSeesTheAnswerAndThePictureArrive) {
   const QString myCode = peer::argText("usercode");
   std::string error;
   SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("walk peer"), &signedIn);
+  const QString signInError =
+      signInByCode(peer::argText("serviceData"), school, myCode, QStringLiteral("walk peer"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
   tixo::models::model_chat_message::UpdateChatMessagePoolOptions login;
   login.description = QStringLiteral("walk peer: login");
@@ -247,6 +248,7 @@ TEST_F(ChatRoomWalk, TheTeacherReadsTheClassRoomAnswersAStudentAndSendsAPicture)
   ASSERT_TRUE(student);
   tixo::test::SecondProcess other(QStringLiteral("ChatRoomWalkPeer.StudentSeesTheAnswerAndThePictureArrive"));
   other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("serviceData"), utf8(data_.path()))
       .arg(QStringLiteral("socket"), int(service_->socketPort()))
       .arg(QStringLiteral("school"), utf8(school))
       .arg(QStringLiteral("usercode"), utf8(student->userCode));

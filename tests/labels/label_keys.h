@@ -267,6 +267,7 @@ inline constexpr std::array kLabelKeys = {
     "chat_partner",
     "favorites",
     "not_registered_account",
+    "login_credential_failed",
     "no_registered_children_or_linked_users",
     "no_linked_users",
     "box_message",

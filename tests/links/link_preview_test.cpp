@@ -2,6 +2,7 @@
 // precedence, the header sets, the HTTPS-then-HTTP order, file links, and
 // pages that misbehave.
 
+#include "api/service_credential.h"
 #include "link_preview_support.h"
 
 #include "foundation/json_write.h"
@@ -51,6 +52,27 @@ TEST_F(LinkPreviewTest, OpenGraphPageGivesTheWholeRecord) {
                         QStringLiteral(" formattedURL: ") + httpsUrl("/page")))
       << report().toStdString();
   EXPECT_TRUE(reportHas(QStringLiteral("HTTPS response: 200")));
+}
+
+// A pasted address is anybody's page, even where it names the service:
+// neither the page, its redirects, its extra requests nor its picture
+// carries the signed-in user's login credential.
+TEST_F(LinkPreviewTest, NoRequestOfAPreviewCarriesTheLoginCredential) {
+  tixo::api::setServiceCredential(QStringLiteral("cred-not-for-pages"));
+  FakeAnswer moved;
+  moved.status = 302;
+  moved.headers = {{"Location", "/page"}};
+  server.setAnswer("/moved", moved);
+  // No title: the extra requests with their header sets go out as well.
+  server.setAnswer("/page", htmlPage(R"(<meta property="og:image" content="/img/card.png">)"));
+  server.setAnswer("/img/card.png", FakeAnswer::text(pngBytes(4, 2, QColor(200, 100, 50)), 200, "image/png"));
+  auto out = run(tixo::foundation::lib_veko_data_web::scrapeOGTags(typed("/moved")));
+  ASSERT_TRUE(out->value) << out->error.value_or("");
+  EXPECT_FALSE(server.requestsTo("/img/card.png").isEmpty());
+  EXPECT_GT(server.requestsTo("/page").size(), 1);
+  for (const auto& r : server.requests())
+    EXPECT_TRUE(r.header("Authorization").isNull()) << r.target.toStdString();
+  tixo::api::clearServiceCredential();
 }
 
 TEST_F(LinkPreviewTest, MetaPrecedenceOnSmallPages) {

@@ -4,12 +4,16 @@
 #include "api/http_helper.h"
 #include "api/http_permission_helper.h"
 #include "api/http_sauth_helper.h"
+#include "api/service_credential.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
 #include "membership/invitation_api.h"
 #include "service/accounts_service_support.h"
 #include "state/model_user_pool.h"
+#include "support/service_credentials.h"
+#include "support/sign_in.h"
 
+#include <QHash>
 #include <QUrlQuery>
 
 namespace {
@@ -28,16 +32,18 @@ class MembershipService : public AccountsServiceTest {
   void SetUp() override {
     startService(true);
     tixo::api::HttpHelper http;
-    const QList<UserPtr> teacher = run(http.loginUser(kTeacherEmail, kTeacherPassword));
+    const QList<UserPtr> teacher = tixo::test::signInByEmail(kTeacherEmail, kTeacherPassword);
     ASSERT_EQ(teacher.size(), 1);
     teacherCode = teacher.first()->userCode;
+    credentials.insert(teacherCode, tixo::api::serviceCredential());
     signIn(teacher.first());
     const QList<GroupMainPtr> groups = run(http.getGroup(teacherCode));
     ASSERT_EQ(groups.size(), 1);
     school = groups.first()->groupCode;
   }
 
-  // A new e-mail account, signed up with the mailed code; its user code.
+  // A new e-mail account, signed up with the mailed code and signed in on its
+  // own client; its user code. The teacher's client goes on as hers.
   QString signUp(const QString& mail) {
     tixo::api::HttpHelper http;
     run(http.sendMail(mail));
@@ -46,21 +52,29 @@ class MembershipService : public AccountsServiceTest {
     const QList<Result> made =
         run(http.regUser(mail, QStringLiteral("pass1234"), QStringLiteral("0"), code.value_or(QString())));
     EXPECT_EQ(made.size(), 1);
-    const QList<UserPtr> in = run(http.loginUser(mail, QStringLiteral("pass1234")));
-    return in.isEmpty() ? QString() : in.first()->userCode;
+    const QList<UserPtr> in = tixo::test::signInByEmail(mail, QStringLiteral("pass1234"));
+    if (in.isEmpty()) return QString();
+    credentials.insert(in.first()->userCode, tixo::api::serviceCredential());
+    as(teacherCode);
+    return in.first()->userCode;
   }
+  // The calls from now on are that user's client's (an empty code: a client
+  // nobody signed in to).
+  void as(const QString& usercode) { tixo::test::presentCredential(credentials.value(usercode)); }
 
-  // The user's groups, as she reads them herself.
+  // The user's groups, as her own client fetches them.
   QList<GroupMainPtr> groupsOf(const QString& usercode) {
-    const QString before = presentAs(usercode);
+    const QString before = tixo::api::serviceCredential();
+    as(usercode);
     tixo::api::HttpHelper http;
-    const QList<GroupMainPtr> groups = run(http.getGroup(usercode));
-    presentAs(before);
+    QList<GroupMainPtr> groups = run(http.getGroup(usercode));
+    tixo::test::presentCredential(before);
     return groups;
   }
 
   QString teacherCode;
   QString school;
+  QHash<QString, QString> credentials;  // each user's login credential, by code
 };
 
 TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
@@ -91,7 +105,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   const QString newcomer = signUp(QStringLiteral("newcomer@demo.tixo"));
   ASSERT_FALSE(newcomer.isEmpty());
   EXPECT_TRUE(groupsOf(newcomer).isEmpty());
-  presentAs(newcomer);
+  as(newcomer);
   EXPECT_EQ(bodyOf(run(client.accept(inv->requestId, newcomer, std::nullopt)))["status"], "INVALID_REQUEST");
   const Json information{{"username", " 새친구 "}, {"userdescription", ""}, {"usertype", "1"},
                          {"usergrade", "2"},       {"userclass", "3"},      {"usernumber", "9"},
@@ -103,7 +117,7 @@ TEST_F(MembershipService, ANewAccountJoinsTheSchoolThroughAnInvitation) {
   EXPECT_EQ(joined.first()->groupCode, school);
 
   // The teacher sees the new member, with the role the invitation gave.
-  presentAs(teacherCode);
+  as(teacherCode);
   tixo::api::HttpHelper http;
   const QList<UserPtr> seen = run(http.getUserByGroupCode(school, newcomer, false));
   ASSERT_EQ(seen.size(), 1);
@@ -120,13 +134,13 @@ TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
   const QString other = signUp(QStringLiteral("other@demo.tixo"));
   const Json information{{"username", "보호자"}};
   EXPECT_EQ(run(client.setStatus(id, "CLOSED")).status, 200);
-  presentAs(other);
+  as(other);
   const HttpResult closed = run(client.accept(id, other, information));
-  EXPECT_EQ(closed.status, 403);
-  EXPECT_EQ(bodyOf(closed)["error"], "CLOSED");
   // Only its creator and the group's administrators change its status.
   EXPECT_EQ(run(client.setStatus(id, "OPEN")).status, 403);
-  presentAs(teacherCode);
+  as(teacherCode);
+  EXPECT_EQ(closed.status, 403);
+  EXPECT_EQ(bodyOf(closed)["error"], "CLOSED");
   EXPECT_EQ(run(client.setStatus(id, "BOGUS")).status, 400);
   EXPECT_EQ(run(client.setStatus(id, "REVOKED")).status, 200);
   const HttpResult again = run(client.setStatus(id, "OPEN"));
@@ -138,15 +152,15 @@ TEST_F(MembershipService, StatusesGateTheAcceptanceAndARevocationIsFinal) {
   // A held demo invitation answers, and refuses the acceptance with its word.
   const HttpResult held = run(client.getInvitation("demo-held-invitation"));
   EXPECT_EQ(bodyOf(held)["status"], "PENDING");
-  presentAs(other);
+  as(other);
   EXPECT_EQ(bodyOf(run(client.accept("demo-held-invitation", other, information)))["error"], "PENDING");
-  // A stranger's request, an odd id, nobody signed in.
+  // A stranger's request; nobody signed in; an odd id.
   EXPECT_EQ(run(client.requestInvitation(other, school, "-1", "2", "")).status, 403);
-  EXPECT_EQ(run(client.getInvitation("a&b=c#d/../e")).status, 400);
-  presentAs(teacherCode);
-  EXPECT_EQ(run(client.requestInvitation(teacherCode, school, "-1", "9", "")).status, 400);
-  presentAs(QString());
+  as(QString());
   EXPECT_EQ(run(client.accept("demo-student-invitation", "0", information)).status, 401);
+  as(teacherCode);
+  EXPECT_EQ(run(client.getInvitation("a&b=c#d/../e")).status, 400);
+  EXPECT_EQ(run(client.requestInvitation(teacherCode, school, "-1", "9", "")).status, 400);
 }
 
 TEST_F(MembershipService, ARoomInvitationSeatsAGroupMemberInTheRoom) {
@@ -161,10 +175,11 @@ TEST_F(MembershipService, ARoomInvitationSeatsAGroupMemberInTheRoom) {
       tixo::membership::readInvitation(run(client.requestInvitation(teacherCode, school, classRoom, "3", "")))
           ->requestId;
   const QString newcomer = signUp(QStringLiteral("room@demo.tixo"));
-  presentAs(newcomer);
+  as(newcomer);
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, Json{{"username", "방손님"}})))["status"],
             "ACCEPT_INVITATION");
   EXPECT_EQ(bodyOf(run(client.accept(id, newcomer, std::nullopt)))["status"], "ALREADY_EXISTED");
+  as(teacherCode);
   const QStringList seated = run(tixo::models::model_user::getCodesOfRoomMembers(classRoom));
   EXPECT_TRUE(seated.contains(newcomer));
 }
@@ -183,7 +198,8 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
   InvitationClient client;
   // Signed in, the code hands out nothing.
   EXPECT_TRUE(run(client.checkInviteCode(teacherCode, code)).credential.isEmpty());
-  signOut();
+  // A desktop nobody signed in to.
+  as(QString());
   const tixo::membership::InviteCodeCheck first = run(client.checkInviteCode(QString(), code));
   ASSERT_EQ(first.entries.size(), 1);
   EXPECT_EQ(first.entries.first()->resultcode, "0");
@@ -192,11 +208,13 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
   EXPECT_FALSE(first.credential.isEmpty());
   // Once only.
   EXPECT_TRUE(run(client.checkInviteCode(QString(), code)).credential.isEmpty());
-  // The credential is a login credential of that member: it approves a QR login.
+  // The credential is a login credential of that member: it approves a QR
+  // login from her client.
+  credentials.insert(member, first.credential);
+  as(member);
   tixo::api::HttpSauthHelper sauth;
   const Json opened = bodyOf(run(sauth.requestLogin(QStringLiteral("test"), QStringLiteral("t"))));
   const QString requestId = QString::fromStdString(opened["request_id"].get<std::string>());
-  tixo::test::presentCredential(first.credential);
   EXPECT_EQ(run(sauth.approveLogin(requestId, member, QStringLiteral("email"), first.credential)).status,
             200);
   // The member joined with the code.
@@ -207,7 +225,7 @@ TEST_F(MembershipService, AMembersCodeSignsInOnceWithACredentialThatProvesThem) 
 
 TEST_F(MembershipService, AFamilyCodeLinksASignedInNewcomerOnce) {
   const QString newcomer = signUp(QStringLiteral("family@demo.tixo"));
-  presentAs(newcomer);
+  as(newcomer);
   InvitationClient client;
   const tixo::membership::InviteCodeCheck linked = run(client.checkInviteCode(newcomer, "24681357"));
   ASSERT_EQ(linked.entries.size(), 1);
@@ -273,9 +291,9 @@ TEST_F(MembershipService, CreatedGroupsAreTheirCreatorsAndUpdatesChangeTheRecord
 TEST_F(MembershipService, TheAdminRoleIsTheAdministratorFlag) {
   const QString newcomer = signUp(QStringLiteral("admin@demo.tixo"));
   InvitationClient client;
-  presentAs(newcomer);
+  as(newcomer);
   run(client.accept("demo-student-invitation", newcomer, Json{{"username", "새선생님"}}));
-  presentAs(teacherCode);
+  as(teacherCode);
   tixo::api::HttpPermissionHelper roles;
   // The demo teacher holds the admin role already (and the meal admin's).
   const QList<Json> before = run(roles.fetchGroupRoles(school));

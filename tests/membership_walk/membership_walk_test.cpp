@@ -34,6 +34,7 @@
 #include "support/fake_tcp_server.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/sign_in.h"
 #include "support/socket_service.h"
 #include "support/test_connectivity.h"
 #include "support/wait.h"
@@ -145,13 +146,13 @@ class MembershipWalk : public ::testing::Test {
   // Signs in through the one login completion, as every login screen does,
   // and leaves the group list as the only screen.
   void logIn(const QString& email, const QString& password) {
-    tixo::api::HttpHelper http;
-    const auto users = finish(http.loginUser(email, password));
-    ASSERT_TRUE(users && users->size() == 1) << email.toStdString();
-    ASSERT_TRUE(finishVoid(tixo::accounts::loginProcessing(users->first()), 90s));
+    // The e-mail sign-in's own calls, the account's credential with them.
+    const QList<UserPtr> users = tixo::test::signInByEmail(email, password);
+    ASSERT_EQ(users.size(), 1) << email.toStdString();
+    ASSERT_TRUE(finishVoid(tixo::accounts::loginProcessing(users.first()), 90s));
     VEKO_LOGIN_INTERFACE().setIsSignedIn(true);
     nav_->resetTo(tixo::test::screenNamed(QStringLiteral("VekoGroupListView")));
-    ASSERT_EQ(holder().userinfo->userCode, users->first()->userCode);
+    ASSERT_EQ(holder().userinfo->userCode, users.first()->userCode);
   }
 
   // A new e-mail account, signed up with the code the service "mailed".

@@ -4,8 +4,10 @@
 // refused account deletion (nothing lost), and the invite row (one code per
 // press, however fast the presses come).
 
+#include "api/service_credential.h"
 #include "domain/staff_checks.h"
 #include "foundation/preferences_store.h"
+#include "platform/secure_store.h"
 #include "profile/account_actions.h"
 #include "profile/profile_fixture.h"
 #include "profile/settings_rules.h"
@@ -150,7 +152,21 @@ class Account : public ProfileTest {
               {Json{{"roomcode", 101}, {"type", "1"}, {"lastread", "0"}, {"data", "{}"}, {"state", "N"}}});
     holder().prefs->setString(QStringLiteral("recent_input_3_101"), QStringLiteral("쓰던 글"));
     holder().prefs->setBool(QStringLiteral("isLoginState"), true);
+    // Her login credential, held and kept as her sign-in left it.
+    tixo::platform::setSecureStore(&keychain_);
+    tixo::api::setServiceCredential(QStringLiteral("cred-7"));
+    EXPECT_EQ(run(keychain_.write(tixo::api::credentialKey(QStringLiteral("7")), QStringLiteral("cred-7"))),
+              tixo::platform::SecureStoreStatus::ok);
   }
+  void TearDown() override {
+    tixo::api::clearServiceCredential();
+    tixo::platform::setSecureStore(nullptr);
+    ProfileTest::TearDown();
+  }
+  QString keychainEntry() const {
+    return keychain_.entries().value(tixo::api::credentialKey(QStringLiteral("7")));
+  }
+  tixo::platform::MemorySecureStore keychain_;
   // The rows of every table but the navigation and badge tables, whose
   // single seeded row (no room, no count) the store makes with them.
   int rowsInAllTables() {
@@ -198,6 +214,45 @@ TEST_F(Account, LogoutEmptiesEveryTableKeepsOnlyTheVersionAndSaysGoodbye) {
     EXPECT_EQ(m.value("groupcode", ""), "LOGOUT()");
     EXPECT_EQ(m.value("description", "x"), "");
     EXPECT_EQ(m.value("usercode", ""), "7");
+  }
+}
+
+// The service ends the credential while the account is still on this
+// device (the call goes before anything is cleared), and whatever it
+// answers, the credential leaves this device with the rest.
+TEST_F(Account, LogoutRevokesTheCredentialFirstAndDropsItWhateverTheServiceSays) {
+  struct Case {
+    const char* what;
+    FakeAnswer answer;
+  };
+  const Case cases[] = {
+      {"revoked", FakeAnswer::json(R"({"ok":true})")},
+      {"already dead", FakeAnswer::json(R"({"error":"unauthorized","reason":"revoked"})", 401)},
+      {"the service unreachable", FakeAnswer::closed()},
+      {"a server error", FakeAnswer::json("{}", 500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    holder().userinfo = me_;
+    holder().accountUser = me_;
+    holder().setIsLoginState(true);
+    tixo::api::setServiceCredential(QStringLiteral("cred-7"));
+    ASSERT_EQ(run(keychain_.write(tixo::api::credentialKey(QStringLiteral("7")), QStringLiteral("cred-7"))),
+              tixo::platform::SecureStoreStatus::ok);
+    bool signedInAtTheCall = false;
+    server_.setResponder("/api/sauth/revoke", [&](const tixo::test::RecordedRequest&) {
+      signedInAtTheCall = holder().isLoginState() && holder().userinfo->userCode == QStringLiteral("7");
+      return c.answer;
+    });
+    server_.clearRequests();
+    EXPECT_TRUE(run(tixo::profile::account_actions::logout(nullptr)));
+    const auto revokes = requestsTo("api/sauth/revoke");
+    ASSERT_EQ(revokes.size(), 1);
+    EXPECT_EQ(revokes.first().header("Authorization"), "Bearer cred-7");
+    EXPECT_TRUE(signedInAtTheCall);
+    EXPECT_FALSE(tixo::api::hasServiceCredential());
+    EXPECT_TRUE(keychainEntry().isEmpty());
+    EXPECT_EQ(nav_.stackNames(), QStringList{"TixoForDesktop"});
   }
 }
 
@@ -253,6 +308,10 @@ TEST_F(Account, ARefusedDeletionKeepsTheLoginAndEveryPieceOfData) {
   ASSERT_EQ(notices_.size(), 1);
   EXPECT_EQ(notices_.first(), QStringLiteral("회원 탈퇴 작업에 실패하였습니다.\n 재시도 하시기 바랍니다."));
   EXPECT_FALSE(page.isBusy());
+  // The account goes on: so does its credential.
+  EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("cred-7"));
+  EXPECT_EQ(keychainEntry(), QStringLiteral("cred-7"));
+  EXPECT_EQ(requestsTo("deluser").first().header("Authorization"), "Bearer cred-7");
 }
 
 TEST_F(Account, AnAcceptedDeletionLeavesTheDeviceLikeALogout) {
@@ -264,6 +323,12 @@ TEST_F(Account, AnAcceptedDeletionLeavesTheDeviceLikeALogout) {
   EXPECT_EQ(rowsInAllTables(), 0);
   EXPECT_EQ(holder().userinfo->userName, QStringLiteral("."));
   EXPECT_EQ(nav_.stackNames(), QStringList{"TixoForDesktop"});
+  // The service holds a deleted account's credentials for nothing: only
+  // this device's copy was left to drop, and it is gone.
+  EXPECT_EQ(requestsTo("deluser").first().header("Authorization"), "Bearer cred-7");
+  EXPECT_TRUE(requestsTo("api/sauth/revoke").isEmpty());
+  EXPECT_FALSE(tixo::api::hasServiceCredential());
+  EXPECT_TRUE(keychainEntry().isEmpty());
 }
 
 TEST_F(Account, TheAccountRowsSayWhatIsRegistered) {

@@ -21,6 +21,7 @@
 #include "api/file_cache.h"
 #include "api/forever_cache_manager.h"
 #include "api/http_helper.h"
+#include "api/service_credential.h"
 #include "bubble/bubble_actions.h"
 #include "bubble/bubble_layout.h"
 #include "chatlist/box_sub_window.h"
@@ -29,12 +30,15 @@
 #include "chatroom/chat_room_state.h"
 #include "chatroom/chat_room_view.h"
 #include "chatroom/chat_room_view_bars.h"
+#include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
+#include "foundation/json_view.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
 #include "platform/qt_translations.h"
+#include "platform/secure_store.h"
 #include "platform/tray_fake.h"
 #include "profile/profile_dialogs.h"
 #include "profile/profile_page.h"
@@ -52,6 +56,7 @@
 #include "support/local_service_process.h"
 #include "support/screen_check.h"
 #include "support/screens.h"
+#include "support/secret_search.h"
 #include "support/socket_service.h"
 #include "support/test_connectivity.h"
 #include "support/wait.h"
@@ -499,11 +504,23 @@ QList<std::pair<QString, QByteArray>> picturePieces(const QString& folder) {
 TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) {
   tixo::test::walk::RecordingSubWindows windows;
   tixo::chatlist::box_sub_window::setSubWindows(&windows);
+  tixo::platform::MemorySecureStore keychain;
+  tixo::platform::setSecureStore(&keychain);
   struct Restore {
-    ~Restore() { tixo::chatlist::box_sub_window::setSubWindows(nullptr); }
+    ~Restore() {
+      tixo::chatlist::box_sub_window::setSubWindows(nullptr);
+      tixo::platform::setSecureStore(nullptr);
+    }
   } restore;
   startIn(kTeacherEmail);
   if (HasFatalFailure()) return;
+
+  // The e-mail sign-in left her login credential: held, and kept in the
+  // keychain under her entry.
+  const QString credential = tixo::api::serviceCredential();
+  ASSERT_FALSE(credential.isEmpty());
+  const QString me = holder().userinfo->userCode;
+  EXPECT_EQ(keychain.entries().value(tixo::api::credentialKey(me)), credential);
 
   // The box window, opened from the chat list's top bar.
   auto* home = top<Veko_GroupHome>();
@@ -515,6 +532,11 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   }));
   QTest::mouseClick(chats->topBar()->button(QStringLiteral("nav_box_message")), Qt::LeftButton);
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !windows.arguments.isEmpty(); }));
+  // The window's process gets the credential beside its start data, over
+  // the private start channel.
+  const tixo::JsonDocument start = tixo::JsonDocument::parse(windows.arguments.first().toUtf8());
+  EXPECT_EQ(start.root().string("credential"), credential);
+  EXPECT_FALSE(start.root()["args3"].contains("credential"));
 
   // A text of her own in the class room.
   const QString text = QStringLiteral("로그아웃 뒤에 남으면 안 되는 글 7d41");
@@ -549,6 +571,8 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_FALSE(dataFolder.isEmpty());
   ASSERT_FALSE(filesHolding(dataFolder, needles).isEmpty())
       << "the scan finds nothing even before the logout";
+  // The credential is in no file, signed in or not.
+  EXPECT_EQ(tixo::test::filesHolding(dataFolder, credential.toUtf8()), QStringList{});
 
   // Back in the group home, the account page's "로그아웃".
   pressBack();
@@ -562,6 +586,24 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   EXPECT_EQ(windows.closed, QList<qint64>{7}) << "the box window stays open";
   ASSERT_TRUE(tixo::test::waitUntil([&] { return filesHolding(dataFolder, needles).isEmpty(); }))
       << filesHolding(dataFolder, needles).join(QLatin1Char('\n')).toStdString();
+
+  // Her credential is gone from this device, and the service refuses it.
+  EXPECT_FALSE(tixo::api::hasServiceCredential());
+  EXPECT_FALSE(keychain.entries().contains(tixo::api::credentialKey(me)));
+  EXPECT_EQ(tixo::test::filesHolding(dataFolder, credential.toUtf8()), QStringList{});
+  tixo::api::HttpClientWithTimeout client;
+  std::optional<tixo::api::HttpResult> replay;
+  [[maybe_unused]] auto replaying = [](tixo::api::HttpClientWithTimeout* c, QString presented,
+                                       std::optional<tixo::api::HttpResult>* out) -> QCoro::Task<> {
+    auto asking = c->post(tixo::api::apiUrl(QStringLiteral("getuser")),
+                          {{"Content-Type", "application/x-www-form-urlencoded"},
+                           {"Authorization", "Bearer " + presented.toLatin1()}},
+                          "usercode=" + QByteArray("1"));
+    *out = co_await asking;
+  }(&client, credential, &replay);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return replay.has_value(); }));
+  EXPECT_EQ(replay->status, 401);
+  EXPECT_EQ(tixo::JsonDocument::parse(replay->body).root().string("reason"), QStringLiteral("revoked"));
 }
 
 }  // namespace

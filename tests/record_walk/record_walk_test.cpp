@@ -41,6 +41,8 @@
 #include "support/screen_check.h"
 #include "support/screens.h"
 #include "support/second_process.h"
+#include "support/service_credentials.h"
+#include "support/sign_in.h"
 #include "support/wait.h"
 #include "widgets/edr_mode.h"
 #include "widgets/edr_response_cards.h"
@@ -89,6 +91,8 @@ TEST(RecordWalkPeer, StoresANoteForTheOpenRecord) {
   const QString school = peer::argText("school");
   const QString myCode = peer::argText("usercode");
   std::string error;
+  // The second teacher's client, signed in with her own credential.
+  ASSERT_FALSE(tixo::test::actAs(peer::argText("serviceData"), myCode).isEmpty());
   const auto account = std::make_shared<User>(
       User::Init{.groupCode = QStringLiteral("0"), .userCode = myCode, .userName = QString()});
   signInAccount(account);
@@ -153,9 +157,9 @@ QString activityCodeOf(EdrListView* view, const QString& title) {
 TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArrive) {
   std::string error;
   tixo::api::HttpHelper helper;
-  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
+  const QList<UserPtr> login = tixo::test::signInByEmail(kTeacherEmail, kTeacherPassword);
+  ASSERT_FALSE(login.isEmpty());
+  const UserPtr account = login.first();
   signInAccount(account);
   const auto groups = runStep(helper.getGroup(account->userCode), &error);
   ASSERT_TRUE(groups && !groups->isEmpty()) << error;
@@ -170,6 +174,7 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
 
   tixo::test::SecondProcess other(QStringLiteral("RecordWalkPeer.StoresANoteForTheOpenRecord"));
   other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("serviceData"), utf8(data_.path()))
       .arg(QStringLiteral("socket"), int(service_->socketPort()))
       .arg(QStringLiteral("school"), utf8(school))
       .arg(QStringLiteral("usercode"), utf8(second->userCode));
@@ -326,9 +331,9 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
 TEST_F(RecordWalk, TheBoxWindowHoldsTheDemoRecordAfterItsStartUp) {
   std::string error;
   tixo::api::HttpHelper helper;
-  const auto login = runStep(helper.loginUser(kTeacherEmail, kTeacherPassword), &error);
-  ASSERT_TRUE(login && !login->isEmpty()) << error;
-  const UserPtr account = login->first();
+  const QList<UserPtr> login = tixo::test::signInByEmail(kTeacherEmail, kTeacherPassword);
+  ASSERT_FALSE(login.isEmpty());
+  const UserPtr account = login.first();
   signInAccount(account);
   const auto groups = runStep(helper.getGroup(account->userCode), &error);
   ASSERT_TRUE(groups && !groups->isEmpty()) << error;

@@ -95,7 +95,8 @@ TEST(NoticeWalkPeer, StudentSeesThePinnedNotice) {
   const QString myCode = peer::argText("usercode");
   std::string error;
   SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("notice walk"), &signedIn);
+  const QString signInError =
+      signInByCode(peer::argText("serviceData"), school, myCode, QStringLiteral("notice walk"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
   ASSERT_EQ(syncPool(myCode), QString());
   ASSERT_TRUE(runStep(VEKO_SOCKETSERVICE_INSTANCE().sendInitialSignalToServer(school, QStringLiteral("peer")),
@@ -154,6 +155,7 @@ TEST_F(NoticeWalk, ATeachersNoticeIsPinnedForTheStudentAndTheRoomChangesAndPlays
 
   tixo::test::SecondProcess other(QStringLiteral("NoticeWalkPeer.StudentSeesThePinnedNotice"));
   other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("serviceData"), utf8(data_.path()))
       .arg(QStringLiteral("socket"), int(service_->socketPort()))
       .arg(QStringLiteral("school"), utf8(school))
       .arg(QStringLiteral("usercode"), utf8(student->userCode));

@@ -5,12 +5,14 @@
 #include "extract_fixture.h"
 
 #include "api/http_schedule_helper.h"
+#include "api/service_credential.h"
 #include "schedule/schedule_edit_screen.h"
 #include "schedule/schedule_list_screen.h"
 #include "schedule/schedule_marker.h"
 #include "state/openai_service.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 
 #include <QDateTime>
 #include <QNetworkRequest>
@@ -35,6 +37,8 @@ class StandIn : public ExtractTest {
             QStringLiteral("https://127.0.0.1:%1/v1/chat/completions").arg(service_->port()).toUtf8());
     tixo::settings().reload();
     clock_.setNowUs(realNowUs());
+    // The signed-in member's calls present her credential.
+    ASSERT_FALSE(tixo::test::actAs(data_.path(), kMe).isEmpty());
   }
 
   // The content the stand-in answers for a message written now.
@@ -52,6 +56,7 @@ class StandIn : public ExtractTest {
     QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/makechatroom2").arg(service_->port())));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    request.setRawHeader("Authorization", "Bearer " + tixo::api::serviceCredential().toLatin1());
     const auto made = tixo::test::fetch(
         request, "POST",
         "groupcode=3&roomname=room&interlocutors=%5B%7B%22usercode%22%3A%22" + kMe.toUtf8() + "%22%7D%5D");

@@ -2,12 +2,14 @@
 // them, through the client's own schedule calls.
 
 #include "api/http_schedule_helper.h"
+#include "api/service_credential.h"
 #include "foundation/settings.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "support/fake_http_server.h"
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <QNetworkRequest>
@@ -59,11 +61,13 @@ class DemoSchedules : public ::testing::Test {
   }
   void TearDown() override { tixo::models::model_hooks::setLoggedInUser({}); }
 
+  // The member's client: her record, and her login credential on its calls.
   void signIn(const QString& code) {
     auto me = std::make_shared<User>();
     me->groupCode = QStringLiteral("1");
     me->userCode = code;
     tixo::models::model_hooks::setLoggedInUser([me] { return me; });
+    EXPECT_FALSE(tixo::test::actAs(data_.path(), code).isEmpty());
   }
   QList<VekoSchedulePtr> seenBy(const QString& code) {
     signIn(code);
@@ -74,6 +78,7 @@ class DemoSchedules : public ::testing::Test {
     QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(service_->port()).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     request.setSslConfiguration(tixo::test::FakeHttpServer::trustingTestCa());
+    request.setRawHeader("Authorization", "Bearer " + tixo::api::serviceCredential().toLatin1());
     return tixo::test::fetch(request, "POST", QByteArray::fromStdString(body.dump())).status;
   }
 

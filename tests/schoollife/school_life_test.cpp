@@ -14,6 +14,7 @@
 #include "schoollife/timetable_page.h"
 #include "state/emotion_interface_provider.h"
 #include "support/local_service_process.h"
+#include "support/service_credentials.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_thumbnail_picture.h"
 #include "widgets/veko_tab_bar.h"
@@ -75,6 +76,11 @@ class SchoolLife : public ::testing::Test {
     const int reads = page.reads();
     QTest::mouseClick(page.calendarButton(), Qt::LeftButton);
     ASSERT_TRUE(tixo::test::waitUntil([&] { return page.reads() > reads && !page.loading(); }));
+  }
+  // The member is the signed-in one, her login credential presented.
+  void signIn(const UserPtr& user) {
+    schoollife_test::signIn(user);
+    EXPECT_FALSE(tixo::test::actAs(data_.path(), user->userCode).isEmpty());
   }
   std::unique_ptr<SchoolLifeView> open(const GroupMainPtr& group) {
     auto view = std::make_unique<SchoolLifeView>(group);

@@ -1,8 +1,9 @@
 // What one request may cost the HTTP layer of localservice, with small
 // limits set for the test: one head-size bound however the bytes arrive, an
 // oversized body refused at its head (413, then closed), a body's whole
-// time bounded however slowly it drips, and a cap on the connections in
-// all, where the oldest merely waiting one makes room for a newcomer.
+// time bounded however slowly it drips and its pace kept after its grace,
+// and caps on the connections, where the one not being answered that is
+// idle, or else furthest behind its time limit, makes room for a newcomer.
 
 #include "http/http_server.h"
 #include "http/request_parser.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -192,25 +194,21 @@ TEST(HttpLimits, TheTotalCapMakesRoomByClosingTheOldestWaitingConnection) {
   EXPECT_FALSE(silent.back()->closed);
   EXPECT_LE(routed.server.openConnections(), 4);
 
-  // A connection whose body is on its way, or whose request is being
-  // answered, is not merely waiting: when every one is, the newcomer is the
-  // one turned away.
+  // A connection whose request is being answered never gives way: when
+  // every one is, the newcomer is the one turned away.
   for (auto& s : silent) s->socket.abort();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return routed.server.openConnections() == 0; }));
   std::vector<std::unique_ptr<RawClient>> busy;
   for (int i = 0; i < 4; ++i) {
     busy.push_back(std::make_unique<RawClient>(port, QHostAddress(QStringLiteral("127.0.0.3"))));
     ASSERT_TRUE(busy.back()->connected);
-    busy.back()->socket.write(
-        i == 0 ? QByteArray("POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nab")
-               : QByteArray("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+    busy.back()->socket.write("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
   }
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return routed.held.size() == 3; }));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return routed.held.size() == 4; }));
   RawClient refused(port);
   EXPECT_TRUE(refused.waitClosed());
   EXPECT_TRUE(refused.received.isEmpty()) << refused.received.toStdString();
   for (const auto& b : busy) EXPECT_FALSE(b->closed);
-  busy.front()->socket.write("cdefghij");
   for (const auto& exchange : routed.held) {
     ASSERT_TRUE(exchange);
     exchange->respond(HttpResponse::text("late"));
@@ -218,6 +216,171 @@ TEST(HttpLimits, TheTotalCapMakesRoomByClosingTheOldestWaitingConnection) {
   for (const auto& b : busy) {
     EXPECT_TRUE(tixo::test::waitUntil([&] { return b->received.startsWith("HTTP/1.1 200 OK"); }))
         << b->received.toStdString();
+  }
+}
+
+// A body after its grace keeps its pace: a drip is cut (408) though each
+// byte comes well within the idle bound, and a fast start earns no more
+// than the grace, so a stall after it is cut too; a body at a good pace is
+// read whole. The grace here is two seconds, the pace 100 bytes a second,
+// the idle and whole bounds an hour: only the pace can cut.
+TEST(HttpLimits, ABodyKeepsItsPaceAfterItsGrace) {
+  struct Case {
+    const char* what;
+    QByteArray first;  // sent with the head
+    QByteArray piece;  // then sent at each step
+    std::chrono::milliseconds step;
+    qint64 length;  // of the whole body
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a drip of a byte every 200 ms", "", "a", 200ms, 200 * 1024, true},
+      {"100 KB at once, then nothing", QByteArray(100 * 1024, 'b'), "", 200ms, 200 * 1024, true},
+      {"a kilobyte every 100 ms, past the grace", "", QByteArray(1000, 'c'), 100ms, 30 * 1000, false},
+  };
+  for (const Case& c : cases) {
+    RoutedServer routed;
+    ConnectionLimits limits;
+    limits.idleTimeout = std::chrono::hours(1);
+    limits.bodyTimeout = std::chrono::hours(1);
+    limits.bodyGrace = 2s;
+    limits.minBodyRate = 100;
+    routed.server.setConnectionLimits(limits);
+    RawClient client(routed.server.port());
+    ASSERT_TRUE(client.connected) << c.what;
+    const qint64 length = c.length;
+    client.socket.write("POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(length) +
+                        "\r\n\r\n" + c.first);
+    qint64 sent = c.first.size();
+    const bool ended = tixo::test::waitUntil([&] {
+      if (client.closed || !client.received.isEmpty()) return true;
+      const QByteArray piece = c.piece.left(qsizetype(length - sent));
+      client.socket.write(piece);
+      sent += piece.size();
+      tixo::test::runEventLoopFor(c.step);
+      return false;
+    });
+    ASSERT_TRUE(ended) << c.what;
+    if (c.cut) {
+      EXPECT_TRUE(client.waitClosed()) << c.what;
+      EXPECT_TRUE(client.received.startsWith("HTTP/1.1 408 "))
+          << c.what << ": " << client.received.toStdString();
+      EXPECT_EQ(routed.formsRun, 0) << c.what;
+    } else {
+      EXPECT_TRUE(tixo::test::waitUntil([&] { return client.received.contains("\r\n\r\nread"); }))
+          << c.what << ": " << client.received.toStdString();
+      EXPECT_EQ(routed.formsRun, 1) << c.what;
+      EXPECT_EQ(sent, length) << c.what;
+    }
+  }
+}
+
+// At a cap (of the address, or in all) a newcomer gets the room of a
+// connection not being answered: one idle between requests first, else the
+// request furthest behind its time limit, so the slowest body goes before
+// a body that keeps its pace, busy or not; when every connection is being
+// answered, the newcomer is refused.
+TEST(HttpLimits, AtACapTheSlowestBodyGivesWayFirst) {
+  enum class Kind { idle, stalled, flowing, answered };
+  struct Case {
+    const char* what;
+    bool perAddress;   // the cap met is the address's share, else the total
+    QList<Kind> held;  // in the order they came
+    int givesWay;      // the index of the one that goes; -1: the newcomer is refused
+  };
+  const Case cases[] = {
+      {"three stalled bodies and a flowing one",
+       false,
+       {Kind::stalled, Kind::flowing, Kind::stalled, Kind::stalled},
+       0},
+      {"the flowing body first in line",
+       false,
+       {Kind::flowing, Kind::stalled, Kind::stalled, Kind::stalled},
+       1},
+      {"a connection idle between requests beside stalled bodies",
+       false,
+       {Kind::stalled, Kind::stalled, Kind::idle, Kind::flowing},
+       2},
+      {"bodies being answered and a stalled one",
+       false,
+       {Kind::answered, Kind::answered, Kind::stalled, Kind::answered},
+       2},
+      {"every one being answered",
+       false,
+       {Kind::answered, Kind::answered, Kind::answered, Kind::answered},
+       -1},
+      {"the address's share, stalled bodies and a flowing one",
+       true,
+       {Kind::flowing, Kind::stalled, Kind::stalled, Kind::flowing},
+       1},
+  };
+  for (const Case& c : cases) {
+    RoutedServer routed;
+    ConnectionLimits limits;
+    limits.maxConnections = c.perAddress ? 100 : int(c.held.size());
+    limits.maxConnectionsPerAddress = c.perAddress ? int(c.held.size()) : 100;
+    limits.idleTimeout = std::chrono::hours(1);
+    limits.bodyTimeout = std::chrono::hours(2);
+    limits.bodyGrace = std::chrono::hours(1);
+    routed.server.setConnectionLimits(limits);
+    const quint16 port = routed.server.port();
+    // The held connections come from one address, the newcomer from
+    // another when the cap met is the total.
+    const QHostAddress from(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<RawClient>> held;
+    int answering = 0;
+    for (const Kind kind : c.held) {
+      held.push_back(std::make_unique<RawClient>(port, from));
+      RawClient& client = *held.back();
+      ASSERT_TRUE(client.connected) << c.what;
+      switch (kind) {
+        case Kind::idle:
+          client.socket.write("GET /x HTTP/1.1\r\nHost: x\r\n\r\n");
+          ASSERT_TRUE(tixo::test::waitUntil([&] { return client.received.endsWith("ok"); })) << c.what;
+          break;
+        case Kind::stalled:
+          client.socket.write("POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\na");
+          break;
+        case Kind::flowing:
+          client.socket.write("POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n");
+          break;
+        case Kind::answered:
+          client.socket.write("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
+          ++answering;
+          break;
+      }
+      ASSERT_TRUE(tixo::test::waitUntil([&] { return routed.server.openConnections() == int(held.size()); }))
+          << c.what;
+    }
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return routed.held.size() == answering; })) << c.what;
+    // The flowing bodies go on up to the newcomer's arrival, and what they
+    // sent has reached the server.
+    for (size_t i = 0; i < held.size(); ++i)
+      if (c.held[qsizetype(i)] == Kind::flowing) held[i]->socket.write(QByteArray(256 * 1024, 'f'));
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      return std::all_of(held.cbegin(), held.cend(),
+                         [](const auto& h) { return h->socket.bytesToWrite() == 0; });
+    })) << c.what;
+    tixo::test::processReadyEvents();
+    RawClient newcomer(port, c.perAddress ? from : QHostAddress(QHostAddress::LocalHost));
+    ASSERT_TRUE(newcomer.connected) << c.what;
+    if (c.givesWay < 0) {
+      EXPECT_TRUE(newcomer.waitClosed()) << c.what;
+      EXPECT_TRUE(newcomer.received.isEmpty()) << c.what;
+    } else {
+      newcomer.socket.write("GET /x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+      EXPECT_TRUE(newcomer.waitClosed()) << c.what;
+      EXPECT_TRUE(newcomer.received.startsWith("HTTP/1.1 200 OK"))
+          << c.what << ": " << newcomer.received.toStdString();
+      EXPECT_TRUE(held[size_t(c.givesWay)]->waitClosed()) << c.what;
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+      if (int(i) != c.givesWay) {
+        EXPECT_FALSE(held[i]->closed) << c.what << ": connection " << i;
+      }
+    }
+    for (const auto& exchange : routed.held)
+      if (exchange) exchange->respond(HttpResponse::text("late"));
   }
 }
 

@@ -3,8 +3,10 @@
 // built JSON would far outgrow its text are counted against the body cap
 // before anything is built; a whole-body route refuses an oversized body at
 // its head; connections from other addresses leave room for a client; a
-// body that drips is cut at its whole time; a PDF page of any shape renders
-// within the thumbnails' bound, and the thumbnails' queue is bounded.
+// body that drips is cut at its whole time; an honest upload completes
+// beside hundreds of slow bodies that fill every place; a PDF page and a
+// video's poster of any size are made within the thumbnails' bound, the
+// thumbnails' queue is bounded, and member pictures wait in it too.
 
 #include "http/gzip.h"
 #include "raw_connection.h"
@@ -14,10 +16,13 @@
 #include "support/service_credentials.h"
 #include "support/wait.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +71,15 @@ class ServiceLimits : public ::testing::Test {
 
   // Uploads one file as the chat does; the stored name.
   QString upload(const QByteArray& data, const QByteArray& extension, const QByteArray& contentType) {
+    const FetchResult answer =
+        post(QStringLiteral("/upload_multiple_content"), uploadBody(data, extension, contentType),
+             "multipart/form-data; boundary=limitsBoundary3");
+    EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "." +
+                               extension);
+  }
+  static QByteArray uploadBody(const QByteArray& data, const QByteArray& extension,
+                               const QByteArray& contentType) {
     const QByteArray boundary = "limitsBoundary3";
     const QByteArray name =
         QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "." + extension;
@@ -77,10 +91,7 @@ class ServiceLimits : public ::testing::Test {
       body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + key + "\"\r\n\r\n" + value +
               "\r\n";
     body += "--" + boundary + "--\r\n";
-    const FetchResult answer =
-        post(QStringLiteral("/upload_multiple_content"), body, "multipart/form-data; boundary=" + boundary);
-    EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
-    return QString::fromLatin1(name);
+    return body;
   }
   FetchResult image(const QString& type, const QString& code) {
     return tixo::test::fetch(
@@ -258,6 +269,160 @@ TEST_F(ServiceLimits, ThumbnailsBeyondTheQueueAreAskedToComeBack) {
   EXPECT_EQ(statuses, (QList<int>{200, 503}));
   ASSERT_FALSE(refused.isEmpty());
   EXPECT_EQ(image(QStringLiteral("pdf_thumb"), refused).status, 200);
+}
+
+// 512 connections, the 128 of each of four other addresses, each holding a
+// request whose body has stopped after its first byte, fill every place of
+// the API (with a grace long enough that the pace never cuts them here):
+// honest requests still get in, each in the place of the slowest body,
+// and an honest 50 MB upload, which keeps its pace, completes beside them.
+TEST_F(ServiceLimits, AnHonestUploadCompletesBesideFiveHundredSlowBodies) {
+  start({QStringLiteral("--max-connections"), QStringLiteral("512"),
+         QStringLiteral("--max-connections-per-address"), QStringLiteral("128"),
+         QStringLiteral("--body-grace-ms"), QStringLiteral("600000"), QStringLiteral("--idle-timeout-ms"),
+         QStringLiteral("600000"), QStringLiteral("--body-timeout-ms"), QStringLiteral("600000")});
+  std::vector<std::unique_ptr<service_test::RawConnection>> slow;
+  for (int i = 0; i < 512; ++i) {
+    slow.push_back(std::make_unique<service_test::RawConnection>(
+        service_->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i / 128))));
+    ASSERT_TRUE(slow.back()->connected) << i;
+    slow.back()->socket.write(
+        "POST /getroom3Gzip HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: 1000\r\n\r\n{");
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return std::all_of(slow.cbegin(), slow.cend(),
+                       [](const auto& c) { return c->socket.bytesToWrite() == 0; });
+  }));
+
+  QByteArray file(50 << 20, Qt::Uninitialized);
+  for (qsizetype i = 0; i < file.size(); ++i) file[i] = char((i * 131) >> 7);
+  QNetworkRequest request = signedIn(url(QStringLiteral("/upload_multiple_content")));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=limitsBoundary3");
+  QNetworkAccessManager manager;
+  std::unique_ptr<QNetworkReply> uploading(manager.post(request, uploadBody(file, "bin", "FILE")));
+
+  int answered = 0;
+  for (int i = 0; i < 38; ++i) answered += answersStatus() ? 1 : 0;
+  EXPECT_EQ(answered, 38);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return uploading->isFinished(); }));
+  EXPECT_EQ(uploading->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+      << uploading->readAll().toStdString();
+  const FetchResult stored =
+      image(QStringLiteral("file"),
+            QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() + ".bin"));
+  EXPECT_EQ(stored.status, 200);
+  EXPECT_EQ(stored.body.size(), file.size());
+  // Most of the slow bodies are still there: only those that made room went.
+  int open = 0;
+  for (const auto& c : slow) open += c->closed ? 0 : 1;
+  EXPECT_GE(open, 512 - 50);
+}
+
+// Makes a video with ffmpeg's own test picture (its codec chosen by the
+// file's extension: H.264 in MP4, motion JPEG in AVI); false without ffmpeg.
+bool makeVideo(const QString& path, int width, int height, int frames) {
+  const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  if (ffmpeg.isEmpty()) return false;
+  const bool jpegs = path.endsWith(QLatin1String(".avi"));
+  QProcess make;
+  make.start(ffmpeg,
+             {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+              QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc2=size=%1x%2:rate=25").arg(width).arg(height),
+              QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"),
+              jpegs ? QStringLiteral("mjpeg") : QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+              jpegs ? QStringLiteral("yuvj422p") : QStringLiteral("yuv420p"), path});
+  return make.waitForFinished(120000) && make.exitCode() == 0;
+}
+
+// A one-frame 8192x8192 video's poster is made at the thumbnail's size, in
+// the pipeline (so what leaves it is never the video's own size), within
+// the 1024-pixel bound, as honest videos' are at their own (H.264 and motion
+// JPEG, whose frames the scaler takes in different formats).
+TEST_F(ServiceLimits, AVideoPosterIsMadeAtTheThumbnailsSizeWhateverTheVideo) {
+  start();
+  QTemporaryDir videos;
+  const QString huge = videos.filePath(QStringLiteral("huge.mp4"));
+  const QString plain = videos.filePath(QStringLiteral("plain.mp4"));
+  const QString jpegs = videos.filePath(QStringLiteral("jpegs.avi"));
+  if (!makeVideo(huge, 8192, 8192, 1) || !makeVideo(plain, 640, 360, 25) || !makeVideo(jpegs, 320, 240, 10))
+    GTEST_SKIP() << "no ffmpeg to make videos";
+  const auto bytesOf = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QString hugeCode = upload(bytesOf(huge), "mp4", "VIDEO");
+  const QString plainCode = upload(bytesOf(plain), "mp4", "VIDEO");
+  const QString jpegsCode = upload(bytesOf(jpegs), "avi", "VIDEO");
+  struct Case {
+    const char* what;
+    QString code;
+    QString type;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"the 8192x8192 frame's poster", hugeCode, QStringLiteral("video_thumb"), QSize(1024, 1024)},
+      {"the 8192x8192 frame at 256 wide", hugeCode, QStringLiteral("video_thumb_w256"), QSize(256, 256)},
+      {"the honest video's poster", plainCode, QStringLiteral("video_thumb"), QSize(640, 360)},
+      {"the honest video at 256 wide", plainCode, QStringLiteral("video_thumb_w256"), QSize(256, 144)},
+      {"a motion JPEG video's poster", jpegsCode, QStringLiteral("video_thumb"), QSize(320, 240)},
+      {"a motion JPEG video at 128 wide", jpegsCode, QStringLiteral("video_thumb_w128"), QSize(128, 96)},
+  };
+  for (const Case& c : cases) {
+    const FetchResult answer = image(c.type, c.code);
+    ASSERT_EQ(answer.status, 200) << c.what << ": " << answer.body.left(200).toStdString();
+    const QImage poster = QImage::fromData(answer.body);
+    EXPECT_EQ(poster.size(), c.size) << c.what;
+    // The test picture's bars and gradients: not one flat colour.
+    EXPECT_NE(poster.pixel(poster.width() / 8, poster.height() / 4),
+              poster.pixel(poster.width() * 7 / 8, poster.height() / 4))
+        << c.what;
+  }
+}
+
+// With one worker and no queue, a member picture's copy waits for the
+// thumbnails' pool as every thumbnail does (503 with Retry-After while a
+// slow one is being made): it is never made on the service's own thread.
+// Made, it is at most 256 pixels a side; a small picture is served as it is.
+TEST_F(ServiceLimits, MemberPicturesAreScaledOnTheThumbnailPool) {
+  start({QStringLiteral("--thumbnail-workers"), QStringLiteral("1"), QStringLiteral("--thumbnail-queue"),
+         QStringLiteral("0")});
+  const auto png = [](int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(63, 124, 133));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+  };
+  const QString pdf = upload(slowPdf(3), "pdf", "DOCUMENT");
+  const QString large = upload(png(3000, 2000), "png", "IMAGE");
+  const QByteArray smallBytes = png(200, 100);
+  const QString small = upload(smallBytes, "png", "IMAGE");
+  std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+  std::vector<QNetworkReply*> replies;
+  for (const QString& query :
+       {QStringLiteral("type=pdf_thumb&code=") + pdf, QStringLiteral("type=userthumb&code=") + large}) {
+    managers.push_back(std::make_unique<QNetworkAccessManager>());
+    replies.push_back(managers.back()->get(signedIn(url(QStringLiteral("/getimage?usercode=7&") + query))));
+  }
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return replies[0]->isFinished() && replies[1]->isFinished(); }));
+  QList<int> statuses;
+  for (QNetworkReply* reply : replies)
+    statuses << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  std::sort(statuses.begin(), statuses.end());
+  EXPECT_EQ(statuses, (QList<int>{200, 503}));
+
+  const FetchResult copy = image(QStringLiteral("userthumb"), large);
+  ASSERT_EQ(copy.status, 200);
+  const QImage made = QImage::fromData(copy.body);
+  EXPECT_EQ(made.width(), 256);
+  EXPECT_NEAR(made.height(), 171, 1);
+  const FetchResult asItIs = image(QStringLiteral("userthumb"), small);
+  ASSERT_EQ(asItIs.status, 200);
+  EXPECT_EQ(asItIs.body, smallBytes);
 }
 
 }  // namespace

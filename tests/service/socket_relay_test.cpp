@@ -319,30 +319,34 @@ TEST(SocketRelay, AReceiverThatNeverReadsIsDroppedAtItsQueueBound) {
   EXPECT_FALSE(late.contains("checkinok"));
 }
 
-// A connection that says nothing, not even whose it is, is closed after
-// the idle time-out; one that keeps its heartbeat stays, and so does a
-// user's connection that has gone quiet.
-TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
+// A connection that has not presented a live credential within the grace
+// is closed, however busy it keeps itself (words, heartbeats without a
+// credential); a user's connection that has gone quiet stays, and so does
+// one that keeps its heartbeat.
+TEST(SocketRelay, AConnectionWithoutACredentialIsClosedAfterTheGrace) {
   QTemporaryDir data;
-  RelayService relay(data.path(), {QStringLiteral("--socket-idle-ms"), QStringLiteral("600")});
+  RelayService relay(data.path(), {QStringLiteral("--socket-credential-ms"), QStringLiteral("600")});
   ASSERT_NE(relay.port(), 0) << relay.errors().toStdString();
   RelayClient quiet(relay.port());
+  RelayClient busy(relay.port());
   RelayClient alive(relay.port());
   RelayClient known(relay.port());
-  ASSERT_TRUE(quiet.connected && alive.connected && known.connected);
+  ASSERT_TRUE(quiet.connected && busy.connected && alive.connected && known.connected);
   ASSERT_TRUE(alive.identify(credentialOf(data, "401"), "401"));
   ASSERT_TRUE(known.identify(credentialOf(data, "402"), "402"));
   QElapsedTimer clock;
   clock.start();
   const bool closed = tixo::test::waitUntil([&] {
     alive.heartbeat("401");
+    busy.heartbeat("403");
+    busy.socket.write("checkin");
     // Heartbeats at this pace.
     tixo::test::runEventLoopFor(std::chrono::milliseconds(50));
-    return quiet.closed;
+    return quiet.closed && busy.closed;
   });
   EXPECT_TRUE(closed);
   EXPECT_GE(clock.elapsed(), 500);
-  // Well past the time-out, the one with a heartbeat is still there.
+  // Well past the grace, the users' connections are still there.
   for (int i = 0; i < 10; ++i) {
     alive.heartbeat("401");
     // Heartbeats at this pace.
@@ -350,10 +354,8 @@ TEST(SocketRelay, QuietConnectionsCloseAfterTheIdleTimeOut) {
   }
   EXPECT_FALSE(alive.closed);
   EXPECT_FALSE(known.closed);
-  for (RelayClient* c : {&alive, &known}) {
-    c->socket.write("checkin");
-    EXPECT_TRUE(tixo::test::waitUntil([&] { return c->received.contains("checkinok"); }));
-  }
+  for (RelayClient* c : {&alive, &known}) EXPECT_TRUE(c->handled());
+  EXPECT_TRUE(relay.errors().contains("presented no live credential within 600 ms"));
 }
 
 // The relay holds a bounded number of connections: a newcomer takes the

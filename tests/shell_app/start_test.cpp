@@ -2,11 +2,14 @@
 // load before the window, the start screen after an unreadable stored user,
 // the state-holder registrations and the launch presence message.
 
+#include "accounts/email_login_page.h"
 #include "admin/main_frame.h"
+#include "api/service_credential.h"
 #include "foundation/json_write.h"
 #include "platform/lifecycle_events.h"
 #include "platform/package_info.h"
 #include "platform/qt_translations.h"
+#include "platform/secure_store.h"
 #include "shell/app_start.h"
 #include "shell/named_holders.h"
 #include "shell/tixo_for_desktop.h"
@@ -23,6 +26,7 @@
 #include "widgets/navigator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
 
@@ -122,6 +126,79 @@ TEST(MainStart, SigningInSwitchesTheShellToTheMainHome) {
   appStartHooks() = {};
 }
 
+// A stored login whose credential is nowhere (the keychain had none, or no
+// keyring held it beyond the last run): nobody is signed in and nothing is
+// asked of the service; an e-mail account is asked once for its password,
+// any other sees the start screen; the cache stays for that sign-in.
+TEST(MainStartWithoutCredential, AsksForTheSignInAndKeepsTheCache) {
+  struct Case {
+    const char* name;
+    tixo::Json account;
+    QStringList stack;  // the screens on the navigator after the start
+  };
+  const auto account = [](const char* email, const char* provider, tixo::Json hasPassword) {
+    return tixo::Json{{"usercode", "77"},     {"username", "김하늘"},       {"email", email},
+                      {"provider", provider}, {"haspassword", hasPassword}, {"del_yn", "N"}};
+  };
+  const Case cases[] = {
+      {"an e-mail account",
+       account(" teacher@school.example ", "email", 1),
+       {QStringLiteral("TixoForDesktop"), QStringLiteral("TixoLoginScreen")}},
+      {"an older e-mail record without provider",
+       account("teacher@school.example", "", 1),
+       {QStringLiteral("TixoForDesktop"), QStringLiteral("TixoLoginScreen")}},
+      {"a QR or invite-code account", account("", "", 0), {QStringLiteral("TixoForDesktop")}},
+      {"a social account with an address",
+       account("me@gmail.example", "google", false),
+       {QStringLiteral("TixoForDesktop")}},
+  };
+  VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
+  ASSERT_TRUE(run(db.database()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tixo::api::clearServiceCredential();
+    ASSERT_GE(run(db.insert(QStringLiteral("veko_user"), QStringLiteral("77"),
+                            tixo::Json{{"usercode", "77"}, {"data", tixo::jsonText(c.account)}})),
+              0);
+    AppFrame* frame = run(startApplication({}));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(navigator().stackNames(), c.stack);
+    if (c.stack.size() == 1) {
+      EXPECT_EQ(shellContentName(frame), QStringLiteral("WelcomeUserScreen"));
+    }
+    if (c.stack.size() == 2) {
+      auto* login = qobject_cast<tixo::accounts::TixoLoginScreen*>(frame->frameNavigator().currentWidget());
+      ASSERT_NE(login, nullptr);
+      EXPECT_EQ(login->emailField()->text(), QStringLiteral("teacher@school.example"));
+      shell_test::saveScreen(frame, QStringLiteral("main_window_signs_in_again"));
+    }
+    EXPECT_FALSE(VekoAuthProvider::instance().isSignedIn());
+    EXPECT_EQ(VEKO_INTERFACE_INSTANCE().userinfo->userCode, QStringLiteral("0"));
+    EXPECT_EQ(run(db.queryAllRows(QStringLiteral("veko_user"), QString())).size(), 1u);
+    delete frame;
+  }
+}
+
+TEST(MainStartWithoutCredential, TheKeychainsCredentialSignsTheStoredLoginIn) {
+  VekoDatabaseHelper& db = VekoDatabaseHelper::instance();
+  ASSERT_TRUE(run(db.database()));
+  const tixo::Json account{{"usercode", "77"},    {"username", "김하늘"}, {"email", "teacher@school.example"},
+                           {"provider", "email"}, {"haspassword", 1},     {"del_yn", "N"}};
+  ASSERT_GE(run(db.insert(QStringLiteral("veko_user"), QStringLiteral("77"),
+                          tixo::Json{{"usercode", "77"}, {"data", tixo::jsonText(account)}})),
+            0);
+  ASSERT_EQ(run(tixo::platform::secureStore().write(tixo::api::credentialKey(QStringLiteral("77")),
+                                                    QStringLiteral("cred-77"))),
+            tixo::platform::SecureStoreStatus::ok);
+  AppFrame* frame = run(startApplication({}));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("cred-77"));
+  EXPECT_EQ(navigator().stackNames(), QStringList{QStringLiteral("TixoForDesktop")});
+  EXPECT_FALSE(VEKO_INTERFACE_INSTANCE().storedLoginWithoutCredential);
+  EXPECT_EQ(VEKO_INTERFACE_INSTANCE().userinfo->userCode, QStringLiteral("77"));
+  delete frame;
+}
+
 TEST(ShellContent, StartScreenOrMainHome) {
   struct Case {
     bool signedIn, loginProcess, noAccount;
@@ -188,6 +265,30 @@ INSTANTIATE_TEST_SUITE_P(
                                              R"("args3":{"groupcode":"12","usercode":"7"},"business":""})"),
                               R"({"groupcode":"12","usercode":"7"})"}),
     [](const ::testing::TestParamInfo<SubCase>& p) { return std::string(p.param.name); });
+
+// The opener's credential rides beside the start data over the private
+// start channel: the window presents it, and it never becomes start data.
+TEST(SubWindowStartCredential, TheOpenersCredentialIsHeldAndKeptOutOfTheStartData) {
+  const QString text = QStringLiteral(R"({"args1":"Sub window","args2":100,)"
+                                      R"("args3":{"groupcode":"12","usercode":"7"},"business":"",)"
+                                      R"("credential":"cred-of-the-opener"})");
+  const StartArguments parsed =
+      parseStartArguments({QStringLiteral("multi_window"), QStringLiteral("3"), text});
+  EXPECT_EQ(parsed.credential, QStringLiteral("cred-of-the-opener"));
+  EXPECT_EQ(parsed.startData, (tixo::Json{{"groupcode", "12"}, {"usercode", "7"}}));
+  EXPECT_TRUE(parseStartArguments({QStringLiteral("multi_window"), QStringLiteral("3"),
+                                   QStringLiteral(R"({"args3":{},"credential":7})")})
+                  .credential.isEmpty());
+
+  tixo::api::clearServiceCredential();
+  AppFrame* frame = run(startApplication({QStringLiteral("multi_window"), QStringLiteral("3"), text}));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(tixo::api::serviceCredential(), QStringLiteral("cred-of-the-opener"));
+  const QString startData =
+      frame->frameNavigator().current().args.value(QStringLiteral("startData")).toString();
+  EXPECT_FALSE(startData.contains(QStringLiteral("cred-of-the-opener")));
+  delete frame;
+}
 
 TEST(SubWindowStartErrors, BadArgumentsEndTheStartBeforeAnythingShows) {
   const QStringList cases[] = {

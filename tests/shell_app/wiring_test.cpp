@@ -6,6 +6,7 @@
 #include "accounts/login_processing.h"
 #include "api/http_chat_helper.h"
 #include "api/http_helper.h"
+#include "api/service_credential.h"
 #include "chatlist/chat_list_view.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
@@ -19,6 +20,8 @@
 #include "state/veko_interface_provider.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
+#include "support/service_credentials.h"
+#include "support/sign_in.h"
 #include "support/socket_service.h"
 #include "support/test_connectivity.h"
 #include "support/wait.h"
@@ -208,11 +211,12 @@ class ShippedWiringAgainstTheService : public ::testing::Test {
 
     tixo::shell::wireApplicationServices();
     ASSERT_TRUE(tixo::test::waitUntil([] { return holder().prefs != nullptr; }));
-    tixo::api::HttpHelper http;
-    const auto users =
-        finish(http.loginUser(QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword)));
-    ASSERT_TRUE(users && !users->isEmpty());
-    ASSERT_TRUE(finish(tixo::accounts::loginProcessing(users->first())));
+    // The e-mail sign-in's calls (the credential with them), then the one
+    // login completion.
+    const QList<UserPtr> users =
+        tixo::test::signInByEmail(QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword));
+    ASSERT_FALSE(users.isEmpty());
+    ASSERT_TRUE(finish(tixo::accounts::loginProcessing(users.first())));
     ASSERT_TRUE(holder().isLoginState());
     // The login's presence opened the connection to the relay.
     ASSERT_TRUE(tixo::test::waitUntil([] {
@@ -247,10 +251,24 @@ TEST_F(ShippedWiringAgainstTheService, AGroupTaskFromTheRelayFetchesTheUsersGrou
   holder().userGroups.clear();
   VEKO_SOCKETSERVICE_INSTANCE().lastTaskSignal.clear();
 
-  // Another member's client announces the group change to this user.
+  // Another member's client (the student's, signed in with her own
+  // credential, which its first message presents) announces the group change
+  // to this user.
+  UserPtr student;
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    for (const UserPtr& u : holder().userPool.list())
+      if (u->groupCode == school && u->userName == QString::fromUtf8(kStudentName)) student = u;
+    return student != nullptr;
+  }));
+  const QString studentCredential = tixo::test::mintCredential(data_.path(), student->userCode);
+  ASSERT_FALSE(studentCredential.isEmpty());
+  tixo::Json hello = tixo::Json::object();
+  hello["connectionCode"] = "heartbeat";
+  hello["usercode"] = student->userCode.toStdString();
+  hello["credential"] = studentCredential.toStdString();
   tixo::Json task = tixo::Json::object();
   task["connectionCode"] = "mts";
-  task["usercode"] = "999";
+  task["usercode"] = student->userCode.toStdString();
   task["groupcode"] = school.toStdString();
   task["receivers"] = tixo::Json::array({holder().userinfo->userCode.toStdString()});
   task["task"] = tixo::Json{{"taskcode", "CREATE_GROUPINFO"},
@@ -258,6 +276,7 @@ TEST_F(ShippedWiringAgainstTheService, AGroupTaskFromTheRelayFetchesTheUsersGrou
   QTcpSocket peer;
   peer.connectToHost(QStringLiteral("127.0.0.1"), service_.socketPort());
   ASSERT_TRUE(tixo::test::waitUntil([&] { return peer.state() == QAbstractSocket::ConnectedState; }));
+  peer.write(QByteArray::fromStdString(tixo::jsonText(hello)));
   // The relay forwards to a user once it has read that user's first message;
   // until then the task is announced again.
   const bool fetched = tixo::test::waitUntil([&] {
@@ -296,14 +315,18 @@ TEST_F(ShippedWiringAgainstTheService, AWakeRefreshesTheOpenChatListWithWhatArri
   list.show();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return list.model()->rowCount() > 0; }));
 
-  // While the machine sleeps, the student writes in the class room; the
-  // notice that would have said so is lost with the connection.
+  // While the machine sleeps, the student writes in the class room (from
+  // her own client, with her own credential); the notice that would have
+  // said so is lost with the connection.
   const QString text = QStringLiteral("잠든 사이에 온 글");
+  const QString teacherCredential = tixo::api::serviceCredential();
+  tixo::test::actAs(data_.path(), student->userCode);
   tixo::api::HttpChatHelper chat;
   const auto stored =
       finish(chat.setChatOnly(QStringLiteral("temporary_code_wiring"), QString(), text, student->userCode,
                               classRoom->storedRoomInfo()->roomCode, classRoom->storedRoomInfo()->privateType,
                               QString(), QString(), QString(), std::nullopt, QString()));
+  tixo::test::presentCredential(teacherCredential);
   ASSERT_TRUE(stored && !stored->isEmpty());
 
   VEKO_SOCKETSERVICE_INSTANCE().handleLifecycleCall(QStringLiteral("onSystemWake"));

@@ -11,6 +11,7 @@
 
 namespace {
 
+using tixo::socket::JsonShape;
 using tixo::socket::SocketFrame;
 using tixo::socket::SocketFrameSplitter;
 
@@ -156,52 +157,201 @@ TEST(SocketFraming, OversizedMessageGivesNoFramesOfItsInnerObjects) {
   }
 }
 
-// An object that never closes (here a string left open, which turns every
-// later quote inside out) is bounded like an oversized one: after the cap
-// held and the cap read past, the splitter goes on from the next frame
-// start, and the messages after that arrive whole and in order.
-TEST(SocketFraming, AnObjectThatNeverClosesLetsTheLaterMessagesThrough) {
-  constexpr int kMessages = 100000;
-  const auto message = [](int n) {
-    return QByteArray(R"({"connectionCode":"mcm","roomcode":"77","usercode":"21","text":"안녕하세요","n":)") +
-           QByteArray::number(n) + '}';
-  };
-  QByteArray stream = message(-1) + R"({"t":"abc)";
-  const qsizetype unfinishedAt = stream.size();
-  for (int n = 0; n < kMessages; ++n) stream += message(n);
-  ASSERT_GT(stream.size() - unfinishedAt, 4 * SocketFrameSplitter::kMaxBufferedBytes);
+// A message as the server writes one, numbered.
+QByteArray notice(int n) {
+  return QByteArray(
+             R"({"connectionCode":"mcm","roomcode":"77","usercode":"21","text":"안녕하세요 {}","n":)") +
+         QByteArray::number(n) + '}';
+}
 
-  for (const qsizetype readSize : {qsizetype(1500), qsizetype(64 * 1024)}) {
+// The numbers of the notices among the frames, in order; -100 for a frame
+// that is no notice.
+QList<int> numbersOf(const QList<SocketFrame>& frames) {
+  QList<int> out;
+  for (const auto& frame : frames) {
+    const auto parsed = nlohmann::json::parse(frame.bytes.toStdString(), nullptr, false);
+    out.append(parsed.is_object() && parsed.contains("n") && parsed["n"].is_number_integer()
+                   ? parsed["n"].get<int>()
+                   : -100);
+  }
+  return out;
+}
+
+struct PrefixCase {
+  const char* name;
+  QByteArray prefix;
+  // The notices it costs: the one it runs into, or none when the prefix
+  // ends where a message may end.
+  int lost;
+};
+
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.name; }
+
+class BadPrefix : public ::testing::TestWithParam<PrefixCase> {};
+
+// A broken-off message before three notices: it costs itself and at most
+// the notice it runs into, the rest arrive at once (no later byte is needed
+// to let them through), in every cut of the stream into reads.
+TEST_P(BadPrefix, CostsItselfAndAtMostTheMessageItRunsInto) {
+  const PrefixCase& c = GetParam();
+  const QByteArray stream = notice(-1) + c.prefix + notice(0) + notice(1) + notice(2);
+  QList<int> expected{-1};
+  for (int n = c.lost; n < 3; ++n) expected.append(n);
+  for (const qsizetype readSize : {qsizetype(1), qsizetype(7), qsizetype(64), stream.size()}) {
+    SCOPED_TRACE(readSize);
     SocketFrameSplitter splitter;
-    QList<int> seen;
+    QList<SocketFrame> frames;
     int dropped = 0;
-    int broken = 0;
     for (qsizetype at = 0; at < stream.size(); at += readSize) {
       const auto result = splitter.feed(stream.mid(at, readSize));
+      frames += result.frames;
+      dropped += int(result.dropped.size());
+    }
+    EXPECT_EQ(numbersOf(frames), expected);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(splitter.bufferedBytes(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BadPrefix,
+    ::testing::Values(
+        // The nine bytes of the report: a string left open, so the quotes of
+        // what follows turn inside out.
+        PrefixCase{"nine_byte_open_string", R"({"t":"abc)", 1},
+        PrefixCase{"open_string_ending_in_a_brace", R"({"t":"abc})", 0},
+        PrefixCase{"value_never_given", R"({"t":)", 1}, PrefixCase{"object_left_open", R"({"t":{"u":1)", 1},
+        PrefixCase{"inner_object_closed_outer_open", R"({"t":{"u":1})", 0},
+        PrefixCase{"list_left_open", R"({"t":[1,)", 1}, PrefixCase{"key_without_colon", R"({"t")", 1},
+        PrefixCase{"just_a_brace", "{", 1}),
+    [](const ::testing::TestParamInfo<PrefixCase>& named) { return std::string(named.param.name); });
+
+TEST(SocketFraming, ANineBytePrefixBeforeAMillionBytesOfNoticesCostsOneNotice) {
+  constexpr int kMessages = 20000;
+  QByteArray stream = notice(-1) + R"({"t":"abc)";
+  for (int n = 0; n < kMessages; ++n) stream += notice(n);
+  ASSERT_GT(stream.size(), SocketFrameSplitter::kMaxBufferedBytes);
+  for (const qsizetype readSize : {qsizetype(1500), qsizetype(64 * 1024)}) {
+    SCOPED_TRACE(readSize);
+    SocketFrameSplitter splitter;
+    QList<SocketFrame> frames;
+    int dropped = 0;
+    for (qsizetype at = 0; at < stream.size(); at += readSize) {
+      const auto result = splitter.feed(stream.mid(at, readSize));
+      frames += result.frames;
+      dropped += int(result.dropped.size());
+      // Never more held than one message and one read.
+      ASSERT_LE(splitter.bufferedBytes(), notice(kMessages).size() + readSize);
+    }
+    const QList<int> seen = numbersOf(frames);
+    ASSERT_EQ(seen.size(), kMessages);
+    EXPECT_EQ(seen.first(), -1);
+    for (qsizetype i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], int(i)) << "frame " << i;
+    EXPECT_EQ(dropped, 1);
+  }
+}
+
+// Sound messages whose texts hold "}{" (so a frame start seems to begin
+// inside them) come out whole, and so does the message after them.
+TEST(SocketFraming, BracesInsideTextsNeverCutASoundMessage) {
+  const QList<QByteArray> sound{
+      R"({"text":"}{"})",
+      R"({"text":"a}{\"b\":1}c","n":1})",
+      R"({"text":"}{}"})",
+      R"({"}{":":1}"})",  // inside, "{":":1}" would read as an object of its own
+      R"({"text":"}{\"x\":{}}","list":[{},{"a":"}{"}]})",
+  };
+  for (const QByteArray& message : sound) {
+    SCOPED_TRACE(message.toStdString());
+    for (const qsizetype readSize : {qsizetype(1), message.size() + 8}) {
+      SocketFrameSplitter splitter;
+      QList<SocketFrame> frames;
+      int dropped = 0;
+      const QByteArray stream = message + notice(5);
+      for (qsizetype at = 0; at < stream.size(); at += readSize) {
+        const auto result = splitter.feed(stream.mid(at, readSize));
+        frames += result.frames;
+        dropped += int(result.dropped.size());
+      }
+      ASSERT_EQ(frames.size(), 2);
+      EXPECT_EQ(frames[0].bytes, message);
+      EXPECT_EQ(frames[1].bytes, notice(5));
+      EXPECT_EQ(dropped, 0);
+    }
+  }
+}
+
+// A message that is still well-formed at the cap (a text that never ends)
+// is dropped and read past without being held; when the notices after it
+// break it, the next frame start brings them back.
+TEST(SocketFraming, AnUnfinishedMessageTakesNoMoreThanTheCap) {
+  QByteArray stream = notice(-1) + R"({"connectionCode":"mcm","text":")";
+  stream += QByteArray(3 * SocketFrameSplitter::kMaxBufferedBytes, 'x');
+  for (int n = 0; n < 50; ++n) stream += notice(n);
+  for (const qsizetype readSize : {qsizetype(4096), qsizetype(64 * 1024)}) {
+    SCOPED_TRACE(readSize);
+    SocketFrameSplitter splitter;
+    QList<SocketFrame> frames;
+    int dropped = 0;
+    for (qsizetype at = 0; at < stream.size(); at += readSize) {
+      const auto result = splitter.feed(stream.mid(at, readSize));
+      frames += result.frames;
       dropped += int(result.dropped.size());
       ASSERT_LE(splitter.bufferedBytes(), SocketFrameSplitter::kMaxBufferedBytes + readSize);
-      for (const auto& frame : result.frames) {
-        const auto parsed = nlohmann::json::parse(frame.bytes.toStdString(), nullptr, false);
-        if (!parsed.is_object() || !parsed.contains("n")) {
-          ++broken;
-          continue;
-        }
-        seen.append(parsed["n"].get<int>());
-      }
     }
-    SCOPED_TRACE(readSize);
-    EXPECT_EQ(dropped, 1);
-    EXPECT_EQ(broken, 0);
-    ASSERT_GE(seen.size(), 2);
-    EXPECT_EQ(seen.first(), -1);
-    // Lost: what lay within twice the cap after the unfinished object.
-    const int firstAfter = seen[1];
-    qsizetype lostBytes = 0;
-    for (int n = 0; n < firstAfter; ++n) lostBytes += message(n).size();
-    EXPECT_LE(lostBytes, 2 * SocketFrameSplitter::kMaxBufferedBytes + message(firstAfter).size());
-    // From there on, every message, in order.
-    ASSERT_EQ(seen.size() - 1, kMessages - firstAfter);
-    for (qsizetype i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], firstAfter + int(i) - 1);
+    QList<int> expected{-1};
+    for (int n = 1; n < 50; ++n) expected.append(n);
+    EXPECT_EQ(numbersOf(frames), expected);
+    EXPECT_EQ(dropped, 2);  // over the cap, then broken off
+  }
+}
+
+TEST(SocketFraming, NestingPastTheDepthBoundBreaksTheMessage) {
+  const QByteArray deep = QByteArray(R"({"a":)") + QByteArray(JsonShape::kMaxDepth + 10, '[');
+  const QByteArray shallow = QByteArray(R"({"a":)") + QByteArray(JsonShape::kMaxDepth - 2, '[') +
+                             QByteArray(JsonShape::kMaxDepth - 2, ']') + '}';
+  SocketFrameSplitter splitter;
+  const auto result = splitter.feed(shallow + deep + "1}" + notice(0) + notice(1));
+  EXPECT_EQ(numbersOf(result.frames), (QList<int>{-100, 0, 1}));
+  EXPECT_EQ(result.frames.value(0).bytes, shallow);
+  EXPECT_EQ(result.dropped.size(), 1);
+}
+
+// The shape of one object, from its "{": where it ends, or the byte that
+// breaks it.
+TEST(SocketFraming, FollowsTheShapeOfAnObject) {
+  struct Case {
+    const char* text;  // after the opening "{"
+    int endsAt;        // index of the byte that ends it, -1 when it is still open
+    int breaksAt;      // index of the byte that breaks it, -1 when it does not
+  };
+  const Case cases[] = {
+      {R"(})", 0, -1},
+      {R"("a":1})", 5, -1},
+      {R"( "a" : [ 1 , true , null , -2.5e3 , "x" , { } , [ ] ] , "b" : { "c" : "}{" } })", 77, -1},
+      {R"("a":"\"}"})", 9, -1},
+      {R"("a":"b")", -1, -1},
+      {R"("a":1,})", -1, 6},
+      {R"("a" 1})", -1, 4},
+      {R"(1:2})", -1, 0},
+      {R"("a":1]})", -1, 5},
+      {R"("a":[1}})", -1, 6},
+      {R"("a":1}x)", 5, 6},
+      {R"("a":\"b"})", -1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonShape shape;
+    int ended = -1;
+    int broke = -1;
+    const QByteArray text(c.text);
+    for (int i = 0; i < text.size() && broke < 0; ++i) {
+      const JsonShape::Step step = shape.feed(text[i]);
+      if (step == JsonShape::Step::done) ended = i;
+      if (step == JsonShape::Step::broken) broke = i;
+    }
+    EXPECT_EQ(ended, c.endsAt);
+    EXPECT_EQ(broke, c.breaksAt);
   }
 }
 

@@ -55,6 +55,24 @@ TEST_F(IncomingTest, BadInputCostsOnlyTheMessageItSpoiled) {
   EXPECT_TRUE(service().hasSocket());  // the connection survives all of it
 }
 
+// The nine bytes of an unclosed object, then three notices: the one it runs
+// into is lost with it, the other two reach the dispatch at once (nothing
+// more has to arrive first), and so does everything after them.
+TEST_F(IncomingTest, AnUnclosedPrefixCostsOnlyTheNoticeItRunsInto) {
+  connectWithPresence();
+  server.send(R"({"t":"abc)");
+  server.send(R"({"connectionCode":"zz","n":"1","text":"첫 알림"})"
+              R"({"connectionCode":"zz","n":"2","text":"둘째 알림"})");
+  server.send(R"({"connectionCode":"zz","n":"3","text":"셋째 알림"})");
+  ASSERT_TRUE(tixo::test::waitUntil([this] { return seenNumbers().contains(QStringLiteral("3")); }))
+      << seenNumbers().join(u',').toStdString();
+  EXPECT_EQ(seenNumbers(), (QStringList{"2", "3"}));
+  EXPECT_EQ(received.value(0).value("text", std::string()), "둘째 알림");
+  ASSERT_TRUE(clientReadsMarker("end"));
+  EXPECT_EQ(seenNumbers(), (QStringList{"2", "3", "end"}));
+  EXPECT_TRUE(service().hasSocket());
+}
+
 TEST_F(IncomingTest, HalfAMessageThenACloseIsForgottenOnTheNextConnection) {
   connectWithPresence();
   server.send(R"({"connectionCode":"zz","n":"lost","text":"cut h)");

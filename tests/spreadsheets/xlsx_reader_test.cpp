@@ -4,6 +4,11 @@
 #include "platform/xlsx_reader.h"
 #include "workbook_builder.h"
 
+#include "foundation/work_progress.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace tixo::platform;
@@ -46,7 +51,7 @@ TEST(XlsxReader, ReadsEveryKindOfCell) {
   ASSERT_EQ(book.sheets.size(), 1);
   const XlsxSheet& sheet = book.sheets.at(0);
   EXPECT_EQ(sheet.name, QStringLiteral("전체교직원"));
-  EXPECT_EQ(sheet.rowCount(), 2);
+  EXPECT_EQ(sheet.rowCount, 2);
   EXPECT_EQ(sheet.columnCount, 11);
   EXPECT_EQ(sheet.cell(0, 0)->text, QStringLiteral("교무부"));
   EXPECT_EQ(sheet.cell(0, 1)->text, QStringLiteral("교무\n기획"));  // runs joined, phonetic left out
@@ -66,7 +71,9 @@ TEST(XlsxReader, ReadsEveryKindOfCell) {
   EXPECT_EQ(sheet.cell(1, 7)->text, QStringLiteral("교무부x"));
   EXPECT_EQ(sheet.cell(1, 8)->text, QStringLiteral("2"));
   EXPECT_EQ(sheet.cell(1, 9)->text, QStringLiteral("#DIV/0!"));
-  EXPECT_EQ(sheet.cell(1, 10)->kind, XlsxCell::Kind::empty);
+  // A styled cell without a value counts for the width and is not kept.
+  EXPECT_EQ(sheet.cell(1, 10), nullptr);
+  EXPECT_EQ(sheet.rows.at(1).cells.size(), 10);
   EXPECT_EQ(sheet.cell(1, 11), nullptr);
   EXPECT_EQ(sheet.cell(2, 0), nullptr);
 }
@@ -82,10 +89,12 @@ TEST(XlsxReader, KeepsWorkbookOrderAndGaps) {
   EXPECT_EQ(book.sheets.at(1).name, QStringLiteral("전체학생"));
   EXPECT_EQ(book.sheets.at(2).name, QStringLiteral("전체교직원"));
   const XlsxSheet& students = book.sheets.at(1);
-  EXPECT_EQ(students.rowCount(), 7);
+  EXPECT_EQ(students.rowCount, 7);
+  ASSERT_EQ(students.rows.size(), 1);  // rows 1 to 3 and 5 to 7 hold nothing
+  EXPECT_EQ(students.rows.at(0).index, 3);
   EXPECT_EQ(students.cell(3, 2)->text, QStringLiteral("반"));
   EXPECT_EQ(students.cell(0, 0), nullptr);
-  EXPECT_EQ(book.sheets.at(2).rowCount(), 0);
+  EXPECT_EQ(book.sheets.at(2).rowCount, 0);
 }
 
 TEST(XlsxReader, RefusesWhatIsNotAWorkbook) {
@@ -108,6 +117,7 @@ TEST(XlsxReader, RefusesWhatIsNotAWorkbook) {
   for (const Case& c : cases) {
     const XlsxResult result = readXlsx(c.bytes);
     EXPECT_FALSE(result.workbook.has_value()) << c.what;
+    EXPECT_EQ(result.failure, ReadFailure::damaged) << c.what;
     EXPECT_FALSE(result.error.isEmpty()) << c.what;
   }
 }
@@ -194,4 +204,158 @@ TEST(XlsxReader, ReadsCellReferences) {
   EXPECT_FALSE(parseCellReference(u"12", row, column));
   EXPECT_FALSE(parseCellReference(u"A0", row, column));
   EXPECT_FALSE(parseCellReference(u"B", row, column));
+}
+
+namespace {
+
+// The workbook of the report: every row a name in column A and a number in
+// column XFD, the last one a sheet has. A thousand such rows pack into about
+// twelve kilobytes.
+QByteArray farColumnWorkbook(int rows) {
+  QByteArray data;
+  data.reserve(rows * 64);
+  for (int r = 1; r <= rows; ++r) {
+    const QByteArray n = QByteArray::number(r);
+    data += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>0</v></c><c r=\"XFD" + n + "\"><v>" + n +
+            "</v></c></row>";
+  }
+  return zipParts(workbookParts({{QStringLiteral("전체학생"), data}}, "<si><t>이름</t></si>"));
+}
+
+}  // namespace
+
+// What a workbook costs is bounded by the cells that hold a value, whatever
+// columns they sit in: a row with one cell at XFD keeps two cells, not
+// 16,384 (the 1,000 rows of the report held 764 MiB, 10,000 rows 7.5 GB).
+TEST(XlsxReader, KeepsOnlyTheCellsThatHoldAValue) {
+  struct Case {
+    const char* what;
+    int rows;
+    qint64 packedBelow;  // the file's size
+  };
+  const Case cases[] = {
+      {"1,000 rows", 1000, 16 * 1024},
+      {"10,000 rows", 10000, 128 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = farColumnWorkbook(c.rows);
+    EXPECT_LT(bytes.size(), c.packedBelow);
+    const XlsxResult result = readXlsx(bytes);
+    ASSERT_TRUE(result.workbook.has_value()) << result.error.toStdString();
+    const XlsxSheet& sheet = result.workbook->sheets.at(0);
+    EXPECT_EQ(sheet.rowCount, c.rows);
+    EXPECT_EQ(sheet.columnCount, 16384);
+    EXPECT_EQ(sheet.rows.size(), c.rows);
+    EXPECT_EQ(result.cellsHeld, 2 * c.rows);
+    // Under 200 bytes a row, the number's text included (padded to XFD, a
+    // row held 16,384 cells of 48 bytes).
+    EXPECT_LT(result.bytesHeld, qint64(c.rows) * 200);
+    ASSERT_NE(sheet.cell(c.rows - 1, 16383), nullptr);
+    EXPECT_EQ(sheet.cell(c.rows - 1, 16383)->text, QString::number(c.rows));
+    EXPECT_EQ(sheet.cell(c.rows - 1, 16382), nullptr);
+    EXPECT_EQ(sheet.cell(0, 0)->text, QStringLiteral("이름"));
+  }
+}
+
+// Past a budget the read fails as too large, whatever the archive declares;
+// beside each case, the same workbook within the bound reads.
+TEST(XlsxReader, FailsPastItsBudgets) {
+  const QByteArray hundredRows = farColumnWorkbook(100);  // 200 cells
+  struct Case {
+    const char* what;
+    XlsxLimits limits;
+    const char* says;
+  };
+  XlsxLimits cells;
+  cells.maxCells = 199;
+  XlsxLimits memory;
+  memory.maxHeldBytes = 4096;
+  XlsxLimits text;
+  text.maxTextLength = 1;  // the shared string "이름" has two characters
+  XlsxLimits part;
+  part.maxPartSize = 1024;
+  const Case cases[] = {
+      {"cells", cells, "cells"},
+      {"memory", memory, "bytes of cells"},
+      {"one text", text, "a text of more than"},
+      {"one part", part, "unpacks to more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const XlsxResult past = readXlsx(hundredRows, c.limits);
+    EXPECT_FALSE(past.workbook.has_value());
+    EXPECT_EQ(past.failure, ReadFailure::tooLarge);
+    EXPECT_TRUE(past.error.contains(QString::fromUtf8(c.says))) << past.error.toStdString();
+  }
+  EXPECT_TRUE(readXlsx(hundredRows, XlsxLimits{}).workbook.has_value());
+  XlsxLimits exact;
+  exact.maxCells = 200;
+  EXPECT_TRUE(readXlsx(hundredRows, exact).workbook.has_value());
+}
+
+TEST(XlsxReader, RefusesDamagedArchivesAndCellsOutOfOrder) {
+  const QByteArray good = farColumnWorkbook(50);
+  QByteArray truncated = good.left(good.size() / 2);
+  QByteArray scrambled = good;
+  // The packed bytes of the parts, past the first local header.
+  for (qsizetype i = 200; i < scrambled.size() - 200; i += 7) scrambled[i] = char(scrambled[i] ^ 0x5A);
+  const QByteArray backwards = zipParts(workbookParts(
+      {{QStringLiteral("s"), "<row r=\"1\">" + numberCell("C1", "1") + numberCell("B1", "2") + "</row>"}}));
+  const QByteArray rowsBackwards = zipParts(
+      workbookParts({{QStringLiteral("s"), "<row r=\"3\">" + numberCell("A3", "1") + "</row><row r=\"2\">" +
+                                               numberCell("A2", "1") + "</row>"}}));
+  for (const QByteArray& bytes : {truncated, scrambled, backwards, rowsBackwards}) {
+    const XlsxResult result = readXlsx(bytes);
+    EXPECT_FALSE(result.workbook.has_value());
+    EXPECT_EQ(result.failure, ReadFailure::damaged) << result.error.toStdString();
+  }
+  EXPECT_TRUE(readXlsx(good).workbook.has_value());
+}
+
+// The file's size is looked at before a byte is read: a file of a terabyte
+// (sparse, so it takes no room) fails at once, as does one a byte past the
+// bound; one at the bound reads.
+TEST(XlsxReader, ChecksTheFileSizeBeforeReading) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray book = farColumnWorkbook(10);
+  const auto write = [&](const QString& name, qint64 size) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(book);
+    if (size > book.size()) {
+      EXPECT_TRUE(f.resize(size));
+    }
+    return f.fileName();
+  };
+  XlsxLimits limits;
+  limits.maxFileSize = book.size();
+  const QString huge = write(QStringLiteral("huge.xlsx"), qint64(1) << 40);
+  const QString over = write(QStringLiteral("over.xlsx"), book.size() + 1);
+  const QString fits = write(QStringLiteral("fits.xlsx"), book.size());
+  for (const QString& path : {huge, over}) {
+    const XlsxResult result = readXlsxFile(path, limits);
+    EXPECT_FALSE(result.workbook.has_value());
+    EXPECT_EQ(result.failure, ReadFailure::fileTooLarge) << result.error.toStdString();
+  }
+  EXPECT_TRUE(readXlsxFile(fits, limits).workbook.has_value());
+  const XlsxResult gone = readXlsxFile(dir.filePath(QStringLiteral("gone.xlsx")), limits);
+  EXPECT_EQ(gone.failure, ReadFailure::unreadable);
+}
+
+TEST(XlsxReader, ShowsItsProgressAndStopsWhenAsked) {
+  const QByteArray bytes = farColumnWorkbook(5000);
+  tixo::WorkProgress progress;
+  const XlsxResult whole = readXlsx(bytes, {}, &progress);
+  ASSERT_TRUE(whole.workbook.has_value());
+  EXPECT_GT(progress.total(), 0);
+  EXPECT_EQ(progress.done(), progress.total());
+  EXPECT_DOUBLE_EQ(progress.fraction(), 1.0);
+
+  tixo::WorkProgress stopping;
+  stopping.requestStop();
+  const XlsxResult stopped = readXlsx(bytes, {}, &stopping);
+  EXPECT_FALSE(stopped.workbook.has_value());
+  EXPECT_EQ(stopped.failure, ReadFailure::stopped);
 }

@@ -134,6 +134,73 @@ TEST_F(LoadTest, StoredUserAtStartFillsPoolsAndChatData) {
   // The device registration was started with the device's id.
   ASSERT_TRUE(tixo::test::waitUntil([this] { return !requestsTo("set_deviceinformation").isEmpty(); }));
   EXPECT_TRUE(requestsTo("set_deviceinformation").first().decodedBody().contains("uuid=dev-1"));
+
+  // Every call of the start presented the stored login's credential, read
+  // from the keychain before the first.
+  ASSERT_GT(server_.requestCount(), 3);
+  for (const RecordedRequest& r : server_.requests()) {
+    SCOPED_TRACE(r.target.toStdString());
+    EXPECT_EQ(r.header("Authorization"), QByteArray("Bearer ") + kStoredCredential);
+  }
+  EXPECT_FALSE(holder().storedLoginWithoutCredential);
+}
+
+TEST_F(LoadTest, AStoredLoginWithoutACredentialCallsNothingAndKeepsTheCache) {
+  cannedServer();
+  storedMessages();
+  Json account = memberJson("0", "7", "나");
+  account["email"] = "me@school.example";
+  storeUserRow(tixo::jsonText(account), /*withCredential=*/false);
+
+  const UserPtr user = run(holder().loadAppInitData(QStringLiteral("main()")));
+  settle();
+
+  // Nobody is signed in and nothing asked the service ...
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->userCode, QStringLiteral("0"));
+  EXPECT_EQ(server_.requestCount(), 0);
+  EXPECT_FALSE(VEKO_LOGIN_INTERFACE().isSignedIn());
+  EXPECT_FALSE(holder().isLoginState());
+  EXPECT_FALSE(holder().isInitLoading);
+  EXPECT_TRUE(holder().localUserRows.isEmpty());
+  // ... the login waits for its sign-in, its cache stays.
+  ASSERT_TRUE(holder().storedLoginWithoutCredential);
+  EXPECT_EQ(holder().storedLoginWithoutCredential->userCode, kMe);
+  EXPECT_EQ(holder().storedLoginWithoutCredential->userEmail, QStringLiteral("me@school.example"));
+  EXPECT_EQ(run(holder().databaseHelper->queryAllRows(QStringLiteral("veko_user"), QString())).size(), 1u);
+  EXPECT_EQ(run(holder().databaseHelper->queryAllRows(QStringLiteral("veko_messagepool"), QString())).size(),
+            60u);
+}
+
+TEST_F(LoadTest, ACredentialHandedToTheWindowIsPresentedWithoutTheKeychain) {
+  struct Case {
+    const char* name;
+    bool subWindow;
+    QString handed;     // what the window was given (a sub window's start data)
+    QByteArray expect;  // the Authorization of its calls
+  };
+  const Case cases[] = {
+      {"the main window holding one", false, QStringLiteral("cred-held"), "Bearer cred-held"},
+      {"a sub window given the opener's", true, QStringLiteral("cred-of-the-opener"),
+       "Bearer cred-of-the-opener"},
+      // A sub window goes on with its tables; its calls go out without one.
+      {"a sub window given none", true, QString(), QByteArray()},
+  };
+  // Stored once: a sub window does not write the cache (the main window's
+  // case comes first for the same reason).
+  storeUserRow(tixo::jsonText(memberJson("0", "7", "나")), /*withCredential=*/false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.clearRequests();
+    cannedServer();
+    tixo::api::setServiceCredential(c.handed);
+    const UserPtr user = run(holder().loadAppInitData(QStringLiteral("sub_window main()"), c.subWindow));
+    settle();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->userCode, kMe);
+    ASSERT_FALSE(server_.requests().isEmpty());
+    for (const RecordedRequest& r : server_.requests()) EXPECT_EQ(r.header("Authorization"), c.expect);
+  }
 }
 
 TEST_F(LoadTest, LoginShowsProgressInOrderAndEndsTheLoginProcess) {

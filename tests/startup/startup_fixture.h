@@ -5,6 +5,7 @@
 // builders of the server's member, group, room and message maps.
 
 #include "api/http_helper_accounts.h"
+#include "api/service_credential.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
@@ -15,6 +16,7 @@
 #include "models/model_user.h"
 #include "models/model_veko_chat_data.h"
 #include "platform/device_info.h"
+#include "platform/secure_store.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
@@ -115,6 +117,9 @@ inline QStringList logLines(const QString& containing) {
   return out;
 }
 
+// The login credential the stored login's sign-in left in the keychain.
+inline constexpr char kStoredCredential[] = "cred-stored-login";
+
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,6 +142,7 @@ class StartupTest : public ::testing::Test {
   void TearDown() override {
     tixo::widgets::notifications_hooks::resetHooks();
     tixo::platform::setDeviceInfoPlugin(nullptr);
+    tixo::api::clearServiceCredential();
   }
 
   // Runs the task to its end on the real event loop; fails the test when it
@@ -177,13 +183,20 @@ class StartupTest : public ::testing::Test {
   // Lets work started without waiting reach its end.
   static void settle() { EXPECT_TRUE(tixo::test::waitForBackgroundWorkToEnd()); }
 
-  void storeUserRow(const std::string& data) {
+  // The stored login of an earlier sign-in: its user row and, unless told
+  // otherwise, its login credential in the keychain.
+  void storeUserRow(const std::string& data, bool withCredential = true) {
     Json row = Json::object();
     row["usercode"] = kMe.toStdString();
     row["data"] = data;
     const qint64 written =
         run(holder().databaseHelper->insert(QStringLiteral("veko_user"), kMe, std::move(row)));
     ASSERT_GE(written, 0);
+    if (withCredential) {
+      EXPECT_EQ(run(tixo::platform::secureStore().write(tixo::api::credentialKey(kMe),
+                                                        QString::fromLatin1(kStoredCredential))),
+                tixo::platform::SecureStoreStatus::ok);
+    }
   }
   void writeRows(const char* table, const char* key, VekoDatabaseHelper::Rows rows) {
     run(holder().databaseHelper->upsertBatchRawSQL(QStringLiteral("test"), std::move(rows),

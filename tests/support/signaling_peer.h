@@ -11,6 +11,8 @@
 
 #include "foundation/json.h"
 
+#include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QSslSocket;
 class QWebSocket;
 
 namespace tixo::test {
@@ -60,6 +63,46 @@ class SignalingPeer : public QObject {
   QList<bool> taken_;
   bool closed_ = false;
   int closeCode_ = 0;
+};
+
+// A signaling client made by hand on a TLS socket, for what QWebSocket
+// cannot be made to do: connect from another loopback address, stop before
+// (or in) its handshake, and stop reading, so that what the relay writes
+// to it stays in the network (a peer that never reads).
+//
+//   RawSignalingClient stalled(service.signalingPort());
+//   ASSERT_TRUE(stalled.openAndAnnounce(credential, "300"));
+//   stalled.stopReading();
+class RawSignalingClient : public QObject {
+  Q_OBJECT
+ public:
+  explicit RawSignalingClient(quint16 port, const QHostAddress& from = QHostAddress::LocalHost,
+                              QObject* parent = nullptr);
+  ~RawSignalingClient() override;
+
+  // Connects over TCP and says nothing (no TLS); true once connected.
+  bool connectOnly();
+  // TLS, the upgrade presenting the credential, and (unless id is empty)
+  // "new" with the id and name; true once the upgrade was answered 101.
+  bool openAndAnnounce(const QString& credential, const QString& id,
+                       const QString& name = QStringLiteral("raw peer"));
+  // Sends one text message (a masked frame, as a client's are).
+  void sendText(const QByteArray& text);
+  // Reads nothing from here on.
+  void stopReading();
+  // Reads again (what waited, and whether the relay has closed it).
+  void resumeReading();
+  // What was read so far (the upgrade's answer and frames, unparsed).
+  const QByteArray& received() const { return received_; }
+  bool isClosed() const { return closed_; }
+  bool waitClosed(std::chrono::milliseconds bound = std::chrono::seconds(60));
+
+ private:
+  quint16 port_;
+  QHostAddress from_;
+  std::unique_ptr<QSslSocket> socket_;
+  QByteArray received_;
+  bool closed_ = false;
 };
 
 }  // namespace tixo::test

@@ -1,12 +1,14 @@
 // Test main: a QApplication on the offscreen platform in the Asia/Seoul zone,
-// a fresh data folder and the fake network monitor for every test case, and
-// the real clock restored after each case. The sanitizer options live here
+// a fresh data folder, the fake network monitor and an in-memory keychain
+// for every test case, and the real clock restored after each case. The sanitizer options live here
 // too, so that every way of starting a test program (ctest, by hand, as a
 // second client) gets them.
 
 #include "api/network_access.h"
+#include "api/service_credential.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
+#include "platform/secure_store.h"
 #include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/profile_thumbnail_loader.h"
@@ -42,6 +44,10 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     // The fake network monitor, unless the case installs its own.
     tixo::test::restoreTestConnectivity();
+    // The login credentials a case's sign-ins keep never reach the keychain
+    // of the machine that runs the tests; a case may install its own store.
+    keychain_ = std::make_unique<tixo::platform::MemorySecureStore>();
+    tixo::platform::setSecureStore(keychain_.get());
     // A second client process uses the data folder its starter made for it.
     const QByteArray peerDir = qgetenv("TIXO_PEER_DATA_DIR");
     if (!peerDir.isEmpty()) {
@@ -59,10 +65,14 @@ class DataFolderPerTest : public ::testing::EmptyTestEventListener {
                           std::chrono::seconds(5));
     dir_.reset();
     qunsetenv("TIXO_DATA_DIR");
+    tixo::platform::setSecureStore(nullptr);
+    keychain_.reset();
+    tixo::api::clearServiceCredential();
   }
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<tixo::platform::MemorySecureStore> keychain_;
 };
 
 // The threads of this process (Linux: the entries of /proc/self/task).

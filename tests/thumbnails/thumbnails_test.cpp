@@ -5,6 +5,7 @@
 
 #include "support/local_service_process.h"
 #include "support/loopback_client.h"
+#include "support/service_credentials.h"
 #include "support/wait.h"
 
 #include <gst/gst.h>
@@ -82,6 +83,14 @@ class Thumbnails : public ::testing::Test {
   void SetUp() override {
     service_ = std::make_unique<tixo::test::LocalServiceProcess>(data_.path());
     ASSERT_NE(service_->port(), 0) << service_->errors().toStdString();
+    // A signed-in member's client: her credential on every call.
+    credential_ = tixo::test::mintCredential(data_.path(), QStringLiteral("7"));
+    ASSERT_FALSE(credential_.isEmpty());
+  }
+  QNetworkRequest signedIn(const QUrl& address) const {
+    QNetworkRequest request(address);
+    request.setRawHeader("Authorization", "Bearer " + credential_.toLatin1());
+    return request;
   }
 
   QUrl url(const QString& pathAndQuery) const {
@@ -101,7 +110,7 @@ class Thumbnails : public ::testing::Test {
     field("type", "chat");
     field("content_type", contentType);
     body += QByteArray("--") + kBoundary + "--\r\n";
-    QNetworkRequest request(url(QStringLiteral("/upload_multiple_content")));
+    QNetworkRequest request = signedIn(url(QStringLiteral("/upload_multiple_content")));
     request.setRawHeader("Content-Type", QByteArray("multipart/form-data; boundary=") + kBoundary);
     const auto answer = tixo::test::fetch(request, "POST", body, 30s);
     EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
@@ -109,13 +118,14 @@ class Thumbnails : public ::testing::Test {
   }
   tixo::test::FetchResult image(const QString& type, const QString& code) {
     return tixo::test::fetch(
-        QNetworkRequest(url(QStringLiteral("/getimage?usercode=7&type=%1&code=%2").arg(type, code))), "GET",
-        {}, 30s);
+        signedIn(url(QStringLiteral("/getimage?usercode=7&type=%1&code=%2").arg(type, code))), "GET", {},
+        30s);
   }
 
   QTemporaryDir data_;
   QTemporaryDir work_;
   std::unique_ptr<tixo::test::LocalServiceProcess> service_;
+  QString credential_;
 };
 
 TEST_F(Thumbnails, ChatPicturesComeAt128And256WideAndWholeAsThemselves) {

@@ -6,6 +6,7 @@
 #include "api/download_cached.h"
 #include "api/http_client_with_timeout.h"
 #include "api/upload_files.h"
+#include "support/service_credentials.h"
 
 #include <QTemporaryDir>
 
@@ -33,6 +34,8 @@ class RoundTrip : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(service.port(), 0) << service.errors().toStdString();
     pointApiAt(service.port());
+    // A signed-in member's transfers: each presents her credential.
+    ASSERT_FALSE(tixo::test::actAs(data.path(), QStringLiteral("5")).isEmpty());
   }
   QTemporaryDir data;
   QTemporaryDir files;

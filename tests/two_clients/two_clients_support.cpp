@@ -11,6 +11,8 @@
 #include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
 
+#include "support/service_credentials.h"
+#include "support/sign_in.h"
 #include "support/wait.h"
 
 #include <QRegularExpression>
@@ -130,7 +132,10 @@ QString failed(const char* step, const std::string& error) {
 
 }  // namespace
 
-QString signInByCode(const QString& school, const QString& userCode, const QString& why, SignedIn* out) {
+QString signInByCode(const QString& serviceData, const QString& school, const QString& userCode,
+                     const QString& why, SignedIn* out) {
+  if (tixo::test::actAs(serviceData, userCode).isEmpty())
+    return QStringLiteral("no credential for ") + userCode;
   out->account = std::make_shared<User>(
       User::Init{.groupCode = QStringLiteral("0"), .userCode = userCode, .userName = QString()});
   signInAccount(out->account);
@@ -151,9 +156,9 @@ QString signInByCode(const QString& school, const QString& userCode, const QStri
 QString logInByEmail(const QString& email, const QString& password, const QString& why, SignedIn* out) {
   std::string error;
   tixo::api::HttpHelper helper;
-  const auto login = runStep(helper.loginUser(email, password), &error);
-  if (!login || login->isEmpty()) return failed("login", error);
-  out->account = login->first();
+  const QList<UserPtr> login = tixo::test::signInByEmail(email, password);
+  if (login.isEmpty()) return QStringLiteral("login: ") + email;
+  out->account = login.first();
   signInAccount(out->account);
   const auto groups = runStep(helper.getGroup(out->account->userCode), &error);
   if (!groups || groups->isEmpty()) return failed("groups", error);

@@ -122,11 +122,15 @@ struct SignedIn {
 
 // Signs the member of that code in the way a second client does that has
 // no account of its own (its account record is its code in group "0"):
-// the school's members, the user's groups, then signInAndLoad. Answers an
+// a login credential of the member minted into the state of the service
+// whose data folder is `serviceData` (no password to sign in with), the
+// school's members, the user's groups, then signInAndLoad. Answers an
 // empty text, or what went wrong; `why` names the requests in the log.
-QString signInByCode(const QString& school, const QString& userCode, const QString& why, SignedIn* out);
+QString signInByCode(const QString& serviceData, const QString& school, const QString& userCode,
+                     const QString& why, SignedIn* out);
 
-// Logs in with e-mail and password, signs the account in, and reads its
+// Logs in with e-mail and password (the account's login credential with
+// it, as the e-mail sign-in asks for it), signs the account in, and reads its
 // groups and the first group's members with its own member record
 // (loading nothing yet: the caller runs signInAndLoad when it is ready).
 // Answers an empty text, or what went wrong.

@@ -141,7 +141,8 @@ TEST(TwoClientsPeer, ReportsWhatEntersItsPool) {
   std::string error;
   // This member has no account of its own: its client signs in under its code.
   SignedIn signedIn;
-  const QString signInError = signInByCode(school, myCode, QStringLiteral("two clients"), &signedIn);
+  const QString signInError =
+      signInByCode(peer::argText("serviceData"), school, myCode, QStringLiteral("two clients"), &signedIn);
   ASSERT_TRUE(signInError.isEmpty()) << signInError.toStdString();
 
   // The login sync: what the school already holds is not what this test waits for.
@@ -237,6 +238,7 @@ TEST_F(TwoClients, SentAndSharedTextsReachTheOtherClientsPool) {
   constexpr int kSends = 2;
   tixo::test::SecondProcess other(QStringLiteral("TwoClientsPeer.ReportsWhatEntersItsPool"));
   other.arg(QStringLiteral("api"), int(service_->apiPort()))
+      .arg(QStringLiteral("serviceData"), utf8(data_.path()))
       .arg(QStringLiteral("socket"), int(service_->socketPort()))
       .arg(QStringLiteral("school"), utf8(school))
       .arg(QStringLiteral("usercode"), utf8(student->userCode))

@@ -2,6 +2,7 @@
 
 #include "box/answer/box_input_rules.h"
 #include "foundation/api_base.h"
+#include "foundation/checked_number.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
 
@@ -224,8 +225,12 @@ InformationPlacement informationPlacement(bool desktop, bool subWindow, bool por
 std::optional<CaptureGeometry> captureGeometry(QSizeF pagePoints, double shownPageWidth, QPointF pageOffset) {
   if (!(pagePoints.width() > 0) || !(pagePoints.height() > 0) || !(shownPageWidth > 0)) return std::nullopt;
   CaptureGeometry g;
-  const double height = pagePoints.height() * kCaptureWidth / pagePoints.width();
-  g.size = QSize(kCaptureWidth, int(height));
+  // The page's proportions come from the PDF: a page drawn thousands of
+  // times taller than wide gives no capture.
+  const std::optional<int> height =
+      tixo::checkedInt(pagePoints.height() * kCaptureWidth / pagePoints.width());
+  if (!height || *height > kCaptureWidth * kMaxCaptureAspect) return std::nullopt;
+  g.size = QSize(kCaptureWidth, *height);
   // The shown page is what the capture keeps, so its width sets the ratio.
   g.ratio = kCaptureWidth / shownPageWidth;
   g.crop = pageOffset * g.ratio;

@@ -102,6 +102,10 @@ struct CaptureGeometry {
   QPointF crop;
 };
 inline constexpr int kCaptureWidth = 2048;
+// A page at most this many times taller than wide is captured (a long
+// scroll of a page is four or five; at 8 the picture is 128 MiB); a PDF
+// whose page is taller gives no capture.
+inline constexpr int kMaxCaptureAspect = 8;
 std::optional<CaptureGeometry> captureGeometry(QSizeF pagePoints, double shownPageWidth, QPointF pageOffset);
 
 // The page area's border, 2 wide: transparent while the page is not the

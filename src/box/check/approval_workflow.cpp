@@ -19,6 +19,7 @@
 
 #include "api/http_box_helper.h"
 #include "foundation/async.h"
+#include "foundation/checked_number.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "models/model_group.h"
@@ -91,7 +92,8 @@ QStringList _LayoutBoxResponseCheckViewState::approvalPickerExcludedCodes() cons
 int _LayoutBoxResponseCheckViewState::approvalSlotOnTurn() const {
   const BoxMainPtr& box = params_.boxMain;
   if (!isMyApprovalTurn || !box || !box->approvalInfo) return -1;
-  return int(box->approvalInfo->approval_order);
+  // An order beyond int names no slot.
+  return tixo::checkedInt(box->approvalInfo->approval_order).value_or(-1);
 }
 
 bool _LayoutBoxResponseCheckViewState::showsNextApproverHandle() const {

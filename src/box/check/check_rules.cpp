@@ -4,6 +4,7 @@
 #include "domain/relation_texts.h"
 
 #include "domain/display_names.h"
+#include "foundation/checked_number.h"
 #include "foundation/date_time.h"
 #include "foundation/labels.h"
 #include "models/model_user_hooks.h"
@@ -40,7 +41,9 @@ QString stringMember(const tixo::Json& map, const char* key) {
 int pageIndexOf(const tixo::Json& item) {
   if (!item.is_object() || !item.contains("pageindex")) return 1;
   const tixo::Json& p = item.at("pageindex");
-  if (p.is_number_integer()) return int(p.get<std::int64_t>());
+  // Beyond int it names no page the sheet can show: the column keeps its
+  // place under the bare name.
+  if (p.is_number_integer()) return tixo::checkedInt(p).value_or(1);
   if (p.is_string()) {
     bool ok = false;
     const int n = QString::fromStdString(p.get<std::string>()).toInt(&ok);

@@ -3,6 +3,7 @@
 #include "api/download_names.h"
 #include "api/upload_paths.h"
 #include "box/answer/box_input_rules.h"
+#include "foundation/checked_number.h"
 #include "foundation/date_time.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
@@ -23,13 +24,17 @@ QString field(const tixo::Json& map, const char* key) {
   return v.is_null() ? QString() : textOf(v);
 }
 
-int pageOf(const tixo::Json& map) {
+// The item's page: 1 when it names none or names it in a text that is no
+// number; none when the number lies beyond int (such an item is on no page
+// the export can name).
+std::optional<int> pageOf(const tixo::Json& map) {
   if (!map.is_object() || !map.contains("pageindex")) return 1;
   const tixo::Json& v = map.at("pageindex");
-  if (v.is_number()) return int(v.get<double>());
-  bool ok = false;
-  const int n = textOf(v).toInt(&ok);
-  return ok ? n : 1;
+  if (v.is_number()) return tixo::checkedInt(v);
+  const QString text = textOf(v);
+  if (const std::optional<int> n = tixo::checkedInt(QStringView(text))) return n;
+  if (tixo::isWholeNumberText(text)) return std::nullopt;
+  return 1;
 }
 
 // A title is one name: its slashes do not make folders of it.
@@ -114,7 +119,9 @@ SheetTable sheetTable(const BoxMain& box) {
     const tixo::Json& map = box.contents.at(i);
     const QString type = field(map, "type");
     if (type == QLatin1String("approval") || type == QLatin1String("radio")) continue;
-    const int page = pageOf(map);
+    const std::optional<int> at = pageOf(map);
+    if (!at) continue;
+    const int page = *at;
     QString name = field(map, "name");
     if (page > 1) name += QStringLiteral(".p") + QString::number(page);
     table.header << name;

@@ -48,8 +48,9 @@ struct SheetTable {
   QStringList header;
   QList<QStringList> rows;  // each as long as the header
 };
-// One column per item map of the box except approval and radio items, the
-// header the item's name with ".p" + page from page 2 on; one row per
+// One column per item map of the box except approval and radio items and
+// items whose page index lies beyond int, the header the item's name with
+// ".p" + page from page 2 on; one row per
 // answer whose status, upper-cased, is "DONE" and whose answer list is not
 // empty, in the box's order. A cell takes the value of the answer entry at
 // its item's position; an answer list shorter than the items gives empty

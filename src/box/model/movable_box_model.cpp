@@ -4,6 +4,7 @@
 #include "foundation/json_write.h"
 #include "models/record_error.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -16,18 +17,28 @@ constexpr std::string_view kRecord = "MovableBoxData";
 constexpr QLatin1StringView kOpaquePrefix("ff");
 
 // A floating field: any JSON number (a writer of this system always gives
-// them a fraction, but whole numbers are the same quantity).
+// them a fraction, but whole numbers are the same quantity) within the
+// page space's bound. Places and sizes end up as whole pixels; one beyond
+// the bound (1e300, an infinity a tolerant parse made of 1e400) would be
+// past any int there, so it fails the item, which costs only itself.
+double bounded(tixo::JsonView v, std::string_view key) {
+  const double n = v.toNumber(0);
+  if (!(std::fabs(n) <= tixo::box::model::movable_box_model::kFarthestCoordinate))
+    tixo::box::model::box_json::fail(kRecord, key, "a number within the page space", v);
+  return n;
+}
+
 double requireNumber(tixo::JsonView map, std::string_view key) {
   const tixo::JsonView v = map[key];
   if (!v.isNumber()) tixo::box::model::box_json::fail(kRecord, key, "a number", v);
-  return v.toNumber(0);
+  return bounded(v, key);
 }
 
 double numberOrDefault(tixo::JsonView map, std::string_view key, double fallback) {
   const tixo::JsonView v = map[key];
   if (v.isNullOrAbsent()) return fallback;
   if (!v.isNumber()) tixo::box::model::box_json::fail(kRecord, key, "a number", v);
-  return v.toNumber(fallback);
+  return bounded(v, key);
 }
 
 // "visible": only the bool true and the number 1 mean visible; nothing

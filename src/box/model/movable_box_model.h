@@ -153,6 +153,10 @@ namespace tixo::box::model::movable_box_model {
 // The fontScale, parentIndex, limitCount and align of a map written by the
 // older templates, which lack those keys.
 inline constexpr double kDefaultFontScale = 1.0;
+// The largest place or size an item may have, in page units (a page is
+// 1280 wide): thousands of stacked pages, and still far inside int once
+// scaled to pixels.
+inline constexpr double kFarthestCoordinate = 1e7;
 inline constexpr std::int64_t kNoParent = -1;
 inline constexpr std::int64_t kNoLimit = -1;
 

@@ -1,5 +1,6 @@
 #include "records/data/edr_records.h"
 
+#include "foundation/checked_number.h"
 #include "foundation/json_write.h"
 #include "models/record_error.h"
 
@@ -23,15 +24,28 @@ std::optional<tixo::DateTime> dateOf(const tixo::Json& map, const char* key) {
   return parsed->toLocal();
 }
 
-// A display order: a whole number or its digits; 0 otherwise.
+// A display order: a whole number or its digits; 0 for anything else. A
+// number out of int's range (1e300, -1e300, 2^31, NaN) has no place among
+// its siblings and sorts after all of them.
 int orderOf(const tixo::Json& map) {
   const auto it = map.find("displayorder");
   if (it == map.end()) return 0;
-  if (it->is_number_integer()) return int(it->get<qint64>());
-  if (it->is_number()) return int(it->get<double>());
-  bool ok = false;
-  const int n = textOf(*it).toInt(&ok);
-  return ok ? n : 0;
+  if (it->is_number()) return tixo::checkedInt(*it).value_or(EdrRecord::kUnplacedOrder);
+  const QString text = textOf(*it);
+  if (const std::optional<int> n = tixo::checkedInt(QStringView(text))) return *n;
+  return tixo::isWholeNumberText(text) ? EdrRecord::kUnplacedOrder : 0;
+}
+
+// The order as it was read stands for the held member when it is still the
+// one read: an unplaced order keeps the sender's value rather than the
+// stand-in that sorts it last.
+void writeOrder(tixo::Json& out, const char* key, int order, const tixo::Json& held) {
+  if (order == EdrRecord::kUnplacedOrder && held.is_object() && held.contains(key) &&
+      orderOf(held) == order) {
+    out[key] = held.at(key);
+    return;
+  }
+  out[key] = order;
 }
 
 void requireCode(const tixo::Json& map, const char* what) {
@@ -69,7 +83,7 @@ void EdrOutlineRecord::readFields(const tixo::Json& map) {
 
 void EdrOutlineRecord::writeFields(tixo::Json& out) const {
   out["title"] = title.toStdString();
-  out["displayorder"] = displayorder;
+  writeOrder(out, "displayorder", displayorder, data);
   out[parentKey_] = parentcode.toStdString();
 }
 
@@ -91,7 +105,7 @@ void EdrActivityContent::writeFields(tixo::Json& out) const {
   ordered["studentusercode"] = studentusercode.toStdString();
   ordered["writerusercode"] = writerusercode.toStdString();
   ordered["content"] = content.toStdString();
-  ordered["displayorder"] = displayorder;
+  writeOrder(ordered, "displayorder", displayorder, data);
   ordered["insertdate"] = insertdate ? insertdate->toIso8601String().toStdString() : std::string();
   ordered["modifydate"] = modifydate ? modifydate->toIso8601String().toStdString() : std::string();
   ordered["del_yn"] = del_yn.toStdString();

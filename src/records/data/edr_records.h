@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -38,6 +39,10 @@ class EdrRecord {
   bool isDeleted() const { return del_yn != QLatin1String("N"); }
   // The held map with the record's own fields as held now.
   tixo::Json toJson() const;
+
+  // The display order of a record whose order lies outside int's range:
+  // after every placed sibling.
+  static constexpr int kUnplacedOrder = std::numeric_limits<int>::max();
 
   QString no;  // the record's code
   QString del_yn = QStringLiteral("N");

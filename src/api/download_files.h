@@ -35,7 +35,8 @@ class DownloadError : public std::runtime_error {
 // its kind): the user is told it failed; the saved copy stays where it is.
 class OpenError : public DownloadError {
  public:
-  OpenError(const std::string& what, QString savedPath) : DownloadError(what), savedPath_(std::move(savedPath)) {}
+  OpenError(const std::string& what, QString savedPath)
+      : DownloadError(what), savedPath_(std::move(savedPath)) {}
   const QString& savedPath() const { return savedPath_; }
 
  private:

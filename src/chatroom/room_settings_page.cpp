@@ -392,8 +392,11 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
     auto* open = new QPushButton(row);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    new FillParent(open);  // the whole row, as wide as the page
-    open->lower();
+    // Over the whole row, above its texts and arrow (made before it), so
+    // that a tap anywhere on the row opens the invitations.
+    new FillParent(open);
+    open->setObjectName(QStringLiteral("invitation_row_tap"));
+    open->setAccessibleName(label("invitation_creation"));
     connect(open, &QPushButton::clicked, this, [self] {
       if (!self) return;
       const RoomMainPtr r = self->room();

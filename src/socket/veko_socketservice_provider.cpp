@@ -181,7 +181,12 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   // credential's heartbeat is that presence; without one it is queued
   // behind what waited while the link was down, and that write drains the
   // queue in order.
-  if (wasOpenBefore_ && !away && !presented) heartbeat();
+  // A latest presence that waited for the relay names the user as well: it
+  // goes out with the drain, and a second one for the same tab would say
+  // nothing new.
+  const SocketMessagePtr waitingPresence = latestPresence_.lock();
+  const bool presenceWaits = waitingPresence && sendQueue_.holds(waitingPresence);
+  if (wasOpenBefore_ && !away && !presented && !presenceWaits) heartbeat();
   if (!sendQueue_.isEmpty()) tixo::detach(processQueue(), QStringLiteral("drain after connect"));
   if (wasOpenBefore_) {
     tixo::detach(tixo::state::socket_conn_hooks::catchUp(QStringLiteral("reconnect")),
@@ -558,7 +563,8 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendLatestPresence() {
   if (!map || !map->is_object()) co_return false;
   // The earlier one says where the user was: it goes out only if it is
   // already on its way.
-  if (const SocketMessagePtr earlier = latestPresence_.lock(); earlier && earlier != map && earlier != writing_)
+  if (const SocketMessagePtr earlier = latestPresence_.lock();
+      earlier && earlier != map && earlier != writing_)
     sendQueue_.remove(earlier);
   if (!stampSignal(*map)) co_return true;
   stampQueued(*map);

@@ -395,16 +395,22 @@ TEST_F(GroupHomeTest, WithTheRelayAwayTabsSwitchAtOnceAndOnlyTheLatestPresenceGo
   tixo::settings().reload();
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
   (*socket.presenceMap)["groupcode"] = "G2";
-  server.stop();
 
+  // The user is on the school's home with the relay there (the shown window
+  // connects and announces itself), then the relay goes away.
   addPublicRoom("G2");
   Veko_GroupHome home(group("G2", "SCH_HIGH"));
   home.resize(390, 700);
   home.show();
-  tixo::test::spinEventLoop();
-  ASSERT_EQ(names(home.tabs()), (QStringList{"TabKind.public", "TabKind.personal", "TabKind.announce",
-                                             "TabKind.schoolLife"}));
-  const QStringList tabCodes{"public_chatlist", "personal_chatlist", "announcements_collection", "school_life"};
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket.hasSocket() && socket.sendQueue().isEmpty(); }));
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(server));
+  server.stop();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !socket.hasSocket(); }));
+  const int before = server.connectionCount();
+  ASSERT_EQ(names(home.tabs()),
+            (QStringList{"TabKind.public", "TabKind.personal", "TabKind.announce", "TabKind.schoolLife"}));
+  const QStringList tabCodes{"public_chatlist", "personal_chatlist", "announcements_collection",
+                             "school_life"};
   for (int index : {1, 2, 1, 3, 2, 3}) {
     tap(home, index);
     // The tap's own events only: nothing of the connect attempts is awaited.
@@ -421,13 +427,15 @@ TEST_F(GroupHomeTest, WithTheRelayAwayTabsSwitchAtOnceAndOnlyTheLatestPresenceGo
   ASSERT_TRUE(tixo::test::socketMarkerArrives(server));  // a repeat would come before it
   QStringList presences;
   tixo::socket::SocketFrameSplitter splitter;
-  for (int connection = 0; connection < server.connectionCount(); ++connection) {
+  ASSERT_GT(server.connectionCount(), before);
+  for (int connection = before; connection < server.connectionCount(); ++connection) {
     splitter.reset();
     for (const auto& frame : splitter.feed(server.received(connection)).frames) {
       if (frame.isControlWord()) continue;
       const tixo::Json message = tixo::parseJson(frame.bytes.toStdString());
       const QString code = QString::fromStdString(message.value("roomcode", std::string()));
-      if (message.value("connectionCode", std::string()) == "msc" && tabCodes.contains(code)) presences << code;
+      if (message.value("connectionCode", std::string()) == "msc" && tabCodes.contains(code))
+        presences << code;
     }
   }
   EXPECT_EQ(presences, QStringList{"school_life"}) << server.received().toStdString();

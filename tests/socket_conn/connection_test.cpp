@@ -233,7 +233,8 @@ TEST_F(SocketConnTest, TheLatestPresenceTakesThePlaceOfTheOneStillWaiting) {
   ASSERT_TRUE(markerArrives("marker"));  // a second copy would come before it
   QStringList rooms;
   for (const auto& m : objectsWithCode(server.received(), QStringLiteral("msc")))
-    if (text(m, "roomcode").endsWith(QLatin1String("chatlist")) || text(m, "roomcode") == QLatin1String("school_life"))
+    if (text(m, "roomcode").endsWith(QLatin1String("chatlist")) ||
+        text(m, "roomcode") == QLatin1String("school_life"))
       rooms << text(m, "roomcode");
   EXPECT_EQ(rooms, QStringList{"school_life"});
   EXPECT_TRUE(server.received().contains("while away"));

@@ -177,7 +177,8 @@ TEST(LaunchPolicy, ExecutablesAreNeverOpened) {
 
   // Nothing takes the file (no application for its kind, no file manager):
   // that is no success.
-  tixo::api::dio_helper::setDownloadPlatform({{}, [](QString) { return false; }, [](QString) { return false; }, {}});
+  tixo::api::dio_helper::setDownloadPlatform(
+      {{}, [](QString) { return false; }, [](QString) { return false; }, {}});
   EXPECT_FALSE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/doc.pdf")));
   EXPECT_FALSE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/setup.exe")));
   tixo::api::dio_helper::setDownloadPlatform({});

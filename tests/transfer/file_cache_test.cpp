@@ -320,8 +320,8 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
 // the kind of failure with the path an OpenError names.
 QCoro::Task<QString> saveAndOpenOutcome(QString target, QString address) {
   try {
-    auto downloading =
-        tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address, QStringLiteral("x"), true);
+    auto downloading = tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(
+        target, address, QStringLiteral("x"), true);
     const std::optional<tixo::api::dio_helper::DownloadResponse> response = co_await downloading;
     co_return response ? QStringLiteral("saved ") + response->requestPath : QStringLiteral("cancelled");
   } catch (const tixo::api::dio_helper::OpenError& e) {

@@ -561,9 +561,15 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
 
   switch (element.action) {
     case Action::fileOpen:
-      if (saved.cached) {
+      // A tap on a saved card opens it as "열기" does, and says so when
+      // nothing could.
+      if (saved.cached && !message->isProcessing) {
         auto opening = openSavedAttachment(message, saved.path, kind);
-        co_await opening;
+        const bool opened = co_await opening;
+        if (!opened) {
+          auto failing = showFailure(context.anchor, QStringLiteral("실패."));
+          co_await failing;
+        }
       }
       break;
     case Action::fileFirst:

@@ -7,6 +7,7 @@
 #include "foundation/labels.h"
 #include "widgets/lib_veko_ui.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QWidgetAction>
+
+#include <cmath>
 
 namespace tixo::admin {
 
@@ -215,7 +218,10 @@ AdminFunctionBar::AdminFunctionBar(_LayoutAdminManagerViewState& state, QWidget*
 void AdminFunctionBar::refresh() {
   const GroupType type = state_.thisGroup ? state_.thisGroup->type : GroupType::UNDEFINED;
   const QString hint = state_.getSearchHint(type);
-  if (search_->placeholderText() != hint) search_->setPlaceholderText(hint);
+  if (hint != hint_) {
+    hint_ = hint;
+    fitSearchHint();
+  }
   const int hover =
       int(state_.isHoverPersonAdd) | int(state_.isHoverRefresh) << 1 | int(state_.isHoverDownloadFile) << 2;
   if (hover == shownHover_) return;
@@ -242,6 +248,26 @@ void AdminFunctionBar::relayout() {
   if (withSearch)
     searchBox_->setGeometry(w - kSearchMargin - kSearchWidth, (kHeight - kFieldHeight) / 2, kSearchWidth,
                             kFieldHeight);
+  fitSearchHint();
+}
+
+int AdminFunctionBar::searchHintWidth() const {
+  // The field's text width inside the box: its margins, the glass and the
+  // gap before the field, the document's margins and the caret's room.
+  const int margin = int(std::ceil(search_->document()->documentMargin()));
+  return kSearchWidth - 8 - 4 - kSearchIcon - 6 - 2 * margin - 4;
+}
+
+void AdminFunctionBar::fitSearchHint() {
+  // The field holds two lines: each line of the hint is cut with "…" where
+  // it would wrap (a longer language's examples run past the field), and
+  // the whole hint is the field's tool tip.
+  const QFontMetrics metrics(search_->font());
+  QStringList lines = hint_.split(u'\n');
+  for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, searchHintWidth());
+  const QString shown = lines.join(u'\n');
+  if (search_->placeholderText() != shown) search_->setPlaceholderText(shown);
+  if (search_->toolTip() != hint_) search_->setToolTip(hint_);
 }
 
 void AdminFunctionBar::openDownloadMenu() {

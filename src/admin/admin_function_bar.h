@@ -73,6 +73,9 @@ class AdminFunctionBar : public QWidget {
  private:
   void relayout();
   void openDownloadMenu();
+  // Shows the search hint in the field, each line cut to the field's width.
+  void fitSearchHint();
+  int searchHintWidth() const;
 
   _LayoutAdminManagerViewState& state_;
   AdminFunctionButton* personAdd_;
@@ -81,6 +84,8 @@ class AdminFunctionBar : public QWidget {
   QWidget* searchBox_;
   QPlainTextEdit* search_;
   QPointer<QMenu> menu_;
+  // The whole search hint of the group's kind, in the user's language.
+  QString hint_;
   // The hover flags the buttons were last drawn with.
   int shownHover_ = -1;
 };

@@ -13,6 +13,7 @@
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace tixo::admin {
@@ -182,14 +184,21 @@ PersonAddDialog::PersonAddDialog(_LayoutAdminManagerViewState& state, QWidget* c
       {getLocalizedLabel(QStringLiteral("번호:")), &state.personNumberController, QString(), false,
        &defaultItems_, true},
   };
+  // The labels' column is as wide as its widest label in the user's
+  // language ("Department:" needs more than the Korean "부서명:").
+  const QFont labelFont = widgets::lib_veko_ui::vekoFont(14);
+  int labelWidth = kLabelWidth;
+  for (const Row& r : rows)
+    if (!r.schoolOnly || school)
+      labelWidth = std::max(labelWidth, QFontMetrics(labelFont).horizontalAdvance(r.label) + 4);
   for (const Row& r : rows) {
     if (r.schoolOnly && !school) continue;
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
     auto* label = new QLabel(r.label, card());
-    label->setFont(widgets::lib_veko_ui::vekoFont(14));
+    label->setFont(labelFont);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFixedWidth(kLabelWidth);
+    label->setFixedWidth(labelWidth);
     line->addWidget(label);
     auto* field = new VekoSeletableInputFieldWidget(*r.controller, r.hint, r.useList, r.items, card());
     field->setMaximumWidth(kFieldWidth);

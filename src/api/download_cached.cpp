@@ -46,6 +46,8 @@ class CachedDownloadRun {
   TransferProgressPtr progress;
   std::optional<DownloadResponse> response;
   std::optional<QString> error;
+  // The file was saved but nothing opened it.
+  bool openFailed = false;
   // The failure of a held copy, reported only if no fresh copy follows.
   std::optional<QString> heldCopyError;
 
@@ -65,11 +67,16 @@ const char* errorPrefix(CachedDownloadRun::Target target) {
                                                         : "ERROR downloadAndSaveFile_desktop_with_Caching: ";
 }
 
+// The desktop snack's last value: at 1 it shows its check mark, so a file
+// that is to be opened gets it only once it has been.
+void finishDesktopProgress(CachedDownloadRun& run) {
+  if (!run.progress || run.target != CachedDownloadRun::Target::Desktop) return;
+  run.progress->setValue(1);
+  run.progress->release();
+}
+
 QCoro::Task<> handleFile(std::shared_ptr<CachedDownloadRun> run, tixo::api::CachedFile cached) {
-  if (run->progress && run->target == CachedDownloadRun::Target::Desktop) {
-    run->progress->setValue(1);
-    run->progress->release();
-  }
+  if (!run->afterLaunch) finishDesktopProgress(*run);
   QString error;
   auto copying = copyFileReplacing(cached.file, run->savedPath, &error);
   const bool copied = co_await copying;
@@ -87,7 +94,13 @@ QCoro::Task<> handleFile(std::shared_ptr<CachedDownloadRun> run, tixo::api::Cach
   }
   // Every copy is opened, the fresh one that follows a stale copy too.
   if (run->target == CachedDownloadRun::Target::Desktop && run->afterLaunch) {
-    openSavedFile(run->savedPath, run->contentKind);
+    if (!openSavedFile(run->savedPath, run->contentKind)) {
+      if (run->progress) run->progress->release();
+      if (!run->settled()) run->openFailed = true;
+      run->settle(std::nullopt, QStringLiteral("nothing could open ") + run->savedPath);
+      co_return;
+    }
+    finishDesktopProgress(*run);
   }
   // The bytes of the copy just saved: the cache may drop a stale file as
   // soon as its fresh download lands.
@@ -118,6 +131,10 @@ QCoro::Task<> readStream(std::shared_ptr<CachedDownloadRun> run, FileCacheStream
     switch (event->kind) {
       case FileCacheEvent::Kind::Progress:
         if (run->progress && event->total > 0 && event->total >= event->downloaded) {
+          // A whole file that is still to be opened is not done yet: the
+          // snack's check mark waits for the opening.
+          const bool toOpen = run->afterLaunch && run->target == CachedDownloadRun::Target::Desktop;
+          if (toOpen && event->downloaded >= event->total) break;
           run->progress->setFraction(event->downloaded, event->total);
         }
         break;
@@ -148,6 +165,7 @@ QCoro::Task<DownloadResponse> awaitRun(std::shared_ptr<CachedDownloadRun> run, F
     co_await waiting;
   }
   transfer_snack::remove();
+  if (run->openFailed) throw OpenError(run->error->toStdString(), run->savedPath);
   if (run->error) throw DownloadError(run->error->toStdString());
   co_return *run->response;
 }

@@ -34,13 +34,16 @@ QCoro::Task<std::optional<TixoFileData>> downloadAndSaveFile_with_Caching2(QStri
 // Desktop: saves to `targetPath`, or where the save dialog says (nothing when
 // the user cancels), then opens the saved file with its default application
 // when `afterLaunch` (executables are only shown in their folder). Throws
-// DownloadError with the cache's or the copy's error.
+// DownloadError with the cache's or the copy's error, and OpenError when
+// the file was saved but nothing opened it (the snack then never shows its
+// check mark).
 QCoro::Task<std::optional<DownloadResponse>> downloadAndSaveFile_desktop_with_Caching(
     std::optional<QString> targetPath, QString address, QString suggestedFileName, bool afterLaunch = true);
 
 // Opens an attachment map ({"file": address, "infomation": {"filename"}, ...}):
 // the desktop download with the dialog and launch, or the documents-folder
-// copy on mobile. Throws DownloadError when the map names no file.
+// copy on mobile. Throws DownloadError when the map names no file, and what
+// the download throws (OpenError when nothing opened the saved file).
 QCoro::Task<> CachedDownloadProcessor(tixo::Json attachment);
 
 // Writes the bytes into the documents folder under the safe name and offers

@@ -96,18 +96,21 @@ bool isLaunchRefused(const QString& path, const QString& contentKind) {
   return refused.contains(extension);
 }
 
-void openSavedFile(const QString& path, const QString& contentKind) {
+bool openSavedFile(const QString& path, const QString& contentKind) {
   const QString address = QUrl::fromLocalFile(path).toString();
   if (!QFileInfo::exists(path)) {
     tixoDebugDIO(address + QStringLiteral(" does not exist!"));
-    return;
+    return false;
   }
+  bool handed = false;
   if (isLaunchRefused(path, contentKind)) {
     tixoDebugDIO(QStringLiteral("not launched (executable kind), shown in its folder: ") + address);
-    if (!platformHooks().revealInFolder(path)) tixoDebugDIO(QStringLiteral("Could not launch ") + address);
-    return;
+    handed = platformHooks().revealInFolder(path);
+  } else {
+    handed = platformHooks().openWithDefaultApp(path);
   }
-  if (!platformHooks().openWithDefaultApp(path)) tixoDebugDIO(QStringLiteral("Could not launch ") + address);
+  if (!handed) tixoDebugDIO(QStringLiteral("Could not launch ") + address);
+  return handed;
 }
 
 QCoro::Task<bool> copyFileReplacing(QString from, QString to, QString* error) {

@@ -31,6 +31,18 @@ class DownloadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A download that was saved but that nothing could open (no application for
+// its kind): the user is told it failed; the saved copy stays where it is.
+class OpenError : public DownloadError {
+ public:
+  OpenError(const std::string& what, QString savedPath)
+      : DownloadError(what), savedPath_(std::move(savedPath)) {}
+  const QString& savedPath() const { return savedPath_; }
+
+ private:
+  QString savedPath_;
+};
+
 struct DownloadPlatform {
   // The save-file dialog: the chosen path, or nothing when cancelled.
   std::function<QCoro::Task<std::optional<QString>>(QString title, QString suggestedName)> saveFileDialog;
@@ -50,9 +62,10 @@ const DownloadPlatform& downloadPlatform();
 // executable or script extension (exe, msi, bat, cmd, ps1, vbs, js, ...).
 bool isLaunchRefused(const QString& path, const QString& contentKind = {});
 
-// Opens the saved file, or for refused kinds reveals it in its folder.
-// Refusals and missing files are only logged.
-void openSavedFile(const QString& path, const QString& contentKind = {});
+// Opens the saved file, or for refused kinds reveals it in its folder; true
+// when a program took it. A missing file and a kind nothing opens are
+// logged and answer false.
+bool openSavedFile(const QString& path, const QString& contentKind = {});
 
 // Direct download (the media viewer's "save"): GET the address into the
 // documents folder under the safe form of the name, with the progress snack.

@@ -46,6 +46,7 @@ using models::model_chat_message::kContentVideo;
 const QString kFileCachePref = QStringLiteral("chat_FileCache");
 
 constexpr QRgb kCardGround = 0xFFFCFCFE;
+constexpr QRgb kPlaceholderGlyph = 0xFFBABABA;
 constexpr QRgb kBadgeGround = 0xFFF6F6F6;
 constexpr QRgb kButtonInk = 0xFF1E88E5;
 constexpr qreal kCardRadius = 13;
@@ -128,8 +129,19 @@ void drawGlyph(QPainter& p, const QString& name, const QColor& color, const QRec
   p.drawPixmap(QPointF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2), icon);
 }
 
+}  // namespace
+
+void paintThumbPlaceholder(QPainter& p, const QRectF& area, bool pdf) {
+  const qreal side = std::min<qreal>(64, area.height() - 16);
+  if (side <= 0) return;
+  drawGlyph(p, pdf ? QStringLiteral("pdf") : QStringLiteral("videocam"), QColor::fromRgba(kPlaceholderGlyph),
+            QRectF(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side)));
+}
+
+namespace {
+
 // The thumbnail area: the picture covering it (centred for videos, from the
-// top for PDF pages), a ring while it loads, the default picture on error,
+// top for PDF pages), a ring while it loads, the kind's placeholder on error,
 // the kind's mark over its lower right corner.
 void paintAttachmentThumb(QPainter& p, const Element& e, const BubbleLayout&, const PaintContext& c) {
   const PictureSource::Picture pic = c.pictures ? c.pictures->picture(e.address) : PictureSource::Picture{};
@@ -142,9 +154,7 @@ void paintAttachmentThumb(QPainter& p, const Element& e, const BubbleLayout&, co
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(e.rect.center().x() - s.width() / 2, top, s.width(), s.height()), pic.image);
   } else if (pic.state == PictureSource::State::failed) {
-    const qreal side = std::min<qreal>(64, e.rect.height() - 16);
-    p.drawImage(QRectF(e.rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                VekoDefault::profile_default());
+    paintThumbPlaceholder(p, e.rect, e.tag == 1);
   } else {
     paintRing(p, QRectF(e.rect.center() - QPointF(12, 12), QSizeF(24, 24)), QColor::fromRgba(kOwnBubble), 2,
               c.spinnerAngle);
@@ -551,9 +561,15 @@ QCoro::Task<> runAttachmentAction(ChatMessagePtr message, Element element, Attac
 
   switch (element.action) {
     case Action::fileOpen:
-      if (saved.cached) {
+      // A tap on a saved card opens it as "열기" does, and says so when
+      // nothing could.
+      if (saved.cached && !message->isProcessing) {
         auto opening = openSavedAttachment(message, saved.path, kind);
-        co_await opening;
+        const bool opened = co_await opening;
+        if (!opened) {
+          auto failing = showFailure(context.anchor, QStringLiteral("실패."));
+          co_await failing;
+        }
       }
       break;
     case Action::fileFirst:

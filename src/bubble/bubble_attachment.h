@@ -23,6 +23,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 namespace tixo::bubble {
@@ -62,6 +64,10 @@ AttachmentLook attachmentLook(const QString& contentKind);
 // The thumbnail of a video or a PDF document on the API server; empty for
 // every other entry.
 QString attachmentThumbnailAddress(const tixo::Json& entry);
+// What the thumbnail area shows when its picture cannot be had (the server
+// made no poster of the video, or no first page of the PDF): the kind's own
+// glyph on the card's ground, so that nobody takes the file for a person.
+void paintThumbPlaceholder(QPainter& painter, const QRectF& area, bool pdf);
 // Whether a card's entry is opened or only shown in its folder.
 bool attachmentIsLaunchable(const QString& path, const QString& contentKind);
 

@@ -11,9 +11,13 @@
 #include "foundation/json_write.h"
 #include "socket/signal_latch.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QSet>
+#include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -150,6 +154,29 @@ SubWindows*& installed() {
 
 }  // namespace
 
+namespace {
+
+QSize boundedBy(QSize size, const QRect& available) {
+  if (available.isEmpty()) return size;
+  const QSize room(available.width(), std::max(0, available.height() - kTitleBarAllowance));
+  return size.boundedTo(room);
+}
+
+}  // namespace
+
+QRect startFrame(const QRect& available) {
+  if (available.isEmpty()) return kFrame;
+  return QRect(available.topLeft(), boundedBy(kFrame.size(), available));
+}
+
+QSize startMinimumSize(const QRect& available) { return boundedBy(kMinimumSize, available); }
+
+QRect openerScreenArea() {
+  const QWindow* active = QGuiApplication::focusWindow();
+  QScreen* screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
 tixo::Json startArgument(const GroupMain& group, const User& user) {
   tixo::Json groupinfo = group.toJson();
   // The picture's pixel record stays with this window.
@@ -246,9 +273,10 @@ QCoro::Task<QList<qint64>> openBoxWorkspace(GroupMainPtr group, UserPtr user) {
   openedWindows().insert(key, id);
   std::exception_ptr failure;
   try {
-    auto framing = windows.setFrame(id, kFrame);
+    const QRect area = openerScreenArea();
+    auto framing = windows.setFrame(id, startFrame(area));
     co_await framing;
-    auto limiting = windows.setMinimumSize(id, kMinimumSize);
+    auto limiting = windows.setMinimumSize(id, startMinimumSize(area));
     co_await limiting;
     auto centring = windows.center(id);
     co_await centring;

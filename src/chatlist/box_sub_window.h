@@ -12,8 +12,9 @@
 // start gives "args3" to its root, MainFrame. The text the window gets also
 // holds the opener's login credential as "credential" when it holds one.
 //
-// Frame: 1440 x 1024 at (0, 0), at least 960 x 512, then centred; titled
-// with the group's name and shown.
+// Frame: 1440 x 1024 at (0, 0), at least 960 x 512, each bounded by the
+// free area of the opener's screen (a 1366 x 768 laptop shows the window
+// whole), then centred; titled with the group's name and shown.
 
 #include "foundation/json.h"
 #include "models/model_group.h"
@@ -30,6 +31,19 @@ namespace tixo::chatlist::box_sub_window {
 
 inline constexpr QRect kFrame{0, 0, 1440, 1024};
 inline constexpr QSize kMinimumSize{960, 512};
+// What the system adds above the window's inside (its title bar), kept free
+// when the frame is bounded by a screen.
+inline constexpr int kTitleBarAllowance = 40;
+
+// The start frame and the minimum size on a screen whose free area (the
+// screen less its panels) is `available`: kFrame and kMinimumSize, no
+// larger than that area less the title bar, the frame at its top left. An
+// empty area (no screen) leaves both as they are.
+QRect startFrame(const QRect& available);
+QSize startMinimumSize(const QRect& available);
+// The free area of the screen the opener is on (the primary one when no
+// window is active); empty without a screen.
+QRect openerScreenArea();
 
 tixo::Json startArgument(const GroupMain& group, const User& user);
 QString startArgumentText(const GroupMain& group, const User& user);

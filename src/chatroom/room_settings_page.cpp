@@ -392,8 +392,11 @@ QWidget* ChatInterfaceSettingPage::buildContent() {
     auto* open = new QPushButton(row);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    new FillParent(open);  // the whole row, as wide as the page
-    open->lower();
+    // Over the whole row, above its texts and arrow (made before it), so
+    // that a tap anywhere on the row opens the invitations.
+    new FillParent(open);
+    open->setObjectName(QStringLiteral("invitation_row_tap"));
+    open->setAccessibleName(label("invitation_creation"));
     connect(open, &QPushButton::clicked, this, [self] {
       if (!self) return;
       const RoomMainPtr r = self->room();
@@ -949,14 +952,24 @@ QCoro::Task<> ChatInterfaceSettingPage::openAttachmentData(tixo::Json item) {
   if (documentOrVideo && desktop) {
     tixoDebugPrint(QStringLiteral("저장"));
     std::optional<api::dio_helper::DownloadResponse> response;
+    std::optional<QString> kept;
+    bool failed = false;
     try {
       auto saving = api::dio_helper::downloadAndSaveFile_desktop_with_Caching(target, address, name, true);
       response = co_await saving;
+      if (response) kept = response->requestPath;
+    } catch (const api::dio_helper::OpenError& e) {
+      // Saved, but nothing opened it: the copy is kept for the next tap.
+      tixoDebugPrint(QStringLiteral("openAttachmentData: ") + QString::fromUtf8(e.what()));
+      kept = e.savedPath();
+      failed = true;
     } catch (const std::exception& e) {
       tixoDebugPrint(QStringLiteral("openAttachmentData: ") + QString::fromUtf8(e.what()));
+      failed = true;
     }
-    if (response && message && QFileInfo::exists(response->requestPath)) {
-      message->editExtras().cachedFilePath = response->requestPath;
+    if (failed && self) showRoomShortText(self, QStringLiteral("실패."));
+    if (kept && message && QFileInfo::exists(*kept)) {
+      message->editExtras().cachedFilePath = *kept;
       ChatMessageList rows{message};
       auto recording = models::model_chat_message::recordMessege(
           rows, QStringLiteral("recordCachedAttachmentfile()"), true, {.isFroce = true});
@@ -969,12 +982,16 @@ QCoro::Task<> ChatInterfaceSettingPage::openAttachmentData(tixo::Json item) {
                                    QStringLiteral("UNDEFINED"), QStringLiteral("DOCUMENT"),
                                    QStringLiteral("VIDEO")};
   if (!kCached.contains(kind)) co_return;
+  bool failed = false;
   try {
     auto downloading = api::dio_helper::CachedDownloadProcessor(item);
     co_await downloading;
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("openAttachmentData: ") + QString::fromUtf8(e.what()));
+    failed = true;
   }
+  if (!self) co_return;
+  if (failed) showRoomShortText(self, QStringLiteral("실패."));
   if (!desktop && kind == QLatin1String("VIDEO")) openVideoPlayer(item, true);
 }
 

@@ -60,6 +60,24 @@ bool signedIn() {
   return !me.isEmpty() && me != kNobody;
 }
 
+// The member's groups as the service has them now, into the group list,
+// and the list told: a school just joined by a code or a family link shows
+// in it at once, not at the next refresh. Failures are logged; the list
+// then catches up at its next refresh.
+QCoro::Task<> takeJoinedGroups(QString description) {
+  try {
+    auto& holder = VEKO_INTERFACE_INSTANCE();
+    auto fetching = models::model_user::getGroup(models::model_hooks::loggedInUser()->userCode);
+    const QList<GroupMainPtr> groups = co_await fetching;
+    auto installing = holder.set_UserGroups_And_Update_UserPool(groups, true, false, true);
+    co_await installing;
+    Q_EMIT holder.changed();
+  } catch (const std::exception& e) {
+    tixoDebugPrint(description + QStringLiteral(": the joined groups were not read: ") +
+                   QString::fromUtf8(e.what()));
+  }
+}
+
 }  // namespace
 
 SearchVekoScreen::SearchVekoScreen(QWidget* parent) : QWidget(parent) {
@@ -372,6 +390,11 @@ QCoro::Task<> SearchVekoScreen::checkInviteCode() {
     const QList<UserPtr> issuers = co_await finding;
     if (!self) co_return;
     const QList<GroupMainPtr> held = holder.getUserGroup(entry->groupcode);
+    if (signedIn()) {
+      auto taking = takeJoinedGroups(QStringLiteral("SearchVekoScreen.linkedUser"));
+      co_await taking;
+      if (!self) co_return;
+    }
     if (!held.isEmpty() && held.first()) {
       tixo::detach(
           [](GroupMainPtr group) -> QCoro::Task<> {
@@ -446,12 +469,10 @@ QCoro::Task<> SearchVekoScreen::welcomeMember(InviteCodePtr entry, QString crede
       getLocalizedLabel(QStringLiteral("invite_code_welcome")).arg(entry->invitationname, entry->groupname));
   co_await alert;
   if (signedIn()) {
+    auto taking = takeJoinedGroups(QStringLiteral("SearchVekoScreen.LOGIN_BY_INVITECODE()"));
+    co_await taking;
     try {
       auto& holder = VEKO_INTERFACE_INSTANCE();
-      auto fetching = models::model_user::getGroup(models::model_hooks::loggedInUser()->userCode);
-      const QList<GroupMainPtr> groups = co_await fetching;
-      auto installing = holder.set_UserGroups_And_Update_UserPool(groups, true, false, true);
-      co_await installing;
       auto loading = holder.loadAppInitData(QStringLiteral("SearchVekoScreen.LOGIN_BY_INVITECODE()"));
       const UserPtr loaded = co_await loading;
       if (loaded && !loaded->userCode.isEmpty() && loaded->userCode != kNobody) {

@@ -374,6 +374,8 @@ QCoro::Task<> RoomInvitationAcceptPage::acceptInvitationProcess() {
       if (!groups.isEmpty()) {
         auto rebuilding = holder.set_UserGroups_And_Update_UserPool(holder.userGroups, true, true);
         co_await rebuilding;
+        // The group list shows the school just joined at once.
+        Q_EMIT holder.changed();
       }
     } catch (const std::exception& e) {
       tixoDebugPrint(QStringLiteral("그룹 다시 읽기 실패: ") + QString::fromUtf8(e.what()));

@@ -19,12 +19,14 @@
 #include "platform/share_sheet.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/snack_bar.h"
 #include "widgets/veko_buttons.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -375,6 +377,11 @@ QCoro::Task<> RoomInvitationQRWidget::shareInviteCode() {
     }
     auto sharing = tixo::platform::shareSheet().share(std::move(request));
     co_await sharing;
+    // A desktop has no share sheet: the picture lies in a folder and the
+    // text on the clipboard, and the user is told where.
+    if (self && tixo::platform::isDesktop())
+      widgets::showSnackBar(self, getLocalizedLabel(QStringLiteral("invitation_picture_saved"))
+                                      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("초대장 공유 실패: ") + QString::fromUtf8(e.what()));
   }

@@ -58,18 +58,35 @@ InvitationInputForm::InvitationInputForm(GroupMainPtr group, const QString& user
         static_cast<QWidget*>(dept_), static_cast<QWidget*>(duty_), static_cast<QWidget*>(subject_)})
     column->addWidget(w);
 
+  column->addStretch();
+  scroll->setWidget(body);
+  outer->addWidget(scroll, 1);
+
+  // OK stays at the foot of the sheet, under the fields that scroll: on a
+  // low window it would otherwise lie below the fold, past the last field.
   CustomButtonOptions options;
   options.buttonColor = Qt::black;
   options.function = [this] { submit(); };
+  auto* foot = new QWidget(this);
+  auto* footRow = new QVBoxLayout(foot);
+  footRow->setContentsMargins(24, 8, 24, 16);
   auto* ok =
-      widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("ok")), options, body);
+      widgets::custom_button::buildCustomButton(getLocalizedLabel(QStringLiteral("ok")), options, foot);
   ok->setObjectName(QStringLiteral("invitation_form_submit"));
   ok->setFixedHeight(44);
-  column->addSpacing(8);
-  column->addWidget(ok);
-  column->addStretch();
-  scroll->setWidget(body);
-  outer->addWidget(scroll);
+  footRow->addWidget(ok);
+  outer->addWidget(foot);
+  // A required field's error goes as soon as the field is filled, not at
+  // the next press of OK: it would otherwise still call a filled field empty.
+  connect(name_, &FormTextField::textChanged, this, [this](const QString& text) {
+    if (!name_->errorText().isEmpty()) name_->setError(member_form::requiredText(text));
+  });
+  connect(type_, &FormChoiceField::valueChanged, this, [this](const std::optional<QString>& v) {
+    if (!type_->errorText().isEmpty()) type_->setError(member_form::requiredChoice(v));
+  });
+  connect(grade_, &FormChoiceField::valueChanged, this, [this](const std::optional<QString>& v) {
+    if (!grade_->errorText().isEmpty()) grade_->setError(member_form::requiredChoice(v));
+  });
   relayout();
 }
 

@@ -31,10 +31,21 @@ Hooks& hookTable() {
 }
 
 QCoro::Task<bool> sendSharedPresence() {
-  VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
-  auto sending = socket.sendSignal(socket.presenceMap);
+  auto sending = VEKO_SOCKETSERVICE_INSTANCE().sendLatestPresence();
   const bool sent = co_await sending;
   co_return sent;
+}
+
+// The tab's presence, sent without the tab waiting for it.
+QCoro::Task<> sendTabPresence() {
+  try {
+    auto send = hooks().sendPresence;
+    auto sending = send ? send() : sendSharedPresence();
+    co_await sending;
+  } catch (const std::exception& e) {
+    // The socket service sends it when it can; the tab has switched anyway.
+    tixoDebugPrint(QStringLiteral("Veko_GroupHome._onTap sendSignal: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 // The roomcode the presence message reports now ("" when it has none).
@@ -237,19 +248,13 @@ void Veko_GroupHome::update(const QString& desc) {
 
 QCoro::Task<> Veko_GroupHome::_onTap(int index, QList<TabKind> tabs) {
   if (index < 0 || index >= tabs.size()) co_return;
-  QPointer<Veko_GroupHome> self(this);
   const QString roomCode = tixo::widgets::group_home::presenceRoomCode(tabs.at(index));
   if (tixo::widgets::group_home::reportedRoomCode() != roomCode) {
     VEKO_SOCKETSERVICE_INSTANCE().presenceToChange()["roomcode"] = roomCode.toStdString();
-    try {
-      auto send = tixo::widgets::group_home::hooks().sendPresence;
-      auto sending = send ? send() : tixo::widgets::group_home::sendSharedPresence();
-      co_await sending;
-    } catch (const std::exception& e) {
-      // The socket service retries on its own; the tab still switches.
-      tixoDebugPrint(QStringLiteral("Veko_GroupHome._onTap sendSignal: ") + QString::fromUtf8(e.what()));
-    }
-    if (!self) co_return;
+    // In the background: while the relay is away the send waits for it,
+    // and a tap must not (taps waiting for one reconnection would end in no
+    // set order). The latest tab's presence gives way to the next.
+    tixo::detach(tixo::widgets::group_home::sendTabPresence(), QStringLiteral("Veko_GroupHome presence"));
   }
   selectedIndex_ = index;
   rebuild();

@@ -33,6 +33,17 @@ SocketMessagePtr SocketSendQueue::takeFirst() {
   return first;
 }
 
+bool SocketSendQueue::remove(const SocketMessagePtr& message) {
+  if (!message) return false;
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
+    if (*it == message) {
+      items_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool SocketSendQueue::containsQid(std::int64_t qid) const {
   for (const auto& item : items_) {
     if (messageQid(*item) == qid) return true;

@@ -6,8 +6,9 @@
 // sent twice is queued once. The shared presence map is never changed while
 // it waits here: the socket service gives a change a fresh map instead
 // (VEKO_SOCKETSERVICE_PROVIDER::presenceToChange), so that each presence
-// goes out as it was sent. The queue never discards a message: a failed
-// write puts it back at the head.
+// goes out as it was sent. The queue never discards a message on its own: a
+// failed write puts it back at the head; only its sender may take back one
+// that a later message of its own made obsolete (the latest presence).
 
 #include "foundation/json.h"
 
@@ -48,6 +49,9 @@ class SocketSendQueue {
   void pushFront(SocketMessagePtr message) { items_.push_front(std::move(message)); }
   SocketMessagePtr takeFirst();
   SocketMessagePtr first() const { return items_.empty() ? nullptr : items_.front(); }
+  // Takes this very map out of the queue (a message another one has made
+  // obsolete before it went out); true when it was there.
+  bool remove(const SocketMessagePtr& message);
 
   // Some queued message carries this qid.
   bool containsQid(std::int64_t qid) const;

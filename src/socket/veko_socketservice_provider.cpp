@@ -181,7 +181,12 @@ QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::connectOnce(QString desc) {
   // credential's heartbeat is that presence; without one it is queued
   // behind what waited while the link was down, and that write drains the
   // queue in order.
-  if (wasOpenBefore_ && !away && !presented) heartbeat();
+  // A latest presence that waited for the relay names the user as well: it
+  // goes out with the drain, and a second one for the same tab would say
+  // nothing new.
+  const SocketMessagePtr waitingPresence = latestPresence_.lock();
+  const bool presenceWaits = waitingPresence && sendQueue_.holds(waitingPresence);
+  if (wasOpenBefore_ && !away && !presented && !presenceWaits) heartbeat();
   if (!sendQueue_.isEmpty()) tixo::detach(processQueue(), QStringLiteral("drain after connect"));
   if (wasOpenBefore_) {
     tixo::detach(tixo::state::socket_conn_hooks::catchUp(QStringLiteral("reconnect")),
@@ -551,6 +556,43 @@ QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::retryConnection(SocketMessagePtr map)
     auto again = retryConnection(std::move(map));
     co_await again;
   }
+}
+
+QCoro::Task<bool> VEKO_SOCKETSERVICE_PROVIDER::sendLatestPresence() {
+  const SocketMessagePtr map = presenceMap;
+  if (!map || !map->is_object()) co_return false;
+  // The earlier one says where the user was: it goes out only if it is
+  // already on its way.
+  if (const SocketMessagePtr earlier = latestPresence_.lock();
+      earlier && earlier != map && earlier != writing_)
+    sendQueue_.remove(earlier);
+  if (!stampSignal(*map)) co_return true;
+  stampQueued(*map);
+  const std::uint32_t textHash = tixo::socket::socket_protocol::stampQid(*map);
+  if (!sendQueue_.containsQid(std::int64_t(textHash))) sendQueue_.append(map);
+  latestPresence_ = map;
+  if (socket_) {
+    // A drain under way answers false at once and writes it with the rest.
+    auto draining = processQueue();
+    co_await draining;
+    if (socket_) co_return !sendQueue_.holds(map) && writing_ != map;
+  }
+  connectForQueue();
+  co_return false;
+}
+
+void VEKO_SOCKETSERVICE_PROVIDER::connectForQueue() {
+  if (disposed_ || socket_ || _isConnecting || connectingForQueue_) return;
+  connectingForQueue_ = true;
+  tixo::detach(runConnectForQueue(), QStringLiteral("connect for the latest presence"));
+}
+
+QCoro::Task<> VEKO_SOCKETSERVICE_PROVIDER::runConnectForQueue() {
+  // Until it is open (or another attempt under way takes over); the
+  // connect drains the queue.
+  auto connecting = connectToServer(QStringLiteral("the latest presence waits"));
+  co_await connecting;
+  connectingForQueue_ = false;
 }
 
 // --- heartbeat ---

@@ -99,6 +99,14 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   QCoro::Task<bool> sendSignalQueue(SocketMessagePtr map);
   // Reconnects and writes one message directly (it stays queued as well).
   QCoro::Task<> retryConnection(SocketMessagePtr map);
+  // Sends the shared presence message as the latest word on where the user
+  // is (the group home's tab): a presence sent this way that still waits
+  // for the relay gives way to it, and no resend is started for it, so that
+  // when the relay returns only the latest goes out, once, with the drain
+  // that follows the new connection. Completes without waiting for the
+  // relay: true when it was written (or nobody is logged in), false while it
+  // waits in the queue.
+  QCoro::Task<bool> sendLatestPresence();
   const tixo::socket::SocketSendQueue& sendQueue() const { return sendQueue_; }
 
   // --- heartbeat ---
@@ -201,6 +209,10 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   // writes next; true when it went out.
   bool presentCredential();
   QCoro::Task<bool> processQueue();
+  // Opens a connection for what waits in the queue, unless one is being
+  // opened already; the drain after the connect writes it.
+  void connectForQueue();
+  QCoro::Task<> runConnectForQueue();
   // Writes the bytes and waits until the socket has handed them to the
   // system; false on a write error or a lost connection.
   QCoro::Task<bool> writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes);
@@ -223,6 +235,10 @@ class VEKO_SOCKETSERVICE_PROVIDER : public QObject, public SocketSignalSenders, 
   tixo::socket::SocketSendQueue sendQueue_;
   // The message a drain is writing (off the queue until the write ends).
   SocketMessagePtr writing_;
+  // The presence sendLatestPresence queued last (the one a newer gives way to).
+  std::weak_ptr<tixo::Json> latestPresence_;
+  // sendLatestPresence started a connect that has not ended yet.
+  bool connectingForQueue_ = false;
   QPointer<tixo::Timer> heartbeatTimer_;
   QMetaObject::Connection connectivitySubscription_;
   QMetaObject::Connection lifecycleSubscription_;

@@ -71,7 +71,8 @@ tixo::routes::GroupHomeArgs groupHomeArgs(const GroupMainPtr& group, int initial
 // tests can hold a send. An empty function restores the default.
 struct Hooks {
   // Sends the whole shared presence message; its roomcode has just been set.
-  // Default: VEKO_SOCKETSERVICE_PROVIDER::sendSignal(presenceMap).
+  // Started without waiting for it. Default:
+  // VEKO_SOCKETSERVICE_PROVIDER::sendLatestPresence().
   std::function<QCoro::Task<bool>()> sendPresence;
 };
 Hooks& hooks();
@@ -117,9 +118,9 @@ class Veko_GroupHome : public QWidget {
   // A new screen for a tab (the caller owns it).
   QWidget* screenOf(TabKind kind) const;
 
-  // Selects a tab: when the presence message reports another roomcode, sets
-  // it and waits for the send; then selects and rebuilds (also when the send
-  // failed).
+  // Selects a tab at once: when the presence message reports another
+  // roomcode, sets it and sends it in the background; then selects and
+  // rebuilds without waiting for the send (the relay may be away).
   QCoro::Task<> _onTap(int index, QList<TabKind> tabs);
 
   // Rebuilds while the screen is alive; the interface holder's notifications

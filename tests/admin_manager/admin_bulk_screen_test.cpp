@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -133,6 +134,46 @@ const QList<StudentLine> kStudents{
 };
 
 }  // namespace
+
+// The person dialog's labels and the search field's hint are read whole in
+// either language: "Department:" is not cut by the labels' column, and each
+// line of the longer English hint ends in "…" inside the field instead of
+// wrapping below it (the whole hint is the field's tool tip).
+TEST_F(BulkScreen, ThePersonDialogAndTheSearchHintFitInEitherLanguage) {
+  for (const bool english : {false, true}) {
+    const QString language = english ? QStringLiteral("en") : QStringLiteral("ko");
+    SCOPED_TRACE(language.toStdString());
+    tixo::app_locale::set(english ? tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")}
+                                  : tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+    open();
+    PersonAddDialog* dialog = openPersonDialog();
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    EXPECT_TRUE(view_->window()->grab().save(tixo::test::screensDir() +
+                                             QStringLiteral("admin_person_add_%1.png").arg(language)));
+    EXPECT_TRUE(tixo::test::showsText(dialog->card(),
+                                      english ? QStringLiteral("Department:") : QStringLiteral("부서명:")));
+    TIXO_EXPECT_ALL_SHOWN(dialog->card(), "the person dialog in " + language.toStdString());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(tixo::test::waitForNoDialog());
+
+    QPlainTextEdit* field = bar()->searchField();
+    ASSERT_TRUE(field->isVisible());
+    const QString hint = state().getSearchHint(state().thisGroup->type);
+    EXPECT_EQ(field->toolTip(), hint);
+    const QStringList lines = field->placeholderText().split(u'\n');
+    ASSERT_EQ(lines.size(), hint.count(u'\n') + 1);
+    const QFontMetrics metrics(field->font());
+    const int room = field->viewport()->width() - 2 * int(std::ceil(field->document()->documentMargin()));
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), field->viewport()->height());
+    // The English examples are longer than the field: cut, not wrapped.
+    if (english) {
+      EXPECT_TRUE(lines.first().endsWith(QChar(0x2026))) << lines.first().toStdString();
+    }
+  }
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("ko"), QStringLiteral("KR")});
+}
 
 TEST_F(BulkScreen, PersonDialogSendsOneTemporaryRecordAndKeepsTheNameForTheNext) {
   open();

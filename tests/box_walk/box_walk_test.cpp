@@ -264,6 +264,21 @@ TEST_F(BoxWalk, TheTeacherSendsABoxFromTheBoxWindowAndTheStudentsClientGetsIt) {
   })) << titlesOf(documents->cards(0)).join('|').toStdString();
   EXPECT_TRUE(titlesOf(documents->cards(1)).contains(QStringLiteral("결석계")));
   saveWidths(QStringLiteral("documents"));
+  // The frame the window starts with on a 1366 x 768 laptop (its panel
+  // taking 32 px): the page is whole in it.
+  {
+    const QSize laptop = tixo::chatlist::box_sub_window::startFrame(QRect(0, 0, 1366, 736)).size();
+    const QSize kept = window_->size();
+    window_->resize(laptop);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return window_->size() == laptop && documents->width() > 0; }));
+    tixo::test::processReadyEvents();
+    EXPECT_TRUE(
+        window_->grab().save(tixo::test::screensDir() + QStringLiteral("box_walk_documents_laptop.png")));
+    EXPECT_TRUE(tixo::test::outsideTheWindow(window_.get()).isEmpty())
+        << tixo::test::outsideTheWindow(window_.get()).join('\n').toStdString();
+    window_->resize(kept);
+    tixo::test::processReadyEvents();
+  }
 
   // "새로 만들기": the editor opens over the list on a new empty box.
   QTest::mouseClick(documents->createButton(), Qt::LeftButton);

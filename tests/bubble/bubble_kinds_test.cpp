@@ -5,15 +5,21 @@
 
 #include "bubble_support.h"
 
+#include "bubble/bubble_attachment.h"
 #include "bubble/bubble_paint.h"
 #include "bubble/bubble_style.h"
 #include "chatroom/chat_room_items.h"
 #include "chatroom/chat_room_list_view.h"
 #include "support/fake_clock.h"
+#include "widgets/profile_thumbnail_defaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QTransform>
+
+#include <cstdlib>
+#include <functional>
 
 namespace bubble_test {
 namespace {
@@ -138,6 +144,96 @@ TEST_F(BubbleKinds, AMessageWithAPictureAndADocumentShowsOnlyThePicture) {
   EXPECT_NEAR(picture->rect.height(), W * 480 / 640, 0.5);
   EXPECT_EQ(countKind(layout, ElementKind::shareButton), 1);
   draw(layout, &pictures, QStringLiteral("bubble_picture_and_document"));
+}
+
+// Pictures that never come: every address fails, as a poster the server
+// could not make does.
+class NoPictures : public MemoryPictures {
+ public:
+  Picture picture(const QString& address) override {
+    asked << address;
+    return {State::failed, {}};
+  }
+};
+
+// The centre of an area of an image, where a thumbnail's placeholder lies.
+QImage centreOf(const QImage& image, const QRectF& area) {
+  const QRect r = area.toAlignedRect();
+  const int side = std::min(r.width(), r.height()) / 2;
+  return image.copy(QRect(r.center() - QPoint(side / 2, side / 2), QSize(side, side)));
+}
+
+// The mean difference of two pictures of one size, per channel (0 to 255).
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  if (x.size() != y.size() || x.isNull()) return 255;
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * x.width() * x.height());
+}
+
+// A video whose poster cannot be had shows the video's placeholder (and a
+// PDF without its first page the PDF's), never the person's silhouette the
+// failed profile pictures show.
+TEST_F(BubbleKinds, AFileWithoutItsThumbnailShowsItsKindsPlaceholder) {
+  struct Case {
+    const char* kind;
+    const char* extension;
+    bool pdf;
+  };
+  for (const Case& c : {Case{"VIDEO", "mp4", false}, Case{"DOCUMENT", "pdf", true}}) {
+    SCOPED_TRACE(c.kind);
+    NoPictures pictures;
+    const ChatMessagePtr m = text(QStringLiteral("12"), QStringLiteral("8"), QString());
+    attach(m, QString::fromLatin1(c.kind), QStringLiteral("https://example.test/stored.") + c.extension,
+           QString::fromLatin1(c.extension));
+    const ChatMessageList list{m};
+    tixo::bubble::BubbleEnv env;
+    env.pictures = &pictures;
+    const tixo::bubble::BubbleLayout layout = tixo::bubble::layoutBubble(bubbleOf(list, 0, 390), env, 390);
+    const tixo::bubble::Element* thumb = firstOf(layout, ElementKind::fileThumb);
+    ASSERT_NE(thumb, nullptr);
+    const QImage drawn = draw(layout, &pictures,
+                              QStringLiteral("bubble_no_thumbnail_") + QString::fromLatin1(c.kind).toLower());
+    ASSERT_TRUE(pictures.asked.contains(thumb->address));
+
+    // The same area painted with the kind's placeholder, and with the
+    // silhouette, where the bubble paints it (a row grows into place, so its
+    // cards may be drawn scaled).
+    QTransform placed;
+    if (thumb->swipes && layout.rowScale != 1) {
+      placed.translate(layout.scaleOrigin.x(), layout.scaleOrigin.y());
+      placed.scale(layout.rowScale, layout.rowScale);
+      placed.translate(-layout.scaleOrigin.x(), -layout.scaleOrigin.y());
+    }
+    const auto paintOver = [&](const std::function<void(QPainter&)>& paint) {
+      QImage image = drawn.copy();
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);  // as the bubble paints
+      p.setTransform(placed);
+      p.fillRect(thumb->rect, QColor::fromRgba(0xFFFCFCFE));
+      paint(p);
+      return image;
+    };
+    const QImage expected =
+        paintOver([&](QPainter& p) { tixo::bubble::paintThumbPlaceholder(p, thumb->rect, c.pdf); });
+    const QImage silhouette = paintOver([&](QPainter& p) {
+      const qreal side = std::min<qreal>(64, thumb->rect.height() - 16);
+      p.drawImage(QRectF(thumb->rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                  VekoDefault::profile_default());
+    });
+    const QRectF area = placed.mapRect(thumb->rect);
+    const double toPlaceholder = meanDifference(centreOf(drawn, area), centreOf(expected, area));
+    const double toSilhouette = meanDifference(centreOf(drawn, area), centreOf(silhouette, area));
+    EXPECT_LT(toPlaceholder, 1.0);
+    EXPECT_GT(toSilhouette, 8.0);
+  }
 }
 
 TEST_F(BubbleKinds, ALinkCardTakesItsEdgeColourOnlyAboveAlpha250) {

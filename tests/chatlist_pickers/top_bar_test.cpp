@@ -174,6 +174,36 @@ TEST_F(ChatListTopBar, TheBoxWindowsStartArgumentAndFrame) {
   EXPECT_EQ(tixo::chatlist::box_sub_window::kMinimumSize, QSize(960, 512));
 }
 
+// The box window starts inside the screen's free area with its title bar:
+// a 1366 x 768 laptop (its panel taking 32 px) shows it whole, a large screen
+// gives it its full size, a screen smaller than the minimum lowers that too.
+TEST(BoxWindowFrame, TheStartFrameFitsTheScreensFreeArea) {
+  using namespace tixo::chatlist::box_sub_window;
+  struct Case {
+    const char* screen;
+    QRect available;
+    QRect frame;
+    QSize minimum;
+  };
+  const Case cases[] = {
+      {"1366x768 laptop", QRect(0, 0, 1366, 736), QRect(0, 0, 1366, 696), QSize(960, 512)},
+      {"1920x1080, panel on top", QRect(0, 27, 1920, 1053), QRect(0, 27, 1440, 1013), QSize(960, 512)},
+      {"2560x1440", QRect(0, 0, 2560, 1440), QRect(0, 0, 1440, 1024), QSize(960, 512)},
+      {"second screen at the right", QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 984), QSize(960, 512)},
+      {"800x500", QRect(0, 0, 800, 500), QRect(0, 0, 800, 460), QSize(800, 460)},
+      {"no screen", QRect(), kFrame, kMinimumSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    EXPECT_EQ(startFrame(c.available), c.frame);
+    EXPECT_EQ(startMinimumSize(c.available), c.minimum);
+    if (!c.available.isEmpty()) {
+      EXPECT_TRUE(c.available.contains(startFrame(c.available)));
+      EXPECT_LE(startFrame(c.available).height() + kTitleBarAllowance, c.available.height());
+    }
+  }
+}
+
 TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
   installChatListScreens();
   VekoChatListView* list = openList(VEKOROOMTYPE::public_);
@@ -182,8 +212,21 @@ TEST_F(ChatListTopBar, TheBoxOpensOneWindowPerGroupUntilItIsClosed) {
   QTest::mouseClick(barButton(list, "nav_box_message"), Qt::LeftButton);
   EXPECT_TRUE(list->state()->navigating());
   ASSERT_TRUE(until([&] { return !list->state()->navigating(); }));
-  EXPECT_EQ(windows_.calls, (QStringList{"create", "frame 1 0,0 1440x1024", "minimum 1 960x512", "center 1",
-                                         QStringLiteral("title 1 타익소 데모중학교"), "show 1"}));
+  // The frame and minimum as bounded by this screen's free area.
+  const QRect area = tixo::chatlist::box_sub_window::openerScreenArea();
+  ASSERT_FALSE(area.isEmpty());
+  const QRect frame = tixo::chatlist::box_sub_window::startFrame(area);
+  const QSize minimum = tixo::chatlist::box_sub_window::startMinimumSize(area);
+  EXPECT_TRUE(area.contains(frame)) << area.width() << "x" << area.height();
+  EXPECT_EQ(windows_.calls,
+            (QStringList{"create",
+                         QStringLiteral("frame 1 %1,%2 %3x%4")
+                             .arg(frame.x())
+                             .arg(frame.y())
+                             .arg(frame.width())
+                             .arg(frame.height()),
+                         QStringLiteral("minimum 1 %1x%2").arg(minimum.width()).arg(minimum.height()),
+                         "center 1", QStringLiteral("title 1 타익소 데모중학교"), "show 1"}));
   EXPECT_EQ(list->state()->subWindowIds(), (QList<qint64>{1}));
   ASSERT_EQ(windows_.arguments.size(), 1);
   const tixo::JsonDocument doc = tixo::JsonDocument::parse(windows_.arguments.first().toUtf8());

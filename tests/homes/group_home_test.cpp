@@ -18,6 +18,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tcp_server.h"
 #include "support/screens.h"
+#include "support/socket_marker.h"
 #include "support/test_connectivity.h"
 #include "widgets/group_home.h"
 #include "widgets/list_card_panels.h"
@@ -268,19 +269,34 @@ TEST_F(GroupHomeTest, ATabAlreadyReportedSendsNothing) {
   EXPECT_EQ(home.selectedKind(), TabKind::personal);
 }
 
-TEST_F(GroupHomeTest, TheTabSwitchesAfterTheSendCompletes) {
+TEST_F(GroupHomeTest, TheTabSwitchesAtOnceWhileTheSendIsOut) {
   tixo::test::FakeClock clock;
   QStringList sent;
-  tixo::widgets::group_home::hooks().sendPresence = [&sent] { return slowPresence(&sent); };
+  int sendsDone = 0;
+  tixo::widgets::group_home::hooks().sendPresence = [&sent, &sendsDone]() -> QCoro::Task<bool> {
+    return [](QStringList* s, int* done) -> QCoro::Task<bool> {
+      auto slow = slowPresence(s);
+      const bool ok = co_await slow;
+      ++*done;
+      co_return ok;
+    }(&sent, &sendsDone);
+  };
   addPublicRoom("G1");
   Veko_GroupHome home(group("G1", "CORP"));
   auto tapping = home._onTap(1, home.tabs());
+  EXPECT_TRUE(tapping.isReady());
+  EXPECT_EQ(home.selectedKind(), TabKind::personal);  // the send is still out
+  EXPECT_EQ(home.body()->objectName(), QStringLiteral("VekoChatListView:G1:personal:quiet"));
   tixo::test::spinEventLoop();
   EXPECT_EQ(sent, QStringList{"personal_chatlist"});
-  EXPECT_EQ(home.selectedKind(), TabKind::public_);  // still waiting for the send
+  EXPECT_EQ(sendsDone, 0);
+  // The next tap does not wait for the first send either (which fails).
+  auto back = home._onTap(0, home.tabs());
+  EXPECT_TRUE(back.isReady());
+  EXPECT_EQ(home.selectedKind(), TabKind::public_);
   clock.advance(1s);
-  tixo::test::waitUntil([&] { return tapping.isReady(); });
-  EXPECT_EQ(home.selectedKind(), TabKind::personal);  // even though the send failed
+  EXPECT_TRUE(tixo::test::waitUntil([&] { return sendsDone == 2; }));
+  EXPECT_EQ(home.selectedKind(), TabKind::public_);  // a late answer moves nothing
 }
 
 TEST_F(GroupHomeTest, ClosingWhileTheSendIsOutIsSafe) {
@@ -294,6 +310,7 @@ TEST_F(GroupHomeTest, ClosingWhileTheSendIsOutIsSafe) {
   home.reset();
   clock.advance(1s);
   EXPECT_TRUE(tixo::test::waitUntil([&] { return tapping.isReady(); }));
+  tixo::test::spinEventLoop();
   EXPECT_FALSE(holder().groupHomeKey.hasLiveState());
 }
 
@@ -358,6 +375,71 @@ TEST_F(GroupHomeTest, TabPresenceReachesTheSocketServerOncePerChange) {
   }
   EXPECT_EQ(personal.size(), 1) << server.received().toStdString();
   EXPECT_EQ(home.selectedKind(), TabKind::personal);
+
+  socket.dispose();
+  tixo::test::spinEventLoop();
+  tixo::test::restoreTestConnectivity();
+  qunsetenv("TIXO_SOCKET_HOST");
+  qunsetenv("TIXO_SOCKET_PORT");
+}
+
+// The relay away: every tap switches its tab at once, and when the relay
+// returns the presence of the latest tab goes out once, and none of the tabs
+// passed on the way.
+TEST_F(GroupHomeTest, WithTheRelayAwayTabsSwitchAtOnceAndOnlyTheLatestPresenceGoesOutOnItsReturn) {
+  tixo::test::FakeTcpServer server;
+  tixo::platform::FakeConnectivity connectivity{{tixo::platform::ConnectivityKind::ethernet}};
+  tixo::platform::setConnectivity(&connectivity);
+  qputenv("TIXO_SOCKET_HOST", "127.0.0.1");
+  qputenv("TIXO_SOCKET_PORT", QByteArray::number(server.port()));
+  tixo::settings().reload();
+  VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
+  (*socket.presenceMap)["groupcode"] = "G2";
+
+  // The user is on the school's home with the relay there (the shown window
+  // connects and announces itself), then the relay goes away.
+  addPublicRoom("G2");
+  Veko_GroupHome home(group("G2", "SCH_HIGH"));
+  home.resize(390, 700);
+  home.show();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket.hasSocket() && socket.sendQueue().isEmpty(); }));
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(server));
+  server.stop();
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !socket.hasSocket(); }));
+  const int before = server.connectionCount();
+  ASSERT_EQ(names(home.tabs()),
+            (QStringList{"TabKind.public", "TabKind.personal", "TabKind.announce", "TabKind.schoolLife"}));
+  const QStringList tabCodes{"public_chatlist", "personal_chatlist", "announcements_collection",
+                             "school_life"};
+  for (int index : {1, 2, 1, 3, 2, 3}) {
+    tap(home, index);
+    // The tap's own events only: nothing of the connect attempts is awaited.
+    tixo::test::processReadyEvents();
+    EXPECT_EQ(home.selectedIndex(), index);
+    EXPECT_EQ(home.navigationBar()->currentIndex(), index);
+    EXPECT_EQ(reportedRoomCode(), tabCodes.at(index));
+  }
+  EXPECT_FALSE(socket.hasSocket());
+
+  ASSERT_TRUE(server.restart());
+  ASSERT_TRUE(server.waitForReceived("school_life"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return socket.sendQueue().isEmpty(); }));
+  ASSERT_TRUE(tixo::test::socketMarkerArrives(server));  // a repeat would come before it
+  QStringList presences;
+  tixo::socket::SocketFrameSplitter splitter;
+  ASSERT_GT(server.connectionCount(), before);
+  for (int connection = before; connection < server.connectionCount(); ++connection) {
+    splitter.reset();
+    for (const auto& frame : splitter.feed(server.received(connection)).frames) {
+      if (frame.isControlWord()) continue;
+      const tixo::Json message = tixo::parseJson(frame.bytes.toStdString());
+      const QString code = QString::fromStdString(message.value("roomcode", std::string()));
+      if (message.value("connectionCode", std::string()) == "msc" && tabCodes.contains(code))
+        presences << code;
+    }
+  }
+  EXPECT_EQ(presences, QStringList{"school_life"}) << server.received().toStdString();
+  EXPECT_EQ(home.selectedKind(), TabKind::schoolLife);
 
   socket.dispose();
   tixo::test::spinEventLoop();

@@ -75,6 +75,7 @@ inline constexpr std::array kLabelKeys = {
     "alert",
     "share_unavailable",
     "invitation_pending_alert",
+    "invitation_picture_saved",
     "invitation_status_pending",
     "invitation_status_closed",
     "invitation_status_expired",

@@ -21,6 +21,7 @@
 #include "widgets/fit_text_label.h"
 #include "widgets/popup_item.h"
 #include "widgets/shell_routes.h"
+#include "widgets/snack_bar.h"
 #include "widgets/veko_buttons.h"
 
 #include <QImage>
@@ -139,6 +140,11 @@ TEST_F(InvitationScreens, SharingWritesA1280WidePictureAndAsksToOpenAHeldOne) {
   EXPECT_EQ(tixo::platform::decodeQrCodes(picture), QStringList{"https://invite.tixo.test/invitation/abc"});
   ASSERT_EQ(choices.size(), 1);
   EXPECT_EQ(choices[0].title, "알림!");
+  // A desktop has no share sheet: the user is told where the picture went.
+  ASSERT_FALSE(tixo::widgets::snackBarTexts().isEmpty());
+  EXPECT_EQ(tixo::widgets::snackBarTexts().last(),
+            QStringLiteral("초대장 그림을 %1 에 저장했고 초대 글을 복사했습니다.")
+                .arg(QDir::toNativeSeparators(tixo::platform::tempDir())));
   // A second share writes over the first: one file per invitation.
   ASSERT_TRUE(finish(card.shareInviteCode()));
   ASSERT_EQ(shares.requests().size(), 2);
@@ -424,8 +430,15 @@ TEST_F(AcceptPage, ANonMemberFillsTheFormAndTheGroupTaskFollowsTheAcceptance) {
   EXPECT_FALSE(form->submit());  // name and grade are required
   EXPECT_EQ(form->nameField()->errorText(), "필수 입력항목입니다.");
   EXPECT_EQ(form->gradeField()->errorText(), "필수 입력항목입니다.");
+  // Each error goes as soon as its field is filled, before OK is pressed again;
+  // a blank name is no name.
+  form->nameField()->setText(QStringLiteral("   "));
+  EXPECT_EQ(form->nameField()->errorText(), "필수 입력항목입니다.");
   form->nameField()->setText(QStringLiteral("  새친구  "));
+  EXPECT_EQ(form->nameField()->errorText(), "");
+  EXPECT_EQ(form->gradeField()->errorText(), "필수 입력항목입니다.");
   form->gradeField()->setValue(QStringLiteral("2"));
+  EXPECT_EQ(form->gradeField()->errorText(), "");
   form->classField()->setText(QStringLiteral("3"));
   ASSERT_TRUE(form->submit());
 

@@ -147,6 +147,15 @@ TEST_F(ScreensRender, AcceptPageAndForm) {
     form.typeField()->setValue(QStringLiteral("2"));
     saveScreen(form, QStringLiteral("invitation_form"), width, 700);
     EXPECT_EQ(form.shownFields(), (QStringList{"이름 *", "사용자 유형 *", "학년", "반", "번호"}));
+    // A staff member's longer form in a low sheet (a laptop's window): OK is
+    // in sight without scrolling, the fields scroll above it.
+    form.typeField()->setValue(QStringLiteral("1"));
+    saveScreen(form, QStringLiteral("invitation_form_low"), width, 420);
+    auto* ok = form.findChild<QWidget*>(QStringLiteral("invitation_form_submit"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_TRUE(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())))
+        << ok->mapTo(&form, QPoint(0, 0)).y() << " of " << form.height();
   }
   server.setAnswer("/api/invitation/getinvitation", FakeAnswer::json(R"({"error":"INVALID_ID"})", 400));
   tixo::membership::RoomInvitationAcceptPage missing(QStringLiteral("nope"));

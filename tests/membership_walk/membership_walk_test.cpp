@@ -9,6 +9,7 @@
 #include "accounts/login_processing.h"
 #include "api/http_helper.h"
 #include "api/http_permission_helper.h"
+#include "chatlist/group_list.h"
 #include "chatlist/pickers/picker_screens.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
@@ -318,6 +319,14 @@ TEST_F(MembershipWalk, ANewUserFindsTheSchoolJoinsByCodeAndTheTeacherEditsTheGro
       << dialogs_.join(" / ").toStdString();
   ASSERT_FALSE(dialogs_.isEmpty());
   EXPECT_TRUE(dialogs_.last().contains("연계사용자 등록을 마쳤어요")) << dialogs_.last().toStdString();
+  // Back on the group list, the school is in it at once, without a refresh.
+  auto* list = top<VekoGroupListView>();
+  ASSERT_NE(list, nullptr);
+  QStringList listed;
+  for (const GroupMainPtr& g : list->groupList())
+    if (g) listed << g->groupName;
+  EXPECT_TRUE(listed.contains(QString::fromUtf8(kSchool))) << listed.join(',').toStdString();
+  save(frame_.get(), QStringLiteral("8b_joined_group_list.png"));
   tixo::api::HttpHelper http;
   const auto joined = finish(http.getGroup(me));
   ASSERT_TRUE(joined && joined->size() == 1);

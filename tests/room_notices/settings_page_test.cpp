@@ -12,12 +12,15 @@
 #include "foundation/preferences_store.h"
 #include "models/model_group.h"
 #include "platform/picture_picker_fake.h"
+#include "widgets/membership_routes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -200,6 +203,37 @@ TEST_F(SettingsPage, TheColourReachesTheOpenRoom) {
   p.selectColor(4);
   EXPECT_EQ(room.backgroundColorIndex(), 4);
   EXPECT_EQ(room.backgroundColor(), QColor::fromRgba(0xFFDAD8F5u));
+}
+
+// The invitation row answers a tap anywhere on it: on its title, its
+// explanation, its arrow and the blank between them.
+TEST_F(SettingsPage, ATapAnywhereOnTheInvitationRowOpensTheInvitations) {
+  VekoChatDataPtr chat = makeRoom(kRoom, QStringLiteral("0"), {kMe, QStringLiteral("8"), QStringLiteral("9")},
+                                  QStringLiteral("0"), QStringLiteral("2"));
+  ChatInterfaceSettingPage& p = openPage(chat);
+  p.show();
+  tixo::test::processReadyEvents();
+  auto* row = p.findChild<QWidget*>(QStringLiteral("invitation_row"));
+  ASSERT_NE(row, nullptr);
+  const QList<QLabel*> parts = row->findChildren<QLabel*>();
+  ASSERT_EQ(parts.size(), 3);  // title, explanation, arrow
+  struct Spot {
+    const char* what;
+    QPoint at;  // in the row
+  };
+  QList<Spot> spots;
+  for (QLabel* w : parts)
+    spots.append(Spot{w->pixmap().isNull() ? "a text" : "the arrow", w->mapTo(row, w->rect().center())});
+  spots.append(Spot{"the blank right of the texts", QPoint(row->width() * 3 / 4, row->height() / 2)});
+  for (const Spot& spot : spots) {
+    SCOPED_TRACE(spot.what);
+    const qsizetype before = navigator.entries().size();
+    QWidget* hit = row->childAt(spot.at);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(row, spot.at));
+    ASSERT_EQ(navigator.entries().size(), before + 1);
+    EXPECT_EQ(navigator.current().name, tixo::shell::screenName<tixo::routes::RoomInvitationArgs>());
+  }
 }
 
 TEST_F(SettingsPage, ThePageRendersAtThreeWidths) {

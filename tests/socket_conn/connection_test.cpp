@@ -201,6 +201,45 @@ TEST_F(SocketConnTest, APresenceChangeNeverRewritesTheOneStillWaiting) {
   }
 }
 
+// The tab presence of the group home while the relay is away: each newer
+// one takes the place of the one still waiting (an ordinary message keeps
+// its own), the send does not wait for the relay, and the relay's return
+// brings the latest once.
+TEST_F(SocketConnTest, TheLatestPresenceTakesThePlaceOfTheOneStillWaiting) {
+  connectWithPresence();
+  auto& socket = service();
+  server.stop();
+  ASSERT_TRUE(advanceUntil([] { return !service().hasSocket(); }));
+  send(tixo::Json{{"connectionCode", "mcm"},
+                  {"usercode", kMyCode},
+                  {"groupcode", kMyGroup},
+                  {"roomcode", "77"},
+                  {"text", "while away"},
+                  {"state", "online"}});
+  tixo::test::spinEventLoop();
+  for (const char* room : {"public_chatlist", "personal_chatlist", "school_life"}) {
+    socket.presenceToChange()["roomcode"] = room;
+    auto sending = socket.sendLatestPresence();
+    ASSERT_TRUE(sending.isReady()) << room;  // nothing waits for the relay
+    tixo::test::spinEventLoop();
+  }
+  ASSERT_EQ(socket.sendQueue().size(), 2);
+  EXPECT_EQ(text(*socket.sendQueue().items().front(), "text"), QStringLiteral("while away"));
+  EXPECT_EQ(text(*socket.sendQueue().items().back(), "roomcode"), QStringLiteral("school_life"));
+
+  ASSERT_TRUE(server.restart());
+  ASSERT_TRUE(advanceUntil([this] { return server.received().contains("school_life"); }));
+  ASSERT_TRUE(advanceUntil([] { return service().sendQueue().isEmpty(); }));
+  ASSERT_TRUE(markerArrives("marker"));  // a second copy would come before it
+  QStringList rooms;
+  for (const auto& m : objectsWithCode(server.received(), QStringLiteral("msc")))
+    if (text(m, "roomcode").endsWith(QLatin1String("chatlist")) ||
+        text(m, "roomcode") == QLatin1String("school_life"))
+      rooms << text(m, "roomcode");
+  EXPECT_EQ(rooms, QStringList{"school_life"});
+  EXPECT_TRUE(server.received().contains("while away"));
+}
+
 TEST_F(SocketConnTest, ReconnectAfterALostLinkStartsTheCatchUp) {
   int catchUps = 0;
   tixo::state::socket_conn_hooks::hooks().catchUp = [&catchUps](QString) -> QCoro::Task<> {

@@ -169,11 +169,18 @@ TEST(LaunchPolicy, ExecutablesAreNeverOpened) {
   const QString folder = tixo::platform::documentsDir();
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/setup.exe"), "MZ"));
   ASSERT_TRUE(writeFile(folder + QStringLiteral("/doc.pdf"), "%PDF-"));
-  tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/setup.exe"));
-  tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/doc.pdf"));
-  tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/missing.pdf"));
+  EXPECT_TRUE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/setup.exe")));
+  EXPECT_TRUE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/doc.pdf")));
+  EXPECT_FALSE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/missing.pdf")));
   EXPECT_EQ(revealed, QStringList{folder + QStringLiteral("/setup.exe")});
   EXPECT_EQ(opened, QStringList{folder + QStringLiteral("/doc.pdf")});
+
+  // Nothing takes the file (no application for its kind, no file manager):
+  // that is no success.
+  tixo::api::dio_helper::setDownloadPlatform(
+      {{}, [](QString) { return false; }, [](QString) { return false; }, {}});
+  EXPECT_FALSE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/doc.pdf")));
+  EXPECT_FALSE(tixo::api::dio_helper::openSavedFile(folder + QStringLiteral("/setup.exe")));
   tixo::api::dio_helper::setDownloadPlatform({});
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace transfer_test;
@@ -311,6 +313,54 @@ TEST_F(CachedDownloadTest, DesktopSaveWithTargetDialogAndLaunch) {
 
   auto broken = run(openAttachment(tixo::Json{{"file", "x"}}));
   EXPECT_TRUE(broken->error);
+  tixo::api::dio_helper::setDownloadPlatform({});
+}
+
+// What the desktop download with its opening ended in: the saved path, or
+// the kind of failure with the path an OpenError names.
+QCoro::Task<QString> saveAndOpenOutcome(QString target, QString address) {
+  try {
+    auto downloading = tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(
+        target, address, QStringLiteral("x"), true);
+    const std::optional<tixo::api::dio_helper::DownloadResponse> response = co_await downloading;
+    co_return response ? QStringLiteral("saved ") + response->requestPath : QStringLiteral("cancelled");
+  } catch (const tixo::api::dio_helper::OpenError& e) {
+    co_return QStringLiteral("not opened ") + e.savedPath();
+  } catch (const std::exception&) {
+    co_return QStringLiteral("failed");
+  }
+}
+
+// "Open" of a file nothing can open (no application for its kind): the file
+// is saved, but the download is no success, and its snack never shows the
+// check mark; a file that opens gets it.
+TEST_F(CachedDownloadTest, AnOpenThatNothingTakesFailsWithoutTheCheckMark) {
+  struct Case {
+    const char* name;
+    bool opens;
+    const char* outcome;
+  };
+  for (const Case& c : {Case{"report.pdf", false, "not opened "}, Case{"notes.pdf", true, "saved "}}) {
+    SCOPED_TRACE(c.name);
+    QStringList offered;
+    tixo::api::dio_helper::setDownloadPlatform({{},
+                                                [&offered, &c](QString p) {
+                                                  offered << p;
+                                                  return c.opens;
+                                                },
+                                                {},
+                                                {}});
+    snack.values.clear();
+    const QString target = root.filePath(QString::fromLatin1(c.name));
+    auto outcome = run(saveAndOpenOutcome(target, address(8)));
+    ASSERT_TRUE(outcome->value) << outcome->error.value_or("");
+    EXPECT_EQ(*outcome->value, QString::fromLatin1(c.outcome) + target);
+    EXPECT_EQ(offered, QStringList{target});
+    EXPECT_EQ(readFile(target), "picture code=8");  // saved either way
+    const bool checked =
+        std::any_of(snack.values.begin(), snack.values.end(), [](double v) { return v >= 1; });
+    EXPECT_EQ(checked, c.opens) << snack.values.size();
+  }
   tixo::api::dio_helper::setDownloadPlatform({});
 }
 

@@ -35,8 +35,10 @@ class EncodableMap {
   EncodableMap& operator=(EncodableMap&&) noexcept = default;
   ~EncodableMap();
 
-  std::size_t size() const { return keys_.size(); }
-  bool empty() const { return keys_.empty(); }
+  // Defined below EncodableValue: a vector of an incomplete type cannot be
+  // measured or indexed yet.
+  std::size_t size() const;
+  bool empty() const;
 
   // Inserts or replaces; a replaced key keeps its place.
   void set(EncodableValue key, EncodableValue value);
@@ -45,8 +47,8 @@ class EncodableMap {
   const EncodableValue* find(std::string_view key) const;
   const EncodableValue* find(const char* key) const { return find(std::string_view(key)); }
 
-  const EncodableValue& keyAt(std::size_t i) const { return keys_[i]; }
-  const EncodableValue& valueAt(std::size_t i) const { return values_[i]; }
+  const EncodableValue& keyAt(std::size_t i) const;
+  const EncodableValue& valueAt(std::size_t i) const;
 
   // Equal when both hold the same keys with equal values, in any order.
   bool operator==(const EncodableMap& other) const;
@@ -115,6 +117,11 @@ class EncodableValue : public EncodableVariant {
 // plain word wants: null is "null", a string is itself, lists are
 // "[a, b]", maps "{k: v}".
 std::string describe(const EncodableValue& value);
+
+inline std::size_t EncodableMap::size() const { return keys_.size(); }
+inline bool EncodableMap::empty() const { return keys_.empty(); }
+inline const EncodableValue& EncodableMap::keyAt(std::size_t i) const { return keys_[i]; }
+inline const EncodableValue& EncodableMap::valueAt(std::size_t i) const { return values_[i]; }
 
 inline EncodableMap::EncodableMap(std::initializer_list<std::pair<EncodableValue, EncodableValue>> entries) {
   for (const auto& [k, v] : entries) set(k, v);

@@ -26,7 +26,6 @@
 #include "widgets/membership_routes.h"
 #include "widgets/navigator.h"
 #include "widgets/notifications_provider.h"
-#include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
 #include "widgets/veko_nav_bar.h"
 

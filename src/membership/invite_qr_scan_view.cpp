@@ -13,7 +13,6 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/membership_routes.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
 #include "widgets/veko_nav_bar.h"
 

@@ -13,6 +13,7 @@
 #include "platform/package_info.h"
 #include "platform/qt_translations.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/after_first_screen.h"
 #include "state/veko_auth_provider.h"
@@ -20,7 +21,6 @@
 #include "store/veko_database_helper.h"
 #include "widgets/account_routes.h"
 #include "widgets/lib_veko_ui.h"
-#include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
 
 #include <QApplication>

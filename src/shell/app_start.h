@@ -21,7 +21,7 @@
 
 #include "foundation/json.h"
 #include "models/model_user.h"
-#include "widgets/holder_registry.h"
+#include "shell/startup_holders.h"
 #include "widgets/navigator.h"
 
 #include <QString>

@@ -45,6 +45,7 @@
 #include "store/veko_database_helper.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/notice_dialog.h"
 #include "widgets/notifications_provider.h"
 #include "widgets/pdf_viewer_page.h"
 
@@ -104,7 +105,8 @@ void wireApplicationServices() {
 
   // Shared display pieces.
   tixo::widgets::installSnackPresenter();
-  tixo::widgets::installFileDialogs();  // the platform's open and save dialogs
+  tixo::widgets::installNoticeDialog();  // the notices of the records and pools layers
+  tixo::widgets::installFileDialogs();   // the platform's open and save dialogs
   installPdfViewerScreens();
 
   // Screens, reached by name through the navigator.

@@ -2,6 +2,7 @@
 // shows in the log at every start instead of only when a path runs.
 
 #include "box/model/model_box_hooks.h"
+#include "domain/notice_hooks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/hook_table.h"
 #include "models/model_group_hooks.h"
@@ -35,7 +36,8 @@ QStringList unsetApplicationHooks() {
         << qualified("model_hooks", models::model_hooks::unsetBoxHooks())
         << qualified("model_chat_message_pool_hooks", state::model_chat_message_pool_hooks::unsetHooks())
         << qualified("user_item_hooks", widgets::user_item_hooks::unsetHooks())
-        << qualified("edr_data", state::edr_data::unsetHooks());
+        << qualified("edr_data", state::edr_data::unsetHooks())
+        << qualified("notice_hooks", domain::notice_hooks::unsetHooks());
   return names;
 }
 

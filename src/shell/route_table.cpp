@@ -1,4 +1,4 @@
-#include "widgets/route_table.h"
+#include "shell/route_table.h"
 
 #include "shell/tixo_for_desktop.h"
 #include "shell/tixo_for_mobile.h"

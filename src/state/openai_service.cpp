@@ -2,6 +2,7 @@
 
 #include "api/bounded_fetch.h"
 #include "api/http_helper.h"
+#include "domain/notice_hooks.h"
 #include "domain/staff_checks.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
@@ -14,13 +15,7 @@
 #include "models/model_user_hooks.h"
 #include "platform/secure_store.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <exception>
 #include <memory>
@@ -59,30 +54,8 @@ QString statusErrorText(const HttpResult& answer) {
 
 // The research staff's notice of a failed request, over the window in front.
 void showStaffFailure(const QString& text) {
-  auto* dialog = new QDialog(QApplication::activeWindow());
-  dialog->setObjectName(QStringLiteral("openai_failure_dialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setModal(true);
-  const QString title = getLocalizedLabel(QStringLiteral("notification"));
-  dialog->setWindowTitle(title);
-  auto* layout = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(title, dialog);
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
-  heading->setAlignment(Qt::AlignHCenter);
-  layout->addWidget(heading);
-  // What a service said is never rich text.
-  auto* content = new QLabel(text, dialog);
-  content->setObjectName(QStringLiteral("content"));
-  content->setTextFormat(Qt::PlainText);
-  content->setWordWrap(true);
-  layout->addWidget(content);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(getLocalizedLabel(QStringLiteral("ok")), QDialogButtonBox::AcceptRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  layout->addWidget(buttons);
-  dialog->show();
+  tixo::domain::notice_hooks::show(
+      {QStringLiteral("openai_failure_dialog"), getLocalizedLabel(QStringLiteral("notification")), text});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -121,5 +122,8 @@ QCoro::Task<> showInvitePicker(GroupMainPtr group, VekoChatDataPtr chatData, QSt
                                InvitedFn onInvited);
 QCoro::Task<> showUserPicker(GroupMainPtr group, UsersPickedFn onUsersPicked, QStringList excludedUserCodes,
                              QStringList excludedUserTypes);
+
+// Completes when the widget is gone (at once for null).
+QCoro::Task<> waitUntilClosed(QWidget* screen);
 
 }  // namespace tixo::widgets::chat_pickers

@@ -1,9 +1,8 @@
 #pragma once
 // The state holders a window's screens look up by type.
 //
-// The window's root registers the start-up holders in their fixed order
-// (registerStartupHolders): the main window 24, a sub window 23 (the same
-// list without VekoAuthProvider). A registration either names a creator,
+// The shell registers the start-up holders in their fixed order
+// (shell/startup_holders.h). A registration either names a creator,
 // which runs once, at the first look-up of its type, or hands over an
 // instance that already exists. Holders the registry creates anew live as
 // long as the registry; process-wide instances are never owned by it.
@@ -107,11 +106,5 @@ T& holder() {
   if (!found) throw std::logic_error(std::string("state holder not registered: ") + typeid(T).name());
   return *found;
 }
-
-enum class WindowKind { main, sub };
-
-// Registers the start-up holders of the window kind in their fixed order
-// into an empty registry (an already filled one is cleared first).
-void registerStartupHolders(HolderRegistry& registry, WindowKind kind);
 
 }  // namespace tixo::shell

@@ -32,6 +32,7 @@
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/emotion_interface_provider.h"
 #include "state/model_chat_message_pool.h"
@@ -47,7 +48,6 @@
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

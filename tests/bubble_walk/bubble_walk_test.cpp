@@ -36,6 +36,7 @@
 #include "platform/system_launcher.h"
 #include "platform/tray_fake.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
@@ -48,7 +49,6 @@
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 
 #include <QApplication>
 #include <QDir>

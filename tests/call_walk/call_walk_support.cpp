@@ -16,6 +16,7 @@
 #include "platform/tray_fake.h"
 #include "profile/profile_page.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
@@ -25,7 +26,6 @@
 #include "support/wait.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>

@@ -31,6 +31,7 @@
 #include "platform/tray_fake.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
+#include "shell/route_table.h"
 #include "shell/system_tray.h"
 #include "shell/tixo_for_desktop.h"
 #include "socket/veko_socketservice_provider.h"
@@ -51,7 +52,6 @@
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"
 #include "widgets/profile_thumbnail.h"
-#include "widgets/route_table.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>

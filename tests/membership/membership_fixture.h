@@ -15,13 +15,13 @@
 #include "platform/picture_picker_fake.h"
 #include "platform/share_sheet.h"
 #include "platform/share_sheet_fake.h"
+#include "shell/route_table.h"
 #include "state/veko_interface_provider.h"
 #include "support/fake_http_server.h"
 #include "support/screen_check.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

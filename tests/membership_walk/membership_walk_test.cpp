@@ -28,6 +28,7 @@
 #include "platform/share_sheet_fake.h"
 #include "service/accounts_service_support.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_auth_provider.h"
 #include "state/veko_interface_provider.h"
@@ -40,7 +41,6 @@
 #include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "widgets/veko_buttons.h"
 
 #include <QCheckBox>

@@ -3,6 +3,7 @@
 // (set through the environment).
 
 #include "domain/display_names.h"
+#include "domain/notice_hooks.h"
 #include "domain/staff_checks.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
@@ -10,6 +11,7 @@
 #include "models/model_group_hooks.h"
 #include "models/model_user_hooks.h"
 #include "support/fake_clock.h"
+#include "widgets/notice_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +155,10 @@ class Staff : public ::testing::Test {
     tixo::settings().reload();
     me_ = User::fromJson(Json::parse(R"({"groupcode": "10", "usercode": "12"})"));
     tixo::models::model_hooks::setLoggedInUser([this] { return me_; });
+    tixo::widgets::installNoticeDialog();  // as the shipped wiring does
   }
   void TearDown() override {
+    tixo::domain::notice_hooks::setShow(nullptr);
     tixo::models::model_hooks::setLoggedInUser(nullptr);
     qunsetenv("TIXO_STAFF_CODES");
     qunsetenv("TIXO_STAFF_RND_CODES");
@@ -241,6 +245,15 @@ TEST_F(Staff, MessageShowsOneDialogToStaff) {
 
 TEST_F(Staff, MessageShowsNothingToOthers) {
   signIn("56");  // R&D staff only is not on the staff list
+  CORVEX_CREWMESSAGE(QStringLiteral("x"));
+  tixo::test::spinEventLoop();
+  EXPECT_TRUE(staffDialogs().isEmpty());
+  EXPECT_FALSE(tixo::foundation::lib_veko_data_foundation::isStaffDialogOpen());
+}
+
+TEST_F(Staff, WithoutTheNoticeDialogNothingShowsAndTheMarkStaysClear) {
+  tixo::domain::notice_hooks::setShow(nullptr);
+  signIn("12");
   CORVEX_CREWMESSAGE(QStringLiteral("x"));
   tixo::test::spinEventLoop();
   EXPECT_TRUE(staffDialogs().isEmpty());

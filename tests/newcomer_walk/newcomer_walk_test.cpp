@@ -53,6 +53,7 @@
 #include "schedule/schedule_option_dialog.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
@@ -69,7 +70,6 @@
 #include "widgets/list_card_text.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"
-#include "widgets/route_table.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
 

@@ -24,6 +24,7 @@
 #include "records/portfolio/portfolio_painting_view.h"
 #include "records/portfolio/portfolio_pdf_export.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "shell/system_tray.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/box_interface_provider.h"
@@ -37,7 +38,6 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/pdf_viewer_page.h"
-#include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
 #include "widgets/veko_nav_bar.h"
 

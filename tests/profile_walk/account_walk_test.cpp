@@ -47,6 +47,7 @@
 #include "profile/profile_widgets.h"
 #include "profile/settings_screens.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "shell/system_tray.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -66,7 +67,6 @@
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"
-#include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
 #include "widgets/veko_nav_bar.h"
 

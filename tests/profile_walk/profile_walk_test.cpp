@@ -38,6 +38,7 @@
 #include "profile/share_screen.h"
 #include "profile/zoom_view.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "shell/system_tray.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
@@ -60,7 +61,6 @@
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"
 #include "widgets/profile_thumbnail_picture.h"
-#include "widgets/route_table.h"
 #include "widgets/user_item_hooks.h"
 #include "widgets/veko_nav_bar.h"
 

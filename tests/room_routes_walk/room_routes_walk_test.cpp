@@ -39,6 +39,7 @@
 #include "profile/zoom_view.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
@@ -52,7 +53,6 @@
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QApplication>

@@ -33,6 +33,7 @@
 #include "schoollife/timetable_page.h"
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
+#include "shell/route_table.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
@@ -48,7 +49,6 @@
 #include "widgets/navigator.h"
 #include "widgets/pdf_viewer_page.h"
 #include "widgets/profile_thumbnail_picture.h"
-#include "widgets/route_table.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
 

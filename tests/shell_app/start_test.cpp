@@ -12,6 +12,7 @@
 #include "platform/secure_store.h"
 #include "shell/app_start.h"
 #include "shell/named_holders.h"
+#include "shell/startup_holders.h"
 #include "shell/tixo_for_desktop.h"
 #include "shell_test_support.h"
 #include "socket/veko_socketservice_provider.h"
@@ -21,7 +22,6 @@
 #include "state/veko_interface_provider.h"
 #include "store/veko_database_helper.h"
 #include "support/fake_clock.h"
-#include "widgets/holder_registry.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 

@@ -8,6 +8,7 @@
 #include "api/http_helper.h"
 #include "api/service_credential.h"
 #include "chatlist/chat_list_view.h"
+#include "domain/notice_hooks.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
@@ -18,6 +19,7 @@
 #include "socket/veko_socketservice_provider.h"
 #include "state/socket_hooks.h"
 #include "state/veko_interface_provider.h"
+#include "support/fake_clock.h"
 #include "support/local_service_process.h"
 #include "support/screens.h"
 #include "support/service_credentials.h"
@@ -27,7 +29,11 @@
 #include "support/wait.h"
 #include "widgets/navigator.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
@@ -131,6 +137,26 @@ TEST(ShippedWiring, TheSendConfirmationKnowsWhileABoxDocumentScreenIsOpen) {
     screen.reset();
     EXPECT_FALSE(tixo::socket::api_chatDrive::hasOpenBoxDocument()) << name;
   }
+}
+
+TEST(ShippedWiring, ANoticeFromBelowTheWidgetsShowsTheNoticeDialog) {
+  tixo::shell::wireApplicationServices();
+  int closed = 0;
+  tixo::domain::notice_hooks::show(
+      {QStringLiteral("wired_notice"), QStringLiteral("Title"), QStringLiteral("<b>x</b>")},
+      [&closed] { ++closed; });
+  QDialog* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* d = qobject_cast<QDialog*>(w);
+    if (d && d->objectName() == QLatin1StringView("wired_notice") && d->isVisible()) shown = d;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->findChild<QLabel*>("title")->text(), "Title");
+  EXPECT_EQ(shown->findChild<QLabel*>("content")->textFormat(), Qt::PlainText);
+  EXPECT_EQ(closed, 0);
+  shown->findChild<QPushButton*>("ok")->click();
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(closed, 1);
 }
 
 // --- against the demo service ---

@@ -24,6 +24,7 @@
 #include "shell/app_wiring.h"
 #include "shell/group_home_nav.h"
 #include "shell/more_page.h"
+#include "shell/route_table.h"
 #include "sidepages/debug_report.h"
 #include "sidepages/legal_pages.h"
 #include "sidepages/license_page.h"
@@ -42,7 +43,6 @@
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "widgets/safe_html_view.h"
 #include "widgets/veko_nav_bar.h"
 

@@ -15,6 +15,7 @@
 #include "platform/qt_translations.h"
 #include "platform/tray_fake.h"
 #include "shell/app_wiring.h"
+#include "shell/route_table.h"
 #include "shell/system_tray.h"
 #include "state/veko_interface_provider.h"
 #include "support/dialogs.h"
@@ -22,7 +23,6 @@
 #include "widgets/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/route_table.h"
 #include "widgets/shell_routes.h"
 
 #include <QApplication>

@@ -17,10 +17,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <glib.h>
+#include <link.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -37,7 +42,51 @@ const char* __lsan_default_suppressions() {
 }
 }
 
+// The sanitizer runtime's own interface, weak so that a build without the
+// sanitizers links too.
+extern "C" {
+__attribute__((weak)) int __sanitizer_get_ownership(const volatile void* p);
+__attribute__((weak)) std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+__attribute__((weak)) void __lsan_ignore_object(const void* p);
+}
+
 namespace {
+
+// GLib's quark table drops its first array when it grows (on purpose, so
+// that look-ups take no lock): a block that GLib's own start-up makes before
+// main, in a function with no exported name, and that the fast unwinder
+// sees only as g_malloc. Found here and marked as kept, the one block is
+// passed over, and no suppression has to name g_malloc, through which our
+// own objects would leak unseen. The table is the block of GLib's data that
+// GLib's start-up allocated whose entries 1 and 2 are the first two quarks.
+int keepFirstQuarkArrayIn(dl_phdr_info* info, std::size_t, void*) {
+  if (!info->dlpi_name || !std::strstr(info->dlpi_name, "libglib-2.0.so")) return 0;
+  const char* const first = g_quark_to_string(1);
+  const char* const second = g_quark_to_string(2);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_W)) continue;
+    auto* word = reinterpret_cast<void* const*>(info->dlpi_addr + segment.p_vaddr);
+    const std::size_t words = segment.p_memsz / sizeof(void*);
+    for (std::size_t w = 0; w < words; ++w) {
+      void* const candidate = word[w];
+      if (!candidate || !__sanitizer_get_ownership(candidate)) continue;
+      if (__sanitizer_get_allocated_size(candidate) < 3 * sizeof(char*)) continue;
+      auto* const entries = static_cast<const char* const*>(candidate);
+      if (entries[0] == nullptr && entries[1] == first && entries[2] == second) {
+        __lsan_ignore_object(candidate);
+        return 1;
+      }
+    }
+  }
+  return 1;
+}
+
+void keepGlibsFirstQuarkArray() {
+  if (!__sanitizer_get_ownership || !__sanitizer_get_allocated_size || !__lsan_ignore_object) return;
+  if (!g_quark_to_string(1) || !g_quark_to_string(2)) return;
+  dl_iterate_phdr(&keepFirstQuarkArrayIn, nullptr);
+}
 
 class DataFolderPerTest : public ::testing::EmptyTestEventListener {
  public:
@@ -83,6 +132,7 @@ int threadCount() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepGlibsFirstQuarkArray();  // before anything can grow the table
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // One GStreamer plugin registry for every test process of this build (and
   // the services and peers they start), so that no case rescans the plugins.

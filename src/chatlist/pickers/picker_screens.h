@@ -44,9 +44,6 @@ inline const QString kPickUserScreen = tixo::shell::screenName<tixo::routes::Use
 // Registers the three screens (the chat list's install calls it).
 void installPickerScreens();
 
-// Completes when the widget is gone (at once for null).
-QCoro::Task<> waitUntilClosed(QWidget* screen);
-
 }  // namespace tixo::widgets::chat_pickers
 
 class VekoCreateChatView : public UserPickerView {

@@ -4,7 +4,7 @@
 #include "state/badge_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/chatlist_routes.h"
-#include "widgets/group_home.h"
+#include "shell/group_home.h"
 #include "widgets/maintenance_notice.h"
 #include "widgets/navigator.h"
 #include "widgets/notifications_provider.h"

@@ -46,7 +46,7 @@
 #include "support/socket_service.h"
 #include "support/test_connectivity.h"
 #include "support/wait.h"
-#include "widgets/group_home.h"
+#include "shell/group_home.h"
 #include "widgets/group_separator.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"

@@ -20,7 +20,7 @@
 #include "support/screens.h"
 #include "support/socket_marker.h"
 #include "support/test_connectivity.h"
-#include "widgets/group_home.h"
+#include "shell/group_home.h"
 #include "widgets/list_card_panels.h"
 #include "widgets/notifications_provider.h"
 #include "widgets/veko_nav_bar.h"

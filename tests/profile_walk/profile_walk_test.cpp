@@ -56,7 +56,7 @@
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/chat_share.h"
-#include "widgets/group_home.h"
+#include "shell/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"

@@ -44,7 +44,7 @@
 #include "support/test_connectivity.h"
 #include "support/wait.h"
 #include "support/work_in_flight.h"
-#include "widgets/group_home.h"
+#include "shell/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/pdf_viewer_page.h"

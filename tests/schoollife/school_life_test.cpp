@@ -4,7 +4,7 @@
 // meal admin's photos, and the meals kept for the next visit.
 
 #include "schoollife_fixture.h"
-#include "service/state_writer.h"
+#include "support/state_writer.h"
 
 #include "foundation/json_write.h"
 #include "platform/picture_picker_fake.h"

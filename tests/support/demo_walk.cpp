@@ -20,7 +20,7 @@
 #include "state/veko_interface_provider.h"
 #include "support/dialogs.h"
 #include "support/wait.h"
-#include "widgets/group_home.h"
+#include "shell/group_home.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/shell_routes.h"

@@ -1,5 +1,7 @@
 #include "api/download_files.h"
 
+#include "platform/system_launcher.h"
+
 #include "api/download_names.h"
 #include "api/download_to_file.h"
 #include "api/http_client_with_timeout.h"
@@ -40,7 +42,9 @@ QCoro::Task<std::optional<QString>> qtSaveDialog(QString title, QString suggeste
   co_return chosen;
 }
 
-bool desktopOpen(QString path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool desktopOpen(QString path) {
+  return tixo::platform::hasDefaultApplication(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 // The platform's file manager shows the file selected in its folder; the
 // request runs on without blocking the caller.

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QProcess>
 
 namespace tixo::platform {
 
@@ -32,8 +34,23 @@ bool isExecutableKind(const QString& path) {
   return kinds.contains(QFileInfo(path).suffix().toLower());
 }
 
+bool hasDefaultApplication(const QString& path) {
+#if defined(Q_OS_LINUX)
+  const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+  // A short script; without it (or when it fails) the hand-over is tried.
+  if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+    return true;
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+  Q_UNUSED(path);
+  return true;
+#endif
+}
+
 QCoro::Task<bool> DesktopSystemLauncher::openFile(QString path) {
-  if (isExecutableKind(path) || !QFileInfo::exists(path)) co_return false;
+  if (isExecutableKind(path) || !QFileInfo::exists(path) || !hasDefaultApplication(path)) co_return false;
   co_return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -94,4 +94,11 @@ void setSystemLauncher(SystemLauncher* launcher);
 // opened with their default application.
 bool isExecutableKind(const QString& path);
 
+// False when the desktop says plainly that no program opens the file's kind
+// (on Linux, xdg-mime names no default application for its type; there
+// xdg-open would start and fail on its own, after the caller was told it
+// opened). True where that cannot be told, as on Windows, whose hand-over
+// itself fails for a kind without a program.
+bool hasDefaultApplication(const QString& path);
+
 }  // namespace tixo::platform

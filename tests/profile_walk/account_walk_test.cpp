@@ -583,10 +583,23 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   // The pictures the room showed are in the caches once their downloads end.
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
 
+  QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
+                                                {QStringLiteral("her e-mail"), kTeacherEmail.toUtf8()}};
+  needles.append(picturePieces(ForeverCacheManager::instance().folder()));
+  needles.append(picturePieces(tixo::api::FileCache::general().folder()));
+  const QString dataFolder = qEnvironmentVariable("TIXO_DATA_DIR");
+  ASSERT_FALSE(dataFolder.isEmpty());
+  ASSERT_FALSE(filesHolding(dataFolder, needles).isEmpty())
+      << "the scan finds nothing even before the logout";
+  // The credential is in no file, signed in or not.
+  EXPECT_EQ(tixo::test::filesHolding(dataFolder, credential.toUtf8()), QStringList{});
+
   // What the program writes into documents/ and downloads/ as she works,
   // each by the call its screen makes: a box's background as the editor
   // opens it, the picked photos' PDF, a room file saved by "저장"; and one
-  // she saves where the save dialog says, in documents/ too.
+  // she saves where the save dialog says, in documents/ too. (Made after
+  // the needles were taken: her own copy holds the box's PDF, which the
+  // cache holds as well.)
   BoxMainPtr box;
   for (const BoxMainPtr& b : BOX_INTERFACE_INSTANCE().getSorteduserBoxPool())
     if (!box && b && b->canvas && b->canvas->hashcode && !b->canvas->hashcode->isEmpty()) box = b;
@@ -625,16 +638,6 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_EQ(savedAs->requestPath, hers);
   const QStringList programsFiles{backgroundCopy, photosPdf, roomFile};
   for (const QString& path : programsFiles) ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
-  QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
-                                                {QStringLiteral("her e-mail"), kTeacherEmail.toUtf8()}};
-  needles.append(picturePieces(ForeverCacheManager::instance().folder()));
-  needles.append(picturePieces(tixo::api::FileCache::general().folder()));
-  const QString dataFolder = qEnvironmentVariable("TIXO_DATA_DIR");
-  ASSERT_FALSE(dataFolder.isEmpty());
-  ASSERT_FALSE(filesHolding(dataFolder, needles).isEmpty())
-      << "the scan finds nothing even before the logout";
-  // The credential is in no file, signed in or not.
-  EXPECT_EQ(tixo::test::filesHolding(dataFolder, credential.toUtf8()), QStringList{});
 
   // Back in the group home, the account page's "로그아웃".
   pressBack();
@@ -646,8 +649,14 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   EXPECT_FALSE(holder().isLoginState());
   EXPECT_EQ(windows.closed, QList<qint64>{7}) << "the box window stays open";
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return filesHolding(dataFolder, needles).isEmpty(); }))
-      << filesHolding(dataFolder, needles).join(QLatin1Char('\n')).toStdString();
+  // Her own copy may hold what the cache held (the box's PDF): it is hers.
+  const auto leftOfHer = [&] {
+    QStringList left = filesHolding(dataFolder, needles);
+    left.removeIf([&](const QString& line) { return line.endsWith(QStringLiteral(" in ") + hers); });
+    return left;
+  };
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return leftOfHer().isEmpty(); }))
+      << leftOfHer().join(QLatin1Char('\n')).toStdString();
   // Of documents/ and downloads/ only what she saved through the dialog is
   // left, and no file there or elsewhere names her files any more.
   EXPECT_EQ(filesIn(tixo::platform::documentsDir()) + filesIn(tixo::platform::downloadsDir()),

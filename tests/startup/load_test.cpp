@@ -1,6 +1,7 @@
 // The start-up data load: nobody stored, a stored user at a start, a login,
 // the desktop sub window, and a damaged account row.
 
+#include "foundation/labels.h"
 #include "foundation/labels_locale.h"
 #include "startup_fixture.h"
 #include "state/model_user_pool.h"
@@ -252,6 +253,10 @@ TEST_F(LoadTest, TheLoginsProgressInEnglishHasNoKorean) {
   storedMessages();
   storeUserRow(tixo::jsonText(memberJson("0", "7", "Me")));
   holder().isLoginProcess = true;
+  // The holder was made before the language changed: its first text as it
+  // would be made in English.
+  holder().processingLabel = getLocalizedLabel(QStringLiteral("login"));
+  labels_.clear();
 
   run(holder().loadAppInitData(QStringLiteral("login()")));
 

@@ -5,6 +5,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/preferences.h"
 #include "models/model_group.h"
 #include "platform/package_info.h"
@@ -79,7 +80,12 @@ QCoro::Task<> removeUserFiles() {
   auto pictures = emptyPictureCache(ForeverCacheManager::instance());
   co_await pictures;
   emptyFolder(tixo::platform::tempDir());
-  tixoDebugPrint(QStringLiteral("removeUserFiles(): caches and temp files removed"));
+  // The box backgrounds, picked photos' PDFs and opened room files the
+  // program wrote into documents/ and downloads/; what she saved through a
+  // save dialog is hers and stays.
+  const QStringList removed = tixo::platform::removeOwnFiles();
+  tixoDebugPrint(
+      QStringLiteral("removeUserFiles(): caches, temp files and %1 own files removed").arg(removed.size()));
 }
 
 UserPtr placeholderLoginUser() {

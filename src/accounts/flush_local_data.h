@@ -34,7 +34,8 @@ void setSubWindowCloser(std::function<QCoro::Task<>()> closer);
 // file of this device keeps the user's texts, address or pictures: the
 // database's freed pages are rewritten and its write-ahead log checkpointed
 // and truncated, the picture caches with their indexes and the program's
-// temp folder are emptied.
+// temp folder are emptied, and the files the program wrote into the
+// documents and downloads folders are removed (foundation/own_files.h).
 QCoro::Task<> removeUserFiles();
 
 }  // namespace tixo::accounts

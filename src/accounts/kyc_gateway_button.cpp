@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace tixo::accounts {
 
 namespace {
@@ -156,8 +158,6 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
                             getLocalizedLabel(QStringLiteral("[선택] 위치정보 이용 동의")),
                             getLocalizedLabel(QStringLiteral("[선택] 마케팅 정보 수신 동의")),
                             getLocalizedLabel(QStringLiteral("[선택] 푸시/광고성 알림 수신 동의"))};
-  const std::function<void()> pages[2] = {[] { shell::navigator().push(routes::TermsOfServiceArgs{}); },
-                                          [] { shell::navigator().push(routes::TermsOfService2Args{}); }};
   for (int i = 0; i < 5; ++i) {
     if (i == 2) {
       auto* line = new QFrame(content);
@@ -173,7 +173,7 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
       auto* view = new QPushButton(getLocalizedLabel(QStringLiteral("보기")), content);
       view->setObjectName(QStringLiteral("consent_view_%1").arg(i));
       view->setFlat(true);
-      connect(view, &QPushButton::clicked, this, pages[i]);
+      connect(view, &QPushButton::clicked, this, [this, i] { showTerms(i); });
       row->addWidget(view);
     }
     column->addLayout(row);
@@ -191,6 +191,29 @@ KycConsentsDialog::KycConsentsDialog(const KycConsents& current, QWidget* parent
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(proceed_, &QPushButton::clicked, this, &QDialog::accept);
   refresh();
+}
+
+// Pushed on the navigator the terms would open beneath this modal dialog,
+// out of reach: they open over it instead, in a dialog of their own that
+// their top bar closes, and the ticks stay as they were.
+QDialog* KycConsentsDialog::showTerms(int index) {
+  auto* viewer = new QDialog(this);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setObjectName(QStringLiteral("consent_terms"));
+  viewer->setModal(true);
+  viewer->setWindowTitle(boxes_[index]->text());
+  auto* column = new QVBoxLayout(viewer);
+  column->setContentsMargins(0, 0, 0, 0);
+  QWidget* page = index == 0 ? shell::makeScreen(routes::TermsOfServiceArgs{})
+                             : shell::makeScreen(routes::TermsOfService2Args{});
+  page->setParent(viewer);
+  column->addWidget(page);
+  // As large as the window the sign-up shows in, within its margins.
+  const QWidget* host = parentWidget() ? parentWidget()->window() : this;
+  viewer->resize(std::max(kTermsMinWidth, host->width() - 2 * kTermsMargin),
+                 std::max(kTermsMinHeight, host->height() - 2 * kTermsMargin));
+  viewer->open();
+  return viewer;
 }
 
 KycConsents KycConsentsDialog::consents() const {

@@ -60,7 +60,8 @@ class KycButton : public QWidget {
 };
 
 // The consents dialog ("기본 이용 동의"): two required and three optional
-// consents; "동의하고 진행" only while both required ones are ticked.
+// consents, the required ones with a "보기" for their terms; "동의하고 진행"
+// only while both required ones are ticked.
 class KycConsentsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -71,6 +72,14 @@ class KycConsentsDialog : public QDialog {
   QCheckBox* box(int index) const { return boxes_[index]; }  // service, privacy, location, marketing, push
   QPushButton* proceedButton() const { return proceed_; }
   QPushButton* cancelButton() const { return cancel_; }
+  // The "보기" of a required consent (0 the terms of service, 1 the privacy
+  // policy): the page over this dialog, in a dialog of its own ("consent_terms",
+  // deleted once closed) that the page's top bar closes.
+  QDialog* showTerms(int index);
+
+  static constexpr int kTermsMargin = 16;
+  static constexpr int kTermsMinWidth = 360;
+  static constexpr int kTermsMinHeight = 480;
 
  private:
   void refresh();

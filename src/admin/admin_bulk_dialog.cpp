@@ -96,8 +96,7 @@ QString megabytes(qint64 bytes) { return QString::number(bytes >> 20) + QStringL
 // The read-error notice's text for a file that could not be read: the
 // notice's first line and why, both in the user's language (what the reader
 // said goes to the log).
-QString readErrorText(platform::ReadFailure failure, const QString& error, qint64 maxFileSize,
-                      qint64 maxCells) {
+QString readErrorText(platform::ReadFailure failure, qint64 maxFileSize, qint64 maxCells) {
   QString why;
   switch (failure) {
     case platform::ReadFailure::fileTooLarge:
@@ -112,7 +111,8 @@ QString readErrorText(platform::ReadFailure failure, const QString& error, qint6
     case platform::ReadFailure::unreadable:
     case platform::ReadFailure::none:
     case platform::ReadFailure::stopped:
-      why = getLocalizedLabel(QStringLiteral("upload_read_failed")) + QStringLiteral(" (") + error + u')';
+      // What the system said is in its own language (and in the log).
+      why = getLocalizedLabel(QStringLiteral("upload_read_failed"));
       break;
   }
   return getLocalizedLabel(QString::fromUtf8(bulk::kFileUnreadable)) + why;
@@ -432,7 +432,7 @@ QCoro::Task<> fetchMembersUnlessStopped(QPointer<BulkUploadDialog> dialog, QStri
 QCoro::Task<> showReadFailure(QPointer<BulkUploadDialog> dialog, platform::ReadFailure failure, QString error,
                               qint64 maxFileSize, qint64 maxCells) {
   tixoDebugPrint(QStringLiteral("excel.tables: error ") + error);
-  const QString text = readErrorText(failure, error, maxFileSize, maxCells);
+  const QString text = readErrorText(failure, maxFileSize, maxCells);
   tixoDebugPrint(text);
   auto showing = showReadErrorNotice(widgetOf(dialog), text);
   co_await showing;

@@ -11,6 +11,7 @@
 #include "foundation/folders.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/text_helpers.h"
 
 #include <QFileInfo>
@@ -298,7 +299,7 @@ QCoro::Task<> CachedDownloadProcessor(tixo::Json attachment) {
 }
 
 QCoro::Task<bool> SaveFile(QByteArray bytes, QString fileName) {
-  const QString path = uniqueSavedPath(tixo::platform::documentsDir(), fileName);
+  const QString path = tixo::platform::noteOwnFile(uniqueSavedPath(tixo::platform::documentsDir(), fileName));
   auto writing = QtConcurrent::run([path, bytes]() -> bool {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;

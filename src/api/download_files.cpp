@@ -11,6 +11,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/text_helpers.h"
 #include "platform/file_manager.h"
 #include "platform/file_picker.h"
@@ -126,6 +127,9 @@ QCoro::Task<bool> copyFileReplacing(QString from, QString to, QString* error) {
     return {};
   });
   const QString failure = co_await copying;
+  // A copy into the program's folders is its own (a save dialog's target is
+  // noted as the user's when chosen, and stays).
+  if (failure.isEmpty()) tixo::platform::noteOwnFile(to);
   if (!failure.isEmpty() && error) *error = failure;
   co_return failure.isEmpty();
 }
@@ -164,7 +168,7 @@ QCoro::Task<std::optional<QString>> downloadAndSaveFile(QString address, QString
     if (path.isEmpty()) {
       QFile::remove(download.temporaryPath);
     } else {
-      saved = path;
+      saved = tixo::platform::noteOwnFile(path);
     }
   }
   progress->release();

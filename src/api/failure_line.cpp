@@ -1,10 +1,13 @@
 #include "api/failure_line.h"
 
+#include "api/charset.h"
+#include "api/gzip.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace tixo::api {
@@ -194,9 +197,18 @@ QString failureLine(FailureShape shape, const QString& name, int status, const Q
   return line;
 }
 
+QString answerTextForLog(const HttpResult& result) {
+  if (!hasGzipMagic(result.body)) return result.text();
+  const GunzipResult unpacked =
+      gzipDecompress(result.body, std::min(kLoggedAnswerBytes, maxUnpackedAnswerBytes()));
+  if (!unpacked.ok)
+    return QStringLiteral("(gzip, %1 bytes, not unpacked: %2)").arg(result.body.size()).arg(unpacked.error);
+  return decodeText(unpacked.bytes, charsetOf(result.header("content-type")));
+}
+
 QString failureLine(FailureShape shape, const QString& name, const HttpResult& result,
                     const QString& requestBody, const QString& owner) {
-  return failureLine(shape, name, result.status, requestBody, result.text(), owner);
+  return failureLine(shape, name, result.status, requestBody, answerTextForLog(result), owner);
 }
 
 void logFailure(FailureShape shape, const QString& name, const HttpResult& result, const QString& requestBody,

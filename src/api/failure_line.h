@@ -43,7 +43,14 @@ QString jsonTextBody(const QByteArray& jsonText);
 // that print an answer).
 QString mapTextForm(const Json& value);
 
-// Builds the line; the answer text is the result read as a plain answer, so a
+// The answer's text as a person reads it: a gzip body (by its magic bytes,
+// whatever the headers say) unpacked first, up to kLoggedAnswerBytes; one
+// that does not unpack is named by its size and the reason, never written
+// as its compressed bytes. Not redacted.
+inline constexpr qsizetype kLoggedAnswerBytes = qsizetype(1) << 20;
+QString answerTextForLog(const HttpResult& result);
+
+// Builds the line; the answer text is the result read as above, so a
 // synthetic answer shows with its status and JSON body. Both texts are redacted.
 QString failureLine(FailureShape shape, const QString& name, int status, const QString& requestBody,
                     const QString& answerText,

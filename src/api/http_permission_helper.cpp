@@ -23,7 +23,8 @@ QCoro::Task<bool> changeRole(HttpApiClient& client, const char* path, const char
   auto task = client.postJson(QString::fromLatin1(path), std::move(body));
   const HttpResult result = co_await task;
   if (!result.ok()) {
-    tixoDebugPrint(QString::fromLatin1(name) + QStringLiteral("() 실패: ") + redactSecrets(result.text()));
+    tixoDebugPrint(QString::fromLatin1(name) + QStringLiteral("() 실패: ") +
+                   redactSecrets(answerTextForLog(result)));
     co_return false;
   }
   const JsonDocument doc = readObject(result);
@@ -39,7 +40,7 @@ QCoro::Task<QList<Json>> HttpPermissionHelper::fetchGroupRoles(QString groupCode
   auto task = getPath(QString::fromLatin1(Path::list), query);
   const HttpResult result = co_await task;
   if (!result.ok()) {
-    tixoDebugPrint(QStringLiteral("fetchGroupRoles() 실패: ") + redactSecrets(result.text()));
+    tixoDebugPrint(QStringLiteral("fetchGroupRoles() 실패: ") + redactSecrets(answerTextForLog(result)));
     co_return QList<Json>{};
   }
   const JsonDocument doc = readObject(result);

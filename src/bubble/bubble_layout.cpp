@@ -168,7 +168,7 @@ Content textBubble(const VekoChatBubble& b, const BubbleEnv& env, qreal W, qreal
     textSize2 = text->size();
   }
   std::shared_ptr<TextBlock> fullView;
-  if (*exceed) fullView = textBlock(kFullViewText, 14, ink, textWidth, 1);
+  if (*exceed) fullView = textBlock(getLocalizedLabel(kFullViewText), 14, ink, textWidth, 1);
 
   qreal innerWidth = textSize2.width();
   if (fullView) innerWidth = std::max(innerWidth, fullView->size().width());

@@ -11,6 +11,8 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
+#include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/platform_kind.h"
 #include "media/media_helpers_image.h"
 #include "platform/clipboard.h"
@@ -208,8 +210,8 @@ QCoro::Task<bool> VekoChatInterfaceState::sentImageByBytedata(QByteArray bytes, 
   if (!format) co_return false;
   QDir().mkpath(folder);
   // One file for every paste: the previous paste's picture is replaced.
-  const QString path =
-      tixo::api::dio_helper::normalizeNFD2NFC(folder + QStringLiteral("/pasteimage.") + *format);
+  const QString path = tixo::platform::noteOwnFile(
+      tixo::api::dio_helper::normalizeNFD2NFC(folder + QStringLiteral("/pasteimage.") + *format));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     tixoDebugCIF(QStringLiteral("sentImageByBytedata() cannot write ") + path);
@@ -255,7 +257,7 @@ QCoro::Task<> VekoChatInterfaceState::pasteFileData() {
   std::optional<QByteArray> image = co_await reading;
   if (!self) co_return;
   if (!image) {
-    tixo::detach(screen_->showAlert(tixo::chatroom::kUnsupportedPasteText),
+    tixo::detach(screen_->showAlert(getLocalizedLabel(tixo::chatroom::kUnsupportedPasteText)),
                  QStringLiteral("chat room: paste alert"));
     co_return;
   }

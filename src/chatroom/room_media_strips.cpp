@@ -5,6 +5,7 @@
 #include "foundation/async.h"
 #include "foundation/date_format.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "platform/file_manager.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/lib_veko_ui.h"
@@ -342,7 +343,7 @@ void MediaStrip::paintDocument(QPainter& p, int index, const QRectF& tile) {
     const QFontMetricsF lm(link);
     p.setFont(link);
     p.setPen(QColor::fromRgba(0xFF1E88E5u));
-    const QString label = QStringLiteral("파일위치");
+    const QString label = getLocalizedLabel(QStringLiteral("파일위치"));
     const qreal w = lm.horizontalAdvance(label);
     p.drawText(QRectF(right - w, baseY - lm.height(), w, lm.height()), Qt::AlignRight | Qt::AlignVCenter,
                label);

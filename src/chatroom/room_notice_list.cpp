@@ -438,7 +438,8 @@ VekoArticleView::VekoArticleView(Args args, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new VekoNavigationBar(VekoAppBarType::setting, args_.titlelabel, {}, this));
+  column->addWidget(
+      new VekoNavigationBar(VekoAppBarType::setting, getLocalizedLabel(args_.titlelabel), {}, this));
   QPointer<VekoArticleView> self(this);
   if (args_.author) {
     column->addWidget(authorStrip(

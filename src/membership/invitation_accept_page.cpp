@@ -142,7 +142,7 @@ RoomInvitationAcceptPage::RoomInvitationAcceptPage(QString requestId, QWidget* p
   resultMain_->setAlignment(Qt::AlignCenter);
   resultMain_->setWordWrap(true);
   r->addWidget(resultMain_);
-  auto* closing = new QLabel(accept_words::kClosingSoon, resultView_);
+  auto* closing = new QLabel(getLocalizedLabel(accept_words::kClosingSoon), resultView_);
   closing->setObjectName(QStringLiteral("accept_closing"));
   closing->setAlignment(Qt::AlignCenter);
   closing->setStyleSheet(QStringLiteral("color: grey; font-size: 14px;"));

@@ -5,6 +5,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "models/model_user.h"
 #include "models/record_error.h"
 #include "store/store_schema.h"
@@ -29,10 +30,8 @@ namespace tixo::models::model_chat_message {
 namespace {
 
 // The progress label the store shows while a login writes the rows.
-const QString& savingLabel() {
-  static const QString text = QStringLiteral("채팅 메시지 저장 중···");
-  return text;
-}
+// In the user's language, looked up at each save (the language may change).
+QString savingLabel() { return getLocalizedLabel(QStringLiteral("채팅 메시지 저장 중···")); }
 
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 

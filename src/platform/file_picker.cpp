@@ -3,6 +3,7 @@
 #include "platform/file_picker.h"
 
 #include "foundation/debug_channels.h"
+#include "foundation/own_files.h"
 
 #include <QFileInfo>
 
@@ -36,6 +37,7 @@ QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString titl
   }
   auto choosing = installedDialogs().save(parent, std::move(title), std::move(suggested));
   std::optional<QString> path = co_await choosing;
+  if (path) noteChosenFile(*path);
   co_return path;
 }
 

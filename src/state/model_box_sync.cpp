@@ -6,6 +6,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "models/model_group.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
@@ -283,19 +284,25 @@ qint64 percentOf(qsizetype n, qsizetype count) {
   return (qint64(n) * 200 + count) / (qint64(count) * 2);
 }
 
-QString progressFetchingBoxes() { return QStringLiteral("박스 가져오는 중") + kDots; }
+QString progressFetchingBoxes() { return getLocalizedLabel(QStringLiteral("박스 가져오는 중") + kDots); }
 QString progressGroupBoxes(qsizetype n, qsizetype count) {
-  return QStringLiteral("그룹박스 확인 중") + kDots + QStringLiteral(" (%1/%2)").arg(n).arg(count);
+  return getLocalizedLabel(QStringLiteral("그룹박스 확인 중") + kDots + QStringLiteral(" (%1/%2)"))
+      .arg(n)
+      .arg(count);
 }
 QString progressBoxPercent(qsizetype n, qsizetype count) {
-  return QStringLiteral("박스문서 확인 중") + kDots + QStringLiteral(" (%1%)").arg(percentOf(n, count));
+  return getLocalizedLabel(QStringLiteral("박스문서 확인 중") + kDots + QStringLiteral(" (%1%)"))
+      .arg(percentOf(n, count));
 }
-QString progressReceived() { return QStringLiteral("받은 박스 확인 중") + kDots; }
+QString progressReceived() { return getLocalizedLabel(QStringLiteral("받은 박스 확인 중") + kDots); }
 QString progressReceivedCount(qsizetype n, qsizetype count) {
-  return QStringLiteral("받은 박스 확인 중") + kDots + QStringLiteral(" (%1/%2)").arg(n).arg(count);
+  return getLocalizedLabel(QStringLiteral("받은 박스 확인 중") + kDots + QStringLiteral(" (%1/%2)"))
+      .arg(n)
+      .arg(count);
 }
 QString progressSettingPercent(qsizetype n, qsizetype count) {
-  return QStringLiteral("박스문서 설정 중") + kDots + QStringLiteral(" (%1%)").arg(percentOf(n, count));
+  return getLocalizedLabel(QStringLiteral("박스문서 설정 중") + kDots + QStringLiteral(" (%1%)"))
+      .arg(percentOf(n, count));
 }
 
 // --- the run ---

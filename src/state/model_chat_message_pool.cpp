@@ -8,6 +8,7 @@
 #include "api/http_chat_helper.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "foundation/text_helpers.h"
 #include "models/model_chat_message_table.h"
 #include "models/model_veko_chat_data.h"
@@ -301,10 +302,14 @@ QList<ChatMessageList> chatMessageGroupByRoomCode(const ChatMessageList& message
 
 // --- progress texts ---
 
-QString progressReadingMessages() { return QStringLiteral("채팅 메시지 읽는 중\u00B7\u00B7\u00B7"); }
-QString progressSettingMessages(qsizetype count) {
-  return QStringLiteral("채팅 메시지 ") + QString::number(count) + QStringLiteral("개 설정 중");
+QString progressReadingMessages() {
+  return getLocalizedLabel(QStringLiteral("채팅 메시지 읽는 중\u00B7\u00B7\u00B7"));
 }
-QString progressCheckingMessages() { return QStringLiteral("채팅 메시지 확인 중\u00B7\u00B7\u00B7"); }
+QString progressSettingMessages(qsizetype count) {
+  return getLocalizedLabel(QStringLiteral("채팅 메시지 %1개 설정 중")).arg(count);
+}
+QString progressCheckingMessages() {
+  return getLocalizedLabel(QStringLiteral("채팅 메시지 확인 중\u00B7\u00B7\u00B7"));
+}
 
 }  // namespace tixo::models::model_chat_message

@@ -189,13 +189,15 @@ QString VEKO_INTERFACE_PROVIDER::processingLabelForTag(const QString& tag) {
   if (tag == QLatin1String("START"))
     return getLocalizedLabel(QStringLiteral("login")) + QStringLiteral("···");
   if (tag == QLatin1String("LOGIN")) return getLocalizedLabel(QStringLiteral("waiting_message"));
-  if (tag == QLatin1String("LOGIN_OK")) return QStringLiteral("사용자 정보가 확인되었습니다.");
-  if (tag == QLatin1String("FETCHING_SART")) return QStringLiteral("채팅 데이터를 가져오고 있습니다.");
-  if (tag == QLatin1String("CHAT_SETUP")) return QStringLiteral("데이터 설정 중.");
-  if (tag == QLatin1String("FETCHING_END")) return QStringLiteral("마무리 중입니다.");
+  if (tag == QLatin1String("LOGIN_OK"))
+    return getLocalizedLabel(QStringLiteral("사용자 정보가 확인되었습니다."));
+  if (tag == QLatin1String("FETCHING_SART"))
+    return getLocalizedLabel(QStringLiteral("채팅 데이터를 가져오고 있습니다."));
+  if (tag == QLatin1String("CHAT_SETUP")) return getLocalizedLabel(QStringLiteral("데이터 설정 중."));
+  if (tag == QLatin1String("FETCHING_END")) return getLocalizedLabel(QStringLiteral("마무리 중입니다."));
   if (tag == QLatin1String("DONE")) return getLocalizedLabel(QStringLiteral("complete"));
   if (tag == QLatin1String("END")) return getLocalizedLabel(QStringLiteral("login"));
-  return QStringLiteral("작업 중");
+  return getLocalizedLabel(QStringLiteral("작업 중"));
 }
 
 void VEKO_INTERFACE_PROVIDER::setProcessingLabel(std::optional<QString> message, bool notifyFlag,

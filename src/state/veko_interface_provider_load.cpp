@@ -9,6 +9,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/heap_policy.h"
 #include "foundation/json_view.h"
+#include "foundation/labels.h"
 #include "foundation/platform_kind.h"
 #include "state/after_first_screen.h"
 #include "state/edr_pool_sync.h"
@@ -295,7 +296,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     models.clear();
     models.append(userinfo);
 
-    setProcessingLabel(QStringLiteral("그룹 정보 및 친구 목록 확인 중."), isLoginProcess);
+    setProcessingLabel(getLocalizedLabel(QStringLiteral("그룹 정보 및 친구 목록 확인 중.")), isLoginProcess);
 
     const QString me = userinfo->userCode;
     tixo::detach(SCHEDULE_INTERFACE_INSTANCE().initSchedulePoolFromLocalDB(),
@@ -342,18 +343,18 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
                    tixo::debug::text(isLoginProcess));
     messagePool.clear();
 
-    setProcessingLabel(QStringLiteral("박스 메시지 확인 및 설정 중···"), isLoginProcess);
+    setProcessingLabel(getLocalizedLabel(QStringLiteral("박스 메시지 확인 및 설정 중···")), isLoginProcess);
     auto boxSync = runStep("model_box_main.updateBoxPool", passOver,
                            tixo::box::model::model_box_main::updateBoxPool(
                                QString(), me, QStringLiteral("loadAppInitData"), loginTime));
     co_await boxSync;
 
     if (tixo::platform::isDesktop() && issubwindow) {
-      setProcessingLabel(QStringLiteral("생기부 문서 확인 및 설정 중···"), isLoginProcess);
+      setProcessingLabel(getLocalizedLabel(QStringLiteral("생기부 문서 확인 및 설정 중···")), isLoginProcess);
       auto documents = runStep("model_main.updateEdrMainPool", passOver,
                                tixo::state::model_main::updateEdrMainPool(loginTime));
       co_await documents;
-      setProcessingLabel(QStringLiteral("생기부 권한 확인 및 설정 중···"), isLoginProcess);
+      setProcessingLabel(getLocalizedLabel(QStringLiteral("생기부 권한 확인 및 설정 중···")), isLoginProcess);
       auto permissions = runStep("model_permission.updateEdrPermissionPool", passOver,
                                  tixo::state::model_permission::updateEdrPermissionPool(me, loginTime));
       co_await permissions;
@@ -433,7 +434,7 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData_sub(QList<tixo::Js
     }
   }
 
-  setProcessingLabel(QStringLiteral("모두 완료했습니다."), isLoginProcess);
+  setProcessingLabel(getLocalizedLabel(QStringLiteral("모두 완료했습니다.")), isLoginProcess);
   tixoDebugPrint(QStringLiteral("loadAppInitData_sub() done! 실행  시간: ") +
                  QString::number(tixo::clock::monotonicMs() - startedMs) + QStringLiteral("ms"));
 
@@ -463,26 +464,26 @@ void VEKO_INTERFACE_PROVIDER::buildChatData() {
   for (const RoomMainPtr& room : *publicRooms) {
     if (!room || room->isDeleted || room->roomType == QLatin1String("2")) continue;
     ++counter;
-    setProcessingLabel(QStringLiteral("우리의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
-                           publicTotal + QLatin1Char(')'),
-                       isLoginProcess);
+    setProcessingLabel(
+        getLocalizedLabel(QStringLiteral("우리의 방 설정 중(%1/%2)")).arg(counter).arg(publicTotal),
+        isLoginProcess);
     if (!groupCodes.contains(room->groupCode)) continue;
     addChatDataInPublic(chatDataOf(room, byRoom), /*notify=*/false);
   }
 
   const QString personalTotal = QString::number(personalRooms->size());
-  setProcessingLabel(QStringLiteral("나만의 방 ") + personalTotal + QStringLiteral("개 설정 중···"),
+  setProcessingLabel(getLocalizedLabel(QStringLiteral("나만의 방 %1개 설정 중···")).arg(personalTotal),
                      isLoginProcess);
-  setProcessingLabel(QStringLiteral("채팅방 목록 설정 마무리 중···"), isLoginProcess);
+  setProcessingLabel(getLocalizedLabel(QStringLiteral("채팅방 목록 설정 마무리 중···")), isLoginProcess);
   tixoDebugPrint(QStringLiteral("localdb 나만의 방 정보 취합 실행 ") + personalTotal);
 
   counter = 0;
   for (const RoomMainPtr& room : *personalRooms) {
     if (!room || room->isDeleted || room->roomType == QLatin1String("1")) continue;
     ++counter;
-    setProcessingLabel(QStringLiteral("나만의 방 설정 중(") + QString::number(counter) + QLatin1Char('/') +
-                           personalTotal + QLatin1Char(')'),
-                       isLoginProcess);
+    setProcessingLabel(
+        getLocalizedLabel(QStringLiteral("나만의 방 설정 중(%1/%2)")).arg(counter).arg(personalTotal),
+        isLoginProcess);
     // The user's own memo room belongs to no group of the user.
     if (!groupCodes.contains(room->groupCode) && room->privateType != QLatin1String("1")) continue;
     addChatDataInPersonal(chatDataOf(room, byRoom), /*notify=*/false);

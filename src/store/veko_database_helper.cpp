@@ -162,6 +162,9 @@ void VekoDatabaseHelper::rebuildIfDamaged(qint64 nowMs) {
     return;
   }
   if (!outcome.rebuilt) return;
+  // Reads beside the worker that began on the old file report about it, not
+  // about this one (several of them meet the same damage).
+  fileGeneration_.fetch_add(1);
   markWrite(QString());  // a read begun beside the worker no longer holds
   QMetaObject::invokeMethod(
       this,
@@ -172,11 +175,17 @@ void VekoDatabaseHelper::rebuildIfDamaged(qint64 nowMs) {
       Qt::QueuedConnection);
 }
 
-void VekoDatabaseHelper::reportDamageAside(const tixo::store::SqlError& error) {
+void VekoDatabaseHelper::reportDamageAside(const tixo::store::SqlError& error, quint64 generation) {
   if (!error.isDamage()) return;
-  // Called from a pool thread: the engine is touched only on the worker.
+  // Called from a pool thread: the engine is touched only on the worker,
+  // where the generation also changes.
   QMetaObject::invokeMethod(
-      this, [this, error] { (void)onWorker([e = engine_.get(), error] { e->reportDamage(error); }); },
+      this,
+      [this, error, generation] {
+        (void)onWorker([this, e = engine_.get(), error, generation] {
+          if (generation == fileGeneration_.load()) e->reportDamage(error);
+        });
+      },
       Qt::QueuedConnection);
 }
 
@@ -317,13 +326,13 @@ QCoro::Task<> VekoDatabaseHelper::printDatabaseInfo() {
   if (!ready) co_return;
   // Counting every table's rows reads the whole file: on a connection of
   // its own the worker meanwhile goes on with the start-up load's reads.
-  auto aside = QtConcurrent::run([this, file = databaseFile()] {
+  auto aside = QtConcurrent::run([this, file = databaseFile(), generation = fileGeneration_.load()] {
     try {
       tixo::store::Database db;
       tixo::store::SqlError e;
       if (!db.openReadOnly(file, &e)) return false;
       StoreEngine::printDatabaseInfo(db);
-      reportDamageAside(db.damage());
+      reportDamageAside(db.damage(), generation);
       return true;
     } catch (const std::exception& e) {
       tixoDebugLOCALDB(QStringLiteral("printDatabaseInfo(): ") + QString::fromUtf8(e.what()));
@@ -462,7 +471,8 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAside(QString table, QStringList
   const QString file = databaseFile();
   const std::string sql =
       tixo::store::StoreEngine::textColumnsSql(*query->table, query->columns, query->orderBy);
-  return QtConcurrent::run([this, file, sql, chunkBytes, onChunk = std::move(onChunk)]() -> bool {
+  return QtConcurrent::run([this, file, sql, chunkBytes, generation = fileGeneration_.load(),
+                            onChunk = std::move(onChunk)]() -> bool {
     try {
       tixo::store::Database db;
       tixo::store::SqlError e;
@@ -470,7 +480,7 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAside(QString table, QStringList
           db.queryTextChunks(sql, std::max<std::size_t>(1, chunkBytes), onChunk, &e))
         return true;
       tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAside() failed: ") + e.text());
-      reportDamageAside(e);
+      reportDamageAside(e, generation);
     } catch (const std::exception& e) {
       tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAside() failed: ") + QString::fromUtf8(e.what()));
     }
@@ -520,81 +530,81 @@ QFuture<bool> VekoDatabaseHelper::readTextChunksAsideInParts(
                              ") AS low, (SELECT max(" + key + ")" + ofTable + ") AS high";
   const std::string keyName = key;
   chunkBytes = std::max<std::size_t>(1, chunkBytes);
-  return QtConcurrent::run(
-      [this, file, select, bounds, keyName, parts, chunkBytes, onChunk = std::move(onChunk)]() -> bool {
-        // One range, read on its own connection. The keys are numbers this
-        // reader computed, so they go into the statement as text.
-        auto readRange = [&](tixo::store::Database& db, int part, qint64 from, qint64 to) {
-          const std::string sql = select + " WHERE " + keyName + " BETWEEN " + std::to_string(from) +
-                                  " AND " + std::to_string(to) + " ORDER BY " + keyName + " ASC";
-          tixo::store::SqlError e;
-          if (db.queryTextChunks(
-                  sql, chunkBytes, [&](tixo::store::TextRows&& rows) { onChunk(part, std::move(rows)); }, &e))
-            return true;
-          tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
-          reportDamageAside(e);
-          return false;
-        };
-        try {
-          tixo::store::Database db;
-          tixo::store::SqlError e;
-          if (!db.openReadOnly(file, &e)) {
-            tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
-            reportDamageAside(e);
-            return false;
-          }
-          const tixo::store::Rows range = db.query(bounds, &e);
-          if (e.failed() || range.size() != 1) {
-            tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
-            reportDamageAside(e);
-            return false;
-          }
-          const tixo::Json lowest = range.front().value("low", tixo::Json());
-          const tixo::Json highest = range.front().value("high", tixo::Json());
-          if (lowest.is_null() || highest.is_null()) return true;  // an empty table
-          if (!lowest.is_number_integer() || !highest.is_number_integer()) return false;
-          const auto low = lowest.get<qint64>();
-          const auto high = highest.get<qint64>();
-          // The other ranges on pool threads of their own; the first one here.
-          std::vector<QFuture<bool>> others;
-          for (int part = 1; part < parts; ++part) {
-            const auto keys = keyRange(low, high, part, parts);
-            if (!keys) break;
-            others.push_back(QtConcurrent::run([&, part, from = keys->first, to = keys->second]() -> bool {
-              try {
-                tixo::store::Database own;
-                tixo::store::SqlError openError;
-                if (!own.openReadOnly(file, &openError)) {
-                  tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
-                                   openError.text());
-                  reportDamageAside(openError);
-                  return false;
-                }
-                return readRange(own, part, from, to);
-              } catch (const std::exception& failure) {
-                tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
-                                 QString::fromUtf8(failure.what()));
-                return false;
-              }
-            }));
-          }
-          const auto first = keyRange(low, high, 0, parts);
-          bool ok = false;
+  return QtConcurrent::run([this, file, select, bounds, keyName, parts, chunkBytes,
+                            generation = fileGeneration_.load(), onChunk = std::move(onChunk)]() -> bool {
+    // One range, read on its own connection. The keys are numbers this
+    // reader computed, so they go into the statement as text.
+    auto readRange = [&](tixo::store::Database& db, int part, qint64 from, qint64 to) {
+      const std::string sql = select + " WHERE " + keyName + " BETWEEN " + std::to_string(from) + " AND " +
+                              std::to_string(to) + " ORDER BY " + keyName + " ASC";
+      tixo::store::SqlError e;
+      if (db.queryTextChunks(
+              sql, chunkBytes, [&](tixo::store::TextRows&& rows) { onChunk(part, std::move(rows)); }, &e))
+        return true;
+      tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
+      reportDamageAside(e, generation);
+      return false;
+    };
+    try {
+      tixo::store::Database db;
+      tixo::store::SqlError e;
+      if (!db.openReadOnly(file, &e)) {
+        tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
+        reportDamageAside(e, generation);
+        return false;
+      }
+      const tixo::store::Rows range = db.query(bounds, &e);
+      if (e.failed() || range.size() != 1) {
+        tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") + e.text());
+        reportDamageAside(e, generation);
+        return false;
+      }
+      const tixo::Json lowest = range.front().value("low", tixo::Json());
+      const tixo::Json highest = range.front().value("high", tixo::Json());
+      if (lowest.is_null() || highest.is_null()) return true;  // an empty table
+      if (!lowest.is_number_integer() || !highest.is_number_integer()) return false;
+      const auto low = lowest.get<qint64>();
+      const auto high = highest.get<qint64>();
+      // The other ranges on pool threads of their own; the first one here.
+      std::vector<QFuture<bool>> others;
+      for (int part = 1; part < parts; ++part) {
+        const auto keys = keyRange(low, high, part, parts);
+        if (!keys) break;
+        others.push_back(QtConcurrent::run([&, part, from = keys->first, to = keys->second]() -> bool {
           try {
-            ok = readRange(db, 0, first->first, first->second);
+            tixo::store::Database own;
+            tixo::store::SqlError openError;
+            if (!own.openReadOnly(file, &openError)) {
+              tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                               openError.text());
+              reportDamageAside(openError, generation);
+              return false;
+            }
+            return readRange(own, part, from, to);
           } catch (const std::exception& failure) {
             tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
                              QString::fromUtf8(failure.what()));
+            return false;
           }
-          // Every range ends before this job does: they use its captures.
-          for (QFuture<bool>& other : others) ok = other.result() && ok;
-          return ok;
-        } catch (const std::exception& e) {
-          tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
-                           QString::fromUtf8(e.what()));
-        }
-        return false;
-      });
+        }));
+      }
+      const auto first = keyRange(low, high, 0, parts);
+      bool ok = false;
+      try {
+        ok = readRange(db, 0, first->first, first->second);
+      } catch (const std::exception& failure) {
+        tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                         QString::fromUtf8(failure.what()));
+      }
+      // Every range ends before this job does: they use its captures.
+      for (QFuture<bool>& other : others) ok = other.result() && ok;
+      return ok;
+    } catch (const std::exception& e) {
+      tixoDebugLOCALDB(QStringLiteral("ERROR readTextChunksAsideInParts() failed: ") +
+                       QString::fromUtf8(e.what()));
+    }
+    return false;
+  });
 }
 
 // --- write generations ---

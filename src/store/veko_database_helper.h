@@ -26,6 +26,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -243,8 +244,11 @@ class VekoDatabaseHelper : public QObject {
   // right after it, still on the worker.
   template <typename F>
   auto onWorker(F fn);
-  void rebuildIfDamaged(qint64 nowMs);                         // on the worker
-  void reportDamageAside(const tixo::store::SqlError& error);  // from any thread
+  void rebuildIfDamaged(qint64 nowMs);  // on the worker
+  // Damage a read beside the worker met, in the file of that generation
+  // (taken before its connection opened); from any thread. A report about a
+  // file since replaced is dropped: the fresh file is not the damaged one.
+  void reportDamageAside(const tixo::store::SqlError& error, quint64 generation);
   QCoro::Task<> runCreator(int creator);
   QCoro::Task<int> writeBatch(int path, QString table, QString keyColumn, Rows rows, ChunkOptions options,
                               bool chunked);
@@ -253,6 +257,8 @@ class VekoDatabaseHelper : public QObject {
   std::unique_ptr<tixo::store::StoreEngine> engine_;
   std::function<bool()> subWindowSource_;
   bool open_ = false;
+  // Counts the files the cache has been in: one more after each rebuild.
+  std::atomic<quint64> fileGeneration_{0};
   // The callers that came while the file was opening, in call order.
   tixo::InTurn openTurns_;
   mutable QMutex generationMutex_;

@@ -3,6 +3,7 @@
 #include "domain/display_names.h"
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
+#include "foundation/labels.h"
 #include "widgets/dialog_answer.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/snack_bar.h"
@@ -88,7 +89,7 @@ EditTcommentDialog::EditTcommentDialog(QWidget* context, SaveFn saveFn, const QS
   column->setContentsMargins(20, 16, 16, 16);
   column->setSpacing(10);
   auto* head = new QHBoxLayout;
-  auto* title = new QLabel(QString::fromUtf8(kTitle), card());
+  auto* title = new QLabel(getLocalizedLabel(QString::fromUtf8(kTitle)), card());
   title->setObjectName(QStringLiteral("dialog_title"));
   title->setFont(lib_veko_ui::vekoFont(17, QFont::Bold));
   head->addWidget(title, 1);
@@ -117,7 +118,7 @@ EditTcommentDialog::EditTcommentDialog(QWidget* context, SaveFn saveFn, const QS
   field_->setStyleSheet(
       QStringLiteral("QPlainTextEdit { border: 1px solid #D0D0D0; border-radius: 8px; padding: 6px; }"));
   column->addWidget(field_, 1);
-  error_ = new QLabel(QString::fromUtf8(kSaveFailed), card());
+  error_ = new QLabel(getLocalizedLabel(QString::fromUtf8(kSaveFailed)), card());
   error_->setObjectName(QStringLiteral("dialog_error"));
   error_->setFont(lib_veko_ui::vekoFont(13));
   error_->setStyleSheet(QStringLiteral("color: #D32F2F;"));
@@ -125,7 +126,7 @@ EditTcommentDialog::EditTcommentDialog(QWidget* context, SaveFn saveFn, const QS
   column->addWidget(error_);
   auto* foot = new QHBoxLayout;
   foot->addStretch(1);
-  saveButton_ = new QPushButton(QString::fromUtf8(kSave), card());
+  saveButton_ = new QPushButton(getLocalizedLabel(QString::fromUtf8(kSave)), card());
   saveButton_->setObjectName(QStringLiteral("dialog_save"));
   saveButton_->setCursor(Qt::PointingHandCursor);
   saveButton_->setFont(lib_veko_ui::vekoFont(14, QFont::Medium));
@@ -148,7 +149,7 @@ QCoro::Task<> EditTcommentDialog::save() {
   error_->hide();
   QPointer<EditTcommentDialog> self(this);
   const QPointer<tixo::widgets::DialogLayer> waiting =
-      loading_dialog::showLoadingDialog(this, QString::fromUtf8(kSaving));
+      loading_dialog::showLoadingDialog(this, getLocalizedLabel(QString::fromUtf8(kSaving)));
   const SaveFn saveFn = save_;
   bool stored = false;
   if (saveFn) {

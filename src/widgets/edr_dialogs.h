@@ -44,6 +44,7 @@ QLabel* showErrorSnackBar(QWidget* context, const QString& text);
 
 namespace tixo::widgets::edr_memo {
 
+// Keys of the label table, shown in the user's language.
 inline constexpr auto kTitle = "선생님 메모 수정하기";
 inline constexpr auto kSave = "저장하기";
 inline constexpr auto kSaving = "변경사항을 저장 중 입니다";

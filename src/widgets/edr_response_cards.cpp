@@ -36,6 +36,8 @@ QString shownMemo(const QString& tcomment) {
   return tcomment == QLatin1String("null") ? QString() : tcomment;
 }
 
+QString cardText(const char* key) { return getLocalizedLabel(QString::fromUtf8(key)); }
+
 }  // namespace tixo::widgets::edr_cards
 
 namespace {
@@ -180,8 +182,8 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
   names->addWidget(name);
   const QString senderCode = box_ ? box_->userCode : response_->senderCode;
   const QString senderGroup = box_ ? box_->groupCode : response_->groupCode;
-  auto* writer = new QLabel(QString::fromUtf8(tixo::widgets::edr_cards::kWriterPrefix) +
-                                getUserNameFromInfomation(pooledUser(senderGroup, senderCode)),
+  auto* writer = new QLabel(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kWriterLabel)
+                                .arg(getUserNameFromInfomation(pooledUser(senderGroup, senderCode))),
                             this);
   writer->setObjectName(QStringLiteral("writer_name"));
   writer->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
@@ -200,10 +202,10 @@ ActivityContentsBoxUserWidget::ActivityContentsBoxUserWidget(BoxMainPtr box, Box
   });
   buttonRow->addWidget(open);
   if (activityCode_) {
-    front_ = textButton(QString::fromUtf8(tixo::widgets::edr_cards::kPasteFront),
+    front_ = textButton(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kPasteFront),
                         QStringLiteral("paste_front"), this);
-    end_ =
-        textButton(QString::fromUtf8(tixo::widgets::edr_cards::kPasteEnd), QStringLiteral("paste_end"), this);
+    end_ = textButton(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kPasteEnd),
+                      QStringLiteral("paste_end"), this);
     connect(front_, &QPushButton::clicked, this, [this] {
       tixo::detach(paste(true), QStringLiteral("ActivityContentsBoxUserWidget.pasteFront"));
     });
@@ -262,7 +264,7 @@ QCoro::Task<> ActivityContentsBoxUserWidget::paste(bool front) {
   end_->setEnabled(true);
   if (!stored) {
     tixo::widgets::showMySnackBar::showErrorSnackBar(
-        this, QString::fromUtf8(tixo::widgets::edr_cards::kPasteFailed));
+        this, tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kPasteFailed));
     co_return;
   }
   // The action may remove this card: nothing of it is read afterwards.
@@ -293,8 +295,8 @@ EachStudentTComment::EachStudentTComment(UserPtr user, BoxUserResponsePtr respon
   name->setObjectName(QStringLiteral("student_name"));
   name->setFont(tixo::widgets::lib_veko_ui::vekoFont(14, QFont::Bold));
   names->addWidget(name);
-  auto* date = new QLabel(QString::fromUtf8(tixo::widgets::edr_cards::kAnsweredPrefix) +
-                              getLocalTimeFormatString(response_->modifyDate.toStoredString()),
+  auto* date = new QLabel(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kAnsweredLabel)
+                              .arg(getLocalTimeFormatString(response_->modifyDate.toStoredString())),
                           this);
   date->setObjectName(QStringLiteral("answered_date"));
   date->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
@@ -307,27 +309,28 @@ EachStudentTComment::EachStudentTComment(UserPtr user, BoxUserResponsePtr respon
   copyIcon->setCursor(Qt::PointingHandCursor);
   copyIcon->setIcon(
       QIcon(VekoIcons::tinted(QStringLiteral("content_copy"), QColor(0x50, 0x50, 0x50), QSize(20, 20))));
-  copyIcon->setToolTip(QString::fromUtf8(tixo::widgets::edr_cards::kCopyAllTooltip));
-  copyIcon->setAccessibleName(QString::fromUtf8(tixo::widgets::edr_cards::kCopyAllTooltip));
+  copyIcon->setToolTip(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kCopyAllTooltip));
+  copyIcon->setAccessibleName(copyIcon->toolTip());
   connect(copyIcon, &QToolButton::clicked, this, [this] { copyMemo(); });
   head->addWidget(copyIcon);
   column->addLayout(head);
 
   auto* bar = new QHBoxLayout;
-  auto* heading = new QLabel(QString::fromUtf8(tixo::widgets::edr_cards::kMemoHeading), this);
+  auto* heading =
+      new QLabel(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kMemoHeading), this);
   heading->setObjectName(QStringLiteral("memo_heading"));
   heading->setFont(tixo::widgets::lib_veko_ui::vekoFont(13, QFont::Bold));
   bar->addWidget(heading);
   bar->addStretch(1);
   auto* length = new QLabel(
-      QString::number(memo_.toUcs4().size()) + QString::fromUtf8(tixo::widgets::edr_cards::kLengthSuffix),
+      tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kLengthLabel).arg(memo_.toUcs4().size()),
       this);
   length->setObjectName(QStringLiteral("memo_length"));
   length->setFont(tixo::widgets::lib_veko_ui::vekoFont(12));
   length->setStyleSheet(QStringLiteral("color: #707070;"));
   bar->addWidget(length);
-  QPushButton* copy =
-      textButton(QString::fromUtf8(tixo::widgets::edr_cards::kCopy), QStringLiteral("copy"), this);
+  QPushButton* copy = textButton(tixo::widgets::edr_cards::cardText(tixo::widgets::edr_cards::kCopy),
+                                 QStringLiteral("copy"), this);
   connect(copy, &QPushButton::clicked, this, [this] { copyMemo(); });
   bar->addWidget(copy);
   column->addLayout(bar);

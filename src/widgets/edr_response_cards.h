@@ -33,15 +33,20 @@ class QPushButton;
 
 namespace tixo::widgets::edr_cards {
 
-inline constexpr auto kWriterPrefix = "작성자: ";
+// The cards' texts: keys of the label table, looked up in the user's
+// language when a card is made ("%1" is the name, the date or the count).
+inline constexpr auto kWriterLabel = "edr_card_writer";  // "작성자: %1"
 inline constexpr auto kPasteFront = "앞에붙이기";
 inline constexpr auto kPasteEnd = "붙이기";
 inline constexpr auto kPasteFailed = "붙이기에 실패했습니다. 다시 시도해주세요.";
-inline constexpr auto kAnsweredPrefix = "응답일 : ";
-inline constexpr auto kCopyAllTooltip = "내용 전체 복사";
+inline constexpr auto kAnsweredLabel = "edr_card_answered";   // "응답일 : %1"
+inline constexpr auto kCopyAllTooltip = "edr_card_copy_all";  // "내용 전체 복사"
 inline constexpr auto kMemoHeading = "선생님 메모";
 inline constexpr auto kCopy = "복사";
-inline constexpr auto kLengthSuffix = "자";
+inline constexpr auto kLengthLabel = "edr_card_length";  // "%1자"
+
+// A text of the cards in the user's language.
+QString cardText(const char* key);
 
 // The memo as the cards show it: "null" is no memo.
 QString shownMemo(const QString& tcomment);

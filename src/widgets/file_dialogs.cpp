@@ -1,6 +1,7 @@
 #include "widgets/file_dialogs.h"
 
 #include "foundation/folders.h"
+#include "foundation/own_files.h"
 #include "platform/file_picker.h"
 #include "widgets/dialog_answer.h"
 
@@ -59,6 +60,8 @@ QCoro::Task<std::optional<QString>> chooseFileToSave(QWidget* context, QString t
   if (!dialog || answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) co_return std::nullopt;
   const QString chosen = dialog->selectedFiles().constFirst();
   if (chosen.isEmpty() || QFileInfo(chosen).isDir()) co_return std::nullopt;
+  // Hers from now on, wherever it lies: logout leaves it.
+  tixo::platform::noteChosenFile(chosen);
   co_return chosen;
 }
 

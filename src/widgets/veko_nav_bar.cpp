@@ -9,6 +9,7 @@
 #include "widgets/veko_icons.h"
 #include "widgets/veko_nav_bar_text.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -324,7 +325,18 @@ void VekoNavigationBar::addLeading(QHBoxLayout* row) {
   }
   if (!tixo::platform::isDesktop()) row->addWidget(blank(kMobileLeadingInset, row->parentWidget()));
   std::function<void()> close = options_.onCloseEvent;
-  if (!close) close = [] { tixo::shell::navigator().pop(); };
+  if (!close) {
+    // A screen shown in a dialog window of its own (the terms over the
+    // sign-up's consents) closes that dialog: the navigator's top screen is
+    // the one beneath it.
+    close = [self = QPointer<VekoNavigationBar>(this)] {
+      if (auto* dialog = self ? qobject_cast<QDialog*>(self->window()) : nullptr) {
+        dialog->reject();
+        return;
+      }
+      tixo::shell::navigator().pop();
+    };
+  }
   QToolButton* button = addIconButton(row, kind, icon, getLocalizedLabel(QStringLiteral("leave")), close);
   if (kind == QLatin1String("door") && options_.addtional_unread_count > 0) {
     auto* badge =

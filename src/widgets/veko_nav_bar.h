@@ -8,7 +8,8 @@
 // room the title may take and which buttons stand on the right. A button
 // whose callback is not given is still shown where the type asks for it, but
 // does nothing when pressed. The leading button closes the navigator's top
-// screen unless onCloseEvent is given.
+// screen unless onCloseEvent is given (or the bar's window is a dialog, which
+// it then closes).
 
 #include <QColor>
 #include <QFont>

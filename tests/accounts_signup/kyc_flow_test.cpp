@@ -7,15 +7,25 @@
 #include "accounts/kyc_gateway_flow.h"
 #include "accounts/signup_page_result.h"
 #include "platform/web_view.h"
+#include "sidepages/legal_pages.h"
+#include "sidepages/sidepages_install.h"
 #include "signup_test_support.h"
+#include "support/fake_http_server.h"
+#include "support/screen_check.h"
 #include "support/screens.h"
+#include "widgets/safe_html_view.h"
 #include "widgets/veko_buttons.h"
+#include "widgets/veko_nav_bar.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLibrary>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -283,6 +293,92 @@ TEST(KycConsentsDialog, ProceedNeedsBothRequiredConsents) {
   KycConsentsDialog again(KycConsents{true, true, false, true, false});
   EXPECT_TRUE(again.proceedButton()->isEnabled());
   EXPECT_TRUE(again.box(3)->isChecked());
+}
+
+// "보기" beside a required consent opens its terms over the consents
+// dialog, where they are read and closed by their own top bar; the ticks
+// stay as they were and the sign-up page beneath is left alone.
+TEST(KycConsentsDialog, ViewOpensTheTermsOverTheDialogAndKeepsTheTicks) {
+  tixo::test::FakeHttpServer site;
+  site.setResponder("/bbs/content.php", [](const tixo::test::RecordedRequest& request) {
+    const QString coId = QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QStringLiteral("co_id"));
+    const QByteArray text = coId == QLatin1String("provision")
+                                ? "제1조 (목적) 이 약관은 서비스의 이용 조건을 정합니다."
+                                : "개인정보 처리방침 본문";
+    return FakeAnswer::text(
+        "<html><body><div id=\"sub_div\"><div id=\"ctt_con\"><p>" + text + "</p></div></div></body></html>",
+        200, "text/html; charset=utf-8");
+  });
+  qputenv("TIXO_WEB_BASE_URL", QByteArray("https://127.0.0.1:") + QByteArray::number(site.port()));
+  qputenv("TIXO_CA_FILE", QByteArray(TIXO_TEST_CERT_DIR) + "/ca.pem");
+  tixo::settings().reload();
+  struct Restore {
+    ~Restore() {
+      qunsetenv("TIXO_WEB_BASE_URL");
+      qunsetenv("TIXO_CA_FILE");
+      tixo::settings().reload();
+    }
+  } restore;
+  tixo::sidepages::installSidePages();
+  RecordedNavigator navigator;
+  navigator.nav.push(tixo::test::screenNamed(QStringLiteral("SignUpPage")));
+
+  QWidget window;
+  window.resize(390, 820);
+  window.show();
+  QPointer<KycConsentsDialog> dialog = new KycConsentsDialog(KycConsents{}, &window);
+  dialog->open();
+  dialog->box(0)->click();
+  dialog->box(3)->click();
+  const KycConsents ticked{true, false, false, true, false};
+
+  struct Case {
+    int index;
+    const char* page;
+    QString text;
+  };
+  for (const Case& c :
+       {Case{0, "TermsOfServicePage", QStringLiteral("이 약관은 서비스의 이용 조건을 정합니다.")},
+        Case{1, "TermsOfServicePage2", QStringLiteral("개인정보 처리방침 본문")}}) {
+    auto* view = dialog->findChild<QPushButton*>(QStringLiteral("consent_view_%1").arg(c.index));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(), QStringLiteral("보기"));
+    QTest::mouseClick(view, Qt::LeftButton);
+    QPointer<QDialog> terms;
+    ASSERT_TRUE(tixo::test::waitUntil([&] {
+      terms = dialog->findChild<QDialog*>(QStringLiteral("consent_terms"));
+      return terms && terms->isVisible();
+    })) << c.page
+        << " did not open over the dialog";
+    EXPECT_TRUE(terms->isModal());
+    EXPECT_GE(terms->width(), KycConsentsDialog::kTermsMinWidth);
+    auto* page = terms->findChild<tixo::sidepages::LegalTextPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QLatin1String(c.page));
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !page->loading(); }));
+    EXPECT_TRUE(page->view()->document()->toPlainText().contains(c.text))
+        << page->view()->document()->toPlainText().toStdString();
+    EXPECT_TRUE(page->view()->isVisible());
+    terms->grab().save(tixo::test::screensDir() + QStringLiteral("kyc_consents_terms_%1.png").arg(c.index));
+    EXPECT_EQ(navigator.nav.stackNames(), QStringList{QStringLiteral("SignUpPage")});
+
+    // The page's own close button closes the terms, and only them.
+    auto* bar = page->findChild<VekoNavigationBar*>();
+    ASSERT_NE(bar, nullptr);
+    QToolButton* close = bar->button(QStringLiteral("nav_close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return terms.isNull(); }));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->consents(), ticked);
+    EXPECT_FALSE(dialog->proceedButton()->isEnabled());
+    EXPECT_EQ(navigator.nav.stackNames(), QStringList{QStringLiteral("SignUpPage")});
+  }
+  dialog->grab().save(tixo::test::screensDir() + QStringLiteral("kyc_consents_after_terms.png"));
+  dialog->box(1)->click();
+  EXPECT_TRUE(dialog->proceedButton()->isEnabled());
+  delete dialog;
 }
 
 TEST(KycCertificationPage, RunsTheGatewayAndHandsBackItsResultOnce) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tixo::api {
 namespace {
@@ -88,6 +89,39 @@ TEST_F(GroupsEndpoints, FailedGetGroupGivesTheHeldGroupsUnchangedAndLogsTheFullL
   EXPECT_EQ(VEKO_INTERFACE_INSTANCE().userGroups.size(), 1);
   ASSERT_EQ(refused->value->size(), 1);
   EXPECT_EQ(refused->value->value(0), held);
+}
+
+// A refusal of a gzip call comes gzip-packed like its answers: the line (and
+// so the debug report) shows the text, never the compressed bytes; a body
+// that does not unpack is named by its size. Addresses are redacted after
+// unpacking, so a packed one does not slip through.
+TEST_F(GroupsEndpoints, AFailedGzipAnswerIsLoggedAsItsUnpackedText) {
+  struct Case {
+    const char* what;
+    FakeAnswer answer;
+    QString shown;
+  };
+  const QByteArray cut = gzipCompress(R"({"error":"maintenance"})").left(12);
+  const std::vector<Case> cases{
+      {"packed", FakeAnswer::gzipJson(R"({"error":"maintenance","email":"kim@school.kr"})", 503),
+       QStringLiteral(R"({"error":"maintenance","email":"***"})")},
+      {"packed without the header", FakeAnswer::json(gzipCompress(R"({"error":"busy"})"), 500),
+       QStringLiteral(R"({"error":"busy"})")},
+      {"cut short", FakeAnswer::json(cut, 500),
+       QStringLiteral("(gzip, 12 bytes, not unpacked: ") + gzipDecompress(cut).error + u')'},
+  };
+  for (const Case& c : cases) {
+    ReportCapture report;
+    server.setAnswer("/getgroup2Gzip", c.answer);
+    auto got = run(helper.getGroup(QStringLiteral("34")));
+    ASSERT_TRUE(got->value) << c.what;
+    EXPECT_EQ(report.lines(),
+              QStringList{QStringLiteral("[DEBUG] ERROR: HttpHelp.getGroup() [%1] requestBody: "
+                                         "{usercode: 34, modifydate: } response.body: ")
+                              .arg(c.answer.status) +
+                          c.shown})
+        << c.what;
+  }
 }
 
 TEST_F(GroupsEndpoints, WrongShapedGroupAnswersThrow) {

@@ -11,17 +11,22 @@
 //   "로그아웃": the refusal, closed with its "확인", and the page works on.
 // - the demo teacher, with the box window open, writes in the class room
 //   and logs out: the box window closes, and no file under the program's
-//   folders holds her text, her e-mail address or a cached picture;
+//   folders holds her text, her e-mail address or a cached picture; of the
+//   documents and downloads folders only the file she saved through the
+//   save dialog is left;
 // - the demo teacher changes the class room's colour and notice-only
 //   setting, opens and closes a bubble's menu, then leaves her profile
 //   editor by ✕ after the empty name's alert, twenty times over.
 // Each pop-up is saved at 390 and 700 pixels wide into "screens/".
 
 #include "accounts/email_login_page.h"
+#include "api/download_cached.h"
+#include "api/download_names.h"
 #include "api/file_cache.h"
 #include "api/forever_cache_manager.h"
 #include "api/http_helper.h"
 #include "api/service_credential.h"
+#include "box/editor/box_image_pdf.h"
 #include "bubble/bubble_actions.h"
 #include "bubble/bubble_layout.h"
 #include "chatlist/box_sub_window.h"
@@ -32,11 +37,13 @@
 #include "chatroom/chat_room_view_bars.h"
 #include "foundation/api_base.h"
 #include "foundation/debug_channels.h"
+#include "foundation/folders.h"
 #include "foundation/json_view.h"
 #include "foundation/labels_locale.h"
 #include "foundation/settings.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
+#include "platform/file_picker.h"
 #include "platform/qt_translations.h"
 #include "platform/secure_store.h"
 #include "platform/tray_fake.h"
@@ -47,9 +54,12 @@
 #include "profile/profile_widgets.h"
 #include "profile/settings_screens.h"
 #include "shell/app_wiring.h"
+#include "shell/group_home.h"
 #include "shell/route_table.h"
 #include "shell/system_tray.h"
+#include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "support/demo_walk.h"
 #include "support/dialogs.h"
@@ -63,7 +73,7 @@
 #include "support/wait.h"
 #include "support/work_in_flight.h"
 #include "widgets/color_picker.h"
-#include "shell/group_home.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
 #include "widgets/profile_card.h"
@@ -75,6 +85,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,6 +498,14 @@ QStringList filesHolding(const QString& folder, const QList<std::pair<QString, Q
   return found;
 }
 
+// The files below the folder.
+QStringList filesIn(const QString& folder) {
+  QStringList found;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) found << it.next();
+  return found;
+}
+
 // A piece from the middle of each file of the cache folder (what a copy of
 // the picture would hold wherever it was written).
 QList<std::pair<QString, QByteArray>> picturePieces(const QString& folder) {
@@ -563,6 +582,7 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   }));
   // The pictures the room showed are in the caches once their downloads end.
   ASSERT_TRUE(tixo::test::waitForRequestsToEnd());
+
   QList<std::pair<QString, QByteArray>> needles{{QStringLiteral("her text"), text.toUtf8()},
                                                 {QStringLiteral("her e-mail"), kTeacherEmail.toUtf8()}};
   needles.append(picturePieces(ForeverCacheManager::instance().folder()));
@@ -574,6 +594,51 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   // The credential is in no file, signed in or not.
   EXPECT_EQ(tixo::test::filesHolding(dataFolder, credential.toUtf8()), QStringList{});
 
+  // What the program writes into documents/ and downloads/ as she works,
+  // each by the call its screen makes: a box's background as the editor
+  // opens it, the picked photos' PDF, a room file saved by "저장"; and one
+  // she saves where the save dialog says, in documents/ too. (Made after
+  // the needles were taken: her own copy holds the box's PDF, which the
+  // cache holds as well.)
+  BoxMainPtr box;
+  for (const BoxMainPtr& b : BOX_INTERFACE_INSTANCE().getSorteduserBoxPool())
+    if (!box && b && b->canvas && b->canvas->hashcode && !b->canvas->hashcode->isEmpty()) box = b;
+  ASSERT_NE(box, nullptr) << "no box with a background in her pool";
+  const QString boxFile =
+      tixo::socket::api_chatDrive::chatFileAddress(QStringLiteral("DOCUMENT"), *box->canvas->hashcode);
+  const QString boxName = QFileInfo(box->canvas->filename.value_or(*box->canvas->hashcode)).fileName();
+  const std::optional<tixo::api::dio_helper::TixoFileData> background =
+      QCoro::waitFor(tixo::api::dio_helper::downloadAndSaveFile_with_Caching2(boxFile, boxName));
+  ASSERT_TRUE(background && background->response);
+  const QString backgroundCopy = background->response->requestPath;
+  ASSERT_TRUE(backgroundCopy.startsWith(tixo::platform::documentsDir())) << backgroundCopy.toStdString();
+
+  const QString photo = QDir(tixo::platform::tempDir()).filePath(QStringLiteral("picked.png"));
+  QImage picked(64, 48, QImage::Format_RGB32);
+  picked.fill(QColor(0x4a, 0x7d, 0x3e));
+  ASSERT_TRUE(picked.save(photo, "PNG"));
+  const QString photosPdf = tixo::box::box_image_pdf::generatePdfFromImages({photo});
+
+  const QString roomFile = tixo::api::dio_helper::uniqueSavedPath(tixo::platform::downloadsDir(),
+                                                                  QStringLiteral("2학년 3반 숙제.pdf"));
+  const std::optional<tixo::api::dio_helper::DownloadResponse> saved = QCoro::waitFor(
+      tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(roomFile, boxFile, boxName, false));
+  ASSERT_TRUE(saved);
+
+  const QString hers =
+      QDir(tixo::platform::documentsDir()).filePath(QStringLiteral("내가 저장한 신청서.pdf"));
+  tixo::platform::setFileDialogs(tixo::platform::FileDialogs{
+      .open = {}, .save = [hers](QWidget*, QString, QString) -> QCoro::Task<std::optional<QString>> {
+        return [](QString path) -> QCoro::Task<std::optional<QString>> { co_return path; }(hers);
+      }});
+  const std::optional<tixo::api::dio_helper::DownloadResponse> savedAs = QCoro::waitFor(
+      tixo::api::dio_helper::downloadAndSaveFile_desktop_with_Caching(std::nullopt, boxFile, boxName, false));
+  tixo::widgets::installFileDialogs();
+  ASSERT_TRUE(savedAs);
+  ASSERT_EQ(savedAs->requestPath, hers);
+  const QStringList programsFiles{backgroundCopy, photosPdf, roomFile};
+  for (const QString& path : programsFiles) ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+
   // Back in the group home, the account page's "로그아웃".
   pressBack();
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shows("Veko_GroupHome"); }));
@@ -584,8 +649,23 @@ TEST_F(AccountWalk, TheLogoutClosesTheBoxWindowAndLeavesNothingOfTheUserOnDisk) 
   ASSERT_TRUE(tixo::test::waitUntil([&] { return nav_->stackNames() == QStringList{"TixoForDesktop"}; }));
   EXPECT_FALSE(holder().isLoginState());
   EXPECT_EQ(windows.closed, QList<qint64>{7}) << "the box window stays open";
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return filesHolding(dataFolder, needles).isEmpty(); }))
-      << filesHolding(dataFolder, needles).join(QLatin1Char('\n')).toStdString();
+  // Her own copy may hold what the cache held (the box's PDF): it is hers.
+  const auto leftOfHer = [&] {
+    QStringList left = filesHolding(dataFolder, needles);
+    left.removeIf([&](const QString& line) { return line.endsWith(QStringLiteral(" in ") + hers); });
+    return left;
+  };
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return leftOfHer().isEmpty(); }))
+      << leftOfHer().join(QLatin1Char('\n')).toStdString();
+  // Of documents/ and downloads/ only what she saved through the dialog is
+  // left, and no file there or elsewhere names her files any more.
+  EXPECT_EQ(filesIn(tixo::platform::documentsDir()) + filesIn(tixo::platform::downloadsDir()),
+            QStringList{hers});
+  for (const QString& path : programsFiles) {
+    EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    const QByteArray name = QFileInfo(path).fileName().toUtf8();
+    EXPECT_EQ(tixo::test::filesHolding(dataFolder, name), QStringList{}) << name.toStdString();
+  }
 
   // Her credential is gone from this device, and the service refuses it.
   EXPECT_FALSE(tixo::api::hasServiceCredential());

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -454,6 +455,73 @@ TEST_F(RecordCards, TheCardsAndTheMemoDialogRenderAt390And1000) {
     tixo::test::spinEventLoop();
     EXPECT_TRUE(window_.grab().save(dir + QStringLiteral("record_memo_dialog_%1.png").arg(width)));
   }
+  ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("×")));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return shown->done(); }));
+}
+
+// In English the cards, the memo card and the memo dialog are English:
+// with the people and the memo named in Latin letters, no Hangul is left on
+// them (tooltips and the paste failure included).
+TEST_F(RecordCards, TheCardsAndTheMemoDialogInEnglishShowNoKorean) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  for (const auto& [code, name] : {std::pair{QStringLiteral("20"), QStringLiteral("Mina Park")},
+                                   std::pair{kMe, QStringLiteral("Jisoo Lee")}}) {
+    auto member = std::make_shared<User>();
+    member->groupCode = kGroup;
+    member->userCode = code;
+    member->userName = name;
+    VEKO_INTERFACE_INSTANCE().userPool.append(member);
+  }
+  const QRegularExpression hangul(QStringLiteral("[\\x{AC00}-\\x{D7A3}\\x{3131}-\\x{318E}]"));
+  const auto korean = [&](const QStringList& texts) {
+    QStringList found;
+    for (const QString& text : texts)
+      if (text.contains(hangul)) found << text;
+    return found;
+  };
+  auto user = std::make_shared<User>();
+  user->groupCode = kGroup;
+  user->userCode = QStringLiteral("20");
+  user->userName = QStringLiteral("Mina Park");
+  Counts counts;
+  auto* column = new QVBoxLayout(&window_);
+  auto* card = new ActivityContentsBoxUserWidget(box(), response(QStringLiteral("Led the group discussion.")),
+                                                 QStringLiteral("A1"), {}, &window_);
+  column->addWidget(card);
+  auto* memo = new EachStudentTComment(user, response(QStringLiteral("Presented well")), &window_);
+  column->addWidget(memo);
+  column->addStretch(1);
+  for (int width : {390, 1000}) {
+    window_.resize(width, 800);
+    tixo::test::spinEventLoop();
+    EXPECT_EQ(korean(tixo::test::shownTexts(&window_)), QStringList{}) << width;
+    TIXO_EXPECT_ALL_SHOWN(&window_, QStringLiteral("the English cards at %1").arg(width).toStdString());
+    EXPECT_TRUE(
+        window_.grab().save(tixo::test::screensDir() + QStringLiteral("record_cards_en_%1.png").arg(width)));
+  }
+  QStringList tips;
+  for (QWidget* w : window_.findChildren<QWidget*>())
+    if (!w->toolTip().isEmpty()) tips << w->toolTip();
+  EXPECT_FALSE(tips.isEmpty());
+  EXPECT_EQ(korean(tips), QStringList{});
+  EXPECT_EQ(memo->findChild<QLabel*>(QStringLiteral("memo_length"))->text(), QStringLiteral("14 characters"));
+
+  // A paste the server refuses: its snack in English too.
+  server_.queueAnswer(kBulk, FakeAnswer::json("{}", 500));
+  QTest::mouseClick(button(card, "paste_end"), Qt::LeftButton);
+  ASSERT_TRUE(tixo::test::waitUntil([] { return !tixo::widgets::snackBarTexts().isEmpty(); }));
+  EXPECT_EQ(korean(tixo::widgets::snackBarTexts()), QStringList{});
+
+  auto shown = tixo::api::test::start(finished(showEditTcommentModal(
+      &window_, [](QString) { return answerAtOnce(); }, QStringLiteral("Presented well"), user)));
+  ASSERT_TRUE(tixo::test::waitForDialog());
+  QDialog* dialog = tixo::test::frontDialog();
+  ASSERT_NE(dialog, nullptr);
+  const tixo::test::SeenDialog seen = tixo::test::describe(dialog);
+  EXPECT_EQ(seen.title, QStringLiteral("Edit teacher's note"));
+  EXPECT_EQ(korean(QStringList{seen.title, seen.text} + seen.buttons + tixo::test::shownTexts(dialog)),
+            QStringList{});
+  EXPECT_TRUE(window_.grab().save(tixo::test::screensDir() + QStringLiteral("record_memo_dialog_en.png")));
   ASSERT_TRUE(tixo::test::pressDialogButton(QStringLiteral("×")));
   ASSERT_TRUE(tixo::test::waitUntil([&] { return shown->done(); }));
 }

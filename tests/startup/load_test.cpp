@@ -1,12 +1,15 @@
 // The start-up data load: nobody stored, a stored user at a start, a login,
 // the desktop sub window, and a damaged account row.
 
+#include "foundation/labels.h"
+#include "foundation/labels_locale.h"
 #include "startup_fixture.h"
 #include "state/model_user_pool.h"
 #include "state/veko_auth_provider.h"
 #include "store/store_schema.h"
 
 #include <QObject>
+#include <QRegularExpression>
 
 namespace startup_test {
 namespace {
@@ -240,6 +243,32 @@ TEST_F(LoadTest, LoginShowsProgressInOrderAndEndsTheLoginProcess) {
   ASSERT_FALSE(labels_.isEmpty());
   EXPECT_EQ(labels_.last(), QStringLiteral("모두 완료했습니다."));
   EXPECT_FALSE(labels_.contains(QStringLiteral("생기부 문서 확인 및 설정 중···")));  // main window
+}
+
+// In English the login's progress is English from the first step to the
+// last, the stored messages' and the boxes' own steps included.
+TEST_F(LoadTest, TheLoginsProgressInEnglishHasNoKorean) {
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QStringLiteral("US")});
+  cannedServer();
+  storedMessages();
+  storeUserRow(tixo::jsonText(memberJson("0", "7", "Me")));
+  holder().isLoginProcess = true;
+  // The holder was made before the language changed: its first text as it
+  // would be made in English.
+  holder().processingLabel = getLocalizedLabel(QStringLiteral("login"));
+  labels_.clear();
+
+  run(holder().loadAppInitData(QStringLiteral("login()")));
+
+  ASSERT_FALSE(labels_.isEmpty());
+  const QRegularExpression hangul(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"));
+  QStringList korean;
+  for (const QString& label : std::as_const(labels_))
+    if (label.contains(hangul)) korean << label;
+  EXPECT_EQ(korean, QStringList{}) << labels_.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(labels_.contains(QStringLiteral("Setting up group rooms (1/3)")))
+      << labels_.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(labels_.last(), QStringLiteral("All done."));
 }
 
 TEST_F(LoadTest, SubWindowLeavesMessagesAndRegistrationAloneAndLoadsRecords) {

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <vector>
+
 #include <sqlite3.h>
 
 using namespace store_test;
@@ -157,6 +160,65 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(run(h.checkIntegrity()));
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+// At a start on a damaged file the load's reads beside the worker, the
+// database report and the integrity check all meet the same damage: the
+// file goes aside once, and the fresh file made then is not taken for the
+// damaged one when their reports come in after it.
+TEST_F(StoreTest, ManyReportsOfOneDamageMoveOnlyThatFileAside) {
+  tixo::test::FakeClock clock;
+  ASSERT_TRUE(opened());
+  ASSERT_EQ(run(db().insert(QStringLiteral("veko_user"), QStringLiteral("7"),
+                            tixo::Json{{"usercode", "7"}, {"data", kLoginData}})),
+            1);
+  ASSERT_EQ(run(db().insertBatchInChunks(QStringLiteral("veko_messagepool"), QStringLiteral("msgcode"),
+                                         messages(3000, 1), QStringLiteral("fill"))),
+            3000);
+  damageTable(db(), "veko_messagepool");
+  QSignalSpy rebuilt(&db(), &VekoDatabaseHelper::cacheWasRebuilt);
+
+  std::vector<QFuture<bool>> reads;
+  for (int i = 0; i < 3; ++i)
+    reads.push_back(db().readTextChunksAside(QStringLiteral("veko_messagepool"), {QStringLiteral("data")},
+                                             QStringLiteral("msgcode ASC"), 4096,
+                                             [](tixo::store::TextRows&&) {}));
+  reads.push_back(db().readTextChunksAsideInParts(QStringLiteral("veko_messagepool"),
+                                                  {QStringLiteral("data")}, QStringLiteral("msgcode ASC"), 4,
+                                                  4096, [](int, tixo::store::TextRows&&) {}));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    return std::all_of(reads.begin(), reads.end(), [](const QFuture<bool>& f) { return f.isFinished(); });
+  }));
+  for (const QFuture<bool>& read : reads) EXPECT_FALSE(read.result());
+  // The start-up's check, on whichever file is there by then.
+  run(db().checkIntegrity());
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return rebuilt.count() >= 1; })) << "no rebuild";
+  // The reports reach the worker through the UI thread: once they are
+  // handed on, a job queued after them has run after them.
+  tixo::test::spinEventLoop();
+  run(db().withConnection([](tixo::store::Database&) {}));
+  tixo::test::spinEventLoop();
+
+  EXPECT_EQ(rebuilt.count(), 1);
+  QStringList files;
+  for (const QString& name : asideFiles())
+    if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm"))) files << name;
+  EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+  EXPECT_EQ(logLines(QStringLiteral("moved aside")).size(), 1)
+      << logLines(QStringLiteral("moved aside")).join(u'\n').toStdString();
+
+  // The fresh file is sound, keeps the login and what is fetched again, and
+  // the next check leaves it where it is.
+  EXPECT_EQ(run(db().insertBatchInChunks(QStringLiteral("veko_messagepool"), QStringLiteral("msgcode"),
+                                         messages(10, 5000), QStringLiteral("refetch"))),
+            10);
+  EXPECT_TRUE(run(db().checkIntegrity()));
+  tixo::test::spinEventLoop();
+  EXPECT_EQ(rebuilt.count(), 1);
+  RawDb raw;
+  EXPECT_EQ(raw.value("PRAGMA quick_check"), "ok");
+  EXPECT_EQ(raw.value("SELECT data FROM veko_user WHERE usercode = '7'"), kLoginData);
+  EXPECT_EQ(raw.count("veko_messagepool"), 10);
+}
 
 TEST_F(StoreTest, ASoundFilePassesTheIntegrityCheckUntouched) {
   ASSERT_TRUE(opened());

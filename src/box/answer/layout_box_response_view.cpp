@@ -21,6 +21,7 @@
 #include "foundation/folders.h"
 #include "foundation/json_write.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/platform_kind.h"
 #include "foundation/text_helpers.h"
 #include "models/model_user.h"
@@ -573,8 +574,8 @@ QCoro::Task<std::optional<QString>> LayoutBoxResponseView::exportBoxToPdf() {
     }
     pdf = result.pdf;
   }
-  const QString written = tixo::api::dio_helper::normalizeNFD2NFC(
-      tixo::platform::documentsDir() + QLatin1Char('/') + base + QStringLiteral(".pdf"));
+  const QString written = tixo::platform::noteOwnFile(tixo::api::dio_helper::normalizeNFD2NFC(
+      tixo::platform::documentsDir() + QLatin1Char('/') + base + QStringLiteral(".pdf")));
   exporting_ = false;
   rebuild();
   if (!tixo::platform::isDesktop()) {
@@ -645,9 +646,9 @@ QCoro::Task<> LayoutBoxResponseView::switchSketchMode() {
         auto setting = BOX_PAINTING_PROVIDER::instance().setBackgroundImage(shot);
         co_await setting;
         if (!self) co_return;
-        const QString path = tixo::api::dio_helper::normalizeNFD2NFC(
+        const QString path = tixo::platform::noteOwnFile(tixo::api::dio_helper::normalizeNFD2NFC(
             tixo::platform::documentsDir() + QStringLiteral("/temp_boxsketch_") + QString::number(*page_) +
-            QStringLiteral(".png"));
+            QStringLiteral(".png")));
         const bool written = !shot.isNull() && shot.save(path, "PNG");
         if (!written) tixoDebugPrint(QStringLiteral("Error rendering image: ") + path);
         holder.setCapturing(false);

@@ -314,8 +314,9 @@ SignaturePanel::SignaturePanel(tixo::box::box_answer_hooks::SignatureHoldersPtr 
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
   row->addStretch(1);
-  const QStringList labels{getLocalizedLabel(QStringLiteral("cancel")), QStringLiteral("지우기"),
-                           QStringLiteral("모바일 서명"), getLocalizedLabel(QStringLiteral("save_label"))};
+  const QStringList labels{
+      getLocalizedLabel(QStringLiteral("cancel")), getLocalizedLabel(QStringLiteral("지우기")),
+      getLocalizedLabel(QStringLiteral("모바일 서명")), getLocalizedLabel(QStringLiteral("save_label"))};
   for (qsizetype i = 0; i < labels.size(); ++i) {
     auto* b = new QPushButton(labels.at(i), this);
     b->setCursor(Qt::PointingHandCursor);

@@ -9,6 +9,7 @@
 #include "foundation/date_time.h"
 #include "foundation/folders.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
 #include "widgets/veko_icons.h"
@@ -113,9 +114,9 @@ QByteArray renderPng(const SketchDrawing& drawing, const std::optional<QImage>& 
 }
 
 QString sketchFilePath(int pageNumber) {
-  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() +
-                                           QStringLiteral("/TIXK_BOX_SKETCH_") + QString::number(pageNumber) +
-                                           QStringLiteral(".png"));
+  return tixo::platform::noteOwnFile(
+      api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/TIXK_BOX_SKETCH_") +
+                                        QString::number(pageNumber) + QStringLiteral(".png")));
 }
 
 QCoro::Task<> offerDiskCopy(QWidget* context, BoxUserResponsePtr response, QByteArray png) {

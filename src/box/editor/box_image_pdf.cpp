@@ -2,6 +2,7 @@
 
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
+#include "foundation/own_files.h"
 #include "foundation/settings.h"
 #include "widgets/veko_icons.h"
 
@@ -28,9 +29,10 @@ constexpr double kFramedWidth = 1536;
 constexpr int kFramedDpi = 100;
 
 QString outputPath() {
-  return QDir(tixo::platform::documentsDir())
-      .filePath(tixo::box::exportBoxToPdf::kPictureFileName.normalized(QString::NormalizationForm_C))
-      .normalized(QString::NormalizationForm_C);
+  return tixo::platform::noteOwnFile(
+      QDir(tixo::platform::documentsDir())
+          .filePath(tixo::box::exportBoxToPdf::kPictureFileName.normalized(QString::NormalizationForm_C))
+          .normalized(QString::NormalizationForm_C));
 }
 
 void writeFile(const QByteArray& bytes, const QString& path) {

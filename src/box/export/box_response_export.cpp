@@ -12,6 +12,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/platform_kind.h"
 #include "models/model_user_hooks.h"
 #include "state/admin_central_provider.h"
@@ -60,7 +61,8 @@ void pushViewer(const QByteArray& bytes, const QString& path, const QString& fil
 }
 
 QString inDocuments(const QString& name) {
-  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name);
+  return tixo::platform::noteOwnFile(
+      api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name));
 }
 
 // Where an export writes its file first: on the desktop a working copy in

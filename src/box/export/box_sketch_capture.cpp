@@ -8,6 +8,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
+#include "foundation/own_files.h"
 
 #include <QDir>
 #include <QPainter>
@@ -23,9 +24,9 @@ namespace tixo::box::box_export {
 namespace {
 
 QString capturePath(int page) {
-  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() +
-                                           QStringLiteral("/temp_boxsketch_") + QString::number(page) +
-                                           QStringLiteral(".png"));
+  return tixo::platform::noteOwnFile(
+      api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QStringLiteral("/temp_boxsketch_") +
+                                        QString::number(page) + QStringLiteral(".png")));
 }
 
 bool writePng(const QImage& image, const QString& path) {

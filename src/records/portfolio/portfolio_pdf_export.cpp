@@ -10,6 +10,7 @@
 #include "foundation/debug_channels.h"
 #include "foundation/folders.h"
 #include "foundation/labels.h"
+#include "foundation/own_files.h"
 #include "foundation/platform_kind.h"
 #include "models/model_user_hooks.h"
 #include "records/portfolio/portfolio_pdf_viewer.h"
@@ -98,8 +99,8 @@ QList<MovableBoxData> heldItems() {
 }
 
 QString documentsPath(const QString& name) {
-  return api::dio_helper::normalizeNFD2NFC(tixo::platform::documentsDir() + QLatin1Char('/') + name +
-                                           QStringLiteral(".pdf"));
+  return tixo::platform::noteOwnFile(api::dio_helper::normalizeNFD2NFC(
+      tixo::platform::documentsDir() + QLatin1Char('/') + name + QStringLiteral(".pdf")));
 }
 
 QCoro::Task<ExportOutcome> drawToFile(QByteArray source, QList<MovableBoxData> items, QString path) {

@@ -438,7 +438,8 @@ QCoro::Task<> RefBoxView::pasteAll(bool front) {
       self->responses_.clear();
       self->redraw();
     } else {
-      widgets::showMySnackBar::showErrorSnackBar(self, QString::fromUtf8(ref_box::kPasteFailed));
+      widgets::showMySnackBar::showErrorSnackBar(self,
+                                                 getLocalizedLabel(QString::fromUtf8(ref_box::kPasteFailed)));
     }
   }
   widgets::loading_dialog::closeLoadingDialog(loading);

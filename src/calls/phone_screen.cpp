@@ -220,6 +220,8 @@ void PhoneScreen::setCallFlags(bool talking, bool calling) {
 void PhoneScreen::closeScreen() {
   if (closed_) return;
   closed_ = true;
+  // However the screen goes before an answer, the callee stops ringing.
+  cancelUnansweredRequest();
   tixoDebugPrint(QStringLiteral("PhoneScreen closes: ") + args_.callId);
   // Every way out ends the call for the rest of the application, whether
   // or not the opener deletes the layer at once.
@@ -245,6 +247,7 @@ void PhoneScreen::releaseRenderers() {
 void PhoneScreen::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  cancelUnansweredRequest();
   proximityNear_ = false;
   if (proximitySubscription_) std::exchange(proximitySubscription_, nullptr)();
   platform::keepAwake().setEnabled(false);

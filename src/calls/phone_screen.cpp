@@ -13,6 +13,7 @@
 #include "media/media_helpers_sound.h"
 #include "models/model_user_hooks.h"
 #include "platform/call_sensors.h"
+#include "platform/incoming_call_sheet.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 
@@ -195,9 +196,12 @@ bool PhoneScreen::eventFilter(QObject* watched, QEvent* event) {
     // Stays above whatever the window gains later, under its own alerts.
     if (event->type() == QEvent::ChildAdded) {
       raise();
+      // A second call's ringing sheet stays above the call that is on.
       for (QObject* child : window_->children()) {
         auto* alert = qobject_cast<QWidget*>(child);
-        if (alert && alert->objectName() == QLatin1String(kCallAlertName)) alert->raise();
+        if (alert && (alert->objectName() == QLatin1String(kCallAlertName) ||
+                      alert->objectName() == QLatin1String(platform::kIncomingCallSheetName)))
+          alert->raise();
       }
     }
   }

@@ -76,7 +76,7 @@ QPainterPath handset(qreal s) {
 
 IncomingCallSheet::IncomingCallSheet(QWidget* window, IncomingCallLook look)
     : QWidget(window), look_(std::move(look)), window_(window) {
-  setObjectName(QStringLiteral("incoming_call_sheet"));
+  setObjectName(QString::fromLatin1(kIncomingCallSheetName));
   setAttribute(Qt::WA_StyledBackground, false);
   setAccessibleName(look_.callerName);
 

@@ -13,6 +13,9 @@
 
 namespace tixo::platform {
 
+// The sheet's object name, for what must keep it on top and for walks.
+inline constexpr char kIncomingCallSheetName[] = "incoming_call_sheet";
+
 struct IncomingCallLook {
   QString callerName;
   bool video = false;

@@ -68,11 +68,10 @@ SheetIncomingCalls::SheetIncomingCalls(IncomingCallPresentation presentation, QO
     : QObject(parent), presentation_(std::move(presentation)) {}
 
 SheetIncomingCalls::~SheetIncomingCalls() {
+  // The ring goes with the program; only the sheets are taken away.
   for (Ringing& call : calls_) {
     if (call.sheet) delete call.sheet.data();
   }
-  calls_.clear();
-  stopRingIfQuiet();
 }
 
 QCoro::Task<> SheetIncomingCalls::showCallkitIncoming(tixo::Json request) {

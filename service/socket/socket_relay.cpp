@@ -360,9 +360,32 @@ void SocketRelay::handleMessage(Client& client, Json message) {
     return;
   }
   if (code == QLatin1String("mtfc")) {
-    deliver({textOf(message, "reciver")}, message, &client);
+    const QString callee = textOf(message, "reciver");
+    deliver({callee}, message, &client);
+    // A phone learns of a call by its push, which this machine has no
+    // service for: the relay pushes to the callee's own connections.
+    if (textOf(message, "callsignal") == QLatin1String("request") && !callee.isEmpty() && callee != usercode)
+      deliver({callee}, callPushFor(message, usercode), &client);
     return;
   }
+}
+
+SocketRelay::Json SocketRelay::callPushFor(const Json& request, const QString& caller) {
+  Json data = Json::object();
+  data["msgType"] = textOf(request, "calltype").toStdString();
+  data["id"] = textOf(request, "calluuid").toStdString();
+  data["sessionId"] = textOf(request, "sessionId").toStdString();
+  data["groupCode"] = textOf(request, "groupcode").toStdString();
+  // The bound user, whatever the request says of its sender.
+  data["senderCode"] = caller.toStdString();
+  data["username"] = textOf(request, "username").toStdString();
+  data["userimage"] = textOf(request, "userimage").toStdString();
+  // What the phone shows above the caller: "<kind> 요청이 왔습니다."
+  data["handle"] = textOf(request, "calltype").contains(QLatin1String("face")) ? "영상 통화" : "음성 통화";
+  Json push = Json::object();
+  push["connectionCode"] = kCallPushCode;
+  push["data"] = std::move(data);
+  return push;
 }
 
 void SocketRelay::announceEntering(const Client& client, const QString& usercode, const Json& message,

@@ -36,7 +36,11 @@
 //   member's read mark moves (announceRead);
 // - forwards room-notice "msc" messages (those carrying a `task`) the same
 //   way as chat notices, as tasks;
-// - forwards "mtfc" call control to its `reciver`;
+// - forwards "mtfc" call control to its `reciver`; a call's "request" also
+//   reaches the callee's connections as a call push ({"connectionCode":
+//   "push", "data": {"msgType", "id", "sessionId", "groupCode",
+//   "senderCode", "username", "userimage", "handle"}}), its sender the
+//   connection's user (a callee with no connection gets nothing);
 // - answers "checkin" with "checkinok", and asks a newly bound connection
 //   for its full heartbeat ("REQINFO").
 // Nothing goes back to the connection it came from. A message repeated on
@@ -83,6 +87,8 @@ class SocketRelay : public QObject {
 
   // The port the client's settings name by default.
   static constexpr quint16 kDefaultPort = 22317;
+  // The connection code of the call push a call's request makes.
+  static constexpr char kCallPushCode[] = "push";
 
   explicit SocketRelay(StateStore& store, QObject* parent = nullptr);
   ~SocketRelay() override;
@@ -153,6 +159,8 @@ class SocketRelay : public QObject {
   void announceEntering(const Client& client, const QString& usercode, const Json& message,
                         const QString& roomBefore);
 
+  // The push that rings the callee of a call's request from `caller`.
+  static Json callPushFor(const Json& request, const QString& caller);
   // Every connection of these users except `except`.
   void deliver(const QStringList& usercodes, const Json& message, const Client* except);
   QStringList roomMembers(const QString& roomcode);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace tixo::calls {
@@ -143,6 +144,30 @@ QWidget* showCallAlert(const QString& text) {
   layer->show();
   layer->setFocus();
   return layer;
+}
+
+QWidget* showCallNotice(QWidget* window, const QString& label) {
+  if (!window) window = callRootWindow();
+  const QString text = getLocalizedLabel(label);
+  if (!window) {
+    tixoDebugPrint(QStringLiteral("call notice without a window: ") + text);
+    return nullptr;
+  }
+  auto* line = new QLabel(text, window);
+  line->setObjectName(QString::fromLatin1(kCallNoticeName));
+  line->setAttribute(Qt::WA_TransparentForMouseEvents);
+  line->setAlignment(Qt::AlignCenter);
+  line->setWordWrap(true);
+  line->setStyleSheet(QStringLiteral(
+      "QLabel { background: rgba(20, 22, 28, 230); color: #FFFFFF; border-radius: 18px; padding: 10px 18px; "
+      "font-size: 15px; }"));
+  line->setMaximumWidth(std::max(120, window->width() - 48));
+  line->adjustSize();
+  line->move((window->width() - line->width()) / 2, window->height() - line->height() - 72);
+  line->show();
+  line->raise();
+  tixo::Timer::singleShot(kCallNoticeTime, line, [line] { line->deleteLater(); });
+  return line;
 }
 
 }  // namespace tixo::calls

@@ -4,6 +4,8 @@
 // localized "ok"), never a window of its own. The button, or Escape,
 // closes it. Without any window it is only logged.
 
+#include "foundation/clock.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -37,5 +39,13 @@ QWidget* callRootWindow(QWidget* context = nullptr);
 
 // The object name the layer carries, for walks that find it.
 inline constexpr char kCallAlertName[] = "call_alert";
+
+// One short line near the bottom of the window (the root window when
+// `window` is null) for kCallNoticeTime, over everything, taking no taps:
+// what a caller reads when her call ended without a word from the other
+// side. The text is looked up in the label table.
+QWidget* showCallNotice(QWidget* window, const QString& label);
+inline constexpr char kCallNoticeName[] = "call_notice";
+inline constexpr tixo::Millis kCallNoticeTime{3500};
 
 }  // namespace tixo::calls

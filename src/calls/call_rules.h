@@ -19,6 +19,8 @@ inline constexpr char kModeAccept[] = "accept";
 // The group word of the end-of-call presence, and its message code.
 inline constexpr char kEndCallGroup[] = "phonescreen.endcall";
 inline constexpr char kCallEnded[] = "CALL_ENDED";
+// The label of the one line a caller sees when her call could not connect.
+inline constexpr char kCallConnectFailedLabel[] = "call_connect_failed";
 
 // The seconds modulo one hour as "mm:ss" (hours are not shown: 3600 s is
 // "00:00" again).

@@ -13,6 +13,7 @@
 #include "media/media_helpers_sound.h"
 #include "models/model_user_hooks.h"
 #include "platform/call_sensors.h"
+#include "platform/incoming_call_sheet.h"
 #include "socket/veko_socketservice_provider.h"
 #include "state/veko_interface_provider.h"
 
@@ -195,9 +196,12 @@ bool PhoneScreen::eventFilter(QObject* watched, QEvent* event) {
     // Stays above whatever the window gains later, under its own alerts.
     if (event->type() == QEvent::ChildAdded) {
       raise();
+      // A second call's ringing sheet stays above the call that is on.
       for (QObject* child : window_->children()) {
         auto* alert = qobject_cast<QWidget*>(child);
-        if (alert && alert->objectName() == QLatin1String(kCallAlertName)) alert->raise();
+        if (alert && (alert->objectName() == QLatin1String(kCallAlertName) ||
+                      alert->objectName() == QLatin1String(platform::kIncomingCallSheetName)))
+          alert->raise();
       }
     }
   }
@@ -220,6 +224,8 @@ void PhoneScreen::setCallFlags(bool talking, bool calling) {
 void PhoneScreen::closeScreen() {
   if (closed_) return;
   closed_ = true;
+  // However the screen goes before an answer, the callee stops ringing.
+  cancelUnansweredRequest();
   tixoDebugPrint(QStringLiteral("PhoneScreen closes: ") + args_.callId);
   // Every way out ends the call for the rest of the application, whether
   // or not the opener deletes the layer at once.
@@ -245,6 +251,7 @@ void PhoneScreen::releaseRenderers() {
 void PhoneScreen::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  cancelUnansweredRequest();
   proximityNear_ = false;
   if (proximitySubscription_) std::exchange(proximitySubscription_, nullptr)();
   platform::keepAwake().setEnabled(false);

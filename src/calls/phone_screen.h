@@ -113,6 +113,9 @@ class PhoneScreen : public QWidget {
   Form form() const;
 
   // --- the controls ---
+  // The caller's request has been answered by the callee (her offer came).
+  bool wasAnswered() const { return answered_; }
+
   // The end button: for a caller whose media are not connected the cancel
   // message first; then the media session ends and the screen closes.
   QCoro::Task<> endCall();
@@ -169,6 +172,9 @@ class PhoneScreen : public QWidget {
   void releaseRenderers();
   void setCallFlags(bool talking, bool calling);
   // Calls onClose once.
+  // Cancels the caller's request unless it was answered or is over
+  // (sent without waiting: the screen may be going).
+  void cancelUnansweredRequest();
   void closeScreen();
   void dispose();
 
@@ -214,6 +220,12 @@ class PhoneScreen : public QWidget {
   bool shareScreen_ = false;
   bool closed_ = false;
   bool disposed_ = false;
+  // The caller's side of the request: sent, answered by the callee's
+  // offer, or over (cancelled or rejected). A request that was neither
+  // answered nor over when the screen goes is cancelled then.
+  bool requestSent_ = false;
+  bool answered_ = false;
+  bool requestOver_ = false;
   bool closedSignalingHandled_ = false;
   bool renderersReleased_ = false;
   QMetaObject::Connection socketConnection_;

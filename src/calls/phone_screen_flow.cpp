@@ -95,6 +95,7 @@ QCoro::Task<> PhoneScreen::outGoingCall() {
   CallControlFacts facts{args_.callType, args_.sessionId,
                          args_.callId,   models::model_hooks::loggedInUser(),
                          args_.peer,     state::socket_hooks::buildNumber()};
+  requestSent_ = true;
   auto sending = sendCallControl(requestMessage(facts));
   co_await sending;
   if (!self || closed_) co_return;
@@ -267,6 +268,7 @@ void PhoneScreen::onCallState(SessionPtr session, CallState state) {
 QCoro::Task<> PhoneScreen::afterRinging() {
   QPointer<PhoneScreen> self(this);
   if (isCaller()) {
+    answered_ = true;
     outGoingCallAccepted();
     auto stopping = ringback_->stop();
     co_await stopping;
@@ -317,6 +319,7 @@ void PhoneScreen::processingCallSignal() {
 
 QCoro::Task<> PhoneScreen::afterReject() {
   QPointer<PhoneScreen> self(this);
+  requestOver_ = true;
   socketService().callSignals.clear();
   callTimer_.stop();
   auto stopping = ringback_->stop();
@@ -357,6 +360,7 @@ QCoro::Task<> PhoneScreen::endCall() {
       CallControlFacts facts{args_.callType, args_.sessionId,
                              args_.callId,   models::model_hooks::loggedInUser(),
                              args_.peer,     state::socket_hooks::buildNumber()};
+      requestOver_ = true;
       auto sending = sendCallControl(cancelMessage(facts));
       co_await sending;
       if (!self) co_return;
@@ -411,8 +415,22 @@ void PhoneScreen::closedWebRtc(const QString& text) {
   tixo::detach(afterClosed(), QStringLiteral("PhoneScreen signaling closed"));
 }
 
+void PhoneScreen::cancelUnansweredRequest() {
+  if (!isCaller() || !requestSent_ || answered_ || requestOver_) return;
+  requestOver_ = true;
+  CallControlFacts facts{args_.callType, args_.sessionId,
+                         args_.callId,   models::model_hooks::loggedInUser(),
+                         args_.peer,     state::socket_hooks::buildNumber()};
+  tixo::Json cancel = cancelMessage(facts);
+  tixoDebugPrint(QStringLiteral("PhoneScreen cancels the unanswered request: ") + args_.callId);
+  tixo::detach(socketService().sendSignal(std::move(cancel)), QStringLiteral("PhoneScreen cancel"));
+}
+
 QCoro::Task<> PhoneScreen::afterClosed() {
   QPointer<PhoneScreen> self(this);
+  // A caller whose signaling ended before an answer could not connect:
+  // the request is cancelled and she is told so in one line.
+  const bool failedToConnect = isCaller() && requestSent_ && !answered_ && !requestOver_;
   // 1. The call is over.
   inCall_ = false;
   setCallFlags(false, false);
@@ -438,7 +456,10 @@ QCoro::Task<> PhoneScreen::afterClosed() {
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("PhoneScreen end-of-call presence: ") + errorText(e));
   }
-  if (self) closeScreen();
+  if (!self) co_return;
+  const QPointer<QWidget> window = window_;
+  closeScreen();
+  if (failedToConnect) showCallNotice(window.data(), QString::fromLatin1(kCallConnectFailedLabel));
 }
 
 }  // namespace tixo::calls

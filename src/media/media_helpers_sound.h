@@ -52,6 +52,10 @@ int playersCreated();
 // The ring-back a caller hears while the other side rings.
 inline constexpr char kRingbackAsset[] = "qrc:/sounds/veko_sound_bell_hoper_fx_version_3.wav";
 
+// The ring of an incoming call in the phone layout's incoming-call sheet
+// (the same bell as the ring-back).
+inline constexpr char kIncomingRingAsset[] = "qrc:/sounds/veko_sound_bell_hoper_fx_version_3.wav";
+
 // A sound that plays over and over until it is stopped (the call screen's
 // ring-back). A machine without an audio device plays nothing: the failure
 // is logged and the player still counts as playing until stopped, so the

@@ -6,6 +6,7 @@
 // and its call handlers talk only to this interface, so their requests are
 // tested with RecordingIncomingCalls (push_fake.h) under TIXO_PLATFORM=android.
 
+#include "foundation/clock.h"
 #include "foundation/json.h"
 
 #include <QString>
@@ -15,6 +16,10 @@
 #include <functional>
 
 namespace tixo::platform {
+
+// How long an incoming call rings before it counts as missed: the phone
+// decides this, and a usual phone rings for about 45 s.
+inline constexpr tixo::Millis kIncomingCallRing{45000};
 
 // The click action of the notifications this application builds that opens
 // it when tapped; this layer's phone implementations map it to the launch.

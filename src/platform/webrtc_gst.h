@@ -31,6 +31,11 @@ struct GstWebRtcOptions {
   QString audioSource = QStringLiteral("autoaudiosrc");
   QString videoSource = QStringLiteral("autovideosrc");
   QString screenSource = QStringLiteral("ximagesrc use-damage=false");
+  // What a microphone or camera capture uses instead when its source does
+  // not start (a machine without the device): test sources, so that a call
+  // still carries media both ways. Empty: the capture fails instead.
+  QString audioStandIn = QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.1");
+  QString videoStandIn = QStringLiteral("videotestsrc is-live=true pattern=ball");
   // Echo cancellation, noise suppression and gain control of the microphone
   // (webrtcdsp) where the constraints ask for them. Off for test tones,
   // which noise suppression would take for noise.

@@ -1,4 +1,6 @@
 #include "platform/webrtc_gst.h"
+
+#include "foundation/debug_channels.h"
 #include "platform/webrtc_gst_peer.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -77,7 +79,25 @@ class GstEngine final : public WebRtcEngine {
 
   QCoro::Task<MediaStreamPtr> getUserMedia(tixo::Json constraints) override {
     ensureStarted();
-    auto opening = openCapture(options_, audioCaptureOf(constraints), videoCaptureOf(constraints), false);
+    const std::optional<AudioCapture> audio = audioCaptureOf(constraints);
+    const std::optional<VideoCapture> video = videoCaptureOf(constraints);
+    QString failure;
+    try {
+      auto opening = openCapture(options_, audio, video, false);
+      MediaStreamPtr stream = co_await opening;
+      co_return stream;
+    } catch (const WebRtcError& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    if (options_.audioStandIn.isEmpty() && options_.videoStandIn.isEmpty())
+      throw WebRtcError(failure.toStdString());
+    // No device (or none that starts): the test sources stand in.
+    tixoDebugPrint(QStringLiteral("webrtc: the capture did not start (") + failure +
+                   QStringLiteral("); test sources stand in"));
+    GstWebRtcOptions standIn = options_;
+    if (!standIn.audioStandIn.isEmpty()) standIn.audioSource = standIn.audioStandIn;
+    if (!standIn.videoStandIn.isEmpty()) standIn.videoSource = standIn.videoStandIn;
+    auto opening = openCapture(standIn, audio, video, false);
     MediaStreamPtr stream = co_await opening;
     co_return stream;
   }

@@ -191,6 +191,12 @@ QCoro::Task<> startCall(QObject* context, UserPtr person, bool video, QString gr
   } catch (const std::exception& e) {
     tixoDebugPrint(QStringLiteral("통화 종료 에러: ") + QString::fromUtf8(e.what()));
   }
+  // The room opens from the screen that placed the call, and only while it
+  // is still there: not over whatever the user went to meanwhile.
+  if (!screen) {
+    tixoDebugPrint(QStringLiteral("통화 종료: the calling screen is gone, no room opens"));
+    co_return;
+  }
   tixo::detach(setupPrivateConversation(screen.data(), person, groupCode, origin),
                QStringLiteral("profile call setupPrivateConversation"));
 }

@@ -153,6 +153,7 @@ void wireApplicationServices() {
   wireChatSendHooks();
   wireSocketHooks();
   wireCallHooks();
+  installPhoneCallLayers();
 
   // The open chat room, for the socket service and the holders.
   chatroom::installChatRoomHooks();

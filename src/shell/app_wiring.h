@@ -7,6 +7,11 @@
 
 #include <QStringList>
 
+namespace tixo::platform {
+class RelayPushMessaging;
+class SheetIncomingCalls;
+}  // namespace tixo::platform
+
 namespace tixo::shell {
 
 void wireApplicationServices();
@@ -37,5 +42,14 @@ void wireSocketHooks();
 // permissions behind the socket service's and the file sharing's hooks;
 // part of wireApplicationServices.
 void wireCallHooks();
+
+// In the phone layout: the push and incoming-call layers that stand in for
+// the phone's own on this machine (the relay's call pushes ring in the
+// incoming-call sheets); nothing in the desktop layout. Part of
+// wireApplicationServices.
+void installPhoneCallLayers();
+// The layers installed, null when none is (the desktop layout).
+platform::SheetIncomingCalls* phoneIncomingCalls();
+platform::RelayPushMessaging* phonePushMessaging();
 
 }  // namespace tixo::shell

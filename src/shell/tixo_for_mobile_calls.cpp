@@ -16,8 +16,6 @@ namespace tixo::shell {
 
 namespace {
 
-// How long the incoming call rings before it counts as missed.
-constexpr int kRingMillis = 20000;
 // Both the incoming and the missed calls go to this notification channel.
 constexpr char kCallChannel[] = "tixo_voip_channel";
 constexpr char kRingTone[] = "veko_sound_bell_hoper_version_2";
@@ -38,9 +36,14 @@ std::string text(const tixo::Json& data, const char* key) { return valueText(dat
 // stays the current one (a second caller's words do not reach it).
 void makeRingingCallCurrent(const tixo::Json& data) {
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
-  if (socket.isCalling) return;
-  socket.setCurrentCall(SocketCallNotices::CurrentCall{valueText(data, "sessionId"), valueText(data, "id"),
-                                                       valueText(data, "senderCode")});
+  SocketCallNotices::CurrentCall call{valueText(data, "sessionId"), valueText(data, "id"),
+                                      valueText(data, "senderCode")};
+  if (socket.isCalling) {
+    // Its caller's cancel still ends its ringing.
+    socket.noteRingingCall(std::move(call));
+    return;
+  }
+  socket.setCurrentCall(std::move(call));
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ tixo::Json setupCallKitParams(const tixo::Json& signal) {
   request["avatar"] = text(data, "userimage");
   request["handle"] = text(data, "handle") + " 요청이 왔습니다.";
   request["type"] = voice ? 0 : 1;
-  request["duration"] = kRingMillis;
+  request["duration"] = qint64(platform::kIncomingCallRing.count());
   request["textAccept"] = "통화";
   request["textDecline"] = "거절";
   request["missedCallNotification"] = {{"showNotification", true},

@@ -45,8 +45,37 @@ bool SocketCallNotices::callMessageIsForCurrentCall(const tixo::Json& message) c
   return !call.sessionId.isEmpty() && textOf(message, "sessionId") == call.sessionId;
 }
 
+void SocketCallNotices::noteRingingCall(CurrentCall call) {
+  if (call.callId.isEmpty() || call.peerUserCode.isEmpty()) return;
+  for (const CurrentCall& known : ringing_)
+    if (known.callId == call.callId) return;
+  ringing_.append(std::move(call));
+  while (ringing_.size() > kRingingCallsKept) ringing_.removeFirst();
+}
+
+bool SocketCallNotices::takeCancelledRingingCall(const tixo::Json& message) {
+  const QString word = textOf(message, "callsignal");
+  if (word != QLatin1String("cancel") && word != QLatin1String("CALL_CANCEL")) return false;
+  const QString callId = textOf(message, "calluuid");
+  const QString sender = textOf(message, "usercode");
+  for (qsizetype i = 0; i < ringing_.size(); ++i) {
+    if (ringing_[i].callId != callId || ringing_[i].peerUserCode != sender) continue;
+    ringing_.removeAt(i);
+    return true;
+  }
+  return false;
+}
+
 QCoro::Task<> SocketCallNotices::process_about_call(tixo::Json message) {
   if (!callMessageIsForCurrentCall(message)) {
+    if (takeCancelledRingingCall(message)) {
+      // Another call is on: only the second call's ringing ends.
+      tixoDebugSOCKET(QStringLiteral("process_about_call() a ringing call was cancelled: ") +
+                      textOf(message, "calluuid"));
+      if (!tixo::state::socket_hooks::isDesktopPlatform())
+        tixo::state::socket_hooks::endPlatformCall(textOf(message, "calluuid"));
+      co_return;
+    }
     // Only the peer of the current call may end or answer it.
     tixoDebugSOCKET(QStringLiteral("process_about_call() ignored, not the current call: ") +
                     jsonLog(message));

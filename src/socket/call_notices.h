@@ -58,6 +58,11 @@ class SocketCallNotices {
   QCoro::Task<> setupPrivateConversation(UserPtr caller);
 
   void setCurrentCall(CurrentCall call) { currentCall_ = std::move(call); }
+  // A call that rings while another is on: its caller's cancel still ends
+  // its ringing (and nothing else). The newest few are kept.
+  void noteRingingCall(CurrentCall call);
+  const QList<CurrentCall>& ringingCalls() const { return ringing_; }
+  static constexpr int kRingingCallsKept = 8;
   void clearCurrentCall() { currentCall_.reset(); }
   const std::optional<CurrentCall>& currentCall() const { return currentCall_; }
 
@@ -93,9 +98,13 @@ class SocketCallNotices {
 
  private:
   bool callMessageIsForCurrentCall(const tixo::Json& message) const;
+  // The ringing call a cancel of its caller ends, taken off the list;
+  // false when the message is no such cancel.
+  bool takeCancelledRingingCall(const tixo::Json& message);
   QCoro::Task<> afterOverlayClosed(UserPtr caller);
 
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::optional<CurrentCall> currentCall_;
+  QList<CurrentCall> ringing_;
   bool overlayOpen_ = false;
 };

@@ -25,6 +25,9 @@ inline constexpr std::string_view kTask = "mts";
 inline constexpr std::string_view kMemberIncome = "mic";
 inline constexpr std::string_view kChatMessage = "mcm";
 inline constexpr std::string_view kCallControl = "mtfc";
+// The relay's push of a call to its callee ({"data": the call's payload}),
+// where no push service exists; only the phone layout reads it.
+inline constexpr std::string_view kCallPush = "push";
 inline constexpr std::string_view kHeartbeat = "heartbeat";
 
 // The server's plain control words (a chunk that is one of these is no JSON).

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTcpServer>
 
+#include <functional>
+
 using namespace call_screen_test;
 
 namespace {
@@ -181,6 +183,73 @@ TEST_F(CallFlow, ASignalingConnectionThatEndsSendsTheEndOfCallPresenceOnce) {
   EXPECT_EQ(endCalls, 1);
   EXPECT_FALSE(socket().isCalling);
   EXPECT_FALSE(socket().isTalking);
+  // The callee stops ringing, and the caller reads why the screen went.
+  ASSERT_EQ(sentSignals("cancel").size(), 1);
+  EXPECT_EQ(text(sentSignals("cancel").first(), "calluuid"), QLatin1String(kCallId));
+  EXPECT_EQ(text(sentSignals("cancel").first(), "reciver"), QLatin1String(kPeer));
+  QLabel* line = window_->findChild<QLabel*>(QString::fromLatin1(tixo::calls::kCallNoticeName));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text(), QStringLiteral("통화 연결에 실패했습니다."));
+  EXPECT_TRUE(window_->rect().contains(line->geometry()));
+}
+
+// However the caller's screen goes before an answer, the request is
+// cancelled once; a rejected or answered request is not, and only a call
+// that could not connect leaves the line.
+TEST_F(CallFlow, EveryWayOutBeforeAnAnswerCancelsTheRequestOnce) {
+  struct Way {
+    const char* name;
+    std::function<void()> leave;
+    int cancels;
+  };
+  const Way ways[] = {
+      {"the end button", [this] { child<tixo::calls::CallControl>("call_end")->click(); }, 1},
+      {"the layer removed", [] { tixo::calls::removeCallScreen(); }, 1},
+      {"the screen deleted", [this] { delete screen_.data(); }, 1},
+      {"a reject, then ok",
+       [this] {
+         auto rejecting = socket().process_about_call(fromPeer("CALL_REJECT"));
+         ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
+         alerts().first()->findChild<QPushButton*>(QStringLiteral("call_alert_ok"))->click();
+       },
+       0},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    tcp_.clearReceived();
+    socket().clearCurrentCall();
+    socket().setCurrentCall(
+        {QString::fromLatin1(kPeer), QString::fromLatin1(kCallId), QString::fromLatin1(kPeer)});
+    openCaller();
+    ASSERT_TRUE(waitFor([&] { return !sentSignals("request").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return screen_ && screen_->signaling() != nullptr; }));
+    way.leave();
+    ASSERT_TRUE(waitFor([&] { return screen_.isNull() || screen_->hasClosed(); }));
+    // The point: no second cancel follows in this time.
+    tixo::test::runEventLoopFor(200ms);
+    EXPECT_EQ(sentSignals("cancel").size(), way.cancels);
+    EXPECT_EQ(window_->findChild<QLabel*>(QString::fromLatin1(tixo::calls::kCallNoticeName)), nullptr);
+    EXPECT_FALSE(socket().isCalling);
+    delete screen_.data();
+    tixo::test::processReadyEvents();
+  }
+}
+
+TEST_F(CallFlow, AnAnsweredRequestIsNeverCancelled) {
+  openCaller();
+  auto peer = peerOnRelay();
+  peer->send(QStringLiteral("offer"), offer());
+  ASSERT_TRUE(peer->waitFor(QStringLiteral("answer")));
+  ASSERT_TRUE(waitFor([&] { return screen_->wasAnswered(); }));
+  // The callee's media went before the caller's end: the screen goes by
+  // the layer's removal, with media never connected on this side.
+  socket().setIsTalking(false);
+  tixo::calls::removeCallScreen();
+  ASSERT_TRUE(waitFor([&] { return screen_.isNull(); }));
+  // The point: no cancel follows in this time.
+  tixo::test::runEventLoopFor(200ms);
+  EXPECT_TRUE(sentSignals("cancel").isEmpty());
 }
 
 TEST_F(CallFlow, ACalleeWithoutASessionIdUsesUndefined) {

@@ -171,6 +171,42 @@ TEST_F(PhonePath, APushWhileACallIsOnLeavesThatCallTheCurrentOne) {
   EXPECT_EQ(socket().currentCall()->peerUserCode, QLatin1String(kPeer));
 }
 
+TEST_F(PhonePath, ASecondCallersCancelEndsOnlyItsRinging) {
+  openCaller();
+  const char kSecond[] = "5d0c7a52-0000-4000-8000-000000000000";
+  const tixo::Json push{{"data",
+                         {{"id", kSecond},
+                          {"username", "정민서"},
+                          {"sessionId", kMe},
+                          {"groupCode", kMyGroup},
+                          {"msgType", "teethtalk"},
+                          {"senderCode", "300"}}}};
+  auto showing = tixo::shell::showCallkitIncoming(push);
+  ASSERT_TRUE(waitFor([&] { return !incoming_.incoming.isEmpty(); }));
+  // Its id from the call's own peer, and a word of the second call's
+  // caller naming another id, end nothing.
+  tixo::Json wrongSender = fromPeer("cancel", kSecond);
+  tixo::Json wrongCall = fromPeer("cancel", "0f0f0f0f-0000-4000-8000-000000000000");
+  wrongCall["usercode"] = "300";
+  for (const tixo::Json& word : {wrongSender, wrongCall}) {
+    auto telling = socket().process_about_call(word);
+  }
+  tixo::test::runEventLoopFor(50ms);
+  EXPECT_TRUE(incoming_.ended.isEmpty());
+  tixo::Json cancel = fromPeer("cancel", kSecond);
+  cancel["usercode"] = "300";
+  auto telling = socket().process_about_call(cancel);
+  ASSERT_TRUE(waitFor([&] { return !incoming_.ended.isEmpty(); }));
+  EXPECT_EQ(incoming_.ended, QStringList{QString::fromLatin1(kSecond)});
+  // The call that is on goes on untouched.
+  EXPECT_TRUE(screen_);
+  EXPECT_TRUE(socket().isCalling);
+  ASSERT_TRUE(socket().currentCall());
+  EXPECT_EQ(socket().currentCall()->callId, QLatin1String(kCallId));
+  EXPECT_TRUE(socket().lastCallSignal.isEmpty());
+  EXPECT_TRUE(socket().ringingCalls().isEmpty());
+}
+
 TEST_F(PhonePath, ASecondCallWhileOneIsOnOpensNothing) {
   openCaller();
   tixo::calls::PhoneScreen* first = screen_.data();

@@ -83,13 +83,13 @@ CallWalkClient::CallWalkClient(const ServicePorts& ports, Layout layout, int ton
         {tixo::platform::Permission::camera, tixo::platform::PermissionStatus::denied},
         {tixo::platform::Permission::microphone, tixo::platform::PermissionStatus::denied}};
     tixo::platform::setPermissionFacility(&permissions);
-    tixo::platform::setIncomingCallFacility(&incoming);
   }
   VEKO_SOCKETSERVICE_PROVIDER& socket = VEKO_SOCKETSERVICE_INSTANCE();
   receiving_ = QObject::connect(&socket, &VEKO_SOCKETSERVICE_PROVIDER::incomingMessage,
                                 [this](const tixo::Json& message) {
-                                  if (textOf(message, "connectionCode") == QLatin1String("mtfc"))
-                                    received_.append(message);
+                                  const QString code = textOf(message, "connectionCode");
+                                  if (code == QLatin1String("mtfc")) received_.append(message);
+                                  if (code == QLatin1String("push")) pushes_.append(message);
                                 });
   wording_ = QObject::connect(&socket, &VEKO_SOCKETSERVICE_PROVIDER::incomingControlWord,
                               [this](const QString& word) { words_.append(word); });
@@ -106,7 +106,6 @@ CallWalkClient::~CallWalkClient() {
   VEKO_SOCKETSERVICE_INSTANCE().dispose();
   tixo::test::runEventLoopFor(100ms);
   tixo::platform::setWebRtcEngine(nullptr);
-  tixo::platform::setIncomingCallFacility(nullptr);
   tixo::platform::setPermissionFacility(nullptr);
   tixo::platform::setDeviceInfoPlugin(nullptr);
   tixo::test::restoreTestConnectivity();
@@ -198,6 +197,14 @@ QList<tixo::Json> CallWalkClient::callWordsReceived(const QString& signal) const
   return found;
 }
 
+tixo::platform::SheetIncomingCalls* CallWalkClient::sheets() const {
+  return tixo::shell::phoneIncomingCalls();
+}
+
+tixo::platform::IncomingCallSheet* CallWalkClient::sheetOf(const QString& callId) const {
+  return sheets() ? sheets()->sheetOf(callId) : nullptr;
+}
+
 tixo::calls::PhoneScreen* CallWalkClient::screen() const { return tixo::calls::currentPhoneScreen(); }
 
 bool CallWalkClient::waitUntilTheScreenIsGone(std::chrono::milliseconds bound) const {
@@ -246,21 +253,6 @@ std::string CallWalkClient::stack() const {
 }
 
 QWidget* CallWalkClient::currentWidget() const { return nav_ ? nav_->currentWidget() : nullptr; }
-
-tixo::Json pushForRequest(const tixo::Json& request) {
-  const bool voice = textOf(request, "calltype") == QLatin1String("teethtalk");
-  tixo::Json data = tixo::Json::object();
-  data["id"] = textOf(request, "calluuid").toStdString();
-  data["username"] = textOf(request, "username").toStdString();
-  data["nameCaller"] = textOf(request, "username").toStdString();
-  data["userimage"] = textOf(request, "userimage").toStdString();
-  data["handle"] = voice ? "음성 통화" : "영상 통화";
-  data["sessionId"] = textOf(request, "sessionId").toStdString();
-  data["groupCode"] = textOf(request, "groupcode").toStdString();
-  data["msgType"] = textOf(request, "calltype").toStdString();
-  data["senderCode"] = textOf(request, "usercode").toStdString();
-  return tixo::Json{{"calltype", request.value("calltype", tixo::Json(""))}, {"data", std::move(data)}};
-}
 
 QStringList keysOf(const tixo::Json& object) {
   QStringList keys;

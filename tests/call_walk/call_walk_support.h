@@ -5,16 +5,19 @@
 // the platform override, in the phone layout. What this machine lacks is
 // replaced: the microphone is a test tone on the GStreamer engine (the
 // received sound comes back as samples, so the walk can tell which tone it
-// hears), and on the phone the permission prompts and the incoming-call
-// screen are the recording doubles. Everything else is what a user drives:
+// hears), and on the phone the permission prompts are the recording
+// double; the phone's push and incoming-call screen are the layers the
+// shipped program installs in the phone layout (the relay's call push, the
+// incoming-call sheet). Everything else is what a user drives:
 // the e-mail login from the start screen, the school's card, the class
 // room's row, its header, the member's tile and the profile's call entry.
 
 #include "foundation/json.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
+#include "platform/incoming_call_sheet.h"
 #include "platform/permissions_fake.h"
-#include "platform/push_fake.h"
+#include "platform/phone_calls.h"
 #include "platform/webrtc.h"
 
 #include <QList>
@@ -86,8 +89,14 @@ class CallWalkClient {
   // student's profile. Fails the running case when a step does not come.
   VekoProfileView* openStudentProfile(const QString& name);
 
-  // The phone's group list listens to the incoming-call screen.
-  bool listensToIncomingCalls() const { return incoming.subscribers() > 0; }
+  // The phone layout's incoming-call sheets (null in the desktop layout).
+  tixo::platform::SheetIncomingCalls* sheets() const;
+  // The sheet of that call while it rings, else null.
+  tixo::platform::IncomingCallSheet* sheetOf(const QString& callId) const;
+  // The phone's group list listens to the incoming-call sheets.
+  bool listensToIncomingCalls() const { return sheets() && sheets()->subscribers() > 0; }
+  // The call pushes this client's socket received, in order.
+  const QList<tixo::Json>& pushesReceived() const { return pushes_; }
   // Waits until the socket relay delivers to this client: a word sent to
   // this user on a connection of its own arrives on the program's socket.
   bool waitUntilTheRelayKnowsMe();
@@ -120,8 +129,7 @@ class CallWalkClient {
     return qobject_cast<W*>(currentWidget());
   }
 
-  // The doubles of the phone (installed only in the phone layout).
-  tixo::platform::RecordingIncomingCalls incoming;
+  // The phone's permission prompts (installed only in the phone layout).
   tixo::platform::RecordingPermissions permissions;
 
  private:
@@ -135,16 +143,13 @@ class CallWalkClient {
   std::unique_ptr<QStackedWidget> frame_;
   std::unique_ptr<tixo::shell::StackNavigator> nav_;
   QList<tixo::Json> received_;
+  QList<tixo::Json> pushes_;
   QStringList words_;
   QMetaObject::Connection receiving_;
   QMetaObject::Connection wording_;
   std::unique_ptr<calls_media::ToneListener> listener_;
   tixo::platform::MediaStreamTrackPtr heardTrack_;
 };
-
-// The incoming-call push a phone gets for a caller's "request" word, as the
-// push service delivers it (its data members from the request's).
-tixo::Json pushForRequest(const tixo::Json& request);
 
 // The member names of a JSON object, in order.
 QStringList keysOf(const tixo::Json& object);

@@ -74,8 +74,8 @@ struct Side {
 
 // A side with a tone of its own: its engine, its local stream and one
 // connection without ICE servers; false when a step failed.
-bool open(Side& side, int toneHz) {
-  side.engine = tixo::platform::makeGstWebRtcEngine(toneOptions(toneHz));
+bool open(Side& side, const tixo::platform::GstWebRtcOptions& options) {
+  side.engine = tixo::platform::makeGstWebRtcEngine(options);
   const Json configuration = Json{{"iceServers", Json::array()}, {"sdpSemantics", "plan-b"}};
   const auto local = run(side.engine->getUserMedia(audioOnly()));
   if (!local || !*local) return false;
@@ -86,6 +86,8 @@ bool open(Side& side, int toneHz) {
   side.connection = *connection;
   return true;
 }
+
+bool open(Side& side, int toneHz) { return open(side, toneOptions(toneHz)); }
 
 void wire(Side& self, Side& other) {
   self.connection->onIceCandidate = [&self, &other](RtcIceCandidate c) {
@@ -145,6 +147,39 @@ TEST(GstEngine, CapturesGiveTheTracksAskedForAndReleaseTheirPipelines) {
   ASSERT_TRUE(stream && *stream);
   for (const auto& track : (*stream)->getTracks()) track->stop();
   ASSERT_TRUE(tixo::test::waitUntil([] { return gst::livePipelines() == 0; }));
+}
+
+// The shipped program's sources (the system's microphone and camera): on a
+// machine without them GStreamer's stand-ins (a silent test source, a test
+// pattern) capture all the same, so a call connects with media both ways.
+TEST(GstEngine, TheShippedSourcesCaptureWithOrWithoutADevice) {
+  auto engine = tixo::platform::makeGstWebRtcEngine(tixo::platform::GstWebRtcOptions{});
+  QString error;
+  const auto stream =
+      run(engine->getUserMedia(
+              Json{{"audio", true}, {"video", {{"mandatory", {{"minWidth", 260}, {"minHeight", 640}}}}}}),
+          &error);
+  ASSERT_TRUE(stream && *stream) << error.toStdString();
+  ASSERT_EQ((*stream)->getAudioTracks().size(), 1);
+  ASSERT_EQ((*stream)->getVideoTracks().size(), 1);
+  QImage frame;
+  QObject::connect((*stream)->getVideoTracks()[0].get(), &tixo::platform::MediaStreamTrack::videoFrame,
+                   [&](const QImage& f) { frame = f; });
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return !frame.isNull(); }));
+  ASSERT_TRUE(runVoid((*stream)->dispose()));
+  EXPECT_EQ(gst::livePipelines(), 0);
+
+  // A microphone that cannot start: the stand-in tone is captured instead.
+  tixo::platform::GstWebRtcOptions missing;
+  missing.audioSource = QStringLiteral("no_such_element_here");
+  missing.audioProcessing = false;
+  missing.audioStandIn = QStringLiteral("audiotestsrc is-live=true wave=sine freq=880 volume=0.5");
+  auto standIn = tixo::platform::makeGstWebRtcEngine(missing);
+  const auto tone = run(standIn->getUserMedia(audioOnly()), &error);
+  ASSERT_TRUE(tone && *tone) << error.toStdString();
+  ASSERT_EQ((*tone)->getAudioTracks().size(), 1);
+  ASSERT_TRUE(runVoid((*tone)->dispose()));
+  EXPECT_EQ(gst::livePipelines(), 0);
 }
 
 TEST(GstEngine, ACaptureThatCannotStartThrows) {
@@ -284,6 +319,60 @@ TEST(GstEngine, TwoConnectionsConnectOnTheCandidatesInsideTheirDescriptions) {
   const auto closed = run(a.connection->gatheredLocalDescription(tixo::Millis(20)));
   ASSERT_TRUE(closed);
   EXPECT_FALSE(*closed);
+  EXPECT_EQ(gst::livePipelines(), 0);
+}
+
+// Two connections on the shipped program's sources and output (the
+// system's devices, or their stand-ins where there are none) connect and
+// keep their remote audio playing.
+TEST(GstEngine, TheShippedSourcesAndOutputCarryACallWithOrWithoutDevices) {
+  Side a;
+  Side b;
+  tixo::platform::GstWebRtcOptions shipped;
+  shipped.localAddresses = {QStringLiteral("127.0.0.1")};
+  QList<tixo::platform::RtcIceConnectionState> states[2];
+  for (Side* side : {&a, &b}) {
+    ASSERT_TRUE(open(*side, shipped));
+    auto* seen = &states[side == &a ? 0 : 1];
+    side->connection->onIceConnectionState = [seen](tixo::platform::RtcIceConnectionState s) {
+      seen->append(s);
+    };
+  }
+  wire(a, b);
+  wire(b, a);
+  ASSERT_TRUE(runVoid(a.connection->addStream(a.local)));
+  ASSERT_TRUE(runVoid(b.connection->addStream(b.local)));
+  const auto offer = run(a.connection->createOffer(Json::object()));
+  ASSERT_TRUE(offer);
+  ASSERT_TRUE(runVoid(a.connection->setLocalDescription(*offer)));
+  ASSERT_TRUE(runVoid(b.connection->setRemoteDescription(*offer)));
+  b.remoteSet = true;
+  flushCandidates(a, b);
+  const auto answer = run(b.connection->createAnswer(Json::object()));
+  ASSERT_TRUE(answer && *answer);
+  ASSERT_TRUE(runVoid(b.connection->setLocalDescription(**answer)));
+  ASSERT_TRUE(runVoid(a.connection->setRemoteDescription(**answer)));
+  a.remoteSet = true;
+  flushCandidates(b, a);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return a.remote && b.remote; }));
+  EXPECT_EQ(a.remote->getAudioTracks().size(), 1);
+  EXPECT_EQ(b.remote->getAudioTracks().size(), 1);
+  using tixo::platform::RtcIceConnectionState;
+  auto connected = [&](int i) {
+    return states[i].contains(RtcIceConnectionState::connected) ||
+           states[i].contains(RtcIceConnectionState::completed);
+  };
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return connected(0) && connected(1); }));
+  // The point: neither side's output fails the connection in this time.
+  tixo::test::runEventLoopFor(1s);
+  for (const auto& seen : states) {
+    EXPECT_FALSE(seen.contains(RtcIceConnectionState::failed));
+    EXPECT_FALSE(seen.contains(RtcIceConnectionState::disconnected));
+  }
+  for (Side* side : {&a, &b}) {
+    ASSERT_TRUE(runVoid(side->connection->close()));
+    ASSERT_TRUE(runVoid(side->local->dispose()));
+  }
   EXPECT_EQ(gst::livePipelines(), 0);
 }
 

@@ -19,6 +19,9 @@ inline tixo::platform::GstWebRtcOptions toneOptions(int frequency) {
       QStringLiteral("audiotestsrc is-live=true wave=sine volume=0.5 freq=%1").arg(frequency);
   options.videoSource = QStringLiteral("videotestsrc is-live=true pattern=ball");
   options.screenSource = QStringLiteral("videotestsrc is-live=true pattern=smpte");
+  // The tones are the sources: nothing stands in for one that fails.
+  options.audioStandIn.clear();
+  options.videoStandIn.clear();
   options.audioProcessing = false;
   options.audioOutput = tixo::platform::GstWebRtcOptions::AudioOutput::samples;
   options.devices = {{QStringLiteral("tone"), QStringLiteral("audioinput"), QStringLiteral("Test tone")},

@@ -205,6 +205,7 @@ inline constexpr std::array kLabelKeys = {
     "my_room",
     "chat",
     "voice_call",
+    "call_connect_failed",
     "video_call",
     "new_message",
     "create_chatroom_normal",

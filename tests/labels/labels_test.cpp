@@ -235,6 +235,8 @@ const FixedRow kFixedRows[] = {
      "thiết bị hoặc cài đặt lại ứng dụng. Bạn có thể đăng ký bất cứ lúc nào.\n\nBạn muốn dùng thử ngay bây "
      "giờ chứ?"},
     {"voice_call", "말벤", "音声通話", "Voice Call", "Cuộc gọi thoại"},
+    {"call_connect_failed", "통화 연결에 실패했습니다.", "通話をつなぐことができませんでした。",
+     "The call could not be connected.", "Không thể kết nối cuộc gọi."},
     {"video_call", "얼굴벤", "ビデオ通話", "Video Call", "Cuộc gọi video"},
     {"which_door_to_open", "어떤 벤을 열까요?", "どのSorvaniを開けますか？", "Which Group to open?",
      "Mở nhóm nào?"},

@@ -14,6 +14,7 @@
 #include "state/socket_hooks.h"
 #include "state/veko_interface_hooks.h"
 #include "support/screens.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/veko_nav_bar.h"
 
 #include <QGraphicsOpacityEffect>
@@ -26,6 +27,8 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QUuid>
+
+#include <memory>
 
 namespace {
 
@@ -338,6 +341,48 @@ TEST_F(ProfileCalls, TheVoiceEntryOpensTheCallScreenThenTheRoom) {
   EXPECT_EQ(QUuid::fromString(args.value(QStringLiteral("callId")).toString()).version(), QUuid::Random);
   // When the call screen has closed, the one-to-one room is looked up.
   ASSERT_TRUE(tixo::test::waitUntil([&] { return !requestsTo("getprivateroom").isEmpty(); }));
+}
+
+// A call screen that stays until the test takes it away.
+QPointer<QObject>& heldCallScreen() {
+  static QPointer<QObject> screen;
+  return screen;
+}
+QCoro::Task<> holdCallScreen(QObject*, tixo::routes::PhoneScreenArgs) {
+  QObject* screen = new QObject;
+  heldCallScreen() = screen;
+  auto closing = tixo::widgets::notifications_hooks::untilDestroyed(screen);
+  co_await closing;
+}
+
+// The room opens after a call only from the profile that placed it: one
+// closed meanwhile opens nothing over what the user went to.
+TEST_F(ProfileCalls, ACallEndedAfterItsProfileClosedOpensNoRoom) {
+  auto g = group(kGroup);
+  g->enable_teethTalk = true;
+  holder().setCurrentGroupInfo(g);
+  UserPtr other = pooled("20", "이서준");
+  tixo::profile::profile_actions::setShowCallScreen(&holdCallScreen);
+  for (const bool closedMeanwhile : {true, false}) {
+    SCOPED_TRACE(closedMeanwhile ? "the profile closed" : "the profile still there");
+    auto page =
+        std::make_unique<VekoProfileView>(other, g, nullptr, ProfileItemWidgetType::group_userprofile);
+    QToolButton* voice = page->actionRow()->button(tixo::profile::profile_rules::ActionEntry::voiceCall);
+    ASSERT_NE(voice, nullptr);
+    QTest::mouseClick(voice, Qt::LeftButton);
+    ASSERT_TRUE(tixo::test::waitUntil([] { return !heldCallScreen().isNull(); }));
+    const qsizetype before = requestsTo("getprivateroom").size();
+    if (closedMeanwhile) page.reset();
+    delete heldCallScreen().data();
+    if (closedMeanwhile) {
+      // The point: no room is asked for in this time.
+      tixo::test::runEventLoopFor(std::chrono::milliseconds(300));
+      EXPECT_EQ(requestsTo("getprivateroom").size(), before);
+    } else {
+      EXPECT_TRUE(tixo::test::waitUntil([&] { return requestsTo("getprivateroom").size() > before; }));
+    }
+  }
+  tixo::profile::profile_actions::setShowCallScreen({});
 }
 
 TEST_F(ProfileCalls, OnTheDesktopTheCallEntriesDimWhileACallIsOn) {

@@ -586,3 +586,80 @@ TEST_F(RelayStrangers, EveryConnectionThatPresentedTheUsersCredentialIsHers) {
 }
 
 }  // namespace
+
+namespace {
+
+tixo::Json callRequest(const char* sender, const char* callee, const char* callId) {
+  tixo::Json request{{"connectionCode", "mtfc"}, {"calltype", "facetalk"},  {"callsignal", "request"},
+                     {"sessionId", callee},      {"calluuid", callId},      {"reciver", callee},
+                     {"username", "김교사"},     {"userimage", "/p/1.jpg"}, {"groupcode", "10"}};
+  if (sender) request["usercode"] = sender;
+  return request;
+}
+
+// The call pushes a connection received.
+QList<tixo::Json> pushesIn(const QByteArray& bytes) {
+  QList<tixo::Json> pushes;
+  for (const tixo::Json& m : objectsIn(bytes))
+    if (m.value("connectionCode", "") == "push") pushes << m;
+  return pushes;
+}
+
+// A call's request rings the callee: every connection of hers gets the
+// push beside the request itself, carrying the call as a phone's push does,
+// its sender the connection's user.
+TEST_F(RelayStrangers, ACallsRequestPushesToEveryConnectionOfTheCallee) {
+  RelayClient window(relay.port());
+  ASSERT_TRUE(window.connected && window.identify(credentialOf(data, "200"), "200"));
+  observer.write(callRequest("300", "200", "call-1"));
+  for (RelayClient* c : {&victim, &window}) {
+    ASSERT_TRUE(tixo::test::waitUntil([&] { return !pushesIn(c->received).isEmpty(); }))
+        << c->received.toStdString();
+    const QList<tixo::Json> pushes = pushesIn(c->received);
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(pushes[0]["data"], (tixo::Json{{"msgType", "facetalk"},
+                                             {"id", "call-1"},
+                                             {"sessionId", "200"},
+                                             {"groupCode", "10"},
+                                             {"senderCode", "300"},
+                                             {"username", "김교사"},
+                                             {"userimage", "/p/1.jpg"},
+                                             {"handle", "영상 통화"}}));
+    EXPECT_TRUE(c->received.contains("\"callsignal\":\"request\""));
+  }
+  // The other call words are relayed but push nothing.
+  victim.received.clear();
+  tixo::Json cancel = callRequest("300", "200", "call-1");
+  cancel["callsignal"] = "cancel";
+  observer.write(cancel);
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return victim.received.contains("\"cancel\""); }));
+  ASSERT_TRUE(observer.handled());
+  EXPECT_TRUE(pushesIn(victim.received).isEmpty());
+  ASSERT_TRUE(observer.handled());
+  EXPECT_TRUE(pushesIn(observer.received).isEmpty()) << "the caller heard her own push";
+}
+
+// A request that names another user as its sender rings nobody; one that
+// names nobody rings as its connection's user; a callee without a
+// connection gets nothing, and nothing comes back to the caller.
+TEST_F(RelayStrangers, OnlyTheCallersOwnConnectionRingsAndOnlyAConnectedCallee) {
+  RelayClient stranger(relay.port());
+  ASSERT_TRUE(stranger.connected && stranger.identify(credentialOf(data, "400"), "400"));
+  stranger.write(callRequest("300", "200", "forged-call"));
+  stranger.write(callRequest(nullptr, "200", "nameless-call"));
+  observer.write(callRequest("300", "999", "nobody-there"));
+  observer.write(callRequest("300", "300", "to-myself"));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return victim.received.contains("nameless-call"); }));
+  ASSERT_TRUE(stranger.handled());
+  ASSERT_TRUE(observer.handled());
+  ASSERT_TRUE(victim.handled());
+  EXPECT_FALSE(victim.received.contains("forged-call")) << victim.received.toStdString();
+  const QList<tixo::Json> pushes = pushesIn(victim.received);
+  ASSERT_EQ(pushes.size(), 1) << victim.received.toStdString();
+  EXPECT_EQ(pushes[0]["data"]["id"], "nameless-call");
+  EXPECT_EQ(pushes[0]["data"]["senderCode"], "400");
+  EXPECT_TRUE(pushesIn(observer.received).isEmpty()) << observer.received.toStdString();
+  EXPECT_TRUE(pushesIn(stranger.received).isEmpty());
+}
+
+}  // namespace

@@ -80,7 +80,7 @@ TEST_F(MobileCalls, TheRequestCarriesTheCallerAndTheFixedTexts) {
   EXPECT_EQ(request["nameCaller"], "김하늘");
   EXPECT_EQ(request["appName"], "키보라");
   EXPECT_EQ(request["handle"], "음성 통화 요청이 왔습니다.");
-  EXPECT_EQ(request["duration"], 20000);
+  EXPECT_EQ(request["duration"], 45000);
   EXPECT_EQ(request["textAccept"], "통화");
   EXPECT_EQ(request["textDecline"], "거절");
   EXPECT_EQ(tixo::jsonText(request["missedCallNotification"]),

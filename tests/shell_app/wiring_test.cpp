@@ -14,6 +14,8 @@
 #include "foundation/settings.h"
 #include "platform/connectivity.h"
 #include "platform/device_info.h"
+#include "platform/phone_calls.h"
+#include "platform/push.h"
 #include "shell/app_wiring.h"
 #include "socket/api_chat_drive.h"
 #include "socket/veko_socketservice_provider.h"
@@ -115,6 +117,71 @@ TEST(ShippedWiring, InstallsEveryHookAndListsNoneStillToCome) {
   EXPECT_TRUE(tixo::socket::api_chatDrive::hooks().storagePermissionStatus &&
               tixo::socket::api_chatDrive::hooks().requestStoragePermission);
 }
+
+// The phone layout installs its push and incoming-call layers in place of
+// the phone's own, and a call push on the socket rings in its sheets; the
+// desktop layout installs neither and ignores the push. Each layout is a
+// process of its own (the wiring runs once per process).
+struct LayoutCase {
+  const char* name;
+  const char* platform;
+  bool phone;
+};
+class ShippedLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ShippedLayouts, ThePhoneLayoutInstallsItsCallLayersAndTheDesktopNone) {
+  const LayoutCase c = GetParam();
+  qputenv("TIXO_PLATFORM", c.platform);
+  tixo::shell::wireApplicationServices();
+  tixo::platform::SheetIncomingCalls* sheets = tixo::shell::phoneIncomingCalls();
+  tixo::platform::RelayPushMessaging* push = tixo::shell::phonePushMessaging();
+  EXPECT_EQ(sheets != nullptr, c.phone);
+  EXPECT_EQ(push != nullptr, c.phone);
+  EXPECT_EQ(tixo::platform::incomingCalls().isAvailable(), c.phone);
+  EXPECT_EQ(tixo::platform::pushMessaging().isAvailable(), c.phone);
+  if (c.phone) {
+    EXPECT_EQ(&tixo::platform::incomingCalls(), static_cast<tixo::platform::IncomingCallFacility*>(sheets));
+    EXPECT_EQ(&tixo::platform::pushMessaging(), static_cast<tixo::platform::PushMessaging*>(push));
+  }
+  QWidget window;
+  window.resize(390, 820);
+  window.show();
+  window.activateWindow();
+  // A call push as the relay sends it, arriving on the socket.
+  const tixo::Json callPush{{"connectionCode", "push"},
+                            {"data",
+                             {{"msgType", "teethtalk"},
+                              {"id", "call-wired"},
+                              {"sessionId", "200"},
+                              {"groupCode", "10"},
+                              {"senderCode", "300"},
+                              {"username", "김교사"},
+                              {"userimage", ""},
+                              {"handle", "음성 통화"}}}};
+  Q_EMIT VEKO_SOCKETSERVICE_INSTANCE().incomingMessage(callPush);
+  if (!c.phone) {
+    tixo::test::processReadyEvents();
+    EXPECT_TRUE(window.findChildren<QWidget*>(QStringLiteral("incoming_call_sheet")).isEmpty());
+    qunsetenv("TIXO_PLATFORM");
+    return;
+  }
+  EXPECT_EQ(push->delivered(), 1);
+  ASSERT_TRUE(
+      tixo::test::waitUntil([&] { return sheets->sheetOf(QStringLiteral("call-wired")) != nullptr; }));
+  EXPECT_EQ(sheets->ringingIds(), QStringList{"call-wired"});
+  // Pushes of no call kind ring nothing.
+  Q_EMIT VEKO_SOCKETSERVICE_INSTANCE().incomingMessage(
+      tixo::Json{{"connectionCode", "mtfc"}, {"callsignal", "request"}, {"calluuid", "call-other"}});
+  EXPECT_EQ(push->delivered(), 1);
+  ASSERT_TRUE(sheets->endCall(QStringLiteral("call-wired")).isReady());
+  EXPECT_FALSE(sheets->isRinging());
+  qunsetenv("TIXO_PLATFORM");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ShippedLayouts,
+                         ::testing::Values(LayoutCase{"phone", "android", true},
+                                           LayoutCase{"desktop", "linux", false}),
+                         [](const auto& named) { return std::string(named.param.name); });
 
 TEST(ShippedWiring, EveryListedHookIsOneATableKnows) {
   // Before the wiring every table reports all of its stand-ins, so a name

@@ -1,10 +1,10 @@
 #include "shell/main_home.h"
 
+#include "shell/group_home.h"
 #include "shell/more_page.h"
 #include "state/badge_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/chatlist_routes.h"
-#include "shell/group_home.h"
 #include "widgets/maintenance_notice.h"
 #include "widgets/navigator.h"
 #include "widgets/notifications_provider.h"

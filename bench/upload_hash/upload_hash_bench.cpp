@@ -15,6 +15,7 @@
 #include "api/upload_files.h"
 #include "api/upload_hash.h"
 #include "foundation/settings.h"
+#include "support/service_credentials.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,6 +177,12 @@ int main(int argc, char** argv) {
   qputenv("TIXO_API_PORT", QByteArray::number(port));
   qputenv("TIXO_CA_FILE", QByteArrayLiteral(TIXO_TEST_CERT_DIR "/ca.pem"));
   tixo::settings().reload();
+  // Uploads are a signed-in member's: the client presents her credential.
+  if (tixo::test::actAs(QDir(work.path()).filePath(QStringLiteral("service")), QStringLiteral("7"))
+          .isEmpty()) {
+    std::fprintf(stderr, "cannot sign the member in\n");
+    return 1;
+  }
 
   benchmark::RegisterBenchmark("BM_Hash", BM_Hash)
       ->Iterations(kRounds)

@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
+#include "foundation/labels.h"
 #include "platform/incoming_call_sheet.h"
 
 #include <QApplication>
@@ -153,10 +154,10 @@ QCoro::Task<> SheetIncomingCalls::showMissedCallNotification(tixo::Json request)
   QString title;
   if (request.is_object() && request.contains("missedCallNotification"))
     title = memberText(request["missedCallNotification"], "subtitle");
-  if (title.isEmpty()) title = QStringLiteral("부재중");
+  if (title.isEmpty()) title = getLocalizedLabel(QStringLiteral("부재중"));
   // One notice at a time: the newest missed call replaces the last.
   if (notice_) notice_->deleteLater();
-  notice_ = new MissedCallNotice(window, title + QStringLiteral(" 전화"), name);
+  notice_ = new MissedCallNotice(window, getLocalizedLabel(QStringLiteral("%1 전화")).arg(title), name);
   notice_->show();
   co_return;
 }

@@ -78,15 +78,19 @@ tixo::Json setupCallKitParams(const tixo::Json& signal) {
   request["nameCaller"] = text(data, "username");
   request["appName"] = getLocalizedLabel(QStringLiteral("veko")).toStdString();
   request["avatar"] = text(data, "userimage");
-  request["handle"] = text(data, "handle") + " 요청이 왔습니다.";
+  // The sheet's texts in the user's language (the push names the kind as
+  // "음성 통화" or "영상 통화").
+  const QString kind = getLocalizedLabel(QString::fromStdString(text(data, "handle")));
+  request["handle"] = getLocalizedLabel(QStringLiteral("%1 요청이 왔습니다.")).arg(kind).toStdString();
   request["type"] = voice ? 0 : 1;
   request["duration"] = qint64(platform::kIncomingCallRing.count());
-  request["textAccept"] = "통화";
-  request["textDecline"] = "거절";
-  request["missedCallNotification"] = {{"showNotification", true},
-                                       {"subtitle", "부재중"},
-                                       {"callbackText", "회신"},
-                                       {"isShowCallback", false}};
+  request["textAccept"] = getLocalizedLabel(QStringLiteral("통화")).toStdString();
+  request["textDecline"] = getLocalizedLabel(QStringLiteral("거절")).toStdString();
+  request["missedCallNotification"] = {
+      {"showNotification", true},
+      {"subtitle", getLocalizedLabel(QStringLiteral("부재중")).toStdString()},
+      {"callbackText", getLocalizedLabel(QStringLiteral("회신")).toStdString()},
+      {"isShowCallback", false}};
   request["extra"] = std::move(extra);
   request["headers"] = {{"apiKey", text(data, "id")}, {"platform", kToolkitName}};
   request["android"] = {{"isCustomNotification", false},

@@ -97,6 +97,16 @@ TEST_F(MobileCalls, TheRequestCarriesTheCallerAndTheFixedTexts) {
   Json noHandle = callData();
   noHandle.erase("handle");
   EXPECT_EQ(setupCallKitParams(Json{{"data", noHandle}})["handle"], "null 요청이 왔습니다.");
+
+  // An English phone shows the sheet in English.
+  tixo::app_locale::set(tixo::AppLocale{QStringLiteral("en"), QString()});
+  const Json english = setupCallKitParams(Json{{"calltype", "facetalk"}, {"data", callData()}});
+  EXPECT_EQ(english["textAccept"], "Accept");
+  EXPECT_EQ(english["textDecline"], "Decline");
+  EXPECT_EQ(english["missedCallNotification"]["subtitle"], "Missed");
+  Json video = callData();
+  video["handle"] = "영상 통화";
+  EXPECT_EQ(setupCallKitParams(Json{{"data", video}})["handle"], "Incoming video call");
 }
 
 TEST_F(MobileCalls, ASignalWithoutDataIsRejectedAndShowsNothing) {

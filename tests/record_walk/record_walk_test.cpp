@@ -315,7 +315,11 @@ TEST_F(RecordWalk, TheTeacherReadsHerClassRecordAndSeesTheSecondTeachersNoteArri
   EXPECT_FALSE(tixo::widgets::edr_mode::portfolioEditEnv().isPortfolioEditEnv());
   saveWidths(QStringLiteral("pasted"));
 
-  // The second teacher's note arrives under the activity without a reload.
+  // The second teacher's note arrives under the activity without a reload,
+  // over this client's relay connection: it is up (a drop under load
+  // reconnects it, and its presence names her again) before the note is
+  // written.
+  ASSERT_TRUE(tixo::test::waitUntil([] { return VEKO_SOCKETSERVICE_INSTANCE().isConnected(); }));
   other.tell(QStringLiteral("add"), Json{{"edrcode", utf8(edrCode)},
                                          {"activitycode", utf8(activity)},
                                          {"student", utf8(student->userCode)}});

@@ -52,7 +52,7 @@ QList<Ptr> readableRecordsOf(JsonView list, const QString& name, const char* wha
   qsizetype position = 0;
   for (JsonView item : list.items()) {
     try {
-      if (!item.isMap()) throw std::runtime_error("not a JSON object");
+      if (!item.isMap()) throw wrongShape(QStringLiteral("not a JSON object"));
       out.append(read(item));
     } catch (const std::exception& e) {
       tixoDebugPrint(name + QStringLiteral(" skipped ") + QLatin1String(what) + QStringLiteral(" #") +

@@ -1,5 +1,6 @@
 #include "api/http_chat_helper.h"
 
+#include "api/answer_shapes.h"
 #include "api/http_helper_utils.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
@@ -17,6 +18,8 @@
 
 namespace tixo::api {
 
+using answer_shapes::wrongShape;
+
 namespace {
 
 const QString kNobody = QStringLiteral("0");
@@ -28,10 +31,6 @@ const QString kNoArticle = QStringLiteral("0");
 // The names printed after "Timeout Error: " and "Client Error: ".
 constexpr char kTimeoutKind[] = "TimeoutException";
 constexpr char kClientErrorKind[] = "ClientException";
-
-HttpAnswerError wrongShape(const char* name, const char* what) {
-  return HttpAnswerError(QString::fromLatin1(name) + QStringLiteral("(): ") + QString::fromLatin1(what));
-}
 
 // A member as the server sent it; null when it is missing.
 Json sentValue(JsonView item, std::string_view key) {

@@ -1,5 +1,6 @@
 #include "api/http_edr_helper.h"
 
+#include "api/answer_shapes.h"
 #include "api/failure_line.h"
 #include "foundation/checked_number.h"
 #include "foundation/debug_channels.h"
@@ -67,7 +68,7 @@ QCoro::Task<std::optional<Json>> pdfService(HttpApiClient& client, const char* p
       co_return std::nullopt;
     }
     const JsonDocument doc = JsonDocument::parse(answer.text().toUtf8());
-    if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
+    if (!doc.ok()) throw answer_shapes::notJson(doc.error());
     const JsonView outer = doc.root()["result"];
     if (!outer.isMap() || !outer.contains("result")) co_return std::nullopt;
     co_return outer["result"].toJson();

@@ -2,6 +2,7 @@
 
 #include "api/answer_shapes.h"
 #include "api/bounded_fetch.h"
+#include "api/endpoint_call.h"
 #include "api/failure_line.h"
 #include "api/http_emotion_helper.h"
 #include "domain/staff_checks.h"
@@ -213,17 +214,18 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getMealArticles(QString userCode, QSt
       {QStringLiteral("groupcode"), groupCode},       {QStringLiteral("datetime"), day},
       {QStringLiteral("modifydate"), QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::get_meal_articles_v2), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getMealArticles"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const std::optional<JsonView> articles = groupList(doc.root(), groupCode, "meal_articles");
-  QList<Json> out;
-  if (!articles) co_return out;
-  for (JsonView article : articles->items()) out.append(mealArticleMap(article));
-  co_return out;
+  auto read = [groupCode](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const std::optional<JsonView> articles = groupList(doc.root(), groupCode, "meal_articles");
+    QList<Json> out;
+    if (!articles) return out;
+    for (JsonView article : articles->items()) out.append(mealArticleMap(article));
+    return out;
+  };
+  auto calling = callEndpoint(*this, Endpoint{QStringLiteral("getMealArticles"), Path::get_meal_articles_v2},
+                              fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperSchool::setMealArticle(QString groupCode, QString userCode,
@@ -249,21 +251,22 @@ QCoro::Task<QList<Json>> HttpHelperSchool::setMealArticle(QString groupCode, QSt
       {QStringLiteral("tag"), empty},
       {QStringLiteral("state"), QStringLiteral("Y")},
   };
-  auto task = postForm(QString::fromLatin1(Path::set_meal_article), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("setMealArticle"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(QStringLiteral("the stored meal answer is not a list"));
-  QList<Json> out;
-  for (JsonView element : root.items()) {
-    if (!element.isMap()) throw wrongShape(QStringLiteral("a stored meal article is not an object"));
-    if (element.text("articlecode") == QLatin1String("0")) continue;
-    out.append(storedMealArticleMap(element));
-  }
-  co_return out;
+  auto read = [](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("the stored meal answer is not a list"));
+    QList<Json> out;
+    for (JsonView element : root.items()) {
+      if (!element.isMap()) throw wrongShape(QStringLiteral("a stored meal article is not an object"));
+      if (element.text("articlecode") == QLatin1String("0")) continue;
+      out.append(storedMealArticleMap(element));
+    }
+    return out;
+  };
+  auto calling =
+      callEndpoint(*this, Endpoint{QStringLiteral("setMealArticle"), Path::set_meal_article}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperSchool::getTimetables(QString userCode, QString groupCode,
@@ -280,17 +283,18 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getTimetables(QString userCode, QStri
       {QStringLiteral("groupcode"), groupCode},       {QStringLiteral("schoolyear"), schoolYear},
       {QStringLiteral("datetime"), shifted},          {QStringLiteral("modifydate"), QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::get_timetables), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getTimetables"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const std::optional<JsonView> entries = groupList(doc.root(), groupCode, "time_tables");
-  QList<Json> out;
-  if (!entries) co_return out;
-  for (JsonView entry : entries->items()) out.append(timetableEntryMap(entry));
-  co_return out;
+  auto read = [groupCode](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const std::optional<JsonView> entries = groupList(doc.root(), groupCode, "time_tables");
+    QList<Json> out;
+    if (!entries) return out;
+    for (JsonView entry : entries->items()) out.append(timetableEntryMap(entry));
+    return out;
+  };
+  auto calling =
+      callEndpoint(*this, Endpoint{QStringLiteral("getTimetables"), Path::get_timetables}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperSchool::getTeacherTimetables(QString userCode, QString groupCode,
@@ -301,20 +305,20 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getTeacherTimetables(QString userCode
       {QStringLiteral("schoolyear"), schoolYear},     {QStringLiteral("sem"), QStringLiteral("1")},
       {QStringLiteral("datetime"), QString()},        {QStringLiteral("modifydate"), QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::get_teachertimetables), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getTeacherTimetables"),
-                 requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(QStringLiteral("the teacher timetable answer is not a list"));
-  if (root.empty()) co_return QList<Json>{};
-  const Json context = decodedMember(root.at(0), "context");
-  if (!context.is_object())
-    throw wrongShape(QStringLiteral("the teacher timetable context is not an object"));
-  co_return QList<Json>{dynamicToMapData(context)};
+  auto read = [](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("the teacher timetable answer is not a list"));
+    if (root.empty()) return QList<Json>{};
+    const Json context = decodedMember(root.at(0), "context");
+    if (!context.is_object())
+      throw wrongShape(QStringLiteral("the teacher timetable context is not an object"));
+    return QList<Json>{dynamicToMapData(context)};
+  };
+  auto calling = callEndpoint(
+      *this, Endpoint{QStringLiteral("getTeacherTimetables"), Path::get_teachertimetables}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<ServiceStatusResult> HttpHelperSchool::checkServer() {
@@ -433,18 +437,19 @@ QCoro::Task<QList<Token>> HttpHelperSchool::set_Request_DeviceInformation(QStrin
       {QStringLiteral("apn_token"), empty},
       {QStringLiteral("voip_token"), empty},
   };
-  auto task = postForm(QString::fromLatin1(Path::set_deviceinformation), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("set_Request_DeviceInformation"),
-                 requestBodyText(fields))) {
-    co_return QList<Token>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(QStringLiteral("the device registration answer is not a list"));
-  QList<Token> tokens;
-  for (JsonView element : root.items()) tokens.append(Token::fromJson(element));
-  co_return tokens;
+  auto read = [](const HttpResult& result) -> QList<Token> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("the device registration answer is not a list"));
+    QList<Token> tokens;
+    for (JsonView element : root.items()) tokens.append(Token::fromJson(element));
+    return tokens;
+  };
+  auto calling = callEndpoint(
+      *this, Endpoint{QStringLiteral("set_Request_DeviceInformation"), Path::set_deviceinformation}, fields,
+      read);
+  QList<Token> answer = co_await calling;
+  co_return answer;
 }
 
 }  // namespace tixo::api

@@ -1,5 +1,7 @@
 #include "api/http_api_client.h"
 
+#include "api/answer_shapes.h"
+
 namespace tixo::api {
 
 // Each helper builds its request and awaits a named task (never a temporary
@@ -42,7 +44,7 @@ QCoro::Task<HttpResult> HttpApiClient::getPath(QString path, QUrlQuery query) {
 
 JsonDocument HttpApiClient::readAnswer(const HttpResult& result) {
   JsonDocument doc = JsonDocument::parse(result.text().toUtf8());
-  if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
+  if (!doc.ok()) throw answer_shapes::notJson(doc.error());
   return doc;
 }
 

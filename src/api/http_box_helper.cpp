@@ -1,6 +1,7 @@
 #include "api/http_box_helper.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 
 #include "api/http_helper_utils.h"
 #include "box/model/box_json_read.h"
@@ -52,7 +53,7 @@ QList<Ptr> readableRecordsOf(JsonView list, const QString& name, const char* wha
   qsizetype position = 0;
   for (JsonView item : list.items()) {
     try {
-      if (!item.isMap()) throw std::runtime_error("not a JSON object");
+      if (!item.isMap()) throw wrongShape(QStringLiteral("not a JSON object"));
       out.append(read(item));
     } catch (const std::exception& e) {
       tixoDebugPrint(name + QStringLiteral(" skipped ") + QLatin1String(what) + QStringLiteral(" #") +
@@ -83,11 +84,13 @@ QCoro::Task<JsonDocument> gzipDocument(HttpResult result, QString name) {
 }
 
 // The stored-record answer: the first object of the reply list.
-std::optional<Json> firstOfReply(const HttpResult& result, const QString& name) {
-  const JsonDocument doc = HttpApiClient::readAnswer(result);
-  const JsonView list = requireList(doc, name);
-  if (list.empty()) return std::nullopt;
-  return list.at(0).toJson();
+auto firstOfReply(QString name) {
+  return [name = std::move(name)](const HttpResult& result) -> std::optional<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView list = requireList(doc, name);
+    if (list.empty()) return std::nullopt;
+    return list.at(0).toJson();
+  };
 }
 
 // The gzip box lists: the own boxes and the public boxes of a group.
@@ -164,14 +167,14 @@ Json receiverCodes(const BoxMain& box) {
 
 QCoro::Task<std::optional<Json>> postChanges(HttpApiClient& client, QString path, QString name,
                                              Json entries) {
-  const QByteArray bodyText = QByteArray::fromStdString(jsonText(entries));
-  auto sending = client.postJsonText(path, bodyText);
-  HttpResult result = co_await sending;
-  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, jsonTextBody(bodyText))) {
-    co_return std::nullopt;
-  }
-  const JsonDocument doc = HttpApiClient::readAnswer(result);
-  co_return doc.root().toJson();
+  auto readRoot = [](const HttpResult& result) {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    return std::optional<Json>(doc.root().toJson());
+  };
+  auto calling = callEndpoint(client, Endpoint{std::move(name), std::move(path)},
+                              QByteArray::fromStdString(jsonText(entries)), readRoot);
+  std::optional<Json> answer = co_await calling;
+  co_return answer;
 }
 
 Json changeEntry(Json res) {
@@ -186,18 +189,21 @@ namespace box_reads {
 
 QCoro::Task<QList<BoxMainPtr>> getBoxByCode(HttpApiClient& client, QString boxcode, QString groupcode,
                                             QString usercode) {
-  const QString name = QStringLiteral("getBoxByCode");
+  const Endpoint endpoint{QStringLiteral("getBoxByCode"), HttpBoxHelper::Path::getboxbycode};
   const FormFields fields{
       {QStringLiteral("groupcode"), groupcode},
       {QStringLiteral("usercode"), usercode},
       {QStringLiteral("boxcode"), boxcode},
   };
-  const QString requestText = requestBodyText(fields);
-  auto sending = client.postForm(QString::fromLatin1(HttpBoxHelper::Path::getboxbycode), fields);
-  HttpResult result = co_await sending;
-  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) co_return QList<BoxMainPtr>{};
-  const JsonDocument doc = HttpApiClient::readAnswer(result);
-  QList<BoxMainPtr> boxes = boxesOf(requireList(doc, name), name);
+  // Nothing when the call failed: then no box is recorded either.
+  auto readBoxes = [name = endpoint.name](const HttpResult& result) {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    return std::optional<QList<BoxMainPtr>>(boxesOf(requireList(doc, name), name));
+  };
+  auto calling = callEndpoint(client, endpoint, fields, readBoxes);
+  std::optional<QList<BoxMainPtr>> read = co_await calling;
+  if (!read) co_return QList<BoxMainPtr>{};
+  QList<BoxMainPtr> boxes = std::move(*read);
 
   // Every box, one after the other; only message boxes find answers.
   for (const BoxMainPtr& box : std::as_const(boxes)) box->getResponsesFromPool();
@@ -264,7 +270,7 @@ QCoro::Task<QList<BoxUserResponsePtr>> HttpBoxHelper::getBoxResponses(QString bo
 }
 
 QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBox(BoxMainPtr box) {
-  const QString name = QStringLiteral("saveBox");
+  const Endpoint endpoint{QStringLiteral("saveBox"), Path::savebox};
   if (!box) co_return std::nullopt;
   FormFields fields = boxHead(*box, box->type);
   fields << qMakePair(QStringLiteral("contents"), text(box::model::box_json::json(box->contents)))
@@ -274,16 +280,14 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBox(BoxMainPtr box) {
          << qMakePair(QStringLiteral("insertdate"), utcText(box->insertDate))
          << qMakePair(QStringLiteral("moditydate"), utcText(box->modifyDate))
          << qMakePair(QStringLiteral("del_yn"), box->delYn);
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::savebox), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
-  co_return firstOfReply(result, name);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), firstOfReply(endpoint.name));
+  std::optional<Json> stored = co_await calling;
+  co_return stored;
 }
 
 QCoro::Task<std::optional<Json>> HttpBoxHelper::setBoxMessage(BoxMainPtr box,
                                                               std::optional<QList<Json>> formItems) {
-  const QString name = QStringLiteral("setBoxMessage");
+  const Endpoint endpoint{QStringLiteral("setBoxMessage"), Path::setboxmessage};
   if (!box) co_return std::nullopt;
   FormFields fields = boxHead(*box, formItems ? box->type : kPlainBoxMessageType);
   fields << qMakePair(QStringLiteral("properties"), QString::fromStdString(box->propertiesText()))
@@ -295,11 +299,9 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::setBoxMessage(BoxMainPtr box,
          << qMakePair(QStringLiteral("receivers"), text(receiverCodes(*box)))
          << qMakePair(QStringLiteral("formboxresponse"),
                       formItems ? text(box::model::box_json::json(*formItems)) : QString());
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::setboxmessage), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
-  co_return firstOfReply(result, name);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), firstOfReply(endpoint.name));
+  std::optional<Json> stored = co_await calling;
+  co_return stored;
 }
 
 QCoro::Task<std::optional<Json>> HttpBoxHelper::updateBox(QList<BoxMainPtr> boxes, QString key,
@@ -323,7 +325,7 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::updateBox(QList<BoxMainPtr> boxe
 }
 
 QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBoxResponse(BoxUserResponsePtr response) {
-  const QString name = QStringLiteral("saveBoxResponse");
+  const Endpoint endpoint{QStringLiteral("saveBoxResponse"), Path::setboxresponse};
   if (!response) co_return std::nullopt;
   if (response->resCode.isEmpty()) {
     tixoDebugPrint(QStringLiteral("ERROR: 박스 응답의 코드가 존재하지 않습니다. responseCode: ") +
@@ -340,11 +342,9 @@ QCoro::Task<std::optional<Json>> HttpBoxHelper::saveBoxResponse(BoxUserResponseP
       {QStringLiteral("status"), response->status},
       {QStringLiteral("del_yn"), response->delYn},
   };
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::setboxresponse), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
-  co_return firstOfReply(result, name);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), firstOfReply(endpoint.name));
+  std::optional<Json> stored = co_await calling;
+  co_return stored;
 }
 
 QCoro::Task<std::optional<Json>> HttpBoxHelper::updateUserBoxResponses(QList<BoxUserResponsePtr> responses,

@@ -1,5 +1,7 @@
 #include "api/http_chat_helper.h"
 
+#include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 #include "api/http_helper_utils.h"
 #include "foundation/async.h"
 #include "foundation/clock.h"
@@ -17,6 +19,8 @@
 
 namespace tixo::api {
 
+using answer_shapes::wrongShape;
+
 namespace {
 
 const QString kNobody = QStringLiteral("0");
@@ -28,10 +32,6 @@ const QString kNoArticle = QStringLiteral("0");
 // The names printed after "Timeout Error: " and "Client Error: ".
 constexpr char kTimeoutKind[] = "TimeoutException";
 constexpr char kClientErrorKind[] = "ClientException";
-
-HttpAnswerError wrongShape(const char* name, const char* what) {
-  return HttpAnswerError(QString::fromLatin1(name) + QStringLiteral("(): ") + QString::fromLatin1(what));
-}
 
 // A member as the server sent it; null when it is missing.
 Json sentValue(JsonView item, std::string_view key) {
@@ -234,32 +234,33 @@ QCoro::Task<QList<Json>> HttpChatHelper::getArticles(QString roomcode, QString s
   const FormFields fields{{QStringLiteral("sendercode"), models::model_hooks::loggedInUser()->userCode},
                           {QStringLiteral("roomcode"), roomcode},
                           {QStringLiteral("modifydate"), modifydate}};
-  auto sending = postForm(QString::fromLatin1(Path::getarticles), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getArticles"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView answer = doc.root();
-  if (!answer.isMap()) throw wrongShape("getArticles", "the answer is not a JSON object");
+  auto read = [roomcode](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView answer = doc.root();
+    if (!answer.isMap()) throw wrongShape("getArticles", "the answer is not a JSON object");
 
-  QList<Json> notices;
-  const JsonView articles = answer.list("articles");
-  if (answer.text("roomcode") != roomcode || articles.empty()) co_return notices;
-  for (JsonView item : articles.items()) {
-    if (!item.isMap()) throw wrongShape("getArticles", "a notice of the answer is not a JSON object");
-    Json notice = Json::object();
-    notice["articlecode"] = textValue(item, "articlecode");
-    notice["roomcode"] = textValue(item, "roomcode");
-    notice["usercode"] = textValue(item, "usercode");
-    notice["msgcode"] = textValue(item, "msgcode");
-    for (const char* key : {"override", "override_images", "override_files", "override_links", "state",
-                            "insertdate", "modifydate"}) {
-      notice[key] = sentValue(item, key);
+    QList<Json> notices;
+    const JsonView articles = answer.list("articles");
+    if (answer.text("roomcode") != roomcode || articles.empty()) return notices;
+    for (JsonView item : articles.items()) {
+      if (!item.isMap()) throw wrongShape("getArticles", "a notice of the answer is not a JSON object");
+      Json notice = Json::object();
+      notice["articlecode"] = textValue(item, "articlecode");
+      notice["roomcode"] = textValue(item, "roomcode");
+      notice["usercode"] = textValue(item, "usercode");
+      notice["msgcode"] = textValue(item, "msgcode");
+      for (const char* key : {"override", "override_images", "override_files", "override_links", "state",
+                              "insertdate", "modifydate"}) {
+        notice[key] = sentValue(item, key);
+      }
+      notices.append(std::move(notice));
     }
-    notices.append(std::move(notice));
-  }
-  co_return notices;
+    return notices;
+  };
+  auto calling =
+      callEndpoint(*this, Endpoint{QStringLiteral("getArticles"), Path::getarticles}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpChatHelper::setChatArticle(QString method, QString roomcode, QString usercode,
@@ -271,28 +272,29 @@ QCoro::Task<QList<Json>> HttpChatHelper::setChatArticle(QString method, QString 
       {QStringLiteral("roomcode"), roomcode}, {QStringLiteral("usercode"), usercode},
       {QStringLiteral("msgcode"), msgcode},   {QStringLiteral("override"), override},
       {QStringLiteral("state"), state}};
-  auto sending = postForm(QString::fromLatin1(Path::setchatarticle), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("setChatArticle"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView list = doc.root();
-  if (!list.isList()) throw wrongShape("setChatArticle", "the answer is not a JSON list");
+  auto read = [method](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView list = doc.root();
+    if (!list.isList()) throw wrongShape("setChatArticle", "the answer is not a JSON list");
 
-  QList<Json> notices;
-  if (method != kMethodInsert && method != kMethodModify) co_return notices;
-  for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape("setChatArticle", "a notice of the answer is not a JSON object");
-    if (item.text("articlecode") == kNoArticle) continue;
-    Json notice = Json::object();
-    for (const char* key :
-         {"message", "articlecode", "roomcode", "usercode", "msgcode", "override", "state", "modifydate"}) {
-      notice[key] = sentValue(item, key);
+    QList<Json> notices;
+    if (method != kMethodInsert && method != kMethodModify) return notices;
+    for (JsonView item : list.items()) {
+      if (!item.isMap()) throw wrongShape("setChatArticle", "a notice of the answer is not a JSON object");
+      if (item.text("articlecode") == kNoArticle) continue;
+      Json notice = Json::object();
+      for (const char* key :
+           {"message", "articlecode", "roomcode", "usercode", "msgcode", "override", "state", "modifydate"}) {
+        notice[key] = sentValue(item, key);
+      }
+      notices.append(std::move(notice));
     }
-    notices.append(std::move(notice));
-  }
-  co_return notices;
+    return notices;
+  };
+  auto calling =
+      callEndpoint(*this, Endpoint{QStringLiteral("setChatArticle"), Path::setchatarticle}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 std::optional<HttpChatHelper::StoredMessage> HttpChatHelper::storedMessageOf(const QList<Json>& reply) {

@@ -1,16 +1,18 @@
 #include "api/http_edr_helper.h"
 
+#include "api/answer_shapes.h"
 #include "api/failure_line.h"
 #include "foundation/checked_number.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
-#include "models/record_error.h"
 #include "records/data/edr_records.h"
 
 #include <exception>
 #include <limits>
 
 namespace tixo::api {
+
+using answer_shapes::wrongShape;
 
 namespace {
 
@@ -22,12 +24,10 @@ Json textList(const QStringList& texts) {
   return out;
 }
 
-[[noreturn]] void wrongShape(const QString& what) { throw RecordError(what.toStdString()); }
-
 // A 200 answer parsed; a body that is not JSON is of the wrong shape.
 JsonDocument parsedAnswer(const HttpResult& result, const char* name) {
   JsonDocument doc = JsonDocument::parse(result.text().toUtf8());
-  if (!doc.ok()) wrongShape(QString::fromLatin1(name) + QStringLiteral(": not JSON: ") + doc.error());
+  if (!doc.ok()) throw wrongShape(QString::fromLatin1(name) + QStringLiteral(": not JSON: ") + doc.error());
   return doc;
 }
 
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<Json>> pdfService(HttpApiClient& client, const char* p
       co_return std::nullopt;
     }
     const JsonDocument doc = JsonDocument::parse(answer.text().toUtf8());
-    if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
+    if (!doc.ok()) throw answer_shapes::notJson(doc.error());
     const JsonView outer = doc.root()["result"];
     if (!outer.isMap() || !outer.contains("result")) co_return std::nullopt;
     co_return outer["result"].toJson();
@@ -101,10 +101,10 @@ QCoro::Task<QList<Json>> HttpEdrHelper::changedSince(QString kind, QString userc
   }
   const JsonDocument doc = parsedAnswer(result, "changedSince");
   const JsonView root = doc.root();
-  if (!root.isList()) wrongShape(QStringLiteral("changedSince: the answer is not a list"));
+  if (!root.isList()) throw wrongShape(QStringLiteral("changedSince: the answer is not a list"));
   rows.reserve(qsizetype(root.size()));
   for (JsonView row : root.items()) {
-    if (!row.isMap()) wrongShape(QStringLiteral("changedSince: a row is not a map"));
+    if (!row.isMap()) throw wrongShape(QStringLiteral("changedSince: a row is not a map"));
     rows.append(row.toJson());
   }
   co_return rows;
@@ -125,14 +125,16 @@ QCoro::Task<QList<HttpEdrHelper::StoredNote>> HttpEdrHelper::addActivityContentB
   }
   const JsonDocument doc = parsedAnswer(result, "addActivityContentBulk");
   const JsonView root = doc.root();
-  if (!root.isList()) wrongShape(QStringLiteral("addActivityContentBulk: the answer is not a list"));
+  if (!root.isList()) throw wrongShape(QStringLiteral("addActivityContentBulk: the answer is not a list"));
   if (root.empty()) co_return stored;
-  if (root.size() < sent) wrongShape(QStringLiteral("addActivityContentBulk: fewer entries than notes"));
+  if (root.size() < sent)
+    throw wrongShape(QStringLiteral("addActivityContentBulk: fewer entries than notes"));
   for (JsonView entry : root.items()) {
     const JsonView code = entry["insertedRecordNo"];
     const JsonView order = entry["displayOrder"];
     if (!entry.isMap() || code.isNullOrAbsent() || code.text().isEmpty() || !order.isInteger())
-      wrongShape(QStringLiteral("addActivityContentBulk: an entry without insertedRecordNo or displayOrder"));
+      throw wrongShape(
+          QStringLiteral("addActivityContentBulk: an entry without insertedRecordNo or displayOrder"));
     // An order beyond int sorts last, as the note records read one.
     const std::optional<int> place = checkedInt(order.toInteger(std::numeric_limits<std::int64_t>::max()));
     stored.append(StoredNote{code.text(), place.value_or(EdrRecord::kUnplacedOrder)});
@@ -154,7 +156,7 @@ QCoro::Task<bool> HttpEdrHelper::removeEdrUser(QString editor, QString edrcode, 
     co_return false;
   }
   const JsonDocument doc = parsedAnswer(result, "removeEdrUser");
-  if (!doc.root().isMap()) wrongShape(QStringLiteral("removeEdrUser: the answer is not a map"));
+  if (!doc.root().isMap()) throw wrongShape(QStringLiteral("removeEdrUser: the answer is not a map"));
   co_return doc.root()["success"].toBoolean(false);
 }
 
@@ -194,7 +196,7 @@ QCoro::Task<std::optional<QString>> HttpEdrHelper::analyze(const char* path, AiR
   }
   const JsonDocument doc = parsedAnswer(result, "aiAnalyze");
   const JsonView memo = doc.root()["result"];
-  if (!doc.root().isMap() || !memo.isString()) wrongShape(QStringLiteral("aiAnalyze: no text result"));
+  if (!doc.root().isMap() || !memo.isString()) throw wrongShape(QStringLiteral("aiAnalyze: no text result"));
   co_return memo.string();
 }
 

@@ -15,7 +15,7 @@
 //   /pdfextract, /pdfpagestoimages          the text and page images of a
 //                                           stored PDF: {"result": {"result"}}
 //
-// A 200 answer of the wrong shape throws tixo::RecordError; a failed call
+// A 200 answer of the wrong shape throws HttpAnswerError; a failed call
 // (any other status) is an empty answer. This class keeps nothing between
 // calls; the record pools merge what it returns.
 
@@ -64,13 +64,13 @@ class HttpEdrHelper : public HttpApiClient {
 
   // The rows of a kind changed since `modifydate` ("" for every row) under
   // the given parents (documents, tabs, sections or activities), in answer
-  // order. Empty on a failed call; throws tixo::RecordError for a 200 answer
+  // order. Empty on a failed call; throws HttpAnswerError for a 200 answer
   // that is not a list of maps.
   QCoro::Task<QList<Json>> changedSince(QString kind, QString usercode, QString groupcode,
                                         QStringList parentcodes, QString modifydate);
 
   // One entry per stored note, in order: {insertedRecordNo, displayOrder}.
-  // Empty on a failed call; throws tixo::RecordError for a 200 answer of
+  // Empty on a failed call; throws HttpAnswerError for a 200 answer of
   // another shape (not a list, an entry without a code or order, or fewer
   // entries than notes).
   struct StoredNote {
@@ -80,7 +80,7 @@ class HttpEdrHelper : public HttpApiClient {
   QCoro::Task<QList<StoredNote>> addActivityContentBulk(QList<Json> notes);
 
   // True when the server removed the member; false when it refused or the
-  // call failed. Throws tixo::RecordError for a 200 answer that is not a map.
+  // call failed. Throws HttpAnswerError for a 200 answer that is not a map.
   QCoro::Task<bool> removeEdrUser(QString editor, QString edrcode, QString groupcode, QString usercode);
 
   // What the AI calls send.
@@ -94,7 +94,7 @@ class HttpEdrHelper : public HttpApiClient {
     QString text;        // extracted text (the text call)
     QStringList images;  // page-image addresses (the image call)
   };
-  // The composed memo; none on a failed call. Throws tixo::RecordError for
+  // The composed memo; none on a failed call. Throws HttpAnswerError for
   // a 200 answer without a text `result`.
   QCoro::Task<std::optional<QString>> aiAnalyze(AiRequest request);
   QCoro::Task<std::optional<QString>> aiAnalyzeImages(AiRequest request);

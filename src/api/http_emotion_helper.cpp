@@ -1,9 +1,13 @@
 #include "api/http_emotion_helper.h"
 
+#include "api/answer_shapes.h"
 #include "api/failure_line.h"
 #include "api/http_helper_utils.h"
 
 namespace tixo::api {
+
+using answer_shapes::notJson;
+using answer_shapes::wrongShape;
 
 namespace {
 
@@ -42,8 +46,7 @@ QList<Json> readReactions(const HttpResult& result, const QString& name, const F
   const JsonDocument doc = HttpApiClient::readAnswer(result);
   const JsonView root = doc.root();
   if (!root.isList()) {
-    throw HttpAnswerError(
-        QStringLiteral("type '%1' is not a subtype of type 'List'").arg(jsonTypeName(root)));
+    throw wrongShape(QStringLiteral("type '%1' is not a subtype of type 'List'").arg(jsonTypeName(root)));
   }
   QList<Json> out;
   for (JsonView element : root.items()) out.append(HttpEmotionHelper::decodeReaction(element));
@@ -54,17 +57,16 @@ QList<Json> readReactions(const HttpResult& result, const QString& name, const F
 
 Json HttpEmotionHelper::decodeReaction(JsonView element) {
   if (!element.isMap()) {
-    throw HttpAnswerError(
-        QStringLiteral("type '%1' is not a subtype of type 'Map'").arg(jsonTypeName(element)));
+    throw wrongShape(QStringLiteral("type '%1' is not a subtype of type 'Map'").arg(jsonTypeName(element)));
   }
   const JsonView info = element["emotioninfo"];
   if (!info.isString()) {
-    throw HttpAnswerError(
+    throw wrongShape(
         QStringLiteral("emotioninfo: type '%1' is not a subtype of type 'String'").arg(jsonTypeName(info)));
   }
   QString error;
   const JsonView decoded = info.decodeText(&error);
-  if (decoded.isAbsent()) throw HttpAnswerError(QStringLiteral("FormatException: ") + error);
+  if (decoded.isAbsent()) throw notJson(error);
   Json map = element.toJson();
   map["emotioninfo"] = decoded.toJson();  // keeps the member's place
   return map;

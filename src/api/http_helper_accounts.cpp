@@ -1,6 +1,7 @@
 #include "api/http_helper_accounts.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 
 #include "api/http_helper.h"
 #include "api/http_helper_utils.h"
@@ -26,23 +27,28 @@ QList<UserPtr> usersOf(JsonView list, const QString& name) {
 
 QString signedInUserCode() { return models::model_hooks::loggedInUser()->userCode; }
 
-// The account calls: form style, the body-less failure line (the fields hold
-// an address or a password), and a list of records on 200.
-template <typename Record, typename Reader>
-QCoro::Task<QList<Record>> accountCall(HttpApiClient& client, QString name, QString path, FormFields fields,
-                                       Reader read) {
-  auto sending = client.postForm(std::move(path), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!HttpApiClient::succeeded(result, FailureShape::WithoutRequestBody, name, QString())) {
-    co_return QList<Record>{};
-  }
-  const JsonDocument doc = HttpApiClient::readAnswer(result);
-  co_return recordsOf<Record>(requireList(doc, name), name, read);
-}
-
 Result readResult(JsonView m) { return Result::fromJson(m); }
 Registration readRegistration(JsonView m) { return Registration::fromJson(m); }
 UserPtr readUser(JsonView m) { return User::fromJson(m); }
+
+// The account calls: form style, the body-less failure line (the fields hold
+// an address or a password), and a list of records on 200.
+template <typename Record, typename Reader>
+QCoro::Task<QList<Record>> accountCall(HttpApiClient& client, QString name, const char* path,
+                                       FormFields fields, Reader read) {
+  const Endpoint endpoint{std::move(name), path, FailureShape::WithoutRequestBody};
+  return callEndpoint(client, endpoint, std::move(fields),
+                      endpoint_readers::listOf<Record>(endpoint.name, read));
+}
+
+// The user list answers.
+auto userList(const QString& name) { return endpoint_readers::listOf<UserPtr>(name, readUser); }
+
+// An answer kept whole, the one element of the result.
+QList<Json> wholeAnswer(const HttpResult& result) {
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  return QList<Json>{doc.root().toJson()};
+}
 
 // The gzip member reads: a list of members without user code "0".
 QCoro::Task<QList<UserPtr>> membersOf(HttpResult result, QString name) {
@@ -65,8 +71,15 @@ qint64 firstCode(const HttpResult& result, const QString& name) {
   return code.toInteger();
 }
 
-// A value's text form for the success log lines.
-QString valueText(const Json& value) { return mapTextForm(value); }
+// The answer kept whole, written on a success line after `prefix`.
+auto loggedAnswer(QString prefix) {
+  return [prefix = std::move(prefix)](const HttpResult& result) {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    Json value = doc.root().toJson();
+    tixoDebugPrint(prefix + mapTextForm(value));
+    return std::optional<Json>(std::move(value));
+  };
+}
 
 QCoro::Task<QList<UserPtr>> fetchGroupUsers(QString groupCode, QString description, QString since) {
   HttpHelper helper;
@@ -86,8 +99,8 @@ void installAccountsHooks() { models::model_hooks::setGetGroupUsers(&fetchGroupU
 
 QCoro::Task<QList<UserPtr>> HttpHelperAccounts::loginUser(QString email, QString password) {
   FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("pass"), password}};
-  auto calling = accountCall<UserPtr>(*this, QStringLiteral("loginUser"),
-                                      QString::fromLatin1(Path::loginuser), std::move(fields), readUser);
+  auto calling =
+      accountCall<UserPtr>(*this, QStringLiteral("loginUser"), Path::loginuser, std::move(fields), readUser);
   QList<UserPtr> users = co_await calling;
   co_return users;
 }
@@ -98,8 +111,8 @@ QCoro::Task<QList<Result>> HttpHelperAccounts::regUser(QString email, QString pa
                     {QStringLiteral("pass"), password},
                     {QStringLiteral("usercode"), usercode}};
   if (mailcode) fields.append({QStringLiteral("mailcode"), *mailcode});
-  auto calling = accountCall<Result>(*this, QStringLiteral("regUser"), QString::fromLatin1(Path::reguser),
-                                     std::move(fields), readResult);
+  auto calling =
+      accountCall<Result>(*this, QStringLiteral("regUser"), Path::reguser, std::move(fields), readResult);
   QList<Result> results = co_await calling;
   co_return results;
 }
@@ -108,43 +121,40 @@ QCoro::Task<QList<Result>> HttpHelperAccounts::passReset(QString email, QString 
                                                          std::optional<QString> mailcode) {
   FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("pass"), newPassword}};
   if (mailcode) fields.append({QStringLiteral("mailcode"), *mailcode});
-  auto calling = accountCall<Result>(*this, QStringLiteral("passReset"), QString::fromLatin1(Path::passreset),
-                                     std::move(fields), readResult);
+  auto calling =
+      accountCall<Result>(*this, QStringLiteral("passReset"), Path::passreset, std::move(fields), readResult);
   QList<Result> results = co_await calling;
   co_return results;
 }
 
 QCoro::Task<QList<Result>> HttpHelperAccounts::delUser(QString email, QString usercode) {
   FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("usercode"), usercode}};
-  auto calling = accountCall<Result>(*this, QStringLiteral("delUser"), QString::fromLatin1(Path::deluser),
-                                     std::move(fields), readResult);
+  auto calling =
+      accountCall<Result>(*this, QStringLiteral("delUser"), Path::deluser, std::move(fields), readResult);
   QList<Result> results = co_await calling;
   co_return results;
 }
 
 QCoro::Task<QList<Registration>> HttpHelperAccounts::sendMail(QString receiver) {
   FormFields fields{{QStringLiteral("receiver"), receiver}};
-  auto calling =
-      accountCall<Registration>(*this, QStringLiteral("sendMail"), QString::fromLatin1(Path::sendmail),
-                                std::move(fields), readRegistration);
+  auto calling = accountCall<Registration>(*this, QStringLiteral("sendMail"), Path::sendmail,
+                                           std::move(fields), readRegistration);
   QList<Registration> registrations = co_await calling;
   co_return registrations;
 }
 
 QCoro::Task<QList<Registration>> HttpHelperAccounts::sendMailCheck(QString receiver) {
   FormFields fields{{QStringLiteral("receiver"), receiver}};
-  auto calling =
-      accountCall<Registration>(*this, QStringLiteral("sendMailCheck"), QString::fromLatin1(Path::sendmailck),
-                                std::move(fields), readRegistration);
+  auto calling = accountCall<Registration>(*this, QStringLiteral("sendMailCheck"), Path::sendmailck,
+                                           std::move(fields), readRegistration);
   QList<Registration> registrations = co_await calling;
   co_return registrations;
 }
 
 QCoro::Task<QList<Registration>> HttpHelperAccounts::checkMailCode(QString receiver, QString mailcode) {
   FormFields fields{{QStringLiteral("receiver"), receiver}, {QStringLiteral("mailcode"), mailcode}};
-  auto calling =
-      accountCall<Registration>(*this, QStringLiteral("checkMailCode"),
-                                QString::fromLatin1(kCheckMailCodePath), std::move(fields), readRegistration);
+  auto calling = accountCall<Registration>(*this, QStringLiteral("checkMailCode"), kCheckMailCodePath,
+                                           std::move(fields), readRegistration);
   QList<Registration> registrations = co_await calling;
   co_return registrations;
 }
@@ -157,18 +167,14 @@ QCoro::Task<> HttpHelperAccounts::removeToken() {
 // --- user reads ---
 
 QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getUser(QString usercode) {
-  const QString name = QStringLiteral("getUser");
+  const Endpoint endpoint{QStringLiteral("getUser"), Path::getuser};
   FormFields fields;
   const QString sender = signedInUserCode();
   if (sender != kNobody) fields.append({QStringLiteral("sendercode"), sender});
   fields.append({QStringLiteral("usercode"), usercode});
-  const QString requestText = requestBodyText(fields);
-
-  auto sending = postForm(QString::fromLatin1(Path::getuser), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return usersOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), userList(endpoint.name));
+  QList<UserPtr> users = co_await calling;
+  co_return users;
 }
 
 QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getUserByGroupCode(QString groupcode, QString usercode,
@@ -178,19 +184,15 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getUserByGroupCode(QString group
     QList<UserPtr> users = co_await asking;
     co_return users;
   }
-  const QString name = QStringLiteral("getUserByGroupCode");
+  const Endpoint endpoint{QStringLiteral("getUserByGroupCode"), Path::getuserbygroupcode};
   FormFields fields{
       {QStringLiteral("sendercode"), signedInUserCode()},
       {QStringLiteral("groupcode"), groupcode},
       {QStringLiteral("usercode"), usercode},
       {QStringLiteral("withretired"), withretired ? QStringLiteral("true") : QStringLiteral("false")}};
-  const QString requestText = requestBodyText(fields);
-
-  auto sending = postForm(QString::fromLatin1(Path::getuserbygroupcode), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return usersOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), userList(endpoint.name));
+  QList<UserPtr> users = co_await calling;
+  co_return users;
 }
 
 QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsers(QString groupcode, QString description,
@@ -256,27 +258,20 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupTempUsers(QString groupc
 // --- user writes ---
 
 QCoro::Task<std::optional<Json>> HttpHelperAccounts::updateUserInfomation(FormFields fields) {
-  const QString name = QStringLiteral("updateUserInfomation");
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::updateuserinformation), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return std::nullopt;
-  const JsonDocument doc = readAnswer(result);
-  Json value = doc.root().toJson();
-  tixoDebugPrint(QStringLiteral(" apiUpdateUserInfomation ") + valueText(value));
-  co_return std::optional<Json>(std::move(value));
+  const Endpoint endpoint{QStringLiteral("updateUserInfomation"), Path::updateuserinformation,
+                          FailureShape::ShortPrefix};
+  auto calling = callEndpoint(*this, endpoint, std::move(fields),
+                              loggedAnswer(QStringLiteral(" apiUpdateUserInfomation ")));
+  std::optional<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<std::optional<Json>> HttpHelperAccounts::admin_updateUserInfomations(QByteArray jsonText) {
-  const QString name = QStringLiteral("admin_updateUserInfomations");
-  const QString requestText = jsonTextBody(jsonText);
-  auto sending = postJsonText(QString::fromLatin1(Path::updateuserinformations), std::move(jsonText));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
-  const JsonDocument doc = readAnswer(result);
-  Json value = doc.root().toJson();
-  tixoDebugPrint(QStringLiteral("admin_updateUserInfomations.result ") + valueText(value));
-  co_return std::optional<Json>(std::move(value));
+  const Endpoint endpoint{QStringLiteral("admin_updateUserInfomations"), Path::updateuserinformations};
+  auto calling = callEndpoint(*this, endpoint, std::move(jsonText),
+                              loggedAnswer(QStringLiteral("admin_updateUserInfomations.result ")));
+  std::optional<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<qint64> HttpHelperAccounts::reSetUsers(QByteArray jsonText) {
@@ -295,32 +290,26 @@ QCoro::Task<qint64> HttpHelperAccounts::record_Temporary_Users(QByteArray jsonTe
 
 QCoro::Task<QList<Json>> HttpHelperAccounts::setUserBlock(QString method, QString groupcode, QString usercode,
                                                           QString othercode) {
-  const QString name = QStringLiteral("setUserBlock");
+  const Endpoint endpoint{QStringLiteral("setUserBlock"), Path::setuserblock};
   FormFields fields{{QStringLiteral("method"), method},
                     {QStringLiteral("groupcode"), groupcode},
                     {QStringLiteral("usercode"), usercode},
                     {QStringLiteral("othercode"), othercode}};
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::setuserblock), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<Json>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return QList<Json>{doc.root().toJson()};
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), wholeAnswer);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperAccounts::updateRelationUsers(QString groupcode, QString usercode,
                                                                  QString othercode) {
-  const QString name = QStringLiteral("updateRelationUsers");
+  const Endpoint endpoint{QStringLiteral("updateRelationUsers"), Path::updaterelationusers};
   FormFields fields{{QStringLiteral("method"), QStringLiteral("remove")},
                     {QStringLiteral("groupcode"), groupcode},
                     {QStringLiteral("usercode"), usercode},
                     {QStringLiteral("othercode"), othercode}};
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::updaterelationusers), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<Json>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return QList<Json>{doc.root().toJson()};
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), wholeAnswer);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 }  // namespace tixo::api

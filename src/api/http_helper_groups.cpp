@@ -1,6 +1,7 @@
 #include "api/http_helper_groups.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 
 #include "api/held_state.h"
 #include "api/http_helper_utils.h"
@@ -52,56 +53,46 @@ QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::getGroup(QString usercode) {
 }
 
 QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::searchGroup(QString keyword) {
-  const QString name = QStringLiteral("searchGroup");
+  const Endpoint endpoint{QStringLiteral("searchGroup"), Path::searchgroup};
   FormFields fields{{QStringLiteral("keyword"), keyword}};
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::searchgroup), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<GroupMainPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return recordsOf<GroupMainPtr>(requireList(doc, name), name, readGroup);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields),
+                              endpoint_readers::listOf<GroupMainPtr>(endpoint.name, readGroup));
+  QList<GroupMainPtr> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<InviteCodePtr>> HttpHelperGroups::setInviteCode(QByteArray jsonText) {
-  const QString name = QStringLiteral("setInviteCode");
-  const QString requestText = jsonTextBody(jsonText);
-  auto sending = postJsonText(QString::fromLatin1(Path::setinvitecode), std::move(jsonText));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<InviteCodePtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return recordsOf<InviteCodePtr>(requireList(doc, name), name, readInviteCode);
+  const Endpoint endpoint{QStringLiteral("setInviteCode"), Path::setinvitecode, FailureShape::ShortPrefix};
+  auto calling = callEndpoint(*this, endpoint, std::move(jsonText),
+                              endpoint_readers::listOf<InviteCodePtr>(endpoint.name, readInviteCode));
+  QList<InviteCodePtr> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<InviteCodePtr>> HttpHelperGroups::setInviteCodeForRelationUser(QByteArray jsonText) {
-  const QString name = QStringLiteral("setInviteCodeForRelationUser");
-  const QString requestText = jsonTextBody(jsonText);
-  auto sending = postJsonText(QString::fromLatin1(Path::setinvitecodeforrelationuser), std::move(jsonText));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<InviteCodePtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return recordsOf<InviteCodePtr>(requireList(doc, name), name, readInviteCode);
+  const Endpoint endpoint{QStringLiteral("setInviteCodeForRelationUser"), Path::setinvitecodeforrelationuser};
+  auto calling = callEndpoint(*this, endpoint, std::move(jsonText),
+                              endpoint_readers::listOf<InviteCodePtr>(endpoint.name, readInviteCode));
+  QList<InviteCodePtr> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<InviteCodePtr>> HttpHelperGroups::ckInviteCode(QString usercode, QString invitecode) {
-  const QString name = QStringLiteral("ckInviteCode");
+  const Endpoint endpoint{QStringLiteral("ckInviteCode"), Path::ckinvitecode};
   FormFields fields{{QStringLiteral("usercode"), usercode}, {QStringLiteral("invitecode"), invitecode}};
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::ckinvitecode), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<InviteCodePtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return recordsOf<InviteCodePtr>(requireList(doc, name), name, readInviteCode);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields),
+                              endpoint_readers::listOf<InviteCodePtr>(endpoint.name, readInviteCode));
+  QList<InviteCodePtr> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperGroups::getInvitationsForUser(QString groupcode, QString usercode) {
-  const QString name = QStringLiteral("getInvitationsForUser");
+  const Endpoint endpoint{QStringLiteral("getInvitationsForUser"), Path::getinvitationsforuser};
   FormFields fields{{QStringLiteral("groupcode"), groupcode}, {QStringLiteral("usercode"), usercode}};
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::getinvitationsforuser), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<Json>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return recordsOf<Json>(requireList(doc, name), name, readMap);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields),
+                              endpoint_readers::listOf<Json>(endpoint.name, readMap));
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 }  // namespace tixo::api

@@ -1,6 +1,7 @@
 #include "api/http_helper_rooms.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 
 #include "api/http_helper_utils.h"
 #include "models/model_room_record.h"
@@ -25,25 +26,20 @@ const QString kRoomTypePublic = QStringLiteral("1");
 // The client never chooses a feedback kind; the server takes "0".
 const QString kFeedbackType = QStringLiteral("0");
 
-// Each element of a list answer, a map, as an owned JSON value.
-QList<Json> mapsOf(JsonView list, const QString& name) {
-  QList<Json> out;
-  out.reserve(qsizetype(list.size()));
-  for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape(name, "an element of the answer is not a JSON object");
-    out.append(item.toJson());
-  }
-  return out;
-}
+constexpr char kRoomNotAMap[] = "a room of the answer is not a JSON object";
+
+RoomMainPtr readRoom(JsonView item) { return RoomMain::fromJson(item); }
 
 QList<RoomMainPtr> roomsOf(JsonView list, const QString& name) {
-  QList<RoomMainPtr> out;
-  out.reserve(qsizetype(list.size()));
-  for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape(name, "a room of the answer is not a JSON object");
-    out.append(RoomMain::fromJson(item));
-  }
-  return out;
+  return recordsOf<RoomMainPtr>(list, name, readRoom, kRoomNotAMap);
+}
+
+// The readers of the list answers: rooms, and maps as owned JSON values.
+auto roomList(const QString& name) {
+  return endpoint_readers::listOf<RoomMainPtr>(name, readRoom, kRoomNotAMap);
+}
+auto mapList(const QString& name) {
+  return endpoint_readers::listOf<Json>(name, [](JsonView item) { return item.toJson(); });
 }
 
 QString signedInUserCode() { return models::model_hooks::loggedInUser()->userCode; }
@@ -84,30 +80,26 @@ QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoom3(QString usercode, std:
 
 QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getPrivateRoom(QString usercode, QString groupcode,
                                                                 QString otherusercode) {
-  const QString name = QStringLiteral("getPrivateRoom");
+  const Endpoint endpoint{QStringLiteral("getPrivateRoom"), Path::getprivateroom};
   const FormFields fields{{QStringLiteral("groupcode"), groupcode},
                           {QStringLiteral("usercode"), usercode},
                           {QStringLiteral("otherusercode"), otherusercode}};
-  auto sending = postForm(QString::fromLatin1(Path::getprivateroom), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<RoomMainPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return roomsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, roomList(endpoint.name));
+  QList<RoomMainPtr> rooms = co_await calling;
+  co_return rooms;
 }
 
 QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoomByRoomCode(QString usercode, QString roomcode) {
-  const QString name = QStringLiteral("getRoomByRoomCode");
+  const Endpoint endpoint{QStringLiteral("getRoomByRoomCode"), Path::getroombyroomcode};
   const FormFields fields{{QStringLiteral("usercode"), usercode}, {QStringLiteral("roomcode"), roomcode}};
-  auto sending = postForm(QString::fromLatin1(Path::getroombyroomcode), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<RoomMainPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return roomsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, roomList(endpoint.name));
+  QList<RoomMainPtr> rooms = co_await calling;
+  co_return rooms;
 }
 
 QCoro::Task<QString> HttpHelperRooms::makeChatRoom(QString groupcode, Json members, int privateNumber,
                                                    Json private_information) {
-  const QString name = QStringLiteral("makeChatRoom");
+  const Endpoint endpoint{QStringLiteral("makeChatRoom"), Path::makechatroom};
   const FormFields fields{
       {QStringLiteral("groupcode"), groupcode},
       {QStringLiteral("roomname"), QString()},
@@ -117,14 +109,17 @@ QCoro::Task<QString> HttpHelperRooms::makeChatRoom(QString groupcode, Json membe
       {QStringLiteral("interlocutors"), QString::fromUtf8(jsonBytes(members))},
       {QStringLiteral("feedbacktype"), kFeedbackType},
   };
-  auto sending = postForm(QString::fromLatin1(Path::makechatroom), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QString();
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (root.isString()) co_return root.string();
-  if (root.isNumber()) co_return root.text();
-  throw wrongShape(name, "the answer is neither a number nor a text");
+  // The new room's code, a JSON number or text.
+  auto readCode = [name = endpoint.name](const HttpResult& result) {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (root.isString()) return root.string();
+    if (root.isNumber()) return root.text();
+    throw wrongShape(name, "the answer is neither a number nor a text");
+  };
+  auto calling = callEndpoint(*this, endpoint, fields, readCode);
+  QString code = co_await calling;
+  co_return code;
 }
 
 QCoro::Task<QString> HttpHelperRooms::makeMyPrivateChatRoom(UserPtr user) {
@@ -138,7 +133,7 @@ QCoro::Task<QString> HttpHelperRooms::makeMyPrivateChatRoom(UserPtr user) {
 }
 
 QCoro::Task<QList<Json>> HttpHelperRooms::makeChatRoom2(QString groupcode, QString roomname, Json members) {
-  const QString name = QStringLiteral("makeChatRoom2");
+  const Endpoint endpoint{QStringLiteral("makeChatRoom2"), Path::makechatroom2};
   const FormFields fields{
       {QStringLiteral("groupcode"), groupcode},
       {QStringLiteral("roomname"), roomname},
@@ -147,123 +142,108 @@ QCoro::Task<QList<Json>> HttpHelperRooms::makeChatRoom2(QString groupcode, QStri
       {QStringLiteral("feedbacktype"), kFeedbackType},
       {QStringLiteral("interlocutors"), QString::fromUtf8(jsonBytes(members))},
   };
-  auto sending = postForm(QString::fromLatin1(Path::makechatroom2), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<Json>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return mapsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, mapList(endpoint.name));
+  QList<Json> maps = co_await calling;
+  co_return maps;
 }
 
 QCoro::Task<std::optional<Json>> HttpHelperRooms::updateRoomInformation(FormFields fields) {
-  const QString name = QStringLiteral("updateRoomInformation");
-  const QString requestText = requestBodyText(fields);
-  auto sending = postForm(QString::fromLatin1(Path::updateroominfo), std::move(fields));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
-  const JsonDocument doc = readAnswer(result);
-  co_return std::optional<Json>(doc.root().toJson());
+  const Endpoint endpoint{QStringLiteral("updateRoomInformation"), Path::updateroominfo};
+  auto readRoot = [](const HttpResult& result) {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    return std::optional<Json>(doc.root().toJson());
+  };
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), readRoot);
+  std::optional<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<std::optional<QString>> HttpHelperRooms::updateUserRoomInformation(QByteArray jsonText) {
-  const QString name = QStringLiteral("updateUserRoomInformation");
-  const QString requestText = jsonTextBody(jsonText);
-  auto sending = postJsonText(QString::fromLatin1(Path::updateuserroominformation), std::move(jsonText));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return std::nullopt;
-  co_return std::optional<QString>(result.text());
+  const Endpoint endpoint{QStringLiteral("updateUserRoomInformation"), Path::updateuserroominformation};
+  auto readText = [](const HttpResult& result) { return std::optional<QString>(result.text()); };
+  auto calling = callEndpoint(*this, endpoint, std::move(jsonText), readText);
+  std::optional<QString> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getUpdatedPublicRooms(QString groupcode,
                                                                        std::optional<DateTime> since) {
-  const QString name = QStringLiteral("getUpdatedPublicRooms");
+  const Endpoint endpoint{QStringLiteral("getUpdatedPublicRooms"), Path::getupdatedpublicrooms};
   // Unlike getRoom3, the mark goes out in the record's own text form.
   const FormFields fields{{QStringLiteral("groupcode"), groupcode},
                           {QStringLiteral("modifydate"), since ? since->toString() : QString()}};
-  auto sending = postForm(QString::fromLatin1(Path::getupdatedpublicrooms), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<RoomMainPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  QList<RoomMainPtr> rooms = roomsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, roomList(endpoint.name));
+  QList<RoomMainPtr> rooms = co_await calling;
   rooms.removeIf([](const RoomMainPtr& room) { return room->roomCode == kNobody; });
   co_return rooms;
 }
 
 QCoro::Task<QList<UserPtr>> HttpHelperRooms::getUserRoomAllGroup(QString groupcode) {
-  const QString name = QStringLiteral("getUserRoomAllGroup");
+  const Endpoint endpoint{QStringLiteral("getUserRoomAllGroup"), Path::getuserroomallgroup};
   const FormFields fields{{QStringLiteral("groupcode"), groupcode},
                           {QStringLiteral("roomtype"), kRoomTypePublic}};
-  auto sending = postForm(QString::fromLatin1(Path::getuserroomallgroup), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<UserPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  const JsonView list = requireList(doc, name);
-  QList<UserPtr> users;
-  users.reserve(qsizetype(list.size()));
-  for (JsonView item : list.items()) {
-    if (!item.isMap()) throw wrongShape(name, "a member of the answer is not a JSON object");
-    users.append(User::fromJson(item));
-  }
+  auto readUsers = endpoint_readers::listOf<UserPtr>(
+      endpoint.name, [](JsonView item) { return User::fromJson(item); },
+      "a member of the answer is not a JSON object");
+  auto calling = callEndpoint(*this, endpoint, fields, readUsers);
+  QList<UserPtr> users = co_await calling;
   co_return users;
 }
 
 QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoomGroup(QString groupcode) {
-  const QString name = QStringLiteral("getRoomGroup");
+  const Endpoint endpoint{QStringLiteral("getRoomGroup"), Path::getroomgroup};
   const FormFields fields{{QStringLiteral("groupcode"), groupcode}};
-  auto sending = postForm(QString::fromLatin1(Path::getroomgroup), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<RoomMainPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return roomsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, roomList(endpoint.name));
+  QList<RoomMainPtr> rooms = co_await calling;
+  co_return rooms;
 }
 
 QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoomOurGroup(QString groupcode) {
-  const QString name = QStringLiteral("getRoomOurGroup");
+  const Endpoint endpoint{QStringLiteral("getRoomOurGroup"), Path::getroomourgroup};
   const FormFields fields{{QStringLiteral("groupcode"), groupcode}};
-  auto sending = postForm(QString::fromLatin1(Path::getroomourgroup), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<RoomMainPtr>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return roomsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, roomList(endpoint.name));
+  QList<RoomMainPtr> rooms = co_await calling;
+  co_return rooms;
 }
 
 QCoro::Task<QStringList> HttpHelperRooms::getCodesOfRoomMembers(QString roomcode) {
-  const QString name = QStringLiteral("getCodesOfRoomMembers");
+  const Endpoint endpoint{QStringLiteral("getCodesOfRoomMembers"), Path::getcodelistofroommember,
+                          FailureShape::ShortPrefix};
   const FormFields fields{{QStringLiteral("roomcode"), roomcode},
                           {QStringLiteral("usercode"), signedInUserCode()}};
-  auto sending = postForm(QString::fromLatin1(Path::getcodelistofroommember), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::ShortPrefix, name, requestBodyText(fields))) co_return QStringList{};
-  const JsonDocument doc = readAnswer(result);
-  const JsonView list = requireList(doc, name);
-  QStringList codes;
-  if (list.empty()) co_return codes;
-  // A first element without a list of codes (or not a map at all) holds no
-  // member codes: an empty result, like an empty answer.
-  for (JsonView code : list.at(0).list("membercodes").items()) codes.append(code.text());
+  auto readCodes = [name = endpoint.name](const HttpResult& result) {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView list = requireList(doc, name);
+    QStringList codes;
+    if (list.empty()) return codes;
+    // A first element without a list of codes (or not a map at all) holds no
+    // member codes: an empty result, like an empty answer.
+    for (JsonView code : list.at(0).list("membercodes").items()) codes.append(code.text());
+    return codes;
+  };
+  auto calling = callEndpoint(*this, endpoint, fields, readCodes);
+  QStringList codes = co_await calling;
   co_return codes;
 }
 
 QCoro::Task<QList<Json>> HttpHelperRooms::setChatLastRead(QString usercode, QString roomcode,
                                                           QString msgcode) {
-  const QString name = QStringLiteral("setChatLastRead");
+  const Endpoint endpoint{QStringLiteral("setChatLastRead"), Path::setchatlastread};
   const FormFields fields{{QStringLiteral("usercode"), usercode},
                           {QStringLiteral("roomcode"), roomcode},
                           {QStringLiteral("lastread"), msgcode}};
-  auto sending = postForm(QString::fromLatin1(Path::setchatlastread), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestBodyText(fields))) co_return QList<Json>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return mapsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, mapList(endpoint.name));
+  QList<Json> maps = co_await calling;
+  co_return maps;
 }
 
 QCoro::Task<QList<Json>> HttpHelperRooms::getChatLastReadByRoomCode(QString roomcode, QString usercode) {
-  const QString name = QStringLiteral("getChatLastReadByRoomCode");
+  const Endpoint endpoint{QStringLiteral("getChatLastReadByRoomCode"), Path::getlastreadsfromroomcode,
+                          FailureShape::ShortPrefix};
   const FormFields fields{{QStringLiteral("roomcode"), roomcode}, {QStringLiteral("usercode"), usercode}};
-  auto sending = postForm(QString::fromLatin1(Path::getlastreadsfromroomcode), fields);
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::ShortPrefix, name, requestBodyText(fields))) co_return QList<Json>{};
-  const JsonDocument doc = readAnswer(result);
-  co_return mapsOf(requireList(doc, name), name);
+  auto calling = callEndpoint(*this, endpoint, fields, mapList(endpoint.name));
+  QList<Json> maps = co_await calling;
+  co_return maps;
 }
 
 }  // namespace tixo::api

@@ -1,6 +1,8 @@
 #include "api/http_helper_school.h"
 
+#include "api/answer_shapes.h"
 #include "api/bounded_fetch.h"
+#include "api/endpoint_call.h"
 #include "api/failure_line.h"
 #include "api/http_emotion_helper.h"
 #include "domain/staff_checks.h"
@@ -14,6 +16,9 @@
 #include <exception>
 
 namespace tixo::api {
+
+using answer_shapes::notJson;
+using answer_shapes::wrongShape;
 
 namespace {
 
@@ -46,19 +51,17 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 // The text form of a member as a JSON text value ("null" when absent).
 Json textOf(JsonView map, std::string_view key) { return utf8(map.text(key)); }
 
-[[noreturn]] void wrongShape(const QString& what) { throw HttpAnswerError(what); }
-
 // A member that must hold the JSON text of a value: the decoded value. An
 // empty text is not JSON and fails like any other non-JSON text.
 Json decodedMember(JsonView map, std::string_view key) {
   const JsonView value = map[key];
   if (!value.isString()) {
-    wrongShape(QStringLiteral("%1: a JSON text was expected")
-                   .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+    throw wrongShape(QStringLiteral("%1: a JSON text was expected")
+                         .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
   }
   QString error;
   const JsonView decoded = value.decodeText(&error);
-  if (decoded.isAbsent()) wrongShape(QStringLiteral("FormatException: ") + error);
+  if (decoded.isAbsent()) throw notJson(error);
   return decoded.toJson();
 }
 
@@ -70,9 +73,9 @@ Json objectListMember(JsonView map, std::string_view key) {
   if (value.isNullOrAbsent()) return out;
   if (value.isString() && value.stringView().empty()) return out;
   const Json decoded = decodedMember(map, key);
-  if (!decoded.is_array()) wrongShape(QStringLiteral("Invalid item type"));
+  if (!decoded.is_array()) throw wrongShape(QStringLiteral("Invalid item type"));
   for (const Json& item : decoded) {
-    if (!item.is_object()) wrongShape(QStringLiteral("Invalid item type"));
+    if (!item.is_object()) throw wrongShape(QStringLiteral("Invalid item type"));
     out.push_back(item);
   }
   return out;
@@ -85,13 +88,13 @@ Json reactionListMember(JsonView map) {
   const JsonView value = map["emotion"];
   if (value.isNullOrAbsent()) return out;
   if (value.isString() && value.stringView().empty()) return out;
-  if (!value.isList()) wrongShape(QStringLiteral("emotion: a list was expected"));
+  if (!value.isList()) throw wrongShape(QStringLiteral("emotion: a list was expected"));
   for (JsonView element : value.items()) out.push_back(HttpEmotionHelper::decodeReaction(element));
   return out;
 }
 
 Json mealArticleMap(JsonView article) {
-  if (!article.isMap()) wrongShape(QStringLiteral("a meal article is not an object"));
+  if (!article.isMap()) throw wrongShape(QStringLiteral("a meal article is not an object"));
   Json map = Json::object();
   for (const char* key : {"meal_articlecode", "groupcode", "usercode", "description", "mealcode"}) {
     map[key] = textOf(article, key);
@@ -122,7 +125,7 @@ Json storedMealArticleMap(JsonView element) {
 }
 
 Json timetableEntryMap(JsonView element) {
-  if (!element.isMap()) wrongShape(QStringLiteral("a timetable entry is not an object"));
+  if (!element.isMap()) throw wrongShape(QStringLiteral("a timetable entry is not an object"));
   Json map = Json::object();
   for (const char* key : {"time_table_code", "groupcode", "school_year", "sem", "all_ti_ymd", "grade",
                           "class_n", "dept", "subject", "per", "day_night", "week"}) {
@@ -135,11 +138,11 @@ Json timetableEntryMap(JsonView element) {
 // The answer object of a group read, or nothing when it belongs to another
 // group or its list member is empty (no log line either way).
 std::optional<JsonView> groupList(JsonView root, const QString& groupCode, std::string_view listKey) {
-  if (!root.isMap()) wrongShape(QStringLiteral("the answer is not an object"));
+  if (!root.isMap()) throw wrongShape(QStringLiteral("the answer is not an object"));
   if (root.text("groupcode") != groupCode) return std::nullopt;
   const JsonView list = root[listKey];
   if (list.isNullOrAbsent()) return std::nullopt;
-  if (!list.isList()) wrongShape(QStringLiteral("the answer's list is not a list"));
+  if (!list.isList()) throw wrongShape(QStringLiteral("the answer's list is not a list"));
   if (list.empty()) return std::nullopt;
   return list;
 }
@@ -150,7 +153,7 @@ void tellStaff(const QString& text) {
 
 // The text of a "result" member that must be a text; throws when it is not.
 QString resultText(JsonView value) {
-  if (!value.isString()) wrongShape(QStringLiteral("result: a text was expected"));
+  if (!value.isString()) throw wrongShape(QStringLiteral("result: a text was expected"));
   return value.string();
 }
 
@@ -211,17 +214,18 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getMealArticles(QString userCode, QSt
       {QStringLiteral("groupcode"), groupCode},       {QStringLiteral("datetime"), day},
       {QStringLiteral("modifydate"), QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::get_meal_articles_v2), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getMealArticles"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const std::optional<JsonView> articles = groupList(doc.root(), groupCode, "meal_articles");
-  QList<Json> out;
-  if (!articles) co_return out;
-  for (JsonView article : articles->items()) out.append(mealArticleMap(article));
-  co_return out;
+  auto read = [groupCode](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const std::optional<JsonView> articles = groupList(doc.root(), groupCode, "meal_articles");
+    QList<Json> out;
+    if (!articles) return out;
+    for (JsonView article : articles->items()) out.append(mealArticleMap(article));
+    return out;
+  };
+  auto calling = callEndpoint(*this, Endpoint{QStringLiteral("getMealArticles"), Path::get_meal_articles_v2},
+                              fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperSchool::setMealArticle(QString groupCode, QString userCode,
@@ -247,21 +251,22 @@ QCoro::Task<QList<Json>> HttpHelperSchool::setMealArticle(QString groupCode, QSt
       {QStringLiteral("tag"), empty},
       {QStringLiteral("state"), QStringLiteral("Y")},
   };
-  auto task = postForm(QString::fromLatin1(Path::set_meal_article), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("setMealArticle"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (!root.isList()) wrongShape(QStringLiteral("the stored meal answer is not a list"));
-  QList<Json> out;
-  for (JsonView element : root.items()) {
-    if (!element.isMap()) wrongShape(QStringLiteral("a stored meal article is not an object"));
-    if (element.text("articlecode") == QLatin1String("0")) continue;
-    out.append(storedMealArticleMap(element));
-  }
-  co_return out;
+  auto read = [](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("the stored meal answer is not a list"));
+    QList<Json> out;
+    for (JsonView element : root.items()) {
+      if (!element.isMap()) throw wrongShape(QStringLiteral("a stored meal article is not an object"));
+      if (element.text("articlecode") == QLatin1String("0")) continue;
+      out.append(storedMealArticleMap(element));
+    }
+    return out;
+  };
+  auto calling =
+      callEndpoint(*this, Endpoint{QStringLiteral("setMealArticle"), Path::set_meal_article}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperSchool::getTimetables(QString userCode, QString groupCode,
@@ -269,7 +274,7 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getTimetables(QString userCode, QStri
   QString shifted;
   if (!dateTime.isEmpty()) {
     const std::optional<DateTime> parsed = DateTime::tryParse(QStringView(dateTime));
-    if (!parsed) wrongShape(QStringLiteral("FormatException: Invalid date format ") + dateTime);
+    if (!parsed) throw notJson(QStringLiteral("Invalid date format ") + dateTime);
     // The server keeps timetables by Korean wall-clock dates.
     shifted = parsed->add(std::chrono::seconds(kKoreanOffsetSeconds)).toString();
   }
@@ -278,17 +283,18 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getTimetables(QString userCode, QStri
       {QStringLiteral("groupcode"), groupCode},       {QStringLiteral("schoolyear"), schoolYear},
       {QStringLiteral("datetime"), shifted},          {QStringLiteral("modifydate"), QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::get_timetables), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getTimetables"), requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const std::optional<JsonView> entries = groupList(doc.root(), groupCode, "time_tables");
-  QList<Json> out;
-  if (!entries) co_return out;
-  for (JsonView entry : entries->items()) out.append(timetableEntryMap(entry));
-  co_return out;
+  auto read = [groupCode](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const std::optional<JsonView> entries = groupList(doc.root(), groupCode, "time_tables");
+    QList<Json> out;
+    if (!entries) return out;
+    for (JsonView entry : entries->items()) out.append(timetableEntryMap(entry));
+    return out;
+  };
+  auto calling =
+      callEndpoint(*this, Endpoint{QStringLiteral("getTimetables"), Path::get_timetables}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<QList<Json>> HttpHelperSchool::getTeacherTimetables(QString userCode, QString groupCode,
@@ -299,19 +305,20 @@ QCoro::Task<QList<Json>> HttpHelperSchool::getTeacherTimetables(QString userCode
       {QStringLiteral("schoolyear"), schoolYear},     {QStringLiteral("sem"), QStringLiteral("1")},
       {QStringLiteral("datetime"), QString()},        {QStringLiteral("modifydate"), QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::get_teachertimetables), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("getTeacherTimetables"),
-                 requestBodyText(fields))) {
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (!root.isList()) wrongShape(QStringLiteral("the teacher timetable answer is not a list"));
-  if (root.empty()) co_return QList<Json>{};
-  const Json context = decodedMember(root.at(0), "context");
-  if (!context.is_object()) wrongShape(QStringLiteral("the teacher timetable context is not an object"));
-  co_return QList<Json>{dynamicToMapData(context)};
+  auto read = [](const HttpResult& result) -> QList<Json> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("the teacher timetable answer is not a list"));
+    if (root.empty()) return QList<Json>{};
+    const Json context = decodedMember(root.at(0), "context");
+    if (!context.is_object())
+      throw wrongShape(QStringLiteral("the teacher timetable context is not an object"));
+    return QList<Json>{dynamicToMapData(context)};
+  };
+  auto calling = callEndpoint(
+      *this, Endpoint{QStringLiteral("getTeacherTimetables"), Path::get_teachertimetables}, fields, read);
+  QList<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<ServiceStatusResult> HttpHelperSchool::checkServer() {
@@ -330,14 +337,14 @@ QCoro::Task<ServiceStatusResult> HttpHelperSchool::checkServer() {
       throw HttpTransferError(QString::fromUtf8(answer->body));
     }
     const JsonDocument doc = JsonDocument::parse(answer->text().toUtf8());
-    if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
+    if (!doc.ok()) throw notJson(doc.error());
     const JsonView root = doc.root();
     tixoDebugPrint(QStringLiteral("checkServer() respose:") + root.text("message") +
                    QStringLiteral(" response.statusCode: ") + QString::number(answer->status));
     TixoServiceStatus state = TixoServiceStatus::unknown;
     if (answer->status == 200) {
       const JsonView notice = root["data"];
-      if (!notice.isMap()) throw HttpAnswerError(QStringLiteral("the status answer has no data object"));
+      if (!notice.isMap()) throw wrongShape(QStringLiteral("the status answer has no data object"));
       state = notice.text("task") == QLatin1String(kNewVersionTask) ? TixoServiceStatus::newversion
                                                                     : TixoServiceStatus::running;
     } else if (answer->status == kMaintenanceStatus) {
@@ -377,7 +384,7 @@ QCoro::Task<std::optional<QString>> HttpHelperSchool::webPageExtract(QString add
   }
   try {
     const JsonDocument doc = JsonDocument::parse(answer->text().toUtf8());
-    if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
+    if (!doc.ok()) throw notJson(doc.error());
     const JsonView root = doc.root();
     if (!root.isMap() || !root.contains("result")) co_return std::nullopt;
     co_return resultText(root["result"]);
@@ -401,7 +408,7 @@ QCoro::Task<std::optional<QString>> HttpHelperSchool::pdfPageExtract(QString fil
       co_return std::nullopt;
     }
     const JsonDocument doc = JsonDocument::parse(answer.text().toUtf8());
-    if (!doc.ok()) throw HttpAnswerError(QStringLiteral("FormatException: ") + doc.error());
+    if (!doc.ok()) throw notJson(doc.error());
     const JsonView outer = doc.root()["result"];
     if (!outer.isMap() || !outer.contains("result")) co_return std::nullopt;
     co_return resultText(outer["result"]);
@@ -430,18 +437,19 @@ QCoro::Task<QList<Token>> HttpHelperSchool::set_Request_DeviceInformation(QStrin
       {QStringLiteral("apn_token"), empty},
       {QStringLiteral("voip_token"), empty},
   };
-  auto task = postForm(QString::fromLatin1(Path::set_deviceinformation), fields);
-  const HttpResult result = co_await task;
-  if (!succeeded(result, FailureShape::Full, QStringLiteral("set_Request_DeviceInformation"),
-                 requestBodyText(fields))) {
-    co_return QList<Token>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  const JsonView root = doc.root();
-  if (!root.isList()) wrongShape(QStringLiteral("the device registration answer is not a list"));
-  QList<Token> tokens;
-  for (JsonView element : root.items()) tokens.append(Token::fromJson(element));
-  co_return tokens;
+  auto read = [](const HttpResult& result) -> QList<Token> {
+    const JsonDocument doc = HttpApiClient::readAnswer(result);
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("the device registration answer is not a list"));
+    QList<Token> tokens;
+    for (JsonView element : root.items()) tokens.append(Token::fromJson(element));
+    return tokens;
+  };
+  auto calling = callEndpoint(
+      *this, Endpoint{QStringLiteral("set_Request_DeviceInformation"), Path::set_deviceinformation}, fields,
+      read);
+  QList<Token> answer = co_await calling;
+  co_return answer;
 }
 
 }  // namespace tixo::api

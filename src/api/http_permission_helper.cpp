@@ -1,9 +1,12 @@
 #include "api/http_permission_helper.h"
 
+#include "api/answer_shapes.h"
 #include "api/failure_line.h"
 #include "foundation/debug_channels.h"
 
 namespace tixo::api {
+
+using answer_shapes::wrongShape;
 
 namespace {
 
@@ -15,7 +18,7 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 // A 200 answer of the role calls: a JSON object, else the call fails.
 JsonDocument readObject(const HttpResult& result) {
   JsonDocument doc = HttpApiClient::readAnswer(result);
-  if (!doc.root().isMap()) throw HttpAnswerError(QStringLiteral("the role answer is not an object"));
+  if (!doc.root().isMap()) throw wrongShape(QStringLiteral("the role answer is not an object"));
   return doc;
 }
 

@@ -1,5 +1,6 @@
 #include "api/http_schedule_helper.h"
 
+#include "api/answer_shapes.h"
 #include "api/failure_line.h"
 #include "api/http_helper_utils.h"
 #include "foundation/debug_channels.h"
@@ -7,6 +8,8 @@
 #include "models/model_user_hooks.h"
 
 namespace tixo::api {
+
+using answer_shapes::wrongShape;
 
 namespace {
 
@@ -22,7 +25,7 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 QString sinceText(const DateTime& since) { return http_helper_utils::syncServerTimeZone(since.toString()); }
 
 QList<VekoSchedulePtr> readSchedules(JsonView root) {
-  if (!root.isList()) throw HttpAnswerError(QStringLiteral("the schedule answer is not a list"));
+  if (!root.isList()) throw wrongShape(QStringLiteral("the schedule answer is not a list"));
   QList<VekoSchedulePtr> out;
   for (JsonView element : root.items()) out.append(VekoSchedule::fromJson(element));
   return out;
@@ -32,7 +35,7 @@ QList<VekoSchedulePtr> readSchedules(JsonView root) {
 std::optional<Json> readWriteAnswer(const HttpResult& result) {
   if (!result.ok()) return std::nullopt;
   const JsonDocument doc = HttpApiClient::readAnswer(result);
-  if (!doc.root().isMap()) throw HttpAnswerError(QStringLiteral("the schedule answer is not an object"));
+  if (!doc.root().isMap()) throw wrongShape(QStringLiteral("the schedule answer is not an object"));
   return doc.root().toJson();
 }
 
@@ -55,7 +58,7 @@ QCoro::Task<QList<VekoSchedulePtr>> HttpScheduleHelper::getChatSchedules2(std::o
   }
   auto decoding = http_helper_utils::decodeGzipResponse(std::move(result));
   const std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw HttpAnswerError(QStringLiteral("getChatSchedules2: the answer could not be decoded"));
+  if (!doc) throw wrongShape(QStringLiteral("getChatSchedules2: the answer could not be decoded"));
   co_return readSchedules(doc->root());
 }
 

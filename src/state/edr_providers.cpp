@@ -4,7 +4,6 @@
 #include "foundation/debug_channels.h"
 #include "models/model_room_sort.h"
 #include "models/model_user_hooks.h"
-#include "models/record_error.h"
 #include "state/edr_pool_sync.h"
 #include "state/socket_hooks.h"
 #include "store/veko_database_helper.h"
@@ -40,7 +39,7 @@ QCoro::Task<bool> removeOnServer(QString edrCode, QString groupcode, QString use
     auto asking = helper.removeEdrUser(tixo::models::model_hooks::loggedInUser()->userCode, edrCode,
                                        groupcode, usercode);
     removed = co_await asking;
-  } catch (const tixo::RecordError& e) {
+  } catch (const tixo::api::HttpAnswerError& e) {
     // An answer that says neither yes nor no is no removal.
     tixoDebugEDR(QStringLiteral("removeEdrUser(): ") + QString::fromUtf8(e.what()));
   }

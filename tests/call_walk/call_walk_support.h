@@ -57,8 +57,6 @@ inline const QString kStudentName = QStringLiteral("이서준");
 // The tones of the two microphones.
 inline constexpr int kTeacherTone = 440;
 inline constexpr int kStudentTone = 880;
-// From the moment media may flow to a whole second of the other's tone.
-inline constexpr std::chrono::milliseconds kHearingBound = 20s;
 inline constexpr int kWidth = 390;
 inline constexpr int kHeight = 820;
 

@@ -166,7 +166,7 @@ TEST(CallWalkStudent, AnswersOnThePhoneAndHearsTheTeacher) {
           : QStringList{QStringLiteral("request camera"), QStringLiteral("request microphone")};
   EXPECT_EQ(asked, expected);
 
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return phone.hears(kTeacherTone); }, kHearingBound))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return phone.hears(kTeacherTone); }))
       << "the student heard " << phone.heardTone();
   peer::report(QStringLiteral("heard"), Json{{"tone", kTeacherTone},
                                              {"ms", sinceAccepted.elapsed()},
@@ -387,11 +387,11 @@ void CallWalk::answeredCall(bool video) {
   // The student accepts right after the ringing: from here media may flow.
   QElapsedTimer sinceRinging;
   sinceRinging.start();
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return teacher_->hears(kStudentTone); }, kHearingBound))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return teacher_->hears(kStudentTone); }))
       << "the teacher heard " << teacher_->heardTone() << "\n"
       << student_->output().toStdString();
   const qint64 teacherHeardMs = sinceRinging.elapsed();
-  const auto heard = student_->waitForResult(QStringLiteral("heard"), kHearingBound + 10s);
+  const auto heard = student_->waitForResult(QStringLiteral("heard"));
   ASSERT_TRUE(heard) << student_->output().toStdString();
   EXPECT_EQ((*heard)["tone"], kTeacherTone);
   EXPECT_TRUE((*heard)["isTalking"].get<bool>());

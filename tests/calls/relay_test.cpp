@@ -302,7 +302,7 @@ TEST(RelayPort, ABadSignalingPortStopsTheServiceWithItsReason) {
         QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--certs"),
                     QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"), QStringLiteral("0")} +
             args);
-    ASSERT_TRUE(service.waitForFinished(30000));
+    ASSERT_TRUE(service.waitForFinished(int(tixo::test::kWaitBound.count())));
     EXPECT_EQ(service.exitCode(), 2);
     EXPECT_TRUE(service.readAllStandardError().contains("--signaling-port"));
   }

@@ -33,8 +33,6 @@ namespace {
 constexpr char kCaller[] = "100";
 constexpr char kCallee[] = "200";
 constexpr char kCallId[] = "0b6f7c1e-2d3a-4e5f-9a8b-7c6d5e4f3a2b";
-// From the invite to a whole second of the other's tone.
-constexpr std::chrono::milliseconds kHearingBound = 20s;
 
 // One side of the call in this process: the engine with its tone, the
 // settings pointing at the relay, and the Signaling object.
@@ -111,17 +109,17 @@ TEST(CallsOverTheRelay, TwoClientsHearEachOthersTonesAndReleaseAfterBye) {
   callee.arg(QStringLiteral("credential"),
              tixo::test::mintCredential(dir.path(), QString::fromLatin1(kCallee)).toStdString());
   ASSERT_TRUE(callee.start());
-  const auto heard = callee.waitForResult(QStringLiteral("heard"), 60s);
+  const auto heard = callee.waitForResult(QStringLiteral("heard"));
   ASSERT_TRUE(heard) << callee.output().toStdString();
   EXPECT_EQ((*heard)["tone"], 440);
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return caller.hears(880); }, kHearingBound))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return caller.hears(880); }))
       << "the caller heard " << (caller.listener ? caller.listener->tone() : -1);
   EXPECT_EQ(caller.states, (QList<CallState>{CallState::CallStateNew, CallState::CallStateRinging}));
   EXPECT_EQ(caller.sessionId, QString::fromLatin1(kCallee) + '_' + kCallId);
 
   // The caller hangs up: both sides let go of every pipeline.
   tixo::detach(caller.signaling->bye(caller.sessionId), QStringLiteral("test bye"));
-  const auto released = callee.waitForResult(QStringLiteral("released"), 60s);
+  const auto released = callee.waitForResult(QStringLiteral("released"));
   ASSERT_TRUE(released) << callee.output().toStdString();
   EXPECT_EQ((*released)["pipelines"], 0);
   tixo::detach(caller.signaling->close(), QStringLiteral("test close"));
@@ -139,7 +137,7 @@ TEST(CallsOverTheRelayPeer, CalleeInvitesAndHearsTheCaller) {
   ASSERT_TRUE(callee.opened) << callee.closedText.toStdString();
   tixo::detach(callee.signaling->invite(QString::fromLatin1(kCaller), QStringLiteral("audio"), false),
                QStringLiteral("test invite"));
-  ASSERT_TRUE(tixo::test::waitUntil([&] { return callee.hears(440); }, kHearingBound))
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return callee.hears(440); }))
       << "the callee heard " << (callee.listener ? callee.listener->tone() : -1);
   peer::report(QStringLiteral("heard"), Json{{"tone", 440}});
   EXPECT_TRUE(callee.states.contains(CallState::CallStateConnected));

@@ -80,6 +80,8 @@ class Intakes : public ::testing::Test {
   static QCoro::Task<> picker(Intakes* self, QList<Json> maps) {
     self->pickers.push_back(maps);
     if (self->failPicker) throw std::runtime_error("picker broke");
+    // A fake picker cannot run a nested wait: it looks at the test's hold
+    // between short pauses, and ends at the first look after the hold lifts.
     while (self->holdPicker) co_await tixo::sleepFor(tixo::Millis{5});
   }
   static QCoro::Task<> done() { co_return; }

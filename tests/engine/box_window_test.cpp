@@ -60,14 +60,12 @@ TEST(BoxWindow, TheChatListsCallsOpenTheWindowWithItsStartArgument) {
   // (Asked again until the new process has joined its opener.)
   MultiWindowClient client(controller.engine()->appMessenger());
   std::optional<MethodReply> reply;
-  ASSERT_TRUE(tixo::test::waitUntil(
-      [&] {
-        Answer start;
-        client.invokeMethod(1, "startData", EncodableValue(), start.result());
-        if (start.wait() && start.reply && start.reply->success) reply = start.reply;
-        return reply.has_value();
-      },
-      std::chrono::seconds(30)));
+  ASSERT_TRUE(tixo::test::waitUntil([&] {
+    Answer start;
+    client.invokeMethod(1, "startData", EncodableValue(), start.result());
+    if (start.wait() && start.reply && start.reply->success) reply = start.reply;
+    return reply.has_value();
+  }));
   EXPECT_EQ(reply->result,
             EncodableValue(tixo::chatlist::box_sub_window::startArgumentText(*group, *user).toStdString()));
 }

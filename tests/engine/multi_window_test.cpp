@@ -63,14 +63,12 @@ class SubWindows : public ::testing::Test {
   }
 
   bool waitForReady(std::int64_t id) {
-    return tixo::test::waitUntil(
-        [&] {
-          for (const auto& c : calls_) {
-            if (c.method == "childReady" && c.from == id) return true;
-          }
-          return false;
-        },
-        std::chrono::seconds(30));
+    return tixo::test::waitUntil([&] {
+      for (const auto& c : calls_) {
+        if (c.method == "childReady" && c.from == id) return true;
+      }
+      return false;
+    });
   }
 
   std::optional<MethodReply> call(std::int64_t id, const std::string& method,
@@ -184,8 +182,7 @@ TEST_F(SubWindows, CommandsListAndClose) {
   // Closing the window ends its process; the other stays.
   client_->windowCommand(first, kClose);
   ASSERT_TRUE(
-      tixo::test::waitUntil([&] { return plugin_->subWindowIds() == std::vector<std::int64_t>{second}; },
-                            std::chrono::seconds(30)));
+      tixo::test::waitUntil([&] { return plugin_->subWindowIds() == std::vector<std::int64_t>{second}; }));
   const auto gone = call(first, "startData");
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->errorCode, kErrorUnknownWindow);
@@ -203,7 +200,7 @@ TEST_F(SubWindows, StrangersCannotJoinTheWindowSocket) {
   ASSERT_FALSE(server.isEmpty());
   QLocalSocket stranger;
   stranger.connectToServer(server);
-  ASSERT_TRUE(stranger.waitForConnected(5000));
+  ASSERT_TRUE(tixo::test::waitUntil([&] { return stranger.state() == QLocalSocket::ConnectedState; }));
   // A hello for the live window with a wrong token.
   const ByteBuffer payload = StandardMessageCodec::encode(
       EncodableValue(EncodableList{EncodableValue(kFrameHello), EncodableValue(id), EncodableValue("0000")}));

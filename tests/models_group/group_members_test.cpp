@@ -142,6 +142,8 @@ TEST_F(GroupWithPool, EmptyAnswerRebuildsFromTheUnchangedPool) {
 }
 
 QCoro::Task<QList<UserPtr>> slowAnswer(QString, QString, QString) {
+  // Any pause will do: the case drops the group before the event loop runs
+  // again, so the answer always comes after the drop.
   co_await tixo::sleepFor(std::chrono::milliseconds(20));
   co_return QList<UserPtr>{member(R"({"groupcode": "10", "usercode": "3"})")};
 }

@@ -14,6 +14,7 @@
 #include "widgets/snack_bar.h"
 
 #include "support/screen_check.h"
+#include "support/work_in_flight.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -152,8 +153,9 @@ TEST_F(RecordCards, PasteStoresOneNoteThroughTheFrontOrEndCallAndRunsItsActionOn
     EXPECT_EQ(note.value("writerusercode", Json()), Json(kMe.toStdString()));
     EXPECT_EQ(note.value("content", Json()), Json("발표를 잘함"));
     EXPECT_EQ(note.value("displayorder", Json()), Json(c.order));
-    // No second run later.
-    QTest::qWait(50);
+    // No second run later: one would start before the work it left ends.
+    ASSERT_TRUE(tixo::test::waitForBackgroundWorkToEnd());
+    tixo::test::processReadyEvents();
     EXPECT_EQ(counts.front + counts.end, 1);
     EXPECT_TRUE(tixo::widgets::snackBarTexts().isEmpty());
     delete w;
@@ -254,6 +256,8 @@ struct PendingSave {
 QCoro::Task<bool> waitForAnswer(PendingSave* pending, QString text) {
   pending->called = true;
   pending->text = text;
+  // A save function cannot run a nested wait: it looks for the test's answer
+  // between short pauses and ends at the first look after it is given.
   while (!pending->answer) co_await tixo::sleepFor(tixo::Millis(5));
   if (pending->throws) throw std::runtime_error("save failed");
   co_return *pending->answer;

@@ -27,6 +27,8 @@ struct Recorder {
 QCoro::Task<> record(std::shared_ptr<Recorder> r, tixo::DateTime day) {
   r->days << day;
   while (r->hold && !r->released) {
+    // On the fixture's fake clock: each look waits for the test to advance
+    // it, so the callback ends at the first advance after the release.
     auto pause = tixo::sleepFor(tixo::Millis(5));
     co_await pause;
   }

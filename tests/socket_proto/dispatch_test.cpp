@@ -377,6 +377,8 @@ class CountingDispatcher : public SocketDispatcher {
 };
 
 QCoro::Task<tixo::Json> reloadAfterAWhile(std::shared_ptr<bool> done) {
+  // Any pause will do: the dispatcher is destroyed before the event loop runs
+  // again, so the answer always comes after it is gone.
   co_await tixo::sleepFor(std::chrono::milliseconds(20));
   *done = true;
   co_return tixo::Json::array();

@@ -1,7 +1,9 @@
 #include "box/lists/box_list_hooks.h"
 
 #include "foundation/async.h"
+#include "models/model_user_hooks.h"
 #include "socket/veko_socketservice_provider.h"
+#include "state/box_interface_provider.h"
 #include "state/model_box_sync.h"
 #include "widgets/lib_veko_ui.h"
 
@@ -53,6 +55,36 @@ void notice(const QString& text) {
     return;
   }
   widgets::lib_veko_ui::toastInfo(text);
+}
+
+QString myGroup() {
+  const UserPtr me = models::model_hooks::loggedInUser();
+  return me ? me->groupCode : QString();
+}
+
+QString myCode() {
+  const UserPtr me = models::model_hooks::loggedInUser();
+  return me ? me->userCode : QStringLiteral("0");
+}
+
+QString myType() {
+  const UserPtr me = models::model_hooks::loggedInUser();
+  return me ? me->userType : QString();
+}
+
+void followPools(QObject* page, std::function<void()> refresh, const QString& label) {
+  QObject::connect(&BOX_INTERFACE_INSTANCE(), &BOX_INTERFACE_PROVIDER::changed, page, refresh);
+  QObject::connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, page,
+                   std::move(refresh));
+  tixo::detach(updateBoxPool(myGroup(), myCode()), label);
+}
+
+void clearEditingModes() {
+  BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
+  holder.setPreviewMode(false);
+  holder.setSelectMode(false);
+  holder.setTransformMode(false);
+  holder.boxes.clear();
 }
 
 }  // namespace tixo::box::box_list_hooks

@@ -46,6 +46,21 @@ void syncPoolThenRedraw(QObject* page, QString groupcode, QString usercode, Redr
 void announceScreen(const QString& roomcode);
 void notice(const QString& text);
 
+// The signed-in user's group, code ("0" with no one signed in) and type, as
+// the pages hand them to the pool synchronisation and the list rules.
+QString myGroup();
+QString myCode();
+QString myType();
+
+// A page's start: `refresh` runs on every notification of the box state
+// holder and of the socket service while the page lives, and the pools'
+// synchronisation starts for the signed-in user (`label` names it).
+void followPools(QObject* page, std::function<void()> refresh, const QString& label);
+
+// The box state holder's editing modes off and the open document's items
+// gone: what a page does before a box screen opens over it.
+void clearEditingModes();
+
 }  // namespace tixo::box::box_list_hooks
 
 // A screen opened over a list page on the desktop: it covers the list area

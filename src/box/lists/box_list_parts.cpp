@@ -4,8 +4,10 @@
 #include "box/lists/box_list_glyphs.h"
 #include "box/lists/box_list_rules.h"
 #include "foundation/labels.h"
+#include "state/box_interface_provider.h"
 #include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"
+#include "widgets/notifications_provider.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_icons.h"
 
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -392,6 +395,53 @@ QWidget* headerStrip(int height, QWidget* parent) {
   auto* strip = new QWidget(parent);
   strip->setFixedHeight(height);
   return strip;
+}
+
+CardScaleBar* sharedScaleBar(QWidget* parent, QObject* page, std::function<void()> redraw) {
+  auto* bar = new CardScaleBar(0.5, 3.0, 20, BOX_INTERFACE_INSTANCE().boxCardScale, parent);
+  QObject::connect(bar, &CardScaleBar::valueChanged, page, [redraw = std::move(redraw)](double value) {
+    BOX_INTERFACE_INSTANCE().boxCardScale = value;
+    redraw();
+  });
+  return bar;
+}
+
+QScrollArea* cardScroll(QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return scroll;
+}
+
+SectionHeader* addCardSection(QVBoxLayout* column, QWidget* block, const QString& title, bool expanded,
+                              double zoom, const QList<QWidget*>& cards, QObject* page,
+                              std::function<void(bool open)> toggled) {
+  auto* header = new SectionHeader(title, expanded, zoom, block);
+  column->addWidget(header);
+  auto* flowBox = new QWidget(block);
+  flowBox->installEventFilter(page);
+  auto* flow = new FlowLayout(flowBox);
+  for (QWidget* card : cards) {
+    card->setParent(flowBox);
+    flow->addWidget(card);
+  }
+  flowBox->setVisible(expanded);
+  column->addWidget(flowBox);
+  QObject::connect(header, &SectionHeader::toggled, page, std::move(toggled));
+  return header;
+}
+
+void afterFirstShow(QWidget* page, std::function<void()> then) {
+  QPointer<QWidget> alive(page);
+  QMetaObject::invokeMethod(
+      page,
+      [alive, then = std::move(then)] {
+        if (!alive) return;
+        NotificationsProvider::setContext(alive.data());
+        then();
+      },
+      Qt::QueuedConnection);
 }
 
 TixoPopupMenuItem refreshMenuEntry(std::function<void()> refresh) {

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSlider;
 class QVBoxLayout;
 class BoxCardWidget;
@@ -205,6 +206,28 @@ class PropertiesPanel : public QWidget {
 
 // A header strip (the pages' tab row): a fixed height, white.
 QWidget* headerStrip(int height, QWidget* parent = nullptr);
+
+// The desktop pages' bottom bar: the slider from 0.5 to 3 in 20 steps over
+// the card factor every box list shares. A move sets the factor (without a
+// notification) and runs `redraw`.
+CardScaleBar* sharedScaleBar(QWidget* parent, QObject* page, std::function<void()> redraw);
+
+// The scroll area a page's cards scroll in: no frame, the content as wide as
+// the view, never a horizontal bar.
+QScrollArea* cardScroll(QWidget* parent);
+
+// One section of a desktop page, appended to the block's column: its header,
+// then its cards (parented to the section) in a flow shown while the section
+// is open. The page filters the flow's events (its taps and menus) and hears
+// the header's toggle.
+SectionHeader* addCardSection(QVBoxLayout* column, QWidget* block, const QString& title, bool expanded,
+                              double zoom, const QList<QWidget*>& cards, QObject* page,
+                              std::function<void(bool open)> toggled);
+
+// What a page does once it has first been shown, queued so that it runs
+// after the show: the page becomes the notices' context, then `then` runs.
+// Nothing runs when the page is gone by then.
+void afterFirstShow(QWidget* page, std::function<void()> then);
 
 // --- context menu ---
 // The lists' "새로고침" entry: closes the menu, then refreshes.

@@ -9,13 +9,10 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
-#include "models/model_user_hooks.h"
 #include "profile/profile_routes.h"
-#include "socket/veko_socketservice_provider.h"
 #include "state/box_interface_provider.h"
 #include "widgets/context_menu.h"
 #include "widgets/navigator.h"
-#include "widgets/notifications_provider.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
@@ -29,15 +26,8 @@
 
 namespace {
 
-UserPtr signedIn() { return tixo::models::model_hooks::loggedInUser(); }
-QString myGroup() {
-  const UserPtr me = signedIn();
-  return me ? me->groupCode : QString();
-}
-QString myCode() {
-  const UserPtr me = signedIn();
-  return me ? me->userCode : QStringLiteral("0");
-}
+using tixo::box::box_list_hooks::myCode;
+using tixo::box::box_list_hooks::myGroup;
 
 BOX_INTERFACE_PROVIDER& boxes() { return BOX_INTERFACE_INSTANCE(); }
 
@@ -103,10 +93,7 @@ LayoutBoxAllListViewMobile::LayoutBoxAllListViewMobile(QWidget* parent) : QWidge
 
   pages_ = new QStackedWidget(this);
   for (Page& page : page_) {
-    page.scroll = new QScrollArea(pages_);
-    page.scroll->setFrameShape(QFrame::NoFrame);
-    page.scroll->setWidgetResizable(true);
-    page.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.scroll = tixo::box::box_list_parts::cardScroll(pages_);
     page.scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     page.scroll->viewport()->installEventFilter(this);
     pages_->addWidget(page.scroll);
@@ -120,11 +107,8 @@ LayoutBoxAllListViewMobile::LayoutBoxAllListViewMobile(QWidget* parent) : QWidge
           [this] { setScalePosition(bottom_->slider()->value()); });
   column->addWidget(bottom_);
 
-  connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxAllListViewMobile::refresh);
-  connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
-          &LayoutBoxAllListViewMobile::refresh);
-  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(myGroup(), myCode()),
-               QStringLiteral("LayoutBoxAllListViewMobile sync"));
+  tixo::box::box_list_hooks::followPools(
+      this, [this] { refresh(); }, QStringLiteral("LayoutBoxAllListViewMobile sync"));
   rebuild();
 }
 
@@ -298,11 +282,7 @@ void LayoutBoxAllListViewMobile::rebuild() {
 bool LayoutBoxAllListViewMobile::prepare() {
   if (isProcessing_) return false;
   isProcessing_ = true;
-  BOX_INTERFACE_PROVIDER& holder = boxes();
-  holder.setPreviewMode(false);
-  holder.setSelectMode(false);
-  holder.setTransformMode(false);
-  holder.boxes.clear();
+  tixo::box::box_list_hooks::clearEditingModes();
   return true;
 }
 
@@ -311,11 +291,7 @@ std::function<void()> LayoutBoxAllListViewMobile::closeAction() {
   return [self] {
     tixoDebugPrint(QStringLiteral("Close!"));
     tixo::shell::navigator().pop();
-    BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
-    holder.setPreviewMode(false);
-    holder.setSelectMode(false);
-    holder.setTransformMode(false);
-    holder.boxes.clear();
+    tixo::box::box_list_hooks::clearEditingModes();
     // The list may be gone by now: the pools are brought up to date anyway.
     tixo::box::box_list_hooks::syncPoolThenRedraw(
         self.data(), myGroup(), myCode(), tixo::box::box_list_hooks::Redraw::whenFetched,
@@ -398,20 +374,14 @@ void LayoutBoxAllListViewMobile::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (firstShown_) return;
   firstShown_ = true;
-  QPointer<LayoutBoxAllListViewMobile> self(this);
-  QMetaObject::invokeMethod(
-      this,
-      [self] {
-        if (!self) return;
-        NotificationsProvider::setContext(self.data());
-        BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
-        holder.boxCardScale = 1;
-        // The cards are the list's width less 32; the list is the page less
-        // its scroll bar, which takes room of its own here.
-        self->cardWidth_ = self->page_[0].scroll->viewport()->width() - 32;
-        holder.setPreviewMode(!holder.previewMode);
-        tixo::box::box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
-        self->rebuild();
-      },
-      Qt::QueuedConnection);
+  tixo::box::box_list_parts::afterFirstShow(this, [this] {
+    BOX_INTERFACE_PROVIDER& holder = BOX_INTERFACE_INSTANCE();
+    holder.boxCardScale = 1;
+    // The cards are the list's width less 32; the list is the page less its
+    // scroll bar, which takes room of its own here.
+    cardWidth_ = page_[0].scroll->viewport()->width() - 32;
+    holder.setPreviewMode(!holder.previewMode);
+    tixo::box::box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
+    rebuild();
+  });
 }

@@ -8,14 +8,11 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
-#include "models/model_user_hooks.h"
-#include "socket/veko_socketservice_provider.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/context_menu.h"
 #include "widgets/lib_veko_ui.h"
 #include "widgets/navigator.h"
-#include "widgets/notifications_provider.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_tab_bar.h"
 
@@ -29,19 +26,9 @@
 
 namespace {
 
-UserPtr signedIn() { return tixo::models::model_hooks::loggedInUser(); }
-QString myGroup() {
-  const UserPtr me = signedIn();
-  return me ? me->groupCode : QString();
-}
-QString myCode() {
-  const UserPtr me = signedIn();
-  return me ? me->userCode : QStringLiteral("0");
-}
-QString myType() {
-  const UserPtr me = signedIn();
-  return me ? me->userType : QString();
-}
+using tixo::box::box_list_hooks::myCode;
+using tixo::box::box_list_hooks::myGroup;
+using tixo::box::box_list_hooks::myType;
 
 BOX_INTERFACE_PROVIDER& boxes() { return BOX_INTERFACE_INSTANCE(); }
 
@@ -121,10 +108,7 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   for (Page& page : page_) {
     page.stack = new QStackedWidget(pages_);
     page.empty = new tixo::box::box_list_parts::EmptyScreen(QString(), page.stack);
-    page.scroll = new QScrollArea(page.stack);
-    page.scroll->setFrameShape(QFrame::NoFrame);
-    page.scroll->setWidgetResizable(true);
-    page.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.scroll = tixo::box::box_list_parts::cardScroll(page.stack);
     page.stack->addWidget(page.empty);
     page.stack->addWidget(page.scroll);
     page.empty->installEventFilter(this);
@@ -137,22 +121,15 @@ LayoutBoxDocumentListView::LayoutBoxDocumentListView(BoxPageType pageType, QWidg
   });
   column->addWidget(pages_, 1);
   column->addWidget(VekoDivider::divider_h1grey_forever());
-  bottom_ = new tixo::box::box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
-  connect(bottom_, &tixo::box::box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
-    boxes().boxCardScale = value;
-    rebuild();
-  });
+  bottom_ = tixo::box::box_list_parts::sharedScaleBar(main, this, [this] { rebuild(); });
   column->addWidget(bottom_);
   row->addWidget(main, 1);
   row->addWidget(VekoDivider::divider_w1grey_forever());
   panel_ = new tixo::box::box_list_parts::PropertiesPanel(listArea_);
   row->addWidget(panel_);
 
-  connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxDocumentListView::refresh);
-  connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
-          &LayoutBoxDocumentListView::refresh);
-  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(myGroup(), myCode()),
-               QStringLiteral("LayoutBoxDocumentListView sync"));
+  tixo::box::box_list_hooks::followPools(
+      this, [this] { refresh(); }, QStringLiteral("LayoutBoxDocumentListView sync"));
   rebuild();
   applyWidthRules();
 }
@@ -234,25 +211,18 @@ void LayoutBoxDocumentListView::buildPage(int tab,
   const double zoom = boxes().boxCardScale;
   const auto addSection = [&](const char* key, const QList<BoxMainPtr>& list, int flag) {
     if (list.isEmpty()) return;
-    auto* header = new tixo::box::box_list_parts::SectionHeader(getLocalizedLabel(QString::fromLatin1(key)),
-                                                                expanded_[flag], zoom, block);
-    page.headers << header;
-    column->addWidget(header);
-    auto* flowBox = new QWidget(block);
-    flowBox->installEventFilter(this);
-    auto* flow = new tixo::box::box_list_parts::FlowLayout(flowBox);
+    QList<QWidget*> cards;
     for (const BoxMainPtr& box : list) {
       BoxCardWidget* c = card(box);
-      c->setParent(flowBox);
-      flow->addWidget(c);
+      cards << c;
       page.cards << c;
     }
-    flowBox->setVisible(expanded_[flag]);
-    column->addWidget(flowBox);
-    connect(header, &tixo::box::box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
-      expanded_[flag] = open;
-      rebuild();
-    });
+    page.headers << tixo::box::box_list_parts::addCardSection(
+        column, block, getLocalizedLabel(QString::fromLatin1(key)), expanded_[flag], zoom, cards, this,
+        [this, flag](bool open) {
+          expanded_[flag] = open;
+          rebuild();
+        });
   };
   if (tab == 0) {
     addSection("box_my", sections.myBox, 0);
@@ -304,11 +274,7 @@ void LayoutBoxDocumentListView::openBox(const BoxMainPtr& box) {
     return;
   }
   busy_ = true;
-  BOX_INTERFACE_PROVIDER& holder = boxes();
-  holder.setPreviewMode(false);
-  holder.setSelectMode(false);
-  holder.setTransformMode(false);
-  holder.boxes.clear();
+  tixo::box::box_list_hooks::clearEditingModes();
   editing_ = true;
   editedBox_ = box;
   selectBox(box);
@@ -426,13 +392,6 @@ void LayoutBoxDocumentListView::showEvent(QShowEvent* event) {
   applyWidthRules();
   if (firstShown_) return;
   firstShown_ = true;
-  QPointer<LayoutBoxDocumentListView> self(this);
-  QMetaObject::invokeMethod(
-      this,
-      [self] {
-        if (!self) return;
-        NotificationsProvider::setContext(self.data());
-        tixo::box::box_list_hooks::announceScreen(QStringLiteral("boxlistview"));
-      },
-      Qt::QueuedConnection);
+  tixo::box::box_list_parts::afterFirstShow(
+      this, [] { tixo::box::box_list_hooks::announceScreen(QStringLiteral("boxlistview")); });
 }

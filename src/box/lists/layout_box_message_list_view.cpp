@@ -9,13 +9,10 @@
 #include "foundation/debug_channels.h"
 #include "foundation/labels.h"
 #include "foundation/platform_kind.h"
-#include "models/model_user_hooks.h"
-#include "socket/veko_socketservice_provider.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
 #include "widgets/context_menu.h"
 #include "widgets/navigator.h"
-#include "widgets/notifications_provider.h"
 #include "widgets/veko_divider.h"
 #include "widgets/veko_nav_bar.h"
 #include "widgets/veko_tab_bar.h"
@@ -29,27 +26,10 @@
 
 namespace {
 
-UserPtr signedIn() { return tixo::models::model_hooks::loggedInUser(); }
-QString myGroup() {
-  const UserPtr me = signedIn();
-  return me ? me->groupCode : QString();
-}
-QString myCode() {
-  const UserPtr me = signedIn();
-  return me ? me->userCode : QStringLiteral("0");
-}
+using tixo::box::box_list_hooks::myCode;
+using tixo::box::box_list_hooks::myGroup;
 
 BOX_INTERFACE_PROVIDER& boxes() { return BOX_INTERFACE_INSTANCE(); }
-
-// The box state holder's editing modes off and the open document's items
-// gone, before a view opens over the list.
-void prepareHolder() {
-  BOX_INTERFACE_PROVIDER& holder = boxes();
-  holder.setPreviewMode(false);
-  holder.setSelectMode(false);
-  holder.setTransformMode(false);
-  holder.boxes.clear();
-}
 
 }  // namespace
 
@@ -104,23 +84,15 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
 
   content_ = new QStackedWidget(main);
   emptyScreen_ = new tixo::box::box_list_parts::EmptyScreen(QString(), content_);
-  scroll_ = new QScrollArea(content_);
+  scroll_ = tixo::box::box_list_parts::cardScroll(content_);
   scroll_->setObjectName(QStringLiteral("box_message_scroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   content_->addWidget(emptyScreen_);
   content_->addWidget(scroll_);
   watchContent(emptyScreen_);
   watchContent(scroll_->viewport());
   column->addWidget(content_, 1);
   column->addWidget(VekoDivider::divider_h1grey_forever());
-  bottom_ = new tixo::box::box_list_parts::CardScaleBar(0.5, 3.0, 20, boxes().boxCardScale, main);
-  connect(bottom_, &tixo::box::box_list_parts::CardScaleBar::valueChanged, this, [this](double value) {
-    // The factor is shared by every box list; it is set without a notification.
-    boxes().boxCardScale = value;
-    updateBoxWidgetAll();
-  });
+  bottom_ = tixo::box::box_list_parts::sharedScaleBar(main, this, [this] { updateBoxWidgetAll(); });
   column->addWidget(bottom_);
   row->addWidget(main, 1);
 
@@ -131,11 +103,8 @@ LayoutBoxMessageListView::LayoutBoxMessageListView(BoxPageType pageType, QWidget
   panel_ = new tixo::box::box_list_parts::PropertiesPanel(listArea_);
   row->addWidget(panel_);
 
-  connect(&boxes(), &BOX_INTERFACE_PROVIDER::changed, this, &LayoutBoxMessageListView::refresh);
-  connect(&VEKO_SOCKETSERVICE_PROVIDER::instance(), &VEKO_SOCKETSERVICE_PROVIDER::changed, this,
-          &LayoutBoxMessageListView::refresh);
-  tixo::detach(tixo::box::box_list_hooks::updateBoxPool(myGroup(), myCode()),
-               QStringLiteral("LayoutBoxMessageListView sync"));
+  tixo::box::box_list_hooks::followPools(
+      this, [this] { refresh(); }, QStringLiteral("LayoutBoxMessageListView sync"));
   updateBoxWidgetAll();
   applyWidthRules();
 }
@@ -224,23 +193,14 @@ QWidget* LayoutBoxMessageListView::buildSections() {
   const double zoom = boxes().boxCardScale;
   const auto addSection = [&](const QString& title, bool expanded, const QList<QPointer<QWidget>>& cards,
                               bool* flag) {
-    auto* header = new tixo::box::box_list_parts::SectionHeader(title, expanded, zoom, block);
-    headers_ << header;
-    column->addWidget(header);
-    auto* flowBox = new QWidget(block);
-    watchContent(flowBox);
-    auto* flow = new tixo::box::box_list_parts::FlowLayout(flowBox);
-    for (const QPointer<QWidget>& card : cards) {
-      if (!card) continue;
-      card->setParent(flowBox);
-      flow->addWidget(card);
-    }
-    flowBox->setVisible(expanded);
-    column->addWidget(flowBox);
-    connect(header, &tixo::box::box_list_parts::SectionHeader::toggled, this, [this, flag](bool open) {
-      *flag = open;
-      updateBoxWidgetAll();
-    });
+    QList<QWidget*> shown;
+    for (const QPointer<QWidget>& card : cards)
+      if (card) shown << card.data();
+    headers_ << tixo::box::box_list_parts::addCardSection(column, block, title, expanded, zoom, shown, this,
+                                                          [this, flag](bool open) {
+                                                            *flag = open;
+                                                            updateBoxWidgetAll();
+                                                          });
   };
   if (!sentCards_.isEmpty())
     addSection(getLocalizedLabel(QStringLiteral("box_sent")), sentExpanded_, sentCards_, &sentExpanded_);
@@ -300,7 +260,7 @@ void LayoutBoxMessageListView::openCheckView(const BoxMainPtr& box) {
     update();
     return;
   }
-  prepareHolder();
+  tixo::box::box_list_hooks::clearEditingModes();
   busy_ = true;
   checkOpen_ = true;
   fillInOpen_ = false;
@@ -327,7 +287,7 @@ void LayoutBoxMessageListView::openFillInView(const BoxUserResponsePtr& response
     return;
   }
   busy_ = true;
-  prepareHolder();
+  tixo::box::box_list_hooks::clearEditingModes();
   fillInOpen_ = true;
   checkOpen_ = false;
   checkBox_.reset();
@@ -401,15 +361,9 @@ void LayoutBoxMessageListView::showEvent(QShowEvent* event) {
   applyWidthRules();
   if (firstShown_) return;
   firstShown_ = true;
-  QPointer<LayoutBoxMessageListView> self(this);
-  QMetaObject::invokeMethod(
-      this,
-      [self] {
-        if (!self) return;
-        NotificationsProvider::setContext(self.data());
-        BOX_INTERFACE_PROVIDER& holder = boxes();
-        holder.setPreviewMode(!holder.previewMode);
-        tixo::box::box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
-      },
-      Qt::QueuedConnection);
+  tixo::box::box_list_parts::afterFirstShow(this, [] {
+    BOX_INTERFACE_PROVIDER& holder = boxes();
+    holder.setPreviewMode(!holder.previewMode);
+    tixo::box::box_list_hooks::announceScreen(QStringLiteral("received_boxlistview"));
+  });
 }

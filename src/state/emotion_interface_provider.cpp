@@ -4,7 +4,6 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
-#include "foundation/json_write.h"
 #include "state/socket_hooks.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
@@ -12,9 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -40,17 +37,8 @@ struct OrderedTexts {
 // The tabled rows as records, oldest modification first. Throws on a row
 // that does not decode (the caller logs it and keeps the pool).
 QList<EmotionPtr> decodeRows(const VekoDatabaseHelper::Rows& rows) {
-  QList<EmotionPtr> out;
-  out.reserve(qsizetype(rows.size()));
-  for (const tixo::Json& row : rows) {
-    const auto data = row.find("data");
-    if (data == row.end() || data->is_null()) continue;
-    if (!data->is_string()) throw std::runtime_error("data is not a text");
-    const tixo::JsonDocument doc =
-        tixo::JsonDocument::parse(QByteArray::fromStdString(data->get_ref<const std::string&>()));
-    if (!doc.ok()) throw std::runtime_error(doc.error().toStdString());
-    out << Emotion::fromJson(doc.root());
-  }
+  QList<EmotionPtr> out = tixo::state::mirror::decodeDataRows<EmotionPtr>(
+      rows, [](tixo::JsonView map) { return Emotion::fromJson(map); });
   std::stable_sort(out.begin(), out.end(),
                    [](const EmotionPtr& a, const EmotionPtr& b) { return a->modifydate < b->modifydate; });
   return out;
@@ -129,16 +117,9 @@ QList<EmotionPtr> EMOTION_INTERFACE_PROVIDER::takeAnswer(const QList<tixo::Json>
 }
 
 void EMOTION_INTERFACE_PROVIDER::updateOrAdd(const QList<EmotionPtr>& list) {
-  for (const EmotionPtr& incoming : list) {
-    if (!incoming) continue;
-    auto held = std::find_if(pool_->begin(), pool_->end(),
-                             [&](const EmotionPtr& e) { return e->emotioncode == incoming->emotioncode; });
-    if (held == pool_->end()) {
-      pool_->append(incoming);
-    } else if (held->get() != incoming.get()) {
-      (*held)->setValue(*incoming);
-    }
-  }
+  mergeIntoPool(
+      list, [](const Emotion& e) { return e.emotioncode; },
+      [](Emotion& held, const Emotion& incoming) { held.setValue(incoming); });
   Q_EMIT changed();
 }
 
@@ -146,15 +127,10 @@ QCoro::Task<> EMOTION_INTERFACE_PROVIDER::recordVekoEmotion(QList<EmotionPtr> li
   VekoDatabaseHelper::Rows rows;
   rows.reserve(std::size_t(list.size()));
   for (const EmotionPtr& e : std::as_const(list)) {
-    if (!e) continue;
-    tixo::Json row = tixo::Json::object();
-    row["code"] = e->emotioncode.toStdString();
-    row["data"] = tixo::jsonText(e->toJson());
-    rows.push_back(std::move(row));
+    if (e) rows.push_back(tixo::state::mirror::mirrorRow(e->emotioncode.toStdString(), e->toJson()));
   }
-  if (rows.empty()) co_return;
-  auto writing = VekoDatabaseHelper::instance().upsertBatchRawSQL(
-      QStringLiteral("recordVekoEmotion()"), std::move(rows), emotionTable(), QStringLiteral("code"));
+  auto writing = tixo::state::mirror::upsertMirrorRows(QStringLiteral("recordVekoEmotion()"), std::move(rows),
+                                                       emotionTable());
   co_await writing;
 }
 

@@ -4,14 +4,11 @@
 #include "foundation/async.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_view.h"
-#include "foundation/json_write.h"
 #include "state/socket_hooks.h"
 #include "store/store_schema.h"
 #include "store/veko_database_helper.h"
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -32,17 +29,8 @@ bool updatedBefore(const VekoSchedulePtr& a, const VekoSchedulePtr& b) {
 // The tabled rows as records. Throws on a row that does not decode (the
 // caller logs it and keeps the pool).
 QList<VekoSchedulePtr> decodeRows(const VekoDatabaseHelper::Rows& rows) {
-  QList<VekoSchedulePtr> out;
-  out.reserve(qsizetype(rows.size()));
-  for (const tixo::Json& row : rows) {
-    const auto data = row.find("data");
-    if (data == row.end() || data->is_null()) continue;
-    if (!data->is_string()) throw std::runtime_error("data is not a text");
-    const tixo::JsonDocument doc =
-        tixo::JsonDocument::parse(QByteArray::fromStdString(data->get_ref<const std::string&>()));
-    if (!doc.ok()) throw std::runtime_error(doc.error().toStdString());
-    out << VekoSchedule::fromJson(doc.root());
-  }
+  QList<VekoSchedulePtr> out = tixo::state::mirror::decodeDataRows<VekoSchedulePtr>(
+      rows, [](tixo::JsonView map) { return VekoSchedule::fromJson(map); });
   std::stable_sort(out.begin(), out.end(), updatedBefore);
   return out;
 }
@@ -133,18 +121,11 @@ QList<VekoSchedulePtr> SCHEDULE_INTERFACE_PROVIDER::takeAnswer(QList<VekoSchedul
 }
 
 void SCHEDULE_INTERFACE_PROVIDER::updateOrAdd(const QList<VekoSchedulePtr>& list) {
-  for (const VekoSchedulePtr& incoming : list) {
-    if (!incoming) continue;
-    auto held = std::find_if(pool_->begin(), pool_->end(),
-                             [&](const VekoSchedulePtr& s) { return s->id == incoming->id; });
-    if (held == pool_->end()) {
-      pool_->append(incoming);
-    } else if (held->get() != incoming.get()) {
+  mergeIntoPool(
+      list, [](const VekoSchedule& s) { return s.id; },
       // Every field, group code and text range included: both describe the
       // same stored schedule and nothing reads the older values.
-      (*held)->setData(*incoming);
-    }
-  }
+      [](VekoSchedule& held, const VekoSchedule& incoming) { held.setData(incoming); });
   Q_EMIT changed();
 }
 
@@ -158,14 +139,10 @@ QCoro::Task<> SCHEDULE_INTERFACE_PROVIDER::recordVekoSchedule(QList<VekoSchedule
                        s->title);
       continue;
     }
-    tixo::Json row = tixo::Json::object();
-    row["code"] = *s->id;
-    row["data"] = tixo::jsonText(s->toJson());
-    rows.push_back(std::move(row));
+    rows.push_back(tixo::state::mirror::mirrorRow(*s->id, s->toJson()));
   }
-  if (rows.empty()) co_return;
-  auto writing = VekoDatabaseHelper::instance().upsertBatchRawSQL(
-      QStringLiteral("recordVekoSchedule()"), std::move(rows), scheduleTable(), QStringLiteral("code"));
+  auto writing = tixo::state::mirror::upsertMirrorRows(QStringLiteral("recordVekoSchedule()"),
+                                                       std::move(rows), scheduleTable());
   co_await writing;
 }
 

@@ -1,6 +1,7 @@
 #include "box/answer/sketch_layer_parts.h"
 
 #include "api/download_names.h"
+#include "api/upload_files.h"
 #include "api/upload_paths.h"
 #include "box/answer/box_response_hooks.h"
 #include "box/model/model_box_main.h"
@@ -10,8 +11,11 @@
 #include "foundation/folders.h"
 #include "foundation/labels.h"
 #include "foundation/own_files.h"
+#include "foundation/platform_kind.h"
 #include "models/model_user.h"
 #include "models/model_user_hooks.h"
+#include "state/box_interface_provider.h"
+#include "widgets/lib_veko_ui.h"
 #include "widgets/veko_icons.h"
 
 #include <QBuffer>
@@ -19,6 +23,8 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QToolButton>
+
+#include <stdexcept>
 
 namespace tixo::box::box_sketch {
 
@@ -75,6 +81,75 @@ SketchPickers makePickers(const SketchPickerActions& actions, SketchCanvas* canv
       new StrokeWidthSelector(actions.width, actions.redo, actions.undo, canvas->strokeWidth(), canvas);
   out.floatingColors = new ColorAndDrawingModeSelector(actions.color, canvas->color(), canvas);
   return out;
+}
+
+SketchCanvas* makeCanvas(QWidget* parent) {
+  auto* canvas = new SketchCanvas(parent);
+  canvas->setMode(box_painter::FreeStyleMode::draw);
+  canvas->setColor(QColor(0xFF, 0x00, 0x00));
+  canvas->setStrokeWidth(2.5);
+  return canvas;
+}
+
+void tintTools(const SketchToolBar& tools, const SketchPickers& pickers, const SketchCanvas& canvas,
+               bool saveHeld) {
+  using Mode = box_painter::FreeStyleMode;
+  const bool strokes = canvas.drawing().drawnCount() > 0;
+  const Mode mode = canvas.mode();
+  paintIcon(tools.eraser, QStringLiteral("answer_eraser"),
+            !strokes              ? kGreyedTint
+            : mode == Mode::erase ? kActiveTint
+                                  : kDefaultTint);
+  paintIcon(tools.pen, QStringLiteral("answer_pen"), mode == Mode::draw ? kActiveTint : kDefaultTint);
+  paintIcon(tools.clear, QStringLiteral("answer_delete"), strokes ? kDefaultTint : kGreyedTint);
+  paintIcon(tools.save, QStringLiteral("answer_save"), strokes && !saveHeld ? kDefaultTint : kGreyedTint);
+  for (StrokeWidthSelector* w : {pickers.widths, pickers.floatingWidths})
+    w->setSelectedStrokeWidth(canvas.strokeWidth());
+  for (ColorAndDrawingModeSelector* c : {pickers.colors, pickers.floatingColors})
+    c->setSelectedColor(canvas.color());
+}
+
+void placePickers(const SketchToolBar& tools, const SketchPickers& pickers, const SketchCanvas& canvas,
+                  bool inBar, bool floating) {
+  tools.pickerHolder->setVisible(inBar);
+  pickers.floatingWidths->setVisible(floating);
+  pickers.floatingColors->setVisible(floating && BOX_INTERFACE_PROVIDER::instance().isPaintingMode());
+  pickers.floatingWidths->move(canvas.width() - pickers.floatingWidths->width() - 5, 5);
+  pickers.floatingColors->move(canvas.width() - pickers.floatingColors->width() - 5,
+                               canvas.height() - pickers.floatingColors->height() - 5);
+  pickers.floatingWidths->raise();
+  pickers.floatingColors->raise();
+}
+
+box_painter::FreeStyleMode toggleTool(SketchCanvas& canvas, box_painter::FreeStyleMode tool) {
+  using Mode = box_painter::FreeStyleMode;
+  const bool on = canvas.mode() == tool;
+  canvas.setMode(on ? Mode::none : tool);
+  return on ? tool : Mode::none;
+}
+
+QCoro::Task<bool> confirmClearAll(QWidget* context) {
+  if (!platform::isDesktop()) widgets::lib_veko_ui::heavyHaptic();
+  auto asking = box_response_hooks::ask(
+      context, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
+      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
+  const int answer = co_await asking;
+  co_return answer == 1;
+}
+
+void writeSketchFile(const QString& path, const QByteArray& png) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+    throw std::runtime_error(("cannot write " + path).toStdString());
+}
+
+QCoro::Task<std::vector<tixo::Json>> uploadSketch(QString path, qint64 bytes, QSize pixels) {
+  const QString fileName = path.section(QLatin1Char('/'), -1);
+  const tixo::Json description = uploadRecord(path, fileName, bytes, pixels);
+  auto uploading = api::dio_helper::uploadFiles({path}, QStringLiteral("box"),
+                                                tixo::Json::array({description}), QStringLiteral("IMAGE"));
+  std::vector<tixo::Json> reply = co_await uploading;
+  co_return reply;
 }
 
 tixo::Json uploadRecord(const QString& path, const QString& fileName, qint64 size, QSize pixels) {

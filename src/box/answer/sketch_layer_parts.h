@@ -1,8 +1,8 @@
 #pragma once
 // What the two sketch layers (the fill-in screens' SketchPainterLayer and
 // the portfolio's BoxPaintingView) share apart from the canvas and pickers:
-// the tool bar's buttons and their tints, the file record a saved sketch's
-// upload carries, and the save's render to PNG bytes.
+// the tool bar's buttons and their tints, where the pickers go, the tools'
+// toggles, the clear question, and the save's render, file and upload.
 
 #include "box/answer/sketch_tools.h"
 #include "box/model/model_box_user_response.h"
@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QToolButton;
 class QWidget;
@@ -63,6 +64,39 @@ struct SketchPickers {
   StrokeWidthSelector* floatingWidths = nullptr;
 };
 SketchPickers makePickers(const SketchPickerActions& actions, SketchCanvas* canvas, QWidget* pickerHolder);
+
+// A canvas as both layers start it: drawing, in red, 2.5 wide.
+SketchCanvas* makeCanvas(QWidget* parent);
+
+// The tools as the canvas stands: the eraser grey without strokes and blue
+// while erasing, the pen blue while drawing, clear grey without strokes,
+// save grey without strokes or while `saveHeld`; every picker shows the
+// canvas's colour and width.
+void tintTools(const SketchToolBar& tools, const SketchPickers& pickers, const SketchCanvas& canvas,
+               bool saveHeld);
+
+// The pickers in the bar's holder (`inBar`) and floating over the canvas
+// (`floating`; the colour picker only while the box holder paints), the
+// floating pair at the canvas's right edge: widths at the top, colours at
+// the bottom, both above the strokes.
+void placePickers(const SketchToolBar& tools, const SketchPickers& pickers, const SketchCanvas& canvas,
+                  bool inBar, bool floating);
+
+// A tool button's toggle: the canvas switches to the tool, or off it when it
+// is on. Answers the mode a layer keeps as saved: the tool when it was on,
+// none otherwise.
+box_painter::FreeStyleMode toggleTool(SketchCanvas& canvas, box_painter::FreeStyleMode tool);
+
+// "모두 삭제하고 다시 그리시겠어요?" ("no" / "yes"), after a haptic on the
+// phones; true on "yes".
+QCoro::Task<bool> confirmClearAll(QWidget* context);
+
+// Writes the PNG bytes to the file whole; throws when it cannot.
+void writeSketchFile(const QString& path, const QByteArray& png);
+
+// Uploads the written sketch file (for the box, kind "IMAGE", with its
+// uploadRecord) and answers the upload's reply.
+QCoro::Task<std::vector<tixo::Json>> uploadSketch(QString path, qint64 bytes, QSize pixels);
 
 // The upload's file record of a sketch picture: content kind "IMAGE", file
 // index 9999999, the signed-in user's code and display name, and the

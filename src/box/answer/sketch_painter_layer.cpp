@@ -37,11 +37,6 @@
 namespace {
 
 using Mode = tixo::box::box_painter::FreeStyleMode;
-using tixo::box::box_sketch::paintIcon;
-
-const QColor& kActive = tixo::box::box_sketch::kActiveTint;
-const QColor& kGreyed = tixo::box::box_sketch::kGreyedTint;
-const QColor& kDefault = tixo::box::box_sketch::kDefaultTint;
 
 }  // namespace
 
@@ -59,24 +54,14 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  const tixo::box::box_sketch::SketchToolBar tools =
-      tixo::box::box_sketch::makeToolBar(this, QStringLiteral("sketch_toolbar"), /*spread=*/false);
-  toolbar_ = tools.bar;
-  eraser_ = tools.eraser;
-  pen_ = tools.pen;
-  clear_ = tools.clear;
-  save_ = tools.save;
-  toolSelectors_ = tools.pickerHolder;
+  tools_ = tixo::box::box_sketch::makeToolBar(this, QStringLiteral("sketch_toolbar"), /*spread=*/false);
   // The tool bar never holds the layer wider than the area it is given: the
   // pickers go into it only where they fit (placeFloatingSelectors).
-  toolbar_->setMinimumWidth(1);
-  column->addWidget(toolbar_);
+  tools_.bar->setMinimumWidth(1);
+  column->addWidget(tools_.bar);
   column->addWidget(VekoDivider::divider_h1wgrey25_forever());
 
-  canvas_ = new SketchCanvas(this);
-  canvas_->setMode(Mode::draw);
-  canvas_->setColor(QColor(0xFF, 0x00, 0x00));
-  canvas_->setStrokeWidth(2.5);
+  canvas_ = tixo::box::box_sketch::makeCanvas(this);
   box.boxDebugPrint(QStringLiteral("BOX_PAINTER.backgroundImage ") +
                     (painter.backgroundImage ? QStringLiteral("set") : QStringLiteral("null")));
   if (painter.backgroundImage) canvas_->setBackground(*painter.backgroundImage);
@@ -93,18 +78,13 @@ SketchPainterLayer::SketchPainterLayer(std::optional<int> pageNumber, BoxUserRes
     canvas_->setColor(c);
     rebuildTools();
   };
-  const tixo::box::box_sketch::SketchPickers pickers =
-      tixo::box::box_sketch::makePickers(actions, canvas_, toolSelectors_);
-  toolColors_ = pickers.colors;
-  toolWidths_ = pickers.widths;
-  floatingColors_ = pickers.floatingColors;
-  floatingWidths_ = pickers.floatingWidths;
+  pickers_ = tixo::box::box_sketch::makePickers(actions, canvas_, tools_.pickerHolder);
 
-  connect(eraser_, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleErase);
-  connect(pen_, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleDraw);
-  connect(clear_, &QToolButton::clicked, this,
+  connect(tools_.eraser, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleErase);
+  connect(tools_.pen, &QToolButton::clicked, this, &SketchPainterLayer::toggleFreeStyleDraw);
+  connect(tools_.clear, &QToolButton::clicked, this,
           [this] { tixo::detach(clearWithQuestion(), QStringLiteral("sketch clear")); });
-  connect(save_, &QToolButton::clicked, this,
+  connect(tools_.save, &QToolButton::clicked, this,
           [this] { tixo::detach(saveSketch(), QStringLiteral("onSave_Painting")); });
   connect(canvas_, &SketchCanvas::changed, this, &SketchPainterLayer::onCanvasChanged);
   // After a return to the application the pen is active, whatever was.
@@ -128,16 +108,12 @@ QString SketchPainterLayer::sketchFilePath(int pageNumber) {
 }
 
 void SketchPainterLayer::toggleFreeStyleDraw() {
-  const Mode now = canvas_->mode();
-  savedMode_ = now == Mode::draw ? Mode::draw : Mode::none;
-  canvas_->setMode(now == Mode::draw ? Mode::none : Mode::draw);
+  savedMode_ = tixo::box::box_sketch::toggleTool(*canvas_, Mode::draw);
   rebuildTools();
 }
 
 void SketchPainterLayer::toggleFreeStyleErase() {
-  const Mode now = canvas_->mode();
-  savedMode_ = now == Mode::erase ? Mode::erase : Mode::none;
-  canvas_->setMode(now == Mode::erase ? Mode::none : Mode::erase);
+  savedMode_ = tixo::box::box_sketch::toggleTool(*canvas_, Mode::erase);
   rebuildTools();
 }
 
@@ -159,18 +135,7 @@ void SketchPainterLayer::redo() {
 void SketchPainterLayer::onCanvasChanged() { rebuildTools(); }
 
 void SketchPainterLayer::rebuildTools() {
-  const bool strokes = canvas_->drawing().drawnCount() > 0;
-  const Mode mode = canvas_->mode();
-  paintIcon(eraser_, QStringLiteral("answer_eraser"),
-            !strokes              ? kGreyed
-            : mode == Mode::erase ? kActive
-                                  : kDefault);
-  paintIcon(pen_, QStringLiteral("answer_pen"), mode == Mode::draw ? kActive : kDefault);
-  paintIcon(clear_, QStringLiteral("answer_delete"), strokes ? kDefault : kGreyed);
-  paintIcon(save_, QStringLiteral("answer_save"), strokes && !saving_ ? kDefault : kGreyed);
-  for (StrokeWidthSelector* w : {toolWidths_, floatingWidths_})
-    w->setSelectedStrokeWidth(canvas_->strokeWidth());
-  for (ColorAndDrawingModeSelector* c : {toolColors_, floatingColors_}) c->setSelectedColor(canvas_->color());
+  tixo::box::box_sketch::tintTools(tools_, pickers_, *canvas_, /*saveHeld=*/saving_);
   placeFloatingSelectors();
 }
 
@@ -181,21 +146,14 @@ void SketchPainterLayer::placeFloatingSelectors() {
   // And only where the tool bar has room for them beside its tools: a
   // window a little wider than the threshold with a panel beside the layer
   // floats them over the canvas too.
-  const QLayout* row = toolbar_->layout();
+  const QLayout* row = tools_.bar->layout();
   int need = row ? row->minimumSize().width() : 0;
-  if (row && !toolSelectors_->isVisibleTo(toolbar_))
-    need += toolSelectors_->minimumSizeHint().width() + row->spacing();
+  if (row && !tools_.pickerHolder->isVisibleTo(tools_.bar))
+    need += tools_.pickerHolder->minimumSizeHint().width() + row->spacing();
   const bool room = width() >= need;
   wide_ = w > kSelectorWidthThreshold && room;
   narrow_ = w < kSelectorWidthThreshold || (w > kSelectorWidthThreshold && !room);
-  toolSelectors_->setVisible(wide_);
-  floatingWidths_->setVisible(narrow_);
-  floatingColors_->setVisible(narrow_ && BOX_INTERFACE_INSTANCE().isPaintingMode());
-  floatingWidths_->move(canvas_->width() - floatingWidths_->width() - 5, 5);
-  floatingColors_->move(canvas_->width() - floatingColors_->width() - 5,
-                        canvas_->height() - floatingColors_->height() - 5);
-  floatingWidths_->raise();
-  floatingColors_->raise();
+  tixo::box::box_sketch::placePickers(tools_, pickers_, *canvas_, wide_, narrow_);
 }
 
 void SketchPainterLayer::resizeEvent(QResizeEvent* event) {
@@ -205,13 +163,10 @@ void SketchPainterLayer::resizeEvent(QResizeEvent* event) {
 
 QCoro::Task<> SketchPainterLayer::clearWithQuestion() {
   if (canvas_->drawing().drawnCount() == 0) co_return;
-  if (!tixo::platform::isDesktop()) tixo::widgets::lib_veko_ui::heavyHaptic();
   QPointer<SketchPainterLayer> self(this);
-  auto asking = tixo::box::box_response_hooks::ask(
-      this, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
-      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
-  const int answer = co_await asking;
-  if (!self || answer != 1) co_return;
+  auto asking = tixo::box::box_sketch::confirmClearAll(this);
+  const bool yes = co_await asking;
+  if (!self || !yes) co_return;
   self->canvas_->clear();
 }
 
@@ -240,16 +195,11 @@ QCoro::Task<> SketchPainterLayer::saveSketch() {
   }
   const QString path = sketchFilePath(page);
   try {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-      throw std::runtime_error(("cannot write " + path).toStdString());
+    tixo::box::box_sketch::writeSketchFile(path, png);
     tixoDebugPrint(QStringLiteral("Image saved at: ") + path);
 
     if (response) {
-      const QString fileName = path.section(QLatin1Char('/'), -1);
-      const tixo::Json description = tixo::box::box_sketch::uploadRecord(path, fileName, png.size(), size);
-      auto uploading = tixo::api::dio_helper::uploadFiles(
-          {path}, QStringLiteral("box"), tixo::Json::array({description}), QStringLiteral("IMAGE"));
+      auto uploading = tixo::box::box_sketch::uploadSketch(path, png.size(), size);
       const std::vector<tixo::Json> reply = co_await uploading;
       tixoDebugPrint(QStringLiteral("스케치 업로드 at: boxCode:") + response->boxCode +
                      QStringLiteral(", rescode:") + response->resCode);

@@ -19,6 +19,7 @@
 // group's support user. On the desktop a copy may then be saved elsewhere.
 // One save runs at a time.
 
+#include "box/answer/sketch_layer_parts.h"
 #include "box/answer/sketch_tools.h"
 #include "box/model/model_box_user_response.h"
 
@@ -76,16 +77,9 @@ class SketchPainterLayer : public QWidget {
   std::optional<int> page_;
   BoxUserResponsePtr response_;
   SketchCanvas* canvas_ = nullptr;
-  QWidget* toolbar_ = nullptr;
-  QToolButton* eraser_ = nullptr;
-  QToolButton* pen_ = nullptr;
-  QToolButton* clear_ = nullptr;
-  QToolButton* save_ = nullptr;
-  QWidget* toolSelectors_ = nullptr;  // the toolbar's pickers (wide)
-  StrokeWidthSelector* toolWidths_ = nullptr;
-  ColorAndDrawingModeSelector* toolColors_ = nullptr;
-  StrokeWidthSelector* floatingWidths_ = nullptr;  // over the canvas (narrow)
-  ColorAndDrawingModeSelector* floatingColors_ = nullptr;
+  tixo::box::box_sketch::SketchToolBar tools_;
+  // In the tool bar's holder (wide) and floating over the canvas (narrow).
+  tixo::box::box_sketch::SketchPickers pickers_;
   tixo::box::box_painter::FreeStyleMode savedMode_ = tixo::box::box_painter::FreeStyleMode::none;
   bool saving_ = false;
   bool wide_ = false;

@@ -43,11 +43,6 @@ namespace {
 constexpr tixo::Millis kZoomQuiet{200};
 
 using Mode = box::box_painter::FreeStyleMode;
-using box::box_sketch::paintIcon;
-
-const QColor& kActive = box::box_sketch::kActiveTint;
-const QColor& kGreyed = box::box_sketch::kGreyedTint;
-const QColor& kDefault = box::box_sketch::kDefaultTint;
 
 }  // namespace
 
@@ -63,21 +58,11 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   // The four buttons spread evenly across the bar.
-  const box::box_sketch::SketchToolBar tools =
-      box::box_sketch::makeToolBar(this, QStringLiteral("portfolio_sketch_toolbar"), /*spread=*/true);
-  QWidget* toolbar = tools.bar;
-  eraser_ = tools.eraser;
-  pen_ = tools.pen;
-  clear_ = tools.clear;
-  save_ = tools.save;
-  toolSelectors_ = tools.pickerHolder;
-  column->addWidget(toolbar);
+  tools_ = box::box_sketch::makeToolBar(this, QStringLiteral("portfolio_sketch_toolbar"), /*spread=*/true);
+  column->addWidget(tools_.bar);
   column->addWidget(VekoDivider::divider_h1wgrey25_forever());
 
-  canvas_ = new SketchCanvas(this);
-  canvas_->setMode(Mode::draw);
-  canvas_->setColor(QColor(0xFF, 0x00, 0x00));
-  canvas_->setStrokeWidth(2.5);
+  canvas_ = box::box_sketch::makeCanvas(this);
   BOX_PAINTING_PROVIDER& painter = BOX_PAINTING_PROVIDER::instance();
   if (painter.backgroundImage) {
     box.boxDebugPrint(QStringLiteral("initBackground: %1x%2")
@@ -121,18 +106,13 @@ BoxPaintingView::BoxPaintingView(std::optional<int> pageNumber, BoxUserResponseP
     rebuildTools();
   };
   actions.color = [this](QColor c) { setColor(c); };
-  const box::box_sketch::SketchPickers pickers =
-      box::box_sketch::makePickers(actions, canvas_, toolSelectors_);
-  toolColors_ = pickers.colors;
-  toolWidths_ = pickers.widths;
-  floatingColors_ = pickers.floatingColors;
-  floatingWidths_ = pickers.floatingWidths;
+  pickers_ = box::box_sketch::makePickers(actions, canvas_, tools_.pickerHolder);
 
-  connect(eraser_, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleErase);
-  connect(pen_, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleDraw);
-  connect(clear_, &QToolButton::clicked, this,
+  connect(tools_.eraser, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleErase);
+  connect(tools_.pen, &QToolButton::clicked, this, &BoxPaintingView::toggleFreeStyleDraw);
+  connect(tools_.clear, &QToolButton::clicked, this,
           [this] { tixo::detach(deleteAll(), QStringLiteral("portfolio sketch clear")); });
-  connect(save_, &QToolButton::clicked, this,
+  connect(tools_.save, &QToolButton::clicked, this,
           [this] { tixo::detach(save(), QStringLiteral("portfolio sketch save")); });
   connect(canvas_, &SketchCanvas::changed, this, &BoxPaintingView::rebuildTools);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -152,16 +132,12 @@ QString BoxPaintingView::sketchFilePath(int pageNumber) {
 }
 
 void BoxPaintingView::toggleFreeStyleDraw() {
-  const Mode now = canvas_->mode();
-  rules_->setSavedMode(now == Mode::draw ? Mode::draw : Mode::none);
-  canvas_->setMode(now == Mode::draw ? Mode::none : Mode::draw);
+  rules_->setSavedMode(box::box_sketch::toggleTool(*canvas_, Mode::draw));
   rebuildTools();
 }
 
 void BoxPaintingView::toggleFreeStyleErase() {
-  const Mode now = canvas_->mode();
-  rules_->setSavedMode(now == Mode::erase ? Mode::erase : Mode::none);
-  canvas_->setMode(now == Mode::erase ? Mode::none : Mode::erase);
+  rules_->setSavedMode(box::box_sketch::toggleTool(*canvas_, Mode::erase));
   rebuildTools();
 }
 
@@ -233,18 +209,8 @@ bool BoxPaintingView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BoxPaintingView::rebuildTools() {
-  const bool strokes = canvas_->drawing().drawnCount() > 0;
-  const Mode mode = canvas_->mode();
-  paintIcon(eraser_, QStringLiteral("answer_eraser"),
-            !strokes              ? kGreyed
-            : mode == Mode::erase ? kActive
-                                  : kDefault);
-  paintIcon(pen_, QStringLiteral("answer_pen"), mode == Mode::draw ? kActive : kDefault);
-  paintIcon(clear_, QStringLiteral("answer_delete"), strokes ? kDefault : kGreyed);
-  paintIcon(save_, QStringLiteral("answer_save"), strokes ? kDefault : kGreyed);
-  for (StrokeWidthSelector* w : {toolWidths_, floatingWidths_})
-    w->setSelectedStrokeWidth(canvas_->strokeWidth());
-  for (ColorAndDrawingModeSelector* c : {toolColors_, floatingColors_}) c->setSelectedColor(canvas_->color());
+  // A save in progress leaves the save button as it is.
+  box::box_sketch::tintTools(tools_, pickers_, *canvas_, /*saveHeld=*/false);
   placeSelectors();
 }
 
@@ -252,14 +218,7 @@ void BoxPaintingView::placeSelectors() {
   // Wider than 640 in the tool bar; 640 and narrower over the painting area.
   const int w = window() ? window()->width() : width();
   const bool wide = w > kWidthBreakpoint;
-  toolSelectors_->setVisible(wide);
-  floatingWidths_->setVisible(!wide);
-  floatingColors_->setVisible(!wide && BOX_INTERFACE_PROVIDER::instance().isPaintingMode());
-  floatingWidths_->move(canvas_->width() - floatingWidths_->width() - 5, 5);
-  floatingColors_->move(canvas_->width() - floatingColors_->width() - 5,
-                        canvas_->height() - floatingColors_->height() - 5);
-  floatingWidths_->raise();
-  floatingColors_->raise();
+  box::box_sketch::placePickers(tools_, pickers_, *canvas_, wide, !wide);
 }
 
 void BoxPaintingView::resizeEvent(QResizeEvent* event) {
@@ -269,13 +228,10 @@ void BoxPaintingView::resizeEvent(QResizeEvent* event) {
 
 QCoro::Task<> BoxPaintingView::deleteAll() {
   if (canvas_->drawing().strokes().isEmpty()) co_return;
-  if (!tixo::platform::isDesktop()) widgets::lib_veko_ui::heavyHaptic();
   QPointer<BoxPaintingView> self(this);
-  auto asking = box::box_response_hooks::ask(
-      this, QString(), QStringLiteral("모두 삭제하고 다시 그리시겠어요?"),
-      {getLocalizedLabel(QStringLiteral("no")), getLocalizedLabel(QStringLiteral("yes"))});
-  const int answer = co_await asking;
-  if (!self || answer != 1) co_return;
+  auto asking = box::box_sketch::confirmClearAll(this);
+  const bool yes = co_await asking;
+  if (!self || !yes) co_return;
   self->canvas_->clear();
 }
 
@@ -300,15 +256,9 @@ QCoro::Task<> BoxPaintingView::save() {
   const QString path = sketchFilePath(page);
   bool stored = false;
   try {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-      throw std::runtime_error(("cannot write " + path).toStdString());
+    box::box_sketch::writeSketchFile(path, png);
     if (response) {
-      const QString fileName = path.section(QLatin1Char('/'), -1);
-      auto uploading = api::dio_helper::uploadFiles(
-          {path}, QStringLiteral("box"),
-          tixo::Json::array({box::box_sketch::uploadRecord(path, fileName, png.size(), size)}),
-          QStringLiteral("IMAGE"));
+      auto uploading = box::box_sketch::uploadSketch(path, png.size(), size);
       const std::vector<tixo::Json> reply = co_await uploading;
       const std::optional<tixo::Json> image = box::box_response::pageImageFromUpload(reply, page);
       if (!image) {

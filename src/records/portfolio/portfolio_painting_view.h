@@ -19,6 +19,7 @@
 // One save runs at a time. Closing the layer turns the holder's painting
 // flag off (without a notification); strokes not saved are lost.
 
+#include "box/answer/sketch_layer_parts.h"
 #include "box/answer/sketch_tools.h"
 #include "box/model/model_box_user_response.h"
 #include "foundation/clock.h"
@@ -48,10 +49,10 @@ class BoxPaintingView : public QWidget {
   SketchCanvas* canvas() const { return canvas_; }
   PaintingPointerRules& pointerRules() { return *rules_; }
   bool isSaving() const { return saving_; }
-  StrokeWidthSelector* toolWidths() const { return toolWidths_; }
-  ColorAndDrawingModeSelector* toolColors() const { return toolColors_; }
-  StrokeWidthSelector* floatingWidths() const { return floatingWidths_; }
-  ColorAndDrawingModeSelector* floatingColors() const { return floatingColors_; }
+  StrokeWidthSelector* toolWidths() const { return pickers_.widths; }
+  ColorAndDrawingModeSelector* toolColors() const { return pickers_.colors; }
+  StrokeWidthSelector* floatingWidths() const { return pickers_.floatingWidths; }
+  ColorAndDrawingModeSelector* floatingColors() const { return pickers_.floatingColors; }
 
   void toggleFreeStyleDraw();
   void toggleFreeStyleErase();
@@ -83,15 +84,8 @@ class BoxPaintingView : public QWidget {
   // Ends a zoom or pan of wheel steps that report no phase (a mouse wheel)
   // once they pause.
   tixo::Timer* zoomQuiet_ = nullptr;
-  QToolButton* eraser_ = nullptr;
-  QToolButton* pen_ = nullptr;
-  QToolButton* clear_ = nullptr;
-  QToolButton* save_ = nullptr;
-  QWidget* toolSelectors_ = nullptr;
-  StrokeWidthSelector* toolWidths_ = nullptr;
-  ColorAndDrawingModeSelector* toolColors_ = nullptr;
-  StrokeWidthSelector* floatingWidths_ = nullptr;
-  ColorAndDrawingModeSelector* floatingColors_ = nullptr;
+  box::box_sketch::SketchToolBar tools_;
+  box::box_sketch::SketchPickers pickers_;
   bool saving_ = false;
 };
 

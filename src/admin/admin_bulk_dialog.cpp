@@ -128,6 +128,21 @@ Result failedRead(platform::ReadFailure failure, QString error) {
   return result;
 }
 
+// Runs the read on a worker. Running out of memory there is a read too
+// large; any other throw is the `thrown` failure with what was said.
+template <typename Result, typename Read>
+QFuture<Result> readOnWorker(Read read, platform::ReadFailure thrown) {
+  return QtConcurrent::run([read = std::move(read), thrown]() -> Result {
+    try {
+      return read();
+    } catch (const std::bad_alloc&) {
+      return failedRead<Result>(platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"));
+    } catch (const std::exception& e) {
+      return failedRead<Result>(thrown, QString::fromUtf8(e.what()));
+    }
+  });
+}
+
 // Busy while a file is read or a notice is open over the dialog.
 struct BusyScope {
   QPointer<BulkUploadDialog> dialog;
@@ -457,15 +472,9 @@ QCoro::Task<> bulk_upload_wholeUserInformations_And_PublicRoomSetup(
   WorkScope work(dialog, BulkUploadDialog::readingFile);
   const platform::XlsxLimits limits;
   const std::shared_ptr<tixo::WorkProgress> progress = work.progress();
-  QFuture<XlsxResult> unpacking = QtConcurrent::run([path, limits, progress] {
-    try {
-      return platform::readXlsxFile(path, limits, progress.get());
-    } catch (const std::bad_alloc&) {
-      return failedRead<XlsxResult>(platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"));
-    } catch (const std::exception& e) {
-      return failedRead<XlsxResult>(platform::ReadFailure::damaged, QString::fromUtf8(e.what()));
-    }
-  });
+  QFuture<XlsxResult> unpacking = readOnWorker<XlsxResult>(
+      [path, limits, progress] { return platform::readXlsxFile(path, limits, progress.get()); },
+      platform::ReadFailure::damaged);
   const XlsxResult read = co_await unpacking;
   if (!state || !dialog || work.stopped()) co_return;
   if (!read.workbook) {
@@ -532,15 +541,9 @@ QCoro::Task<> _csv_uploasd_process(QPointer<_LayoutAdminManagerViewState> state,
   WorkScope work(dialog, BulkUploadDialog::readingFile);
   const platform::CsvLimits limits;
   const std::shared_ptr<tixo::WorkProgress> progress = work.progress();
-  QFuture<CsvResult> parsing = QtConcurrent::run([path, limits, progress] {
-    try {
-      return platform::readCsvFile(path, limits, progress.get());
-    } catch (const std::bad_alloc&) {
-      return failedRead<CsvResult>(platform::ReadFailure::tooLarge, QStringLiteral("not enough memory"));
-    } catch (const std::exception& e) {
-      return failedRead<CsvResult>(platform::ReadFailure::unreadable, QString::fromUtf8(e.what()));
-    }
-  });
+  QFuture<CsvResult> parsing = readOnWorker<CsvResult>(
+      [path, limits, progress] { return platform::readCsvFile(path, limits, progress.get()); },
+      platform::ReadFailure::unreadable);
   const CsvResult read = co_await parsing;
   if (!state || !dialog || work.stopped()) co_return;
   if (read.failure == platform::ReadFailure::damaged) {

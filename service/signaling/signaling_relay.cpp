@@ -110,7 +110,11 @@ void SignalingRelay::acceptTcp(qintptr descriptor) {
     return;
   }
   const QHostAddress address = tls->peerAddress();
-  if (!makeRoom(address)) {
+  const bool room = server::makeRoom(
+      limits_, address, connections_, [](const auto& each) { return each->gone ? nullptr : &each->address; },
+      [this](const QHostAddress* of) { return givingWay(of); },
+      [this](Connection* way) { drop(way, QString()); });
+  if (!room) {
     tls->abort();
     tls->deleteLater();
     return;
@@ -131,30 +135,6 @@ void SignalingRelay::acceptTcp(qintptr descriptor) {
   QObject::connect(tls, &QAbstractSocket::errorOccurred, this,
                    [this, c](QAbstractSocket::SocketError) { drop(c, QString()); });
   tls->startServerEncryption();
-}
-
-bool SignalingRelay::makeRoom(const QHostAddress& address) {
-  int open = 0;
-  int fromAddress = 0;
-  for (const auto& connection : connections_) {
-    if (connection->gone) continue;
-    ++open;
-    if (connection->address == address) ++fromAddress;
-  }
-  // One address may not hold every place: past its share one of its own
-  // connections makes room, else the newcomer is turned away.
-  if (fromAddress >= limits_.maxConnectionsPerAddress) {
-    Connection* way = givingWay(&address);
-    if (!way) return false;
-    drop(way, QString());
-    --open;
-  }
-  if (open >= limits_.maxConnections) {
-    Connection* way = givingWay(nullptr);
-    if (!way) return false;
-    drop(way, QString());
-  }
-  return true;
 }
 
 SignalingRelay::Connection* SignalingRelay::givingWay(const QHostAddress* address) const {

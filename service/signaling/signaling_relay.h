@@ -42,7 +42,7 @@
 // "candidate" for an id that is not registered waits for it (kHoldFor, at
 // most kMaxHeldBytes of one sender) and goes out right after its "peers".
 
-#include "signaling/signaling_limits.h"
+#include "relay_limits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -148,7 +148,6 @@ class SignalingRelay : public QObject {
   };
 
   void acceptTcp(qintptr descriptor);
-  bool makeRoom(const QHostAddress& address);
   Connection* givingWay(const QHostAddress* address) const;
   void handOver(Connection* connection);
   void upgraded();

@@ -24,6 +24,7 @@
 
 #include "admin/admin_bulk_rules.h"
 #include "admin/admin_export.h"
+#include "bench_arguments.h"
 #include "platform/csv_reader.h"
 #include "platform/xlsx_reader.h"
 #include "process_memory.h"
@@ -368,9 +369,7 @@ constexpr double kLargeTargetMs = 2000;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  bool smoke = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+  const bool smoke = tixo::bench::BenchArguments(argc, argv).smoke();
   const int staff = smoke ? 100 : 1000;
   const int students = smoke ? 200 : 2000;
   QTemporaryDir dir;

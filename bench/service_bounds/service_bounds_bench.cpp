@@ -15,6 +15,7 @@
 // 2048x2048 frame). --service PATH measures another build's localservice.
 
 #include "api/gzip.h"
+#include "bench_arguments.h"
 #include "bench_service.h"
 #include "process_memory.h"
 
@@ -42,10 +43,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -340,18 +339,9 @@ void BM_HonestStoredBoxRead(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smoke = false;
-  QString program = tixo::bench::BenchService::builtProgram();
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
-    } else if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
-      program = QString::fromLocal8Bit(argv[++i]);
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  tixo::bench::BenchArguments arguments(argc, argv, {"--service"});
+  const bool smoke = arguments.smoke();
+  const QString program = arguments.value("--service", tixo::bench::BenchService::builtProgram());
   int qtArgc = 1;
   QCoreApplication app(qtArgc, argv);
   QTemporaryDir work;
@@ -464,8 +454,8 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("honest_stored_box_read", BM_HonestStoredBoxRead)
       ->Unit(benchmark::kMillisecond);
-  int n = int(args.size());
-  benchmark::Initialize(&n, args.data());
+  int n = arguments.count();
+  benchmark::Initialize(&n, arguments.values());
   if (!smoke) benchmark::RunSpecifiedBenchmarks();
   return ok ? 0 : 1;
 }

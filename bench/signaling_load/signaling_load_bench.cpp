@@ -15,6 +15,7 @@
 //   signaling_load_bench            full size
 //   signaling_load_bench --smoke    a few peers and messages (CI)
 
+#include "bench_arguments.h"
 #include "bench_service.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
@@ -30,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -206,10 +206,7 @@ bool sessions(Service& service, const Size& size, std::string* detail) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  bool smoke = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
-  const Size& size = smoke ? kSmoke : kFull;
+  const Size& size = tixo::bench::BenchArguments(argc, argv).smoke() ? kSmoke : kFull;
   QTemporaryDir work;
   Service service(QDir(work.path()).filePath(QStringLiteral("service")));
   if (service.port() == 0) {

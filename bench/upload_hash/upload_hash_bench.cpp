@@ -14,6 +14,7 @@
 
 #include "api/upload_files.h"
 #include "api/upload_hash.h"
+#include "bench_arguments.h"
 #include "bench_service.h"
 #include "foundation/settings.h"
 #include "process_memory.h"
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -126,18 +126,9 @@ void BM_Upload(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smoke = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  int restArgc = int(args.size());
-  QCoreApplication app(restArgc, args.data());
-  fileBytes = smoke ? kSmokeBytes : kFullBytes;
+  tixo::bench::BenchArguments arguments(argc, argv);
+  QCoreApplication app(arguments.count(), arguments.values());
+  fileBytes = arguments.smoke() ? kSmokeBytes : kFullBytes;
 
   QTemporaryDir work;
   qputenv("TIXO_DATA_DIR", QDir(work.path()).filePath(QStringLiteral("client")).toUtf8());
@@ -178,8 +169,8 @@ int main(int argc, char** argv) {
       ->Iterations(1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  int benchArgc = restArgc;
-  benchmark::Initialize(&benchArgc, args.data());
+  int benchArgc = arguments.count();
+  benchmark::Initialize(&benchArgc, arguments.values());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 

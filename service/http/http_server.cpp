@@ -4,25 +4,14 @@
 
 #include <QFile>
 #include <QSslKey>
-#include <QTcpServer>
 
-#include <algorithm>
 #include <exception>
 
 namespace tixo::server {
 
-class HttpServer::Listener : public QTcpServer {
- public:
-  explicit Listener(HttpServer* owner) : QTcpServer(owner), owner_(owner) {}
-
- protected:
-  void incomingConnection(qintptr descriptor) override { owner_->accept(descriptor); }
-
- private:
-  HttpServer* owner_;
-};
-
-HttpServer::HttpServer(QObject* parent) : QObject(parent), listener_(new Listener(this)) {}
+HttpServer::HttpServer(QObject* parent)
+    : QObject(parent),
+      listener_(new AcceptListener([this](qintptr descriptor) { accept(descriptor); }, this)) {}
 
 HttpServer::~HttpServer() {
   // Connections are children; stop them reporting back while they go.

@@ -5,6 +5,7 @@
 // HTTP server it streams bodies to and from disk and lets its user hold back,
 // cut or drop an answer.
 
+#include "http/accept_listener.h"
 #include "http/connection_caps.h"
 #include "http/http_exchange.h"
 #include "http/request_parser.h"
@@ -102,7 +103,6 @@ class HttpServer : public QObject {
   void connectionClosed(int connectionId);
 
  private:
-  class Listener;
   friend class HttpConnection;
   void accept(qintptr descriptor);
   // The connection that gives way to a newcomer among those of the peer
@@ -112,7 +112,7 @@ class HttpServer : public QObject {
   void dispatch(HttpExchange& exchange);
   void forget(HttpConnection* connection);
 
-  Listener* listener_;
+  AcceptListener* listener_;
   Handler handler_;
   std::optional<QSslConfiguration> tls_;
   ParserLimits limits_;

@@ -42,6 +42,7 @@
 // "candidate" for an id that is not registered waits for it (kHoldFor, at
 // most kMaxHeldBytes of one sender) and goes out right after its "peers".
 
+#include "http/accept_listener.h"
 #include "relay_limits.h"
 
 #include <QByteArray>
@@ -116,7 +117,6 @@ class SignalingRelay : public QObject {
   QStringList registeredIds() const { return byId_.keys(); }
 
  private:
-  class Listener;
   // A message for an id that has not said "new" yet.
   struct Held {
     QString to;
@@ -181,7 +181,7 @@ class SignalingRelay : public QObject {
   CallerOf callerOf_;
   SignalingLimits limits_;
   QSslConfiguration tls_;
-  Listener* listener_ = nullptr;
+  server::AcceptListener* listener_ = nullptr;
   QWebSocketServer* server_ = nullptr;
   QTimer lateCheck_;
   bool sweepScheduled_ = false;

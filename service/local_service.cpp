@@ -74,17 +74,13 @@ bool LocalService::start(QString* error) {
   // cannot keep a new client (or the state file) out.
   const DescriptorBudget budget = descriptorBudget();
   server::ConnectionLimits connections = options_.connections;
-  connections.maxConnections = std::min(connections.maxConnections, budget.apiConnections);
-  connections.maxConnectionsPerAddress =
-      std::min(connections.maxConnectionsPerAddress, connections.maxConnections);
+  connections.fitWithin(budget.apiConnections);
   api_.setConnectionLimits(connections);
   RelayLimits relay = options_.relay;
-  relay.maxConnections = std::min(relay.maxConnections, budget.relayConnections);
-  relay.maxConnectionsPerAddress = std::min(relay.maxConnectionsPerAddress, relay.maxConnections);
+  relay.fitWithin(budget.relayConnections);
   socket_.setLimits(relay);
   SignalingLimits signaling = options_.signaling;
-  signaling.maxConnections = std::min(signaling.maxConnections, budget.signalingConnections);
-  signaling.maxConnectionsPerAddress = std::min(signaling.maxConnectionsPerAddress, signaling.maxConnections);
+  signaling.fitWithin(budget.signalingConnections);
   signaling_.setLimits(signaling);
   thumbnails::setWorkLimits(options_.thumbnailWorkers, options_.thumbnailQueue);
 

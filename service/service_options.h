@@ -2,8 +2,7 @@
 // Command line of localservice.
 
 #include "http/http_server.h"
-#include "signaling/signaling_limits.h"
-#include "socket/relay_limits.h"
+#include "relay_limits.h"
 
 #include <QString>
 #include <QStringList>

@@ -24,8 +24,10 @@
 
 #include "admin/admin_bulk_rules.h"
 #include "admin/admin_export.h"
+#include "bench_arguments.h"
 #include "platform/csv_reader.h"
 #include "platform/xlsx_reader.h"
+#include "process_memory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,6 +61,20 @@ const char* const kFamily[] = {"김", "이", "박", "최", "정", "강", "조", 
 
 QString nameOf(int i) { return QString::fromUtf8(kFamily[i % 10]) + QStringLiteral("하늘%1").arg(i); }
 
+// The staff sheet as the school's roster lays it out: its header on the
+// fourth row, from column B.
+lxw_worksheet* addStaffSheet(lxw_workbook* book) {
+  lxw_worksheet* s = workbook_add_worksheet(book, "전체교직원");
+  const char* staffHeader[] = {"부서", "이름",        "담당업무",       "담임반",
+                               "과목", "전년도 부서", "전년도 담당업무"};
+  for (int c = 0; c < 7; ++c) worksheet_write_string(s, 3, lxw_col_t(c + 1), staffHeader[c], nullptr);
+  return s;
+}
+
+// The staff table's CSV head: a title line, then the header from column B.
+constexpr char kStaffCsvHead[] =
+    "명단,,,,,,,\r\n,부서,이름,담당업무,담임반,과목,전년도 부서,전년도 담당업무\r\n";
+
 void writeWorkbook(const QString& path, int staff, int students) {
   const QByteArray file = QFile::encodeName(path);
   lxw_workbook* book = workbook_new(file.constData());
@@ -66,10 +82,7 @@ void writeWorkbook(const QString& path, int staff, int students) {
   format_set_num_format(date, "m\"월\" d\"일\"");
   lxw_format* bold = workbook_add_format(book);
   format_set_bold(bold);
-  lxw_worksheet* s = workbook_add_worksheet(book, "전체교직원");
-  const char* staffHeader[] = {"부서", "이름",        "담당업무",       "담임반",
-                               "과목", "전년도 부서", "전년도 담당업무"};
-  for (int c = 0; c < 7; ++c) worksheet_write_string(s, 3, lxw_col_t(c + 1), staffHeader[c], nullptr);
+  lxw_worksheet* s = addStaffSheet(book);
   for (int i = 0; i < staff; ++i) {
     const lxw_row_t r = lxw_row_t(4 + i);
     worksheet_write_string(s, r, 1, kDepts[i % 6], nullptr);
@@ -108,7 +121,7 @@ void writeWorkbook(const QString& path, int staff, int students) {
 }
 
 void writeCsv(const QString& staffPath, const QString& studentPath, int staff, int students) {
-  QByteArray a = "명단,,,,,,,\r\n,부서,이름,담당업무,담임반,과목,전년도 부서,전년도 담당업무\r\n";
+  QByteArray a = kStaffCsvHead;
   for (int i = 0; i < staff; ++i)
     a += QStringLiteral(",%1,%2,\"수업\r\n상담\",%3-%4,%5,%6,\r\n")
              .arg(QString::fromUtf8(kDepts[i % 6]), nameOf(i))
@@ -154,19 +167,27 @@ struct Timing {
   int records = 0;
 };
 
-Timing readWorkbookOnce(const QString& path, const bulk::UploadContext& ctx) {
+// The workbook as `read` takes it in, then through the rules: the time of
+// both, and of the rules alone.
+template <class Read>
+Timing workbookOnce(Read read, const bulk::UploadContext& ctx) {
   QElapsedTimer all;
   all.start();
-  const tixo::platform::XlsxResult book = tixo::platform::readXlsx(readAll(path));
+  const tixo::platform::XlsxResult book = read();
   QList<UserPtr> upload, warning;
   QElapsedTimer rules;
   rules.start();
-  const bulk::SheetsRead read = bulk::readWorkbookSheets(*book.workbook, ctx, upload, warning);
+  const bulk::SheetsRead sheets = bulk::readWorkbookSheets(*book.workbook, ctx, upload, warning);
   Timing t;
   t.rulesMs = double(rules.nsecsElapsed()) / 1e6;
   t.totalMs = double(all.nsecsElapsed()) / 1e6;
-  t.records = read.staff + read.students;
+  t.records = sheets.staff + sheets.students;
   return t;
+}
+
+// The file read whole into memory first, then parsed.
+Timing readWorkbookOnce(const QString& path, const bulk::UploadContext& ctx) {
+  return workbookOnce([&path] { return tixo::platform::readXlsx(readAll(path)); }, ctx);
 }
 
 Timing readCsvOnce(const QString& staffPath, const QString& studentPath, const bulk::UploadContext& ctx) {
@@ -211,24 +232,10 @@ double stallWhile(const std::function<void()>& work) {
 
 }  // namespace
 
-// The peak resident set of the process so far, in KiB (VmHWM), and the
-// resident set now (VmRSS).
-long statusKiB(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field))
-      return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
-// Resets the peak to the current resident size, so that one read's peak is
-// measured on its own.
-void resetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+// The peak resident set of the process (VmHWM) and what it holds now
+// (VmRSS), read around one read of a workbook.
+using tixo::bench::resetPeak;
+using tixo::bench::statusKiB;
 
 // The report's workbook: every row a name in column A and a number in
 // column XFD, the last a sheet has.
@@ -270,7 +277,7 @@ PeakRead peakOfRead(const QString& path) {
 // One staff table of n people with distinct names, as a CSV file and as a
 // workbook.
 void writeLargeStaff(const QString& csvPath, const QString& bookPath, int n) {
-  QByteArray a = "명단,,,,,,,\r\n,부서,이름,담당업무,담임반,과목,전년도 부서,전년도 담당업무\r\n";
+  QByteArray a = kStaffCsvHead;
   for (int i = 0; i < n; ++i)
     a += QStringLiteral(",%1,%2,수업,%3-%4,%5,%6,\r\n")
              .arg(QString::fromUtf8(kDepts[i % 6]), nameOf(i))
@@ -284,10 +291,7 @@ void writeLargeStaff(const QString& csvPath, const QString& bookPath, int n) {
   f.close();
   const QByteArray file = QFile::encodeName(bookPath);
   lxw_workbook* book = workbook_new(file.constData());
-  lxw_worksheet* s = workbook_add_worksheet(book, "전체교직원");
-  const char* staffHeader[] = {"부서", "이름",        "담당업무",       "담임반",
-                               "과목", "전년도 부서", "전년도 담당업무"};
-  for (int c = 0; c < 7; ++c) worksheet_write_string(s, 3, lxw_col_t(c + 1), staffHeader[c], nullptr);
+  lxw_worksheet* s = addStaffSheet(book);
   for (int i = 0; i < n; ++i) {
     const lxw_row_t r = lxw_row_t(4 + i);
     worksheet_write_string(s, r, 1, kDepts[i % 6], nullptr);
@@ -357,18 +361,7 @@ Timing largeCsvOnce(const QString& path, const bulk::UploadContext& ctx) {
 }
 
 Timing largeBookOnce(const QString& path, const bulk::UploadContext& ctx) {
-  QElapsedTimer all;
-  all.start();
-  const tixo::platform::XlsxResult book = tixo::platform::readXlsxFile(path);
-  QList<UserPtr> upload, warning;
-  QElapsedTimer rules;
-  rules.start();
-  const bulk::SheetsRead read = bulk::readWorkbookSheets(*book.workbook, ctx, upload, warning);
-  Timing t;
-  t.rulesMs = double(rules.nsecsElapsed()) / 1e6;
-  t.totalMs = double(all.nsecsElapsed()) / 1e6;
-  t.records = read.staff + read.students;
-  return t;
+  return workbookOnce([&path] { return tixo::platform::readXlsxFile(path); }, ctx);
 }
 
 constexpr double kPeakTargetMiB = 20;
@@ -376,9 +369,7 @@ constexpr double kLargeTargetMs = 2000;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  bool smoke = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+  const bool smoke = tixo::bench::BenchArguments(argc, argv).smoke();
   const int staff = smoke ? 100 : 1000;
   const int students = smoke ? 200 : 2000;
   QTemporaryDir dir;

@@ -15,6 +15,9 @@
 // 2048x2048 frame). --service PATH measures another build's localservice.
 
 #include "api/gzip.h"
+#include "bench_arguments.h"
+#include "bench_service.h"
+#include "process_memory.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -40,10 +43,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -65,19 +66,10 @@ class Service {
   // minted once for the folder.
   bool start(const QString& program, const QString& dataDir) {
     dataDir_ = dataDir;
-    process_.start(program, {QStringLiteral("--data"), dataDir, QStringLiteral("--certs"),
-                             QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"),
-                             QStringLiteral("0"), QStringLiteral("--socket-port"), QStringLiteral("0"),
-                             QStringLiteral("--signaling-port"), QStringLiteral("0")});
-    static const QRegularExpression ready(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    QByteArray output;
-    while (port_ == 0 && process_.waitForReadyRead(30000)) {
-      output += process_.readAllStandardOutput();
-      const auto match = ready.match(QString::fromUtf8(output));
-      if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
-    }
+    port_ = process_.start(program, dataDir, tixo::bench::BenchService::freeRelayPorts(),
+                           tixo::bench::BenchService::apiReady());
     if (port_ == 0) {
-      std::fprintf(stderr, "localservice did not start: %s\n", process_.readAllStandardError().constData());
+      std::fprintf(stderr, "localservice did not start: %s\n", process_.errors().constData());
       return false;
     }
     QFile ca(QStringLiteral(TIXO_TEST_CERT_DIR "/ca.pem"));
@@ -87,31 +79,14 @@ class Service {
     return !credential_.isEmpty() || mintCredential();
   }
   void stop() {
-    process_.kill();
-    process_.waitForFinished(5000);
+    process_.stop();
     port_ = 0;
-  }
-  ~Service() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
   }
 
   // The service's peak resident set so far (VmHWM), what it holds now
   // (VmRSS), in KiB; and the peak's reset to what it holds now.
-  long statusKiB(const char* field) const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith(field))
-        return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-  }
-  void resetPeak() const {
-    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(process_.processId()));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-  }
+  long statusKiB(const char* field) const { return tixo::bench::statusKiB(field, process_.pid()); }
+  void resetPeak() const { tixo::bench::resetPeak(process_.pid()); }
 
   Answer post(const QString& path, const QByteArray& body, const QByteArray& type) {
     QNetworkRequest request(url(path));
@@ -187,7 +162,7 @@ class Service {
         {digest, kOwner, QString::number(QDateTime::currentMSecsSinceEpoch())});
   }
 
-  QProcess process_;
+  tixo::bench::BenchService process_;
   QString dataDir_;
   quint16 port_ = 0;
   QString credential_;
@@ -217,7 +192,7 @@ Measured measured(Service& service, const std::function<Answer()>& call) {
   return m;
 }
 
-double mib(long kib) { return double(kib) / 1024.0; }
+using tixo::bench::mib;
 
 // --- the stored-box read ---
 
@@ -364,18 +339,9 @@ void BM_HonestStoredBoxRead(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smoke = false;
-  QString program = QStringLiteral(TIXO_BINARY_DIR "/localservice");
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
-    } else if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
-      program = QString::fromLocal8Bit(argv[++i]);
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  tixo::bench::BenchArguments arguments(argc, argv, {"--service"});
+  const bool smoke = arguments.smoke();
+  const QString program = arguments.value("--service", tixo::bench::BenchService::builtProgram());
   int qtArgc = 1;
   QCoreApplication app(qtArgc, argv);
   QTemporaryDir work;
@@ -488,8 +454,8 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("honest_stored_box_read", BM_HonestStoredBoxRead)
       ->Unit(benchmark::kMillisecond);
-  int n = int(args.size());
-  benchmark::Initialize(&n, args.data());
+  int n = arguments.count();
+  benchmark::Initialize(&n, arguments.values());
   if (!smoke) benchmark::RunSpecifiedBenchmarks();
   return ok ? 0 : 1;
 }

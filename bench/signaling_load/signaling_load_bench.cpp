@@ -15,22 +15,22 @@
 //   signaling_load_bench            full size
 //   signaling_load_bench --smoke    a few peers and messages (CI)
 
+#include "bench_arguments.h"
+#include "bench_service.h"
 #include "foundation/json.h"
 #include "foundation/json_write.h"
+#include "process_memory.h"
 #include "support/service_credentials.h"
 #include "support/signaling_peer.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,67 +56,38 @@ constexpr int kMessageBytes = 100 * 1000;
 constexpr int kSenders = 4;
 constexpr auto kPhaseBound = std::chrono::minutes(5);
 
-// A line of the process's status file, in KiB.
-long statusKiB(qint64 pid, const char* field) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field))
-      return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
-// Resets the peak to the current resident size, so that one phase's peak is
-// measured on its own.
-void resetPeak(qint64 pid) {
-  QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-double mib(long kib) { return double(kib) / 1024.0; }
+using tixo::bench::mib;
+using tixo::bench::resetPeak;
+using tixo::bench::statusKiB;
 
 class Service {
  public:
   explicit Service(const QString& dataDir) : dataDir_(dataDir) {
     // What it notes (the peers it closes) is not this bench's output.
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start(
-        QStringLiteral(TIXO_BINARY_DIR "/localservice"),
-        {QStringLiteral("--data"), dataDir, QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR),
-         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--socket-port"), QStringLiteral("0"),
-         QStringLiteral("--signaling-port"), QStringLiteral("0")});
-    static const QRegularExpression ready(QStringLiteral("localservice signaling on 127\\.0\\.0\\.1:(\\d+)"));
-    QByteArray output;
-    while (port_ == 0 && process_.waitForReadyRead(30000)) {
-      output += process_.readAllStandardOutput();
-      const auto match = ready.match(QString::fromUtf8(output));
-      if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
-    }
-  }
-  ~Service() {
-    process_.kill();
-    process_.waitForFinished(5000);
+    process_.process().setStandardErrorFile(QProcess::nullDevice());
+    port_ = process_.start(tixo::bench::BenchService::builtProgram(), dataDir,
+                           tixo::bench::BenchService::freeRelayPorts(),
+                           tixo::bench::BenchService::signalingReady());
   }
   quint16 port() const { return port_; }
-  qint64 pid() const { return process_.processId(); }
+  qint64 pid() const { return process_.pid(); }
   QString credentialOf(const std::string& usercode) {
     return tixo::test::mintCredential(dataDir_, QString::fromStdString(usercode));
   }
 
  private:
   QString dataDir_;
-  QProcess process_;
+  tixo::bench::BenchService process_;
   quint16 port_ = 0;
 };
 
 // Runs the phase and prints the service's peak over it.
 bool phase(Service& service, const char* name, const std::function<bool(std::string*)>& run) {
   resetPeak(service.pid());
-  const long before = statusKiB(service.pid(), "VmRSS:");
+  const long before = statusKiB("VmRSS:", service.pid());
   std::string detail;
   const bool ok = run(&detail);
-  const long peak = statusKiB(service.pid(), "VmHWM:");
+  const long peak = statusKiB("VmHWM:", service.pid());
   std::printf("signaling_load: %s: localservice peak %.1f MiB, +%.1f MiB over %.1f MiB before (%s)%s\n", name,
               mib(peak), mib(peak - before), mib(before), detail.c_str(), ok ? "" : " FAILED");
   std::fflush(stdout);
@@ -235,10 +206,7 @@ bool sessions(Service& service, const Size& size, std::string* detail) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  bool smoke = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
-  const Size& size = smoke ? kSmoke : kFull;
+  const Size& size = tixo::bench::BenchArguments(argc, argv).smoke() ? kSmoke : kFull;
   QTemporaryDir work;
   Service service(QDir(work.path()).filePath(QStringLiteral("service")));
   if (service.port() == 0) {

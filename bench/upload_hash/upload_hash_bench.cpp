@@ -14,16 +14,17 @@
 
 #include "api/upload_files.h"
 #include "api/upload_hash.h"
+#include "bench_arguments.h"
+#include "bench_service.h"
 #include "foundation/settings.h"
+#include "process_memory.h"
 #include "support/service_credentials.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,15 +48,6 @@ double hashSeconds = 0;
 double opensslSeconds = 0;
 double uploadSeconds = 0;
 bool uploadOk = false;
-
-long peakResidentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  }
-  return -1;
-}
 
 bool makeFile(const QString& path, qint64 bytes) {
   QFile file(path);
@@ -135,18 +126,9 @@ void BM_Upload(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smoke = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  int restArgc = int(args.size());
-  QCoreApplication app(restArgc, args.data());
-  fileBytes = smoke ? kSmokeBytes : kFullBytes;
+  tixo::bench::BenchArguments arguments(argc, argv);
+  QCoreApplication app(arguments.count(), arguments.values());
+  fileBytes = arguments.smoke() ? kSmokeBytes : kFullBytes;
 
   QTemporaryDir work;
   qputenv("TIXO_DATA_DIR", QDir(work.path()).filePath(QStringLiteral("client")).toUtf8());
@@ -156,21 +138,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QProcess service;
-  service.start(QStringLiteral(TIXO_BINARY_DIR "/localservice"),
-                {QStringLiteral("--data"), QDir(work.path()).filePath(QStringLiteral("service")),
-                 QStringLiteral("--certs"), QStringLiteral(TIXO_TEST_CERT_DIR), QStringLiteral("--port"),
-                 QStringLiteral("0")});
-  static const QRegularExpression ready(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-  QByteArray output;
-  quint16 port = 0;
-  while (port == 0 && service.waitForReadyRead(30000)) {
-    output += service.readAllStandardOutput();
-    const auto match = ready.match(QString::fromUtf8(output));
-    if (match.hasMatch()) port = quint16(match.captured(1).toUInt());
-  }
+  tixo::bench::BenchService service;
+  const quint16 port = service.start(tixo::bench::BenchService::builtProgram(),
+                                     QDir(work.path()).filePath(QStringLiteral("service")), {},
+                                     tixo::bench::BenchService::apiReady());
   if (port == 0) {
-    std::fprintf(stderr, "localservice did not start: %s\n", service.readAllStandardError().constData());
+    std::fprintf(stderr, "localservice did not start: %s\n", service.errors().constData());
     return 1;
   }
   qputenv("TIXO_API_HOST", "127.0.0.1");
@@ -196,13 +169,12 @@ int main(int argc, char** argv) {
       ->Iterations(1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  int benchArgc = restArgc;
-  benchmark::Initialize(&benchArgc, args.data());
+  int benchArgc = arguments.count();
+  benchmark::Initialize(&benchArgc, arguments.values());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  service.kill();
-  service.waitForFinished(5000);
+  service.stop();
 
   const double mb = double(fileBytes) / (1024.0 * 1024.0);
   std::printf("file            %.0f MB\n", mb);
@@ -214,6 +186,7 @@ int main(int argc, char** argv) {
   std::printf("ratio openssl/hash %.2f (target within 1.5)\n", hashRate > 0 ? opensslRate / hashRate : 0.0);
   std::printf("upload          %.1f MB/s (%.3f s)%s\n", uploadSeconds > 0 ? mb / uploadSeconds : 0.0,
               uploadSeconds, uploadOk ? "" : " FAILED");
-  std::printf("peak resident   %ld kB (VmHWM; target below 200 MB in a Release build)\n", peakResidentKb());
+  std::printf("peak resident   %ld kB (VmHWM; target below 200 MB in a Release build)\n",
+              tixo::bench::statusKiB("VmHWM:"));
   return uploadOk ? 0 : 1;
 }

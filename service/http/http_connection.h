@@ -28,7 +28,7 @@ class HttpConnection : public QObject {
 
   bool isValid() const { return mode_ != Mode::Closed; }
   int id() const { return id_; }
-  QHostAddress peerAddress() const { return peer_; }
+  const QHostAddress& peerAddress() const { return peer_; }
   // How the connection stands when a newcomer needs its room (the lower
   // gives way first): one that only waits for its next request (the one
   // idle longest first) before one with a request on its way (its TLS

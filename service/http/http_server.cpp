@@ -4,25 +4,14 @@
 
 #include <QFile>
 #include <QSslKey>
-#include <QTcpServer>
 
-#include <algorithm>
 #include <exception>
 
 namespace tixo::server {
 
-class HttpServer::Listener : public QTcpServer {
- public:
-  explicit Listener(HttpServer* owner) : QTcpServer(owner), owner_(owner) {}
-
- protected:
-  void incomingConnection(qintptr descriptor) override { owner_->accept(descriptor); }
-
- private:
-  HttpServer* owner_;
-};
-
-HttpServer::HttpServer(QObject* parent) : QObject(parent), listener_(new Listener(this)) {}
+HttpServer::HttpServer(QObject* parent)
+    : QObject(parent),
+      listener_(new AcceptListener([this](qintptr descriptor) { accept(descriptor); }, this)) {}
 
 HttpServer::~HttpServer() {
   // Connections are children; stop them reporting back while they go.
@@ -81,25 +70,14 @@ void HttpServer::accept(qintptr descriptor) {
   // One address may not hold every connection: past its share, one of its
   // connections that is not being answered makes room; when none is, the
   // newcomer is turned away. The same in all, whatever the addresses.
-  const QHostAddress peer = connection->peerAddress();
-  const auto held =
-      std::count_if(connections_.cbegin(), connections_.cend(),
-                    [&peer](const HttpConnection* other) { return other->peerAddress() == peer; });
-  if (held >= connectionLimits_.maxConnectionsPerAddress) {
-    HttpConnection* room = givingWay(&peer);
-    if (!room) {
-      connection->abort();
-      return;
-    }
-    room->abort();  // leaves connections_ at once
-  }
-  if (connections_.size() >= connectionLimits_.maxConnections) {
-    HttpConnection* room = givingWay(nullptr);
-    if (!room) {
-      connection->abort();
-      return;
-    }
-    room->abort();
+  const bool room = makeRoom(
+      connectionLimits_, connection->peerAddress(), connections_,
+      [](const HttpConnection* other) { return &other->peerAddress(); },
+      [this](const QHostAddress* peer) { return givingWay(peer); },
+      [](HttpConnection* way) { way->abort(); });  // leaves connections_ at once
+  if (!room) {
+    connection->abort();
+    return;
   }
   connections_.append(connection);
   Q_EMIT connectionOpened(id);

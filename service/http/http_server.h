@@ -5,6 +5,8 @@
 // HTTP server it streams bodies to and from disk and lets its user hold back,
 // cut or drop an answer.
 
+#include "http/accept_listener.h"
+#include "http/connection_caps.h"
 #include "http/http_exchange.h"
 #include "http/request_parser.h"
 
@@ -22,7 +24,7 @@ class HttpConnection;
 // How long a connection may keep the server waiting, and how many it holds.
 // While a handler works on a request or an answer streams out, no time
 // limit runs: the handler decides.
-struct ConnectionLimits {
+struct ConnectionLimits : ConnectionCaps {
   // From a connection's start (or the first byte of a further request) until
   // the request's head is whole; a client that sends its head slowly is
   // answered 408 and closed.
@@ -44,17 +46,15 @@ struct ConnectionLimits {
   qint64 minBodyRate = 4096;  // bytes a second
   // For a TLS handshake, from its first byte to its end.
   std::chrono::milliseconds handshakeTimeout{10000};
-  // Open connections from one peer address, and in all. One more closes a
-  // connection (of that address, or of any) that is not being answered:
-  // first the one that has waited longest for its next request, else the
-  // one whose request (its TLS handshake, head or body) is furthest behind
-  // the pace above, so a slow body gives way before one that keeps its
-  // pace or a request just begun, and an honest upload outlasts a crowd of
-  // drips. When every one is being answered, the newcomer is refused. The total stays below the
+  // The caps (ConnectionCaps): one more closes a connection (of that
+  // address, or of any) that is not being answered: first the one that has
+  // waited longest for its next request, else the one whose request (its
+  // TLS handshake, head or body) is furthest behind the pace above, so a
+  // slow body gives way before one that keeps its pace or a request just
+  // begun, and an honest upload outlasts a crowd of drips. When every one
+  // is being answered, the newcomer is refused. The total stays below the
   // process's descriptor limit, so a crowd of waiting connections never
   // keeps a client out.
-  int maxConnectionsPerAddress = 128;
-  int maxConnections = 512;
 };
 
 class HttpServer : public QObject {
@@ -103,7 +103,6 @@ class HttpServer : public QObject {
   void connectionClosed(int connectionId);
 
  private:
-  class Listener;
   friend class HttpConnection;
   void accept(qintptr descriptor);
   // The connection that gives way to a newcomer among those of the peer
@@ -113,7 +112,7 @@ class HttpServer : public QObject {
   void dispatch(HttpExchange& exchange);
   void forget(HttpConnection* connection);
 
-  Listener* listener_;
+  AcceptListener* listener_;
   Handler handler_;
   std::optional<QSslConfiguration> tls_;
   ParserLimits limits_;

@@ -3,7 +3,6 @@
 #include "foundation/json_write.h"
 
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -47,19 +46,6 @@ void note(const QString& line) { std::fprintf(stderr, "localservice signaling: %
 
 }  // namespace
 
-// Takes the TCP connections itself, so that each is counted (and its TLS
-// handshake bounded) from the accept on.
-class SignalingRelay::Listener : public QTcpServer {
- public:
-  explicit Listener(SignalingRelay* owner) : QTcpServer(owner), owner_(owner) {}
-
- protected:
-  void incomingConnection(qintptr descriptor) override { owner_->acceptTcp(descriptor); }
-
- private:
-  SignalingRelay* owner_;
-};
-
 SignalingRelay::SignalingRelay(CallerOf callerOf, QObject* parent)
     : QObject(parent), callerOf_(std::move(callerOf)), lateCheck_(this) {
   QObject::connect(&lateCheck_, &QTimer::timeout, this, &SignalingRelay::closeLate);
@@ -92,7 +78,8 @@ bool SignalingRelay::listen(quint16 port, const QSslConfiguration& tls) {
         new QWebSocketServer(QStringLiteral("localservice signaling"), QWebSocketServer::NonSecureMode, this);
     server_->setMaxPendingConnections(64);
     QObject::connect(server_, &QWebSocketServer::newConnection, this, &SignalingRelay::upgraded);
-    listener_ = new Listener(this);
+    // The TCP connections come here first, each counted from its accept.
+    listener_ = new server::AcceptListener([this](qintptr descriptor) { acceptTcp(descriptor); }, this);
   }
   // Late connections are looked for a few times per grace.
   lateCheck_.start(std::max(std::chrono::milliseconds(50), limits_.registerGrace / 4));
@@ -110,7 +97,11 @@ void SignalingRelay::acceptTcp(qintptr descriptor) {
     return;
   }
   const QHostAddress address = tls->peerAddress();
-  if (!makeRoom(address)) {
+  const bool room = server::makeRoom(
+      limits_, address, connections_, [](const auto& each) { return each->gone ? nullptr : &each->address; },
+      [this](const QHostAddress* of) { return givingWay(of); },
+      [this](Connection* way) { drop(way, QString()); });
+  if (!room) {
     tls->abort();
     tls->deleteLater();
     return;
@@ -131,30 +122,6 @@ void SignalingRelay::acceptTcp(qintptr descriptor) {
   QObject::connect(tls, &QAbstractSocket::errorOccurred, this,
                    [this, c](QAbstractSocket::SocketError) { drop(c, QString()); });
   tls->startServerEncryption();
-}
-
-bool SignalingRelay::makeRoom(const QHostAddress& address) {
-  int open = 0;
-  int fromAddress = 0;
-  for (const auto& connection : connections_) {
-    if (connection->gone) continue;
-    ++open;
-    if (connection->address == address) ++fromAddress;
-  }
-  // One address may not hold every place: past its share one of its own
-  // connections makes room, else the newcomer is turned away.
-  if (fromAddress >= limits_.maxConnectionsPerAddress) {
-    Connection* way = givingWay(&address);
-    if (!way) return false;
-    drop(way, QString());
-    --open;
-  }
-  if (open >= limits_.maxConnections) {
-    Connection* way = givingWay(nullptr);
-    if (!way) return false;
-    drop(way, QString());
-  }
-  return true;
 }
 
 SignalingRelay::Connection* SignalingRelay::givingWay(const QHostAddress* address) const {

@@ -42,7 +42,8 @@
 // "candidate" for an id that is not registered waits for it (kHoldFor, at
 // most kMaxHeldBytes of one sender) and goes out right after its "peers".
 
-#include "signaling/signaling_limits.h"
+#include "http/accept_listener.h"
+#include "relay_limits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -116,7 +117,6 @@ class SignalingRelay : public QObject {
   QStringList registeredIds() const { return byId_.keys(); }
 
  private:
-  class Listener;
   // A message for an id that has not said "new" yet.
   struct Held {
     QString to;
@@ -148,7 +148,6 @@ class SignalingRelay : public QObject {
   };
 
   void acceptTcp(qintptr descriptor);
-  bool makeRoom(const QHostAddress& address);
   Connection* givingWay(const QHostAddress* address) const;
   void handOver(Connection* connection);
   void upgraded();
@@ -182,7 +181,7 @@ class SignalingRelay : public QObject {
   CallerOf callerOf_;
   SignalingLimits limits_;
   QSslConfiguration tls_;
-  Listener* listener_ = nullptr;
+  server::AcceptListener* listener_ = nullptr;
   QWebSocketServer* server_ = nullptr;
   QTimer lateCheck_;
   bool sweepScheduled_ = false;

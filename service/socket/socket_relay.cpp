@@ -114,7 +114,10 @@ int SocketRelay::openConnections() const {
 void SocketRelay::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     const QHostAddress address = socket->peerAddress();
-    if (!makeRoom(address)) {
+    const bool room = server::makeRoom(
+        limits_, address, clients_, [](const auto& each) { return each->gone ? nullptr : &each->address; },
+        [this](const QHostAddress* of) { return givingWay(of); }, [this](Client* way) { drop(way); });
+    if (!room) {
       socket->abort();
       socket->deleteLater();
       continue;
@@ -128,30 +131,6 @@ void SocketRelay::accept() {
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
     connect(socket, &QTcpSocket::disconnected, this, [this, raw] { onClosed(raw); });
   }
-}
-
-bool SocketRelay::makeRoom(const QHostAddress& address) {
-  int open = 0;
-  int fromAddress = 0;
-  for (const auto& client : clients_) {
-    if (client->gone) continue;
-    ++open;
-    if (client->address == address) ++fromAddress;
-  }
-  // One address may not hold every place: past its share one of its own
-  // connections makes room, else the newcomer is turned away.
-  if (fromAddress >= limits_.maxConnectionsPerAddress) {
-    Client* way = givingWay(&address);
-    if (!way) return false;
-    drop(way);
-    --open;
-  }
-  if (open >= limits_.maxConnections) {
-    Client* way = givingWay(nullptr);
-    if (!way) return false;
-    drop(way);
-  }
-  return true;
 }
 
 SocketRelay::Client* SocketRelay::givingWay(const QHostAddress* address) const {

@@ -57,7 +57,7 @@
 #include "store/state_store.h"
 
 #include "foundation/socket_framing.h"
-#include "socket/relay_limits.h"
+#include "relay_limits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -131,11 +131,8 @@ class SocketRelay : public QObject {
   };
 
   void accept();
-  // Makes room for one more connection from the address, within its share
-  // and in all; false when none gives way.
-  bool makeRoom(const QHostAddress& address);
-  // The connection that gives way to a newcomer, of that address or of any;
-  // none when every one is a user's and alive.
+  // The connection that gives way to a newcomer past a cap, of that address
+  // or of any; none when every one is a user's and alive.
   Client* givingWay(const QHostAddress* address) const;
   // Writes to the client unless its queue is at the bound already; a client
   // that lets it grow that far is dropped (false).

@@ -195,6 +195,15 @@ std::size_t hashOf(const EncodableValue& value) {
   return std::visit(Hasher{}, static_cast<const EncodableVariant&>(value));
 }
 
+namespace {
+
+// The 32 bits of a hash a slot keeps (every bit of it has a say).
+std::uint32_t fragment(std::size_t hash) {
+  return std::uint32_t(std::uint64_t(hash) ^ (std::uint64_t(hash) >> 32));
+}
+
+}  // namespace
+
 EncodableMap::EncodableMap(const EncodableMap& other)
     : keys_(other.keys_),
       values_(other.values_),
@@ -211,19 +220,19 @@ EncodableMap& EncodableMap::operator=(const EncodableMap& other) {
 
 EncodableMap::~EncodableMap() = default;
 
-std::size_t EncodableMap::position(const EncodableValue& key, std::size_t hash) const {
+std::size_t EncodableMap::position(const EncodableValue& key, std::uint32_t hash) const {
   if (!index_) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (keys_[i] == key) return i;
     }
     return keys_.size();
   }
-  const std::size_t mask = index_->table.size() - 1;
+  const Index& table = *index_;
+  const std::size_t mask = table.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = index_->table[s];
-    if (entry == 0) return keys_.size();
-    const std::size_t at = entry - 1;
-    if (index_->hashes[at] == hash && keys_[at] == key) return at;
+    const Slot slot = table[s];
+    if (slot.at == 0) return keys_.size();
+    if (slot.hash == hash && keys_[slot.at - 1] == key) return slot.at - 1;
   }
 }
 
@@ -234,37 +243,46 @@ std::size_t EncodableMap::position(std::string_view key) const {
     }
     return keys_.size();
   }
-  const std::size_t hash = hashText(key);
-  const std::size_t mask = index_->table.size() - 1;
+  const std::uint32_t hash = fragment(hashText(key));
+  const Index& table = *index_;
+  const std::size_t mask = table.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = index_->table[s];
-    if (entry == 0) return keys_.size();
-    const std::size_t at = entry - 1;
-    if (index_->hashes[at] != hash) continue;
-    if (const auto* text = keys_[at].getIf<std::string>(); text && *text == key) return at;
+    const Slot slot = table[s];
+    if (slot.at == 0) return keys_.size();
+    if (slot.hash != hash) continue;
+    if (const auto* text = keys_[slot.at - 1].getIf<std::string>(); text && *text == key) return slot.at - 1;
   }
 }
 
-void EncodableMap::index(std::size_t at, std::size_t hash) {
-  const std::size_t mask = index_->table.size() - 1;
+void EncodableMap::index(std::size_t at, std::uint32_t hash) {
+  Index& table = *index_;
+  const std::size_t mask = table.size() - 1;
   std::size_t s = hash & mask;
-  while (index_->table[s] != 0) s = (s + 1) & mask;
-  index_->table[s] = std::uint32_t(at + 1);
+  while (table[s].at != 0) s = (s + 1) & mask;
+  table[s] = Slot{std::uint32_t(at + 1), hash};
 }
 
-void EncodableMap::rebuildIndex() {
-  if (!index_) index_ = std::make_unique<Index>();
+void EncodableMap::rebuildIndex(std::size_t members) {
   std::size_t capacity = 2 * kIndexedFrom;
-  while (capacity < 2 * keys_.size()) capacity *= 2;
-  index_->table.assign(capacity, 0);
-  if (index_->hashes.size() != keys_.size()) {
-    index_->hashes.clear();
-    index_->hashes.reserve(keys_.size());
-    for (const auto& key : keys_) index_->hashes.push_back(hashOf(key));
+  while (capacity < 2 * members) capacity *= 2;
+  std::unique_ptr<Index> old = std::move(index_);
+  index_ = std::make_unique<Index>(capacity);
+  if (old) {
+    // The slots carry their hashes: no key is read or hashed again.
+    for (const Slot& slot : *old) {
+      if (slot.at != 0) index(slot.at - 1, slot.hash);
+    }
+    return;
   }
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (!neverEqual(keys_[i])) index(i, index_->hashes[i]);
+    if (!neverEqual(keys_[i])) index(i, fragment(hashOf(keys_[i])));
   }
+}
+
+void EncodableMap::reserve(std::size_t members) {
+  keys_.reserve(members);
+  values_.reserve(members);
+  if (members >= kIndexedFrom && (!index_ || index_->size() < 2 * members)) rebuildIndex(members);
 }
 
 void EncodableMap::set(EncodableValue key, EncodableValue value) {
@@ -272,7 +290,7 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   // member, and it stays out of the index, where keys of one hash (every
   // NaN) would make one long run that each later insertion walks.
   const bool findable = !neverEqual(key);
-  const std::size_t hash = !index_ && keys_.size() + 1 < kIndexedFrom ? 0 : hashOf(key);
+  const std::uint32_t hash = findable && index_ ? fragment(hashOf(key)) : 0;
   if (findable) {
     const std::size_t at = position(key, hash);
     if (at < keys_.size()) {
@@ -283,20 +301,17 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   keys_.push_back(std::move(key));
   values_.push_back(std::move(value));
   if (!index_) {
-    if (keys_.size() >= kIndexedFrom) rebuildIndex();
+    if (keys_.size() >= kIndexedFrom) rebuildIndex(keys_.size());
     return;
   }
-  index_->hashes.push_back(hash);
-  if (2 * keys_.size() > index_->table.size()) {
-    rebuildIndex();
-  } else if (findable) {
-    index(keys_.size() - 1, hash);
-  }
+  // At most half the slots were taken before this member: one is free.
+  if (findable) index(keys_.size() - 1, hash);
+  if (2 * keys_.size() > index_->size()) rebuildIndex(keys_.size());
 }
 
 const EncodableValue* EncodableMap::find(const EncodableValue& key) const {
   if (neverEqual(key)) return nullptr;
-  const std::size_t at = position(key, index_ ? hashOf(key) : 0);
+  const std::size_t at = position(key, index_ ? fragment(hashOf(key)) : 0);
   return at < keys_.size() ? &values_[at] : nullptr;
 }
 

@@ -219,6 +219,9 @@ class Reader {
         const std::size_t n = size();
         if (n > remaining() / 2) throw Malformed{};
         EncodableMap map;
+        // Sized once for every member: no member moves and the index is
+        // never rebuilt while the map fills (as the list reserves above).
+        map.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
           EncodableValue key = value(depth + 1);
           EncodableValue v = value(depth + 1);

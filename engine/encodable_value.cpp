@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <type_traits>
+#include <utility>
 
 namespace tixo::engine {
 
@@ -307,6 +308,60 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   // At most half the slots were taken before this member: one is free.
   if (findable) index(keys_.size() - 1, hash);
   if (2 * keys_.size() > index_->size()) rebuildIndex(keys_.size());
+}
+
+bool EncodableMap::indexInSlotOrder() {
+  std::size_t capacity = 2 * kIndexedFrom;
+  while (capacity < 2 * keys_.size()) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  // Every findable key's hash and position, sorted by home slot (a stable
+  // radix sort, so positions stay in order within a slot): filling the
+  // index in that order writes and probes it front to back instead of at a
+  // random slot per key, which on a large map costs a cache miss each.
+  std::vector<Slot> members;
+  members.reserve(keys_.size());
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (!neverEqual(keys_[i])) members.push_back(Slot{std::uint32_t(i + 1), fragment(hashOf(keys_[i]))});
+  }
+  constexpr unsigned kDigitBits = 11;
+  std::vector<Slot> sorted(members.size());
+  std::vector<std::size_t> counts(std::size_t(1) << kDigitBits);
+  for (unsigned shift = 0; (std::size_t(1) << shift) < capacity; shift += kDigitBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    const auto digit = [&](const Slot& m) { return ((m.hash & mask) >> shift) & ((1u << kDigitBits) - 1); };
+    for (const Slot& m : members) ++counts[digit(m)];
+    std::size_t sum = 0;
+    for (std::size_t& c : counts) sum += std::exchange(c, sum);
+    for (const Slot& m : members) sorted[counts[digit(m)]++] = m;
+    members.swap(sorted);
+  }
+  index_ = std::make_unique<Index>(capacity);
+  for (const Slot& m : members) {
+    if (position(keys_[m.at - 1], m.hash) < keys_.size()) {
+      index_.reset();
+      return false;
+    }
+    index(m.at - 1, m.hash);
+  }
+  return true;
+}
+
+EncodableMap EncodableMap::fromMembers(std::vector<EncodableValue> keys, std::vector<EncodableValue> values) {
+  EncodableMap map;
+  if (keys.size() >= kIndexedFrom && keys.size() == values.size() && keys.size() < UINT32_MAX) {
+    map.keys_ = std::move(keys);
+    map.values_ = std::move(values);
+    if (map.indexInSlotOrder()) return map;
+    // A repeated key: the later value replaces the earlier one, member by
+    // member, as set() does.
+    keys = std::move(map.keys_);
+    values = std::move(map.values_);
+    map = EncodableMap();
+  }
+  map.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
+    map.set(std::move(keys[i]), std::move(values[i]));
+  return map;
 }
 
 const EncodableValue* EncodableMap::find(const EncodableValue& key) const {

@@ -45,6 +45,9 @@ class EncodableMap {
   void reserve(std::size_t members);
   // Inserts or replaces; a replaced key keeps its place.
   void set(EncodableValue key, EncodableValue value);
+  // The map that setting each key to its value in turn gives (the two
+  // lists of one length), built with its index in one pass in slot order.
+  static EncodableMap fromMembers(std::vector<EncodableValue> keys, std::vector<EncodableValue> values);
   // nullptr when the key is absent.
   const EncodableValue* find(const EncodableValue& key) const;
   const EncodableValue* find(std::string_view key) const;
@@ -77,6 +80,9 @@ class EncodableMap {
   void index(std::size_t at, std::uint32_t hash);
   // A new index with room for that many members, every findable key in it.
   void rebuildIndex(std::size_t members);
+  // The index of keys_ built in slot order; false, with no index, when a
+  // key is repeated.
+  bool indexInSlotOrder();
 
   std::vector<EncodableValue> keys_;
   std::vector<EncodableValue> values_;

@@ -73,8 +73,9 @@ const GumboAttribute* findAttribute(const GumboNode* node, QStringView name) {
 // replaced by a short marker of private-use characters naming the run; the
 // tree is built over the markers exactly as over the text (both are
 // non-space characters), and each marker is then put back by the text it
-// stands for. A page that holds those characters itself, or a frameset
-// page (where text is dropped, spaces kept), is parsed as it stands.
+// stands for. A page that holds those characters itself, a frameset page
+// (where text is dropped, spaces kept) and one with a CDATA section are
+// parsed as they stand.
 
 constexpr char kMarkerLead[] = "\xEE\x84\x80";  // U+E100, then three digits U+E000 + 0..255
 constexpr qsizetype kMarkerBytes = 12;
@@ -184,7 +185,9 @@ void appendMarker(QByteArray& out, std::size_t index) {
 // page cannot take them.
 Elided elideTextRuns(const QByteArray& s) {
   Elided out;
-  if (holdsMarkerBytes(s) || containsFrameset(s)) return out;
+  // A CDATA section ends at "]]>" in svg and math but at the first ">"
+  // elsewhere: such a page is read as it stands.
+  if (holdsMarkerBytes(s) || containsFrameset(s) || s.contains("<![CDATA[")) return out;
   const qsizetype n = s.size();
   qsizetype copied = 0;  // s is copied to out.text up to here
   qsizetype i = 0;
@@ -220,9 +223,19 @@ Elided elideTextRuns(const QByteArray& s) {
       // Comments, doctype and bogus comments; a comment's text is put back
       // too, so an end read a little early does no harm.
       if (s.mid(lt, 4) == "<!--") {
-        const qsizetype close = s.indexOf("-->", lt + 4);
-        if (close < 0) break;
-        i = close + 3;
+        // As the tokenizer ends a comment: "<!-->" and "<!--->" at once,
+        // else at the first "-->" or "--!>".
+        const qsizetype body = lt + 4;
+        if (s.mid(body, 1) == ">") {
+          i = body + 1;
+        } else if (s.mid(body, 2) == "->") {
+          i = body + 2;
+        } else {
+          const qsizetype close = s.indexOf("-->", body);
+          const qsizetype bang = s.indexOf("--!>", body);
+          if (close < 0 && bang < 0) break;
+          i = bang >= 0 && (close < 0 || bang < close) ? bang + 4 : close + 3;
+        }
       } else {
         const qsizetype close = s.indexOf('>', lt + 2);
         if (close < 0) break;

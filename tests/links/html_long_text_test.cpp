@@ -82,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                 QStringLiteral("</a>")},
         PageCase{"unquoted_and_odd_attributes",
                  QStringLiteral("<div =x a=b/c \"q>") + a + QStringLiteral("</div><br/>") + b},
+        PageCase{"comments_ended_as_the_tokenizer_ends_them",
+                 QStringLiteral("<!--><a title=\"") + a + QStringLiteral("-->\">") + b +
+                     QStringLiteral("</a><!--->") + a + QStringLiteral("<!-- x --!>") + b +
+                     QStringLiteral("<!-- -- -->") + a},
+        PageCase{"cdata_outside_svg_is_a_bogus_comment", QStringLiteral("<![CDATA[ ") + a +
+                                                             QStringLiteral(" ><a title=\"]]>") + b +
+                                                             QStringLiteral("\">x</a>")},
         PageCase{"comments_and_bogus_comments", QStringLiteral("<!-- ") + a + QStringLiteral(" --><!-->") +
                                                     b + QStringLiteral("<? ") + a +
                                                     QStringLiteral(" ?></x ") + b + QStringLiteral(">")},

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <type_traits>
+#include <utility>
 
 namespace tixo::engine {
 
@@ -195,6 +196,15 @@ std::size_t hashOf(const EncodableValue& value) {
   return std::visit(Hasher{}, static_cast<const EncodableVariant&>(value));
 }
 
+namespace {
+
+// The 32 bits of a hash a slot keeps (every bit of it has a say).
+std::uint32_t fragment(std::size_t hash) {
+  return std::uint32_t(std::uint64_t(hash) ^ (std::uint64_t(hash) >> 32));
+}
+
+}  // namespace
+
 EncodableMap::EncodableMap(const EncodableMap& other)
     : keys_(other.keys_),
       values_(other.values_),
@@ -211,19 +221,19 @@ EncodableMap& EncodableMap::operator=(const EncodableMap& other) {
 
 EncodableMap::~EncodableMap() = default;
 
-std::size_t EncodableMap::position(const EncodableValue& key, std::size_t hash) const {
+std::size_t EncodableMap::position(const EncodableValue& key, std::uint32_t hash) const {
   if (!index_) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (keys_[i] == key) return i;
     }
     return keys_.size();
   }
-  const std::size_t mask = index_->table.size() - 1;
+  const Index& table = *index_;
+  const std::size_t mask = table.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = index_->table[s];
-    if (entry == 0) return keys_.size();
-    const std::size_t at = entry - 1;
-    if (index_->hashes[at] == hash && keys_[at] == key) return at;
+    const Slot slot = table[s];
+    if (slot.at == 0) return keys_.size();
+    if (slot.hash == hash && keys_[slot.at - 1] == key) return slot.at - 1;
   }
 }
 
@@ -234,37 +244,46 @@ std::size_t EncodableMap::position(std::string_view key) const {
     }
     return keys_.size();
   }
-  const std::size_t hash = hashText(key);
-  const std::size_t mask = index_->table.size() - 1;
+  const std::uint32_t hash = fragment(hashText(key));
+  const Index& table = *index_;
+  const std::size_t mask = table.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = index_->table[s];
-    if (entry == 0) return keys_.size();
-    const std::size_t at = entry - 1;
-    if (index_->hashes[at] != hash) continue;
-    if (const auto* text = keys_[at].getIf<std::string>(); text && *text == key) return at;
+    const Slot slot = table[s];
+    if (slot.at == 0) return keys_.size();
+    if (slot.hash != hash) continue;
+    if (const auto* text = keys_[slot.at - 1].getIf<std::string>(); text && *text == key) return slot.at - 1;
   }
 }
 
-void EncodableMap::index(std::size_t at, std::size_t hash) {
-  const std::size_t mask = index_->table.size() - 1;
+void EncodableMap::index(std::size_t at, std::uint32_t hash) {
+  Index& table = *index_;
+  const std::size_t mask = table.size() - 1;
   std::size_t s = hash & mask;
-  while (index_->table[s] != 0) s = (s + 1) & mask;
-  index_->table[s] = std::uint32_t(at + 1);
+  while (table[s].at != 0) s = (s + 1) & mask;
+  table[s] = Slot{std::uint32_t(at + 1), hash};
 }
 
-void EncodableMap::rebuildIndex() {
-  if (!index_) index_ = std::make_unique<Index>();
+void EncodableMap::rebuildIndex(std::size_t members) {
   std::size_t capacity = 2 * kIndexedFrom;
-  while (capacity < 2 * keys_.size()) capacity *= 2;
-  index_->table.assign(capacity, 0);
-  if (index_->hashes.size() != keys_.size()) {
-    index_->hashes.clear();
-    index_->hashes.reserve(keys_.size());
-    for (const auto& key : keys_) index_->hashes.push_back(hashOf(key));
+  while (capacity < 2 * members) capacity *= 2;
+  std::unique_ptr<Index> old = std::move(index_);
+  index_ = std::make_unique<Index>(capacity);
+  if (old) {
+    // The slots carry their hashes: no key is read or hashed again.
+    for (const Slot& slot : *old) {
+      if (slot.at != 0) index(slot.at - 1, slot.hash);
+    }
+    return;
   }
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (!neverEqual(keys_[i])) index(i, index_->hashes[i]);
+    if (!neverEqual(keys_[i])) index(i, fragment(hashOf(keys_[i])));
   }
+}
+
+void EncodableMap::reserve(std::size_t members) {
+  keys_.reserve(members);
+  values_.reserve(members);
+  if (members >= kIndexedFrom && (!index_ || index_->size() < 2 * members)) rebuildIndex(members);
 }
 
 void EncodableMap::set(EncodableValue key, EncodableValue value) {
@@ -272,7 +291,7 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   // member, and it stays out of the index, where keys of one hash (every
   // NaN) would make one long run that each later insertion walks.
   const bool findable = !neverEqual(key);
-  const std::size_t hash = !index_ && keys_.size() + 1 < kIndexedFrom ? 0 : hashOf(key);
+  const std::uint32_t hash = findable && index_ ? fragment(hashOf(key)) : 0;
   if (findable) {
     const std::size_t at = position(key, hash);
     if (at < keys_.size()) {
@@ -283,20 +302,71 @@ void EncodableMap::set(EncodableValue key, EncodableValue value) {
   keys_.push_back(std::move(key));
   values_.push_back(std::move(value));
   if (!index_) {
-    if (keys_.size() >= kIndexedFrom) rebuildIndex();
+    if (keys_.size() >= kIndexedFrom) rebuildIndex(keys_.size());
     return;
   }
-  index_->hashes.push_back(hash);
-  if (2 * keys_.size() > index_->table.size()) {
-    rebuildIndex();
-  } else if (findable) {
-    index(keys_.size() - 1, hash);
+  // At most half the slots were taken before this member: one is free.
+  if (findable) index(keys_.size() - 1, hash);
+  if (2 * keys_.size() > index_->size()) rebuildIndex(keys_.size());
+}
+
+bool EncodableMap::indexInSlotOrder() {
+  std::size_t capacity = 2 * kIndexedFrom;
+  while (capacity < 2 * keys_.size()) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  // Every findable key's hash and position, sorted by home slot (a stable
+  // radix sort, so positions stay in order within a slot): filling the
+  // index in that order writes and probes it front to back instead of at a
+  // random slot per key, which on a large map costs a cache miss each.
+  std::vector<Slot> members;
+  members.reserve(keys_.size());
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (!neverEqual(keys_[i])) members.push_back(Slot{std::uint32_t(i + 1), fragment(hashOf(keys_[i]))});
   }
+  constexpr unsigned kDigitBits = 11;
+  std::vector<Slot> sorted(members.size());
+  std::vector<std::size_t> counts(std::size_t(1) << kDigitBits);
+  for (unsigned shift = 0; (std::size_t(1) << shift) < capacity; shift += kDigitBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    const auto digit = [&](const Slot& m) { return ((m.hash & mask) >> shift) & ((1u << kDigitBits) - 1); };
+    for (const Slot& m : members) ++counts[digit(m)];
+    std::size_t sum = 0;
+    for (std::size_t& c : counts) sum += std::exchange(c, sum);
+    for (const Slot& m : members) sorted[counts[digit(m)]++] = m;
+    members.swap(sorted);
+  }
+  index_ = std::make_unique<Index>(capacity);
+  for (const Slot& m : members) {
+    if (position(keys_[m.at - 1], m.hash) < keys_.size()) {
+      index_.reset();
+      return false;
+    }
+    index(m.at - 1, m.hash);
+  }
+  return true;
+}
+
+EncodableMap EncodableMap::fromMembers(std::vector<EncodableValue> keys, std::vector<EncodableValue> values) {
+  EncodableMap map;
+  if (keys.size() >= kIndexedFrom && keys.size() == values.size() && keys.size() < UINT32_MAX) {
+    map.keys_ = std::move(keys);
+    map.values_ = std::move(values);
+    if (map.indexInSlotOrder()) return map;
+    // A repeated key: the later value replaces the earlier one, member by
+    // member, as set() does.
+    keys = std::move(map.keys_);
+    values = std::move(map.values_);
+    map = EncodableMap();
+  }
+  map.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
+    map.set(std::move(keys[i]), std::move(values[i]));
+  return map;
 }
 
 const EncodableValue* EncodableMap::find(const EncodableValue& key) const {
   if (neverEqual(key)) return nullptr;
-  const std::size_t at = position(key, index_ ? hashOf(key) : 0);
+  const std::size_t at = position(key, index_ ? fragment(hashOf(key)) : 0);
   return at < keys_.size() ? &values_[at] : nullptr;
 }
 

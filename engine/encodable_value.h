@@ -40,8 +40,14 @@ class EncodableMap {
   std::size_t size() const;
   bool empty() const;
 
+  // Room for that many members, the index included, so that filling the
+  // map up to there moves nothing and never rebuilds the index.
+  void reserve(std::size_t members);
   // Inserts or replaces; a replaced key keeps its place.
   void set(EncodableValue key, EncodableValue value);
+  // The map that setting each key to its value in turn gives (the two
+  // lists of one length), built with its index in one pass in slot order.
+  static EncodableMap fromMembers(std::vector<EncodableValue> keys, std::vector<EncodableValue> values);
   // nullptr when the key is absent.
   const EncodableValue* find(const EncodableValue& key) const;
   const EncodableValue* find(std::string_view key) const;
@@ -56,19 +62,27 @@ class EncodableMap {
   static constexpr std::size_t kIndexedFrom = 16;
 
  private:
-  // Position of the key, or size() when absent.
-  std::size_t position(const EncodableValue& key, std::size_t hash) const;
-  std::size_t position(std::string_view key) const;
-  void index(std::size_t at, std::size_t hash);
-  void rebuildIndex();
-
-  // Open addressing over positions + 1 (0: empty slot), made once the map
-  // has kIndexedFrom members; its size is a power of two, at least twice the
-  // member count. Held apart so that a map (and so every value) stays small.
-  struct Index {
-    std::vector<std::uint32_t> table;
-    std::vector<std::size_t> hashes;  // of each key
+  // Open addressing; a slot holds the member's position + 1 (0: empty) and
+  // 32 bits of its key's hash, which choose the slot and tell most keys of
+  // one run apart without reading them (a probe touches one slot, not the
+  // members), and let the index grow without hashing any key again. Its
+  // size is a power of two, at least twice the member count. Held apart so
+  // that a map (and so every value) stays small.
+  struct Slot {
+    std::uint32_t at = 0;
+    std::uint32_t hash = 0;
   };
+  using Index = std::vector<Slot>;
+
+  // Position of the key, or size() when absent.
+  std::size_t position(const EncodableValue& key, std::uint32_t hash) const;
+  std::size_t position(std::string_view key) const;
+  void index(std::size_t at, std::uint32_t hash);
+  // A new index with room for that many members, every findable key in it.
+  void rebuildIndex(std::size_t members);
+  // The index of keys_ built in slot order; false, with no index, when a
+  // key is repeated.
+  bool indexInSlotOrder();
 
   std::vector<EncodableValue> keys_;
   std::vector<EncodableValue> values_;

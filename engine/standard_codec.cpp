@@ -218,12 +218,16 @@ class Reader {
       case kMap: {
         const std::size_t n = size();
         if (n > remaining() / 2) throw Malformed{};
-        EncodableMap map;
+        // Read whole, then indexed in one pass (EncodableMap::fromMembers).
+        std::vector<EncodableValue> keys;
+        std::vector<EncodableValue> values;
+        keys.reserve(n);
+        values.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-          EncodableValue key = value(depth + 1);
-          EncodableValue v = value(depth + 1);
-          map.set(std::move(key), std::move(v));
+          keys.push_back(value(depth + 1));
+          values.push_back(value(depth + 1));
         }
+        EncodableMap map = EncodableMap::fromMembers(std::move(keys), std::move(values));
         return EncodableValue(std::move(map));
       }
       default:

@@ -1,4 +1,5 @@
-// Decoding a method-channel map of many keys: each key is looked up as it is
+// Decoding a method-channel map of many keys (the best of 11 decodes of
+// each size, the sizes taking turns): each key is looked up as it is
 // inserted (a repeated key replaces the earlier one), so the decode must stay
 // linear in the number of keys. Prints the time for n and 2n keys and their
 // ratio (about 2 when linear, about 4 when every insertion searches the map).
@@ -64,22 +65,20 @@ ByteBuffer mapBytes(Keys kind, std::size_t keys) {
   return StandardMessageCodec::encode(EncodableValue(std::move(map)));
 }
 
-// The best of five decodes, in seconds (a busy machine spreads single runs).
-double decodeSeconds(const ByteBuffer& bytes, std::size_t expected) {
-  double best = 1e30;
-  for (int pass = 0; pass < 5; ++pass) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto value = StandardMessageCodec::decode(bytes);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    const auto* map = value ? value->getIf<EncodableMap>() : nullptr;
-    if (!map || map->size() != expected) {
-      std::printf("WARNING: the map did not decode whole\n");
-      return -1;
-    }
-    best = std::min(best, took.count());
+// One decode, in seconds; negative when the map did not decode whole.
+double decodeOnce(const ByteBuffer& bytes, std::size_t expected) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto value = StandardMessageCodec::decode(bytes);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const auto* map = value ? value->getIf<EncodableMap>() : nullptr;
+  if (!map || map->size() != expected) {
+    std::printf("WARNING: the map did not decode whole\n");
+    return -1;
   }
-  return best;
+  return took.count();
 }
+
+constexpr int kPasses = 11;
 
 const ByteBuffer* gBytes = nullptr;
 
@@ -96,7 +95,16 @@ struct Figures {
 Figures measure(Keys kind, std::size_t n) {
   const ByteBuffer one = mapBytes(kind, n);
   const ByteBuffer two = mapBytes(kind, 2 * n);
-  Figures out{decodeSeconds(one, n), decodeSeconds(two, 2 * n)};
+  // The two sizes take turns, so that both meet the same load on a busy
+  // machine; the best pass of each counts.
+  Figures out{1e30, 1e30};
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const double a = decodeOnce(one, n);
+    const double b = decodeOnce(two, 2 * n);
+    if (a < 0 || b < 0) return Figures{};
+    out.one = std::min(out.one, a);
+    out.two = std::min(out.two, b);
+  }
   std::printf("decode map of %zu %s (%zu bytes): %.4f s\n", n, describeKeys(kind), one.size(), out.one);
   std::printf("decode map of %zu %s (%zu bytes): %.4f s\n", 2 * n, describeKeys(kind), two.size(), out.two);
   return out;

@@ -19,8 +19,6 @@ using tixo::html::Selector;
 // How far into a page its <meta> charset is looked for (browsers read the
 // first 1024 bytes; pages with long heads put it a little later).
 constexpr qsizetype kCharsetSniffBytes = 4096;
-// How many runs of rows a long board page is parsed in at most.
-constexpr int kParseParts = 8;  // shared out over the global thread pool
 
 std::optional<Selector> selectorOf(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
@@ -107,23 +105,19 @@ QList<BoardRow> readBoardRows(const QString& html, const QUrl& pageUrl, const Ro
     link = selectorOf(selectors.link->selector);
     pattern = QRegularExpression(selectors.link->pattern);
   }
-  // A long page is parsed in runs of rows side by side; each row lands in
-  // exactly one run, so reading the runs in order reads the rows in order.
-  const QString rowTag = row->subjectTag();
-  const QList<HtmlDocument> documents =
-      rowTag.isEmpty() ? QList<HtmlDocument>{HtmlDocument::parse(html)}
-                       : HtmlDocument::parseInParts(html, rowTag.toLatin1(), kParseParts);
-  for (const HtmlDocument& document : documents) {
-    for (const HtmlElement& element : tixo::html::querySelectorAll(document, *row)) {
-      BoardRow r;
-      r.title = firstText(element, title);
-      if (r.title.isEmpty()) continue;
-      r.date = firstText(element, date);
-      r.writer = firstText(element, writer);
-      if (selectors.link && pattern.isValid())
-        r.link = rowLink(element, link, *selectors.link, pattern, pageUrl);
-      out << std::move(r);
-    }
+  // One parse on the calling thread: the parser keeps the page's long
+  // texts out of its tree building (HtmlDocument), which is what made a
+  // long board slow, so the worker needs no other threads.
+  const HtmlDocument document = HtmlDocument::parse(html);
+  for (const HtmlElement& element : tixo::html::querySelectorAll(document, *row)) {
+    BoardRow r;
+    r.title = firstText(element, title);
+    if (r.title.isEmpty()) continue;
+    r.date = firstText(element, date);
+    r.writer = firstText(element, writer);
+    if (selectors.link && pattern.isValid())
+      r.link = rowLink(element, link, *selectors.link, pattern, pageUrl);
+    out << std::move(r);
   }
   return out;
 }

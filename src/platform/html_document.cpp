@@ -2,11 +2,14 @@
 
 #include <gumbo.h>
 
+#include <QByteArrayView>
 #include <QFuture>
 #include <QHash>
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdlib>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -59,6 +62,232 @@ const GumboAttribute* findAttribute(const GumboNode* node, QStringView name) {
   }
   wanted.append('\0');
   return gumbo_get_attribute(&node->v.element.attributes, wanted.constData());
+}
+
+// --- Long text runs kept out of the parser ---
+//
+// The tree builder costs most per character of text (each is a token of
+// its own), and a long page is mostly text. Before parsing, the middle of
+// each long run of plain text (from its first to its last non-space
+// character, without '&', NUL or CR, so the tree holds it byte for byte) is
+// replaced by a short marker of private-use characters naming the run; the
+// tree is built over the markers exactly as over the text (both are
+// non-space characters), and each marker is then put back by the text it
+// stands for. A page that holds those characters itself, a frameset page
+// (where text is dropped, spaces kept) and one with a CDATA section are
+// parsed as they stand.
+
+constexpr char kMarkerLead[] = "\xEE\x84\x80";  // U+E100, then three digits U+E000 + 0..255
+constexpr qsizetype kMarkerBytes = 12;
+constexpr qsizetype kElidedFrom = 32;  // bytes of a run's middle worth a marker
+constexpr qsizetype kMaxRuns = qsizetype(1) << 24;
+
+bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool holdsMarkerBytes(const QByteArray& utf8) {
+  // U+E000..U+E13F: EE 80..84 xx.
+  for (qsizetype at = utf8.indexOf('\xEE'); at >= 0 && at + 1 < utf8.size();
+       at = utf8.indexOf('\xEE', at + 1)) {
+    const auto next = static_cast<unsigned char>(utf8[at + 1]);
+    if (next >= 0x80 && next <= 0x84) return true;
+  }
+  return false;
+}
+
+bool containsFrameset(const QByteArray& utf8) {
+  for (qsizetype at = utf8.indexOf('<'); at >= 0; at = utf8.indexOf('<', at + 1)) {
+    if (at + 9 <= utf8.size() && qstrnicmp(utf8.constData() + at + 1, "frameset", 8) == 0) return true;
+  }
+  return false;
+}
+
+// The end of the tag that starts at `at` ('<' then a letter or '/'), one past
+// its '>'; -1 when the page ends inside it. Quoted attribute values may hold
+// '>'.
+qsizetype tagEnd(const QByteArray& s, qsizetype at) {
+  const qsizetype n = s.size();
+  qsizetype i = at + 1;
+  if (i < n && s[i] == '/') ++i;
+  while (i < n && !isSpaceByte(s[i]) && s[i] != '/' && s[i] != '>') ++i;  // the name
+  while (i < n) {
+    const char c = s[i];
+    if (c == '>') return i + 1;
+    if (isSpaceByte(c) || c == '/') {
+      ++i;
+      continue;
+    }
+    // An attribute name (its first character may be '='), then maybe a value.
+    ++i;
+    while (i < n && !isSpaceByte(s[i]) && s[i] != '/' && s[i] != '>' && s[i] != '=') ++i;
+    while (i < n && isSpaceByte(s[i])) ++i;
+    if (i < n && s[i] == '=') {
+      ++i;
+      while (i < n && isSpaceByte(s[i])) ++i;
+      if (i < n && (s[i] == '"' || s[i] == '\'')) {
+        const qsizetype close = s.indexOf(s[i], i + 1);
+        if (close < 0) return -1;
+        i = close + 1;
+      } else {
+        while (i < n && !isSpaceByte(s[i]) && s[i] != '>') ++i;
+      }
+    }
+  }
+  return -1;
+}
+
+// The lower-case name of the start tag at `at`.
+QByteArray startTagName(const QByteArray& s, qsizetype at) {
+  qsizetype i = at + 1;
+  while (i < s.size() && !isSpaceByte(s[i]) && s[i] != '/' && s[i] != '>') ++i;
+  return s.mid(at + 1, i - at - 1).toLower();
+}
+
+bool isRawTextName(const QByteArray& name) {
+  static const char* const kNames[] = {"script",   "style",    "xmp",      "iframe", "noembed",
+                                       "noframes", "noscript", "textarea", "title",  "plaintext"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+// Where the raw text opened by that element ends: the start of its end tag,
+// or the page's end.
+qsizetype rawTextEnd(const QByteArray& s, qsizetype from, const QByteArray& name) {
+  if (name == "plaintext") return s.size();
+  const QByteArray close = "</" + name;
+  for (qsizetype at = from;; ++at) {
+    at = s.indexOf("</", at);
+    if (at < 0) return s.size();
+    if (s.mid(at, close.size()).toLower() == close) {
+      const qsizetype after = at + close.size();
+      if (after >= s.size() || isSpaceByte(s[after]) || s[after] == '/' || s[after] == '>') return at;
+    }
+  }
+}
+
+struct Elided {
+  QByteArray text;                                    // what the parser reads
+  std::vector<std::pair<qsizetype, qsizetype>> runs;  // offset and length in the source
+};
+
+void appendMarker(QByteArray& out, std::size_t index) {
+  out.append(kMarkerLead, 3);
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const unsigned digit = (index >> shift) & 0xFF;  // U+E000 + digit: EE 80|(d>>6) 80|(d&63)
+    out.append(char(0xEE));
+    out.append(char(0x80 | (digit >> 6)));
+    out.append(char(0x80 | (digit & 0x3F)));
+  }
+}
+
+// The source with its long text runs replaced by markers; no runs when the
+// page cannot take them.
+Elided elideTextRuns(const QByteArray& s) {
+  Elided out;
+  // A CDATA section ends at "]]>" in svg and math but at the first ">"
+  // elsewhere: such a page is read as it stands.
+  if (holdsMarkerBytes(s) || containsFrameset(s) || s.contains("<![CDATA[")) return out;
+  const qsizetype n = s.size();
+  qsizetype copied = 0;  // s is copied to out.text up to here
+  qsizetype i = 0;
+  auto textUpTo = [&](qsizetype end) {
+    // The run [i, end) of plain text: its middle, when long and clean.
+    qsizetype first = i;
+    while (first < end && isSpaceByte(s[first])) ++first;
+    qsizetype last = end;
+    while (last > first && isSpaceByte(s[last - 1])) --last;
+    if (last - first < kElidedFrom || qsizetype(out.runs.size()) >= kMaxRuns) return;
+    const QByteArrayView middle = QByteArrayView(s).sliced(first, last - first);
+    if (middle.contains('&') || middle.contains('\0') || middle.contains('\r')) return;
+    out.text.append(s.constData() + copied, first - copied);
+    appendMarker(out.text, out.runs.size());
+    out.runs.emplace_back(first, last - first);
+    copied = last;
+  };
+  while (i < n) {
+    const qsizetype lt = s.indexOf('<', i);
+    const qsizetype end = lt < 0 ? n : lt;
+    textUpTo(end);
+    if (lt < 0 || lt + 1 >= n) break;
+    const char next = s[lt + 1];
+    if (isAsciiLetter(next) || (next == '/' && lt + 2 < n && isAsciiLetter(s[lt + 2]))) {
+      const qsizetype after = tagEnd(s, lt);
+      if (after < 0) break;
+      i = after;
+      if (next != '/') {
+        const QByteArray name = startTagName(s, lt);
+        if (isRawTextName(name)) i = rawTextEnd(s, after, name);
+      }
+    } else if (next == '!' || next == '?' || next == '/') {
+      // Comments, doctype and bogus comments; a comment's text is put back
+      // too, so an end read a little early does no harm.
+      if (s.mid(lt, 4) == "<!--") {
+        // As the tokenizer ends a comment: "<!-->" and "<!--->" at once,
+        // else at the first "-->" or "--!>".
+        const qsizetype body = lt + 4;
+        if (s.mid(body, 1) == ">") {
+          i = body + 1;
+        } else if (s.mid(body, 2) == "->") {
+          i = body + 2;
+        } else {
+          const qsizetype close = s.indexOf("-->", body);
+          const qsizetype bang = s.indexOf("--!>", body);
+          if (close < 0 && bang < 0) break;
+          i = bang >= 0 && (close < 0 || bang < close) ? bang + 4 : close + 3;
+        }
+      } else {
+        const qsizetype close = s.indexOf('>', lt + 2);
+        if (close < 0) break;
+        i = close + 1;
+      }
+    } else {
+      i = lt + 1;  // a '<' that is text
+    }
+  }
+  if (out.runs.empty()) return out;
+  out.text.append(s.constData() + copied, n - copied);
+  return out;
+}
+
+// Puts the runs back into every text, white-space, CDATA and comment node.
+void restoreTextRuns(GumboNode* root, const QByteArray& source, const Elided& elided) {
+  std::vector<GumboNode*> stack{root};
+  while (!stack.empty()) {
+    GumboNode* node = stack.back();
+    stack.pop_back();
+    if (node->type == GUMBO_NODE_DOCUMENT || node->type == GUMBO_NODE_ELEMENT ||
+        node->type == GUMBO_NODE_TEMPLATE) {
+      GumboVector& kids =
+          node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+      for (unsigned k = 0; k < kids.length; ++k) stack.push_back(static_cast<GumboNode*>(kids.data[k]));
+      continue;
+    }
+    const char* text = node->v.text.text;
+    if (!text || !std::strstr(text, kMarkerLead)) continue;
+    const QByteArrayView held(text);
+    QByteArray whole;
+    qsizetype from = 0;
+    for (qsizetype at = held.indexOf(QByteArrayView(kMarkerLead));
+         at >= 0 && at + kMarkerBytes <= held.size(); at = held.indexOf(QByteArrayView(kMarkerLead), from)) {
+      std::size_t index = 0;
+      for (int d = 0; d < 3; ++d) {
+        const auto b1 = static_cast<unsigned char>(held[at + 3 + 3 * d + 1]);
+        const auto b2 = static_cast<unsigned char>(held[at + 3 + 3 * d + 2]);
+        index = (index << 8) | (((b1 & 0x3F) << 6) | (b2 & 0x3F));
+      }
+      whole.append(held.sliced(from, at - from));
+      if (index < elided.runs.size()) {
+        whole.append(source.constData() + elided.runs[index].first, elided.runs[index].second);
+      }
+      from = at + kMarkerBytes;
+    }
+    whole.append(held.sliced(from));
+    char* restored = static_cast<char*>(std::malloc(std::size_t(whole.size()) + 1));
+    std::memcpy(restored, whole.constData(), std::size_t(whole.size()) + 1);
+    std::free(const_cast<char*>(node->v.text.text));
+    node->v.text.text = restored;
+  }
 }
 
 }  // namespace
@@ -241,6 +470,17 @@ HtmlDocument HtmlDocument::parseSource(std::shared_ptr<QByteArray> source) {
   GumboOptions options = kGumboDefaultOptions;
   // Parse errors are not read; keeping them costs memory on broken pages.
   options.max_errors = 0;
+  if (length < source->size()) source = std::make_shared<QByteArray>(source->left(length));
+  Elided elided = elideTextRuns(*source);
+  if (!elided.runs.empty()) {
+    auto parsed = std::make_shared<QByteArray>(std::move(elided.text));
+    GumboOutput* output = gumbo_parse_with_options(&options, parsed->constData(), size_t(parsed->size()));
+    restoreTextRuns(output->document, *source, elided);
+    doc.output_ = std::shared_ptr<GumboInternalOutput>(
+        output, [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+    doc.source_ = std::move(parsed);  // tag names of unknown elements point into it
+    return doc;
+  }
   GumboOutput* output = gumbo_parse_with_options(&options, source->constData(), size_t(length));
   doc.output_ = std::shared_ptr<GumboInternalOutput>(
       output, [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });

@@ -114,8 +114,26 @@ class EdrPoolHolder : public EdrHolderBase {
   // Drops the records of these codes; how many went. No notification.
   qsizetype removeCodes(const QSet<QString>& codes) {
     if (codes.isEmpty()) return 0;
+    if (indexedSize_ != pool.size()) reindex();
+    // The first position that goes: a null record, or the earliest indexed
+    // position of a dropped code (a stale entry is caught by find(), which
+    // re-indexes when an entry does not match its record).
+    qsizetype first = 0;
+    while (first < pool.size() && pool.at(first)) ++first;
+    for (const QString& code : codes) {
+      const auto at = index_.constFind(code);
+      if (at != index_.constEnd() && *at < first) first = *at;
+    }
     const qsizetype removed = pool.removeIf([&](const Ptr& p) { return !p || codes.contains(p->no); });
-    if (removed > 0) reindex();
+    if (removed == 0) return 0;
+    // Only the positions from the first removed record on moved: those
+    // entries are re-pointed in place; rebuilding the whole index of a
+    // large pool for a few dropped records would cost more than the drop.
+    for (const QString& code : codes) index_.remove(code);
+    for (qsizetype i = first; i < pool.size(); ++i) {
+      if (pool.at(i)) index_.insert(pool.at(i)->no, i);
+    }
+    indexedSize_ = pool.size();
     return removed;
   }
   // Drops the records the predicate picks; how many went. No notification.

@@ -286,6 +286,49 @@ TEST(EncodableValues, LargeMapsKeepOrderAndFindEveryKindOfKey) {
   EXPECT_EQ(back->keyAt(4999), map.keyAt(4999));
 }
 
+// A sender may repeat a key: the decoded map keeps the first one's place
+// with the last one's value, for maps small and large (the large one is
+// indexed in one pass and must notice the repeat).
+TEST(EncodableValues, DecodedRepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+  for (const std::size_t members : {std::size_t(6), std::size_t(40), std::size_t(3000)}) {
+    SCOPED_TRACE(members);
+    // The wire form by hand: the map tag, a size, then key and value in turn.
+    std::vector<std::pair<EncodableValue, EncodableValue>> written;
+    for (std::size_t i = 0; i < members; ++i)
+      written.emplace_back(EncodableValue("k" + std::to_string(i)), EncodableValue(std::int32_t(i)));
+    written.emplace_back(EncodableValue("k1"), EncodableValue("again"));
+    written.emplace_back(EncodableValue("k3"), EncodableValue("once more"));
+    written.emplace_back(EncodableValue("k1"), EncodableValue("last"));
+    ByteBuffer bytes{13};
+    const std::size_t count = written.size();
+    if (count < 254) {
+      bytes.push_back(std::uint8_t(count));
+    } else {
+      bytes.push_back(254);
+      bytes.push_back(std::uint8_t(count & 0xFF));
+      bytes.push_back(std::uint8_t(count >> 8));
+    }
+    for (const auto& [key, value] : written) {
+      for (const EncodableValue* part : {&key, &value}) {
+        const ByteBuffer encoded = StandardMessageCodec::encode(*part);
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+      }
+    }
+    const auto decoded = StandardMessageCodec::decode(bytes);
+    ASSERT_TRUE(decoded);
+    const auto* map = decoded->getIf<EncodableMap>();
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->size(), members);
+    EXPECT_EQ(map->keyAt(1), EncodableValue("k1"));
+    EXPECT_EQ(map->valueAt(1), EncodableValue("last"));
+    EXPECT_EQ(map->valueAt(3), EncodableValue("once more"));
+    EXPECT_EQ(map->keyAt(members - 1), EncodableValue("k" + std::to_string(members - 1)));
+    ASSERT_TRUE(map->find("k2"));
+    EXPECT_EQ(*map->find("k2"), EncodableValue(std::int32_t(2)));
+    EXPECT_FALSE(map->find(std::string_view("k" + std::to_string(members))));
+  }
+}
+
 // Keys a sender picks against the index: integers alike in their low bits,
 // NaN keys that equal nothing, and values holding a NaN. Every member stays,
 // in its order, the findable ones are found, and the map encodes back to the

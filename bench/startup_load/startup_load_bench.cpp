@@ -331,6 +331,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dataDir;
   qputenv("TIXO_DATA_DIR", dataDir.path().toUtf8());
+  qputenv("QT_QPA_PLATFORM", "offscreen");  // for the children
   QCoreApplication app(count, args.data());
   QStringList sizeArgs;
   if (smoke) sizeArgs << QStringLiteral("--smoke");

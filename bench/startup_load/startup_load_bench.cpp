@@ -7,6 +7,11 @@
 //                                 100,000 messages, 2,000 boxes
 //   startup_load_bench --smoke    a tiny cache (CI)
 //
+// The start is a signed-in user's: the stored account row (written with the
+// cache) and its login credential in the keychain, as the sign-in left them;
+// a stored login without one loads nothing. A round that loads nothing, or
+// fewer messages than the cache holds, fails the bench (exit code 1).
+//
 // The load runs as the main window's start runs it: what the first screen
 // does not need (the member lists, the schedules, the device registration,
 // the statistics and the integrity check) is held until the load is done,
@@ -23,10 +28,12 @@
 // work's time.
 
 #include "api/http_helper_accounts.h"
+#include "api/service_credential.h"
 #include "cache_generator.h"
 #include "foundation/debug_channels.h"
 #include "foundation/json_write.h"
 #include "foundation/settings.h"
+#include "platform/secure_store.h"
 #include "state/after_first_screen.h"
 #include "state/box_interface_provider.h"
 #include "state/veko_interface_provider.h"
@@ -73,6 +80,9 @@ constexpr int kRoundTimeoutMs = 5 * 60 * 1000;
 constexpr int kRounds = 5;
 // The line a round's child prints its figures on, for the parent.
 constexpr char kFiguresTag[] = "round figures:";
+// The login credential the stored account's sign-in left in the keychain
+// (the loopback server takes any).
+constexpr char kStoredCredential[] = "bench-stored-login";
 
 startup_bench::CacheSize cacheSize;
 startup_bench::GeneratedCache generated;
@@ -252,6 +262,17 @@ int runRound(int& count, std::vector<char*>& args) {
 
   generated = startup_bench::describeCache(cacheSize);
   answerNothingNew(server);
+  // The keychain of a signed-in user's machine: the start reads the stored
+  // login's credential from it before its first call. In memory, so that no
+  // round reaches the machine's own keyring.
+  tixo::platform::MemorySecureStore keychain;
+  tixo::platform::setSecureStore(&keychain);
+  const tixo::platform::SecureStoreStatus stored = QCoro::waitFor(
+      keychain.write(tixo::api::credentialKey(generated.me), QString::fromLatin1(kStoredCredential)));
+  if (stored != tixo::platform::SecureStoreStatus::ok) {
+    std::fprintf(stderr, "the stored login's credential could not be kept\n");
+    return 1;
+  }
   // The server stands for another machine: it answers on a thread of its
   // own, so that its work is not counted on the client's UI thread.
   QThread serverThread;
@@ -283,6 +304,8 @@ int runRound(int& count, std::vector<char*>& args) {
       Qt::BlockingQueuedConnection);
   serverThread.quit();
   serverThread.wait();
+  tixo::platform::setSecureStore(nullptr);
+  tixo::api::clearServiceCredential();
 
   figures.loadMs = loadMs;
   figures.boundMs = boundMs;
@@ -364,6 +387,22 @@ int main(int argc, char** argv) {
     RoundFigures figures;
     if (!finished || one.exitCode() != 0 || !readFigures(output, figures)) {
       std::fprintf(stderr, "round %d failed:\n%s\n", round + 1, output.constData());
+      return 1;
+    }
+    // A start that did not load the stored account's data times nothing
+    // worth a figure (a stored login without its credential is one); one
+    // that loaded part of the messages is not measured against the bound,
+    // which reads them all.
+    if (figures.loadedMessages == 0 || figures.requests == 0) {
+      std::fprintf(stderr,
+                   "round %d loaded nothing (%lld messages, %d requests): the start did not load the stored "
+                   "account's data\n",
+                   round + 1, figures.loadedMessages, figures.requests);
+      return 1;
+    }
+    if (figures.loadedMessages != cacheSize.messages) {
+      std::fprintf(stderr, "round %d loaded %lld of the cache's %d messages\n", round + 1,
+                   figures.loadedMessages, cacheSize.messages);
       return 1;
     }
     std::printf("round %d: load %.1f ms, bound %.1f ms, ratio %.2f\n", round + 1, figures.loadMs,

@@ -1,7 +1,14 @@
 // Incoming socket traffic end to end below the socket itself: the bytes of
 // many chat notices ("mcm") and task broadcasts ("mts") arrive in reads that
 // cut messages anywhere, go through the framing, are parsed and dispatched
-// into stub pools that answer at once. Prints "N messages/s".
+// into stub pools that answer at once.
+//
+//   socket_dispatch_bench           100,000 messages a round, 7 rounds
+//   socket_dispatch_bench --smoke   2,000 messages a round, 5 rounds (CI)
+//
+// Prints the median rate of the rounds with their spread (the machine is
+// shared, so one round alone jumps), and "ratio" of the median to the
+// 100 k messages/s line, beside the 150 k aim.
 
 #include "foundation/json.h"
 #include "foundation/json_view.h"
@@ -38,6 +45,12 @@ constexpr int kReadBytes = 1400;
 // Rooms the client holds; notices for the rest look like new rooms.
 constexpr int kHeldRooms = 40;
 constexpr int kRooms = 50;
+// Whole passes timed; the figure is their median.
+constexpr int kFullRounds = 7;
+constexpr int kSmokeRounds = 5;
+// Messages per second: the line the dispatch must hold, and the aim.
+constexpr double kLineRate = 100000;
+constexpr double kAimRate = 150000;
 
 class BenchDispatcher : public SocketDispatcher {
  public:
@@ -174,17 +187,24 @@ int main(int argc, char** argv) {
   std::printf("messages %d (mcm and mts), wire bytes %lld, reads of %d bytes\n", count,
               static_cast<long long>(stream.size()), kReadBytes);
 
-  // The figure: the best of three whole passes.
-  double best = 0;
+  const int rounds = smoke ? kSmokeRounds : kFullRounds;
+  std::vector<double> rates;
   long dispatched = 0;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int round = 0; round < rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
     dispatched = runOnce(stream);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::max(best, double(dispatched) / took.count());
+    rates.push_back(double(dispatched) / took.count());
+    if (dispatched != count) break;
   }
   if (dispatched != count) std::printf("WARNING: %ld of %d messages dispatched\n", dispatched, count);
-  std::printf("%.0f messages/s\n", best);
+  std::sort(rates.begin(), rates.end());
+  const double median = rates[rates.size() / 2];
+  std::printf("%.0f messages/s (median of %zu rounds; spread %.0f to %.0f)\n", median, rates.size(),
+              rates.front(), rates.back());
+  const double ratio = median / kLineRate;
+  std::printf("ratio median / 100 k line: %.2f (line 1.00: %s; aim 1.50 = 150 k: %s)\n", ratio,
+              median >= kLineRate ? "met" : "missed", median >= kAimRate ? "met" : "missed");
 
   benchmark::RegisterBenchmark("frame_parse_dispatch", BM_FrameParseDispatch)->Unit(benchmark::kMillisecond);
   int n = int(args.size());

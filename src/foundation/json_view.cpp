@@ -506,12 +506,23 @@ Json JsonView::toJson() const {
     }
     case JsonType::List: {
       Json out = Json::array();
-      for (const JsonView item : items()) out.push_back(item.toJson());
+      Json::array_t& list = out.get_ref<Json::array_t&>();
+      list.reserve(size());
+      for (const JsonView item : items()) list.push_back(item.toJson());
       return out;
     }
     case JsonType::Map: {
+      // members() names each key once (a repeated key at its first place,
+      // with its last value), so the pairs go straight in: operator[] would
+      // search the members so far for every key.
       Json out = Json::object();
-      for (const auto& [key, value] : members()) out[std::string(key)] = value.toJson();
+      const JsonMembers all = members();
+      Json::object_t& map = out.get_ref<Json::object_t&>();
+      map.reserve(all.size());
+      for (const auto& [key, value] : all) {
+        map.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple(value.toJson()));
+      }
       return out;
     }
   }

@@ -1,6 +1,9 @@
 #include "foundation/socket_framing.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tixo::socket {
 
@@ -38,6 +41,14 @@ bool isWellFormedUtf8(const QByteArray& bytes) {
   const qsizetype n = bytes.size();
   qsizetype i = 0;
   while (i < n) {
+    // Most of a message is ASCII: eight such bytes at a time.
+    while (n - i >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, s + i, sizeof eight);
+      if (eight & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char b = s[i];
     if (b < 0x80) {
       ++i;
@@ -99,7 +110,9 @@ JsonShape::Step JsonShape::close(char c) {
   return Step::more;
 }
 
-JsonShape::Step JsonShape::feed(char c) {
+JsonShape::Step JsonShape::feed(char c) { return feedInline(c); }
+
+inline JsonShape::Step JsonShape::feedInline(char c) {
   // Nothing after its end belongs to it.
   if (done_ || broken_) return broken();
   if (expect_ == Expect::string) {
@@ -326,11 +339,7 @@ void SocketFrameSplitter::step(Result& result) {
   ++pos_;
   ++objectSize_;
   if (s == JsonShape::Step::done) {
-    // An oversized one ends here: what follows is the next message.
-    if (!skipping_) emitObject(result, objectStart_, pos_);
-    inObject_ = false;
-    skipping_ = false;
-    candidates_.clear();
+    objectEnded(result);
     return;
   }
   if (s == JsonShape::Step::broken) {
@@ -339,6 +348,18 @@ void SocketFrameSplitter::step(Result& result) {
   }
   // The object goes on: a frame start that closed inside it was part of it.
   if (!candidates_.empty()) std::erase_if(candidates_, [](const Candidate& k) { return k.complete; });
+  noteCap(result);
+}
+
+void SocketFrameSplitter::objectEnded(Result& result) {
+  // An oversized one ends here: what follows is the next message.
+  if (!skipping_) emitObject(result, objectStart_, pos_);
+  inObject_ = false;
+  skipping_ = false;
+  candidates_.clear();
+}
+
+void SocketFrameSplitter::noteCap(Result& result) {
   if (!skipping_ && objectSize_ >= kMaxBufferedBytes) {
     // Too long to be a message: drop what was held and read past the rest
     // of it, still following its shape, so that the objects nested in it
@@ -348,10 +369,72 @@ void SocketFrameSplitter::step(Result& result) {
   }
 }
 
+namespace {
+
+// The bytes that end a run of a text's body: its closing quote, an escape,
+// and the braces that may end or start a frame.
+constexpr auto kEndsTextRun = [] {
+  std::array<bool, 256> ends{};
+  for (const unsigned char c : {'"', '\\', '{', '}'}) ends[c] = true;
+  return ends;
+}();
+
+}  // namespace
+
+void SocketFrameSplitter::run(Result& result) {
+  // step() without its calls per byte: the shape is fed here, runs of a
+  // text's body or of a number's letters are stepped over at once, and any
+  // byte that starts a frame beside the object goes back to step().
+  const char* const data = buffer_.constData();
+  const qsizetype size = buffer_.size();
+  while (pos_ < size) {
+    // Up to the cap, so that reaching it is noted at the same byte as
+    // step() notes it.
+    const qsizetype limit = skipping_ ? size : std::min(size, pos_ + (kMaxBufferedBytes - objectSize_));
+    if (shape_.inPlainString() || shape_.inScalar()) {
+      qsizetype i = pos_;
+      if (shape_.inScalar()) {
+        while (i < limit && isScalarByte(data[i])) ++i;
+      } else {
+        while (i < limit && !kEndsTextRun[static_cast<unsigned char>(data[i])]) ++i;
+      }
+      if (i > pos_) {
+        for (qsizetype k = i - 1; k >= pos_; --k) {
+          if (!isBlank(data[k])) {
+            lastNonBlank_ = data[k];
+            break;
+          }
+        }
+        objectSize_ += i - pos_;
+        pos_ = i;
+        if (!skipping_ && objectSize_ >= kMaxBufferedBytes) noteCap(result);
+        continue;
+      }
+    }
+    const char c = data[pos_];
+    if (c == '{' && lastNonBlank_ == '}') return;  // a frame start: step() follows it
+    const JsonShape::Step s = shape_.feedInline(c);
+    if (!isBlank(c)) lastNonBlank_ = c;
+    ++pos_;
+    ++objectSize_;
+    if (s == JsonShape::Step::done) {
+      objectEnded(result);
+      return;
+    }
+    if (s == JsonShape::Step::broken) {
+      objectBroke(result);
+      return;
+    }
+    if (!skipping_ && objectSize_ >= kMaxBufferedBytes) noteCap(result);
+  }
+}
+
 void SocketFrameSplitter::scan(Result& result) {
   while (pos_ < buffer_.size()) {
     if (inObject_) {
-      step(result);
+      if (candidates_.empty()) run(result);
+      // A frame start met inside the object, or what follows it.
+      if (inObject_ && pos_ < buffer_.size()) step(result);
       continue;
     }
     const char c = buffer_[pos_];

@@ -77,6 +77,11 @@ class JsonShape {
 
  private:
   enum class Expect : unsigned char { keyOrEnd, key, colon, valueOrEnd, value, next, string, scalar };
+  friend class SocketFrameSplitter;
+  // feed() itself, inlined into the splitter's loop over a read.
+  [[gnu::always_inline]] inline Step feedInline(char c);
+  // Inside a number or literal: every scalar byte leaves the shape as it is.
+  bool inScalar() const { return expect_ == Expect::scalar; }
   Step close(char c);
   Step broken();
 
@@ -124,6 +129,12 @@ class SocketFrameSplitter {
   bool takeWordRun(Result& result);
   // Inside an object: one byte for the object and the frame starts beside it.
   void step(Result& result);
+  // Inside an object with no frame start beside it: the bytes up to the
+  // next frame start, the object's end or break, or the buffer's end, in
+  // one loop. The same as step() byte by byte.
+  void run(Result& result);
+  void objectEnded(Result& result);
+  void noteCap(Result& result);
   void openObject(qsizetype at);
   void emitObject(Result& result, qsizetype from, qsizetype to);
   void objectBroke(Result& result);

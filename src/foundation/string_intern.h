@@ -10,11 +10,18 @@
 // shards, each behind its own lock, so that the readers rarely wait on each
 // other. The table's own entries come from a few large blocks per shard,
 // freed together with the table; the shared texts live on in the records.
+//
+// Each thread keeps a front of the table's texts it has met (one table at a
+// time): a parser asks for the same few codes and names again and again,
+// and a lookup in its own front takes no shard's lock. Every parser taking
+// a shard's lock for every member it reads made the locks' cache lines the
+// bulk read's largest cost. Only a text new to the thread reaches a shard.
 
 #include <QString>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory_resource>
 #include <mutex>
@@ -26,7 +33,7 @@ namespace tixo {
 
 class StringIntern {
  public:
-  StringIntern() = default;
+  StringIntern();
   StringIntern(const StringIntern&) = delete;
   StringIntern& operator=(const StringIntern&) = delete;
 
@@ -56,12 +63,25 @@ class StringIntern {
   };
   static constexpr std::size_t kShards = 16;
 
+  // A text and the table's own copy of its UTF-8 bytes, which stays where
+  // it is as long as the table lives (the map's nodes never move).
+  struct Entry {
+    std::string_view key;
+    QString text;
+  };
+
   Shard& shardOf(std::string_view utf8);
+  // The entry for utf8; a null text when there is none yet.
+  Entry find(Shard& shard, std::string_view utf8) const;
   // The entry for utf8, made from text when there is none yet.
-  QString find(Shard& shard, std::string_view utf8) const;
-  QString insert(Shard& shard, std::string_view utf8, QString text);
+  Entry insert(Shard& shard, std::string_view utf8, QString text);
+  // The calling thread's front, or the shards (with text, or the decoding
+  // of utf8 when text is null, when the table has none yet).
+  QString lookUp(std::string_view utf8, const QString* text);
 
   std::array<Shard, kShards> shards_;
+  // Names this table to the threads' fronts: never reused in a process.
+  std::uint64_t serial_;
 };
 
 }  // namespace tixo

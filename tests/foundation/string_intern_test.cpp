@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,4 +59,37 @@ TEST(StringIntern, ThreadsAskingAtOnceGetTheSameInstances) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(intern.size(), std::size_t(kTexts));
   for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
+}
+
+// A thread reads one table after another (one bulk read, then the next): the
+// instances it gets are always the table's own, never those of a table it
+// asked before, whether that table still lives or is gone.
+TEST(StringIntern, EachTableHandsOutItsOwnInstances) {
+  auto first = std::make_unique<StringIntern>();
+  const QString fromFirst = first->fromUtf8("3학년 2반");
+  EXPECT_EQ(first->fromUtf8("3학년 2반").constData(), fromFirst.constData());
+
+  StringIntern second;
+  const QString own = QStringLiteral("3학년 2반") + QString();  // a text of the caller's
+  EXPECT_EQ(second.intern(own).constData(), own.constData());
+  EXPECT_NE(second.fromUtf8("3학년 2반").constData(), fromFirst.constData());
+  // Back to the first table: its own instance again.
+  EXPECT_EQ(first->fromUtf8("3학년 2반").constData(), fromFirst.constData());
+
+  // A table made after the first is gone starts empty, even where the
+  // allocator puts it at the first one's address.
+  first.reset();
+  StringIntern third;
+  const QString fromThird = third.fromUtf8("3학년 2반");
+  EXPECT_EQ(fromThird, QStringLiteral("3학년 2반"));
+  EXPECT_NE(fromThird.constData(), fromFirst.constData());
+  EXPECT_NE(fromThird.constData(), own.constData());
+  EXPECT_EQ(third.size(), 1u);
+  EXPECT_EQ(third.intern(QStringLiteral("3학년 2반")).constData(), fromThird.constData());
+
+  // Another thread asking the table a thread has already met: the same
+  // instances.
+  QString elsewhere;
+  std::thread([&] { elsewhere = second.fromUtf8("3학년 2반"); }).join();
+  EXPECT_EQ(elsewhere.constData(), own.constData());
 }

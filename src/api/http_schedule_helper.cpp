@@ -47,7 +47,7 @@ void logRoomFailure(const QString&, const HttpResult& result, const QString&) {
                     QString::number(result.status) + QLatin1Char(' ') + redactSecrets(result.text()));
 }
 
-// The two writes have never logged a failure; their callers report it.
+// The two writes write no failure line; their callers see the absent answer.
 void logNothing(const QString&, const HttpResult&, const QString&) {}
 
 QList<VekoSchedulePtr> readGzipSchedules(const std::optional<JsonDocument>& doc) {

@@ -74,13 +74,14 @@ QList<BoxUserResponsePtr> responsesOf(JsonView list, const QString& name) {
                                                [](JsonView item) { return BoxUserResponse::fromJson(item); });
 }
 
-// A gzip list answer, read after a 200 (on a worker thread).
-QCoro::Task<JsonDocument> gzipDocument(HttpResult result, QString name) {
-  auto decoding = http_helper_utils::decodeGzipResponse(std::move(result));
-  std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw wrongShape(name, "the answer could not be decoded");
-  JsonDocument read = std::move(*doc);
-  co_return read;
+// The gzip list answers (unpacked on a worker thread) as their records; absent
+// for a failed call, so that only an answered call keeps its records.
+template <typename Record>
+auto gzipListOf(QString name, QList<Record> (*read)(JsonView, const QString&)) {
+  return [name = std::move(name), read](const std::optional<JsonDocument>& doc) {
+    const JsonDocument& unpacked = endpoint_readers::unpacked(doc, name);
+    return std::optional<QList<Record>>(read(requireList(unpacked, name), name));
+  };
 }
 
 // The stored-record answer: the first object of the reply list.
@@ -101,14 +102,13 @@ QCoro::Task<QList<BoxMainPtr>> readBoxList(HttpApiClient& client, QString path, 
   body["groupcode"] = groupcode.toStdString();
   body["usercode"] = usercode.toStdString();
   body["modifydate"] = modifydateOf(since);
-  const QString requestText = requestBodyText(body);
 
-  auto sending = client.postGzip(path, std::move(body));
-  HttpResult result = co_await sending;
-  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) co_return QList<BoxMainPtr>{};
-  auto decoding = gzipDocument(std::move(result), name);
-  const JsonDocument doc = co_await decoding;
-  QList<BoxMainPtr> boxes = boxesOf(requireList(doc, name), name);
+  const Endpoint endpoint{name, std::move(path)};
+  auto calling = callEndpoint(client, endpoint, GzipBody{std::move(body), GzipDecodeLine::Console},
+                              gzipListOf<BoxMainPtr>(name, boxesOf));
+  std::optional<QList<BoxMainPtr>> answer = co_await calling;
+  if (!answer) co_return QList<BoxMainPtr>{};
+  QList<BoxMainPtr> boxes = std::move(*answer);
 
   // Only plain box messages take their answers from the pool here; the pool
   // read awaits nothing.
@@ -122,15 +122,12 @@ QCoro::Task<QList<BoxMainPtr>> readBoxList(HttpApiClient& client, QString path, 
 
 QCoro::Task<QList<BoxUserResponsePtr>> readResponseList(HttpApiClient& client, QString path, QString name,
                                                         Json body, bool recordEmpty) {
-  const QString requestText = requestBodyText(body);
-  auto sending = client.postGzip(path, std::move(body));
-  HttpResult result = co_await sending;
-  if (!HttpApiClient::succeeded(result, FailureShape::Full, name, requestText)) {
-    co_return QList<BoxUserResponsePtr>{};
-  }
-  auto decoding = gzipDocument(std::move(result), name);
-  const JsonDocument doc = co_await decoding;
-  QList<BoxUserResponsePtr> responses = responsesOf(requireList(doc, name), name);
+  const Endpoint endpoint{name, std::move(path)};
+  auto calling = callEndpoint(client, endpoint, GzipBody{std::move(body), GzipDecodeLine::Console},
+                              gzipListOf<BoxUserResponsePtr>(name, responsesOf));
+  std::optional<QList<BoxUserResponsePtr>> answer = co_await calling;
+  if (!answer) co_return QList<BoxUserResponsePtr>{};
+  QList<BoxUserResponsePtr> responses = std::move(*answer);
   if (recordEmpty || !responses.isEmpty()) {
     auto recording = box::model::model_box_main::recordBoxResponse(responses);
     co_await recording;

@@ -1,6 +1,7 @@
 #include "api/http_edr_helper.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 #include "api/failure_line.h"
 #include "foundation/checked_number.h"
 #include "foundation/debug_channels.h"
@@ -31,10 +32,66 @@ JsonDocument parsedAnswer(const HttpResult& result, const char* name) {
   return doc;
 }
 
-// Logs a failed record call on the record channel (bodies redacted).
-void logFailure(const char* name, const HttpResult& result) {
-  tixoDebugEDR(QString::fromLatin1(name) + QStringLiteral("() 실패: ") + QString::number(result.status) +
-               QStringLiteral(" ") + redactSecrets(result.text()));
+// Logs a failed record call on the record channel: the status and the
+// answer (redacted), never the request.
+void logFailure(const QString& name, const HttpResult& result, const QString&) {
+  tixoDebugEDR(name + QStringLiteral("() 실패: ") + QString::number(result.status) + QStringLiteral(" ") +
+               redactSecrets(result.text()));
+}
+
+Endpoint recordEndpoint(const char* name, QString path) {
+  return Endpoint{QString::fromLatin1(name), std::move(path), FailureShape::WithoutRequestBody, logFailure};
+}
+
+QList<Json> readChangedRows(const HttpResult& result) {
+  const JsonDocument doc = parsedAnswer(result, "changedSince");
+  const JsonView root = doc.root();
+  if (!root.isList()) throw wrongShape(QStringLiteral("changedSince: the answer is not a list"));
+  QList<Json> rows;
+  rows.reserve(qsizetype(root.size()));
+  for (JsonView row : root.items()) {
+    if (!row.isMap()) throw wrongShape(QStringLiteral("changedSince: a row is not a map"));
+    rows.append(row.toJson());
+  }
+  return rows;
+}
+
+// The stored notes, one per note sent (`sent` of them).
+auto readStoredNotes(std::size_t sent) {
+  return [sent](const HttpResult& result) {
+    QList<HttpEdrHelper::StoredNote> stored;
+    const JsonDocument doc = parsedAnswer(result, "addActivityContentBulk");
+    const JsonView root = doc.root();
+    if (!root.isList()) throw wrongShape(QStringLiteral("addActivityContentBulk: the answer is not a list"));
+    if (root.empty()) return stored;
+    if (root.size() < sent)
+      throw wrongShape(QStringLiteral("addActivityContentBulk: fewer entries than notes"));
+    for (JsonView entry : root.items()) {
+      const JsonView code = entry["insertedRecordNo"];
+      const JsonView order = entry["displayOrder"];
+      if (!entry.isMap() || code.isNullOrAbsent() || code.text().isEmpty() || !order.isInteger())
+        throw wrongShape(
+            QStringLiteral("addActivityContentBulk: an entry without insertedRecordNo or displayOrder"));
+      // An order beyond int sorts last, as the note records read one.
+      const std::optional<int> place = checkedInt(order.toInteger(std::numeric_limits<std::int64_t>::max()));
+      stored.append(HttpEdrHelper::StoredNote{code.text(), place.value_or(EdrRecord::kUnplacedOrder)});
+    }
+    return stored;
+  };
+}
+
+bool readRemoved(const HttpResult& result) {
+  const JsonDocument doc = parsedAnswer(result, "removeEdrUser");
+  if (!doc.root().isMap()) throw wrongShape(QStringLiteral("removeEdrUser: the answer is not a map"));
+  return doc.root()["success"].toBoolean(false);
+}
+
+// Both compositions read their memo under the one name.
+std::optional<QString> readMemo(const HttpResult& result) {
+  const JsonDocument doc = parsedAnswer(result, "aiAnalyze");
+  const JsonView memo = doc.root()["result"];
+  if (!doc.root().isMap() || !memo.isString()) throw wrongShape(QStringLiteral("aiAnalyze: no text result"));
+  return memo.string();
 }
 
 // The error kinds' names as the PDF log lines show them.
@@ -92,21 +149,9 @@ QCoro::Task<QList<Json>> HttpEdrHelper::changedSince(QString kind, QString userc
   body["groupcode"] = utf8(groupcode);
   body["parentcodes"] = textList(parentcodes);
   body["modifydate"] = utf8(modifydate);
-  auto posting = postJson(changedPath(kind), std::move(body));
-  const HttpResult result = co_await posting;
-  QList<Json> rows;
-  if (!result.ok()) {
-    logFailure("changedSince", result);
-    co_return rows;
-  }
-  const JsonDocument doc = parsedAnswer(result, "changedSince");
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(QStringLiteral("changedSince: the answer is not a list"));
-  rows.reserve(qsizetype(root.size()));
-  for (JsonView row : root.items()) {
-    if (!row.isMap()) throw wrongShape(QStringLiteral("changedSince: a row is not a map"));
-    rows.append(row.toJson());
-  }
+  auto calling = callEndpoint(*this, recordEndpoint("changedSince", changedPath(kind)), std::move(body),
+                              readChangedRows);
+  QList<Json> rows = co_await calling;
   co_return rows;
 }
 
@@ -116,29 +161,10 @@ QCoro::Task<QList<HttpEdrHelper::StoredNote>> HttpEdrHelper::addActivityContentB
   const std::size_t sent = list.size();
   Json body = Json::object();
   body["activityContentLst"] = std::move(list);
-  auto posting = postJson(QString::fromLatin1(Path::activityContentBulk), std::move(body));
-  const HttpResult result = co_await posting;
-  QList<StoredNote> stored;
-  if (!result.ok()) {
-    logFailure("addActivityContentBulk", result);
-    co_return stored;
-  }
-  const JsonDocument doc = parsedAnswer(result, "addActivityContentBulk");
-  const JsonView root = doc.root();
-  if (!root.isList()) throw wrongShape(QStringLiteral("addActivityContentBulk: the answer is not a list"));
-  if (root.empty()) co_return stored;
-  if (root.size() < sent)
-    throw wrongShape(QStringLiteral("addActivityContentBulk: fewer entries than notes"));
-  for (JsonView entry : root.items()) {
-    const JsonView code = entry["insertedRecordNo"];
-    const JsonView order = entry["displayOrder"];
-    if (!entry.isMap() || code.isNullOrAbsent() || code.text().isEmpty() || !order.isInteger())
-      throw wrongShape(
-          QStringLiteral("addActivityContentBulk: an entry without insertedRecordNo or displayOrder"));
-    // An order beyond int sorts last, as the note records read one.
-    const std::optional<int> place = checkedInt(order.toInteger(std::numeric_limits<std::int64_t>::max()));
-    stored.append(StoredNote{code.text(), place.value_or(EdrRecord::kUnplacedOrder)});
-  }
+  auto calling = callEndpoint(
+      *this, recordEndpoint("addActivityContentBulk", QString::fromLatin1(Path::activityContentBulk)),
+      std::move(body), readStoredNotes(sent));
+  QList<StoredNote> stored = co_await calling;
   co_return stored;
 }
 
@@ -149,15 +175,11 @@ QCoro::Task<bool> HttpEdrHelper::removeEdrUser(QString editor, QString edrcode, 
   body["edrcode"] = utf8(edrcode);
   body["groupcode"] = utf8(groupcode);
   body["usercode"] = utf8(usercode);
-  auto posting = postJson(QString::fromLatin1(Path::removeEdrUser), std::move(body));
-  const HttpResult result = co_await posting;
-  if (!result.ok()) {
-    logFailure("removeEdrUser", result);
-    co_return false;
-  }
-  const JsonDocument doc = parsedAnswer(result, "removeEdrUser");
-  if (!doc.root().isMap()) throw wrongShape(QStringLiteral("removeEdrUser: the answer is not a map"));
-  co_return doc.root()["success"].toBoolean(false);
+  auto calling =
+      callEndpoint(*this, recordEndpoint("removeEdrUser", QString::fromLatin1(Path::removeEdrUser)),
+                   std::move(body), readRemoved);
+  const bool removed = co_await calling;
+  co_return removed;
 }
 
 QCoro::Task<std::optional<QString>> HttpEdrHelper::aiAnalyze(AiRequest request) {
@@ -188,16 +210,11 @@ QCoro::Task<std::optional<QString>> HttpEdrHelper::analyze(const char* path, AiR
   }
   // The composing takes longer than the other record calls may wait.
   HttpApiClient patient(kAiTimeout);
-  auto posting = patient.postJson(QString::fromLatin1(path), std::move(body));
-  const HttpResult result = co_await posting;
-  if (!result.ok()) {
-    logFailure(withImages ? "aiAnalyzeImages" : "aiAnalyze", result);
-    co_return std::nullopt;
-  }
-  const JsonDocument doc = parsedAnswer(result, "aiAnalyze");
-  const JsonView memo = doc.root()["result"];
-  if (!doc.root().isMap() || !memo.isString()) throw wrongShape(QStringLiteral("aiAnalyze: no text result"));
-  co_return memo.string();
+  const Endpoint endpoint =
+      recordEndpoint(withImages ? "aiAnalyzeImages" : "aiAnalyze", QString::fromLatin1(path));
+  auto calling = callEndpoint(patient, endpoint, std::move(body), readMemo);
+  std::optional<QString> memo = co_await calling;
+  co_return memo;
 }
 
 QCoro::Task<std::optional<QString>> HttpEdrHelper::pdfPageExtract(QString fileCode, QString userCode) {

@@ -1,6 +1,7 @@
 #include "api/http_emotion_helper.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 #include "api/failure_line.h"
 #include "api/http_helper_utils.h"
 
@@ -36,13 +37,14 @@ QString jsonTypeName(JsonView value) {
   return QStringLiteral("Object");
 }
 
-// Reads a 200 answer of either operation; other statuses are logged (on the
-// console only, as these calls always did) and give the empty list.
-QList<Json> readReactions(const HttpResult& result, const QString& name, const FormFields& fields) {
-  if (!result.ok()) {
-    http_helper_utils::consolePrint(failureLine(FailureShape::Full, name, result, requestBodyText(fields)));
-    return {};
-  }
+// The failure line of either operation goes to the console only, as these
+// calls always did.
+void printFailure(const QString& name, const HttpResult& result, const QString& requestText) {
+  http_helper_utils::consolePrint(failureLine(FailureShape::Full, name, result, requestText));
+}
+
+// Reads a 200 answer of either operation.
+QList<Json> readReactions(const HttpResult& result) {
   const JsonDocument doc = HttpApiClient::readAnswer(result);
   const JsonView root = doc.root();
   if (!root.isList()) {
@@ -74,7 +76,8 @@ Json HttpEmotionHelper::decodeReaction(JsonView element) {
 
 QCoro::Task<QList<Json>> HttpEmotionHelper::getEmotion(QString userCode, std::optional<DateTime> since,
                                                        QString roomCode) {
-  const FormFields fields = {
+  const Endpoint endpoint{QStringLiteral("getEmotion"), Path::getemotion, FailureShape::Full, printFailure};
+  FormFields fields = {
       {QStringLiteral("usercode"), userCode},
       {QStringLiteral("parenttype"), QString::fromLatin1(kMessageParentType)},
       {QStringLiteral("parentcode"), QString()},
@@ -82,9 +85,9 @@ QCoro::Task<QList<Json>> HttpEmotionHelper::getEmotion(QString userCode, std::op
       {QStringLiteral("modifydate"),
        since ? http_helper_utils::syncServerTimeZone(since->toString()) : QString()},
   };
-  auto task = postForm(QString::fromLatin1(Path::getemotion), fields);
-  const HttpResult result = co_await task;
-  co_return readReactions(result, QStringLiteral("getEmotion"), fields);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), readReactions);
+  QList<Json> reactions = co_await calling;
+  co_return reactions;
 }
 
 QCoro::Task<QList<Json>> HttpEmotionHelper::setEmotion(QString userCode, QString parentType,
@@ -95,7 +98,8 @@ QCoro::Task<QList<Json>> HttpEmotionHelper::setEmotion(QString userCode, QString
       emotionInfo.isEmpty()) {
     co_return QList<Json>{};
   }
-  const FormFields fields = {
+  const Endpoint endpoint{QStringLiteral("setEmotion"), Path::setemotion, FailureShape::Full, printFailure};
+  FormFields fields = {
       {QStringLiteral("method"), method},
       {QStringLiteral("usercode"), userCode},
       {QStringLiteral("parenttype"), parentType},
@@ -105,9 +109,9 @@ QCoro::Task<QList<Json>> HttpEmotionHelper::setEmotion(QString userCode, QString
       {QStringLiteral("emotioncode"), emotionCode},
       {QStringLiteral("del_yn"), del_yn},
   };
-  auto task = postForm(QString::fromLatin1(Path::setemotion), fields);
-  const HttpResult result = co_await task;
-  co_return readReactions(result, QStringLiteral("setEmotion"), fields);
+  auto calling = callEndpoint(*this, endpoint, std::move(fields), readReactions);
+  QList<Json> reactions = co_await calling;
+  co_return reactions;
 }
 
 }  // namespace tixo::api

@@ -51,13 +51,12 @@ QList<Json> wholeAnswer(const HttpResult& result) {
 }
 
 // The gzip member reads: a list of members without user code "0".
-QCoro::Task<QList<UserPtr>> membersOf(HttpResult result, QString name) {
-  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
-  const std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw wrongShape(name, "the answer could not be decoded");
-  QList<UserPtr> users = usersOf(requireList(*doc, name), name);
-  users.removeIf([](const UserPtr& user) { return user->userCode == kNobody; });
-  co_return users;
+auto membersOf(QString name) {
+  return [name = std::move(name)](const std::optional<JsonDocument>& doc) {
+    QList<UserPtr> users = usersOf(requireList(endpoint_readers::unpacked(doc, name), name), name);
+    users.removeIf([](const UserPtr& user) { return user->userCode == kNobody; });
+    return users;
+  };
 }
 
 // The first element's integer `code` of the admin manager's upload answers.
@@ -206,13 +205,10 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsers(QString groupcode,
   body["usercode"] = sender.toStdString();
   body["modifydate"] = http_helper_utils::syncServerTimeZone(changedSince).toStdString();
   body["desc"] = description.toStdString();
-  const QString requestText = requestBodyText(body);
 
-  auto sending = postGzip(QString::fromLatin1(Path::getgroupuserGzip), std::move(body));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<UserPtr>{};
-  auto reading = membersOf(std::move(result), name);
-  QList<UserPtr> members = co_await reading;
+  const Endpoint endpoint{name, Path::getgroupuserGzip, FailureShape::ShortPrefix};
+  auto calling = callEndpoint(*this, endpoint, GzipBody{std::move(body)}, membersOf(name));
+  QList<UserPtr> members = co_await calling;
   co_return members;
 }
 
@@ -229,13 +225,10 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupUsersBulk(QStringList gr
   body["usercode"] = sender.toStdString();
   body["modifydate"] = modifyDate ? http_helper_utils::syncServerTimeZone(*modifyDate).toStdString() : "";
   body["desc"] = description.toStdString();
-  const QString requestText = requestBodyText(body);
 
-  auto sending = postGzip(QString::fromLatin1(Path::getgroupuserbulkGzip), std::move(body));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::ShortPrefix, name, requestText)) co_return QList<UserPtr>{};
-  auto reading = membersOf(std::move(result), name);
-  QList<UserPtr> members = co_await reading;
+  const Endpoint endpoint{name, Path::getgroupuserbulkGzip, FailureShape::ShortPrefix};
+  auto calling = callEndpoint(*this, endpoint, GzipBody{std::move(body)}, membersOf(name));
+  QList<UserPtr> members = co_await calling;
   co_return members;
 }
 
@@ -244,15 +237,14 @@ QCoro::Task<QList<UserPtr>> HttpHelperAccounts::getGroupTempUsers(QString groupc
   Json body = Json::object();
   body["groupcode"] = groupcode.toStdString();
   body["usercode"] = signedInUserCode().toStdString();
-  const QString requestText = requestBodyText(body);
 
-  auto sending = postGzip(QString::fromLatin1(Path::getgroupusertempGzip), std::move(body));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<UserPtr>{};
-  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
-  const std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw wrongShape(name, "the answer could not be decoded");
-  co_return usersOf(requireList(*doc, name), name);
+  const Endpoint endpoint{name, Path::getgroupusertempGzip};
+  auto calling = callEndpoint(
+      *this, endpoint, GzipBody{std::move(body)}, [name](const std::optional<JsonDocument>& doc) {
+        return usersOf(requireList(endpoint_readers::unpacked(doc, name), name), name);
+      });
+  QList<UserPtr> users = co_await calling;
+  co_return users;
 }
 
 // --- user writes ---

@@ -34,11 +34,16 @@ QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::getGroup(QString usercode) {
   Json body = Json::object();
   body["usercode"] = usercode.toStdString();
   body["modifydate"] = "";  // every call asks for all of the user's groups
-  const QString requestText = requestBodyText(body);
 
-  auto sending = postGzip(QString::fromLatin1(Path::getgroup2Gzip), std::move(body));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) {
+  const Endpoint endpoint{name, Path::getgroup2Gzip};
+  auto calling = callEndpoint(*this, endpoint, GzipBody{std::move(body)},
+                              [name](const std::optional<JsonDocument>& doc) {
+                                const JsonDocument& unpacked = endpoint_readers::unpacked(doc, name);
+                                return std::optional<QList<GroupMainPtr>>(
+                                    recordsOf<GroupMainPtr>(requireList(unpacked, name), name, readGroup));
+                              });
+  std::optional<QList<GroupMainPtr>> groups = co_await calling;
+  if (!groups) {
     // Read after the wait: the list the holder has now, not at the call. The
     // copy shares the holder's records (and, until either changes, its
     // storage). It must be a local: QCoro's return_value(U&&) moves from a
@@ -46,10 +51,8 @@ QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::getGroup(QString usercode) {
     QList<GroupMainPtr> held = heldUserGroups();
     co_return held;
   }
-  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
-  const std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw wrongShape(name, "the answer could not be decoded");
-  co_return recordsOf<GroupMainPtr>(requireList(*doc, name), name, readGroup);
+  QList<GroupMainPtr> read = std::move(*groups);
+  co_return read;
 }
 
 QCoro::Task<QList<GroupMainPtr>> HttpHelperGroups::searchGroup(QString keyword) {

@@ -59,16 +59,17 @@ QCoro::Task<QList<RoomMainPtr>> HttpHelperRooms::getRoom3(QString usercode, std:
   body["usercode"] = usercode.toStdString();
   body["groupcode"] = groupcode.toStdString();
   body["modifydate"] = since ? http_helper_utils::syncServerTimeZone(since->toString()).toStdString() : "";
-  const QString requestText = requestBodyText(body);
 
-  auto sending = postGzip(QString::fromLatin1(Path::getroom3Gzip), std::move(body));
-  HttpResult result = co_await sending;
-  if (!succeeded(result, FailureShape::Full, name, requestText)) co_return QList<RoomMainPtr>{};
-
-  auto decoding = http_helper_utils::decodeGzipResponseLogged(std::move(result));
-  const std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw wrongShape(name, "the answer could not be decoded");
-  QList<RoomMainPtr> rooms = roomsOf(requireList(*doc, name), name);
+  const Endpoint endpoint{name, Path::getroom3Gzip};
+  auto calling = callEndpoint(
+      *this, endpoint, GzipBody{std::move(body)}, [name](const std::optional<JsonDocument>& doc) {
+        const JsonDocument& unpacked = endpoint_readers::unpacked(doc, name);
+        return std::optional<QList<RoomMainPtr>>(roomsOf(requireList(unpacked, name), name));
+      });
+  std::optional<QList<RoomMainPtr>> answer = co_await calling;
+  // Only an answered call records its rooms.
+  if (!answer) co_return QList<RoomMainPtr>{};
+  QList<RoomMainPtr> rooms = std::move(*answer);
 
   const QString description = QStringLiteral("getRoom3()recordRoomInformations: ") +
                               QString::number(rooms.size()) + QStringLiteral("개의 업데이트된 방 저장");

@@ -1,6 +1,7 @@
 #include "api/http_permission_helper.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 #include "api/failure_line.h"
 #include "foundation/debug_channels.h"
 
@@ -22,16 +23,33 @@ JsonDocument readObject(const HttpResult& result) {
   return doc;
 }
 
-QCoro::Task<bool> changeRole(HttpApiClient& client, const char* path, const char* name, Json body) {
-  auto task = client.postJson(QString::fromLatin1(path), std::move(body));
-  const HttpResult result = co_await task;
-  if (!result.ok()) {
-    tixoDebugPrint(QString::fromLatin1(name) + QStringLiteral("() 실패: ") +
-                   redactSecrets(answerTextForLog(result)));
-    co_return false;
-  }
+// The role calls' failure line: the answer only, never the request.
+void logFailure(const QString& name, const HttpResult& result, const QString&) {
+  tixoDebugPrint(name + QStringLiteral("() 실패: ") + redactSecrets(answerTextForLog(result)));
+}
+
+Endpoint roleEndpoint(const char* name, const char* path) {
+  return Endpoint{QString::fromLatin1(name), path, FailureShape::WithoutRequestBody, logFailure};
+}
+
+bool readSuccess(const HttpResult& result) {
   const JsonDocument doc = readObject(result);
-  co_return doc.root()["success"].toBoolean(false);
+  return doc.root()["success"].toBoolean(false);
+}
+
+QList<Json> readRoles(const HttpResult& result) {
+  const JsonDocument doc = readObject(result);
+  const JsonView root = doc.root();
+  QList<Json> roles;
+  if (!root["success"].toBoolean(false) || !root["data"].isList()) return roles;
+  for (JsonView entry : root["data"].items()) roles.append(entry.toJson());
+  return roles;
+}
+
+QCoro::Task<bool> changeRole(HttpApiClient& client, const char* path, const char* name, Json body) {
+  auto calling = callEndpoint(client, roleEndpoint(name, path), std::move(body), readSuccess);
+  const bool ok = co_await calling;
+  co_return ok;
 }
 
 }  // namespace
@@ -40,17 +58,9 @@ QCoro::Task<QList<Json>> HttpPermissionHelper::fetchGroupRoles(QString groupCode
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("target_type"), QString::fromLatin1(kTargetType));
   query.addQueryItem(QStringLiteral("target_code"), groupCode);
-  auto task = getPath(QString::fromLatin1(Path::list), query);
-  const HttpResult result = co_await task;
-  if (!result.ok()) {
-    tixoDebugPrint(QStringLiteral("fetchGroupRoles() 실패: ") + redactSecrets(answerTextForLog(result)));
-    co_return QList<Json>{};
-  }
-  const JsonDocument doc = readObject(result);
-  const JsonView root = doc.root();
-  QList<Json> roles;
-  if (!root["success"].toBoolean(false) || !root["data"].isList()) co_return roles;
-  for (JsonView entry : root["data"].items()) roles.append(entry.toJson());
+  auto calling =
+      callEndpoint(*this, roleEndpoint("fetchGroupRoles", Path::list), GetQuery{std::move(query)}, readRoles);
+  QList<Json> roles = co_await calling;
   co_return roles;
 }
 

@@ -1,6 +1,7 @@
 #include "api/http_schedule_helper.h"
 
 #include "api/answer_shapes.h"
+#include "api/endpoint_call.h"
 #include "api/failure_line.h"
 #include "api/http_helper_utils.h"
 #include "foundation/debug_channels.h"
@@ -31,9 +32,36 @@ QList<VekoSchedulePtr> readSchedules(JsonView root) {
   return out;
 }
 
+// The failure lines go on the schedule channel. The gzip read writes the
+// full line under the helper's own owner label.
+void logListFailure(const QString& name, const HttpResult& result, const QString& requestText) {
+  tixoDebugSCHEDULE(failureLine(FailureShape::Full, name, result, requestText,
+                                QString::fromLatin1(HttpScheduleHelper::kFailureOwner)));
+}
+
+// The room read: "no schedules" is no failure; the line shows the status and
+// the answer only.
+void logRoomFailure(const QString&, const HttpResult& result, const QString&) {
+  if (result.status == kNoContent) return;
+  tixoDebugSCHEDULE(QStringLiteral("Failed to securely fetch schedules. Status code: ") +
+                    QString::number(result.status) + QLatin1Char(' ') + redactSecrets(result.text()));
+}
+
+// The two writes write no failure line; their callers see the absent answer.
+void logNothing(const QString&, const HttpResult&, const QString&) {}
+
+QList<VekoSchedulePtr> readGzipSchedules(const std::optional<JsonDocument>& doc) {
+  if (!doc) throw wrongShape(QStringLiteral("getChatSchedules2: the answer could not be decoded"));
+  return readSchedules(doc->root());
+}
+
+QList<VekoSchedulePtr> readRoomSchedules(const HttpResult& result) {
+  const JsonDocument doc = HttpApiClient::readAnswer(result);
+  return readSchedules(doc.root());
+}
+
 // A 200 answer of the two writes: the decoded object.
 std::optional<Json> readWriteAnswer(const HttpResult& result) {
-  if (!result.ok()) return std::nullopt;
   const JsonDocument doc = HttpApiClient::readAnswer(result);
   if (!doc.root().isMap()) throw wrongShape(QStringLiteral("the schedule answer is not an object"));
   return doc.root().toJson();
@@ -49,17 +77,12 @@ QCoro::Task<QList<VekoSchedulePtr>> HttpScheduleHelper::getChatSchedules2(std::o
   body["usercode"] = utf8(userCode);
   if (since) body["since"] = utf8(sinceText(*since));
 
-  auto task = postGzip(QString::fromLatin1(Path::getchatschedule2Gzip), body);
-  const HttpResult result = co_await task;
-  if (!result.ok()) {
-    tixoDebugSCHEDULE(failureLine(FailureShape::Full, QStringLiteral("getChatSchedules2"), result,
-                                  requestBodyText(body), QString::fromLatin1(kFailureOwner)));
-    co_return QList<VekoSchedulePtr>{};
-  }
-  auto decoding = http_helper_utils::decodeGzipResponse(std::move(result));
-  const std::optional<JsonDocument> doc = co_await decoding;
-  if (!doc) throw wrongShape(QStringLiteral("getChatSchedules2: the answer could not be decoded"));
-  co_return readSchedules(doc->root());
+  const Endpoint endpoint{QStringLiteral("getChatSchedules2"), Path::getchatschedule2Gzip, FailureShape::Full,
+                          logListFailure};
+  auto calling =
+      callEndpoint(*this, endpoint, GzipBody{std::move(body), GzipDecodeLine::Console}, readGzipSchedules);
+  QList<VekoSchedulePtr> schedules = co_await calling;
+  co_return schedules;
 }
 
 QCoro::Task<QList<VekoSchedulePtr>> HttpScheduleHelper::getSchedules(std::optional<qint64> roomCode,
@@ -73,16 +96,11 @@ QCoro::Task<QList<VekoSchedulePtr>> HttpScheduleHelper::getSchedules(std::option
   tixoDebugSCHEDULE(QStringLiteral("getSchedules() ") +
                     apiUrl(QString::fromLatin1(Path::getschedule)).toString() + QStringLiteral(" body: ") +
                     QString::fromStdString(jsonText(body)));
-  auto task = postJson(QString::fromLatin1(Path::getschedule), body);
-  const HttpResult result = co_await task;
-  if (result.status == kNoContent) co_return QList<VekoSchedulePtr>{};
-  if (!result.ok()) {
-    tixoDebugSCHEDULE(QStringLiteral("Failed to securely fetch schedules. Status code: ") +
-                      QString::number(result.status) + QLatin1Char(' ') + redactSecrets(result.text()));
-    co_return QList<VekoSchedulePtr>{};
-  }
-  const JsonDocument doc = readAnswer(result);
-  co_return readSchedules(doc.root());
+  const Endpoint endpoint{QStringLiteral("getSchedules"), Path::getschedule, FailureShape::WithoutRequestBody,
+                          logRoomFailure};
+  auto calling = callEndpoint(*this, endpoint, std::move(body), readRoomSchedules);
+  QList<VekoSchedulePtr> schedules = co_await calling;
+  co_return schedules;
 }
 
 QCoro::Task<std::optional<Json>> HttpScheduleHelper::setSchedules(std::optional<qint64> roomCode,
@@ -102,9 +120,11 @@ QCoro::Task<std::optional<Json>> HttpScheduleHelper::setSchedules(std::optional<
   if (roomCode) body["origin_code"] = *roomCode;
   body["schedules"] = std::move(list);
 
-  auto task = postJson(QString::fromLatin1(Path::setschedule), body);
-  const HttpResult result = co_await task;
-  co_return readWriteAnswer(result);
+  const Endpoint endpoint{QStringLiteral("setSchedules"), Path::setschedule, FailureShape::WithoutRequestBody,
+                          logNothing};
+  auto calling = callEndpoint(*this, endpoint, std::move(body), readWriteAnswer);
+  std::optional<Json> answer = co_await calling;
+  co_return answer;
 }
 
 QCoro::Task<std::optional<Json>> HttpScheduleHelper::updateSchedule(qint64 scheduleId,
@@ -114,9 +134,11 @@ QCoro::Task<std::optional<Json>> HttpScheduleHelper::updateSchedule(qint64 sched
   body["id"] = scheduleId;
   body["schedule"] = schedule ? schedule->toJson() : Json(nullptr);
 
-  auto task = postJson(QString::fromLatin1(Path::updateschedule), body);
-  const HttpResult result = co_await task;
-  co_return readWriteAnswer(result);
+  const Endpoint endpoint{QStringLiteral("updateSchedule"), Path::updateschedule,
+                          FailureShape::WithoutRequestBody, logNothing};
+  auto calling = callEndpoint(*this, endpoint, std::move(body), readWriteAnswer);
+  std::optional<Json> answer = co_await calling;
+  co_return answer;
 }
 
 }  // namespace tixo::api

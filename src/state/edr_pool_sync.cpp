@@ -112,9 +112,7 @@ ChangedRows<Holder> applyChangedRows(Holder& holder, QList<tixo::Json> rows,
                                      typename Holder::Ptr (*read)(tixo::Json), const QString& name) {
   ChangedRows<Holder> out;
   QList<typename Holder::Ptr> changed;
-  QStringList codes;
   changed.reserve(rows.size());
-  codes.reserve(rows.size());
   for (tixo::Json& row : rows) {
     const QString code = memberText(row, "no");
     if (code.isEmpty()) {
@@ -127,17 +125,20 @@ ChangedRows<Holder> applyChangedRows(Holder& holder, QList<tixo::Json> rows,
     }
     try {
       changed << read(std::move(row));
-      codes << code;
     } catch (const std::exception& e) {
       tixoDebugEDR(name + QStringLiteral("() skipped a fetched row ") + code + QStringLiteral(": ") +
                    QString::fromUtf8(e.what()));
     }
   }
-  holder.mergeByCode(std::move(changed));
+  // The held instances, which the rows were merged into; those the answer
+  // also deleted are not written back.
+  QList<typename Holder::Ptr> merged;
+  holder.mergeByCode(std::move(changed), &merged);
   holder.removeCodes(out.deleted);
-  out.changed.reserve(codes.size());
-  // The held instances, which the rows were merged into.
-  for (const QString& code : std::as_const(codes)) out.changed << holder.find(code);
+  out.changed.reserve(merged.size());
+  for (auto& r : merged) {
+    if (!out.deleted.contains(r->no)) out.changed << std::move(r);
+  }
   return out;
 }
 

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EdrHolderBase : public QObject {
   Q_OBJECT
@@ -76,18 +77,22 @@ class EdrPoolHolder : public EdrHolderBase {
     }
   }
   // As above for records nobody else holds (just read): their values move
-  // into the held ones instead of being copied.
-  void mergeByCode(QList<Ptr>&& records) {
+  // into the held ones instead of being copied. With `held`, the held
+  // instance of each record is appended to it, in the records' order.
+  void mergeByCode(QList<Ptr>&& records, QList<Ptr>* held = nullptr) {
+    if (held) held->reserve(held->size() + records.size());
     for (Ptr& r : records) {
       if (!r) continue;
-      const Ptr held = find(r->no);
-      if (!held) {
+      Ptr same = find(r->no);
+      if (!same) {
         index_.insert(r->no, pool.size());
-        pool.append(std::move(r));
+        pool.append(r);
         indexedSize_ = pool.size();
-      } else if (held.get() != r.get()) {
-        *held = std::move(*r);
+        same = std::move(r);
+      } else if (same.get() != r.get()) {
+        *same = std::move(*r);
       }
+      if (held) held->append(std::move(same));
     }
     records.clear();
   }
@@ -107,34 +112,49 @@ class EdrPoolHolder : public EdrHolderBase {
   void append(const Ptr& record) {
     if (!record) return;
     if (indexedSize_ != pool.size()) reindex();
+    if (index_.contains(record->no)) sharedCodes_ = true;
     index_.insert(record->no, pool.size());
     pool.append(record);
     indexedSize_ = pool.size();
   }
-  // Drops the records of these codes; how many went. No notification.
+  // Drops the records of these codes (and null records); how many went. No
+  // notification.
   qsizetype removeCodes(const QSet<QString>& codes) {
     if (codes.isEmpty()) return 0;
     if (indexedSize_ != pool.size()) reindex();
-    // The first position that goes: a null record, or the earliest indexed
-    // position of a dropped code (a stale entry is caught by find(), which
-    // re-indexes when an entry does not match its record).
-    qsizetype first = 0;
-    while (first < pool.size() && pool.at(first)) ++first;
+    // The positions that go, found from the index without reading the
+    // records that stay: a large pool's records lie all over the heap, and
+    // visiting each for a few dropped ones costs more than the drop. Where
+    // the index cannot say (a code held twice, an entry that does not match
+    // its record) every record is looked at.
+    std::vector<qsizetype> gone;
+    for (qsizetype i = 0; i < pool.size(); ++i) {
+      if (!pool.at(i)) gone.push_back(i);
+    }
     for (const QString& code : codes) {
       const auto at = index_.constFind(code);
-      if (at != index_.constEnd() && *at < first) first = *at;
+      if (at == index_.constEnd()) continue;
+      if (sharedCodes_ || *at >= pool.size() || !pool.at(*at) || pool.at(*at)->no != code)
+        return removeWhere([&](const Rec& r) { return codes.contains(r.no); });
+      gone.push_back(*at);
     }
-    const qsizetype removed = pool.removeIf([&](const Ptr& p) { return !p || codes.contains(p->no); });
-    if (removed == 0) return 0;
-    // Only the positions from the first removed record on moved: those
-    // entries are re-pointed in place; rebuilding the whole index of a
-    // large pool for a few dropped records would cost more than the drop.
+    if (gone.empty()) return 0;
     for (const QString& code : codes) index_.remove(code);
-    for (qsizetype i = first; i < pool.size(); ++i) {
-      if (pool.at(i)) index_.insert(pool.at(i)->no, i);
+    std::sort(gone.begin(), gone.end());
+    Ptr* const records = pool.data();
+    qsizetype kept = gone.front();
+    for (std::size_t g = 0; g < gone.size(); ++g) {
+      const qsizetype next = g + 1 < gone.size() ? gone[g + 1] : pool.size();
+      for (qsizetype i = gone[g] + 1; i < next; ++i) records[kept++] = std::move(records[i]);
+    }
+    pool.resize(kept);
+    // Each entry behind a dropped position moves up by the drops before it.
+    for (auto it = index_.begin(); it != index_.end(); ++it) {
+      if (it.value() < gone.front()) continue;
+      it.value() -= std::lower_bound(gone.begin(), gone.end(), it.value()) - gone.begin();
     }
     indexedSize_ = pool.size();
-    return removed;
+    return qsizetype(gone.size());
   }
   // Drops the records the predicate picks; how many went. No notification.
   template <typename Pick>
@@ -154,6 +174,7 @@ class EdrPoolHolder : public EdrHolderBase {
     pool.clear();
     index_.clear();
     indexedSize_ = 0;
+    sharedCodes_ = false;
   }
 
   QList<Ptr> pool;
@@ -162,14 +183,20 @@ class EdrPoolHolder : public EdrHolderBase {
   void reindex() const {
     index_.clear();
     index_.reserve(pool.size());
+    qsizetype held = 0;
     for (qsizetype i = 0; i < pool.size(); ++i) {
-      if (pool.at(i)) index_.insert(pool.at(i)->no, i);
+      if (!pool.at(i)) continue;
+      index_.insert(pool.at(i)->no, i);
+      ++held;
     }
+    sharedCodes_ = index_.size() != held;
     indexedSize_ = pool.size();
   }
 
   mutable QHash<QString, qsizetype> index_;
   mutable qsizetype indexedSize_ = 0;
+  // Some code is held by more than one record; the index names the last.
+  mutable bool sharedCodes_ = false;
 };
 
 class EdrMainProvider : public EdrPoolHolder<EdrMain> {

@@ -11,6 +11,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 namespace holders_test {
 namespace {
 
@@ -164,6 +167,64 @@ TEST_F(RecordData, BulkPostsOnceInOrderAndTakesTheServersCodes) {
   EXPECT_EQ(notes.codes(), (QStringList{"51", "52"}));
   EXPECT_EQ(spy.count(), 1);
   EXPECT_EQ(announced_.size(), 1);
+}
+
+// Dropping codes re-points the index from the pool's positions; each case
+// checks the order kept, the count and that every lookup still answers
+// the record at its place (and none for a dropped code).
+TEST_F(RecordData, DroppedCodesLeaveThePoolInOrderAndTheIndexTrue) {
+  struct Case {
+    const char* what;
+    QStringList drop;
+    std::function<void(EdrPoolHolder<EdrActivityContent>&)> before;
+    QStringList left;
+    qsizetype removed;
+  };
+  const QStringList all{"1", "2", "3", "4", "5", "6", "7", "8"};
+  const std::vector<Case> cases = {
+      {"two in the middle", {"3", "6"}, {}, {"1", "2", "4", "5", "7", "8"}, 2},
+      {"the first", {"1"}, {}, {"2", "3", "4", "5", "6", "7", "8"}, 1},
+      {"the last", {"8"}, {}, {"1", "2", "3", "4", "5", "6", "7"}, 1},
+      {"a code not held", {"x"}, {}, all, 0},
+      {"a held and an unknown code", {"2", "x"}, {}, {"1", "3", "4", "5", "6", "7", "8"}, 1},
+      {"every code", all, {}, {}, 8},
+      {"a null record goes too",
+       {"6"},
+       [](auto& h) { h.pool.insert(3, nullptr); },
+       {"1", "2", "3", "4", "5", "7", "8"},
+       2},
+      {"a code held twice goes twice",
+       {"3"},
+       [](auto& h) { h.append(held("3", "20", 9)); },
+       {"1", "2", "4", "5", "6", "7", "8"},
+       2},
+      {"records moved behind the holder's back",
+       {"5"},
+       [](auto& h) { h.pool.swapItemsAt(1, 4); },
+       {"1", "3", "4", "2", "6", "7", "8"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EdrPoolHolder<EdrActivityContent> notes;
+    QList<EdrActivityContentPtr> records;
+    for (const QString& code : all) records << held(code.toLatin1().constData(), "20", 0);
+    notes.mergeByCode(std::move(records));
+    if (c.before) c.before(notes);
+    EXPECT_EQ(notes.removeCodes(QSet<QString>(c.drop.cbegin(), c.drop.cend())), c.removed);
+    QStringList left;
+    for (const auto& n : notes.pool) left << (n ? n->no : QStringLiteral("null"));
+    EXPECT_EQ(left, c.left);
+    for (qsizetype i = 0; i < notes.pool.size(); ++i)
+      EXPECT_EQ(notes.find(notes.pool[i]->no).get(), notes.pool[i].get()) << notes.pool[i]->no.toStdString();
+    for (const QString& code : c.drop) {
+      if (!c.left.contains(code)) {
+        EXPECT_EQ(notes.find(code), nullptr) << code.toStdString();
+      }
+    }
+    notes.append(held("99", "21", 0));  // the index still fits the pool's size
+    EXPECT_EQ(notes.find(QStringLiteral("99")).get(), notes.pool.back().get());
+  }
 }
 
 TEST_F(RecordData, FrontBulkMovesTheStudentsNotesDownOnePerNote) {

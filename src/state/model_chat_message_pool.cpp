@@ -17,11 +17,16 @@
 #include "store/veko_database_helper.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QHash>
 #include <QMetaObject>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -84,9 +89,46 @@ QCoro::Task<std::optional<QString>> storedSinceCode(int gap) {
   co_return std::optional<QString>(QString::fromUtf8(keys.text(at, 0)));
 }
 
+// The since code read ahead, with the gap it was read for.
+struct SinceAhead {
+  int gap = 0;
+  QFuture<std::optional<QString>> code;
+};
+
+std::optional<SinceAhead>& sinceAhead() {
+  static std::optional<SinceAhead> ahead;
+  return ahead;
+}
+
+QCoro::Task<> readSinceInto(int gap, std::shared_ptr<QPromise<std::optional<QString>>> promise) {
+  std::optional<QString> code;
+  try {
+    auto reading = storedSinceCode(gap);
+    code = co_await reading;
+  } catch (const std::exception& e) {
+    tixoDebugCHATMSG(QStringLiteral("ChatMessage since code not read ahead: ") + QString::fromUtf8(e.what()));
+  }
+  promise->addResult(std::move(code));
+  promise->finish();
+}
+
+// The since code for the launch fetch: the one read ahead for this gap, or
+// read now.
+QCoro::Task<std::optional<QString>> launchFetchSince(int gap) {
+  std::optional<SinceAhead> ahead = std::exchange(sinceAhead(), std::nullopt);
+  if (ahead && ahead->gap == gap) {
+    QFuture<std::optional<QString>> code = ahead->code;
+    co_await code;
+    co_return code.result();
+  }
+  auto reading = storedSinceCode(gap);
+  std::optional<QString> code = co_await reading;
+  co_return code;
+}
+
 // Sends the launch fetch while the stored messages are still parsed.
 QCoro::Task<std::optional<LaunchFetch>> sendLaunchFetch(QString usercode, int gap) {
-  auto predicting = storedSinceCode(gap);
+  auto predicting = launchFetchSince(gap);
   const std::optional<QString> since = co_await predicting;
   if (!since) co_return std::nullopt;
   tixo::api::HttpChatHelper helper;
@@ -137,6 +179,16 @@ QCoro::Task<QString> loadStoredMessages(int gap, bool isLoginTime) {
 }
 
 }  // namespace
+
+void readAheadLaunchSinceCode(int gap) {
+  if (sinceAhead()) return;
+  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+  promise->start();
+  sinceAhead() = SinceAhead{gap, promise->future()};
+  tixo::detach(readSinceInto(gap, std::move(promise)), QStringLiteral("ChatMessage since code read ahead"));
+}
+
+void dropLaunchSinceCode() { sinceAhead().reset(); }
 
 // --- since codes ---
 

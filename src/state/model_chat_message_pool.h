@@ -57,6 +57,14 @@ struct UpdateChatMessagePoolOptions {
 QCoro::Task<ChatMessageList> updateChatMessagePool(QString usercode,
                                                    UpdateChatMessagePoolOptions options = {});
 
+// Reads the since code a launch run's early fetch asks after (the table's
+// keys alone) now, before the load's other steps queue their reads and
+// writes on the store's worker; the launch run with the same gap takes it.
+// A second call before that changes nothing.
+void readAheadLaunchSinceCode(int gap);
+// Forgets that read (a load that ends without the launch run).
+void dropLaunchSinceCode();
+
 // --- since codes ---
 // The messages in ascending numeric order of their codes (stable).
 ChatMessageList sortedByCode(ChatMessageList messages);

@@ -167,9 +167,10 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   QCoro::Task<> set_UserGroups_And_Update_UserPool(QList<GroupMainPtr> groups, bool fromDatabase,
                                                    bool forceRemove = false, bool initUserPool = false);
   // Replaces the pool by the rows of veko_userpool, newest first (a row that
-  // does not decode is skipped; an empty table leaves the pool as it is),
-  // with search texts for members of the given groups. Answers the newest
-  // row's modifyDate, empty for an empty table.
+  // does not decode is skipped; an empty table leaves the pool as it is);
+  // the search texts of members of the given groups follow, after the first
+  // screen when the start holds such work. Answers the newest row's
+  // modifyDate, empty for an empty table.
   QCoro::Task<QString> readUserPoolFromDB(QList<GroupMainPtr> groups);
   // Starts reading and parsing the pool table beside the load's steps before
   // readUserPoolFromDB, which takes the records when no write reached the
@@ -452,6 +453,9 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // set_UserGroups_And_Update_UserPool).
   void mergeArrivedMembers(const GroupMainPtr& group, const QList<UserPtr>& arrived, bool initUserPool);
   static QCoro::Task<> fetchGroupMembers(GroupMainPtr group, bool initUserPool, quint64 epoch);
+  // The search texts of the pooled members of these groups; nothing when the
+  // pool was reset since `epoch`.
+  void setPoolSearchTexts(const QList<GroupMainPtr>& groups, quint64 epoch);
   // The room walks of loadAppInitData_sub: the chat data of every public and
   // personal room from the pools.
   void buildChatData();

@@ -12,6 +12,7 @@
 #include "models/model_user_hooks.h"
 #include "state/after_first_screen.h"
 #include "state/model_box_sync.h"
+#include "state/model_chat_message_pool.h"
 #include "state/model_chat_message_read_ahead.h"
 #include "state/model_room_pool.h"
 #include "state/model_user_pool.h"
@@ -37,6 +38,8 @@
 using namespace tixo::state::holder_codes;
 
 namespace {
+
+QCoro::Task<> nothingToDo() { co_return; }
 
 QString poolTable() { return QString::fromLatin1(tixo::store::table::userpool); }
 
@@ -390,6 +393,7 @@ void VEKO_INTERFACE_PROVIDER::dropReadAheads() {
   tixo::models::model_room::dropStoredRoomsReadAhead();
   tixo::box::model::model_box_main::dropStoredBoxesReadAhead();
   tixo::models::model_chat_message::dropStoredMessagesReadAhead();
+  tixo::models::model_chat_message::dropLaunchSinceCode();
 }
 
 QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMainPtr> groups) {
@@ -433,16 +437,26 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
   const QString newestText = newest ? newest->valueText() : QString();
   userPool.assign(std::move(users));
   // The search texts are made once the whole pool is back, so that linked
-  // members are found whatever their row order.
-  for (const UserPtr& u : userPool) {
-    for (const GroupMainPtr& g : std::as_const(groups)) {
-      if (g && g->groupCode == u->groupCode) {
-        u->searching_table = genSearchingTable(*g, *u);
-        break;
-      }
-    }
-  }
+  // members are found whatever their row order. Only a search reads them:
+  // at a start they wait for the first screen, like the member lists.
+  tixo::startup::afterFirstScreen().start(
+      [groups = std::move(groups), epoch = poolEpoch_] {
+        instance().setPoolSearchTexts(groups, epoch);
+        return nothingToDo();
+      },
+      QStringLiteral("readUserPoolFromDB search texts"));
   co_return newestText;
+}
+
+void VEKO_INTERFACE_PROVIDER::setPoolSearchTexts(const QList<GroupMainPtr>& groups, quint64 epoch) {
+  if (epoch != poolEpoch_) return;  // another account's pool by now
+  QHash<QString, const GroupMain*> byCode;
+  for (const GroupMainPtr& g : groups) {
+    if (g && !byCode.contains(g->groupCode)) byCode.insert(g->groupCode, g.get());
+  }
+  for (const UserPtr& u : userPool) {
+    if (const GroupMain* g = byCode.value(u->groupCode)) u->searching_table = genSearchingTable(*g, *u);
+  }
 }
 
 QCoro::Task<> VEKO_INTERFACE_PROVIDER::recordToUserPool(UserPtr user) {

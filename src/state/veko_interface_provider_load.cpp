@@ -280,7 +280,12 @@ QCoro::Task<UserPtr> VEKO_INTERFACE_PROVIDER::loadAppInitData(QString descriptio
     readAheadUserPool();
     tixo::models::model_room::readAheadStoredRooms();
     tixo::box::model::model_box_main::readAheadStoredBoxes();
-    if (!issubwindow) tixo::models::model_chat_message::readAheadStoredMessages();
+    if (!issubwindow) {
+      tixo::models::model_chat_message::readAheadStoredMessages();
+      // The early fetch of a launch (not of a login that starts afresh).
+      if (!isLoginProcess || loginKeepsCache)
+        tixo::models::model_chat_message::readAheadLaunchSinceCode(kLaunchMessageGap);
+    }
 
     // From here on every step is guarded (runStep): at a start, whatever one
     // of them meets, the later ones still run on the local tables.
@@ -464,9 +469,11 @@ void VEKO_INTERFACE_PROVIDER::buildChatData() {
   for (const RoomMainPtr& room : *publicRooms) {
     if (!room || room->isDeleted || room->roomType == QLatin1String("2")) continue;
     ++counter;
-    setProcessingLabel(
-        getLocalizedLabel(QStringLiteral("우리의 방 설정 중(%1/%2)")).arg(counter).arg(publicTotal),
-        isLoginProcess);
+    // The progress texts are shown during a login only: not made otherwise.
+    if (isLoginProcess) {
+      setProcessingLabel(
+          getLocalizedLabel(QStringLiteral("우리의 방 설정 중(%1/%2)")).arg(counter).arg(publicTotal), true);
+    }
     if (!groupCodes.contains(room->groupCode)) continue;
     addChatDataInPublic(chatDataOf(room, byRoom), /*notify=*/false);
   }
@@ -481,9 +488,11 @@ void VEKO_INTERFACE_PROVIDER::buildChatData() {
   for (const RoomMainPtr& room : *personalRooms) {
     if (!room || room->isDeleted || room->roomType == QLatin1String("1")) continue;
     ++counter;
-    setProcessingLabel(
-        getLocalizedLabel(QStringLiteral("나만의 방 설정 중(%1/%2)")).arg(counter).arg(personalTotal),
-        isLoginProcess);
+    if (isLoginProcess) {
+      setProcessingLabel(
+          getLocalizedLabel(QStringLiteral("나만의 방 설정 중(%1/%2)")).arg(counter).arg(personalTotal),
+          true);
+    }
     // The user's own memo room belongs to no group of the user.
     if (!groupCodes.contains(room->groupCode) && room->privateType != QLatin1String("1")) continue;
     addChatDataInPersonal(chatDataOf(room, byRoom), /*notify=*/false);

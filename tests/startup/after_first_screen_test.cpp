@@ -174,6 +174,30 @@ TEST_F(AfterFirstScreenTest, AHeldLoadFillsTheFirstScreenAndRefreshesAfterTheRel
   run(later.settled());
 }
 
+// The stored members' search texts are read by searches only: a held start
+// makes them after its first screen; a start nobody holds makes them in the
+// load, as before.
+TEST_F(AfterFirstScreenTest, StoredMembersSearchTextsWaitForTheFirstScreen) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    storedStart();
+    ASSERT_GE(run(holder().databaseHelper->insert(
+                  QString::fromLatin1(tixo::store::table::userpool), QStringLiteral("3_30"),
+                  Json{{"usercode", "3_30"}, {"data", tixo::jsonText(memberJson("3", "30", "벗"))}})),
+              0);
+    AfterFirstScreen& later = afterFirstScreen();
+    if (held) later.hold();
+    ASSERT_TRUE(run(holder().loadAppInitData(QStringLiteral("main()"))));
+    const UserPtr stored = holder().userPool.find(QStringLiteral("3"), QStringLiteral("30"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->searching_table.isEmpty(), held);
+    later.release();
+    EXPECT_TRUE(stored->searching_table.contains(QStringLiteral("벗")))
+        << stored->searching_table.toStdString();
+    run(later.settled());
+  }
+}
+
 // A load nobody holds (a login, the sub window) starts its refreshes as it
 // always did.
 TEST_F(AfterFirstScreenTest, ALoadNobodyHoldsStartsItsRefreshesAtOnce) {

@@ -159,8 +159,9 @@ TEST_F(AfterFirstScreenTest, AHeldLoadFillsTheFirstScreenAndRefreshesAfterTheRel
   EXPECT_TRUE(requestsTo("getgroupuserGzip").isEmpty());
   EXPECT_TRUE(requestsTo("getchatschedule2Gzip").isEmpty());
   EXPECT_TRUE(requestsTo("set_deviceinformation").isEmpty());
-  // Two member lists, the schedules, the device and the statistics.
-  EXPECT_EQ(later.kept(), 5);
+  // Two member lists, the schedules, the device, the statistics and the
+  // stored members' search texts.
+  EXPECT_EQ(later.kept(), 6);
   EXPECT_FALSE(holder().userPool.find(QStringLiteral("3"), QStringLiteral("1")));
 
   later.release();

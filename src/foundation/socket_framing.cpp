@@ -334,21 +334,25 @@ void SocketFrameSplitter::step(Result& result) {
     std::erase_if(candidates_, [](const Candidate& k) { return k.start < 0; });
   }
   if (frameStart && candidates_.size() < kMaxCandidates) candidates_.push_back({pos_, JsonShape(), false});
-  const JsonShape::Step s = shape_.feed(c);
+  if (tookByte(c, shape_.feed(c), result)) return;
+  // The object goes on: a frame start that closed inside it was part of it.
+  if (!candidates_.empty()) std::erase_if(candidates_, [](const Candidate& k) { return k.complete; });
+  noteCap(result);
+}
+
+inline bool SocketFrameSplitter::tookByte(char c, JsonShape::Step s, Result& result) {
   if (!isBlank(c)) lastNonBlank_ = c;
   ++pos_;
   ++objectSize_;
   if (s == JsonShape::Step::done) {
     objectEnded(result);
-    return;
+    return true;
   }
   if (s == JsonShape::Step::broken) {
     objectBroke(result);
-    return;
+    return true;
   }
-  // The object goes on: a frame start that closed inside it was part of it.
-  if (!candidates_.empty()) std::erase_if(candidates_, [](const Candidate& k) { return k.complete; });
-  noteCap(result);
+  return false;
 }
 
 void SocketFrameSplitter::objectEnded(Result& result) {
@@ -413,18 +417,7 @@ void SocketFrameSplitter::run(Result& result) {
     }
     const char c = data[pos_];
     if (c == '{' && lastNonBlank_ == '}') return;  // a frame start: step() follows it
-    const JsonShape::Step s = shape_.feedInline(c);
-    if (!isBlank(c)) lastNonBlank_ = c;
-    ++pos_;
-    ++objectSize_;
-    if (s == JsonShape::Step::done) {
-      objectEnded(result);
-      return;
-    }
-    if (s == JsonShape::Step::broken) {
-      objectBroke(result);
-      return;
-    }
+    if (tookByte(c, shape_.feedInline(c), result)) return;
     if (!skipping_ && objectSize_ >= kMaxBufferedBytes) noteCap(result);
   }
 }

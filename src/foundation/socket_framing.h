@@ -133,6 +133,9 @@ class SocketFrameSplitter {
   // next frame start, the object's end or break, or the buffer's end, in
   // one loop. The same as step() byte by byte.
   void run(Result& result);
+  // The object's byte at pos_, whose step the shape gave: taken; true when
+  // the object ended or broke with it.
+  bool tookByte(char c, JsonShape::Step s, Result& result);
   void objectEnded(Result& result);
   void noteCap(Result& result);
   void openObject(qsizetype at);

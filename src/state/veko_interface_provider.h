@@ -453,9 +453,9 @@ class VEKO_INTERFACE_PROVIDER : public QObject {
   // set_UserGroups_And_Update_UserPool).
   void mergeArrivedMembers(const GroupMainPtr& group, const QList<UserPtr>& arrived, bool initUserPool);
   static QCoro::Task<> fetchGroupMembers(GroupMainPtr group, bool initUserPool, quint64 epoch);
-  // The search texts of the pooled members of these groups; nothing when the
-  // pool was reset since `epoch`.
-  void setPoolSearchTexts(const QList<GroupMainPtr>& groups, quint64 epoch);
+  // The search texts of the pooled members of these groups, made at once;
+  // nothing when the pool was reset since `epoch`.
+  QCoro::Task<> setPoolSearchTexts(QList<GroupMainPtr> groups, quint64 epoch);
   // The room walks of loadAppInitData_sub: the chat data of every public and
   // personal room from the pools.
   void buildChatData();

@@ -39,8 +39,6 @@ using namespace tixo::state::holder_codes;
 
 namespace {
 
-QCoro::Task<> nothingToDo() { co_return; }
-
 QString poolTable() { return QString::fromLatin1(tixo::store::table::userpool); }
 
 // model_user.getUserListByGroupCode, with an answer the request layer could
@@ -441,17 +439,16 @@ QCoro::Task<QString> VEKO_INTERFACE_PROVIDER::readUserPoolFromDB(QList<GroupMain
   // at a start they wait for the first screen, like the member lists.
   tixo::startup::afterFirstScreen().start(
       [groups = std::move(groups), epoch = poolEpoch_] {
-        instance().setPoolSearchTexts(groups, epoch);
-        return nothingToDo();
+        return instance().setPoolSearchTexts(groups, epoch);
       },
       QStringLiteral("readUserPoolFromDB search texts"));
   co_return newestText;
 }
 
-void VEKO_INTERFACE_PROVIDER::setPoolSearchTexts(const QList<GroupMainPtr>& groups, quint64 epoch) {
-  if (epoch != poolEpoch_) return;  // another account's pool by now
+QCoro::Task<> VEKO_INTERFACE_PROVIDER::setPoolSearchTexts(QList<GroupMainPtr> groups, quint64 epoch) {
+  if (epoch != poolEpoch_) co_return;  // another account's pool by now
   QHash<QString, const GroupMain*> byCode;
-  for (const GroupMainPtr& g : groups) {
+  for (const GroupMainPtr& g : std::as_const(groups)) {
     if (g && !byCode.contains(g->groupCode)) byCode.insert(g->groupCode, g.get());
   }
   for (const UserPtr& u : userPool) {
